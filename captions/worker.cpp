@@ -167,10 +167,12 @@ int captions_worker_main() {
     if (!request_path) return 2;
     auto text = worker_detail::read_file(request_path, max_request_bytes);
     if (!text) {
-        // A missing request is the editor's fault and stays silent; a file no request can be is said.
-        if (text.error() == std::strerror(ENOENT)) return 2;
-        worker_detail::write_json_line(
-            core::JsonObject{{"error", core::JsonValue("couldn't read the listening request: " + text.error())}});
+        // A request that cannot be used ends with nothing on the pipe, as the editor reads code 2; why is
+        // said on standard error, which the editor keeps for its log.
+        if (text.error() != std::strerror(ENOENT)) {
+            const std::string why = "couldn't read the listening request: " + text.error() + "\n";
+            (void)!::write(2, why.data(), why.size());
+        }
         return 2;
     }
     if (!base::is_valid_utf8(*text)) return 2;

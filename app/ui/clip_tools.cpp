@@ -22,6 +22,7 @@
 #include "gui/paint.hpp"
 #include "gui/window.hpp"
 #include "media/compose/clip_look.hpp"
+#include "media/compose/segment.hpp"
 #include "media/kernels/curves.hpp"
 
 namespace app {
@@ -415,9 +416,16 @@ std::vector<ToolChip> mask_section_chips(const Vexel& v, bool compact) {
             {"mask-follow", tracking_busy(v) ? "Following\u2026" : "Follow what's under it", false, follow_mask_tip}};
 }
 
-bool mask_hint_shown(const Vexel& v) {
+std::optional<std::string_view> mask_hint(const Vexel& v) {
     const std::optional<core::Mask> m = current_mask(v);
-    return m && m->shape != core::MaskShape::Person;
+    if (!m) return std::nullopt;
+    if (m->shape != core::MaskShape::Person) return mask_hint_text;
+    if (person_mask_without_finder(*m)) return person_finder_missing_text;
+    return std::nullopt;
+}
+
+bool person_mask_without_finder(const core::Mask& mask) {
+    return mask.shape == core::MaskShape::Person && !media::segmentation_model();
 }
 
 gui::Div mask_chip(std::string id, std::string label, bool selected) {
@@ -457,11 +465,11 @@ std::vector<gui::AnyElement> render_mask_section(const Vexel& v, bool compact) {
                          });
         out.push_back(with_tip_if(std::move(d), chip.tip));
     }
-    if (mask_hint_shown(v))
+    if (const auto hint = mask_hint(v))
         out.push_back(qa_probe(gui::div().id("mask-hint"), "mask-hint")
                           .text_size(px(11.5f))
                           .text_color(kit::MUTED)
-                          .child(gui::text(std::string(mask_hint_text))));
+                          .child(gui::text(std::string(*hint))));
     return out;
 }
 
@@ -469,7 +477,7 @@ gui::AnyElement mask_section_block(const Vexel& v, bool compact) {
     std::vector<gui::AnyElement> items = render_mask_section(v, compact);
     std::optional<gui::AnyElement> hint;
     // A sentence inside a wrapping row of chips would be as wide as its whole text.
-    if (mask_hint_shown(v) && !items.empty()) {
+    if (mask_hint(v) && !items.empty()) {
         hint.emplace(std::move(items.back()));
         items.pop_back();
     }

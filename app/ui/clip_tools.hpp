@@ -14,6 +14,7 @@
 
 #include "app/vexel/vexel.hpp"
 #include "core/forms/grade.hpp"
+#include "core/forms/mask.hpp"
 #include "gui/element.hpp"
 #include "gui/paint.hpp"
 #include "media/kernels/scopes.hpp"
@@ -76,8 +77,12 @@ struct ToolChip {
 };
 // The chips of the mask section in order ("" ids are separators); compact: the tools panel's short form.
 [[nodiscard]] std::vector<ToolChip> mask_section_chips(const Vexel& v, bool compact);
-// The hint under a shape mask, when the current mask is a rectangle or ellipse.
-[[nodiscard]] bool mask_hint_shown(const Vexel& v);
+// The sentence under the mask chips: where to drag a rectangle or ellipse, or, for a person mask while
+// no person finder is installed, what it does without one.
+[[nodiscard]] std::optional<std::string_view> mask_hint(const Vexel& v);
+// A person mask while no person finder is installed: it covers the whole picture, so its effect shows
+// nowhere, and the panels that set one say so.
+[[nodiscard]] bool person_mask_without_finder(const core::Mask& mask);
 [[nodiscard]] gui::Div mask_chip(std::string id, std::string label, bool selected);
 [[nodiscard]] std::vector<gui::AnyElement> render_mask_section(const Vexel& v, bool compact);
 // The mask section laid out for a panel: the chips in a wrapping row, then the hint on its own line.

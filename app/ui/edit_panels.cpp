@@ -309,8 +309,9 @@ std::vector<gui::AnyElement> render_edit_panel(Vexel& v, gui::Window& window, st
         out.push_back(note(advanced_hint, 11.5f, kit::DIM));
         return out;
     }
-    // The tools work on a video, picture or sound: a title, caption or shape never lists them.
-    if (selected_media_clip(v) == nullptr) return out;
+    // A title or caption has its own section above; a shape lists the tools too, those it does not take
+    // dimmed with their reason a click away.
+    if (primary == nullptr || !(primary->is<core::MediaClip>() || primary->is<core::ShapeClip>())) return out;
     for (gui::AnyElement& e : render_tool_list(v, window, scroller, gap)) out.push_back(std::move(e));
     return out;
 }

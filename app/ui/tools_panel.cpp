@@ -18,7 +18,7 @@
 #include "app/ui/inspector/graphs.hpp"
 #include "app/ui/inspector/inspector.hpp"
 #include "app/ui/effect_kinds.hpp"
-#include "app/ui/transition_kinds.hpp"
+#include "app/vexel/clips/transition_kinds.hpp"
 #include "app/ui/kit/theme.hpp"
 #include "app/ui/kit/tips.hpp"
 #include "app/ui/kit/widgets.hpp"
@@ -31,6 +31,7 @@
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/inspector/inspector_state.hpp"
 #include "app/vexel/look/clip_tools_state.hpp"
+#include "app/vexel/look/masking.hpp"
 #include "app/vexel/look/filter_thumbnails.hpp"
 #include "app/vexel/look/green_screen.hpp"
 #include "app/vexel/look/appearance.hpp"
@@ -701,6 +702,12 @@ void cinematic_section(Body& body, Vexel& v, const core::MediaClip& clip) {
                                "How far out of focus the background behind the person goes (the person is found "
                                "automatically).",
                                [amount](Vexel& view) { edit_with_undo_background_blur(view, true, amount); }));
+    if (blurred && person_mask_without_finder(*mask))
+        body.child(qa_probe(gui::div().id("cinematic-no-person-finder"), "cinematic-no-person-finder")
+                       .w_full()
+                       .text_size(px(11.5f))
+                       .text_color(kit::DIM)
+                       .child(gui::text(std::string(person_finder_missing_text))));
 
     body.child(divider());
     static constexpr std::tuple<CinematicPart, std::string_view, std::string_view, std::string_view> parts[] = {

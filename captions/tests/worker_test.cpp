@@ -238,16 +238,17 @@ TEST(CaptionsWorkerProcess, BadRequestsAndAMissingSound) {
     EXPECT_EQ(missing.out, "{\"error\":\"couldn't read the sound for listening: No such file or directory\"}\n");
 
     // Files no request or sound can be: a FIFO (which would block the open or the read for ever) and a
-    // request larger than the cap are refused with a sentence, never read.
+    // request larger than the cap are never read. A request that cannot be used ends with code 2 and
+    // nothing on the pipe; the sound's failure is the run's own and is said there.
     const auto fifo = dir.path / "fifo";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const WorkerRun fifo_request = run_worker({{"VEXEL_CAPTIONS_REQUEST", fifo.string()}});
     EXPECT_EQ(fifo_request.exit_status, 2);
-    EXPECT_EQ(fifo_request.out, "{\"error\":\"couldn't read the listening request: it is not a plain file\"}\n");
+    EXPECT_EQ(fifo_request.out, "");
     write_all(request, std::string(max_request_bytes + 1, ' '));
     const WorkerRun huge = run_worker({{"VEXEL_CAPTIONS_REQUEST", request.string()}});
     EXPECT_EQ(huge.exit_status, 2);
-    EXPECT_EQ(huge.out, "{\"error\":\"couldn't read the listening request: it is larger than 16 MB\"}\n");
+    EXPECT_EQ(huge.out, "");
     write_all(request, captions_request_json({standin_model().string(), fifo.string(), std::nullopt, 30, false, {}}));
     const WorkerRun fifo_sound = run_worker({{"VEXEL_CAPTIONS_REQUEST", request.string()}});
     EXPECT_EQ(fifo_sound.exit_status, 0);

@@ -201,6 +201,15 @@ TEST(CaptionsPanel, ChipsReachTheirOperations) {
     EXPECT_TRUE(a.shows("translate-11"));
 }
 
+// No voice finder is installed for these tests: beside Make captions the panel says what listening
+// does without it.
+TEST(CaptionsPanel, WithoutTheVoiceFinderThePanelSaysEverySoundIsListenedTo) {
+    PanelApp a(talking(true), "captions", 1500);
+    EXPECT_TRUE(
+        a.shows_text("The voice finder isn't installed here, so music and other sounds are listened to as "
+                     "well and may leave a stray caption to delete."));
+}
+
 // A caption row's times stay on one line whatever the panel's width gives them: the row is one line
 // of text high, as tall as a row whose times were never at risk.
 TEST(CaptionsPanel, ARowsTimesStayOnOneLine) {

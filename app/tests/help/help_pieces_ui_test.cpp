@@ -65,13 +65,20 @@ TEST(HelpPieces, HowToCardsMatchTheirPictureAndShowMeGoesThere) {
     kittest::expect_reference_picture(w.kit.t, "help_howto_cards");
     for (const char* id : {"howto-short", "howto-youtube", "howto-captions", "howto-zoom", "howto-export"})
         EXPECT_TRUE(w.probe(id)) << id;
-    for (const char* id :
-         {"howto-short-show", "howto-youtube-show", "howto-captions-show", "howto-zoom-show", "howto-export-show"})
+    for (const char* id : {"howto-short-show", "howto-youtube-show", "howto-captions-show", "howto-export-show"})
         EXPECT_TRUE(w.probe(id)) << id;
+    EXPECT_FALSE(w.probe("howto-zoom-show")) << "the zoom card has no link";
     w.act([](app::Vexel& v) { v.shortcuts.help_open = true; });
     w.click("howto-captions-show");
     EXPECT_EQ(w.vexel().panels.panel, "captions");
     EXPECT_FALSE(w.vexel().shortcuts.help_open);
+    // The two Home questions go to Home itself, where both cards stand side by side.
+    for (const char* link : {"howto-short-show", "howto-youtube-show"}) {
+        w.act([](app::Vexel& v) { v.home.editor_open = true; });
+        w.click(link);
+        EXPECT_FALSE(w.vexel().home.editor_open) << link;
+        EXPECT_FALSE(w.vexel().shortcuts.show_me_point) << link;
+    }
 }
 
 bool reads(const gui::ElementNode& n, std::string_view text) {

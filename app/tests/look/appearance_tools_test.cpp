@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/vexel.hpp"
 #include "core/forms/graphic.hpp"
+#include "core/forms/transition.hpp"
 #include "core/graphics/diagram_record.hpp"
 #include "core/ids.hpp"
 #include "core/json.hpp"
@@ -567,6 +569,40 @@ struct Law {
 };
 
 // The same command twice records one entry at most, and the second leaves the project as the first did.
+// Strength and direction change only a transition that has them, by the kinds' own lists; "normal"
+// is the strength of a transition that names none. A blend picked on a clip of a locked track says so.
+TEST(TransitionEdits, StrengthAndDirectionFollowTheKindAndBlendTellsOfALock) {
+    const std::set<std::string, std::less<>> with_strength = {
+        "blur",  "flash",     "whip",     "crosszoom", "spinblur",  "glitch", "rgbsplit", "pageslide", "pixelate",
+        "shake", "lightleak", "filmburn", "rewind",    "flashback", "roll",   "offset",   "spyglass"};
+    const std::set<std::string, std::less<>> with_direction = {"slide",   "wipe",   "whip",     "cover", "pageslide",
+                                                               "squeeze", "blinds", "filmroll", "roll",  "offset"};
+    const auto stored = [](const app::Vexel& v, std::string_view key) {
+        const auto& t = m(v, "pic2").transition_in;
+        return t && t->is_object() && t->as_object().contains(key);
+    };
+    for (std::size_t i = 1; i < core::transition_kind_names.size(); ++i) {
+        const std::string name(core::transition_kind_names[i]);
+        SCOPED_TRACE(name);
+        core::Project p = base_project();
+        m(p, "pic2").transition_in = core::TransitionIn{static_cast<core::TransitionKind>(i), 0.5, {}, {}}.to_value();
+        app::Vexel v = app::Vexel::for_tests(std::move(p), {});
+        select(v, {"pic2"});
+        app::edit_with_undo_transition_strength(v, core::TransitionStrength::Bold);
+        EXPECT_EQ(stored(v, "strength"), with_strength.contains(name));
+        app::edit_with_undo_transition_direction(v, core::TransitionDirection::Up);
+        EXPECT_EQ(stored(v, "direction"), with_direction.contains(name));
+        if (!with_strength.contains(name)) continue;
+        app::edit_with_undo_transition_strength(v, core::TransitionStrength::Normal);
+        EXPECT_FALSE(stored(v, "strength")) << "normal is stored as no strength";
+    }
+    app::Vexel v = app::Vexel::for_tests(base_project(), {});
+    select(v, {"locked"});
+    app::edit_with_undo_blend(v, 1);
+    EXPECT_FALSE(has(v, "locked", "blend"));
+    EXPECT_EQ(v.edit->pending_notice, std::optional<std::string>(app::locked_track_notice));
+}
+
 TEST(AppearanceLaws, IdempotentCommandsRecordOnce) {
     const Law laws[] = {
         {"text colour", {"title"}, [](app::Vexel& v) { app::edit_with_undo_text_colour(v, "#ffd400"); }},

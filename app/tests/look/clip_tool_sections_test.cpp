@@ -9,6 +9,7 @@
 #include "app/tests/main_frame_support.hpp"
 #include "app/tests/workspace_support.hpp"
 #include "app/vexel/inspector/inspector.hpp"
+#include "app/vexel/look/appearance.hpp"
 #include "app/vexel/look/clip_tools_state.hpp"
 #include "core/forms/clip_extras.hpp"
 #include "core/forms/mask.hpp"
@@ -124,6 +125,20 @@ TEST(ClipToolSections, TheSimplePanelsMaskToolShowsTheShortFormOfTheMaskChips) {
     const auto mask = core::clip_mask(f.clip("video"));
     ASSERT_TRUE(mask);
     EXPECT_EQ(mask->shape, core::MaskShape::Person);
+    // No person finder is installed for these tests: the panel says what the choice does without it.
+    const std::string without =
+        "The person finder isn't installed here, so the picture stays as it is: nothing is blurred or removed.";
+    EXPECT_TRUE(f.shows(without));
+    f.click("mask-person-remove");
+    EXPECT_TRUE(f.shows(without));
+    f.click("mask-ellipse");
+    EXPECT_FALSE(f.shows(without));
+    // The Cinematic tool's background blur is the same person mask, and says the same.
+    f.update([](app::Vexel& v) { app::edit_with_undo_set_mask(v, std::nullopt); });
+    f.click("ctx-cinematic");
+    EXPECT_FALSE(f.shows(without));
+    f.click("cinematic-blur-soft");
+    EXPECT_TRUE(f.shows(without));
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "app/vexel/look/appearance_state.hpp"
 #include "app/vexel/look/clip_tools_state.hpp"
 #include "app/vexel/look/grading.hpp"
+#include "app/vexel/look/masking.hpp"
 #include "core/forms/clip_extras.hpp"
 #include "core/forms/mask.hpp"
 #include "core/tests/ops_support.hpp"
@@ -268,17 +269,17 @@ std::vector<std::string> chosen(const std::vector<app::ToolChip>& chips) {
 TEST(MaskSection, ChipsFollowTheMaskAndTheJobs) {
     app::Vexel v = selected_view();
     EXPECT_EQ(chosen(app::mask_section_chips(v, false)), std::vector<std::string>{"mask-none"});
-    EXPECT_FALSE(app::mask_hint_shown(v));
+    EXPECT_FALSE(app::mask_hint(v));
 
     app::edit_with_undo_set_mask(v, app::background_blur_mask());
     EXPECT_EQ(chosen(app::mask_section_chips(v, false)),
               (std::vector<std::string>{"mask-person-blur", "mask-blur", "mask-invert"}));
-    EXPECT_FALSE(app::mask_hint_shown(v));
+    EXPECT_EQ(app::mask_hint(v), std::optional(app::person_finder_missing_text));
 
     app::set_mask_shape(v, core::MaskShape::Ellipse);
     EXPECT_EQ(chosen(app::mask_section_chips(v, false)),
               (std::vector<std::string>{"mask-ellipse", "mask-blur", "mask-invert"}));
-    EXPECT_TRUE(app::mask_hint_shown(v));
+    EXPECT_EQ(app::mask_hint(v), std::optional(app::mask_hint_text));
 
     std::vector<std::string> compact;
     for (const auto& c : app::mask_section_chips(v, true)) compact.push_back(c.id);

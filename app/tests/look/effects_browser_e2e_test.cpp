@@ -33,14 +33,13 @@ TEST(EffectsBrowserE2E, RestingOnACardPlaysItsPreview) {
         return e2e::probe(m, "browser-panel").has_value() && e2e::probe(m, "effect-cinema-bars").has_value();
     });
     ASSERT_TRUE(map);
-    // The pointer rests on the card: the preview box comes, and with it the card's pictures.
+    // The preview box stands before any card is under the pointer; resting on one brings its pictures.
+    EXPECT_TRUE(e2e::probe(*map, "browser-preview").has_value());
     const e2e::Box card = *e2e::probe(*map, "effect-cinema-bars");
     const auto origin = editor.window_origin("Korvane");
     ASSERT_TRUE(origin);
     ASSERT_TRUE(editor.xdotool({"mousemove", "--sync", std::to_string(origin->first + card.cx()),
                                 std::to_string(origin->second + card.cy())}));
-    ASSERT_TRUE(
-        editor.wait_for("map", [](const core::JsonValue& m) { return e2e::probe(m, "browser-preview").has_value(); }));
 
     // Cinema bars hold still from the fifth picture on (the plain scene is the first four), so most of
     // each 2.2 s loop shows the scene with its bars.

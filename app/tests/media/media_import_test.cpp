@@ -189,9 +189,13 @@ TEST_F(MediaImport, MixedFilesBecomeAssetsAndClipsInOrderAndTheUnplayableOneIsNa
     EXPECT_EQ(assets[2]->extra.find("importOrder")->as_double(), 2.0);
     // Each new asset's pictures or sound peaks were asked for at the import, before any timeline drew it.
     const auto key = [](const core::Asset* a) { return a->id + "|" + a->src; };
-    EXPECT_TRUE(v().timeline->pictures_asked.contains(key(assets[0])));
+    const auto pictures_asked = [&](const core::Asset* a) {
+        return std::ranges::any_of(v().timeline->pictures_asked,
+                                   [&](const std::string& k) { return k.starts_with(key(a) + "|"); });
+    };
+    EXPECT_TRUE(pictures_asked(assets[0]));
     EXPECT_TRUE(v().timeline->waveforms_asked.contains(key(assets[1])));
-    EXPECT_TRUE(v().timeline->pictures_asked.contains(key(assets[2])));
+    EXPECT_TRUE(pictures_asked(assets[2]));
 
     // Into an empty project every file gets a clip, and the project takes the video's name.
     EXPECT_EQ(v().project.clips.size(), 3u);

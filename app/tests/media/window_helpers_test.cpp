@@ -328,6 +328,32 @@ TEST(AssetPreviews, ARequestIsRememberedOnceItWentToThePictureThreads) {
     }
 }
 
+// A file missing at the first ask is asked for once it is there; one whose poster never came (it
+// could not be read) is asked for again once the file at that path is written anew, and not before.
+TEST(AssetPreviews, AFileIsAskedForOnceItIsThereAndAgainWhenItChanges) {
+    const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "asset_previews_file";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::filesystem::path file = dir / "late.mp4";
+    app::Vexel v = app::Vexel::for_tests(empty_project(), {});
+    int thumbs = 0;
+    v.stage->asset_previews.thumbnail = [&](media::ThumbnailRequest) { return ++thumbs > 0; };
+    v.stage->asset_previews.filmstrip = [](media::FilmstripRequest) { return true; };
+    core::Asset a = asset("a1", AssetKind::Video, 4.0, false);
+    a.src = file.string();
+    app::request_asset_previews(v, a);
+    EXPECT_EQ(thumbs, 0);
+    std::ofstream(file) << "x";
+    app::request_asset_previews(v, a);
+    app::request_asset_previews(v, a);
+    EXPECT_EQ(thumbs, 1) << "asked once the file is there, and once only";
+    std::ofstream(file) << "a whole file now";
+    app::request_asset_previews(v, a);
+    app::request_asset_previews(v, a);
+    EXPECT_EQ(thumbs, 2) << "asked again for the file written anew";
+    std::filesystem::remove_all(dir);
+}
+
 // A small picture as the picture threads send it.
 media::SharedRenderImage small_picture() {
     media::BgraFrame f;

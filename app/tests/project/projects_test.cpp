@@ -551,37 +551,33 @@ struct ScopedEnv {
     }
 };
 
-// The first Save As opens in the documents folder (not the program's working folder, not the home
-// folder); then where the person last chose a file; a documents folder that is gone gives the home
-// folder.
-TEST_F(SaveAsFixture, SaveAsStartsInTheDocumentsFolderThenTheLastFolderChosen) {
+// A project without a file of its own is offered the documents folder, whatever folder a file was
+// last chosen in (an export elsewhere does not move it); with no documents folder, the folder the
+// editor runs in.
+TEST_F(SaveAsFixture, SaveAsOffersTheDocumentsFolderElseTheCurrentFolder) {
     act([&](app::Vexel& v) { app::save_project_as(v); });
     ASSERT_EQ(windows->asked_new.size(), 1u);
     EXPECT_EQ(windows->asked_new[0].folder, t.path / "Documents");
 
-    // A file chosen in the Export window counts as well.
     const fs::path elsewhere = t.path / "Elsewhere";
     fs::create_directories(elsewhere);
     act([&](app::Vexel& v) {
-        app::note_chosen_file(v, elsewhere / "Trip.mp4");
+        app::finish_save_as(v, elsewhere / "Other.txt");
+        v.project.extra.remove("projectFile");
         app::save_project_as(v);
     });
-    EXPECT_EQ(windows->asked_new.back().folder, elsewhere);
+    EXPECT_EQ(windows->asked_new.back().folder, t.path / "Documents");
 
-    // A chosen folder that went away, and no documents folder: home.
-    fs::remove_all(elsewhere);
     fs::remove_all(t.path / "Documents");
     const fs::path home = t.path / "home";
     fs::create_directories(home);
-    {
-        ScopedEnv env("HOME", home.string());
-        act([](app::Vexel& v) { app::save_project_as(v); });
-    }
-    EXPECT_EQ(windows->asked_new.back().folder, home);
+    ScopedEnv env("HOME", home.string());
+    act([](app::Vexel& v) { app::save_project_as(v); });
+    EXPECT_EQ(windows->asked_new.back().folder, fs::current_path());
 }
 
 // The Export window starts in the Videos folder, else Downloads, else the home folder, else the
-// temporary folder; neither the documents folder nor a folder chosen earlier comes into it.
+// temporary folder; the documents folder does not come into it.
 TEST_F(SaveAsFixture, ExportStartsInVideosThenDownloadsThenHomeThenTheTemporaryFolder) {
     const fs::path video = testsupport::video_file({});
     act([&](app::Vexel& v) {
@@ -598,7 +594,6 @@ TEST_F(SaveAsFixture, ExportStartsInVideosThenDownloadsThenHomeThenTheTemporaryF
         c.duration = 1.0;
         c.asset_id = a.id;
         v.project.clips.insert_or_assign(c.id, core::Clip(c));
-        app::note_chosen_file(v, t.path / "Documents" / "Earlier.mp4");
     });
     const fs::path home = t.path / "profile";
     const fs::path config = t.path / "config";

@@ -644,10 +644,11 @@ TEST_F(TimelineWindow, FilmstripTilesFillFromTheThumbnailThreads) {
     })) << "the pictures never arrived";
     EXPECT_FALSE(vexel().timeline->thumbnails.contains("strip:v:3"));
     EXPECT_LE(vexel().timeline->thumbnails.at("strip:v:0").width(), 160u);
-    // Asked once per asset and file (the stand-in path, then the real file): later renders ask nothing.
-    EXPECT_EQ(vexel().timeline->pictures_asked.size(), 2u);
+    // Asked once for the real file (the missing stand-in path leaves nothing to remember): later renders
+    // ask nothing.
+    EXPECT_EQ(vexel().timeline->pictures_asked.size(), 1u);
     act([](app::Vexel&) {});
-    EXPECT_EQ(vexel().timeline->pictures_asked.size(), 2u);
+    EXPECT_EQ(vexel().timeline->pictures_asked.size(), 1u);
     EXPECT_NE(shot_of_c1(), plain);
 }
 
@@ -655,6 +656,11 @@ TEST_F(TimelineWindow, FilmstripTilesFillFromTheThumbnailThreads) {
 // are held; the release asks at once, and a hold older than its longest lapses at the next render.
 TEST_F(TimelineWindow, HeldPicturesAreAskedAtTheReleaseOrWhenTheHoldLapses) {
     const std::string src = testsupport::video_file({.seconds = 3.0}).string();
+    // Whether the pictures of asset `id` at `file` were asked for, whatever state of the file.
+    const auto asked = [&](const std::string& id, const std::string& file) {
+        return std::ranges::any_of(vexel().timeline->pictures_asked,
+                                   [&](const std::string& k) { return k.starts_with(id + "|" + file + "|"); });
+    };
     // The asset `id` put in the project with `file`, held, then one more render: whether it was asked.
     const auto put_held = [&](const std::string& id, const std::string& file) {
         act([&](app::Vexel& v) {
@@ -664,11 +670,11 @@ TEST_F(TimelineWindow, HeldPicturesAreAskedAtTheReleaseOrWhenTheHoldLapses) {
             v.project.assets.insert_or_assign(id, a);
         });
         act([](app::Vexel&) {});
-        return vexel().timeline->pictures_asked.contains(id + "|" + file);
+        return asked(id, file);
     };
     EXPECT_FALSE(put_held("w", src)) << "asked while held";
     act([](app::Vexel& v) { app::release_timeline_pictures(v); });
-    EXPECT_TRUE(vexel().timeline->pictures_asked.contains("w|" + src));
+    EXPECT_TRUE(asked("w", src));
     EXPECT_FALSE(vexel().timeline->pictures_held_since);
     ASSERT_TRUE(pump_until([&] { return vexel().timeline->thumbnails.contains("w"); })) << "no picture arrived";
 
@@ -676,7 +682,7 @@ TEST_F(TimelineWindow, HeldPicturesAreAskedAtTheReleaseOrWhenTheHoldLapses) {
     act([](app::Vexel& v) {
         *v.timeline->pictures_held_since -= app::timeline_pictures_most_held + std::chrono::milliseconds(1);
     });
-    EXPECT_TRUE(vexel().timeline->pictures_asked.contains("x|" + src));
+    EXPECT_TRUE(asked("x", src));
     EXPECT_FALSE(vexel().timeline->pictures_held_since);
 }
 

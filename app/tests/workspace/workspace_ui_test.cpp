@@ -271,8 +271,9 @@ TEST(WorkspaceWindow, BleepChipsChangeTheBleepAndTheSoundForNewBleeps) {
 struct PanelWindow {
     kittest::KitApp k;
     gui::Entity<app::Vexel> view;
-    explicit PanelWindow(const std::string& selected, std::optional<std::uint8_t> tool = {})
-        : view(app::new_test_vexel(k.t.app(), every_kind_project(), {})) {
+    explicit PanelWindow(const std::string& selected, std::optional<std::uint8_t> tool = {},
+                         core::Project project = every_kind_project())
+        : view(app::new_test_vexel(k.t.app(), std::move(project), {})) {
         view.update(k.t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) {
             v.panels.mode = app::EditorMode::Advanced;
             v.selection.selected_clip = selected;
@@ -322,6 +323,20 @@ TEST(WorkspaceWindow, AdvancedModeListsTheToolRowsThatOpenAndClose) {
     EXPECT_TRUE(speed.probe("speed-0.25"));
     EXPECT_FALSE(speed.probe("tool-more"));
     EXPECT_TRUE(speed.probe("tool-reset"));
+
+    // A shape is listed the same rows, those that do not apply to it dimmed: only a title or caption
+    // has a section of its own instead.
+    core::Project with_shape = every_kind_project();
+    core::ShapeClip box;
+    box.id = "box";
+    box.track_id = "t3";
+    box.duration = 4.0;
+    box.shape = "rect";
+    with_shape.clips.insert_or_assign(box.id, core::Clip(box));
+    PanelWindow shape("box", std::nullopt, std::move(with_shape));
+    for (const char* id : {"ctx-framing", "ctx-crop", "ctx-zoom", "ctx-speed", "ctx-rewind", "ctx-volume", "ctx-look",
+                           "ctx-effect", "ctx-cinematic", "ctx-transition", "ctx-animate", "ctx-mask", "ctx-beats"})
+        EXPECT_TRUE(shape.probe(id)) << id;
 
     PanelWindow photo("photo");
     photo.click("ctx-speed");

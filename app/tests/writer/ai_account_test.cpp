@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+#include <fmt/format.h>
 #include <httplib.h>
 
 #include <chrono>
@@ -349,6 +350,22 @@ TEST(AiModels, ListsAreFilteredOrderedAndApplied) {
     apply_model_list(v, dir.path, list_ai_models(AiProvider::OpenAi, "bad"));
     EXPECT_EQ(v.writing->ai.key_message,
               "ChatGPT didn't accept the key. Check it was copied whole, from https://platform.openai.com/api-keys.");
+}
+
+// Numbering styles language models write back, whatever the request showed them: each must be read,
+// and a number with no words after it leaves its slot to a later line rather than emptying the caption.
+TEST(AiJobs, NumberedAnswerReadsEveryNumberingStyle) {
+    const char* styles[] = {"{}. {}",  "{}) {}",  "{}: {}", "{} | {}",     "{}|{}",
+                            "{}.) {}", "{} : {}", "{}.{}",  "  {}.   {}  "};
+    for (const char* style : styles) {
+        std::string answer;
+        for (int k = 3; k >= 1; --k) answer += fmt::format(fmt::runtime(style), k, fmt::format("line {}", k)) + "\r\n";
+        EXPECT_EQ(read_numbered_answer(answer, 3), (std::vector<std::string>{"line 1", "line 2", "line 3"})) << style;
+    }
+    EXPECT_EQ(read_numbered_answer("1. a\n2.\n2. b\n002. c", 2), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(read_numbered_answer("1. a\n99999999999999999999999. x\n2. b", 2), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(read_numbered_answer("1. a\n2.", 2), std::nullopt);
+    EXPECT_EQ(read_numbered_answer("1. a\n0. b\n3. c", 2), std::nullopt);
 }
 
 // Answers each numbered batch with "N. <text> (fr)", leaving out line `skip` of batch `skip_batch`.

@@ -26,6 +26,7 @@
 #include "app/vexel/text/brand.hpp"
 #include "captions/graphics_card.hpp"
 #include "captions/model.hpp"
+#include "captions/transcribe.hpp"
 #include "core/forms/style_presets.hpp"
 #include "core/ops/queries.hpp"
 #include "media/text/layout.hpp"
@@ -35,6 +36,11 @@ namespace app {
 using gui::px;
 
 namespace captions_panel_detail {
+
+// Without a voice-activity model every part of the sound is listened to, music and noise included.
+constexpr std::string_view no_voice_finder_text =
+    "The voice finder isn't installed here, so music and other sounds are listened to as well and may leave a "
+    "stray caption to delete.";
 
 gui::Div note(std::string text, float size, gui::Rgba color) {
     return gui::div().text_size(px(size)).text_color(color).child(gui::text(std::move(text)));
@@ -204,6 +210,8 @@ gui::Div listening_block(const Vexel& v, gui::Div col, bool spoken) {
         col.child(kit::primary_button("make-captions", "cc", spoken ? "Make captions again" : "Make captions")
                       .w_full()
                       .on_click(vexel_click(v, [](Vexel& x) { make_captions(x); })));
+        if (captions::builtin_vad_model().bytes.empty())
+            col.child(note(std::string(no_voice_finder_text), 11.5f, kit::DIM));
     }
     return col;
 }

@@ -24,12 +24,12 @@ constexpr gui::Rgba kHowToLink = gui::rgb(0x9178FF);
 
 constexpr std::array<HowToEntry, 5> howtos{{
     {"howto-short", "howto-short-show", "How do I make a Short?",
-     "On Home, click Turn a video into a Short and pick a video. It becomes vertical, with captions.", 15},
+     "On Home, click Turn a video into a Short and pick a video. It becomes vertical, with captions.", 0},
     {"howto-youtube", "howto-youtube-show", "How do I make a YouTube video?",
-     "On Home, click Blank project and choose YouTube video. Add clips, then Export.", 14},
+     "On Home, click Blank project and choose YouTube video. Add clips, then Export.", 0},
     {"howto-captions", "howto-captions-show", "How do I add captions?",
      "Open Captions on the left and click Make captions.", 2},
-    {"howto-zoom", "howto-zoom-show", "How do I zoom in slowly?", "Click a clip, then Zoom, then Slow zoom in.", 12},
+    {"howto-zoom", "howto-zoom-show", "How do I zoom in slowly?", "Click a clip, then Zoom, then Slow zoom in.", 255},
     {"howto-export", "howto-export-show", "How do I export?",
      "Click Export at the top right and choose where you will post it.", 9},
 }};

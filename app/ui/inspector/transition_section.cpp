@@ -13,7 +13,7 @@
 
 #include "app/qa/qa.hpp"
 #include "app/ui/inspector/parts.hpp"
-#include "app/ui/transition_kinds.hpp"
+#include "app/vexel/clips/transition_kinds.hpp"
 #include "app/vexel/clips/clip_settings.hpp"
 #include "app/vexel/inspector/inspector_state.hpp"
 #include "app/vexel/look/previews.hpp"

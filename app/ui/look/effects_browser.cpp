@@ -127,9 +127,7 @@ gui::Div card(const Vexel& v, core::BrowseItem item, bool current) {
 }
 
 gui::Div preview_column(const Vexel& v, std::optional<core::BrowseItem> shown) {
-    // Its probe stands while a card is under the pointer.
-    gui::Div box = gui::div().id(std::string("browser-preview"));
-    if (v.previews->hovered_preview) box = qa_probe(std::move(box), "browser-preview");
+    gui::Div box = qa_probe(gui::div().id(std::string("browser-preview")), "browser-preview");
     box = std::move(box)
               .flex_none()
               .w(px(192))

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/vexel/clips/transition_kinds.hpp"
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/look/appearance_detail.hpp"
@@ -135,10 +136,9 @@ void edit_with_undo_blend(Vexel& v, std::uint8_t mode) {
     static constexpr std::string_view names[] = {"normal", "screen", "multiply", "overlay",
                                                  "add",    "darken", "softlight"};
     if (mode >= std::size(names)) return;
-    const std::vector<std::string> ids = edit_targets(v);
-    if (ids.empty()) return;
-    edit_with_undo(v, [&](core::Project& p) {
-        core::set_blend_mode(p, ids, mode == 0 ? std::nullopt : std::optional<std::string_view>(names[mode]));
+    edit_targets_with_undo(v, [&](core::Project& p, const std::string& id) {
+        core::set_blend_mode(p, std::span(&id, 1),
+                             mode == 0 ? std::nullopt : std::optional<std::string_view>(names[mode]));
     });
 }
 
@@ -150,12 +150,23 @@ void edit_with_undo_transition_in(Vexel& v, core::TransitionKind kind, double le
     });
 }
 
+// A transition that does not move one way or has no strength keeps what it has: its choices are not
+// offered for it, and a value stored anyway would come back if the kind changed.
 void edit_with_undo_transition_direction(Vexel& v, core::TransitionDirection direction) {
-    edit_transitions(v, [&](core::TransitionIn& t) { t.direction = direction; });
+    edit_transitions(v, [&](core::TransitionIn& t) {
+        const auto kind = static_cast<std::size_t>(t.kind);
+        if (kind < transition_rows.size() && transition_rows[kind].direction) t.direction = direction;
+    });
 }
 
 void edit_with_undo_transition_strength(Vexel& v, core::TransitionStrength strength) {
-    edit_transitions(v, [&](core::TransitionIn& t) { t.strength = strength; });
+    edit_transitions(v, [&](core::TransitionIn& t) {
+        const auto kind = static_cast<std::size_t>(t.kind);
+        if (kind >= transition_rows.size() || transition_rows[kind].strengths.empty()) return;
+        // Normal is what a transition without a strength plays at.
+        if (strength == core::TransitionStrength::Normal) t.strength.reset();
+        else t.strength = strength;
+    });
 }
 
 }  // namespace app

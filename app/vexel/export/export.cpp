@@ -350,7 +350,6 @@ void open_save_window(Vexel& v) {
 }
 
 void export_to_chosen_file(Vexel& v, fs::path path, std::optional<core::ExportFormat> picked) {
-    note_chosen_file(v, path);
     const core::ExportFormat current =
         v.exporting->panel ? v.exporting->panel->quality.format : core::ExportFormat::Mp4;
     auto [format, notice] = core::format_for_file_ending(path, picked.value_or(current), media::hevc_probe_result());

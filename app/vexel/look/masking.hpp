@@ -24,6 +24,8 @@ inline constexpr std::string_view follow_mask_tip =
     "through the clip.";
 inline constexpr std::string_view mask_hint_text =
     "Drag the yellow outline on the video to where you need it; pull its corner to resize.";
+inline constexpr std::string_view person_finder_missing_text =
+    "The person finder isn't installed here, so the picture stays as it is: nothing is blurred or removed.";
 
 // Seconds of source between the frames searched for faces.
 inline constexpr double face_scan_step = 0.15;

@@ -79,16 +79,19 @@ void remove_asset(Vexel& v, std::string_view asset_id) {
 void request_asset_previews(Vexel& v, const core::Asset& asset) {
     request_waveform(v, asset);
     if (asset.kind == core::AssetKind::Audio || asset.src.empty()) return;
-    // Once per asset and file: the timeline asks on every draw, and a missing file is looked for again
-    // only when the asset is pointed elsewhere. While the picture threads can't be started nothing is
-    // sent, and the next ask tries again; threads that refuse a request have ended and would refuse
-    // it again.
-    std::string key = asset.id + "|" + asset.src;
-    if (v.timeline->pictures_asked.contains(key) || v.timeline->thumbnails.contains(asset.id)) return;
-    v.timeline->pictures_asked.insert(key);
+    if (v.timeline->thumbnails.contains(asset.id)) return;
+    // Once per asset and state of its file: the timeline asks on every draw, so a file is read once,
+    // but one that was missing is asked for when it comes and one that could not be read is asked for
+    // again when it is written anew. While the picture threads can't be started nothing is sent, and
+    // the next ask tries again; threads that refuse a request have ended and would refuse it again.
     const std::filesystem::path path(asset.src);
     std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) return;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec) return;
+    const auto written = std::filesystem::last_write_time(path, ec);
+    if (ec) return;
+    std::string key = fmt::format("{}|{}|{}|{}", asset.id, asset.src, size, written.time_since_epoch().count());
+    if (!v.timeline->pictures_asked.insert(key).second) return;
     if (!v.stage->asset_previews.thumbnail) start_picture_threads(v);
     const AssetPreviewRequests& send = v.stage->asset_previews;
     const bool video = asset.kind == core::AssetKind::Video;

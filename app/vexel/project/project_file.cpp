@@ -255,26 +255,15 @@ void save_project_as(Vexel& v) {
 }
 
 std::filesystem::path files_start_folder(const Vexel& v) {
-    const auto is_folder = [](const std::optional<std::filesystem::path>& p) {
-        std::error_code ec;
-        return p && !p->empty() && std::filesystem::is_directory(*p, ec);
-    };
-    if (is_folder(v.save.last_chosen_folder)) return *v.save.last_chosen_folder;
     const std::optional<std::filesystem::path> docs =
         v.services.documents_folder ? v.services.documents_folder() : documents_dir();
-    if (is_folder(docs)) return *docs;
-    if (const char* home = std::getenv("HOME");
-        home != nullptr && *home != '\0' && is_folder(std::filesystem::path(home)))
-        return std::filesystem::path(home);
-    return temp_dir();
-}
-
-void note_chosen_file(Vexel& v, const std::filesystem::path& file) {
-    if (file.has_parent_path()) v.save.last_chosen_folder = file.parent_path();
+    std::error_code ec;
+    if (docs && !docs->empty() && std::filesystem::is_directory(*docs, ec)) return *docs;
+    std::filesystem::path here = std::filesystem::current_path(ec);
+    return ec || here.empty() ? temp_dir() : here;
 }
 
 void finish_save_as(Vexel& v, std::filesystem::path chosen) {
-    note_chosen_file(v, chosen);
     if (chosen.extension().string() != ".korvane") chosen.replace_extension("korvane");
     std::optional<core::JsonValue> previous;
     change_project(

@@ -93,12 +93,9 @@ void restore_view_state(Vexel& v);
 void save_project(Vexel& v);
 // Save As: asks for a path in a file window (only with a window that can show one).
 void save_project_as(Vexel& v);
-// Where the Save As window opens: the folder last chosen in it or in the Export window while it
-// still exists, else the person's documents folder, else the home folder (the temporary folder when
-// there is neither).
+// Where the Save As window opens for a project without a file: the person's documents folder, else
+// the folder the editor runs in.
 [[nodiscard]] std::filesystem::path files_start_folder(const Vexel& v);
-// Remembers the folder of a file the person chose in one of those windows.
-void note_chosen_file(Vexel& v, const std::filesystem::path& file);
 // The chosen path of Save As, given the extension "korvane"; records it as the project file and saves.
 void finish_save_as(Vexel& v, std::filesystem::path chosen);
 // A ".korvane", ".quenby" or ".json" file opens as a project, read beside the window (or taken from

@@ -1,5 +1,6 @@
 #include "app/vexel/writer/ai_account.hpp"
 
+#include <charconv>
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -542,12 +543,19 @@ std::optional<std::vector<std::string>> read_numbered_answer(std::string_view an
         const auto end = std::min(answer.find('\n', pos), answer.size());
         const std::string line = ai_trimmed(answer.substr(pos, end - pos));
         pos = end + 1;
+        // Models number their lines every which way ("3.", "3)", "3:", "3 |"): whatever marks follow the
+        // number are passed over, and a number with nothing after it leaves its line to a later one.
         std::size_t digits = 0;
-        while (digits < line.size() && digits < 6 && line[digits] >= '0' && line[digits] <= '9') ++digits;
-        if (digits == 0 || digits >= line.size() || (line[digits] != '.' && line[digits] != ')')) continue;
-        const std::size_t n = std::stoul(line.substr(0, digits));
-        if (n == 0 || n > count || found[n - 1]) continue;
-        found[n - 1] = ai_trimmed(std::string_view(line).substr(digits + 1));
+        while (digits < line.size() && line[digits] >= '0' && line[digits] <= '9') ++digits;
+        if (digits == 0) continue;
+        std::uint64_t n = 0;
+        const auto [end_of_number, ec] = std::from_chars(line.data(), line.data() + digits, n);
+        if (ec != std::errc() || end_of_number != line.data() + digits) continue;
+        const std::size_t text_from = line.find_first_not_of(" ).:|", digits);
+        const std::string text =
+            text_from == std::string::npos ? std::string() : ai_trimmed(std::string_view(line).substr(text_from));
+        if (n == 0 || n > count || text.empty() || found[n - 1]) continue;
+        found[n - 1] = text;
     }
     std::vector<std::string> out;
     out.reserve(count);
