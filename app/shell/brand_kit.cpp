@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "app/shell/data_dir.hpp"
+#include "app/shell/settings_files.hpp"
 #include "base/unicode.hpp"
 #include "core/ids.hpp"
 #include "media/probe.hpp"
@@ -23,9 +24,7 @@ void set_brand_slot(core::BrandKit& kit, std::uint32_t slot, std::string path) {
 
 void set_brand_file(core::BrandKit& kit, std::uint32_t slot, std::string path, const fs::path& file) {
     set_brand_slot(kit, slot, std::move(path));
-    std::error_code ec;
-    if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
-    if (kit.save(file)) sync_folder(file.parent_path());
+    (void)write_brand_file(file, kit);
 }
 
 std::vector<BrandThumbnailRequest> brand_thumbnail_requests(const core::BrandKit& kit) {

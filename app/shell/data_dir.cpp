@@ -6,6 +6,9 @@
 #include <cstdlib>
 #include <string_view>
 
+#include <fmt/format.h>
+
+#include "app/shell/file_guard.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "platform/desktop_tools.hpp"
 
@@ -114,8 +117,15 @@ void sync_folder(const fs::path& folder) {
 }
 
 std::expected<void, std::string> write_settings_file(const fs::path& file, std::string_view bytes) {
-    auto written = core::write_file_safely(file, bytes);
-    if (!written) return std::unexpected(std::move(written.error()));
+    std::string failure;
+    const std::error_code ec = write_if_unchanged(settings_files(), file, bytes, &failure);
+    if (ec == changed_elsewhere()) {
+        hold_settings_file(file, std::string(bytes));
+        return std::unexpected(fmt::format(fmt::runtime(settings_file_changed_text), file.filename().string()));
+    }
+    if (ec) return std::unexpected(std::move(failure));
+    // A later change of the same setting that could be written is the person's latest choice.
+    drop_held_settings_file(file);
     sync_folder(file.parent_path());
     return {};
 }

@@ -55,7 +55,8 @@ namespace app {
 
 // Writes a settings file safely (core::write_file_safely: temp file beside it, fsync, checked close,
 // rename), then flushes the folder so the rename itself survives a power cut. An error sentence on
-// failure; the old file is then untouched.
+// failure; the old file is then untouched. A file another program changed since this program read or
+// wrote it (settings_files()) is not written over: the text is held for the person's choice.
 [[nodiscard]] std::expected<void, std::string> write_settings_file(const std::filesystem::path& file,
                                                                    std::string_view bytes);
 // Flushes a folder's entries to disk; failures are ignored.

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <memory>
@@ -210,7 +211,8 @@ std::error_code refuse_if_changed(const KnownFiles& known, const std::filesystem
     return known.may_write(file) ? std::error_code() : changed_elsewhere();
 }
 
-std::error_code write_if_unchanged(KnownFiles& known, const std::filesystem::path& file, std::string_view bytes) {
+std::error_code write_if_unchanged(KnownFiles& known, const std::filesystem::path& file, std::string_view bytes,
+                                   std::string* failure) {
     bool refused = false;
     auto written = core::write_file_safely(file, bytes, 0644, [&](const std::filesystem::path&) {
         const std::error_code ec = refuse_if_changed(known, file);
@@ -218,7 +220,10 @@ std::error_code write_if_unchanged(KnownFiles& known, const std::filesystem::pat
         return ec;
     });
     if (refused) return changed_elsewhere();
-    if (!written) return std::make_error_code(std::errc::io_error);
+    if (!written) {
+        if (failure != nullptr) *failure = std::move(written.error());
+        return std::make_error_code(std::errc::io_error);
+    }
     known.note(file, content_as_seen(file, bytes));
     return {};
 }
@@ -253,6 +258,77 @@ std::filesystem::path copy_name(const std::filesystem::path& file, unsigned n) {
     if (n > 1) name += " " + std::to_string(n);
     name += file.extension().string();
     return file.parent_path() / name;
+}
+
+// ----- settings files -----
+
+namespace {
+
+struct HeldSettings {
+    std::mutex m;
+    std::vector<HeldSettingsFile> files;
+};
+
+HeldSettings& held_settings() {
+    static HeldSettings* held = new HeldSettings();
+    return *held;
+}
+
+}  // namespace
+
+KnownFiles& settings_files() {
+    static KnownFiles* known = new KnownFiles();
+    return *known;
+}
+
+std::optional<std::string> read_settings_text(const std::filesystem::path& file, std::uint64_t limit) {
+    auto bytes = core::read_file_bytes(file, limit);
+    if (!bytes) {
+        settings_files().note(file, file_as_seen(file));
+        return std::nullopt;
+    }
+    settings_files().note(file, content_as_seen(file, *bytes));
+    return std::move(*bytes);
+}
+
+void hold_settings_file(const std::filesystem::path& file, std::string mine) {
+    HeldSettings& h = held_settings();
+    std::lock_guard lock(h.m);
+    const auto it = std::ranges::find(h.files, file, &HeldSettingsFile::file);
+    if (it != h.files.end()) it->mine = std::move(mine);
+    else h.files.push_back(HeldSettingsFile{file, std::move(mine)});
+}
+
+std::vector<HeldSettingsFile> held_settings_files(const std::filesystem::path& folder) {
+    HeldSettings& h = held_settings();
+    std::lock_guard lock(h.m);
+    std::vector<HeldSettingsFile> in_folder;
+    for (const HeldSettingsFile& f : h.files)
+        if (f.file.parent_path() == folder) in_folder.push_back(f);
+    return in_folder;
+}
+
+void drop_held_settings_file(const std::filesystem::path& file) {
+    HeldSettings& h = held_settings();
+    std::lock_guard lock(h.m);
+    std::erase_if(h.files, [&](const HeldSettingsFile& f) { return f.file == file; });
+}
+
+std::expected<void, std::string> replace_held_settings_file(const std::filesystem::path& file) {
+    std::optional<std::string> mine;
+    {
+        HeldSettings& h = held_settings();
+        std::lock_guard lock(h.m);
+        const auto it = std::ranges::find(h.files, file, &HeldSettingsFile::file);
+        if (it != h.files.end()) mine = it->mine;
+    }
+    if (!mine) return {};
+    // The person chose to go over the file as it is now.
+    settings_files().forget(file);
+    std::string failure;
+    if (write_if_unchanged(settings_files(), file, *mine, &failure)) return std::unexpected(std::move(failure));
+    drop_held_settings_file(file);
+    return {};
 }
 
 }  // namespace app

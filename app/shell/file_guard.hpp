@@ -78,8 +78,9 @@ private:
 // Writes `bytes` over `file` safely (core::write_file_safely) only while the file is still as `known`
 // has it (or it knows nothing of it); it then knows the new file. changed_elsewhere() when the file
 // was not, and nothing was written; the system's error otherwise.
+// `failure`, when given, receives the sentence of a system error.
 [[nodiscard]] std::error_code write_if_unchanged(KnownFiles& known, const std::filesystem::path& file,
-                                                 std::string_view bytes);
+                                                 std::string_view bytes, std::string* failure = nullptr);
 
 // Moves a finished file onto `target` only while the target is still as `known` describes it, under
 // a lock on the folder that every writer of this program takes, so two writers never both find the
@@ -94,5 +95,33 @@ private:
 // "<stem> copy<.ext>" beside `file`, then "<stem> copy 2<.ext>" and on: where a person's version is
 // kept beside a file another program changed.
 [[nodiscard]] std::filesystem::path copy_name(const std::filesystem::path& file, unsigned n);
+
+// ----- settings files -----
+// The person's settings files (storage.json, captions.json, brand.json and the others in the data
+// folder) are one writer's for the whole program: read once or now and then, written after a change.
+
+// What the program last read or wrote of each settings file.
+[[nodiscard]] KnownFiles& settings_files();
+// The text of a settings file, noted as read (a missing one is noted as absent, so one another program
+// makes later is not written over); none when it is missing, unreadable or over `limit` bytes.
+[[nodiscard]] std::optional<std::string> read_settings_text(const std::filesystem::path& file,
+                                                            std::uint64_t limit = 64u << 20);
+// A settings write refused because another program changed the file since: the text this program meant
+// to write waits for the person's choice (use theirs, or replace theirs with it).
+struct HeldSettingsFile {
+    std::filesystem::path file;
+    std::string mine;
+    friend bool operator==(const HeldSettingsFile&, const HeldSettingsFile&) = default;
+};
+void hold_settings_file(const std::filesystem::path& file, std::string mine);
+// The held files in `folder`, oldest first.
+[[nodiscard]] std::vector<HeldSettingsFile> held_settings_files(const std::filesystem::path& folder);
+// "Replace theirs with mine": the held text goes over whatever is there now.
+[[nodiscard]] std::expected<void, std::string> replace_held_settings_file(const std::filesystem::path& file);
+// "Use theirs": the held text goes; the reader that reads the file again notes it as read.
+void drop_held_settings_file(const std::filesystem::path& file);
+// The sentence of a held settings file: `{}` its name.
+inline constexpr std::string_view settings_file_changed_text =
+    "Another program changed {} after Korvane read it, so the settings changed here aren't saved yet.";
 
 }  // namespace app

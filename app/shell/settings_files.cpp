@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/shell/data_dir.hpp"
+#include "app/shell/file_guard.hpp"
 #include "core/json.hpp"
 
 namespace app {
@@ -22,7 +23,7 @@ fs::path captions_settings_path() { return settings_dir() / "captions.json"; }
 
 CaptionsSettings read_captions_settings(const fs::path& file) {
     CaptionsSettings s;
-    auto bytes = core::read_file_bytes(file);
+    auto bytes = read_settings_text(file);
     if (!bytes) return s;
     auto doc = core::json_from_str(*bytes);
     if (!doc || !doc->is_object()) return s;
@@ -67,7 +68,31 @@ std::expected<void, std::string> write_captions_settings(const fs::path& file, c
 
 fs::path brand_file_path() { return settings_dir() / "brand.json"; }
 
-core::BrandKit read_brand_file(const fs::path& file) { return core::BrandKit::load(file); }
+core::BrandKit read_brand_file(const fs::path& file) {
+    const std::optional<std::string> bytes = read_settings_text(file);
+    if (!bytes) return core::BrandKit::startup();
+    auto kit = core::brand_kit_from_json(*bytes);
+    return kit ? std::move(*kit) : core::BrandKit::startup();
+}
+
+std::expected<void, std::string> write_brand_file(const fs::path& file, const core::BrandKit& kit) {
+    std::error_code ec;
+    if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
+    return write_settings_file(file, core::json_to_string(kit.to_value()));
+}
+
+core::RecordWith read_record_with_file(const fs::path& folder) {
+    const std::optional<std::string> bytes = read_settings_text(folder / "recording.json");
+    if (!bytes) return {};
+    auto with = core::record_with_from_json(*bytes);
+    return with ? *with : core::RecordWith{};
+}
+
+void save_record_with_file(const fs::path& folder, const core::RecordWith& with) {
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    (void)write_settings_file(folder / "recording.json", core::record_with_text(with));
+}
 
 fs::path welcome_marker_path(const fs::path& projects_folder) {
     return settings_files_detail::beside_store(projects_folder, "welcome-seen");

@@ -66,6 +66,17 @@ struct CaptionsSettings {
 // The kit in the file; the default kit (font "inter-black", logo top right, medium, fully opaque)
 // when it cannot be read or parsed, a second JSON value after the kit included.
 [[nodiscard]] core::BrandKit read_brand_file(const std::filesystem::path& file);
+// The whole kit, through write_settings_file (the folder made first).
+[[nodiscard]] std::expected<void, std::string> write_brand_file(const std::filesystem::path& file,
+                                                                const core::BrandKit& kit);
+
+// ----- recording.json -----
+
+// The options of the next recording in <folder>/recording.json; every option on when missing,
+// unreadable or rejected.
+[[nodiscard]] core::RecordWith read_record_with_file(const std::filesystem::path& folder);
+// Writes them through write_settings_file (the folder made first); failures are ignored.
+void save_record_with_file(const std::filesystem::path& folder, const core::RecordWith& with);
 
 // ----- marker files -----
 

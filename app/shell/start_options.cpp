@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/shell/data_dir.hpp"
+#include "app/shell/file_guard.hpp"
 #include "base/unicode.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "core/json.hpp"
@@ -56,7 +57,7 @@ StartOptions read_start_options() {
 }
 
 std::optional<float> read_timeline_height(const fs::path& ui_json) {
-    auto bytes = core::read_file_bytes(ui_json);
+    auto bytes = read_settings_text(ui_json);
     if (!bytes) return std::nullopt;
     auto doc = core::json_from_str(*bytes);
     if (!doc || !doc->is_object()) return std::nullopt;

@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include "app/shell/data_dir.hpp"
+#include "app/shell/file_guard.hpp"
 #include "base/unicode.hpp"
 #include "core/forms/settings_docs.hpp"
 
@@ -47,7 +48,7 @@ std::uint32_t preview_limit_from_json(const core::JsonValue* value) {
 
 StorageSettings read_storage_settings(const fs::path& data_folder, const fs::path& usual_folder, bool cache_dir_set) {
     core::JsonObject doc;
-    if (auto bytes = core::read_file_bytes(data_folder / "storage.json")) {
+    if (auto bytes = read_settings_text(data_folder / "storage.json")) {
         if (auto parsed = core::json_from_str(*bytes); parsed && parsed->is_object())
             doc = std::move(parsed->as_object());
     }
@@ -183,6 +184,18 @@ void set_preview_limit(StoragePage& page, std::uint32_t gb) {
     else if (s.shared) s.shared->size_limit.store(std::uint64_t(gb) * media::kGiB);
     s.used = measure_in_use(page);
     save_storage_settings(page);
+}
+
+void use_storage_settings_file(StoragePage& page) {
+    if (!page.data_folder) return;
+    const StorageSettings theirs = read_storage_settings(*page.data_folder, page.usual_folder, cache_dir_overridden());
+    StorageSettings& s = page.settings;
+    // A folder of theirs moves the copies as a choice made here would (and writes the file the same).
+    if (theirs.custom_folder != s.custom_folder) set_preview_folder(page, theirs.custom_folder);
+    s.limit_gb = theirs.limit_gb;
+    if (page.engine) page.engine->set_limit(std::uint64_t(s.limit_gb) * media::kGiB);
+    else if (s.shared) s.shared->size_limit.store(std::uint64_t(s.limit_gb) * media::kGiB);
+    s.used = measure_in_use(page);
 }
 
 void clear_preview_copies(StoragePage& page) {

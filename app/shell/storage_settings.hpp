@@ -114,6 +114,9 @@ struct StoragePage {
 // The operations of the page, each on the UI thread. The ones that return a flag tell the caller to
 // start the matching task of storage_tasks.hpp.
 void save_storage_settings(StoragePage& page);
+// storage.json read again (another program changed it): its limit and folder take effect as if chosen
+// here, the limit without writing the file back.
+void use_storage_settings_file(StoragePage& page);
 // Opens the page and measures at once; true when the measuring task must be started.
 [[nodiscard]] bool open_storage_settings(StoragePage& page);
 void close_storage_settings(StoragePage& page);

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/ui/project/file_conflict_question.hpp"
+#include "app/ui/workspace/settings_file_bar.hpp"
 #include "app/qa/qa.hpp"
 #include "app/ui/export_panel.hpp"
 #include "app/ui/format_button.hpp"
@@ -90,7 +91,10 @@ gui::AnyElement render_main_window(Vexel& v, gui::Window& window, gui::Context<V
     // The banner hangs under the top bar, never over its mode switch and voiceover button.
     const std::optional<gui::Bounds> top_bar = window.bounds_of("top-bar");
     const float banner_top = top_bar ? top_bar->origin.y + top_bar->size.height + 8.0f : 60.0f;
-    if (auto banner = render_template_samples_banner(v))
+    // One at a time: a settings file's question first.
+    std::optional<gui::AnyElement> banner = render_settings_file_bar(v);
+    if (!banner) banner = render_template_samples_banner(v);
+    if (banner)
         layers.push_back(gui::AnyElement(gui::div()
                                              .absolute()
                                              .top(gui::px(banner_top))

@@ -150,8 +150,6 @@ struct SaveState {
     std::optional<gui::Task<void>> pending_autosave;                       // dropping it cancels the autosave
     bool quit_prompt = false;            // quitting waits for the person: the last save failed
     std::shared_ptr<void> project_lock;  // the store's lock on the open project, while held
-    // The folder of the last project file or export the person chose; Save As and Export start there.
-    std::optional<std::filesystem::path> last_chosen_folder;
     // The open project's files (store copy, project file) as this editor last read or wrote them,
     // shared with its writes beside the window: none is written over once another program changed it.
     std::shared_ptr<KnownFiles> known_files = std::make_shared<KnownFiles>();

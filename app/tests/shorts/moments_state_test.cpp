@@ -795,6 +795,38 @@ TEST(ShortsExport, AShortThatCannotBeWrittenStopsWithItsCausesSentence) {
     }
 }
 
+TEST(ShortsExport, AShortWhoseNameAnotherExportFilledMeanwhileGoesBesideItAndTheSheetSaysSo) {
+    Fixture f(export_test::video_project(1.0));
+    const fs::path folder = f.dir.path / "Shorts";
+    fs::create_directories(folder);
+    core::Quality small = core::DEFAULT_QUALITY;
+    small.short_side = 240;
+    std::vector<media::ExportJob> jobs;
+    for (const char* name : {"01 a.mp4", "02 b.mp4"})
+        jobs.push_back(media::build_export_job(f.vexel().project, folder / name, small, {}, std::nullopt));
+    // The press found both names free; another export then finished its video onto the first.
+    shell_test::write_text(folder / "01 a.mp4", "the other export's video");
+    auto [tx, rx] = base::Channel<app::MomentsJobMessage>::unbounded();
+    app::export_shorts_thread(std::move(jobs), std::move(tx), std::make_shared<std::atomic<bool>>(false), 2);
+    std::optional<app::MomentsJobMessage> last;
+    while (auto m = rx.try_recv()) last = std::move(*m);
+    ASSERT_TRUE(last);
+    EXPECT_TRUE(std::holds_alternative<app::MomentsDoneMsg>(*last));
+    EXPECT_TRUE(shell_test::read_text(folder / "01 a.mp4") == "the other export's video")
+        << "the Short replaced another export's video";
+    EXPECT_EQ(names_in(folder), (std::vector<std::string>{"01 a (2).mp4", "01 a.mp4", "02 b.mp4"}));
+    if (fs::exists(folder / "01 a (2).mp4")) {
+        EXPECT_GT(fs::file_size(folder / "01 a (2).mp4"), 1000u);
+    }
+
+    f.act([&](app::Vexel& v) { app::apply_shorts_export_message(v, *last, folder); });
+    EXPECT_EQ(f.vexel().moments->export_folder, folder);
+    const std::optional<std::string>& said = f.vexel().moments->message;
+    ASSERT_TRUE(said) << "nothing told where the Short went";
+    EXPECT_NE(said->find("01 a.mp4"), std::string::npos) << *said;
+    EXPECT_NE(said->find("“01 a (2).mp4”"), std::string::npos) << *said;
+}
+
 TEST(ShortsExport, TheFirstFailingJobEndsTheThread) {
     const core::Project p = export_test::video_project(1.0);
     const fs::path folder = fs::path(testing::TempDir()) / "shorts_export_thread";

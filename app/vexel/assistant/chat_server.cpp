@@ -8,6 +8,7 @@
 
 #include "app/shell/app_log.hpp"
 #include "app/shell/data_dir.hpp"
+#include "app/shell/file_guard.hpp"
 #include "base/unicode.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "platform/credentials.hpp"
@@ -81,7 +82,7 @@ std::string chat_server_settings_text(const ServerSettings& s) {
 
 ServerSettings read_chat_server_settings(const std::filesystem::path& folder) {
     // A FIFO or a link to /dev/zero in its place reads as no settings, at once.
-    const auto bytes = core::read_file_bytes(folder / settings_file, 1u << 20);
+    const auto bytes = read_settings_text(folder / settings_file, 1u << 20);
     if (!bytes) return {};
     const auto doc = core::json_from_str(*bytes);
     const core::JsonObject* o = doc ? doc->if_object() : nullptr;

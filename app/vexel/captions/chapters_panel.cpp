@@ -114,7 +114,7 @@ bool ai_account_ready(Vexel& v) {
     auto& settings = v.writing->ai.settings;
     if (!settings) {
         const std::optional<std::filesystem::path> folder = data_dir();
-        settings = folder ? core::read_ai_settings(*folder) : core::AiSettings{};
+        settings = folder ? read_ai_settings_file(*folder) : core::AiSettings{};
     }
     return settings->provider.has_value() && settings->model.has_value();
 }

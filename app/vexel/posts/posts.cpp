@@ -157,7 +157,7 @@ void load_ai_settings(Vexel& v) {
     if (!s.ai_settings_loaded) {
         s.ai_settings_loaded = true;
         const std::optional<std::filesystem::path> folder = data_dir();
-        core::AiSettings settings = folder ? core::read_ai_settings(*folder) : core::AiSettings{};
+        core::AiSettings settings = folder ? read_ai_settings_file(*folder) : core::AiSettings{};
         if (settings.provider && settings.model) s.quality = PostQuality::Account;
         v.writing->ai.settings = std::move(settings);
     }

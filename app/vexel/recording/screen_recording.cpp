@@ -13,6 +13,9 @@
 #include <fmt/format.h>
 
 #include "app/shell/app_log.hpp"
+#include "app/shell/data_dir.hpp"
+#include "app/shell/file_guard.hpp"
+#include "app/shell/settings_files.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/media/window_helpers.hpp"
@@ -163,7 +166,7 @@ void save_bar_place_and_restore(Vexel& v, std::optional<gui::WindowHandle> bar) 
             const fs::path dir = recording_settings_dir(v.store.dir);
             std::error_code ec;
             fs::create_directories(dir, ec);
-            (void)core::write_file_safely(dir / "recording-bar.json", recording_bar_place_text(place->x, place->y));
+            (void)write_settings_file(dir / "recording-bar.json", recording_bar_place_text(place->x, place->y));
         }
     }
     if (std::exchange(s.main_minimized, false) && s.windows.restore_main) s.windows.restore_main();
@@ -295,7 +298,7 @@ fs::path recording_settings_dir(const fs::path& store_dir) {
 void open_record_setup(Vexel& v) {
     ScreenRecordingState& s = *v.screen_rec;
     if (s.active || v.voiceover->recorder) return;
-    s.pending = core::read_record_with(recording_settings_dir(v.store.dir));
+    s.pending = read_record_with_file(recording_settings_dir(v.store.dir));
     // Without a microphone the tick would promise a voice the recording can't have; the saved
     // choice stays, for when one is plugged in.
     s.no_microphone = s.services.microphone_found && !s.services.microphone_found();
@@ -424,7 +427,7 @@ void read_camera_choice(Vexel& v, std::expected<std::vector<media::CameraDevice>
         picker.list_message = std::string(no_camera_found_text);
     } else {
         picker.cameras = std::move(*answer);
-        const auto bytes = core::read_file_bytes(recording_settings_dir(v.store.dir) / "recording-camera.json");
+        const auto bytes = read_settings_text(recording_settings_dir(v.store.dir) / "recording-camera.json");
         if (bytes) {
             if (auto value = core::json_from_str(*bytes); value && value->is_string()) {
                 for (std::size_t i = 0; i < picker.cameras.size(); ++i)
@@ -452,7 +455,7 @@ void save_camera_choice(Vexel& v, std::optional<std::size_t> index) {
     const fs::path dir = recording_settings_dir(v.store.dir);
     std::error_code ec;
     fs::create_directories(dir, ec);
-    (void)core::write_file_safely(dir / "recording-camera.json", text);
+    (void)write_settings_file(dir / "recording-camera.json", text);
     sync_camera_preview(v);
 }
 
@@ -462,9 +465,9 @@ void start_recording(Vexel& v) {
     ScreenRecordingState& s = *v.screen_rec;
     if (s.active || v.voiceover->recorder) return;
     const fs::path dir = recording_settings_dir(v.store.dir);
-    const core::RecordWith with = s.pending ? *s.pending : core::read_record_with(dir);
+    const core::RecordWith with = s.pending ? *s.pending : read_record_with_file(dir);
     close_record_setup(v);
-    core::save_record_with(dir, with);
+    save_record_with_file(dir, with);
     stop_playback(v);
     v.playback.playback_rate = 1.0;
     if (with.hide_app && s.windows.minimize_main) {
@@ -1086,7 +1089,7 @@ std::string recording_bar_place_text(float x, float y) {
 }
 
 std::optional<gui::Point> read_recording_bar_place(const fs::path& settings_dir) {
-    const auto bytes = core::read_file_bytes(settings_dir / "recording-bar.json");
+    const auto bytes = read_settings_text(settings_dir / "recording-bar.json");
     if (!bytes) return std::nullopt;
     const std::string_view t = *bytes;
     std::size_t i = 0;

@@ -156,8 +156,9 @@ void export_saved_moments(Vexel& v, const fs::path& folder, const std::vector<co
                                            failed->first.filename().string(), failed->second, name));
             continue;
         }
-        // A name already in the folder (an earlier export) gets " (2)": nothing is overwritten.
-        const fs::path output = core::export_output_path(folder / name, quality);
+        // A name already in the folder (an earlier export) or still being written by another export
+        // gets " (2)": nothing is overwritten.
+        const fs::path output = core::export_output_path(folder / name, quality, media::part_file_held);
         std::vector<media::MixSource> sounds = media::build_mix_sources(saved[n], v.storage.voice_clean_folder);
         jobs.push_back(media::build_export_job(saved[n], output, quality, std::move(sounds), std::nullopt));
     }
@@ -209,8 +210,14 @@ void resume_moments_export(Vexel& v, const fs::path& folder) {
 void export_shorts_thread(std::vector<media::ExportJob> jobs, base::Sender<MomentsJobMessage> tx,
                           std::shared_ptr<std::atomic<bool>> cancel, std::uint64_t total) {
     media::lower_thread_priority();
+    ShortsKeptBeside kept_beside;
     try {
         for (std::size_t i = 0; i < jobs.size(); ++i) {
+            const fs::path target = jobs[i].output;
+            std::optional<fs::path> placed;
+            jobs[i].place = [&placed](const fs::path& finished, const fs::path& to) {
+                return place_finished_export(finished, to, placed);
+            };
             // Steps of at least 1% of a Short, and always its end.
             media::ExportProgress progress(
                 [&tx, i, total](double share) {
@@ -218,21 +225,22 @@ void export_shorts_thread(std::vector<media::ExportJob> jobs, base::Sender<Momen
                 },
                 -1.0);
             const auto result = media::export_video_parallel(std::move(jobs[i]), *cancel, &progress);
+            if (placed) kept_beside.emplace_back(std::move(*placed), target);
             if (!result) {
                 if (cancel->load()) {
-                    (void)tx.send(MomentsFailedMsg{});
+                    (void)tx.send(MomentsFailedMsg{{}, std::move(kept_beside)});
                     return;
                 }
                 // Told by its code, as the export panel tells it; FFmpeg's words go to app.log.
                 write_app_log("a Shorts export failed: " + result.error().message());
-                (void)tx.send(MomentsFailedMsg{export_failure_sentence(result.error().code)});
+                (void)tx.send(MomentsFailedMsg{export_failure_sentence(result.error().code), std::move(kept_beside)});
                 return;
             }
         }
-        (void)tx.send(MomentsDoneMsg{});
+        (void)tx.send(MomentsDoneMsg{std::move(kept_beside)});
     } catch (...) {
         log_caught_failure("a Shorts export hit a problem");
-        (void)tx.send(MomentsFailedMsg{"Something went wrong while exporting."});
+        (void)tx.send(MomentsFailedMsg{"Something went wrong while exporting.", std::move(kept_beside)});
     }
 }
 
@@ -243,12 +251,20 @@ void apply_shorts_export_message(Vexel& v, const MomentsJobMessage& message, con
     // Clearing the job drops this task's handle, so move it out first and let it end on its own.
     std::optional<MomentsJob> ended = std::exchange(m.job, std::nullopt);
     if (ended) ended->receiver.detach();
-    if (std::holds_alternative<MomentsDoneMsg>(message)) {
-        m.export_folder = folder;
-        return;
+    const auto* done = std::get_if<MomentsDoneMsg>(&message);
+    const auto* failed = std::get_if<MomentsFailedMsg>(&message);
+    if (done) m.export_folder = folder;
+    std::string text;
+    if (failed && !failed->text.empty()) text = "The export stopped: " + failed->text;
+    for (const auto& [output, taken] : done ? done->kept_beside : failed->kept_beside) {
+        write_app_log("a Short's name was written by another export meanwhile: " + taken.string());
+        if (!text.empty()) text += ' ';
+        text +=
+            fmt::format(fmt::runtime(export_texts::taken_text), taken.filename().string(), output.filename().string());
     }
-    const std::string& text = std::get<MomentsFailedMsg>(message).text;
-    if (!text.empty()) m.message = "The export stopped: " + text;
+    if (text.empty()) return;
+    // The Shorts left out before the start stay said.
+    m.message = done && m.message ? *m.message + " " + text : std::move(text);
 }
 
 }  // namespace app

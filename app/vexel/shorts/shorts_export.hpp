@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -43,11 +44,15 @@ struct MomentsWordsMsg {
     double to = 0.0;
     friend bool operator==(const MomentsWordsMsg&, const MomentsWordsMsg&) = default;
 };
+// Shorts whose name another export filled while this one ran went beside it: (where it went, the name).
+using ShortsKeptBeside = std::vector<std::pair<std::filesystem::path, std::filesystem::path>>;
 struct MomentsDoneMsg {
+    ShortsKeptBeside kept_beside;
     friend bool operator==(const MomentsDoneMsg&, const MomentsDoneMsg&) = default;
 };
 struct MomentsFailedMsg {
     std::string text;
+    ShortsKeptBeside kept_beside;  // of the Shorts finished before the failure
     friend bool operator==(const MomentsFailedMsg&, const MomentsFailedMsg&) = default;
 };
 using MomentsJobMessage =
@@ -68,7 +73,8 @@ void export_chosen_moments(Vexel& v, const std::filesystem::path& folder);
 void export_moments(Vexel& v, const std::filesystem::path& folder);
 // The voice clean-ups an export waited for ended: the export goes on, unless the video changed.
 void resume_moments_export(Vexel& v, const std::filesystem::path& folder);
-// The thread body: the jobs in order through the export engine.
+// The thread body: the jobs in order through the export engine, each finished file moved onto its
+// name only while no other export has put one there since the press (else beside it).
 void export_shorts_thread(std::vector<media::ExportJob> jobs, base::Sender<MomentsJobMessage> tx,
                           std::shared_ptr<std::atomic<bool>> cancel, std::uint64_t total);
 // One message of the export on the UI thread.

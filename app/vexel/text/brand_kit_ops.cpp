@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "app/shell/brand_kit.hpp"
+#include "app/shell/settings_files.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/kit/text_input.hpp"
 #include "app/vexel/media/media.hpp"
@@ -61,13 +62,13 @@ std::filesystem::path brand_kit_path(const Vexel& v) {
 
 void load_brand(Vexel& v) {
     *v.brand = BrandState{};
-    v.brand->kit = core::BrandKit::load(brand_kit_path(v));
+    v.brand->kit = read_brand_file(brand_kit_path(v));
     request_brand_images(v);
 }
 
 void save_brand(Vexel& v) {
     // Silent by design: the change stays in the running kit and the next good save writes it all.
-    (void)v.brand->kit.save(brand_kit_path(v));
+    (void)write_brand_file(brand_kit_path(v), v.brand->kit);
 }
 
 void request_brand_images(Vexel& v) {

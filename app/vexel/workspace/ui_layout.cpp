@@ -4,6 +4,7 @@
 #include <cmath>
 #include <system_error>
 
+#include "app/shell/data_dir.hpp"
 #include "app/vexel/timeline/timeline_state.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "core/json.hpp"
@@ -29,7 +30,7 @@ void save_ui_layout(Vexel& v) {
     if (!path) return;
     std::error_code ec;
     std::filesystem::create_directories(path->parent_path(), ec);
-    (void)core::write_file_safely(*path, ui_layout_text(v.timeline->custom_height));
+    (void)write_settings_file(*path, ui_layout_text(v.timeline->custom_height));
 }
 
 void divider_press(Vexel& v, float y) { v.timeline->divider_drag = std::pair{y, v.timeline->height}; }

@@ -15,6 +15,8 @@
 
 #include "app/shell/app_log.hpp"
 #include "app/shell/chat_models.hpp"
+#include "app/shell/data_dir.hpp"
+#include "app/shell/file_guard.hpp"
 #include "app/vexel/writer/writer_state.hpp"
 #include "app/vexel/writer/private_file.hpp"
 #include "app/vexel/vexel.hpp"
@@ -195,12 +197,17 @@ std::string ai_settings_text(const core::AiSettings& s) {
            ",\n  \"model\": " + (s.model ? ai_quoted(*s.model) : std::string("null")) + "\n}";
 }
 
+core::AiSettings read_ai_settings_file(const std::filesystem::path& folder) {
+    const std::optional<std::string> bytes = read_settings_text(folder / "ai.json");
+    if (!bytes) return {};
+    auto s = core::ai_settings_from_json(*bytes);
+    return s ? std::move(*s) : core::AiSettings{};
+}
+
 std::expected<void, std::string> save_ai_settings(const std::filesystem::path& folder, const core::AiSettings& s) {
     std::error_code ignored;
     std::filesystem::create_directories(folder, ignored);
-    auto written = core::write_file_safely(folder / "ai.json", ai_settings_text(s));
-    if (!written) return std::unexpected(std::move(written.error()));
-    return {};
+    return write_settings_file(folder / "ai.json", ai_settings_text(s));
 }
 
 namespace ai_account_detail {
@@ -500,7 +507,7 @@ std::expected<std::vector<std::string>, std::string> list_ai_models(core::AiProv
 void apply_model_list(Vexel& v, const std::filesystem::path& folder,
                       std::expected<std::vector<std::string>, std::string> result) {
     AiAccountState& ai = v.writing->ai;
-    if (!ai.settings) ai.settings = core::read_ai_settings(folder);
+    if (!ai.settings) ai.settings = read_ai_settings_file(folder);
     if (!result) {
         ai.key_message = std::move(result.error());
         return;

@@ -37,6 +37,9 @@ struct Vexel;
 // ai.json in the data folder: pretty, both keys always, written safely. Callers ignore the error.
 [[nodiscard]] std::expected<void, std::string> save_ai_settings(const std::filesystem::path& folder,
                                                                 const core::AiSettings& settings);
+// <folder>/ai.json read (and noted as read, so a later save never goes over another program's change);
+// no provider and no model when missing, unreadable or rejected.
+[[nodiscard]] core::AiSettings read_ai_settings_file(const std::filesystem::path& folder);
 // The pretty text save_ai_settings writes.
 [[nodiscard]] std::string ai_settings_text(const core::AiSettings& settings);
 
