@@ -22,12 +22,15 @@ endif()
 
 # The readers of bytes from other programs, from the same few files as their fuzz targets.
 if(TARGET core AND TARGET platform)
+  # The data folder's settings files are written through the check that they are unchanged (libcrypto).
+  pkg_check_modules(FUZZ_REPLAY_CRYPTO REQUIRED IMPORTED_TARGET libcrypto)
   korvane_fuzz_replay(http SOURCES ${PROJECT_SOURCE_DIR}/platform/http_head.cpp LIBS core)
   korvane_fuzz_replay(mcp SOURCES ${PROJECT_SOURCE_DIR}/app/vexel/assistant/mcp_lines.cpp
                       ${PROJECT_SOURCE_DIR}/app/vexel/assistant/mcp_server.cpp
                       ${PROJECT_SOURCE_DIR}/app/vexel/assistant/agent_server.cpp
                       ${PROJECT_SOURCE_DIR}/app/vexel/writer/private_file.cpp
-                      ${PROJECT_SOURCE_DIR}/app/shell/data_dir.cpp LIBS core platform)
+                      ${PROJECT_SOURCE_DIR}/app/shell/data_dir.cpp ${PROJECT_SOURCE_DIR}/app/shell/file_guard.cpp
+                      LIBS core platform PkgConfig::FUZZ_REPLAY_CRYPTO)
   korvane_fuzz_replay(captions_worker SOURCES ${PROJECT_SOURCE_DIR}/captions/worker_lines.cpp
                       ${PROJECT_SOURCE_DIR}/captions/words.cpp LIBS core)
   korvane_fuzz_replay(voice_worker SOURCES ${PROJECT_SOURCE_DIR}/speech/worker_lines.cpp LIBS core)
