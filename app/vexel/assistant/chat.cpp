@@ -32,11 +32,11 @@
 #include "app/vexel/workspace/frame.hpp"
 #include "app/vexel/workspace/workspace.hpp"
 #include "core/chat.hpp"
-#include "core/chat/beyond_steps.hpp"
 #include "core/chat/clip_reference.hpp"
 #include "core/chat/length_change.hpp"
 #include "core/chat/ranged_edit.hpp"
 #include "core/chat/suggest.hpp"
+#include "core/chat/typed_request.hpp"
 #include "core/chat_rules.hpp"
 #include "core/ops/delete.hpp"
 #include "core/ops/queries.hpp"
@@ -352,36 +352,32 @@ void submit_chat_request(Vexel& v, std::string_view typed) {
     if (plan_set_aside) add_assistant_text(v, std::string(plan_set_aside_text));
     chat.download = {};
     const RequestContext context = current_request_context(v);
-    // Read before the other rules, which take "2 seconds shorter" for the whole video's length and
-    // "chhota" for a title's size.
-    if (std::optional<core::LengthChange> change = core::read_length_change(text)) {
+    core::TypedReading reading = core::read_typed_request(text);
+    if (auto* change = std::get_if<core::LengthChange>(&reading)) {
         change_clip_length(v, *change);
         return;
     }
-    if (std::optional<core::RangedEdit> edit = core::read_ranged_edit(text)) {
+    if (auto* edit = std::get_if<core::RangedEdit>(&reading)) {
         carry_out_ranged_edit(v, text, *edit, false);
         return;
     }
-    if (std::optional<std::vector<core::ChatStep>> steps = core::chat_rule_parse(text)) {
-        carry_out_steps(v, text, core::ground_rule_steps(text, std::move(*steps)), std::nullopt, false);
+    if (auto* read = std::get_if<core::StepsReading>(&reading)) {
+        carry_out_steps(v, text, std::move(read->steps), std::nullopt, false);
         return;
     }
-    if (std::optional<std::string> reply = core::beyond_steps_reply(text)) {
-        add_assistant_text(v, std::move(*reply));
+    if (auto* reply = std::get_if<core::ReplyReading>(&reading)) {
+        add_assistant_text(v, std::move(reply->text));
         return;
     }
-    if (core::asks_what_video_holds(text)) {
+    if (std::holds_alternative<core::ContentsReading>(reading)) {
         add_assistant_text(v, video_contents_text(v.project));
         return;
     }
-    const std::string first_word = lower_ascii(text.substr(0, text.find_first_of(" \t\n")));
-    if (first_word == "how" || first_word == "why" || first_word == "what" || first_word == "where" ||
-        first_word == "kaise") {
+    if (std::holds_alternative<core::HelpReading>(reading))
         if (std::optional<std::string> answer = find_help_answer(text)) {
             add_assistant_text(v, std::move(*answer));
             return;
         }
-    }
     if (assistant_model_usable(v) && enough_memory_for_local_model()) {
         ensure_assistant_model(v, text, context);
         return;
