@@ -32,23 +32,10 @@ namespace chat_requests_test {
 namespace {
 
 using app::ChatEntryKind;
+using pasta_project::changed_clips;
+using pasta_project::last_answer;
 
-struct View {
-    shell_test::TempDir dir;
-    core::ScopedIdSeed seed{23};
-    app::Vexel v;
-    View() : v(make(dir.path)) {
-        v.assistant->chat.model_use = app::ChatModelUse::Off;
-        app::select_only(v, "p1");
-        v.playback.playhead = 5.0;
-    }
-    static app::Vexel make(const std::filesystem::path& dir) {
-        app::VexelFakes fakes;
-        fakes.store_dir = dir / "projects";
-        return app::Vexel::for_tests(pasta_project::project(), std::move(fakes));
-    }
-    std::vector<app::ChatEntry>& entries() { return v.assistant->chat.entries; }
-};
+using View = pasta_project::AskView;
 
 // How the chat names each clip of the project.
 const std::pair<const char*, const char*> clip_words[] = {
@@ -64,23 +51,6 @@ const std::pair<const char*, const char*> clip_words[] = {
     {"k3", "the captions"},
     {"k4", "the captions"},
 };
-
-// The clips of `before` that are gone or changed in `after`, leaving out those that only moved
-// along their track (the magnet closing the gap of a delete).
-std::vector<std::string> changed_clips(const core::Project& before, const core::Project& after) {
-    std::vector<std::string> out;
-    for (const auto& [id, clip] : before.clips) {
-        const auto it = after.clips.find(id);
-        if (it == after.clips.end()) {
-            out.push_back(id);
-            continue;
-        }
-        core::Clip moved = it->second;
-        moved.common().start = clip.start();
-        if (!(moved == clip)) out.push_back(id);
-    }
-    return out;
-}
 
 enum class Field {
     Split,
@@ -147,15 +117,6 @@ bool field_holds(Field f, const core::Project& before, const core::Project& afte
     }
     }
     return false;
-}
-
-// What the chat said last: a bubble, or the first refused line of a results card.
-std::string last_answer(const std::vector<app::ChatEntry>& entries) {
-    const app::ChatEntry& e = entries.back();
-    if (e.kind == ChatEntryKind::Results)
-        for (const app::ResultLine& r : e.outcomes)
-            if (!r.ok) return r.text;
-    return e.text;
 }
 
 // Each clip of the project the note names, as the table above words it.
