@@ -84,6 +84,12 @@ std::optional<ChatStep> transition_step(std::string_view c, bool removing) {
                 name.value_or(std::string{}));
 }
 
+// The colour or size of text: what the text colour and text size steps change on a title or the captions.
+bool names_text_look(std::string_view c) {
+    return any(c, {"colour", "color", "size", "bigger", "smaller", "larger"}) ||
+           std::ranges::any_of(text_colours(), [&](const TextColour& t) { return has_colour_word(c, t.name); });
+}
+
 // A reader's verdict on a clause: none when the clause is not its to read, so the next reader
 // tries it; else the step (a ChatStep converts to one), or none when the clause is read and not
 // understood.
@@ -104,11 +110,12 @@ Verdict guard_words(const std::string& c) {
     if (any(c, {"how", "hows", "where", "wheres", "what", "whats", "why", "whys", "explain", "difference", "undo",
                 "redo"}))
         return not_understood();
-    if (any(c, {"bigger",   "smaller", "bold",   "font",   "colour", "color",     "yellow",  "outline",
-                "style",    "look",    "looks",  "design", "theme",  "animation", "animate", "highlight",
-                "position", "move",    "shadow", "glow",   "neon",   "emoji",     "lines",   "line",
-                "words",    "size",    "white",  "red",    "blue",   "green",     "pink",    "background"}) &&
-        stem(c, {"caption", "subtitle"}))
+    // The captions' colour and size are the text colour and text size steps, read on; their other looks
+    // are the caption style's.
+    if (any(c,
+            {"bold",      "font", "outline", "style", "look", "looks", "design", "theme", "animation", "animate",
+             "highlight", "move", "shadow",  "glow",  "neon", "emoji", "lines",  "line",  "words",     "background"}) &&
+        stem(c, {"caption", "subtitle"}) && !names_text_look(c))
         return not_understood();
     if (stem(c, {"ramp", "rewind", "gradual"}) && !stem(c, {"transition", "effect"})) return not_understood();
     return std::nullopt;
@@ -163,7 +170,7 @@ Verdict whole_video_words(const std::string& c, bool removing) {
         return make(ChatAction::Silences);
     if (stem(c, {"caption", "subtitl"}) &&
         any(c, {"add", "make", "generate", "put", "create", "need", "want", "auto", "english", "hindi"}) && !removing &&
-        !any(c, {"srt", "file", "export"})) {
+        !any(c, {"srt", "file", "export"}) && !names_text_look(c)) {
         const char* language = any(c, {"hindi", "hinglish"}) ? "hi" : has(c, "english") ? "en" : "";
         return make(ChatAction::Captions, std::nullopt, language);
     }

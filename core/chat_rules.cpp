@@ -282,13 +282,15 @@ bool works_on_a_clip(ChatAction a) {
 
 // A clause that names its clip by what it is ("mute the music", "make the title bigger"): the
 // clip's words read as "this clip", and the grounding of the request picks the clip itself. A
-// title made bigger or smaller is its text size.
+// title or the captions made bigger or smaller is their text size.
 std::optional<ChatStep> clause_on_named_clip(std::string_view clause, std::string_view request) {
     const auto phrase =
         std::ranges::find_if(named_clip_phrases, [&](std::string_view w) { return has_word(clause, w); });
     if (phrase == std::end(named_clip_phrases)) return std::nullopt;
     if (any(clause, std::span<const std::string_view>(negation_words))) return std::nullopt;
-    if (any(clause, {"title", "heading", "the text"}) && !any(clause, {"how", "what", "why", "where"})) {
+    // A title's or the captions' size and place are the text size and text position of those clips.
+    if (any(clause, {"title", "heading", "the text", "captions", "subtitles", "caption", "subtitle"}) &&
+        !any(clause, {"how", "what", "why", "where"})) {
         if (any(clause, {"bigger", "larger"})) return make(ChatAction::Set, 125.0, "text-size");
         if (has(clause, "smaller")) return make(ChatAction::Set, 80.0, "text-size");
         // Its place on the picture, as a percent from the top.

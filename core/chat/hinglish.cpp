@@ -81,8 +81,9 @@ constexpr Row words[] = {
       "\u092E\u094D\u092F\u0942\u095B\u093F\u0915"}},
     {"captions", {"\u0915\u0948\u092A\u094D\u0936\u0928", "\u0938\u092C\u091F\u093E\u0907\u091F\u0932"}},
     {"voiceover", {"\u0935\u0949\u0907\u0938\u0913\u0935\u0930"}},
-    {"black", {"\u092C\u094D\u0932\u0948\u0915", "kaala", "kala"}},
-    {"white", {"\u0935\u094D\u0939\u093E\u0907\u091F", "safed", "\u0938\u092B\u0947\u0926"}},
+    {"black", {"\u092C\u094D\u0932\u0948\u0915"}},
+    {"white", {"\u0935\u094D\u0939\u093E\u0907\u091F"}},
+    {"colour", {"rang", "\u0930\u0902\u0917"}},
     {"and", {"aur", "\u0914\u0930", "\u090F\u0902\u0921"}},
     {"then", {"fir", "phir", "\u092B\u093F\u0930"}},
     // Ordinals, in their -a, -i and -e endings.
@@ -333,6 +334,15 @@ std::string_view without_quotes(std::string_view t) {
     return t;
 }
 
+// The English of one word the tables know (empty: a word that reads as nothing), none for another.
+std::optional<std::string_view> english_word(std::string_view w) {
+    for (const request_words::ColourWord& colour : request_words::colour_words)
+        if (in(w, colour.hinglish) || in(w, colour.devanagari)) return colour.name;
+    for (const Row& row : words)
+        if (in(w, row.hindi)) return row.english;
+    return std::nullopt;
+}
+
 }  // namespace hinglish_detail
 
 namespace hd = hinglish_detail;
@@ -405,14 +415,11 @@ std::optional<std::string> english_form(std::string_view request) {
                 time_at = no_time;
                 continue;
             }
-            bool known = false;
-            for (const hd::Row& row : hd::words)
-                if (hd::in(w, row.hindi)) {
-                    if (!row.english.empty()) out.push_back(std::string(row.english));
-                    known = true;
-                    break;
-                }
-            if (!known) out.push_back(w);
+            if (const std::optional<std::string_view> english = hd::english_word(w)) {
+                if (!english->empty()) out.emplace_back(*english);
+            } else {
+                out.push_back(w);
+            }
         }
         if (out.empty() || !number_word_value(out.back())) time_at = no_time;
     }

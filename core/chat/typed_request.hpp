@@ -7,11 +7,13 @@
 //
 // Pure; any thread.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
+#include "core/chat/clip_reference.hpp"
 #include "core/chat/length_change.hpp"
 #include "core/chat/ranged_edit.hpp"
 #include "core/phrase.hpp"
@@ -28,8 +30,10 @@ struct ReplyReading {
     std::string text;
     friend bool operator==(const ReplyReading&, const ReplyReading&) = default;
 };
-// A question about the video that the project itself answers.
+// A question about the video that the project itself answers: about one thing in it ("how long is the
+// second clip?", "what does the title say?"), or about the whole.
 struct ContentsReading {
+    std::optional<ClipReference> about;
     friend bool operator==(const ContentsReading&, const ContentsReading&) = default;
 };
 // A how, why, what, where or kaise question: the help answers, then the language model.

@@ -73,7 +73,8 @@ TEST(ChatRuleParse, RequestsGiveTheirStepsOrNothing) {
         {"redo it", V{rs(A::Redo)}},
         {"dont add music", none},
         {"what is a transition", none},
-        {"make the captions bigger", none},
+        // The captions made bigger are their text size, which the step changes on every line.
+        {"make the captions bigger", V{rs(A::Set, 125, "text-size")}},
         {"add captions in hindi", V{rs(A::Captions, none, "hi")}},
         {"add english subtitles", V{rs(A::Captions, none, "en")}},
         {"add captions", V{rs(A::Captions)}},

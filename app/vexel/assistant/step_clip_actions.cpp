@@ -213,7 +213,12 @@ R timing_action(Vexel& v, const core::ChatStep& step, const std::string& plan) {
         apply_ramp_preset(v, s);
         return StepResult::answer(plan);
     }
-    case ChatAction::Rewind: return refuse("I can't do that one from the chat yet. The buttons can.");
+    case ChatAction::Rewind: {
+        if (auto r = pick_clip_for_step(v)) return refuse(*r);
+        if (auto r = check_selection_for_step(v, false)) return refuse(*r);
+        edit_with_undo_rewind(v);
+        return StepResult::answer(plan);
+    }
     case ChatAction::Reverse: {
         if (auto r = pick_clip_for_step(v)) return refuse(*r);
         const core::MediaClip* m = selected_media_clip(v);
