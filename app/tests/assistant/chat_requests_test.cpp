@@ -991,6 +991,24 @@ TEST(ChatRequests, AFadeAfterOrBeforeATimeIsOneFadeOfOneClipThere) {
         }
 }
 
+// A waiting plan's scope line is worked out as it is drawn, as Apply finds its clips: a selection changed
+// while the plan waits is the clip the line names and the one Apply changes; a clip the request named
+// stays named.
+TEST(ChatRequests, APlansScopeLineNamesWhatApplyChangesNow) {
+    for (const auto& [request, picked] : {std::pair{"delete this clip", "p3"}, {"delete the second clip", "p2"}}) {
+        SCOPED_TRACE(request);
+        View f;
+        app::submit_chat_request(f.v, request);
+        ASSERT_EQ(f.entries().back().kind, ChatEntryKind::Plan);
+        app::select_only(f.v, "p3");
+        const std::string scope = app::plan_scope_text(f.v, f.entries().back());
+        EXPECT_TRUE(names_exactly(scope, as_named({picked}))) << scope;
+        app::apply_plan(f.v);
+        EXPECT_FALSE(f.v.project.clips.contains(picked));
+        EXPECT_TRUE(f.v.project.clips.contains("p1"));
+    }
+}
+
 namespace no_false_cannot {
 
 using core::ChatAction;

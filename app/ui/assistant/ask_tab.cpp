@@ -115,7 +115,7 @@ gui::AnyElement plan_card(const Vexel& v, std::size_t i, const ChatEntry& e) {
     auto card = framed_card(fmt::format("ask-plan-{}", i), 0.25f);
     card.child(gui::div().font_weight(600).child(gui::text("Here's what I'll do")));
     if (std::ranges::any_of(e.steps, [](const core::ChatStep& s) { return is_scoped_action(s.a); }))
-        card.child(line("on " + e.note.value_or(request_scope_text(v)), 11, kit::DIM));
+        card.child(line("on " + plan_scope_text(v, e), 11, kit::DIM));
     for (const core::ChatStep& s : e.steps) card.child(line("\u2022 " + core::chat_step_plan_text(s), 12, kit::MUTED));
     switch (e.plan_state) {
     case PlanState::Waiting: {

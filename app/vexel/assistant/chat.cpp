@@ -980,6 +980,18 @@ std::optional<std::string> plan_note(const Vexel& v, const std::vector<core::Cha
 
 }  // namespace chat_detail
 
+// Worked out as Apply finds the clips, from the selection and playhead of now: a plan waits while they
+// change. On a large project that walk is made beside the window, so the line is the one it gave.
+std::string plan_scope_text(const Vexel& v, const ChatEntry& plan) {
+    if (!plan.request.empty() && v.project.clips.size() < edit_beside_from) {
+        std::vector<core::ChatStep> steps = plan.steps;
+        const NamedClip named = point_steps_at_named_clip(v, plan.request, steps);
+        if (!named.answer)
+            if (std::optional<std::string> note = plan_note(v, steps, named)) return std::move(*note);
+    }
+    return plan.note.value_or(request_scope_text(v));
+}
+
 void carry_out_steps(Vexel& v, std::string_view request, std::vector<core::ChatStep> steps,
                      std::optional<RequestContext> context, bool force_plan) {
     (void)carry_out_request_steps(v, request, std::move(steps), context, force_plan);
