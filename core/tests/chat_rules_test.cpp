@@ -65,6 +65,17 @@ TEST(ChatRuleParse, RequestsGiveTheirStepsOrNothing) {
         {"share an infographic", none},
         {"\u0935\u0940\u0921\u093F\u092F\u094B \u0915\u093E\u091F\u094B", none},
         {"video tez karo", V{rs(A::Speed, 2)}},
+        // The step language's English words written in Devanagari read as themselves; a Hindi word that
+        // sounds like none of them does not.
+        {"\u091A\u0948\u092A\u094D\u091F\u0930 \u092C\u0928\u093E \u0926\u094B", V{rs(A::Chapters)}},
+        {"\u0917\u094D\u0932\u093F\u091A \u0907\u092B\u093C\u0947\u0915\u094D\u091F \u0932\u0917\u093E\u0913",
+         V{rs(A::Effect, none, "glitch")}},
+        {"\u0915\u094D\u0932\u093F\u092A \u0915\u094B \u092B\u094D\u0932\u093F\u092A \u0915\u0930 \u0926\u094B",
+         V{rs(A::Flip)}},
+        {"\u092C\u094B\u0932 \u0926\u094B", none},
+        // A track's lock is no new track; the word to bleep stands before "word" where the verb comes last.
+        {"video track unlock karo", none},
+        {"damn word ko bleep karo", V{rs(A::Bleep, none, "damn")}},
         {"caf\u00e9 cut here", none},
         // Dispatcher.
         {"please undo", V{rs(A::Undo)}},
