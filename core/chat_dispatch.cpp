@@ -170,7 +170,7 @@ Verdict whole_video_words(const std::string& c, bool removing) {
         return make(ChatAction::Silences);
     if (stem(c, {"caption", "subtitl"}) &&
         any(c, {"add", "make", "generate", "put", "create", "need", "want", "auto", "english", "hindi"}) && !removing &&
-        !any(c, {"srt", "file", "export"}) && !names_text_look(c)) {
+        !any(c, {"srt", "file", "export", "style", "stylish", "look", "looks"}) && !names_text_look(c)) {
         const char* language = any(c, {"hindi", "hinglish"}) ? "hi" : has(c, "english") ? "en" : "";
         return make(ChatAction::Captions, std::nullopt, language);
     }

@@ -438,6 +438,9 @@ std::optional<std::vector<ChatStep>> chat_rule_parse(std::string_view request) {
     // Hinglish and Hindi are read in their English words; what the tables could not turn into
     // English still holds a Hindi word or letter and is left to the model.
     const std::optional<std::string> english = english_form(request);
+    // An infographic's items are its own words, kept as typed in any language.
+    if (english)
+        if (auto step = infographic_request(prepare_text(*english), request)) return std::vector<ChatStep>{*step};
     const std::string_view text = english ? std::string_view(*english) : request;
     if (has_non_ascii_letter(text)) return std::nullopt;
     if (any(english ? *english : p, std::span<const std::string_view>(hindi_words))) return std::nullopt;

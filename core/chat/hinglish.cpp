@@ -474,7 +474,8 @@ std::optional<std::string> english_form(std::string_view request) {
         if (word.empty()) continue;
         for (char32_t c : base::decode_utf8(word))
             if (c >= 0x900 && c <= 0x97F) hindi = true;
-        if (hd::in(word, hd::hinglish_markers)) hindi = true;
+        // Any word of the Hindi tables marks the request as Hindi ("chapters bana do").
+        if (hd::in(word, hd::hinglish_markers) || hd::english_word(word)) hindi = true;
         t.push_back(std::move(word));
     }
     if (!hindi) return std::nullopt;

@@ -76,6 +76,10 @@ TEST(ChatRuleParse, RequestsGiveTheirStepsOrNothing) {
         // A track's lock is no new track; the word to bleep stands before "word" where the verb comes last.
         {"video track unlock karo", none},
         {"damn word ko bleep karo", V{rs(A::Bleep, none, "damn")}},
+        // Any word of the Hindi tables makes the request Hindi; an infographic keeps its items as typed.
+        {"chapters bana do", V{rs(A::Chapters)}},
+        {"flowchart bana do: idea, script, video", V{rs(A::Infographic, none, "flow|idea;script;video")}},
+        {"captions thode stylish bana do", none},
         {"caf\u00e9 cut here", none},
         // Dispatcher.
         {"please undo", V{rs(A::Undo)}},
