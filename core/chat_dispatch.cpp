@@ -288,14 +288,19 @@ std::optional<ChatStep> direction_step(std::string_view c) {
     for (const request_words::DirectionWord& d : request_words::directions) {
         const auto said = std::ranges::find_if(d.english, [&](std::string_view w) { return has(c, w); });
         if (said == d.english.end()) continue;
-        if (any(c, {"this", "that", "it", "clip", "clips", "selected"})) return make(d.action, d.amount);
+        // "A bit" is half the step from as it plays now; "a lot", or no amount, the whole step.
+        const double neutral = d.action == ChatAction::Volume ? 100.0 : 1.0;
+        const bool a_bit = any(c, {"a bit", "a little", "slightly", "somewhat"});
+        const double amount = a_bit ? neutral + (d.amount - neutral) / 2 : d.amount;
+        if (any(c, {"this", "that", "it", "clip", "clips", "selected"})) return make(d.action, amount);
         std::string rest(c);
         const std::string phrase = " " + std::string(*said) + " ";
         rest.replace(rest.find(phrase), phrase.size(), " ");
         const bool bare = std::ranges::all_of(base::split_white_space(rest), [](std::string_view w) {
-            return is_one(w, {"make", "the", "video", "a", "bit", "little", "lot", "much", "go", "volume", "sound"});
+            return is_one(w, {"make", "the", "video", "a", "bit", "little", "lot", "much", "go", "volume", "sound",
+                              "slightly", "somewhat"});
         });
-        return bare ? std::optional<ChatStep>(make(d.action, d.amount)) : std::nullopt;
+        return bare ? std::optional<ChatStep>(make(d.action, amount)) : std::nullopt;
     }
     return std::nullopt;
 }

@@ -483,6 +483,18 @@ std::optional<double> speed_factor(std::string_view clause) {
         {"slow mo", 0.5},          {"slowmo", 0.5}};
     for (auto [phrase, v] : phrases)
         if (has(clause, phrase)) return v;
+    // Amounts in words: a multiple ("twice", "triple"), or how much of a direction ("a bit faster",
+    // "speed it up a lot"), the direction's verb split around its clip or not.
+    const bool up = any(clause, {"faster", "quicker", "fast"}) || (has(clause, "speed") && has(clause, "up"));
+    const bool down = any(clause, {"slower", "slow"}) && !up;
+    if (!up && !down && !has(clause, "speed")) return std::nullopt;
+    static constexpr std::pair<std::string_view, double> multiples[] = {{"twice", 2},  {"double", 2},    {"triple", 3},
+                                                                        {"thrice", 3}, {"quadruple", 4}, {"half", 0.5}};
+    for (auto [word, v] : multiples)
+        if (has(clause, word)) return down && v > 1 ? 1 / v : v;
+    if (up == down) return std::nullopt;
+    if (any(clause, {"a bit", "a little", "slightly", "somewhat"})) return up ? 1.5 : 0.75;
+    if (any(clause, {"a lot", "lots", "much"})) return up ? 2.0 : 0.5;
     return std::nullopt;
 }
 

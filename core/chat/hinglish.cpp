@@ -126,14 +126,13 @@ constexpr Row words[] = {
     // Refusals.
     {"dont", {"mat", "nahi", "nahin", "nhi", "nai", "\u092E\u0924", "\u0928\u0939\u0940\u0902"}},
     // Object and possessive markers, courtesy and filler words: nothing in English.
-    {"",
-     {"ko", "ka", "ki", "ke", "\u0915\u094B", "\u0915\u093E", "\u0915\u0940", "\u0915\u0947", "zara", "jara", "thoda",
-      "thodi"}},
+    {"", {"ko", "ka", "ki", "ke", "\u0915\u094B", "\u0915\u093E", "\u0915\u0940", "\u0915\u0947", "zara", "jara"}},
+    // How much: "thoda tez", "थोड़ा धीमा".
+    {"a bit", {"thoda", "thodi", "thode", "\u0925\u094B\u0921\u093C\u093E", "\u0925\u094B\u0921\u093C\u0940"}},
     {"", {"na", "ji", "bhai", "yaar", "bhi", "wala", "wali", "wale", "vala", "vali", "vale", "\u092D\u0940"}},
     {"",
      {"\u0935\u093E\u0932\u093E", "\u0935\u093E\u0932\u0940", "\u0935\u093E\u0932\u0947", "\u091C\u093C\u0930\u093E",
-      "\u0925\u094B\u0921\u093C\u093E", "chahiye", "\u091A\u093E\u0939\u093F\u090F", "dena",
-      "\u0926\u0947\u0928\u093E"}},
+      "chahiye", "\u091A\u093E\u0939\u093F\u090F", "dena", "\u0926\u0947\u0928\u093E"}},
 };
 
 // Postpositions: after a time they go in front of it as the preposition; elsewhere they read as

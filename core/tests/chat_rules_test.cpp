@@ -80,6 +80,11 @@ TEST(ChatRuleParse, RequestsGiveTheirStepsOrNothing) {
         {"chapters bana do", V{rs(A::Chapters)}},
         {"flowchart bana do: idea, script, video", V{rs(A::Infographic, none, "flow|idea;script;video")}},
         {"captions thode stylish bana do", none},
+        // Amounts in words, the direction's verb split around its clip or not.
+        {"speed the last clip up a lot", V{rs(A::Speed, 2)}},
+        {"make it a bit slower", V{rs(A::Speed, 0.75)}},
+        {"make this half as fast", V{rs(A::Speed, 0.5)}},
+        {"video thoda slow kar do", V{rs(A::Speed, 0.75)}},
         {"caf\u00e9 cut here", none},
         // Dispatcher.
         {"please undo", V{rs(A::Undo)}},
