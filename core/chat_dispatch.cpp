@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <initializer_list>
 
@@ -19,6 +20,35 @@ constexpr std::string_view adjusting[] = {"shorter", "longer", "weaker",   "stro
 
 constexpr std::string_view replacing[] = {"replace", "swap", "instead", "switch", "change", "from"};
 
+// A verb's particle said after its clip ("fade the last clip out", "speed the second clip up a lot",
+// "turn the music down") is put back after the verb, where the words of each step are read.
+std::string with_particle_after_verb(const std::string& clause) {
+    static constexpr std::pair<std::string_view, std::array<std::string_view, 2>> verbs[] = {{"fade", {"in", "out"}},
+                                                                                             {"speed", {"up", ""}},
+                                                                                             {"slow", {"down", ""}},
+                                                                                             {"turn", {"up", "down"}},
+                                                                                             {"zoom", {"in", "out"}}};
+    std::vector<std::string_view> words = base::split_white_space(clause);
+    for (std::size_t i = 0; i + 2 < words.size(); ++i)
+        for (const auto& [verb, particles] : verbs) {
+            if (words[i] != verb || std::ranges::find(particles, words[i + 1]) != particles.end()) continue;
+            for (std::size_t j = i + 2; j < words.size() && j <= i + 5; ++j) {
+                if (words[j].empty() || std::ranges::find(particles, words[j]) == particles.end()) continue;
+                if (words[j - 1] == "upside") break;  // "turn it upside down" turns the picture over
+                const bool ends = j + 1 == words.size() ||
+                                  is_one(words[j + 1], {"at", "a", "over", "for", "slowly", "gently", "by", "to"});
+                if (!ends) break;
+                const std::string_view particle = words[j];
+                words.erase(words.begin() + static_cast<std::ptrdiff_t>(j));
+                words.insert(words.begin() + static_cast<std::ptrdiff_t>(i) + 1, particle);
+                break;
+            }
+        }
+    std::string out = " ";
+    for (std::string_view w : words) out.append(w).append(" ");
+    return out;
+}
+
 std::string cleaned(std::string_view clause) {
     std::string out(clause);
     for (std::string_view phrase : {" please ", " pls ", " can you ", " could you ", " would you ", " hey ", " umm ",
@@ -28,7 +58,7 @@ std::string cleaned(std::string_view clause) {
             for (auto at = out.find(phrase); at != std::string::npos; at = out.find(phrase, at + 1))
                 out.replace(at, phrase.size(), " ");
     }
-    return out;
+    return with_particle_after_verb(out);
 }
 
 std::optional<double> shorten_length(std::string_view c) {

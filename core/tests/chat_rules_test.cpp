@@ -85,6 +85,9 @@ TEST(ChatRuleParse, RequestsGiveTheirStepsOrNothing) {
         {"make it a bit slower", V{rs(A::Speed, 0.75)}},
         {"make this half as fast", V{rs(A::Speed, 0.5)}},
         {"video thoda slow kar do", V{rs(A::Speed, 0.75)}},
+        // A verb's particle after its clip.
+        {"fade the last clip out", V{rs(A::FadeOut)}},
+        {"turn the music down", V{rs(A::Volume, 50)}},
         {"caf\u00e9 cut here", none},
         // Dispatcher.
         {"please undo", V{rs(A::Undo)}},
