@@ -147,7 +147,7 @@ Verdict guard_words(const std::string& c) {
              "highlight", "move", "shadow",  "glow",  "neon", "emoji", "lines",  "line",  "words",     "background"}) &&
         stem(c, {"caption", "subtitle"}) && !names_text_look(c))
         return not_understood();
-    if (stem(c, {"ramp", "rewind", "gradual"}) && !stem(c, {"transition", "effect"})) return not_understood();
+    if (stem(c, {"ramp", "gradual"}) && !stem(c, {"transition", "effect"})) return not_understood();
     return std::nullopt;
 }
 
@@ -362,6 +362,8 @@ std::optional<ChatStep> clip_edit_words(const std::string& c) {
         return std::nullopt;
     }
     if (any(c, {"mute", "mute it", "mute this"}) && has_target) return make(ChatAction::Mute);
+    // A part of the clip played back and forth: the rewind step, on the chosen clip at the playhead.
+    if (stem(c, {"rewind"}) && !stem(c, {"transition", "effect"})) return make(ChatAction::Rewind);
     if (auto factor = speed_factor(c)) return make(ChatAction::Speed, *factor);
     if ((stem(c, {"revers"}) || any(c, {"backwards", "backward"})) && has_target && !any(c, {"order", "clips"}))
         return make(ChatAction::Reverse);

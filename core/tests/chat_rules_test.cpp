@@ -85,6 +85,10 @@ TEST(ChatRuleParse, RequestsGiveTheirStepsOrNothing) {
         {"make it a bit slower", V{rs(A::Speed, 0.75)}},
         {"make this half as fast", V{rs(A::Speed, 0.5)}},
         {"video thoda slow kar do", V{rs(A::Speed, 0.75)}},
+        // The chat carries a rewind out, so the rules read it.
+        {"clip ko rewind karo", V{rs(A::Rewind)}},
+        {"add a rewind here", V{rs(A::Rewind)}},
+        {"don't rewind it", none},
         // A verb's particle after its clip.
         {"fade the last clip out", V{rs(A::FadeOut)}},
         {"turn the music down", V{rs(A::Volume, 50)}},
