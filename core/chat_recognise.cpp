@@ -285,7 +285,10 @@ std::optional<ChatStep> clip_phrases(const Clause& c) {
     if ((has(t, "flip") || has(t, "mirror")) && !c.no_object && !c.scope &&
         !any(t, {"vertically", "vertical", "upside"}))
         return make(ChatAction::Flip);
-    if ((stem(t, {"duplicat"}) || any(t, {"clone", "copy this clip", "copy the clip", "copy this", "copy it"})) &&
+    // A copy made of a clip, the verb or the noun ("copy it", "make a copy of the second clip", "copy banao").
+    const bool copy = any(t, {"copy", "copies"}) &&
+                      any(t, {"clip", "clips", "this", "it", "shot", "make", "add", "create", "another", "more"});
+    if ((stem(t, {"duplicat"}) || has(t, "clone") || copy) &&
         !any(t, {"project", "text", "title", "caption", "captions", "how", "what", "dont", "not"}))
         return make(ChatAction::Duplicate);
     if (stem(t, {"marker"}) && any(t, {"add", "put", "drop", "make", "set", "place", "here", "need", "want"}) &&

@@ -63,6 +63,7 @@ constexpr Row words[] = {
     {"out", {"\u0906\u0909\u091F"}},
     {"zoom", {"\u091C\u093C\u0942\u092E", "\u091C\u0942\u092E", "\u095B\u0942\u092E"}},
     {"clip", {"\u0915\u094D\u0932\u093F\u092A"}},
+    {"copy", {"\u0915\u0949\u092A\u0940"}},
     {"number", {"\u0928\u0902\u092C\u0930"}},
     {"middle", {"beech", "\u092C\u0940\u091A"}},
     {"top", {"upar", "oopar", "\u090A\u092A\u0930"}},

@@ -89,6 +89,11 @@ TEST(ChatRuleParse, RequestsGiveTheirStepsOrNothing) {
         {"clip ko rewind karo", V{rs(A::Rewind)}},
         {"add a rewind here", V{rs(A::Rewind)}},
         {"don't rewind it", none},
+        // A copy of a clip, said as the noun.
+        {"make a copy of the second clip", V{rs(A::Duplicate)}},
+        {"is clip ki copy banao", V{rs(A::Duplicate)}},
+        {"\u0907\u0938 \u0915\u094D\u0932\u093F\u092A \u0915\u0940 \u0915\u0949\u092A\u0940 \u092C\u0928\u093E\u0913",
+         V{rs(A::Duplicate)}},
         // A verb's particle after its clip.
         {"fade the last clip out", V{rs(A::FadeOut)}},
         {"turn the music down", V{rs(A::Volume, 50)}},
