@@ -20,6 +20,22 @@ constexpr std::string_view adjusting[] = {"shorter", "longer", "weaker",   "stro
 
 constexpr std::string_view replacing[] = {"replace", "swap", "instead", "switch", "change", "from"};
 
+// A time written with its unit joined on ("12s", "5sec", "2min") reads as the number and its unit.
+std::string with_units_apart(const std::string& clause) {
+    std::string out = " ";
+    for (std::string_view w : base::split_white_space(clause)) {
+        std::size_t digits = 0;
+        while (digits < w.size() && ((w[digits] >= '0' && w[digits] <= '9') || w[digits] == '.')) ++digits;
+        const std::string_view unit = w.substr(digits);
+        if (digits > 0 && w[0] != '.' && is_one(unit, {"s", "sec", "secs"}))
+            out.append(w.substr(0, digits)).append(" seconds ");
+        else if (digits > 0 && w[0] != '.' && is_one(unit, {"min", "mins"}))
+            out.append(w.substr(0, digits)).append(" minutes ");
+        else out.append(w).append(" ");
+    }
+    return out;
+}
+
 // A verb's particle said after its clip ("fade the last clip out", "speed the second clip up a lot",
 // "turn the music down") is put back after the verb, where the words of each step are read.
 std::string with_particle_after_verb(const std::string& clause) {
@@ -58,7 +74,7 @@ std::string cleaned(std::string_view clause) {
             for (auto at = out.find(phrase); at != std::string::npos; at = out.find(phrase, at + 1))
                 out.replace(at, phrase.size(), " ");
     }
-    return with_particle_after_verb(out);
+    return with_particle_after_verb(with_units_apart(out));
 }
 
 std::optional<double> shorten_length(std::string_view c) {
