@@ -39,11 +39,9 @@ std::string with_units_apart(const std::string& clause) {
 // A verb's particle said after its clip ("fade the last clip out", "speed the second clip up a lot",
 // "turn the music down") is put back after the verb, where the words of each step are read.
 std::string with_particle_after_verb(const std::string& clause) {
-    static constexpr std::pair<std::string_view, std::array<std::string_view, 2>> verbs[] = {{"fade", {"in", "out"}},
-                                                                                             {"speed", {"up", ""}},
-                                                                                             {"slow", {"down", ""}},
-                                                                                             {"turn", {"up", "down"}},
-                                                                                             {"zoom", {"in", "out"}}};
+    static constexpr std::pair<std::string_view, std::array<std::string_view, 2>> verbs[] = {
+        {"fade", {"in", "out"}},  {"speed", {"up", ""}},   {"slow", {"down", ""}},
+        {"turn", {"up", "down"}}, {"zoom", {"in", "out"}}, {"take", {"off", "out"}}};
     std::vector<std::string_view> words = base::split_white_space(clause);
     for (std::size_t i = 0; i + 2 < words.size(); ++i)
         for (const auto& [verb, particles] : verbs) {
@@ -410,7 +408,7 @@ std::optional<ChatStep> dispatch_clause(std::string_view clause, std::string_vie
     const std::string c = cleaned(clause);
     if (Verdict v = guard_words(c)) return *v;
     const bool removing =
-        any(c, {"remove", "delete", "erase", "take out", "get rid of", "turn off", "disable", "hide"});
+        any(c, {"remove", "delete", "erase", "take out", "take off", "get rid of", "turn off", "disable", "hide"});
     if (Verdict v = whole_video_words(c, removing)) return *v;
     if (Verdict v = text_words(c, request, removing)) return *v;
     if (Verdict v = look_words(c, removing)) return *v;

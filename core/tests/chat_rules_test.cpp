@@ -99,6 +99,7 @@ TEST(ChatRuleParse, RequestsGiveTheirStepsOrNothing) {
         // A verb's particle after its clip.
         {"fade the last clip out", V{rs(A::FadeOut)}},
         {"turn the music down", V{rs(A::Volume, 50)}},
+        {"take the transition off", V{rs(A::Remove, none, "transition")}},
         {"caf\u00e9 cut here", none},
         // Dispatcher.
         {"please undo", V{rs(A::Undo)}},
