@@ -622,8 +622,16 @@ std::optional<std::string> best_phrase_match(std::string_view prepared, std::spa
             best_length = name.size();
         }
     }
+    // A synonym wins over a name said as it is only when it holds that name ("a rounded box" is more
+    // than "box"; "a slow zoom out" is the zoom out, not the slow zoom in).
+    std::string named;
+    if (best) {
+        named = std::string(*best);
+        std::ranges::replace(named, '-', ' ');
+    }
     for (const PhraseSynonym& row : synonyms)
-        if (has_word(prepared, row.phrase) && (!best || row.phrase.size() > best_length)) {
+        if (has_word(prepared, row.phrase) && (!best || row.phrase.size() > best_length) &&
+            (named.empty() || has_word(" " + std::string(row.phrase) + " ", named))) {
             best = row.name;
             best_length = row.phrase.size();
         }

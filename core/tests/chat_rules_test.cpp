@@ -100,6 +100,8 @@ TEST(ChatRuleParse, RequestsGiveTheirStepsOrNothing) {
         {"fade the last clip out", V{rs(A::FadeOut)}},
         {"turn the music down", V{rs(A::Volume, 50)}},
         {"take the transition off", V{rs(A::Remove, none, "transition")}},
+        // A name said as it is is not outweighed by a longer synonym that only overlaps it.
+        {"add a slow zoom out", V{rs(A::Movement, none, "zoom-out")}},
         {"caf\u00e9 cut here", none},
         // Dispatcher.
         {"please undo", V{rs(A::Undo)}},
