@@ -94,8 +94,9 @@ TEST(ChatRuleParse, RequestsGiveTheirStepsOrNothing) {
         {"is clip ki copy banao", V{rs(A::Duplicate)}},
         {"\u0907\u0938 \u0915\u094D\u0932\u093F\u092A \u0915\u0940 \u0915\u0949\u092A\u0940 \u092C\u0928\u093E\u0913",
          V{rs(A::Duplicate)}},
-        // A time with its unit joined on.
+        // A time with its unit joined on; "everywhere" in Hinglish.
         {"move the playhead to 12s", V{rs(A::GoTo, 12)}},
+        {"har jagah slide transition lagao", V{rs(A::TransitionAll, none, "slide")}},
         // A verb's particle after its clip.
         {"fade the last clip out", V{rs(A::FadeOut)}},
         {"turn the music down", V{rs(A::Volume, 50)}},
