@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <initializer_list>
 
@@ -19,6 +20,49 @@ constexpr std::string_view adjusting[] = {"shorter", "longer", "weaker",   "stro
 
 constexpr std::string_view replacing[] = {"replace", "swap", "instead", "switch", "change", "from"};
 
+// A time written with its unit joined on ("12s", "5sec", "2min") reads as the number and its unit.
+std::string with_units_apart(const std::string& clause) {
+    std::string out = " ";
+    for (std::string_view w : base::split_white_space(clause)) {
+        std::size_t digits = 0;
+        while (digits < w.size() && ((w[digits] >= '0' && w[digits] <= '9') || w[digits] == '.')) ++digits;
+        const std::string_view unit = w.substr(digits);
+        if (digits > 0 && w[0] != '.' && is_one(unit, {"s", "sec", "secs"}))
+            out.append(w.substr(0, digits)).append(" seconds ");
+        else if (digits > 0 && w[0] != '.' && is_one(unit, {"min", "mins"}))
+            out.append(w.substr(0, digits)).append(" minutes ");
+        else out.append(w).append(" ");
+    }
+    return out;
+}
+
+// A verb's particle said after its clip ("fade the last clip out", "speed the second clip up a lot",
+// "turn the music down") is put back after the verb, where the words of each step are read.
+std::string with_particle_after_verb(const std::string& clause) {
+    static constexpr std::pair<std::string_view, std::array<std::string_view, 2>> verbs[] = {
+        {"fade", {"in", "out"}},  {"speed", {"up", ""}},   {"slow", {"down", ""}},
+        {"turn", {"up", "down"}}, {"zoom", {"in", "out"}}, {"take", {"off", "out"}}};
+    std::vector<std::string_view> words = base::split_white_space(clause);
+    for (std::size_t i = 0; i + 2 < words.size(); ++i)
+        for (const auto& [verb, particles] : verbs) {
+            if (words[i] != verb || std::ranges::find(particles, words[i + 1]) != particles.end()) continue;
+            for (std::size_t j = i + 2; j < words.size() && j <= i + 5; ++j) {
+                if (words[j].empty() || std::ranges::find(particles, words[j]) == particles.end()) continue;
+                if (words[j - 1] == "upside") break;  // "turn it upside down" turns the picture over
+                const bool ends = j + 1 == words.size() ||
+                                  is_one(words[j + 1], {"at", "a", "over", "for", "slowly", "gently", "by", "to"});
+                if (!ends) break;
+                const std::string_view particle = words[j];
+                words.erase(words.begin() + static_cast<std::ptrdiff_t>(j));
+                words.insert(words.begin() + static_cast<std::ptrdiff_t>(i) + 1, particle);
+                break;
+            }
+        }
+    std::string out = " ";
+    for (std::string_view w : words) out.append(w).append(" ");
+    return out;
+}
+
 std::string cleaned(std::string_view clause) {
     std::string out(clause);
     for (std::string_view phrase : {" please ", " pls ", " can you ", " could you ", " would you ", " hey ", " umm ",
@@ -28,7 +72,7 @@ std::string cleaned(std::string_view clause) {
             for (auto at = out.find(phrase); at != std::string::npos; at = out.find(phrase, at + 1))
                 out.replace(at, phrase.size(), " ");
     }
-    return out;
+    return with_particle_after_verb(with_units_apart(out));
 }
 
 std::optional<double> shorten_length(std::string_view c) {
@@ -84,6 +128,12 @@ std::optional<ChatStep> transition_step(std::string_view c, bool removing) {
                 name.value_or(std::string{}));
 }
 
+// The colour or size of text: what the text colour and text size steps change on a title or the captions.
+bool names_text_look(std::string_view c) {
+    return any(c, {"colour", "color", "size", "bigger", "smaller", "larger"}) ||
+           std::ranges::any_of(text_colours(), [&](const TextColour& t) { return has_colour_word(c, t.name); });
+}
+
 // A reader's verdict on a clause: none when the clause is not its to read, so the next reader
 // tries it; else the step (a ChatStep converts to one), or none when the clause is read and not
 // understood.
@@ -104,13 +154,14 @@ Verdict guard_words(const std::string& c) {
     if (any(c, {"how", "hows", "where", "wheres", "what", "whats", "why", "whys", "explain", "difference", "undo",
                 "redo"}))
         return not_understood();
-    if (any(c, {"bigger",   "smaller", "bold",   "font",   "colour", "color",     "yellow",  "outline",
-                "style",    "look",    "looks",  "design", "theme",  "animation", "animate", "highlight",
-                "position", "move",    "shadow", "glow",   "neon",   "emoji",     "lines",   "line",
-                "words",    "size",    "white",  "red",    "blue",   "green",     "pink",    "background"}) &&
-        stem(c, {"caption", "subtitle"}))
+    // The captions' colour and size are the text colour and text size steps, read on; their other looks
+    // are the caption style's.
+    if (any(c,
+            {"bold",      "font", "outline", "style", "look", "looks", "design", "theme", "animation", "animate",
+             "highlight", "move", "shadow",  "glow",  "neon", "emoji", "lines",  "line",  "words",     "background"}) &&
+        stem(c, {"caption", "subtitle"}) && !names_text_look(c))
         return not_understood();
-    if (stem(c, {"ramp", "rewind", "gradual"}) && !stem(c, {"transition", "effect"})) return not_understood();
+    if (stem(c, {"ramp", "gradual"}) && !stem(c, {"transition", "effect"})) return not_understood();
     return std::nullopt;
 }
 
@@ -163,7 +214,7 @@ Verdict whole_video_words(const std::string& c, bool removing) {
         return make(ChatAction::Silences);
     if (stem(c, {"caption", "subtitl"}) &&
         any(c, {"add", "make", "generate", "put", "create", "need", "want", "auto", "english", "hindi"}) && !removing &&
-        !any(c, {"srt", "file", "export"})) {
+        !any(c, {"srt", "file", "export", "style", "stylish", "look", "looks"}) && !names_text_look(c)) {
         const char* language = any(c, {"hindi", "hinglish"}) ? "hi" : has(c, "english") ? "en" : "";
         return make(ChatAction::Captions, std::nullopt, language);
     }
@@ -281,14 +332,19 @@ std::optional<ChatStep> direction_step(std::string_view c) {
     for (const request_words::DirectionWord& d : request_words::directions) {
         const auto said = std::ranges::find_if(d.english, [&](std::string_view w) { return has(c, w); });
         if (said == d.english.end()) continue;
-        if (any(c, {"this", "that", "it", "clip", "clips", "selected"})) return make(d.action, d.amount);
+        // "A bit" is half the step from as it plays now; "a lot", or no amount, the whole step.
+        const double neutral = d.action == ChatAction::Volume ? 100.0 : 1.0;
+        const bool a_bit = any(c, {"a bit", "a little", "slightly", "somewhat"});
+        const double amount = a_bit ? neutral + (d.amount - neutral) / 2 : d.amount;
+        if (any(c, {"this", "that", "it", "clip", "clips", "selected"})) return make(d.action, amount);
         std::string rest(c);
         const std::string phrase = " " + std::string(*said) + " ";
         rest.replace(rest.find(phrase), phrase.size(), " ");
         const bool bare = std::ranges::all_of(base::split_white_space(rest), [](std::string_view w) {
-            return is_one(w, {"make", "the", "video", "a", "bit", "little", "lot", "much", "go", "volume", "sound"});
+            return is_one(w, {"make", "the", "video", "a", "bit", "little", "lot", "much", "go", "volume", "sound",
+                              "slightly", "somewhat"});
         });
-        return bare ? std::optional<ChatStep>(make(d.action, d.amount)) : std::nullopt;
+        return bare ? std::optional<ChatStep>(make(d.action, amount)) : std::nullopt;
     }
     return std::nullopt;
 }
@@ -320,6 +376,8 @@ std::optional<ChatStep> clip_edit_words(const std::string& c) {
         return std::nullopt;
     }
     if (any(c, {"mute", "mute it", "mute this"}) && has_target) return make(ChatAction::Mute);
+    // A part of the clip played back and forth: the rewind step, on the chosen clip at the playhead.
+    if (stem(c, {"rewind"}) && !stem(c, {"transition", "effect"})) return make(ChatAction::Rewind);
     if (auto factor = speed_factor(c)) return make(ChatAction::Speed, *factor);
     if ((stem(c, {"revers"}) || any(c, {"backwards", "backward"})) && has_target && !any(c, {"order", "clips"}))
         return make(ChatAction::Reverse);
@@ -350,7 +408,7 @@ std::optional<ChatStep> dispatch_clause(std::string_view clause, std::string_vie
     const std::string c = cleaned(clause);
     if (Verdict v = guard_words(c)) return *v;
     const bool removing =
-        any(c, {"remove", "delete", "erase", "take out", "get rid of", "turn off", "disable", "hide"});
+        any(c, {"remove", "delete", "erase", "take out", "take off", "get rid of", "turn off", "disable", "hide"});
     if (Verdict v = whole_video_words(c, removing)) return *v;
     if (Verdict v = text_words(c, request, removing)) return *v;
     if (Verdict v = look_words(c, removing)) return *v;

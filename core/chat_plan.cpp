@@ -89,12 +89,13 @@ InfographicSpec parse_infographic_text(std::string_view text) {
     return {std::move(layout), std::move(items)};
 }
 
-std::string chat_step_plan_text(const ChatStep& step) {
-    using namespace chat_plan_detail;
+namespace chat_plan_detail {
+
+// The plan sentence of a step that changes the chosen clip: its timing, sound, picture or look.
+std::optional<std::string> clip_plan_text(const ChatStep& step) {
     const std::string& s = step.s;
     const std::optional<double>& v = step.v;
     const bool has_s = !s.empty();
-    const bool blank_s = base::trim_white_space(s).empty();
     switch (step.a) {
     case ChatAction::Split: return s == "half" ? "Cut the clip in half" : "Cut the clip at the playhead";
     case ChatAction::Delete: return "Delete the selected clip";
@@ -113,27 +114,6 @@ std::string chat_step_plan_text(const ChatStep& step) {
         return v ? "Fade in over " + format_step_number(*v) + std::string(seconds_after(*v)) : "Fade in";
     case ChatAction::FadeOut:
         return v ? "Fade out over " + format_step_number(*v) + std::string(seconds_after(*v)) : "Fade out";
-    case ChatAction::Captions:
-        if (s == "hi") return "Make captions in Hindi";
-        if (s == "en") return "Make captions in English";
-        return "Make captions from the speech";
-    case ChatAction::CaptionStyle: return "Change how the captions look";
-    case ChatAction::Silences: return "Cut out the silent pauses";
-    case ChatAction::Fillers: return "Cut out the ums and uhs";
-    case ChatAction::Loudness: return "Make the loudness even";
-    case ChatAction::Chapters: return "Put chapter markers on the timeline";
-    case ChatAction::Infographic: {
-        const InfographicSpec spec = parse_infographic_text(s);
-        if (spec.items.empty()) return "Add a " + spec.layout + " infographic";
-        std::string items;
-        for (std::size_t i = 0; i < spec.items.size(); ++i) items += (i ? ", " : "") + spec.items[i];
-        return "Add a " + spec.layout + " infographic: " + items;
-    }
-    case ChatAction::Shorten:
-        if (!v) return "Shorten the video";
-        if (*v >= 60)
-            return fmt::format("Shorten the video to about {:.1f} minutes, keeping the strongest parts", *v / 60);
-        return "Shorten the video to about " + whole_number(std::round(*v)) + " seconds, keeping the strongest parts";
     case ChatAction::Set: {
         const SetSettingSpec* row = find_set_setting(s);
         if (!row || !v) return "Change a setting";
@@ -141,7 +121,6 @@ std::string chat_step_plan_text(const ChatStep& step) {
     }
     case ChatAction::Flip: return "Mirror the picture left to right";
     case ChatAction::Duplicate: return "Copy the clip";
-    case ChatAction::Marker: return "Put a marker on the timeline";
     case ChatAction::Steady: return "Smooth out the shaking";
     case ChatAction::AutoColour: return "Fix the colours automatically";
     case ChatAction::Remove: return "Take the " + dashes_to_spaces(s) + " off the clip";
@@ -152,20 +131,8 @@ std::string chat_step_plan_text(const ChatStep& step) {
     case ChatAction::SplitAt:
         return v ? "Cut the clip in two at " + plain_number(*v) + std::string(seconds_after(*v))
                  : "Cut the clip in two";
-    case ChatAction::TextStyle: return "Title look: " + dashes_to_spaces(s);
-    case ChatAction::TextColour: return "Make the text " + s;
-    case ChatAction::TextAnimation: return "Title comes in: " + s;
-    case ChatAction::TextAnimationOut: return "Title goes out: " + s;
-    case ChatAction::CaptionAnimation: return "Captions come in: " + s;
     case ChatAction::GreenScreen: return "Take the green out of the picture";
-    case ChatAction::Brand: return "Put your brand's colours and fonts on the project";
     case ChatAction::FaceBlur: return "Blur the face, following it through the clip";
-    case ChatAction::BeatCut:
-        if (v && *v > 1) return "Cut the video to every " + unsigned_number(*v) + " beats of the music";
-        return "Cut the video on the beat of the music";
-    case ChatAction::MakeShort: return "Make a Short from a video you pick";
-    case ChatAction::BestMoments: return "Find the best moments of the video";
-    case ChatAction::Podcast: return "Open the podcast maker (several cameras, one sound)";
     case ChatAction::Animate: {
         const auto spec = check_animate_spec(s);
         if (!spec) return "Animate a setting over the clip";
@@ -173,27 +140,86 @@ std::string chat_step_plan_text(const ChatStep& step) {
         return "Animate the " + std::string(spec->property) + " from " + plain_number(spec->from) + u + " to " +
                plain_number(spec->to) + u + " over the clip";
     }
+    case ChatAction::ZoomHere: return "Zoom in on the " + dashes_to_spaces(s) + " of the picture";
+    case ChatAction::Effect: return has_s ? "Add the " + dashes_to_spaces(s) + " effect" : "Add an effect";
+    case ChatAction::Movement: return has_s ? "Add the " + dashes_to_spaces(s) + " movement" : "Add a movement";
+    case ChatAction::Cinematic: return "Give it the cinematic look";
+    case ChatAction::BlurBackground: return "Blur what is behind the person";
+    case ChatAction::Look: return has_s ? "Give it a " + s + " look" : "Change the look";
+    case ChatAction::Reframe: return "Keep the speaker's face in the picture";
+    default: return std::nullopt;
+    }
+}
+
+// The plan sentence of a step of words: captions, titles, text, shapes, a voice-over, a bleep.
+std::optional<std::string> words_plan_text(const ChatStep& step) {
+    const std::string& s = step.s;
+    const std::optional<double>& v = step.v;
+    const bool blank_s = base::trim_white_space(s).empty();
+    switch (step.a) {
+    case ChatAction::Captions:
+        if (s == "hi") return "Make captions in Hindi";
+        if (s == "en") return "Make captions in English";
+        return "Make captions from the speech";
+    case ChatAction::CaptionStyle: return "Change how the captions look";
+    case ChatAction::Infographic: {
+        const InfographicSpec spec = parse_infographic_text(s);
+        if (spec.items.empty()) return "Add a " + spec.layout + " infographic";
+        std::string items;
+        for (std::size_t i = 0; i < spec.items.size(); ++i) items += (i ? ", " : "") + spec.items[i];
+        return "Add a " + spec.layout + " infographic: " + items;
+    }
+    case ChatAction::TextStyle: return "Title look: " + dashes_to_spaces(s);
+    case ChatAction::TextColour: return "Make the text " + s;
+    case ChatAction::TextAnimation: return "Title comes in: " + s;
+    case ChatAction::TextAnimationOut: return "Title goes out: " + s;
+    case ChatAction::CaptionAnimation: return "Captions come in: " + s;
+    case ChatAction::Shape: return "Add a " + shape_words(s);
+    case ChatAction::Bleep: return "Bleep out \u201C" + s + "\u201D";
+    case ChatAction::Text:
+        if (v && !blank_s) return "Change the title's words to \u201C" + s + "\u201D";
+        return blank_s ? "Add some text" : "Add the text \u201C" + s + "\u201D";
+    case ChatAction::Narrate:
+        return blank_s ? "Speak some words as a voice-over" : "Speak \u201C" + s + "\u201D as a voice-over";
+    default: return std::nullopt;
+    }
+}
+
+// The plan sentence of a step on the whole video or the editor: its length, shape, music, tracks,
+// the playhead, a tool opened, undo and redo.
+std::string video_plan_text(const ChatStep& step) {
+    const std::string& s = step.s;
+    const std::optional<double>& v = step.v;
+    const bool has_s = !s.empty();
+    switch (step.a) {
+    case ChatAction::Silences: return "Cut out the silent pauses";
+    case ChatAction::Fillers: return "Cut out the ums and uhs";
+    case ChatAction::Loudness: return "Make the loudness even";
+    case ChatAction::Chapters: return "Put chapter markers on the timeline";
+    case ChatAction::Shorten:
+        if (!v) return "Shorten the video";
+        if (*v >= 60)
+            return fmt::format("Shorten the video to about {:.1f} minutes, keeping the strongest parts", *v / 60);
+        return "Shorten the video to about " + whole_number(std::round(*v)) + " seconds, keeping the strongest parts";
+    case ChatAction::Marker: return "Put a marker on the timeline";
+    case ChatAction::Brand: return "Put your brand's colours and fonts on the project";
+    case ChatAction::BeatCut:
+        if (v && *v > 1) return "Cut the video to every " + unsigned_number(*v) + " beats of the music";
+        return "Cut the video on the beat of the music";
+    case ChatAction::MakeShort: return "Make a Short from a video you pick";
+    case ChatAction::BestMoments: return "Find the best moments of the video";
+    case ChatAction::Podcast: return "Open the podcast maker (several cameras, one sound)";
     case ChatAction::Select:
         if (s == "clip" && v) return "Pick clip " + plain_number(*v);
         return "Pick " + (s == "playhead" ? std::string("the") : s) + " clip" + (s == "all" ? "s" : "");
     case ChatAction::GoTo:
         return v ? "Go to " + plain_number(*v) + std::string(seconds_after(*v)) : "Move the playhead";
-    case ChatAction::ZoomHere: return "Zoom in on the " + dashes_to_spaces(s) + " of the picture";
-    case ChatAction::Shape: return "Add a " + shape_words(s);
     case ChatAction::Track: return v ? s + " track " + plain_number(*v) : s + " a track";
     case ChatAction::AddTrack: return "Add a " + s + " track";
-    case ChatAction::Bleep: return "Bleep out \u201C" + s + "\u201D";
     case ChatAction::Templates: return has_s ? "Rebuild the video from the " + s + " template" : "Open the templates";
-    case ChatAction::Text:
-        if (v && !blank_s) return "Change the title's words to \u201C" + s + "\u201D";
-        return blank_s ? "Add some text" : "Add the text \u201C" + s + "\u201D";
     case ChatAction::Transition: return has_s ? "Add a " + s + " transition" : "Add a transition";
     case ChatAction::TransitionAll:
         return has_s ? "Add a " + s + " transition to every cut" : "Add a transition to every cut";
-    case ChatAction::Effect: return has_s ? "Add the " + dashes_to_spaces(s) + " effect" : "Add an effect";
-    case ChatAction::Movement: return has_s ? "Add the " + dashes_to_spaces(s) + " movement" : "Add a movement";
-    case ChatAction::Cinematic: return "Give it the cinematic look";
-    case ChatAction::BlurBackground: return "Blur what is behind the person";
     case ChatAction::CutRange: {
         auto range = describe_range(s);
         return range ? "Cut out " + *range : "Cut out a part of the video";
@@ -202,20 +228,23 @@ std::string chat_step_plan_text(const ChatStep& step) {
         auto range = describe_range(s);
         return range ? "Keep only " + *range : "Keep only a part of the video";
     }
-    case ChatAction::Look: return has_s ? "Give it a " + s + " look" : "Change the look";
     case ChatAction::Format: return has_s ? "Change the shape to " + s : "Change the shape of the video";
-    case ChatAction::Reframe: return "Keep the speaker's face in the picture";
     case ChatAction::VoiceClean: return "Clean up the voice";
-    case ChatAction::Narrate:
-        return blank_s ? "Speak some words as a voice-over" : "Speak \u201C" + s + "\u201D as a voice-over";
     case ChatAction::Music: return "Add background music";
     case ChatAction::Export: return has_s ? "Export the video at " + s : "Export the video";
     case ChatAction::Undo: return "Undo the last change";
     case ChatAction::Redo: return "Redo the change";
     case ChatAction::Help: return "Show how it's done";
-    case ChatAction::Unknown: break;
+    default: return "Not something I can do";
     }
-    return "Not something I can do";
+}
+
+}  // namespace chat_plan_detail
+
+std::string chat_step_plan_text(const ChatStep& step) {
+    if (std::optional<std::string> text = chat_plan_detail::clip_plan_text(step)) return std::move(*text);
+    if (std::optional<std::string> text = chat_plan_detail::words_plan_text(step)) return std::move(*text);
+    return chat_plan_detail::video_plan_text(step);
 }
 
 }  // namespace core

@@ -140,15 +140,22 @@ std::optional<ChatStep> shape_track_bleep_templates(const Clause& c) {
                 return make(ChatAction::Track, c.numbers.front(), std::string(op));
             if (auto n = ordinal(t)) return make(ChatAction::Track, n, std::string(op));
         }
-        if ((any(t, {"add", "new", "make"}) || has(t, "create")) && !c.removing)
+        // A track locked, hidden or muted is no new track ("make the video track unlocked").
+        const bool track_op = any(t, {"unmute", "mute", "unlock", "lock", "hide", "show"});
+        if ((any(t, {"add", "new", "make"}) || has(t, "create")) && !c.removing && !track_op)
             for (std::string_view kind : {"video", "audio", "text"})
                 if (has(t, kind)) return make(ChatAction::AddTrack, std::nullopt, std::string(kind));
     }
-    if (any(t, {"bleep", "beep", "censor"}) && has(t, "word"))
-        if (auto after = piece_after(t, " word ")) {
-            const auto words = base::split_white_space(*after);
-            if (!words.empty()) return make(ChatAction::Bleep, std::nullopt, std::string(words.front()));
-        }
+    if (any(t, {"bleep", "beep", "censor"}) && has(t, "word")) {
+        // "the word damn", or, where the verb comes last, "damn word on bleep".
+        const auto after = piece_after(t, " word ");
+        const auto words = after ? base::split_white_space(*after) : std::vector<std::string_view>{};
+        if (!words.empty() && !is_one(words.front(), {"bleep", "beep", "censor", "on", "out", "make", "add"}))
+            return make(ChatAction::Bleep, std::nullopt, std::string(words.front()));
+        const auto before = base::split_white_space(t.substr(0, t.find(" word ")));
+        if (!before.empty() && !is_one(before.back(), {"the", "a", "this", "that", "bleep", "beep", "censor"}))
+            return make(ChatAction::Bleep, std::nullopt, std::string(before.back()));
+    }
     if (any(t, {"template", "templates"}) &&
         any(t, {"open", "show", "browse", "find", "use", "start from", "look for"})) {
         std::string name;
@@ -278,7 +285,10 @@ std::optional<ChatStep> clip_phrases(const Clause& c) {
     if ((has(t, "flip") || has(t, "mirror")) && !c.no_object && !c.scope &&
         !any(t, {"vertically", "vertical", "upside"}))
         return make(ChatAction::Flip);
-    if ((stem(t, {"duplicat"}) || any(t, {"clone", "copy this clip", "copy the clip", "copy this", "copy it"})) &&
+    // A copy made of a clip, the verb or the noun ("copy it", "make a copy of the second clip", "copy banao").
+    const bool copy = any(t, {"copy", "copies"}) &&
+                      any(t, {"clip", "clips", "this", "it", "shot", "make", "add", "create", "another", "more"});
+    if ((stem(t, {"duplicat"}) || has(t, "clone") || copy) &&
         !any(t, {"project", "text", "title", "caption", "captions", "how", "what", "dont", "not"}))
         return make(ChatAction::Duplicate);
     if (stem(t, {"marker"}) && any(t, {"add", "put", "drop", "make", "set", "place", "here", "need", "want"}) &&

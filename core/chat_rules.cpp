@@ -282,13 +282,15 @@ bool works_on_a_clip(ChatAction a) {
 
 // A clause that names its clip by what it is ("mute the music", "make the title bigger"): the
 // clip's words read as "this clip", and the grounding of the request picks the clip itself. A
-// title made bigger or smaller is its text size.
+// title or the captions made bigger or smaller is their text size.
 std::optional<ChatStep> clause_on_named_clip(std::string_view clause, std::string_view request) {
     const auto phrase =
         std::ranges::find_if(named_clip_phrases, [&](std::string_view w) { return has_word(clause, w); });
     if (phrase == std::end(named_clip_phrases)) return std::nullopt;
     if (any(clause, std::span<const std::string_view>(negation_words))) return std::nullopt;
-    if (any(clause, {"title", "heading", "the text"}) && !any(clause, {"how", "what", "why", "where"})) {
+    // A title's or the captions' size and place are the text size and text position of those clips.
+    if (any(clause, {"title", "heading", "the text", "captions", "subtitles", "caption", "subtitle"}) &&
+        !any(clause, {"how", "what", "why", "where"})) {
         if (any(clause, {"bigger", "larger"})) return make(ChatAction::Set, 125.0, "text-size");
         if (has(clause, "smaller")) return make(ChatAction::Set, 80.0, "text-size");
         // Its place on the picture, as a percent from the top.
@@ -436,6 +438,9 @@ std::optional<std::vector<ChatStep>> chat_rule_parse(std::string_view request) {
     // Hinglish and Hindi are read in their English words; what the tables could not turn into
     // English still holds a Hindi word or letter and is left to the model.
     const std::optional<std::string> english = english_form(request);
+    // An infographic's items are its own words, kept as typed in any language.
+    if (english)
+        if (auto step = infographic_request(prepare_text(*english), request)) return std::vector<ChatStep>{*step};
     const std::string_view text = english ? std::string_view(*english) : request;
     if (has_non_ascii_letter(text)) return std::nullopt;
     if (any(english ? *english : p, std::span<const std::string_view>(hindi_words))) return std::nullopt;
@@ -478,6 +483,18 @@ std::optional<double> speed_factor(std::string_view clause) {
         {"slow mo", 0.5},          {"slowmo", 0.5}};
     for (auto [phrase, v] : phrases)
         if (has(clause, phrase)) return v;
+    // Amounts in words: a multiple ("twice", "triple"), or how much of a direction ("a bit faster",
+    // "speed it up a lot"), the direction's verb split around its clip or not.
+    const bool up = any(clause, {"faster", "quicker", "fast"}) || (has(clause, "speed") && has(clause, "up"));
+    const bool down = any(clause, {"slower", "slow"}) && !up;
+    if (!up && !down && !has(clause, "speed")) return std::nullopt;
+    static constexpr std::pair<std::string_view, double> multiples[] = {{"twice", 2},  {"double", 2},    {"triple", 3},
+                                                                        {"thrice", 3}, {"quadruple", 4}, {"half", 0.5}};
+    for (auto [word, v] : multiples)
+        if (has(clause, word)) return down && v > 1 ? 1 / v : v;
+    if (up == down) return std::nullopt;
+    if (any(clause, {"a bit", "a little", "slightly", "somewhat"})) return up ? 1.5 : 0.75;
+    if (any(clause, {"a lot", "lots", "much"})) return up ? 2.0 : 0.5;
     return std::nullopt;
 }
 
@@ -605,8 +622,16 @@ std::optional<std::string> best_phrase_match(std::string_view prepared, std::spa
             best_length = name.size();
         }
     }
+    // A synonym wins over a name said as it is only when it holds that name ("a rounded box" is more
+    // than "box"; "a slow zoom out" is the zoom out, not the slow zoom in).
+    std::string named;
+    if (best) {
+        named = std::string(*best);
+        std::ranges::replace(named, '-', ' ');
+    }
     for (const PhraseSynonym& row : synonyms)
-        if (has_word(prepared, row.phrase) && (!best || row.phrase.size() > best_length)) {
+        if (has_word(prepared, row.phrase) && (!best || row.phrase.size() > best_length) &&
+            (named.empty() || has_word(" " + std::string(row.phrase) + " ", named))) {
             best = row.name;
             best_length = row.phrase.size();
         }

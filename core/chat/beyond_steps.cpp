@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <span>
 
+#include <fmt/format.h>
+
 #include "base/unicode.hpp"
 #include "core/chat.hpp"
 #include "core/chat/hinglish.hpp"
@@ -16,12 +18,6 @@ namespace beyond_steps_detail {
 
 using namespace chat_rule_words;
 
-constexpr std::string_view captions_look_reply =
-    "I can't change the captions' colour or size from the chat yet. Change them in the Captions panel, or ask for a "
-    "caption style by name.";
-constexpr std::string_view clip_order_reply =
-    "I can't change the order of the clips from the chat yet. Drag a clip along the timeline to move it; I can cut, "
-    "delete, speed up or change the look of a clip you name.";
 constexpr std::string_view stretch_reply =
     "I can't tell which part you mean. Say it with one time, for example \u201cmute after 20 seconds\u201d, "
     "\u201cfade in the music before 5 seconds\u201d or \u201cmake the third clip faster before 25 seconds\u201d.";
@@ -31,9 +27,6 @@ constexpr std::string_view clip_length_reply =
 constexpr std::string_view title_length_reply =
     "I can't tell how long the title should show. Say it in seconds, for example \u201cshow the title for 5 "
     "seconds\u201d or \u201cmake the title 2 seconds longer\u201d.";
-constexpr std::string_view music_start_reply =
-    "I can't move the music along the timeline from the chat yet. Drag it along its track to start it later; I can "
-    "fade, mute or change the volume of the music.";
 constexpr std::string_view brightness_reply =
     "I can't make a clip brighter or darker by a step from the chat yet: its brightness is set to a value. Say the "
     "value, for example \u201cset the brightness to 30\u201d (from -100, darkest, to 100, brightest; 0 is as filmed).";
@@ -44,12 +37,6 @@ bool brightness_direction(std::string_view p) {
     return std::ranges::any_of(request_words::brightness_words, [&](const request_words::ToneWord& t) {
         return std::ranges::any_of(t.english, [&](std::string_view w) { return !w.empty() && has(p, w); });
     });
-}
-
-bool captions_look(std::string_view p) {
-    if (!stem(p, {"caption", "subtitl"})) return false;
-    if (any(p, {"size", "bigger", "smaller", "larger", "colour", "color"})) return true;
-    return std::ranges::any_of(text_colours(), [&](const TextColour& t) { return has_colour_word(p, t.name); });
 }
 
 bool clip_order(std::string_view p) {
@@ -113,16 +100,32 @@ std::optional<std::string> beyond_steps_reply(std::string_view request) {
     const bool refused = std::ranges::any_of(chat_rule_words::negation_words, [&](std::string_view w) {
         return w != "except" && chat_rule_words::has(p, w);
     });
-    if (!refused && !bsd::captions_look(p) && bsd::brightness_direction(p)) return std::string(bsd::brightness_reply);
+    if (!refused && !chat_rule_words::stem(p, {"caption", "subtitl"}) && bsd::brightness_direction(p))
+        return std::string(bsd::brightness_reply);
     if (chat_rule_words::any(p, std::span<const std::string_view>(chat_rule_words::negation_words)))
         return std::nullopt;
-    if (bsd::captions_look(p)) return std::string(bsd::captions_look_reply);
-    if (bsd::clip_order(p)) return std::string(bsd::clip_order_reply);
-    if (bsd::music_start(p)) return std::string(bsd::music_start_reply);
+    if (bsd::clip_order(p))
+        return cant_yet_reply("change the order of the clips",
+                              "cut, delete, speed up or change the look of a clip you name (drag a clip along "
+                              "the timeline to move it)");
+    if (bsd::music_start(p))
+        return cant_yet_reply("move the music along the timeline",
+                              "fade, mute or change the volume of the music (drag it along its track to start it "
+                              "later)");
     if (bsd::stretch_edit(p)) return std::string(bsd::stretch_reply);
     if (bsd::title_length(p)) return std::string(bsd::title_length_reply);
     if (bsd::clip_length(p)) return std::string(bsd::clip_length_reply);
     return std::nullopt;
+}
+
+std::string cant_yet_reply(std::string_view what, std::string_view instead) {
+    return fmt::format("I can't {} yet, here is what I can do: {}.", what, instead);
+}
+
+std::string none_of_the_steps_reply() {
+    return cant_yet_reply("do that",
+                          "cut, trim, speed up, slow down, mute or fade a clip, change its look or add an effect, add "
+                          "captions, titles, transitions or music, and export the video");
 }
 
 }  // namespace core

@@ -63,6 +63,7 @@ constexpr Row words[] = {
     {"out", {"\u0906\u0909\u091F"}},
     {"zoom", {"\u091C\u093C\u0942\u092E", "\u091C\u0942\u092E", "\u095B\u0942\u092E"}},
     {"clip", {"\u0915\u094D\u0932\u093F\u092A"}},
+    {"copy", {"\u0915\u0949\u092A\u0940"}},
     {"number", {"\u0928\u0902\u092C\u0930"}},
     {"middle", {"beech", "\u092C\u0940\u091A"}},
     {"top", {"upar", "oopar", "\u090A\u092A\u0930"}},
@@ -81,8 +82,9 @@ constexpr Row words[] = {
       "\u092E\u094D\u092F\u0942\u095B\u093F\u0915"}},
     {"captions", {"\u0915\u0948\u092A\u094D\u0936\u0928", "\u0938\u092C\u091F\u093E\u0907\u091F\u0932"}},
     {"voiceover", {"\u0935\u0949\u0907\u0938\u0913\u0935\u0930"}},
-    {"black", {"\u092C\u094D\u0932\u0948\u0915", "kaala", "kala"}},
-    {"white", {"\u0935\u094D\u0939\u093E\u0907\u091F", "safed", "\u0938\u092B\u0947\u0926"}},
+    {"black", {"\u092C\u094D\u0932\u0948\u0915"}},
+    {"white", {"\u0935\u094D\u0939\u093E\u0907\u091F"}},
+    {"colour", {"rang", "\u0930\u0902\u0917"}},
     {"and", {"aur", "\u0914\u0930", "\u090F\u0902\u0921"}},
     {"then", {"fir", "phir", "\u092B\u093F\u0930"}},
     // Ordinals, in their -a, -i and -e endings.
@@ -116,17 +118,22 @@ constexpr Row words[] = {
     {"its", {"iska", "iski", "iske", "\u0907\u0938\u0915\u093E", "\u0907\u0938\u0915\u0940"}},
     {"all",
      {"sab", "sabhi", "saare", "saari", "sare", "\u0938\u092C", "\u0938\u092D\u0940", "\u0938\u093E\u0930\u0947"}},
+    // Words a Latin request keeps as they are, which in Devanagari must be read.
+    {"here", {"\u092F\u0939\u093E\u0901", "\u092F\u0939\u093E\u0902", "\u092F\u0939\u0940\u0902"}},
+    {"part", {"\u0939\u093F\u0938\u094D\u0938\u093E", "\u0939\u093F\u0938\u094D\u0938\u0947"}},
+    {"only", {"\u0938\u093F\u0930\u094D\u092B\u093C", "\u0938\u093F\u0930\u094D\u092B"}},
+    {"new", {"\u0928\u092F\u093E", "\u0928\u0908", "\u0928\u092F\u0947"}},
+    {"", {"\u0939\u0948", "\u0939\u094B", "\u091C\u093E\u090F"}},
     // Refusals.
     {"dont", {"mat", "nahi", "nahin", "nhi", "nai", "\u092E\u0924", "\u0928\u0939\u0940\u0902"}},
     // Object and possessive markers, courtesy and filler words: nothing in English.
-    {"",
-     {"ko", "ka", "ki", "ke", "\u0915\u094B", "\u0915\u093E", "\u0915\u0940", "\u0915\u0947", "zara", "jara", "thoda",
-      "thodi"}},
+    {"", {"ko", "ka", "ki", "ke", "\u0915\u094B", "\u0915\u093E", "\u0915\u0940", "\u0915\u0947", "zara", "jara"}},
+    // How much: "thoda tez", "थोड़ा धीमा".
+    {"a bit", {"thoda", "thodi", "thode", "\u0925\u094B\u0921\u093C\u093E", "\u0925\u094B\u0921\u093C\u0940"}},
     {"", {"na", "ji", "bhai", "yaar", "bhi", "wala", "wali", "wale", "vala", "vali", "vale", "\u092D\u0940"}},
     {"",
      {"\u0935\u093E\u0932\u093E", "\u0935\u093E\u0932\u0940", "\u0935\u093E\u0932\u0947", "\u091C\u093C\u0930\u093E",
-      "\u0925\u094B\u0921\u093C\u093E", "chahiye", "\u091A\u093E\u0939\u093F\u090F", "dena",
-      "\u0926\u0947\u0928\u093E"}},
+      "chahiye", "\u091A\u093E\u0939\u093F\u090F", "dena", "\u0926\u0947\u0928\u093E"}},
 };
 
 // Postpositions: after a time they go in front of it as the preposition; elsewhere they read as
@@ -206,6 +213,7 @@ constexpr Phrase phrases[] = {
      {"laga do", "daal do", "jod do", "\u0932\u0917\u093E \u0926\u094B", "\u0921\u093E\u0932 \u0926\u094B", "", "",
       ""}},
     {"everything", {"sab kuch", "sabkuch", "sab kuchh", "\u0938\u092C \u0915\u0941\u091B", "", "", "", ""}},
+    {"everywhere", {"har jagah", "har jaga", "\u0939\u0930 \u091C\u0917\u0939", "", "", "", "", ""}},
     {"after", {"ke baad", "\u0915\u0947 \u092C\u093E\u0926", "", "", "", "", "", ""}},
     {"except",
      {"ke alawa", "ke alava", "ke siwa", "ke siva", "chhodkar", "chhod ke",
@@ -333,6 +341,125 @@ std::string_view without_quotes(std::string_view t) {
     return t;
 }
 
+// The English of one word the tables know (empty: a word that reads as nothing), none for another.
+std::optional<std::string_view> english_word(std::string_view w) {
+    for (const request_words::ColourWord& colour : request_words::colour_words)
+        if (in(w, colour.hinglish) || in(w, colour.devanagari)) return colour.name;
+    for (const Row& row : words)
+        if (in(w, row.hindi)) return row.english;
+    return std::nullopt;
+}
+
+// The sound of a word as its consonants, in the units both scripts share ("ch", "sh"), vowels and h
+// left out, z as s and a doubled sound said once: "rewind" and "रिवाइंड" are both r-v-n-d.
+using Sounds = std::vector<std::string>;
+
+void add_sound(Sounds& out, std::string_view unit) {
+    if (!unit.empty() && (out.empty() || out.back() != unit)) out.emplace_back(unit);
+}
+
+Sounds latin_sounds(std::string_view w) {
+    Sounds out;
+    for (std::size_t i = 0; i < w.size(); ++i) {
+        const char c = w[i];
+        const char next = i + 1 < w.size() ? w[i + 1] : '\0';
+        if (w.substr(i).starts_with("tion") || w.substr(i).starts_with("sion")) {
+            add_sound(out, "sh");
+            add_sound(out, "n");
+            i += 3;
+        } else if ((c == 'c' || c == 's') && next == 'h') {
+            add_sound(out, c == 'c' ? "ch" : "sh");
+            ++i;
+        } else if (c == 'p' && next == 'h') {
+            add_sound(out, "f");
+            ++i;
+        } else if (c == 'c') {
+            add_sound(out, next == 'e' || next == 'i' || next == 'y' ? "s" : "k");
+        } else if (c == 'x') {
+            add_sound(out, "k");
+            add_sound(out, "s");
+        } else if (c == 'w') {
+            add_sound(out, "v");
+        } else if (c == 'z') {
+            add_sound(out, "s");
+        } else if (c == 't' && w.substr(i + 1).starts_with("ch")) {
+            continue;
+        } else if (c == 'q') {
+            add_sound(out, "k");
+        } else if (c >= 'b' && c <= 'z' && std::string_view("aeiouyh").find(c) == std::string_view::npos) {
+            add_sound(out, w.substr(i, 1));
+        } else if (!(c >= 'a' && c <= 'z')) {
+            return {};
+        }
+    }
+    return out;
+}
+
+Sounds devanagari_sounds(std::string_view w) {
+    // From U+0915 (ka) to U+0939 (ha), with a nukta: the sound each letter stands for ("" is none).
+    static constexpr std::string_view letters[] = {"k", "k", "g", "g", "n", "ch", "ch", "j",  "j",  "n", "t", "t", "d",
+                                                   "d", "n", "t", "t", "d", "d",  "n",  "n",  "p",  "f", "b", "b", "m",
+                                                   "",  "r", "r", "l", "l", "l",  "v",  "sh", "sh", "s", ""};
+    static constexpr std::string_view with_nukta[] = {"k", "k", "g", "s", "d", "d", "f", ""};  // U+0958..U+095F
+    Sounds out;
+    const std::u32string text = base::decode_utf8(w);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char32_t c = text[i];
+        if (c >= 0x915 && c <= 0x939) {
+            const bool nukta = i + 1 < text.size() && text[i + 1] == 0x93C;
+            std::string_view sound = letters[c - 0x915];
+            if (nukta && c == 0x91C) sound = "s";
+            if (nukta && c == 0x92B) sound = "f";
+            add_sound(out, sound);
+        } else if (c >= 0x958 && c <= 0x95F) {
+            add_sound(out, with_nukta[c - 0x958]);
+        } else if (c == 0x902) {
+            add_sound(out, "n");
+        } else if (c < 0x900 || c > 0x97F) {
+            return {};
+        }
+    }
+    return out;
+}
+
+constexpr std::string_view verb_helpers[] = {"\u0926\u094B", "\u0926\u0940\u091C\u093F\u090F", "\u0926\u0947\u0902",
+                                             "\u0926\u0947"};
+
+// An English word of the step language written in Devanagari ("रिवाइंड", "चैप्टर"): the word of the
+// step language's own names that sounds the same, when only one does and it has at least three sounds.
+std::optional<std::string> loanword(std::string_view w) {
+    static const std::vector<std::pair<Sounds, std::string>> known = [] {
+        std::vector<std::string> names = chat_action_names();
+        for (std::uint8_t list = 0; list <= static_cast<std::uint8_t>(ChatList::TextColours); ++list)
+            for (std::string_view name : chat_list(static_cast<ChatList>(list))) names.emplace_back(name);
+        for (const SetSettingSpec& row : set_settings()) names.emplace_back(row.name);
+        for (const Row& row : words) names.emplace_back(row.english);
+        std::vector<std::pair<Sounds, std::string>> out;
+        for (std::string name : names) {
+            std::ranges::replace(name, '_', ' ');
+            std::ranges::replace(name, '-', ' ');
+            for (std::string_view part : base::split_white_space(name)) {
+                Sounds sounds = latin_sounds(part);
+                if (sounds.size() < 3) continue;
+                // A plural is written as its one ("चैप्टर" for chapters).
+                if (part.ends_with('s') && sounds.size() >= 4)
+                    out.emplace_back(Sounds(sounds.begin(), sounds.end() - 1), std::string(part));
+                out.emplace_back(std::move(sounds), std::string(part));
+            }
+        }
+        return out;
+    }();
+    const Sounds sounds = devanagari_sounds(w);
+    if (sounds.size() < 3) return std::nullopt;
+    std::optional<std::string> found;
+    for (const auto& [other, word] : known) {
+        if (other != sounds) continue;
+        if (found && *found != word) return std::nullopt;  // two words sound alike: neither is guessed
+        found = word;
+    }
+    return found;
+}
+
 }  // namespace hinglish_detail
 
 namespace hd = hinglish_detail;
@@ -348,7 +475,8 @@ std::optional<std::string> english_form(std::string_view request) {
         if (word.empty()) continue;
         for (char32_t c : base::decode_utf8(word))
             if (c >= 0x900 && c <= 0x97F) hindi = true;
-        if (hd::in(word, hd::hinglish_markers)) hindi = true;
+        // Any word of the Hindi tables marks the request as Hindi ("chapters bana do").
+        if (hd::in(word, hd::hinglish_markers) || hd::english_word(word)) hindi = true;
         t.push_back(std::move(word));
     }
     if (!hindi) return std::nullopt;
@@ -405,14 +533,16 @@ std::optional<std::string> english_form(std::string_view request) {
                 time_at = no_time;
                 continue;
             }
-            bool known = false;
-            for (const hd::Row& row : hd::words)
-                if (hd::in(w, row.hindi)) {
-                    if (!row.english.empty()) out.push_back(std::string(row.english));
-                    known = true;
-                    break;
-                }
-            if (!known) out.push_back(w);
+            // The helper after a verb ("हटा दो", "फ्लिप कर दीजिए") adds nothing to it; before a unit or
+            // next to a clip noun it was read as a number above.
+            if (hd::in(w, hd::verb_helpers) && i > 0 && !out.empty() && !number_word_value(out.back()) &&
+                (hd::english_word(t[i - 1]) || hd::loanword(t[i - 1])))
+                continue;
+            if (const std::optional<std::string_view> english = hd::english_word(w)) {
+                if (!english->empty()) out.emplace_back(*english);
+            } else {
+                out.push_back(hd::loanword(w).value_or(w));
+            }
         }
         if (out.empty() || !number_word_value(out.back())) time_at = no_time;
     }

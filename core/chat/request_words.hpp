@@ -206,6 +206,37 @@ inline constexpr std::string_view start_edge_words[] = {"start", "beginning", "f
 // Shown or kept for a length ("show the title for 5 seconds", "keep the first clip 5 seconds long").
 inline constexpr std::string_view length_for_verbs[] = {"show", "keep", "stay"};
 
+// The text colours in the other languages' words ("neela", "\u0928\u0940\u0932\u093E"): each reads as the colour
+// the step language names.
+struct ColourWord {
+    std::string_view name;
+    std::array<std::string_view, 4> hinglish;
+    std::array<std::string_view, 3> devanagari;
+};
+inline constexpr ColourWord colour_words[] = {
+    {"white", {"safed", "safaid", "", ""}, {"\u0938\u092B\u093C\u0947\u0926", "\u0938\u092B\u0947\u0926", ""}},
+    {"black",
+     {"kaala", "kala", "kaali", "kali"},
+     {"\u0915\u093E\u0932\u093E", "\u0915\u093E\u0932\u0940", "\u0915\u093E\u0932\u0947"}},
+    {"red", {"laal", "lal", "", ""}, {"\u0932\u093E\u0932", "", ""}},
+    {"orange", {"narangi", "naranji", "", ""}, {"\u0928\u093E\u0930\u0902\u0917\u0940", "", ""}},
+    {"yellow",
+     {"peela", "pila", "peeli", "pile"},
+     {"\u092A\u0940\u0932\u093E", "\u092A\u0940\u0932\u0940", "\u092A\u0940\u0932\u0947"}},
+    {"green", {"hara", "hari", "hare", ""}, {"\u0939\u0930\u093E", "\u0939\u0930\u0940", "\u0939\u0930\u0947"}},
+    {"blue",
+     {"neela", "nila", "neeli", "neele"},
+     {"\u0928\u0940\u0932\u093E", "\u0928\u0940\u0932\u0940", "\u0928\u0940\u0932\u0947"}},
+    {"purple",
+     {"baingani", "jamuni", "", ""},
+     {"\u092C\u0948\u0902\u0917\u0928\u0940", "\u091C\u093E\u092E\u0941\u0928\u0940", ""}},
+    {"pink", {"gulabi", "", "", ""}, {"\u0917\u0941\u0932\u093E\u092C\u0940", "", ""}},
+    {"grey", {"sleti", "", "", ""}, {"\u0938\u094D\u0932\u0947\u091F\u0940", "", ""}},
+    {"gold",
+     {"sunehra", "sunehri", "sunehre", ""},
+     {"\u0938\u0941\u0928\u0939\u0930\u093E", "\u0938\u0941\u0928\u0939\u0930\u0940", ""}},
+};
+
 // The joiner of two clauses.
 inline constexpr std::string_view and_english = "and";
 inline constexpr std::string_view and_hinglish = "aur";

@@ -65,6 +65,44 @@ TEST(ChatRuleParse, RequestsGiveTheirStepsOrNothing) {
         {"share an infographic", none},
         {"\u0935\u0940\u0921\u093F\u092F\u094B \u0915\u093E\u091F\u094B", none},
         {"video tez karo", V{rs(A::Speed, 2)}},
+        // The step language's English words written in Devanagari read as themselves; a Hindi word that
+        // sounds like none of them does not.
+        {"\u091A\u0948\u092A\u094D\u091F\u0930 \u092C\u0928\u093E \u0926\u094B", V{rs(A::Chapters)}},
+        {"\u0917\u094D\u0932\u093F\u091A \u0907\u092B\u093C\u0947\u0915\u094D\u091F \u0932\u0917\u093E\u0913",
+         V{rs(A::Effect, none, "glitch")}},
+        {"\u0915\u094D\u0932\u093F\u092A \u0915\u094B \u092B\u094D\u0932\u093F\u092A \u0915\u0930 \u0926\u094B",
+         V{rs(A::Flip)}},
+        {"\u092C\u094B\u0932 \u0926\u094B", none},
+        // A track's lock is no new track; the word to bleep stands before "word" where the verb comes last.
+        {"video track unlock karo", none},
+        {"damn word ko bleep karo", V{rs(A::Bleep, none, "damn")}},
+        // Any word of the Hindi tables makes the request Hindi; an infographic keeps its items as typed.
+        {"chapters bana do", V{rs(A::Chapters)}},
+        {"flowchart bana do: idea, script, video", V{rs(A::Infographic, none, "flow|idea;script;video")}},
+        {"captions thode stylish bana do", none},
+        // Amounts in words, the direction's verb split around its clip or not.
+        {"speed the last clip up a lot", V{rs(A::Speed, 2)}},
+        {"make it a bit slower", V{rs(A::Speed, 0.75)}},
+        {"make this half as fast", V{rs(A::Speed, 0.5)}},
+        {"video thoda slow kar do", V{rs(A::Speed, 0.75)}},
+        // The chat carries a rewind out, so the rules read it.
+        {"clip ko rewind karo", V{rs(A::Rewind)}},
+        {"add a rewind here", V{rs(A::Rewind)}},
+        {"don't rewind it", none},
+        // A copy of a clip, said as the noun.
+        {"make a copy of the second clip", V{rs(A::Duplicate)}},
+        {"is clip ki copy banao", V{rs(A::Duplicate)}},
+        {"\u0907\u0938 \u0915\u094D\u0932\u093F\u092A \u0915\u0940 \u0915\u0949\u092A\u0940 \u092C\u0928\u093E\u0913",
+         V{rs(A::Duplicate)}},
+        // A time with its unit joined on; "everywhere" in Hinglish.
+        {"move the playhead to 12s", V{rs(A::GoTo, 12)}},
+        {"har jagah slide transition lagao", V{rs(A::TransitionAll, none, "slide")}},
+        // A verb's particle after its clip.
+        {"fade the last clip out", V{rs(A::FadeOut)}},
+        {"turn the music down", V{rs(A::Volume, 50)}},
+        {"take the transition off", V{rs(A::Remove, none, "transition")}},
+        // A name said as it is is not outweighed by a longer synonym that only overlaps it.
+        {"add a slow zoom out", V{rs(A::Movement, none, "zoom-out")}},
         {"caf\u00e9 cut here", none},
         // Dispatcher.
         {"please undo", V{rs(A::Undo)}},
@@ -73,7 +111,8 @@ TEST(ChatRuleParse, RequestsGiveTheirStepsOrNothing) {
         {"redo it", V{rs(A::Redo)}},
         {"dont add music", none},
         {"what is a transition", none},
-        {"make the captions bigger", none},
+        // The captions made bigger are their text size, which the step changes on every line.
+        {"make the captions bigger", V{rs(A::Set, 125, "text-size")}},
         {"add captions in hindi", V{rs(A::Captions, none, "hi")}},
         {"add english subtitles", V{rs(A::Captions, none, "en")}},
         {"add captions", V{rs(A::Captions)}},

@@ -7,6 +7,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <fstream>
 #include <vector>
 
 #include <fmt/format.h>
@@ -14,17 +15,22 @@
 
 #include "app/tests/assistant/pasta_project.hpp"
 #include "app/tests/shell_support.hpp"
+#include "app/vexel/assistant/ask_job.hpp"
 #include "app/vexel/assistant/chat.hpp"
 #include "app/vexel/assistant/step_executor.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/timeline/selection.hpp"
 #include "app/vexel/vexel.hpp"
+#include "app/vexel/voice/voice_state.hpp"
+#include "base/unicode.hpp"
 #include "core/chat.hpp"
 #include "core/chat/clip_reference.hpp"
+#include "core/chat/typed_request.hpp"
 #include "core/chat/request_words.hpp"
 #include "core/ids.hpp"
 #include "core/ops/delete.hpp"
+#include "core/forms/text_style.hpp"
 #include "core/ops/queries.hpp"
 #include "media/compose/clip_look.hpp"
 
@@ -32,23 +38,10 @@ namespace chat_requests_test {
 namespace {
 
 using app::ChatEntryKind;
+using pasta_project::changed_clips;
+using pasta_project::last_answer;
 
-struct View {
-    shell_test::TempDir dir;
-    core::ScopedIdSeed seed{23};
-    app::Vexel v;
-    View() : v(make(dir.path)) {
-        v.assistant->chat.model_use = app::ChatModelUse::Off;
-        app::select_only(v, "p1");
-        v.playback.playhead = 5.0;
-    }
-    static app::Vexel make(const std::filesystem::path& dir) {
-        app::VexelFakes fakes;
-        fakes.store_dir = dir / "projects";
-        return app::Vexel::for_tests(pasta_project::project(), std::move(fakes));
-    }
-    std::vector<app::ChatEntry>& entries() { return v.assistant->chat.entries; }
-};
+using View = pasta_project::AskView;
 
 // How the chat names each clip of the project.
 const std::pair<const char*, const char*> clip_words[] = {
@@ -64,23 +57,6 @@ const std::pair<const char*, const char*> clip_words[] = {
     {"k3", "the captions"},
     {"k4", "the captions"},
 };
-
-// The clips of `before` that are gone or changed in `after`, leaving out those that only moved
-// along their track (the magnet closing the gap of a delete).
-std::vector<std::string> changed_clips(const core::Project& before, const core::Project& after) {
-    std::vector<std::string> out;
-    for (const auto& [id, clip] : before.clips) {
-        const auto it = after.clips.find(id);
-        if (it == after.clips.end()) {
-            out.push_back(id);
-            continue;
-        }
-        core::Clip moved = it->second;
-        moved.common().start = clip.start();
-        if (!(moved == clip)) out.push_back(id);
-    }
-    return out;
-}
 
 enum class Field {
     Split,
@@ -101,6 +77,7 @@ enum class Field {
     Smaller,
     Worded,
     Mirrored,
+    Blue,
     Changed
 };
 
@@ -122,6 +99,13 @@ bool field_holds(Field f, const core::Project& before, const core::Project& afte
         // Kept under its own id, shorter: a title over a cut is not swapped for a copy.
         return after.clips.contains(id) && after.clips.at(id).duration() < before.clips.at(id).duration() - 0.1;
     case Field::Changed: return true;
+    case Field::Blue: {
+        const core::Clip& c = after.clips.at(id);
+        const core::JsonValue* style = c.is<core::CaptionClip>() ? &c.get_if<core::CaptionClip>()->style
+                                       : c.is<core::TextClip>()  ? &c.get_if<core::TextClip>()->style
+                                                                 : nullptr;
+        return style != nullptr && core::TextStyle::merge_json({}, *style).color == core::text_colour_hex("blue");
+    }
     // "ulta karo" turns the picture over; it does not play it backwards.
     case Field::Mirrored: return !media_in(after, id).reversed.value_or(false);
     case Field::Louder: return media_in(after, id).volume > media_in(before, id).volume + 1e-9;
@@ -147,15 +131,6 @@ bool field_holds(Field f, const core::Project& before, const core::Project& afte
     }
     }
     return false;
-}
-
-// What the chat said last: a bubble, or the first refused line of a results card.
-std::string last_answer(const std::vector<app::ChatEntry>& entries) {
-    const app::ChatEntry& e = entries.back();
-    if (e.kind == ChatEntryKind::Results)
-        for (const app::ResultLine& r : e.outcomes)
-            if (!r.ok) return r.text;
-    return e.text;
 }
 
 // Each clip of the project the note names, as the table above words it.
@@ -209,23 +184,25 @@ struct Row {
     const char* first = nullptr;       // a request carried out before this one
     const char* says = nullptr;        // words the last answer holds
     double shorter = 0.0;              // how much shorter the video becomes
+    const char* writer = nullptr;      // the writer's answer to a request the rules leave to it
 };
 
 const char* const pick_media =
     "That only works on a video, picture or sound clip, not on a title. Pick one of those, or name it.";
 
-const char* const captions_look =
-    "I can't change the captions' colour or size from the chat yet. Change them in the Captions panel, or ask for a "
-    "caption style by name.";
 const char* const clip_order =
-    "I can't change the order of the clips from the chat yet. Drag a clip along the timeline to move it; I can cut, "
-    "delete, speed up or change the look of a clip you name.";
+    "I can't change the order of the clips yet, here is what I can do: cut, delete, speed up or change the look of a "
+    "clip you name (drag a clip along the timeline to move it).";
 const char* const music_later =
-    "I can't move the music along the timeline from the chat yet. Drag it along its track to start it later; I can "
-    "fade, mute or change the volume of the music.";
+    "I can't move the music along the timeline yet, here is what I can do: fade, mute or change the volume of the "
+    "music (drag it along its track to start it later).";
 const char* const brightness =
     "I can't make a clip brighter or darker by a step from the chat yet: its brightness is set to a value. Say the "
     "value, for example \u201cset the brightness to 30\u201d (from -100, darkest, to 100, brightest; 0 is as filmed).";
+const char* const no_step =
+    "I can't do that yet, here is what I can do: cut, trim, speed up, slow down, mute or fade a clip, change its look "
+    "or add an effect, add captions, titles, transitions or music, and export the video.";
+const char* const no_step_answer = R"({"steps":[{"a":"unknown","v":null,"s":""}]})";
 const char* const captions_fade =
     "The captions have no fade of their own: only a video, picture or sound clip fades in or out.";
 
@@ -374,21 +351,22 @@ TEST(ChatRequests, EachRequestChangesWhatItNamesAndTheReplyNamesExactlyThat) {
         {"\u091F\u093E\u0907\u091F\u0932 \u092E\u0947\u0902 \u201CHello World\u201D \u0932\u093F\u0916\u094B",
          {"t1"},
          Field::Worded},
-        // Scope: every piece of the video.
-        {"speed up everything 1.5x", {"p1", "p2", "p3", "p4"}, Field::Speed15},
-        {"speed up all clips 1.5x", {"p1", "p2", "p3", "p4"}, Field::Speed15},
-        {"make all the clips 1.5x faster", {"p1", "p2", "p3", "p4"}, Field::Speed15},
-        {"mute all clips", {"p1", "p2", "p3", "p4"}, Field::Muted},
+        // Scope: every clip of every kind the step works on (a look only the pictures, a speed or a mute
+        // every sound and picture).
+        {"speed up everything 1.5x", {"m1", "p1", "p2", "p3", "p4", "v1"}, Field::Speed15},
+        {"speed up all clips 1.5x", {"m1", "p1", "p2", "p3", "p4", "v1"}, Field::Speed15},
+        {"make all the clips 1.5x faster", {"m1", "p1", "p2", "p3", "p4", "v1"}, Field::Speed15},
+        {"mute all clips", {"m1", "p1", "p2", "p3", "p4", "v1"}, Field::Muted},
         {"make every clip black and white", {"p1", "p2", "p3", "p4"}, Field::Look},
-        {"sab clips ko 1.5x karo", {"p1", "p2", "p3", "p4"}, Field::Speed15},
-        {"saari clips mute karo", {"p1", "p2", "p3", "p4"}, Field::Muted},
+        {"sab clips ko 1.5x karo", {"m1", "p1", "p2", "p3", "p4", "v1"}, Field::Speed15},
+        {"saari clips mute karo", {"m1", "p1", "p2", "p3", "p4", "v1"}, Field::Muted},
         {"sab clips ko black and white karo", {"p1", "p2", "p3", "p4"}, Field::Look},
         {"\u0938\u092D\u0940 \u0915\u094D\u0932\u093F\u092A \u0915\u094B 1.5x \u0924\u0947\u091C\u093C "
          "\u0915\u0930\u094B",
-         {"p1", "p2", "p3", "p4"},
+         {"m1", "p1", "p2", "p3", "p4", "v1"},
          Field::Speed15},
         {"\u0938\u092C \u0915\u094D\u0932\u093F\u092A \u092E\u094D\u092F\u0942\u091F \u0915\u0930\u094B",
-         {"p1", "p2", "p3", "p4"},
+         {"m1", "p1", "p2", "p3", "p4", "v1"},
          Field::Muted},
         // Several references in one request, each clause on its own clips.
         {"add a fade in at the start and a fade out at the end", {"m1", "p1", "p4"}, Field::Changed},
@@ -510,8 +488,17 @@ TEST(ChatRequests, EachRequestChangesWhatItNamesAndTheReplyNamesExactlyThat) {
          {"p4"},
          Field::Muted},
         // The captions' look is no request for captions: nothing changes, and the reply says so.
-        {"make the captions blue", {}, Field::Gone, captions_look},
-        {"captions ka size bada karo", {}, Field::Gone, captions_look},
+        // The captions' look is what the text colour and text size steps change on every line.
+        {"make the captions blue", {"k1", "k2", "k3", "k4"}, Field::Blue},
+        {"captions ka size bada karo", {"k1", "k2", "k3", "k4"}, Field::Bigger},
+        {"captions ka rang neela karo", {"k1", "k2", "k3", "k4"}, Field::Blue},
+        // What no step does goes to the writer, whose answer for none of the steps is said so.
+        {"post this to instagram", {}, Field::Gone, no_step, nullptr, nullptr, 0.0, no_step_answer},
+        {"make it look like a cartoon", {}, Field::Gone, no_step, nullptr, nullptr, 0.0, no_step_answer},
+        // A question about one thing is answered from the project, as one about the video is.
+        {"how long is the second clip?", {}, Field::Gone, nullptr, nullptr, "(8-17 s)"},
+        // Every clip of every kind the step works on, but the one left out.
+        {"mute everything except the voice-over", {"m1", "p1", "p2", "p3", "p4"}, Field::Muted},
         // A question about the project is answered from it, before any help topic.
         {"how many seconds is this video?", {}, Field::Gone, nullptr, nullptr, "seconds long. It holds"},
         {"how long is my video", {}, Field::Gone, nullptr, nullptr, "seconds long. It holds"},
@@ -533,9 +520,9 @@ TEST(ChatRequests, EachRequestChangesWhatItNamesAndTheReplyNamesExactlyThat) {
         {"put the title at the top", {"t1"}, Field::Changed},
         {"title upar karo", {"t1"}, Field::Changed},
         {"move the title to the bottom", {"t1"}, Field::Changed},
-        {"mute every clip except the first", {"p2", "p3", "p4"}, Field::Muted},
+        {"mute every clip except the first", {"m1", "p2", "p3", "p4", "v1"}, Field::Muted},
         {"make all clips black and white except the last", {"p1", "p2", "p3"}, Field::Look},
-        {"pehli clip ke alawa sab clips mute karo", {"p2", "p3", "p4"}, Field::Muted},
+        {"pehli clip ke alawa sab clips mute karo", {"m1", "p2", "p3", "p4", "v1"}, Field::Muted},
         {"don't mute every clip except the first", {}, Field::Gone},
         {"\u092A\u0939\u0932\u0940 \u0914\u0930 \u0924\u0940\u0938\u0930\u0940 \u0915\u094D\u0932\u093F\u092A "
          "\u0915\u094B \u092E\u094D\u092F\u0942\u091F \u0915\u0930\u094B",
@@ -592,6 +579,11 @@ TEST(ChatRequests, EachRequestChangesWhatItNamesAndTheReplyNamesExactlyThat) {
         const core::Project before = f.v.project;
         const std::vector<std::string> selection = app::selected_clip_ids(f.v);
         app::submit_chat_request(f.v, row.request);
+        if (row.writer != nullptr) {
+            // The rules leave it to the writer; its answer lands as the writer's job ends.
+            ASSERT_TRUE(std::holds_alternative<core::ModelReading>(core::read_typed_request(row.request)));
+            app::finish_assistant_answer(f.v, std::string(row.writer), row.request, app::current_request_context(f.v));
+        }
         std::optional<std::string> plan_note;
         if (f.entries().back().kind == ChatEntryKind::Plan) {
             plan_note = f.entries().back().note.value_or("");
@@ -634,18 +626,22 @@ TEST(ChatRequests, EachRequestChangesWhatItNamesAndTheReplyNamesExactlyThat) {
     }
 }
 
-// Every clip but a kind, for each kind the words table names: the pieces of the talk change and the
-// clips of that kind do not; in a video without that kind the reply says so and nothing changes.
-TEST(ChatRequests, EveryClipButAKindChangesThePiecesOrSaysTheKindIsMissing) {
+// Every clip but a kind, for each kind the words table names: every clip with sound changes but those
+// of that kind; in a video without that kind the reply says so and nothing changes.
+TEST(ChatRequests, EveryClipButAKindChangesTheOthersOrSaysTheKindIsMissing) {
     for (const core::request_words::KindWords& kind : core::request_words::kinds) {
         const std::string request = "mute every clip except the " + std::string(kind.words[0]);
         SCOPED_TRACE(request);
         {
             View f;
             const core::Project before = f.v.project;
+            std::vector<std::string> sounding;
+            for (const auto& [id, clip] : before.clips)
+                if (clip.is<core::MediaClip>() && core::clip_role(before, clip) != kind.role) sounding.push_back(id);
+            std::ranges::sort(sounding);
             app::submit_chat_request(f.v, request);
             if (f.entries().back().kind == ChatEntryKind::Plan) app::apply_plan(f.v);
-            EXPECT_EQ(changed_clips(before, f.v.project), (std::vector<std::string>{"p1", "p2", "p3", "p4"}));
+            EXPECT_EQ(changed_clips(before, f.v.project), sounding);
         }
         View f;
         std::vector<std::string> of_kind;
@@ -994,6 +990,170 @@ TEST(ChatRequests, AFadeAfterOrBeforeATimeIsOneFadeOfOneClipThere) {
             EXPECT_EQ(planned, f.v.project.clips.size() > before.clips.size());
         }
 }
+
+// A waiting plan's scope line is worked out as it is drawn, as Apply finds its clips: a selection changed
+// while the plan waits is the clip the line names and the one Apply changes; a clip the request named
+// stays named.
+TEST(ChatRequests, APlansScopeLineNamesWhatApplyChangesNow) {
+    for (const auto& [request, picked] : {std::pair{"delete this clip", "p3"}, {"delete the second clip", "p2"}}) {
+        SCOPED_TRACE(request);
+        View f;
+        app::submit_chat_request(f.v, request);
+        ASSERT_EQ(f.entries().back().kind, ChatEntryKind::Plan);
+        app::select_only(f.v, "p3");
+        const std::string scope = app::plan_scope_text(f.v, f.entries().back());
+        EXPECT_TRUE(names_exactly(scope, as_named({picked}))) << scope;
+        app::apply_plan(f.v);
+        EXPECT_FALSE(f.v.project.clips.contains(picked));
+        EXPECT_TRUE(f.v.project.clips.contains("p1"));
+    }
+}
+
+namespace no_false_cannot {
+
+using core::ChatAction;
+using core::ChatList;
+
+// Each step the tool server takes, with every name its lists allow and a value of each setting, made
+// from the step language's own tables; undo and redo are the person's alone, help and unknown do nothing.
+std::vector<core::ChatStep> steps_of_the_step_language() {
+    const auto lists = [](ChatAction a) -> std::optional<ChatList> {
+        switch (a) {
+        case ChatAction::Ramp: return ChatList::Ramps;
+        case ChatAction::Transition:
+        case ChatAction::TransitionAll: return ChatList::Transitions;
+        case ChatAction::Effect: return ChatList::Effects;
+        case ChatAction::Movement: return ChatList::Movements;
+        case ChatAction::Remove: return ChatList::Removable;
+        case ChatAction::ZoomHere: return ChatList::ZoomAreas;
+        case ChatAction::Shape: return ChatList::Shapes;
+        case ChatAction::Track: return ChatList::TrackActions;
+        case ChatAction::AddTrack: return ChatList::TrackKinds;
+        case ChatAction::TextStyle: return ChatList::TextStyles;
+        case ChatAction::TextAnimation:
+        case ChatAction::TextAnimationOut:
+        case ChatAction::CaptionAnimation: return ChatList::TextAnimations;
+        case ChatAction::Fit: return ChatList::Fits;
+        case ChatAction::TextColour: return ChatList::TextColours;
+        case ChatAction::Select: return ChatList::Selectors;
+        default: return std::nullopt;
+        }
+    };
+    std::vector<core::ChatStep> out;
+    for (const std::string& name : core::chat_action_names()) {
+        const ChatAction a = *core::chat_action_from_name(name);
+        if (a == ChatAction::Undo || a == ChatAction::Redo || a == ChatAction::Help || a == ChatAction::Unknown)
+            continue;
+        if (a == ChatAction::Set) {
+            for (const core::SetSettingSpec& row : core::set_settings())
+                out.push_back(
+                    {a, std::round((row.min + row.max) / 2 + (row.max - row.min) / 4), std::string(row.name)});
+            continue;
+        }
+        if (const std::optional<ChatList> list = lists(a)) {
+            for (std::string_view s : core::chat_list(*list)) {
+                core::ChatStep step{a, std::nullopt, std::string(s)};
+                if (a == ChatAction::Track || (a == ChatAction::Select && s == "clip")) step.v = 2.0;
+                out.push_back(std::move(step));
+            }
+            continue;
+        }
+        // The steps whose value or text is free: a value inside what the step's check takes.
+        core::ChatStep step{a, std::nullopt, {}};
+        switch (a) {
+        case ChatAction::Speed: step.v = 2.0; break;
+        case ChatAction::Volume: step.v = 50.0; break;
+        case ChatAction::Freeze:
+        case ChatAction::FadeIn:
+        case ChatAction::FadeOut: step.v = 2.0; break;
+        case ChatAction::SplitAt:
+        case ChatAction::GoTo:
+        case ChatAction::Marker: step.v = 12.0; break;
+        case ChatAction::Shorten: step.v = 20.0; break;
+        case ChatAction::BeatCut: step.v = 2.0; break;
+        case ChatAction::CutRange:
+        case ChatAction::KeepRange: step.s = "10-20"; break;
+        case ChatAction::Animate: step.s = "size|100|150"; break;
+        case ChatAction::Infographic: step.s = "steps|plan;shoot;edit"; break;
+        case ChatAction::Text:
+        case ChatAction::Narrate: step.s = "Dinner is served"; break;
+        case ChatAction::Bleep: step.s = "pasta"; break;
+        case ChatAction::Look: step.s = "vintage"; break;
+        case ChatAction::Format: step.s = "9:16"; break;
+        case ChatAction::Export: step.s = "1080"; break;
+        case ChatAction::Captions: step.s = "en"; break;
+        default: break;
+        }
+        out.push_back(std::move(step));
+    }
+    return out;
+}
+
+// The requests of a step, in the step language's words: its plan sentence, and its action's line of the
+// prompt; a step on titles and captions is also asked of each, by the words the video map uses for them.
+std::vector<std::string> requests_of(const core::ChatStep& step) {
+    std::vector<std::string> out{core::chat_step_plan_text(step)};
+    for (const std::string& line : core::chat_prompt_action_lines()) {
+        const std::string name = std::string(core::chat_action_name(step.a)) + ": ";
+        if (!line.starts_with(name)) continue;
+        std::string description = line.substr(name.size());
+        description = description.substr(0, description.find(';'));
+        description = description.substr(0, description.find(" ("));
+        out.push_back(std::move(description));
+    }
+    const bool on_text = step.a == ChatAction::TextColour || step.a == ChatAction::TextStyle ||
+                         step.a == ChatAction::TextAnimation || step.a == ChatAction::TextAnimationOut ||
+                         (step.a == ChatAction::Set && step.s.starts_with("text-"));
+    if (on_text)
+        for (const core::ClipRole role : {core::ClipRole::Title, core::ClipRole::Captions}) {
+            const std::string kind = "the " + std::string(core::clip_role_word(role));
+            out.push_back(core::chat_step_plan_text(step) + " on " + kind);
+            std::string plan = core::chat_step_plan_text(step);
+            for (const std::string_view text : {"the text", "Title", "text"})
+                if (const auto at = plan.find(text); at != std::string::npos) {
+                    plan.replace(at, text.size(), kind);
+                    out.push_back(std::move(plan));
+                    break;
+                }
+        }
+    return out;
+}
+
+bool says_cannot(const std::string& text) {
+    const std::string lower = base::to_lower(text);
+    for (const std::string_view word : {"can't", "can\u2019t", "cannot"})
+        for (auto at = lower.find(word); at != std::string::npos; at = lower.find(word, at + 1))
+            if (!std::string_view(lower).substr(at + word.size()).starts_with(" tell")) return true;
+    return false;
+}
+
+// For every step the tool server has, no reply of the chat to a request of that step says it can't be
+// done: a "can't" is said only of what no step does.
+TEST(ChatRequests, NoReplyToARequestOfAStepSaysItCannot) {
+    std::size_t asked = 0;
+    for (const core::ChatStep& step : steps_of_the_step_language())
+        for (const std::string& request : requests_of(step)) {
+            SCOPED_TRACE(request);
+            View f;
+            // The voices' files, so the narration says what this computer lacks, not what the build does.
+            f.v.voice->engine_library = f.dir.path / "libonnxruntime.so";
+            std::ofstream(*f.v.voice->engine_library) << "stand-in";
+            f.v.voice->model_folder = f.dir.path / "no-voices";
+            f.v.voice->manifest = std::vector<captions::VoicePackFile>{{"model.onnx", std::string(64, '0'), 10}};
+            const std::size_t from = f.entries().size();
+            app::submit_chat_request(f.v, request);
+            if (f.entries().back().kind == ChatEntryKind::Plan) app::apply_plan(f.v);
+            ++asked;
+            for (std::size_t i = from; i < f.entries().size(); ++i) {
+                const app::ChatEntry& e = f.entries()[i];
+                EXPECT_FALSE(says_cannot(e.text)) << e.text;
+                for (const app::ResultLine& r : e.outcomes) EXPECT_FALSE(says_cannot(r.text)) << r.text;
+            }
+        }
+    EXPECT_GT(asked, core::chat_action_count);
+}
+
+}  // namespace no_false_cannot
 
 }  // namespace
 }  // namespace chat_requests_test

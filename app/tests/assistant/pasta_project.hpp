@@ -2,9 +2,16 @@
 // The project a new user tries the Ask tab on: a 36.7 s talk cut into four pieces on the magnetic
 // main track, the music under all of it and on to 40 s, a made narration over 0.9-2.13 s, the title
 // "Pasta night" over 0-3 s (linked to the first piece, so the magnet's delete takes it along) and one
-// caption line per piece.
+// caption line per piece. With it, what a request changed and what the chat said last.
 #include <string>
+#include <vector>
 
+#include "app/tests/shell_support.hpp"
+#include "app/vexel/assistant/chat_state.hpp"
+#include "app/vexel/assistant/assistant_state.hpp"
+#include "app/vexel/timeline/selection.hpp"
+#include "app/vexel/vexel.hpp"
+#include "core/ids.hpp"
 #include "core/project.hpp"
 #include "core/tests/ops_support.hpp"
 
@@ -61,6 +68,51 @@ inline core::Project project() {
     title.link_id = "first";
     put(p, title);
     return p;
+}
+
+// The view of the project as a new user asks about it: the first piece selected, the playhead over it
+// and the music, no language model.
+struct AskView {
+    shell_test::TempDir dir;
+    core::ScopedIdSeed seed{23};
+    app::Vexel v;
+    AskView() : v(make(dir.path)) {
+        v.assistant->chat.model_use = app::ChatModelUse::Off;
+        app::select_only(v, "p1");
+        v.playback.playhead = 5.0;
+    }
+    static app::Vexel make(const std::filesystem::path& dir) {
+        app::VexelFakes fakes;
+        fakes.store_dir = dir / "projects";
+        return app::Vexel::for_tests(project(), std::move(fakes));
+    }
+    std::vector<app::ChatEntry>& entries() { return v.assistant->chat.entries; }
+};
+
+// The clips of `before` that are gone or changed in `after`, leaving out those that only moved
+// along their track (the magnet closing the gap of a delete).
+inline std::vector<std::string> changed_clips(const core::Project& before, const core::Project& after) {
+    std::vector<std::string> out;
+    for (const auto& [id, clip] : before.clips) {
+        const auto it = after.clips.find(id);
+        if (it == after.clips.end()) {
+            out.push_back(id);
+            continue;
+        }
+        core::Clip moved = it->second;
+        moved.common().start = clip.start();
+        if (!(moved == clip)) out.push_back(id);
+    }
+    return out;
+}
+
+// What the chat said last: a bubble, or the first refused line of a results card.
+inline std::string last_answer(const std::vector<app::ChatEntry>& entries) {
+    const app::ChatEntry& e = entries.back();
+    if (e.kind == app::ChatEntryKind::Results)
+        for (const app::ResultLine& r : e.outcomes)
+            if (!r.ok) return r.text;
+    return e.text;
 }
 
 }  // namespace pasta_project

@@ -105,7 +105,7 @@ TEST(StepExecutor, EveryActionIsHandledRefusedOrLeftToTheRunner) {
         {A::TrimEnd, {}, "", true, ""},
         {A::Speed, 2.0, "", true, ""},
         {A::Ramp, {}, "hero", true, ""},
-        {A::Rewind, {}, "", false, "I can't do that one from the chat yet. The buttons can."},
+        {A::Rewind, {}, "", true, ""},
         {A::Reverse, {}, "", true, ""},
         {A::Freeze, {}, "", true, ""},
         {A::Volume, 50.0, "", true, ""},
@@ -444,7 +444,7 @@ TEST(StepRunner, StepsThatChangeNothingAreReportedAndAppStepsHandedBack) {
     const std::vector<app::StepOutcome> out = app::run_chat_steps(view.v, steps);
     ASSERT_EQ(out.size(), 4u);
     EXPECT_EQ(out[0].kind, app::StepOutcomeKind::Failed);
-    EXPECT_EQ(out[0].text, app::nothing_changed_reply);
+    EXPECT_EQ(out[0].text, "Nothing changed: that clip has no cinematic look to take off.");
     EXPECT_EQ(out[1].kind, app::StepOutcomeKind::Done);  // select moves the view only
     EXPECT_EQ(out[2].kind, app::StepOutcomeKind::HandedBack);
     EXPECT_EQ(out[3], (app::StepOutcome{app::StepOutcomeKind::Failed, step(A::Redo), "There is nothing to redo."}));

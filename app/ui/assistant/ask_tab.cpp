@@ -115,7 +115,7 @@ gui::AnyElement plan_card(const Vexel& v, std::size_t i, const ChatEntry& e) {
     auto card = framed_card(fmt::format("ask-plan-{}", i), 0.25f);
     card.child(gui::div().font_weight(600).child(gui::text("Here's what I'll do")));
     if (std::ranges::any_of(e.steps, [](const core::ChatStep& s) { return is_scoped_action(s.a); }))
-        card.child(line("on " + e.note.value_or(request_scope_text(v)), 11, kit::DIM));
+        card.child(line("on " + plan_scope_text(v, e), 11, kit::DIM));
     for (const core::ChatStep& s : e.steps) card.child(line("\u2022 " + core::chat_step_plan_text(s), 12, kit::MUTED));
     switch (e.plan_state) {
     case PlanState::Waiting: {
@@ -373,58 +373,38 @@ gui::AnyElement render_chat_entry(const Vexel& v, std::size_t i, const ChatEntry
     return gui::div();
 }
 
-gui::AnyElement render_chat(Vexel& v, gui::Window& window) {
-    make_ask_box(v, window);
-    report_ended_chat_jobs(v);
-    ChatState& chat = v.assistant->chat;
-    if (std::exchange(v.frame.ask_focus_pending, false) && chat.input && v.services.app)
-        gui::focus(window, chat.input->read(*v.services.app).focus_handle);
-
-    auto list = named(gui::div(), "ask-scroll")
-                    .flex_col()
-                    .flex_1()
-                    .basis(px(0))
-                    .min_h(px(0))
-                    .overflow_y_scroll()
-                    .track_scroll(chat.scroll)
-                    .p(rems(0.75f))
-                    .gap(rems(0.5f));
-    if (chat.server.open) list.child(server_card(v));
-    if (v.assistant->agent.section_open) list.child(gui::div().flex_none().w_full().child(render_agent_section(v)));
-    if (chat.entries.empty()) {
-        list.child(named(gui::div(), "ask-intro")
-                       .text_size(px(12))
-                       .text_color(kit::MUTED)
-                       .child(gui::text("Tell me what to do with your video and I'll do it. Undo takes it back.")));
-        list.child(named(gui::div(), "ask-shortcut")
-                       .text_size(px(11))
-                       .text_color(kit::DIM)
-                       .child(gui::text("Shortcut: " + key_string_label("secondary-shift-k"))));
-        for (std::size_t k = 0; k < suggestions.size(); ++k) {
-            const std::string text(suggestions[k]);
-            list.child(gui::div().flex_row().child(
-                named(gui::div(), fmt::format("ask-suggest-{}", k))
-                    .p_y(px(7))
-                    .p_x(rems(0.75f))
-                    .rounded(8)
-                    .bg(kit::PANEL)
-                    .border(1)
-                    .border_color(kit::HAIRLINE)
-                    .text_size(px(12))
-                    .text_color(kit::TEXT)
-                    .cursor(gui::Cursor::PointingHand)
-                    .hover([](gui::StyleRefinement& r) { r.background = gui::Fill{kit::RAISED}; })
-                    .child(gui::text(text))
-                    .on_click(vexel_click(v, [text](Vexel& x) { submit_chat_request(x, text); }))));
-        }
+// What an empty conversation shows: what the tab does, its shortcut and requests to try.
+void add_chat_intro(Vexel& v, gui::Div& list) {
+    list.child(named(gui::div(), "ask-intro")
+                   .text_size(px(12))
+                   .text_color(kit::MUTED)
+                   .child(gui::text("Tell me what to do with your video and I'll do it. Undo takes it back.")));
+    list.child(named(gui::div(), "ask-shortcut")
+                   .text_size(px(11))
+                   .text_color(kit::DIM)
+                   .child(gui::text("Shortcut: " + key_string_label("secondary-shift-k"))));
+    for (std::size_t k = 0; k < suggestions.size(); ++k) {
+        const std::string text(suggestions[k]);
+        list.child(gui::div().flex_row().child(
+            named(gui::div(), fmt::format("ask-suggest-{}", k))
+                .p_y(px(7))
+                .p_x(rems(0.75f))
+                .rounded(8)
+                .bg(kit::PANEL)
+                .border(1)
+                .border_color(kit::HAIRLINE)
+                .text_size(px(12))
+                .text_color(kit::TEXT)
+                .cursor(gui::Cursor::PointingHand)
+                .hover([](gui::StyleRefinement& r) { r.background = gui::Fill{kit::RAISED}; })
+                .child(gui::text(text))
+                .on_click(vexel_click(v, [text](Vexel& x) { submit_chat_request(x, text); }))));
     }
-    std::optional<std::size_t> newest_results;
-    for (std::size_t i = 0; i < chat.entries.size(); ++i)
-        if (chat.entries[i].kind == ChatEntryKind::Results) newest_results = i;
-    // Items keep their own height: the list scrolls rather than squeezing them.
-    for (std::size_t i = 0; i < chat.entries.size(); ++i)
-        list.child(
-            gui::div().flex_none().w_full().child(render_chat_entry(v, i, chat.entries[i], newest_results == i)));
+}
+
+// The rows under the conversation while the writer works, warms up or its model downloads.
+void add_chat_status(Vexel& v, gui::Div& list) {
+    const ChatState& chat = v.assistant->chat;
     if (chat.busy) {
         list.child(gui::div()
                        .flex_row()
@@ -466,13 +446,10 @@ gui::AnyElement render_chat(Vexel& v, gui::Window& window) {
                            cancel_assistant_model_download(x);
                        }))));
     }
-    if (chat.scroll_to_end) {
-        chat.scroll_to_end = false;
-        // Not set_offset: that holds the offset to the last layout's bottom, above the entry just
-        // added. This frame's layout holds it to the new bottom, so the newest reply is in view.
-        chat.scroll.state().offset.y = -1.0e9f;
-    }
+}
 
+gui::Div chat_header(Vexel& v) {
+    const ChatState& chat = v.assistant->chat;
     auto header = gui::div().flex_row().items_center().justify_between().p_x(rems(0.75f)).p_t(rems(0.5f));
     header.child(line("Ask Korvane", 11, kit::DIM));
     header.child(pill("ask-server", "Server", chat.server.open).on_click(vexel_click(v, [](Vexel& x) {
@@ -486,6 +463,11 @@ gui::AnyElement render_chat(Vexel& v, gui::Window& window) {
     if (!chat.entries.empty())
         header.child(pill("ask-clear", "Clear", false).on_click(vexel_click(v, [](Vexel& x) { clear_chat(x); })));
 
+    return header;
+}
+
+gui::Div ask_input_row(Vexel& v) {
+    const ChatState& chat = v.assistant->chat;
     auto input_row = gui::div()
                          .flex_row()
                          .flex_none()
@@ -505,6 +487,43 @@ gui::AnyElement render_chat(Vexel& v, gui::Window& window) {
     if (chat.busy) send.opacity(0.5f);
     input_row.child(std::move(send));
 
+    return input_row;
+}
+
+gui::AnyElement render_chat(Vexel& v, gui::Window& window) {
+    make_ask_box(v, window);
+    report_ended_chat_jobs(v);
+    ChatState& chat = v.assistant->chat;
+    if (std::exchange(v.frame.ask_focus_pending, false) && chat.input && v.services.app)
+        gui::focus(window, chat.input->read(*v.services.app).focus_handle);
+
+    auto list = named(gui::div(), "ask-scroll")
+                    .flex_col()
+                    .flex_1()
+                    .basis(px(0))
+                    .min_h(px(0))
+                    .overflow_y_scroll()
+                    .track_scroll(chat.scroll)
+                    .p(rems(0.75f))
+                    .gap(rems(0.5f));
+    if (chat.server.open) list.child(server_card(v));
+    if (v.assistant->agent.section_open) list.child(gui::div().flex_none().w_full().child(render_agent_section(v)));
+    if (chat.entries.empty()) add_chat_intro(v, list);
+    std::optional<std::size_t> newest_results;
+    for (std::size_t i = 0; i < chat.entries.size(); ++i)
+        if (chat.entries[i].kind == ChatEntryKind::Results) newest_results = i;
+    // Items keep their own height: the list scrolls rather than squeezing them.
+    for (std::size_t i = 0; i < chat.entries.size(); ++i)
+        list.child(
+            gui::div().flex_none().w_full().child(render_chat_entry(v, i, chat.entries[i], newest_results == i)));
+    add_chat_status(v, list);
+    if (chat.scroll_to_end) {
+        chat.scroll_to_end = false;
+        // Not set_offset: that holds the offset to the last layout's bottom, above the entry just
+        // added. This frame's layout holds it to the new bottom, so the newest reply is in view.
+        chat.scroll.state().offset.y = -1.0e9f;
+    }
+
     return named(gui::div(), "ask-panel")
         .with(editor_history_key<::text_input::Undo>(v, true))
         .with(editor_history_key<::text_input::Redo>(v, false))
@@ -513,9 +532,9 @@ gui::AnyElement render_chat(Vexel& v, gui::Window& window) {
         .min_h(px(0))
         .w_full()
         .bg(kit::DEEP)
-        .child(std::move(header))
+        .child(chat_header(v))
         .child(std::move(list))
-        .child(std::move(input_row));
+        .child(ask_input_row(v));
 }
 
 }  // namespace app

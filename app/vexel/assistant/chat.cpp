@@ -37,6 +37,7 @@
 #include "core/chat/length_change.hpp"
 #include "core/chat/ranged_edit.hpp"
 #include "core/chat/suggest.hpp"
+#include "core/chat/typed_request.hpp"
 #include "core/chat_rules.hpp"
 #include "core/ops/delete.hpp"
 #include "core/ops/queries.hpp"
@@ -307,6 +308,36 @@ std::string video_contents_text(const core::Project& project) {
     return out + ".";
 }
 
+std::expected<std::vector<std::string>, std::string> clips_of_reference(const Vexel& v, const core::ClipReference& ref);
+std::string capitalised(std::string text);
+
+// What one thing of the video is, from the project: the clip or clips the question names, each with
+// where it sits and how long it lasts.
+std::string thing_contents_text(const Vexel& v, const core::ClipReference& about) {
+    const auto ids = clips_of_reference(v, about);
+    if (!ids) return ids.error();
+    const auto tenths = [](double t) { return core::format_step_number(std::round(t * 10.0) / 10.0); };
+    double start = std::numeric_limits<double>::infinity();
+    double end = 0.0;
+    for (const std::string& id : *ids) {
+        const core::Clip& c = v.project.clips.at(id);
+        start = std::min(start, c.start());
+        end = std::max(end, c.start() + c.duration());
+    }
+    const std::string words = capitalised(core::clip_reference_words(about));
+    if (ids->size() > 1) {
+        const bool lines = std::ranges::all_of(
+            *ids, [&](const std::string& id) { return v.project.clips.at(id).is<core::CaptionClip>(); });
+        return fmt::format("{} are {} {} ({}-{} s), {} seconds in all.", words, ids->size(), lines ? "lines" : "clips",
+                           tenths(start), tenths(end), tenths(end - start));
+    }
+    std::string label = clip_label_in(v.project, ids->front()).value_or("a clip");
+    // A title's words say what it is: "the title “Hi”".
+    if (constexpr std::string_view title = "the title "; label.starts_with(title)) label.erase(0, title.size());
+    return fmt::format("{} is {} ({}-{} s), {} seconds long.", words, label, tenths(start), tenths(end),
+                       tenths(end - start));
+}
+
 }  // namespace chat_detail
 
 using namespace chat_detail;
@@ -352,36 +383,32 @@ void submit_chat_request(Vexel& v, std::string_view typed) {
     if (plan_set_aside) add_assistant_text(v, std::string(plan_set_aside_text));
     chat.download = {};
     const RequestContext context = current_request_context(v);
-    // Read before the other rules, which take "2 seconds shorter" for the whole video's length and
-    // "chhota" for a title's size.
-    if (std::optional<core::LengthChange> change = core::read_length_change(text)) {
+    core::TypedReading reading = core::read_typed_request(text);
+    if (auto* change = std::get_if<core::LengthChange>(&reading)) {
         change_clip_length(v, *change);
         return;
     }
-    if (std::optional<core::RangedEdit> edit = core::read_ranged_edit(text)) {
+    if (auto* edit = std::get_if<core::RangedEdit>(&reading)) {
         carry_out_ranged_edit(v, text, *edit, false);
         return;
     }
-    if (std::optional<std::vector<core::ChatStep>> steps = core::chat_rule_parse(text)) {
-        carry_out_steps(v, text, core::ground_rule_steps(text, std::move(*steps)), std::nullopt, false);
+    if (auto* read = std::get_if<core::StepsReading>(&reading)) {
+        carry_out_steps(v, text, std::move(read->steps), std::nullopt, false);
         return;
     }
-    if (std::optional<std::string> reply = core::beyond_steps_reply(text)) {
-        add_assistant_text(v, std::move(*reply));
+    if (auto* reply = std::get_if<core::ReplyReading>(&reading)) {
+        add_assistant_text(v, std::move(reply->text));
         return;
     }
-    if (core::asks_what_video_holds(text)) {
-        add_assistant_text(v, video_contents_text(v.project));
+    if (auto* asked = std::get_if<core::ContentsReading>(&reading)) {
+        add_assistant_text(v, asked->about ? thing_contents_text(v, *asked->about) : video_contents_text(v.project));
         return;
     }
-    const std::string first_word = lower_ascii(text.substr(0, text.find_first_of(" \t\n")));
-    if (first_word == "how" || first_word == "why" || first_word == "what" || first_word == "where" ||
-        first_word == "kaise") {
+    if (std::holds_alternative<core::HelpReading>(reading))
         if (std::optional<std::string> answer = find_help_answer(text)) {
             add_assistant_text(v, std::move(*answer));
             return;
         }
-    }
     if (assistant_model_usable(v) && enough_memory_for_local_model()) {
         ensure_assistant_model(v, text, context);
         return;
@@ -658,11 +685,17 @@ bool is_scoped_action(ChatAction a) {
 
 namespace chat_detail {
 
+// The looks of a title or the captions, which the step gives the chosen ones.
+bool is_text_look_action(ChatAction a) {
+    return a == ChatAction::TextStyle || a == ChatAction::TextColour || a == ChatAction::TextAnimation ||
+           a == ChatAction::TextAnimationOut;
+}
+
 // The steps that change the clip the selection names, and so the ones a clip named in the request
 // must be picked for first.
 bool acts_on_chosen_clip(ChatAction a) {
     if (a == ChatAction::TransitionAll) return false;
-    return is_scoped_action(a) || a == ChatAction::Split || a == ChatAction::Duplicate;
+    return is_scoped_action(a) || a == ChatAction::Split || a == ChatAction::Duplicate || is_text_look_action(a);
 }
 
 struct NamedClip {
@@ -778,6 +811,33 @@ std::expected<std::vector<std::string>, std::string> clips_of_reference(const Ve
     return std::vector<std::string>{ids[*pick]};
 }
 
+// "Everything", "all" and "every": every clip of every kind the step works on, in timeline order, but
+// those left out (the main track's clips `main_picked` does not hold, and the kinds the request names).
+// A main clip's own sound, linked to it, goes with it and is not a clip of its own here.
+std::vector<std::string> every_clip_for(const Vexel& v, const core::ClipReference& ref, const core::ChatStep& step,
+                                        std::vector<std::string> main_picked) {
+    std::ranges::sort(main_picked);
+    const std::optional<std::string> main = core::main_track_id(v.project);
+    std::vector<std::string> main_links;
+    for (const auto& [id, clip] : v.project.clips)
+        if (main && clip.track_id() == *main && clip.link_id()) main_links.push_back(*clip.link_id());
+    std::ranges::sort(main_links);
+    std::vector<std::pair<double, std::string>> found;
+    for (const auto& [id, clip] : v.project.clips) {
+        const bool on_main = main && clip.track_id() == *main;
+        if (!on_main && clip.link_id() && std::ranges::binary_search(main_links, *clip.link_id())) continue;
+        const bool kept = on_main
+                              ? std::ranges::binary_search(main_picked, id)
+                              : std::ranges::find(ref.left_out, core::clip_role(v.project, clip)) == ref.left_out.end();
+        if (kept && step_works_on(v.project, step, id)) found.emplace_back(clip.start(), id);
+    }
+    std::ranges::stable_sort(found, [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::string> out;
+    out.reserve(found.size());
+    for (auto& [start, id] : found) out.push_back(std::move(id));
+    return out;
+}
+
 std::string capitalised(std::string text) {
     if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 'a' + 'A');
     return text;
@@ -824,6 +884,7 @@ NamedClip point_steps_at_named_clip(const Vexel& v, std::string_view request, st
         if (carries_its_own_place(step.a)) continue;
         auto ids = clips_of_reference(v, ref);
         if (!ids) return {std::move(ids.error()), std::nullopt, {}};
+        if (ref.kind == Kind::Every || ref.kind == Kind::AllBut) ids = every_clip_for(v, ref, step, std::move(*ids));
         if ((ref.kind == Kind::VideoEnd || ref.kind == Kind::VideoStart) && !reaches_the_sound_at_an_edge(step.a))
             ids->resize(1);
         // A cut at the playhead on a clip the playhead is not over would cut nothing the person named.
@@ -919,6 +980,18 @@ std::optional<std::string> plan_note(const Vexel& v, const std::vector<core::Cha
 
 }  // namespace chat_detail
 
+// Worked out as Apply finds the clips, from the selection and playhead of now: a plan waits while they
+// change. On a large project that walk is made beside the window, so the line is the one it gave.
+std::string plan_scope_text(const Vexel& v, const ChatEntry& plan) {
+    if (!plan.request.empty() && v.project.clips.size() < edit_beside_from) {
+        std::vector<core::ChatStep> steps = plan.steps;
+        const NamedClip named = point_steps_at_named_clip(v, plan.request, steps);
+        if (!named.answer)
+            if (std::optional<std::string> note = plan_note(v, steps, named)) return std::move(*note);
+    }
+    return plan.note.value_or(request_scope_text(v));
+}
+
 void carry_out_steps(Vexel& v, std::string_view request, std::vector<core::ChatStep> steps,
                      std::optional<RequestContext> context, bool force_plan) {
     (void)carry_out_request_steps(v, request, std::move(steps), context, force_plan);
@@ -930,6 +1003,11 @@ bool chat_detail::carry_out_request_steps(Vexel& v, std::string_view request, st
     if (steps.empty()) {
         answer_not_understood(v, request);
         return false;
+    }
+    // The writer's answer of none of the steps: said so, with what the steps do.
+    if (std::ranges::all_of(steps, [](const core::ChatStep& s) { return s.a == core::ChatAction::Unknown; })) {
+        add_assistant_text(v, core::none_of_the_steps_reply());
+        return true;
     }
     if (std::ranges::all_of(steps, [](const core::ChatStep& s) { return is_question_action(s.a); })) {
         add_assistant_text(v, find_help_answer(request).value_or(std::string(chat_texts::help_not_sure)));

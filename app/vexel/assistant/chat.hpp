@@ -70,6 +70,8 @@ void reset_assistant(Vexel& v);
 // What a request acts on: the one selected clip's words, "N selected things", the media clip under
 // the playhead that a step would pick, or "the whole project".
 [[nodiscard]] std::string request_scope_text(const Vexel& v);
+// The scope line of a waiting plan card, as it is drawn.
+[[nodiscard]] std::string plan_scope_text(const Vexel& v, const ChatEntry& plan);
 [[nodiscard]] std::optional<std::string> chat_clip_label(const Vexel& v, std::string_view clip_id);
 // The clips an edit changed: those of `before` that are gone or changed in `after`, beyond only
 // moving along their track (as the magnet moves the clips after a cut), by their start then id.

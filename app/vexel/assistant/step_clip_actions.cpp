@@ -123,7 +123,8 @@ const core::Clip* primary_look_clip(const Vexel& v) {
 
 // ----- timing and clip actions -----
 
-R timing_action(Vexel& v, const core::ChatStep& step, const std::string& plan) {
+// Cuts, trims and deletes.
+R cut_action(Vexel& v, const core::ChatStep& step, const std::string& plan) {
     const std::optional<double>& n = step.v;
     const std::string& s = step.s;
     switch (step.a) {
@@ -198,6 +199,15 @@ R timing_action(Vexel& v, const core::ChatStep& step, const std::string& plan) {
         select_only(v, *id);
         return StepResult::answer(plan);
     }
+    default: return std::nullopt;
+    }
+}
+
+// How the clip plays: its speed and direction, a frozen picture, its sound and fades.
+R timing_action(Vexel& v, const core::ChatStep& step, const std::string& plan) {
+    const std::optional<double>& n = step.v;
+    const std::string& s = step.s;
+    switch (step.a) {
     case ChatAction::Speed: {
         if (!n) return refuse("Tell me how fast, for example “2x” or “half speed”.");
         if (!within(n, 0.1, 16.0)) return refuse("Speeds from 0.1x to 16x work.");
@@ -213,7 +223,12 @@ R timing_action(Vexel& v, const core::ChatStep& step, const std::string& plan) {
         apply_ramp_preset(v, s);
         return StepResult::answer(plan);
     }
-    case ChatAction::Rewind: return refuse("I can't do that one from the chat yet. The buttons can.");
+    case ChatAction::Rewind: {
+        if (auto r = pick_clip_for_step(v)) return refuse(*r);
+        if (auto r = check_selection_for_step(v, false)) return refuse(*r);
+        edit_with_undo_rewind(v);
+        return StepResult::answer(plan);
+    }
     case ChatAction::Reverse: {
         if (auto r = pick_clip_for_step(v)) return refuse(*r);
         const core::MediaClip* m = selected_media_clip(v);
@@ -258,6 +273,14 @@ R timing_action(Vexel& v, const core::ChatStep& step, const std::string& plan) {
         if (v.project == before) return refuse("That clip already has that fade.");
         return StepResult::answer(plan);
     }
+    default: return std::nullopt;
+    }
+}
+
+// The clip copied, mirrored, fitted to the frame, or a thing taken off it.
+R frame_action(Vexel& v, const core::ChatStep& step, const std::string& plan) {
+    const std::string& s = step.s;
+    switch (step.a) {
     case ChatAction::Duplicate: {
         if (auto r = pick_clip_for_step(v)) return refuse(*r);
         if (auto r = check_locks(v)) return refuse(*r);
@@ -311,6 +334,7 @@ R timing_action(Vexel& v, const core::ChatStep& step, const std::string& plan) {
 
 // ----- look, effect and motion actions -----
 
+// A setting, a look, an effect, a movement or an animation of the clip.
 R look_action(Vexel& v, const core::ChatStep& step, const std::string& plan) {
     const std::optional<double>& n = step.v;
     const std::string& s = step.s;
@@ -382,6 +406,14 @@ R look_action(Vexel& v, const core::ChatStep& step, const std::string& plan) {
         edit_with_undo_set_keyframes(v, ids, spec->property, spec->from, spec->to);
         return StepResult::answer(plan);
     }
+    default: return std::nullopt;
+    }
+}
+
+// What the picture is given: the cinematic look, a blurred background, steadiness, a zoom, a transition.
+R picture_action(Vexel& v, const core::ChatStep& step, const std::string& plan) {
+    const std::string& s = step.s;
+    switch (step.a) {
     case ChatAction::Cinematic: {
         if (auto r = pick_clip_for_step(v)) return refuse(*r);
         if (auto r = check_selection_for_step(v, false)) return refuse(*r);
@@ -438,8 +470,11 @@ R look_action(Vexel& v, const core::ChatStep& step, const std::string& plan) {
 }  // namespace clip_steps
 
 std::optional<StepResult> clip_action(Vexel& v, const core::ChatStep& step, const std::string& plan) {
-    if (auto r = clip_steps::timing_action(v, step, plan)) return r;
-    return clip_steps::look_action(v, step, plan);
+    for (clip_steps::R (*action)(Vexel&, const core::ChatStep&, const std::string&) :
+         {clip_steps::cut_action, clip_steps::timing_action, clip_steps::frame_action, clip_steps::look_action,
+          clip_steps::picture_action})
+        if (auto r = action(v, step, plan)) return r;
+    return std::nullopt;
 }
 
 }  // namespace app::step_handlers

@@ -188,6 +188,56 @@ std::optional<std::string> step_kind_refusal(const core::Project& project, const
     return kind_refusal_for(project, step.a, id);
 }
 
+bool step_works_on(const core::Project& project, const core::ChatStep& step, const std::string& id) {
+    using core::ChatAction;
+    const auto it = project.clips.find(id);
+    if (it == project.clips.end()) return false;
+    const core::Clip& c = it->second;
+    const core::MediaClip* m = c.get_if<core::MediaClip>();
+    const auto asset = m != nullptr ? project.assets.find(m->asset_id) : project.assets.end();
+    const bool known = asset != project.assets.end();
+    const bool sound = known && (asset->second.kind == core::AssetKind::Audio || asset->second.has_audio);
+    const bool picture = known && asset->second.kind != core::AssetKind::Audio;
+    switch (step.a) {
+    case ChatAction::Mute:
+    case ChatAction::Volume: return sound;
+    case ChatAction::Speed:
+    case ChatAction::Reverse:
+    case ChatAction::Freeze:
+    case ChatAction::Ramp:
+    case ChatAction::Rewind: return m != nullptr;
+    case ChatAction::FadeIn:
+    case ChatAction::FadeOut: return m != nullptr || c.is<core::TextClip>();
+    case ChatAction::TextStyle:
+    case ChatAction::TextColour:
+    case ChatAction::TextAnimation:
+    case ChatAction::TextAnimationOut: return c.is<core::TextClip>() || c.is<core::CaptionClip>();
+    case ChatAction::Set:
+        if (step.s == "text-size" || step.s == "text-position")
+            return c.is<core::TextClip>() || c.is<core::CaptionClip>();
+        if (step.s == "volume" || step.s == "voice-strength" || step.s.starts_with("fade-")) return sound;
+        if (step.s == "speed") return m != nullptr;
+        return picture;
+    case ChatAction::Look:
+    case ChatAction::Effect:
+    case ChatAction::Flip:
+    case ChatAction::Movement:
+    case ChatAction::Steady:
+    case ChatAction::Cinematic:
+    case ChatAction::BlurBackground:
+    case ChatAction::ZoomHere:
+    case ChatAction::AutoColour:
+    case ChatAction::GreenScreen:
+    case ChatAction::FaceBlur:
+    case ChatAction::Reframe:
+    case ChatAction::Fit:
+    case ChatAction::Remove:
+    case ChatAction::Animate:
+    case ChatAction::Transition: return picture;
+    default: return true;
+    }
+}
+
 bool selected_clip_is_cinematic(const Vexel& v) {
     if (!v.selection.selected_clip) return false;
     auto it = v.project.clips.find(*v.selection.selected_clip);
@@ -206,9 +256,27 @@ std::optional<std::string> check_locks(const Vexel& v) {
 
 }  // namespace step_handlers
 
+namespace {
+
+// The captions are styled as one: a look or size given to one line is every line's, so chosen lines
+// stand for the one that carries it (several chosen would read as a choice of drawn shapes).
+void one_line_for_the_captions(Vexel& v, const core::ChatStep& step) {
+    using core::ChatAction;
+    const bool styles_text = step.a == ChatAction::TextStyle || step.a == ChatAction::TextColour ||
+                             step.a == ChatAction::TextAnimation || step.a == ChatAction::TextAnimationOut ||
+                             (step.a == ChatAction::Set && (step.s == "text-size" || step.s == "text-position"));
+    const std::vector<std::string> ids = selected_clip_ids(v);
+    if (!styles_text || ids.size() < 2) return;
+    if (std::ranges::all_of(ids, [&](const std::string& id) { return v.project.clips.at(id).is<core::CaptionClip>(); }))
+        select_only(v, ids.front());
+}
+
+}  // namespace
+
 StepResult run_chat_step(Vexel& v, const core::ChatStep& step) {
     if (chat_step_route(step.a) != StepRoute::Executor) return StepResult::refusal(step_not_here_reply);
     if (auto r = kind_refusal(v, step.a)) return StepResult::refusal(*r);
+    one_line_for_the_captions(v, step);
     try {
         const std::string plan = core::chat_step_plan_text(step);
         if (auto r = step_handlers::clip_action(v, step, plan)) return *r;
@@ -251,6 +319,18 @@ std::vector<std::string> pieces_of(const core::Project& project, const StepPiece
     std::vector<std::string> out;
     for (auto& [start, id] : found) out.push_back(std::move(id));
     return out;
+}
+
+// Why a step that was carried out left the project as it was: a locked clip, nothing of that kind on
+// the clip to take off, or what was asked being so already. Never that the step can't be done: it was.
+std::string unchanged_reply(const Vexel& v, const core::ChatStep& step) {
+    if (std::ranges::any_of(selected_clip_ids(v),
+                            [&](const std::string& id) { return core::clip_is_locked(v.project, id); }))
+        return std::string(clip_locked_reply);
+    if (step.a == core::ChatAction::Remove)
+        return fmt::format("Nothing changed: that clip has no {}{} to take off.", core::dashes_to_spaces(step.s),
+                           step.s == "cinematic" ? " look" : "");
+    return std::string(nothing_changed_reply);
 }
 
 bool works_at_playhead(const core::ChatStep& step) {
@@ -347,7 +427,7 @@ std::vector<StepOutcome> run_chat_steps(Vexel& v, std::span<const core::ChatStep
             v.selection = std::move(selected);
             out.push_back({StepOutcomeKind::Failed, step, std::move(r.text)});
         } else if (step.a != core::ChatAction::Select && step.a != core::ChatAction::GoTo && v.project == before) {
-            out.push_back({StepOutcomeKind::Failed, step, std::string(nothing_changed_reply)});
+            out.push_back({StepOutcomeKind::Failed, step, unchanged_reply(v, step)});
         } else {
             out.push_back({StepOutcomeKind::Done, step, std::move(r.text)});
         }

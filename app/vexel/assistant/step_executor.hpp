@@ -67,6 +67,11 @@ enum class StepRoute : std::uint8_t { Executor, HandedBack, Runner };
 // may be tried. The executor refuses a selection of such clips with the same sentence.
 [[nodiscard]] std::optional<std::string> step_kind_refusal(const core::Project& project, const core::ChatStep& step,
                                                            const std::string& id);
+// Whether the step works on the clip `id` by what kind of clip it is: a sound's steps on clips with
+// sound, a picture's on videos and pictures, the timing steps on media, a title's and the captions'
+// looks on those, a fade on media and titles, anything else on every clip. "Every clip" is each clip
+// this holds for.
+[[nodiscard]] bool step_works_on(const core::Project& project, const core::ChatStep& step, const std::string& id);
 // Whether the primary selected clip is a media clip whose "cinematic" is true.
 [[nodiscard]] bool selected_clip_is_cinematic(const Vexel& v);
 

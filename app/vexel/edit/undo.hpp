@@ -21,8 +21,7 @@ inline constexpr std::string_view locked_track_notice =
     "Some of those clips are on a locked track, so they weren't changed. Unlock the track to edit them.";
 inline constexpr std::string_view nothing_to_undo_reply = "There is nothing to undo.";
 inline constexpr std::string_view nothing_to_redo_reply = "There is nothing to redo.";
-inline constexpr std::string_view nothing_changed_reply =
-    "Nothing changed. The clip may be locked, or that can't be done to this kind of clip.";
+inline constexpr std::string_view nothing_changed_reply = "Nothing changed: it is that way already.";
 
 // ----- selection -----
 

@@ -1,0 +1,278 @@
+// The reading of typed requests measured on a corpus written apart from it (data/typed_requests.tsv):
+// for each half, how many requests are read right, how many go to the language model, and how many
+// are read wrong (another step, another clip, a refusal, or "can't" for what a step does). Each request
+// is read as the Ask box reads it, and carried out on the project of a new user where what is right
+// names the clips it changes, what the chat answers, or that it says it can't.
+//
+// The held-out half is only counted: its requests are never printed, so the reading is not shaped on it.
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include "app/tests/assistant/pasta_project.hpp"
+#include "app/vexel/assistant/chat.hpp"
+#include "app/vexel/assistant/step_executor.hpp"
+#include "base/unicode.hpp"
+#include "core/chat/typed_request.hpp"
+#include "core/phrase.hpp"
+
+namespace request_corpus_test {
+namespace {
+
+using app::ChatEntryKind;
+
+struct Expected {
+    core::ChatAction action = core::ChatAction::Unknown;
+    char compare = 0;  // '=', '>' or '<' on the step's number
+    double number = 0.0;
+    char text_rule = 0;  // ':' the step's text is this, '~' it holds this
+    std::string text;
+    std::vector<std::string> clips;
+};
+
+struct Row {
+    int line = 0;
+    char half = 'W';
+    std::string language;
+    std::string expect;
+    std::string request;
+};
+
+std::vector<Row> corpus() {
+    std::ifstream in(std::string(KORVANE_SOURCE_DIR) + "/app/tests/assistant/data/typed_requests.tsv");
+    std::vector<Row> rows;
+    int line = 0;
+    for (std::string text; std::getline(in, text);) {
+        ++line;
+        if (text.empty() || text.front() == '#') continue;
+        std::vector<std::string> cells;
+        for (std::size_t start = 0;;) {
+            const std::size_t tab = text.find('\t', start);
+            cells.push_back(text.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+            if (tab == std::string::npos) break;
+            start = tab + 1;
+        }
+        EXPECT_EQ(cells.size(), 4u) << "line " << line;
+        if (cells.size() != 4 || cells[0].size() != 1) continue;
+        rows.push_back({line, cells[0][0], cells[1], cells[2], cells[3]});
+    }
+    return rows;
+}
+
+std::vector<std::string> cut(std::string_view text, std::string_view at) {
+    std::vector<std::string> out;
+    for (std::size_t start = 0;;) {
+        const std::size_t found = text.find(at, start);
+        out.emplace_back(text.substr(start, found == std::string_view::npos ? std::string_view::npos : found - start));
+        if (found == std::string_view::npos) return out;
+        start = found + at.size();
+    }
+}
+
+// "speed=2@p2", "text~Hello@t1", "look:black and white".
+std::optional<Expected> read_expected(std::string_view step) {
+    Expected e;
+    if (const std::size_t at = step.rfind('@'); at != std::string_view::npos) {
+        e.clips = cut(step.substr(at + 1), "+");
+        step = step.substr(0, at);
+    }
+    std::size_t end = 0;
+    while (end < step.size() && ((step[end] >= 'a' && step[end] <= 'z') || step[end] == '_')) ++end;
+    const std::optional<core::ChatAction> action = core::chat_action_from_name(step.substr(0, end));
+    if (!action) return std::nullopt;
+    e.action = *action;
+    step.remove_prefix(end);
+    if (!step.empty() && (step[0] == '=' || step[0] == '>' || step[0] == '<')) {
+        e.compare = step[0];
+        std::size_t stop = 1;
+        while (stop < step.size() && step[stop] != ':' && step[stop] != '~') ++stop;
+        e.number = std::stod(std::string(step.substr(1, stop - 1)));
+        step.remove_prefix(stop);
+    }
+    if (!step.empty()) {
+        if (step[0] != ':' && step[0] != '~') return std::nullopt;
+        e.text_rule = step[0];
+        e.text = step.substr(1);
+    }
+    return e;
+}
+
+bool step_holds(const Expected& e, const core::ChatStep& s) {
+    if (s.a != e.action) return false;
+    if (e.compare == '=' && !(s.v && std::abs(*s.v - e.number) < 1e-9)) return false;
+    if (e.compare == '>' && !(s.v && *s.v > e.number)) return false;
+    if (e.compare == '<' && !(s.v && *s.v < e.number)) return false;
+    const std::string got = base::to_lower(s.s);
+    const std::string want = base::to_lower(e.text);
+    if (e.text_rule == ':' && got != want) return false;
+    if (e.text_rule == '~' && got.find(want) == std::string::npos) return false;
+    return true;
+}
+
+// The steps a reading stands for: a length change is the trim of its edge, an edit over a time its step.
+std::optional<std::vector<core::ChatStep>> steps_of(const core::TypedReading& reading) {
+    if (const auto* steps = std::get_if<core::StepsReading>(&reading)) return steps->steps;
+    if (const auto* change = std::get_if<core::LengthChange>(&reading))
+        return std::vector<core::ChatStep>{
+            {change->edge == core::TrimEdge::Start ? core::ChatAction::TrimStart : core::ChatAction::TrimEnd,
+             std::nullopt,
+             {}}};
+    if (const auto* edit = std::get_if<core::RangedEdit>(&reading)) return std::vector<core::ChatStep>{edit->step};
+    return std::nullopt;
+}
+
+bool says_cannot(const std::string& answer) {
+    const std::string lower = base::to_lower(answer);
+    return lower.find("can't") != std::string::npos || lower.find("cannot") != std::string::npos ||
+           lower.find("can\u2019t") != std::string::npos;
+}
+
+struct Outcome {
+    std::vector<std::string> changed;
+    std::string answer;
+    bool plain_answer = false;  // a bubble, nothing else
+};
+
+// The request carried out on the project as the Ask box does it, its plan applied.
+Outcome carry_out(const std::string& request) {
+    pasta_project::AskView f;
+    const core::Project before = f.v.project;
+    app::submit_chat_request(f.v, request);
+    if (f.entries().back().kind == ChatEntryKind::Plan) app::apply_plan(f.v);
+    Outcome out{pasta_project::changed_clips(before, f.v.project), pasta_project::last_answer(f.entries()), false};
+    out.plain_answer = f.entries().back().kind == ChatEntryKind::AssistantText;
+    std::ranges::sort(out.changed);
+    return out;
+}
+
+enum class Verdict { Right, Writer, Wrong };
+
+struct Judged {
+    Verdict verdict = Verdict::Wrong;
+    std::string why;
+};
+
+Judged judge(const Row& row) {
+    const core::TypedReading reading = core::read_typed_request(row.request);
+    const bool to_writer = std::holds_alternative<core::ModelReading>(reading) ||
+                           (std::holds_alternative<core::HelpReading>(reading) && !app::find_help_answer(row.request));
+    const std::optional<std::vector<core::ChatStep>> steps = steps_of(reading);
+    const auto read_as = [&] {
+        if (!steps)
+            return std::string(std::holds_alternative<core::HelpReading>(reading)       ? "a help answer"
+                               : std::holds_alternative<core::ContentsReading>(reading) ? "the video's contents"
+                               : std::holds_alternative<core::ReplyReading>(reading)    ? "a can't-yet sentence"
+                                                                                        : "nothing");
+        std::string out;
+        for (const core::ChatStep& s : *steps)
+            out += fmt::format("{}{}{} ", core::chat_action_name(s.a), s.v ? fmt::format("={}", *s.v) : "",
+                               s.s.empty() ? "" : ":" + s.s);
+        return out.empty() ? std::string("no steps once grounded") : out;
+    };
+    const std::string& expect = row.expect;
+    if (expect == "model") {
+        if (to_writer) return {Verdict::Right, ""};
+        if (steps) return {Verdict::Wrong, "read as " + read_as()};
+        return {Verdict::Right, ""};
+    }
+    if (to_writer) return {Verdict::Writer, ""};
+    if (expect == "help") {
+        if (std::holds_alternative<core::HelpReading>(reading)) return {Verdict::Right, ""};
+        return {Verdict::Wrong, "read as " + read_as()};
+    }
+    if (expect.starts_with("answer")) {
+        const Outcome done = carry_out(row.request);
+        const std::string holds = expect.size() > 7 ? expect.substr(7) : "";
+        if (std::holds_alternative<core::HelpReading>(reading))
+            return {Verdict::Wrong, "a help answer: " + done.answer};
+        if (done.plain_answer && done.changed.empty() && done.answer.find(holds) != std::string::npos && !steps)
+            return {Verdict::Right, ""};
+        return {Verdict::Wrong, "read as " + read_as() + "; said " + done.answer};
+    }
+    if (expect == "cant") {
+        const Outcome done = carry_out(row.request);
+        if (done.changed.empty() && says_cannot(done.answer)) return {Verdict::Right, ""};
+        return {Verdict::Wrong, "read as " + read_as() + "; said " + done.answer};
+    }
+    if (!steps) return {Verdict::Wrong, "read as " + read_as()};
+    for (const std::string& alternative : cut(expect, " or ")) {
+        std::vector<Expected> wanted;
+        for (const std::string& one : cut(alternative, ";"))
+            if (std::optional<Expected> e = read_expected(one)) wanted.push_back(std::move(*e));
+        if (wanted.size() != steps->size()) continue;
+        bool all = true;
+        for (std::size_t i = 0; i < wanted.size() && all; ++i) all = step_holds(wanted[i], (*steps)[i]);
+        if (!all) continue;
+        std::vector<std::string> clips;
+        for (const Expected& e : wanted) clips.insert(clips.end(), e.clips.begin(), e.clips.end());
+        std::ranges::sort(clips);
+        clips.erase(std::ranges::unique(clips).begin(), clips.end());
+        // What a feature started says depends on this computer (the voices, a model), not on the reading.
+        const bool edits = std::ranges::any_of(
+            *steps, [](const core::ChatStep& s) { return app::chat_step_route(s.a) == app::StepRoute::Executor; });
+        if (clips.empty() && !edits) return {Verdict::Right, ""};
+        const Outcome done = carry_out(row.request);
+        if (says_cannot(done.answer) && done.changed.empty()) return {Verdict::Wrong, "said " + done.answer};
+        if (clips.empty() || done.changed == clips) return {Verdict::Right, ""};
+        std::string changed;
+        for (const std::string& id : done.changed) changed += id + " ";
+        return {Verdict::Wrong, "read as " + read_as() + "; changed " + changed + "; said " + done.answer};
+    }
+    return {Verdict::Wrong, "read as " + read_as()};
+}
+
+// Every expectation names actions of the step language, so a slip in the corpus is no figure.
+TEST(RequestCorpus, EveryRowSaysWhatIsRight) {
+    const std::vector<Row> rows = corpus();
+    ASSERT_FALSE(rows.empty());
+    for (const Row& row : rows) {
+        SCOPED_TRACE(fmt::format("line {}: {}", row.line, row.request));
+        EXPECT_TRUE(row.half == 'W' || row.half == 'H');
+        EXPECT_TRUE(row.language == "en" || row.language == "hl" || row.language == "hi");
+        if (row.expect == "model" || row.expect == "help" || row.expect == "cant" || row.expect.starts_with("answer"))
+            continue;
+        for (const std::string& alternative : cut(row.expect, " or "))
+            for (const std::string& one : cut(alternative, ";")) EXPECT_TRUE(read_expected(one)) << one;
+    }
+}
+
+// Prints the figures of each half and language; the work half's misses are listed with what they were
+// read as.
+TEST(RequestCorpus, ReadingFigures) {
+    struct Tally {
+        int right = 0, writer = 0, wrong = 0;
+    };
+    std::map<std::string, Tally> tallies;
+    std::string misses;
+    for (const Row& row : corpus()) {
+        const Judged j = judge(row);
+        for (const std::string& key : {std::string(1, row.half), std::string(1, row.half) + " " + row.language}) {
+            Tally& t = tallies[key];
+            (j.verdict == Verdict::Right ? t.right : j.verdict == Verdict::Writer ? t.writer : t.wrong) += 1;
+        }
+        if (const char* path = std::getenv("REQUEST_CORPUS_VERDICTS"))
+            std::ofstream(path, std::ios::app)
+                << row.line << ' ' << row.half << ' ' << row.language << ' ' << static_cast<int>(j.verdict) << '\n';
+        if (row.half == 'W' && j.verdict != Verdict::Right)
+            misses += fmt::format("  {} line {} [{}] {} -> {}\n", j.verdict == Verdict::Writer ? "writer" : "wrong ",
+                                  row.line, row.expect, row.request, j.why);
+    }
+    std::string figures;
+    for (const auto& [key, t] : tallies) {
+        const int all = t.right + t.writer + t.wrong;
+        figures += fmt::format("  {:5} {:4} requests: {:4} right ({:.1f} %), {:4} to the writer, {:4} wrong\n", key,
+                               all, t.right, 100.0 * t.right / all, t.writer, t.wrong);
+    }
+    std::printf("Typed requests of the corpus (W: the half worked from, H: held out):\n%s", figures.c_str());
+    if (std::getenv("REQUEST_CORPUS_MISSES") != nullptr) std::printf("The work half's misses:\n%s", misses.c_str());
+}
+
+}  // namespace
+}  // namespace request_corpus_test

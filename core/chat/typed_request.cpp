@@ -1,0 +1,84 @@
+#include "core/chat/typed_request.hpp"
+
+#include <algorithm>
+
+#include "base/unicode.hpp"
+#include "core/chat/beyond_steps.hpp"
+#include "core/chat_rule_words.hpp"
+#include "core/chat_rules.hpp"
+#include "core/panel_lists.hpp"
+
+namespace core {
+
+namespace {
+
+// A question about one clip, the title, the music, the voice-over or the captions ("how long is the
+// second clip?", "title mein kya likha hai"), not how to do something: what it asks of.
+std::optional<ClipReference> question_about_a_thing(std::string_view request) {
+    using chat_rule_words::any;
+    const std::string p = prepare_text(request);
+    if (!any(p, {"how long",
+                 "how many",
+                 "how much",
+                 "what",
+                 "whats",
+                 "when",
+                 "where",
+                 "which",
+                 "kitna",
+                 "kitni",
+                 "kitne",
+                 "kya",
+                 "kab",
+                 "kahan",
+                 "kaha",
+                 "\u0915\u093F\u0924\u0928\u093E",
+                 "\u0915\u093F\u0924\u0928\u0940",
+                 "\u0915\u093F\u0924\u0928\u0947",
+                 "\u0915\u094D\u092F\u093E",
+                 "\u0915\u092C",
+                 "\u0915\u0939\u093E\u0901",
+                 "\u0915\u0939\u093E\u0902"}))
+        return std::nullopt;
+    if (any(p, {"how do", "how can", "how to", "how should", "do i", "can i", "should i", "kaise",
+                "\u0915\u0948\u0938\u0947", "button", "tab", "panel", "menu", "find"}))
+        return std::nullopt;
+    // "kitni lambi": how long, which names no long clip.
+    std::string asked = " ";
+    std::string_view before;
+    for (std::string_view w : base::split_white_space(p)) {
+        const bool how_much =
+            chat_rule_words::is_one(before, {"kitna", "kitni", "kitne", "\u0915\u093F\u0924\u0928\u093E",
+                                             "\u0915\u093F\u0924\u0928\u0940", "\u0915\u093F\u0924\u0928\u0947"});
+        before = w;
+        if (how_much && chat_rule_words::is_one(w, {"lamba", "lambi", "lambe", "\u0932\u0902\u092C\u093E",
+                                                    "\u0932\u0902\u092C\u0940", "\u0932\u0902\u092C\u0947"}))
+            continue;
+        asked.append(w).append(" ");
+    }
+    const ClipReference ref = read_clip_reference(asked);
+    using Kind = ClipReference::Kind;
+    if (ref.kind == Kind::None || ref.kind == Kind::Unread || ref.kind == Kind::Every || ref.kind == Kind::AllBut)
+        return std::nullopt;
+    return ref;
+}
+
+}  // namespace
+
+TypedReading read_typed_request(std::string_view request) {
+    // Read before the other rules, which take "2 seconds shorter" for the whole video's length and
+    // "chhota" for a title's size.
+    if (std::optional<LengthChange> change = read_length_change(request)) return std::move(*change);
+    if (std::optional<RangedEdit> edit = read_ranged_edit(request)) return std::move(*edit);
+    if (std::optional<std::vector<ChatStep>> steps = chat_rule_parse(request))
+        return StepsReading{ground_rule_steps(request, std::move(*steps))};
+    if (std::optional<ClipReference> about = question_about_a_thing(request)) return ContentsReading{std::move(about)};
+    if (std::optional<std::string> reply = beyond_steps_reply(request)) return ReplyReading{std::move(*reply)};
+    if (asks_what_video_holds(request)) return ContentsReading{};
+    const std::string first = base::to_lower(request.substr(0, request.find_first_of(" \t\n")));
+    static constexpr std::string_view question_words[] = {"how", "why", "what", "where", "kaise"};
+    if (std::ranges::find(question_words, first) != std::end(question_words)) return HelpReading{};
+    return ModelReading{};
+}
+
+}  // namespace core
