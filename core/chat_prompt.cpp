@@ -102,7 +102,7 @@ constexpr PromptLine prompt_lines[] = {
     {ChatAction::Undo, "undo"},
     {ChatAction::Redo, "redo"},
     {ChatAction::Help, "the person asks HOW to do something"},
-    {ChatAction::Unknown, "none of these actions does it (a tool not listed here, posting online, not editing)"},
+    {ChatAction::Unknown, "not a video-editing command"},
 };
 static_assert(std::size(prompt_lines) == chat_action_count);
 
@@ -166,8 +166,8 @@ std::string build_instructions() {
            "\n";
     out +=
         "One step per thing asked, in order, nothing extra. v only if a number was said, else null. s empty "
-        "unless the action needs text. How/where/what questions are help. A request none of the actions "
-        "does is unknown. English, Hindi or Hinglish.\n";
+        "unless the action needs text. How/where/what questions are help. Anything not about editing is "
+        "unknown. English, Hindi or Hinglish.\n";
     out += "Actions:\n";
     for (const std::string& line : chat_prompt_action_lines()) out += line + "\n";
     out += "Examples:\n";

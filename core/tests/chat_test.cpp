@@ -354,7 +354,7 @@ TEST(ChatPlanTexts, EverySentenceAndTheNumberRules) {
 
 TEST(ChatModelPrompt, InstructionsGrammarAndCuts) {
     const std::string& system = chat_model_instructions();
-    EXPECT_EQ(system.size(), 5888u);
+    EXPECT_EQ(system.size(), 5824u);
     EXPECT_EQ(std::count(system.begin(), system.end(), '\n'), 88);
     EXPECT_TRUE(system.ends_with("keep_range may use its times (s: start-end in seconds).\n"));
     const std::string& grammar = chat_steps_grammar();
@@ -367,7 +367,7 @@ TEST(ChatModelPrompt, InstructionsGrammarAndCuts) {
     ASSERT_EQ(lines.size(), 71u);
     EXPECT_EQ(lines[19], "shorten: make the whole video about v seconds long");
     EXPECT_EQ(lines[70],
-              "unknown: none of these actions does it (a tool not listed here, posting online, not editing)");
+              "unknown: not a video-editing command");
 
     const JsonObject prompt = chat_model_prompt("  " + std::string(500, 'x') + "  ");
     ASSERT_EQ(prompt.size(), 5u);

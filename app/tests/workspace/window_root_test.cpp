@@ -420,7 +420,7 @@ TEST(RootQaState, AllKeysInTheirOrder) {
                                                "exportSize",
                                                "postsStatus",
                                                "postsCopied"};
-    ASSERT_EQ(expected.size(), 94u);
+    ASSERT_EQ(expected.size(), 95u);
     std::vector<std::string> keys;
     for (const auto& [k, value] : parsed->as_object()) keys.push_back(k);
     EXPECT_EQ(keys, expected);
