@@ -182,7 +182,7 @@ TEST(KeptRecordingsE2E, WhatAKillLeavesIsOfferedAndPutBackWhereItWasRecordedOrRe
             editor.wait_for("project", [](const core::JsonValue& p) { return !text(member(p, "id")).empty(); });
         ASSERT_TRUE(before);
         project_id = text(member(*before, "id"));
-        ASSERT_TRUE(editor.wait_until([&] { return fs::exists(data / "Projects" / (project_id + ".json")); }));
+        // Opened from its file and not saved since: the store holds no copy of it.
         pressed_at = number(member(*editor.qa_json("state"), "playhead"));
         ASSERT_TRUE(e2e::click_probe(editor, "tl-mic"));
         ASSERT_TRUE(editor.wait_for("state", [](const core::JsonValue& s) {

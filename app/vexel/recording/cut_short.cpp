@@ -11,6 +11,7 @@
 #include "app/shell/app_log.hpp"
 #include "app/shell/project_files.hpp"
 #include "app/vexel/edit/status.hpp"
+#include "app/vexel/project/project_file.hpp"
 #include "app/vexel/project/projects.hpp"
 #include "app/vexel/recording/screen_recording.hpp"
 #include "app/vexel/recording/take_records.hpp"
@@ -150,7 +151,9 @@ CutShortLook look_for_cut_short(const fs::path& folder, const ProjectStore& stor
             remove_take_record(*record);
             continue;
         }
-        const bool stored = !record->project.empty() && project_store_exists(store, record->project);
+        const bool stored = !record->project.empty() &&
+                            (project_store_exists(store, record->project) ||
+                             (!record->project_file.empty() && fs::is_regular_file(record->project_file, ec)));
         look.takes.push_back(CutShortTake{*record, *seconds, stored});
     }
     for (const fs::path& file : finished) {
@@ -212,8 +215,11 @@ void put_back_cut_short(Vexel& v, std::size_t index) {
         cut_short_detail::land(v, r);
         return;
     }
-    if (!r.project.empty() && project_store_exists(v.store, r.project)) {
-        gui::OneShot<bool> opened = open_stored_project(v, r.project);
+    std::error_code ec;
+    const bool stored = !r.project.empty() && project_store_exists(v.store, r.project);
+    // Opened from its file and never saved since: the file is where the project is.
+    if (stored || (!r.project.empty() && !r.project_file.empty() && fs::is_regular_file(r.project_file, ec))) {
+        gui::OneShot<bool> opened = stored ? open_stored_project(v, r.project) : open_path(v, r.project_file);
         if (v.services.app && v.services.self.alive()) {
             v.services.app->foreground()
                 .spawn(cut_short_detail::land_once_open(v.services.self, *v.services.app, std::move(opened),

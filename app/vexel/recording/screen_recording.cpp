@@ -19,6 +19,7 @@
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/media/window_helpers.hpp"
+#include "app/shell/project_files.hpp"
 #include "app/vexel/project/projects.hpp"
 #include "app/vexel/recording/recording_texts.hpp"
 #include "app/vexel/recording/take_records.hpp"
@@ -810,6 +811,7 @@ std::optional<TakeRecord> screen_take_record(const Vexel& v, const ActiveRecordi
     if (!rec.from_home) {
         r.project = v.project.id;
         r.project_name = v.project.name;
+        r.project_file = project_file_of(v.project).value_or(std::filesystem::path());
     }
     r.at = v.playback.playhead;
     r.file = screen_file;

@@ -64,6 +64,7 @@ std::string take_record_to_json(const TakeRecord& record) {
     o.set("kind", core::JsonValue(record.kind == TakeKind::Voiceover ? voiceover_kind : screen_kind));
     o.set("project", core::JsonValue(record.project));
     o.set("projectName", core::JsonValue(record.project_name));
+    if (!record.project_file.empty()) o.set("projectFile", core::JsonValue(record.project_file.string()));
     if (!record.track.empty()) o.set("track", core::JsonValue(record.track));
     o.set("at", core::JsonValue(std::isfinite(record.at) ? record.at : 0.0));
     o.set("earliest", core::JsonValue(std::isfinite(record.earliest) ? record.earliest : 0.0));
@@ -94,6 +95,7 @@ std::optional<TakeRecord> take_record_from_json(std::string_view json, const fs:
     r.file = *file;
     r.project = text(o, "project");
     r.project_name = text(o, "projectName");
+    r.project_file = text(o, "projectFile");
     r.track = text(o, "track");
     r.at = number(o, "at").value_or(0.0);
     r.earliest = number(o, "earliest").value_or(0.0);

@@ -19,6 +19,8 @@ struct TakeRecord {
     TakeKind kind = TakeKind::Voiceover;
     std::string project;  // the project's id; empty when none was open (a screen recording from Home)
     std::string project_name;
+    // The project's file, when it has one: a project opened from it and not saved since is in no store.
+    std::filesystem::path project_file;
     std::string track;  // a take's track, when the project had it at the press
     // A take: where its first sample belongs on the timeline; a screen recording: the playhead when it
     // began.
@@ -36,7 +38,7 @@ struct TakeRecord {
 struct CutShortTake {
     TakeRecord record;
     double seconds = 0.0;         // how long it plays
-    bool project_stored = false;  // its project is still in the store
+    bool project_stored = false;  // its project is still there, in the store or its file
 };
 
 // "<file's name without its extension>.take.json" beside `file`.

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "app/shell/app_log.hpp"
+#include "app/shell/project_files.hpp"
 #include "app/vexel/project/projects.hpp"
 #include "app/vexel/recording/voiceover.hpp"
 #include "media/record/recording_file.hpp"
@@ -16,6 +17,7 @@ void begin_take_record(Vexel& v, const fs::path& file) {
     r.kind = TakeKind::Voiceover;
     r.project = v.project.id;
     r.project_name = v.project.name;
+    r.project_file = project_file_of(v.project).value_or(fs::path());
     r.track = find_voiceover_track(v.project).value_or(std::string());
     r.at = r.earliest = v.voiceover->start;
     r.file = file;
@@ -35,6 +37,7 @@ void place_take_record(Vexel& v) {
 void take_record_landed(Vexel& v, TakeRecord record) {
     record.project = v.project.id;
     record.project_name = v.project.name;
+    record.project_file = project_file_of(v.project).value_or(fs::path());
     (void)write_take_record(record);
     v.project.updated_at = v.now_iso8601();
     save_project_beside(v, [record = std::move(record)](Vexel& x, bool saved) mutable {
