@@ -1,4 +1,5 @@
 #include "app/ui/go_to_time_box.hpp"
+#include "app/ui/view_events.hpp"
 
 #include <string>
 #include <utility>
@@ -45,7 +46,9 @@ std::optional<gui::AnyElement> render_go_to_time_box(Vexel& v, gui::Window& wind
         box->input = std::move(input);
     }
     const float w = v.menus->window_width, h = v.menus->window_height;
-    gui::Div card = qa_probe(gui::div().id("go-to-time"), "go-to-time");
+    gui::Div card = qa_probe(gui::div().id("go-to-time"), "go-to-time").with(escape_closes(v, [](Vexel& vx) {
+        on_go_to_time_event(vx, GoToTimeEvent::Cancelled, {});
+    }));
     card.absolute()
         .left(px(w / 2 - 120))
         .top(px(h / 2 - 40))

@@ -10,6 +10,7 @@
 #include "app/ui/kit/theme.hpp"
 #include "app/ui/kit/tips.hpp"
 #include "app/vexel/workspace/menus.hpp"
+#include "gui/escape_layers.hpp"
 #include "gui/keys_layer.hpp"
 
 namespace app {
@@ -210,6 +211,12 @@ std::optional<gui::AnyElement> render_menu_dropdown(const Vexel& v, const gui::W
 
     auto list = gui::div()
                     .id("menu-list")
+                    .with(gui::closes_on_escape([view](gui::Window&, gui::App& app) {
+                        change_menus(app, view, [](MenuBarState& m) {
+                            m.open_menu.reset();
+                            return true;
+                        });
+                    }))
                     .absolute()
                     .left(gui::px(at.x))
                     .top(gui::px(at.y))

@@ -76,6 +76,7 @@ gui::AnyElement quit_prompt(const Vexel& v) {
     return centred_box(
         "quit-prompt-scrim",
         centred_box_panel("quit-prompt", 440)
+            .with(escape_closes(v, [](Vexel& view) { view.save.quit_prompt = false; }))
             .child(gui::div().text_size(px(17)).font_weight(600).child(gui::text("Your latest changes aren't saved")))
             .child(gui::div()
                        .text_size(px(13))
@@ -116,6 +117,7 @@ gui::AnyElement render_project_overlays(const Vexel& v) {
         return scrim("project-menu-scrim")
             .on_click(vexel_click(v, [](Vexel& view) { view.home.project_menu.reset(); }))
             .child(qa_probe(gui::div(), "project-menu")
+                       .with(escape_closes(v, [](Vexel& view) { view.home.project_menu.reset(); }))
                        .absolute()
                        .left(px(left))
                        .top(px(top))
@@ -148,6 +150,7 @@ gui::AnyElement render_project_overlays(const Vexel& v) {
     return centred_box(
         "delete-project-scrim",
         centred_box_panel("delete-project", 380)
+            .with(escape_closes(v, [](Vexel& view) { view.home.pending_delete.reset(); }))
             .child(gui::div().text_size(px(17)).font_weight(600).child(
                 gui::text(fmt::format("Delete “{}”?", home_name(v, id)))))
             .child(

@@ -207,6 +207,7 @@ std::optional<gui::AnyElement> render_effects_browser(Vexel& v) {
                 .shadow(kit::large_shadow())
                 .text_color(kit::TEXT)
                 .on_mouse_down(gui::MouseButton::Left, ui::stop_here)
+                .with(escape_closes(v, [](Vexel& x) { (void)dismiss_effects_browser(x); }))
                 .child(ui::header(v, transitions))
                 .child(gui::div()
                            .flex_row()
