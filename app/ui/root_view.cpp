@@ -284,9 +284,10 @@ void attach_dismiss_and_capture(gui::Div& root, const gui::WeakEntity<Vexel>& vi
 }  // namespace
 
 bool overlay_holds_keys(const Vexel& v) {
+    // The tour's card is left out: it does not block the window, so the keys stay the person's.
     return keys_held_by_overlay(v) || v.menus->open_menu.has_value() || v.exporting->panel.has_value() ||
            v.moments->window_open || v.imports.media_big_view || v.help->rating.has_value() ||
-           v.help->report.has_value() || v.tour.welcome_step.has_value() || tour_showing(v);
+           v.help->report.has_value() || v.tour.welcome_step.has_value();
 }
 
 bool keys_held_by_overlay(const Vexel& v) {

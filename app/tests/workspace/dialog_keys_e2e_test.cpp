@@ -36,7 +36,6 @@ const std::vector<Dialog>& editor_dialogs() {
         {"settings", {"menu-file", "menu-item-settings-"}, "settings-window"},
         {"rating", {"menu-help", "menu-item-rate-korvane-"}, "rate-window"},
         {"report", {"menu-help", "menu-item-report-a-problem-"}, "report-window"},
-        {"tour card", {"menu-help", "menu-item-show-the-tour-again"}, "tour"},
     };
     return all;
 }

@@ -1,6 +1,7 @@
 // Keys go to what is in front, in the real program under a private X server at 1440×900 (its menu
 // bar shows every menu): Escape over a question closes the question and not the window it stands
-// on, and the application's keys work whatever is open.
+// on, a card that blocks nothing leaves the keys to the editor, and the application's keys work
+// whatever is open.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -72,6 +73,23 @@ TEST(FrontKeysE2E, EscapeOverTheDownloadQuestionClosesOnlyTheQuestion) {
     EXPECT_TRUE(shows(editor, "posts-window", true)) << "Escape closed the post writer behind the question";
     ASSERT_TRUE(key(editor, "Escape"));
     EXPECT_TRUE(shows(editor, "posts-window", false));
+}
+
+// The tour's card blocks nothing: Space plays and the tour goes on; Escape then ends it.
+TEST(FrontKeysE2E, SpaceWhileTheTourCardShowsPlaysAndTheTourGoesOn) {
+    testsupport::EditorWindow editor(launch(testsupport::own_test_folder("front_keys_tour")));
+    if (editor.no_display()) GTEST_SKIP() << editor.failure();
+    ASSERT_TRUE(editor.ready()) << editor.failure();
+    ASSERT_TRUE(e2e::click_probe(editor, "menu-help"));
+    ASSERT_TRUE(e2e::click_probe(editor, "menu-item-show-the-tour-again"));
+    ASSERT_TRUE(shows(editor, "tour", true));
+    ASSERT_TRUE(key(editor, "space"));
+    EXPECT_TRUE(state_is(editor, "playing", true)) << "Space did not play while the tour's card shows";
+    EXPECT_TRUE(shows(editor, "tour", true)) << "Space ended the tour";
+    ASSERT_TRUE(key(editor, "space"));
+    ASSERT_TRUE(state_is(editor, "playing", false));
+    ASSERT_TRUE(key(editor, "Escape"));
+    EXPECT_TRUE(shows(editor, "tour", false));
 }
 
 // Ctrl+N with the help over Home makes a project.
