@@ -8,6 +8,7 @@
 #include "app/ui/kit/theme.hpp"
 #include "app/ui/kit/widgets.hpp"
 #include "app/ui/view_events.hpp"
+#include "gui/tab_focus.hpp"
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/project/project_file.hpp"
 #include "app/vexel/project/projects.hpp"
@@ -27,6 +28,7 @@ gui::Div scrim(std::string_view id) {
 // The quit prompt's and the delete question's box, and the darkened scrim that centres it.
 gui::Div centred_box_panel(std::string_view probe, float width) {
     return qa_probe(gui::div(), probe)
+        .with(gui::tab_scope())
         .w(px(width))
         .flex_col()
         .gap(px(12))
@@ -117,6 +119,8 @@ gui::AnyElement render_project_overlays(const Vexel& v) {
         return scrim("project-menu-scrim")
             .on_click(vexel_click(v, [](Vexel& view) { view.home.project_menu.reset(); }))
             .child(qa_probe(gui::div(), "project-menu")
+                       .with(gui::tab_scope())
+                       .with(gui::arrow_walk())
                        .with(escape_closes(v, [](Vexel& view) { view.home.project_menu.reset(); }))
                        .absolute()
                        .left(px(left))

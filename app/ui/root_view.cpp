@@ -69,11 +69,14 @@
 #include "gui/escape_layers.hpp"
 #include "gui/keys_focus.hpp"
 #include "gui/keys_layer.hpp"
+#include "gui/tab_focus.hpp"
+#include "app/vexel/workspace/menus.hpp"
 
 namespace app {
 
-void dismiss_in_editor(Vexel& v) {
-    // What is open without being drawn over the window, in this order; with none, the selection clears.
+void dismiss_in_editor(Vexel& v, gui::Window* window) {
+    // What is open without being drawn over the window, in this order; with none, the keyboard walk
+    // of the window ends, then the selection clears.
     if (v.frame.big_preview) {
         v.frame.big_preview = false;
     } else if (v.timeline->focus.zoom_box.mode != ZoomBoxState::Mode::Idle) {
@@ -87,17 +90,20 @@ void dismiss_in_editor(Vexel& v) {
         // A press on the timeline's background was dropped.
     } else if (v.edit->selected_gap) {
         v.edit->selected_gap.reset();
+    } else if (window && gui::let_go_of_window_walk(*window)) {
+        // Space plays again; the selection waits for the next Escape.
     } else {
         clear_selection(v);
     }
 }
 
-void dismiss(Vexel& v, gui::Window* /*window*/) {
+void dismiss(Vexel& v, gui::Window* window) {
     if (v.home.editor_open) {
-        dismiss_in_editor(v);
+        dismiss_in_editor(v, window);
         return;
     }
-    (void)(cancel_clip_drag(v) || dismiss_canvas(v));
+    if (cancel_clip_drag(v) || dismiss_canvas(v)) return;
+    if (window) (void)gui::let_go_of_window_walk(*window);
 }
 
 void escape_pressed(gui::Window& window, gui::App& app, const gui::WeakEntity<Vexel>& view) {
@@ -227,6 +233,23 @@ void close_menus(Vexel& v) {
     v.frame.format_menu_open = false;
 }
 
+// F10, or Alt on its own, opens the menu bar's first menu (again: closes it); while a menu is open
+// Left and Right move to the menu beside it. True when the key was the menu bar's.
+bool menu_bar_key(Vexel& v, const gui::Keystroke& key) {
+    if (!v.menus->menu_bar_on || key.modifiers.any()) return false;
+    if (key.key == "f10" || key.key == "alt") {
+        if (v.menus->open_menu) v.menus->open_menu.reset();
+        else v.menus->open_menu = 0;
+        v.menus->opened_by_hover = false;
+        return true;
+    }
+    if (!v.menus->open_menu || (key.key != "left" && key.key != "right")) return false;
+    const std::size_t count = app_menus().size();
+    const std::size_t at = *v.menus->open_menu;
+    v.menus->open_menu = key.key == "right" ? (at + 1) % count : (at + count - 1) % count;
+    return true;
+}
+
 void attach_dismiss_and_capture(gui::Div& root, const gui::WeakEntity<Vexel>& view) {
     // The shortcut editor's capture takes every press while it runs (no binding is registered then).
     root.with(gui::on_key_down([view](const gui::KeyDownEvent& e, gui::KeyDispatchContext& kc) {
@@ -234,6 +257,13 @@ void attach_dismiss_and_capture(gui::Div& root, const gui::WeakEntity<Vexel>& vi
         bool close_layer = false;
         (void)view.update(*kc.app(), [&](Vexel& x, gui::Context<Vexel>& cx) {
             if (capture_shortcut_key(x, e.keystroke)) {
+                kc.stop_propagation();
+                cx.notify();
+                return;
+            }
+            if (menu_bar_key(x, e.keystroke)) {
+                // Another menu's list: its keys start at its first entry.
+                if (kc.window()) gui::start_scope_over(*kc.window());
                 kc.stop_propagation();
                 cx.notify();
                 return;

@@ -17,9 +17,10 @@ namespace app {
 // (`dismiss`).
 void escape_pressed(gui::Window& window, gui::App& app, const gui::WeakEntity<Vexel>& view);
 // The view's part of Escape, with nothing drawn over the window. In the editor the first of: big
-// preview, the zoom-box mode, a drag taken back, a selected gap and, with none of them, the
-// selection. On Home a drag is taken back.
-void dismiss_in_editor(Vexel& v);
+// preview, the zoom-box mode, a drag taken back, a selected gap, the keyboard's walk of the window
+// (`window`; none: no walk) and, with none of them, the selection. On Home a drag is taken back or
+// the walk ends.
+void dismiss_in_editor(Vexel& v, gui::Window* window = nullptr);
 void dismiss(Vexel& v, gui::Window* window);
 
 // The engines' reply loops, each started once as the view is made, in this order: voice clean-up,

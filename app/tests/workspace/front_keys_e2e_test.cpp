@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "app/tests/e2e_fixture.hpp"
@@ -17,27 +15,12 @@ namespace {
 
 using e2e::member;
 
-// The fixture project with words heard in its sound, so that the post writer can be asked to write.
-std::filesystem::path project_with_words(const std::filesystem::path& folder) {
-    const auto path = e2e::fixture_project(folder);
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    auto doc = core::json_from_str(text.str());
-    if (!doc || !doc->is_object()) return path;
-    core::JsonObject transcripts;
-    transcripts.set("va", *core::json_from_str(R"({"words":[{"text":"we","start":0.1,"end":0.4},)"
-                                               R"({"text":"sail","start":0.5,"end":0.9}]})"));
-    doc->if_object()->set("transcripts", core::JsonValue(std::move(transcripts)));
-    std::ofstream(path) << core::json_to_string(*doc);
-    return path;
-}
-
-// That project in the editor, with a post writer but no model for it: Write asks "Download now?" first.
+// The fixture project with words heard in its sound, in the editor, with a post writer but no model for it: Write asks
+// "Download now?" first.
 testsupport::EditorLaunch launch(const std::filesystem::path& folder) {
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder / "models");
-    testsupport::EditorLaunch l = e2e::fixture_launch(project_with_words(folder));
+    testsupport::EditorLaunch l = e2e::fixture_launch(e2e::fixture_project_with_words(folder));
     l.env = {
         {"VEXEL_WINDOW", "1440x900"}, {"VEXEL_WRITER", TEST_WRITER}, {"VEXEL_MODEL_DIR", (folder / "models").string()}};
     return l;
