@@ -2,7 +2,10 @@
 // 1440×900. On Home and in the editor, Tab walks every control the QA map shows that a person can
 // press, in reading order, each drawn with the focus ring, and Shift+Tab goes back; F6 moves from
 // region to region; F10 opens the menu bar and the arrows walk it; with no control holding the ring,
-// Space plays and Right steps the playhead. No list of controls: the QA map is the source.
+// Space plays and Right steps the playhead. Then, in the editor, every control is pressed with Space,
+// and whatever blocking thing that brings up (a dialog, a menu, a box, and what their own controls
+// bring up in turn) is walked the same way and closed with Escape, which closes only it and gives the
+// ring back to the control that opened it. No list of controls or dialogs: the QA map is the source.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -18,6 +21,7 @@ namespace {
 using e2e::member;
 using e2e::number;
 using keys_e2e::Keys;
+using keys_e2e::Snapshot;
 using keys_e2e::Stop;
 using keys_e2e::Tabs;
 
@@ -233,6 +237,72 @@ void menus_by_f10(Keys& k) {
     EXPECT_TRUE(k.tabs_where([](const Tabs& t) { return t.scope.empty(); })) << "Escape left the menu open";
 }
 
+// Space on every control, and on every control of what that brings up on top: the top is walked,
+// Escape closes it and gives the ring back to its opener; something that blocks nothing takes no
+// ring from the control pressed.
+void crawl_by_keys(std::pair<int, int> size, bool home) {
+    const auto folder = testsupport::own_test_folder(std::string("window_keys_crawl_") + (home ? "home_" : "editor_") +
+                                                     keys_e2e::size_text(size));
+    keys_e2e::Crawl crawl;
+    crawl.launch = [&] { return launch_at(size, folder); };
+    crawl.to_base = [&](testsupport::EditorWindow& e) { return to_editor(e) && (!home || to_home(e)); };
+    crawl.anchors =
+        home ? std::vector<std::string>{"home-scroll"} : std::vector<std::string>{"top-bar", "side-panel", "timeline"};
+    crawl.press = [](testsupport::EditorWindow& e, const std::string& name) {
+        Keys k{e};
+        for (int i = 0; i < 300; ++i) {
+            const std::optional<Tabs> t = k.tabs();
+            if (!t || !std::ranges::any_of(t->stops, [&](const Stop& s) { return s.element == name; })) return false;
+            if (t->focused_element() == name) return k.key("space");
+            if (!k.key("Tab")) return false;
+        }
+        return false;
+    };
+    crawl.controls_of = [](testsupport::EditorWindow&, const Snapshot& s) {
+        std::vector<std::string> out;
+        for (const Stop& stop : s.tabs.stops)
+            if (!stop.main && !stop.field) out.push_back(stop.element);
+        return out;
+    };
+    using Path = keys_e2e::Crawl::Path;
+    crawl.on_top = [&](testsupport::EditorWindow& e, const Snapshot&, const Snapshot&, const Path& path) {
+        Keys k{e};
+        lap(k, keys_e2e::Crawl::text(path), false);
+    };
+    crawl.on_view = [&](testsupport::EditorWindow& e, const Snapshot&, const Path& path) {
+        SCOPED_TRACE(keys_e2e::Crawl::text(path));
+        Keys k{e};
+        covered(k);
+    };
+    crawl.on_escape = [](testsupport::EditorWindow&, const Snapshot& under, const Snapshot& top, const Snapshot& after,
+                         const Path& path) {
+        const std::string where = keys_e2e::Crawl::text(path);
+        keys_e2e::expect_only_the_top_closed(under, top, after, where);
+        // Opened from the window's own walk, its opener has the ring again.
+        if (under.tabs.scope.empty()) {
+            EXPECT_EQ(after.tabs.focused_element(), path.back())
+                << where << ": Escape did not give the ring back to the control that opened it";
+        }
+    };
+    crawl.on_card = [](testsupport::EditorWindow&, const Snapshot& before, const Snapshot& now, const Path& path) {
+        // A card or notice that came up took no ring from the control pressed, while that is there
+        // (a field the press itself gave the keys, as the Ask tab's, is where the person is now).
+        if (before.tabs.scope == now.tabs.scope && !now.typing &&
+            std::ranges::any_of(now.tabs.stops, [&](const Stop& s) { return s.element == path.back(); })) {
+            EXPECT_EQ(now.tabs.focused_element(), path.back()) << keys_e2e::Crawl::text(path) << " moved the ring";
+        }
+    };
+    // The crawl presses with the ring on: the first Tab gives it.
+    const auto base = crawl.to_base;
+    crawl.to_base = [&, base](testsupport::EditorWindow& e) { return base(e) && Keys{e}.key("Tab"); };
+    crawl.run();
+    if (testing::Test::IsSkipped() || testing::Test::HasFatalFailure()) return;
+    { EXPECT_GT(crawl.tops, 3u) << "the walk opened hardly anything"; }
+    std::fprintf(stderr, "%s %s: %zu presses, %zu things on top, %zu other views, %zu cards, %zu restarts\n",
+                 home ? "Home" : "editor", keys_e2e::size_text(size).c_str(), crawl.presses, crawl.tops, crawl.views,
+                 crawl.cards, crawl.restarts);
+}
+
 TEST(WindowKeysE2E, TabWalksHomeAndTheEditorAndF6AndF10ReachTheirRegionsAndMenus) {
     for (const auto& size : sizes) {
         const std::string where = keys_e2e::size_text(size);
@@ -262,6 +332,9 @@ TEST(WindowKeysE2E, TabWalksHomeAndTheEditorAndF6AndF10ReachTheirRegionsAndMenus
         menus_by_f10(k);
     }
 }
+
+TEST(WindowKeysE2E, EveryStackInTheEditorIsWalkedAt1280x720) { crawl_by_keys(sizes[0], false); }
+TEST(WindowKeysE2E, EveryStackInTheEditorIsWalkedAt1440x900) { crawl_by_keys(sizes[1], false); }
 
 }  // namespace
 }  // namespace window_keys_e2e_test
