@@ -1,5 +1,7 @@
 #include "gui/keys_layer.hpp"
 
+#include <utility>
+
 #include "gui/app.hpp"
 #include "gui/keys_focus.hpp"
 #include "gui/tab_focus.hpp"
@@ -15,6 +17,7 @@ struct WindowKeyboard : WindowExtension {
     bool input_registered = false;                    // a field registered during the frame being drawn
     std::optional<std::optional<Bounds>> shown_area;  // what the platform was last told
     std::optional<FocusHandle> revealed;              // the focused handle last brought into view
+    bool alt_alone = false;                           // Alt is down and nothing else came since
 };
 
 WindowKeyboard& state(Window& w) { return w.extension<WindowKeyboard>(); }
@@ -104,15 +107,24 @@ Keyboard& Keyboard::of(App& app) {
 }
 
 bool Keyboard::key(Window& window, const KeyInput& input) {
-    if (!input.down) {
-        state(window).dispatcher.key_up();
-        return false;
-    }
+    auto& s = state(window);
     KeyDownEvent e;
     e.keystroke.key = input.key;
-    e.keystroke.key_char = input.key_char;
-    e.keystroke.modifiers = input.modifiers;
-    e.is_held = input.is_held;
+    if (!input.down) {
+        s.dispatcher.key_up();
+        if (input.key != "alt" || !std::exchange(s.alt_alone, false)) return false;
+        // Alt on its own, let go: its press.
+    } else {
+        if (input.key == "alt") {
+            const Modifiers& m = input.modifiers;
+            if (!input.is_held) s.alt_alone = !m.ctrl && !m.shift && !m.platform && !m.function;
+        } else {
+            s.alt_alone = false;
+        }
+        e.keystroke.key_char = input.key_char;
+        e.keystroke.modifiers = input.modifiers;
+        e.is_held = input.is_held;
+    }
     // A dialog's own keys (Tab, Space, Enter) come before the bindings of the window behind it.
     if (tab_key_first(window, e)) return true;
     const keys_layer_detail::HeldPath held = keys_layer_detail::key_path(window);
@@ -142,6 +154,13 @@ void Keyboard::frame_drawn(Window& window) {
         s.shown_area = area;
         if (auto* client = dynamic_cast<TextInputClient*>(&window.platform_window())) client->set_text_input_area(area);
     }
+}
+
+void Keyboard::activation_changed(Window& window, bool) { state(window).alt_alone = false; }
+
+void Keyboard::pointer_pressed(Window& window) {
+    state(window).alt_alone = false;
+    tab_pointer_pressed(window);
 }
 
 FocusState& focus_state(Window& window) { return state(window).focus; }

@@ -3,6 +3,10 @@
 // app-wide action handlers, the menus, the clipboard, and per window the focus, the key path of
 // the last frame and the focused text field's input handler.
 //
+// Alt pressed and let go with no other key or press between reaches the listeners and bindings
+// when it is let go, as a press of "alt" without modifiers (menus open on it); its own press
+// carries the Alt modifier as every other key held with it does.
+//
 //   auto& keys = Keyboard::of(app);
 //   keys.bind_keys({*KeyBinding::make("secondary-s", std::make_unique<vexel::SaveProject>())});
 //   div().with(key_context("Editor")).with(track_focus(handle)).with(on_action<vexel::Split>(f))
@@ -71,6 +75,8 @@ public:
     void text(Window& window, const TextInput& text) override;
     void ime(Window& window, const ImeComposition& composition) override;
     void frame_drawn(Window& window) override;
+    void activation_changed(Window& window, bool active) override;
+    void pointer_pressed(Window& window) override;
 
 private:
     explicit Keyboard(App& app);

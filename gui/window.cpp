@@ -160,6 +160,31 @@ bool Window::press_reaches(Point p, std::string_view id) const {
     return false;
 }
 
+bool Window::press_reaches_key(Point p, std::string_view key) const {
+    return std::ranges::any_of(hits(p), [&](const Hitbox* h) { return h->path == key; });
+}
+
+void Window::click_for_key(Point p) {
+    const Point pointer = mouse_;
+    const bool inside = mouse_inside_;
+    const Instant last_time = last_press_time_;
+    const Point last_position = last_press_position_;
+    const std::optional<MouseButton> last_button = last_press_button_;
+    const int last_count = last_click_count_;
+    key_click_ = true;
+    on_mouse_down(MouseDownEvent{MouseButton::Left, p, {}, 1});
+    on_mouse_up(MouseUpEvent{MouseButton::Left, p, {}, 1});
+    key_click_ = false;
+    // A click of the pointer after it is no double click.
+    mouse_ = pointer;
+    mouse_inside_ = inside;
+    last_press_time_ = last_time;
+    last_press_position_ = last_position;
+    last_press_button_ = last_button;
+    last_click_count_ = last_count;
+    update_cursor();
+}
+
 // ---- drawing
 
 void Window::prepare_elements(std::unique_ptr<ElementNode>& slot, std::string& key, size_t index, int depth) {
@@ -485,6 +510,7 @@ void Window::on_mouse_down(const MouseDownEvent& event) {
     last_press_button_ = e.button;
     last_click_count_ = e.click_count;
     close_tooltip();
+    if (KeyboardLayer* k = app_->keyboard_layer(); k && !key_click_) k->pointer_pressed(*this);
 
     const auto under = hits(e.position);
     Press press{e, {}, std::nullopt, {}};

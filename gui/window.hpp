@@ -115,6 +115,8 @@ public:
     // After each frame of `window` is laid out and painted: window.frame() holds it.
     virtual void frame_drawn(Window&) {}
     virtual void activation_changed(Window&, bool /*active*/) {}
+    // A mouse button went down in `window`, before its elements hear of it.
+    virtual void pointer_pressed(Window&) {}
 };
 
 // Per-window state another module keeps (focus), one object per type.
@@ -158,6 +160,11 @@ public:
     // Whether a press at `p` reaches the element with id `id` or one inside it (in the last frame): an
     // element under a dialog, a menu or anything else that occludes it is not reached.
     bool press_reaches(Point p, std::string_view id) const;
+    // The same for the element whose key (the ids and child positions down to it) is `key`.
+    bool press_reaches_key(Point p, std::string_view key) const;
+    // A left click at `p` made by a key: the elements there hear the press and the release as the
+    // pointer's, which stays where the person left it.
+    void click_for_key(Point p);
     const WindowSurface& surface() const { return surface_; }
     BgraImage snapshot() const { return surface_.snapshot(); }
     // The last frame painted again, whole, into a fresh surface: what the window's own pixels, painted
@@ -318,6 +325,7 @@ private:
     Point last_press_position_;
     std::optional<MouseButton> last_press_button_;
     int last_click_count_ = 0;
+    bool key_click_ = false;  // click_for_key is pressing
 
     std::unordered_map<std::type_index, std::unique_ptr<WindowExtension>> extensions_;
 };

@@ -41,6 +41,9 @@
 #include "core/media_files.hpp"
 #include "core/ops/clip_index.hpp"
 #include "core/json.hpp"
+#include "gui/escape_layers.hpp"
+#include "gui/keys_focus.hpp"
+#include "gui/keys_layer.hpp"
 #include "gui/frame.hpp"
 #include "gui/reach.hpp"
 #include "gui/window.hpp"
@@ -372,6 +375,25 @@ void walk_reach(const gui::ElementNode& n, gui::Bounds reach, core::JsonWriter& 
     }
     for (const auto& c : n.children) walk_reach(*c, gui::child_reach(n, reach, *c), w);
 }
+
+// Writes the probe name of each element under `n` a person sees as a button and can press now: it
+// shows the pointing hand, listens for a click or a left press, is painted where it is seen, and a
+// press at the middle of what is seen reaches it.
+void walk_presses(const gui::Window& window, const gui::ElementNode& n, core::JsonWriter& w) {
+    if (n.style.display == gui::Display::None || n.style.opacity <= 0) return;
+    const gui::Interactivity* in = n.interactivity.get();
+    const auto* reports = n.find_extension<gui::PaintReports>();
+    if (in && reports && n.id && n.style.cursor == gui::Cursor::PointingHand &&
+        (!in->click.empty() ||
+         std::ranges::any_of(in->mouse_down, [](const auto& d) { return d.first == gui::MouseButton::Left; }))) {
+        const gui::Bounds seen = n.layout.bounds.intersect(n.layout.content_mask);
+        const gui::Point middle{seen.origin.x + seen.size.width / 2, seen.origin.y + seen.size.height / 2};
+        if (!seen.empty() && window.press_reaches(middle, n.id->text()))
+            for (const gui::PaintReport& r : reports->list)
+                if (r.fn == &report_probe) w.write_string(r.name);
+    }
+    for (const auto& c : n.children) walk_presses(window, *c, w);
+}
 }  // namespace
 
 std::string handle_qa_command(const Vexel& v, const gui::Window& window, std::string_view command) {
@@ -390,14 +412,33 @@ std::string handle_qa_command(const Vexel& v, const gui::Window& window, std::st
         w.end_object();
         return w.take();
     }
-    // The front-most dialog's controls in the order Tab walks them, and the one with the tab focus:
-    // {"scope","stops":[{"element","box":[x,y,w,h],"field","main"}],"focused"}.
+    // The probes of what a person can press now, as buttons: {"items":["name",…]}.
+    if (command == "presses") {
+        core::JsonWriter w(core::JsonStyle::compact);
+        w.begin_object();
+        w.key("items");
+        w.begin_array();
+        if (const gui::Frame* f = window.frame()) walk_presses(window, f->root(), w);
+        w.end_array();
+        w.end_object();
+        return w.take();
+    }
+    // The front-most scope's controls (the window's own without one) in the order Tab walks them,
+    // and the one with the tab focus:
+    // {"scope","scopeBox":[x,y,w,h],"stops":[{"element","box":[x,y,w,h],"seen":[x,y,w,h],"field","main"}],
+    //  "focused","typing","capturing","front"}.
     if (command == "tabs") {
         // Reading the tab state changes nothing of it; the window keeps it as an extension.
         const gui::TabStops tabs = gui::tab_stops(const_cast<gui::Window&>(window));
         core::JsonWriter w(core::JsonStyle::compact);
         w.begin_object();
         w.member_string("scope", tabs.scope_id.empty() ? tabs.scope_key : tabs.scope_id);
+        w.key("scopeBox");
+        w.begin_array();
+        for (const float x : {tabs.scope_bounds.origin.x, tabs.scope_bounds.origin.y, tabs.scope_bounds.size.width,
+                              tabs.scope_bounds.size.height})
+            w.write_double(x);
+        w.end_array();
         w.key("stops");
         w.begin_array();
         for (const gui::TabStop& stop : tabs.stops) {
@@ -410,12 +451,24 @@ std::string handle_qa_command(const Vexel& v, const gui::Window& window, std::st
             w.write_double(stop.bounds.size.width);
             w.write_double(stop.bounds.size.height);
             w.end_array();
+            w.key("seen");
+            w.begin_array();
+            for (const float x : {stop.seen.origin.x, stop.seen.origin.y, stop.seen.size.width, stop.seen.size.height})
+                w.write_double(x);
+            w.end_array();
             w.member_bool("field", stop.field);
             w.member_bool("main", stop.main);
             w.end_object();
         }
         w.end_array();
         if (tabs.focused) w.member_uint("focused", *tabs.focused);
+        // A text field has the keys: what is typed goes there, not to a binding.
+        gui::Window& win = const_cast<gui::Window&>(window);
+        const std::optional<gui::FocusHandle> keys = gui::focused(win);
+        w.member_bool("typing", keys && *keys != v.links.focus_handle && gui::focus_shown(win));
+        w.member_bool("capturing", tabs.capturing);
+        // What Escape would close now: the element id of the layer drawn in front (none: no layer).
+        if (const std::optional<std::string> front = gui::front_layer_id(win)) w.member_string("front", *front);
         w.end_object();
         return w.take();
     }

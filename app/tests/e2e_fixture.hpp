@@ -14,6 +14,7 @@
 #include <functional>
 #include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -58,6 +59,25 @@ inline std::filesystem::path fixture_project(const std::filesystem::path& folder
     put(p, opstest::media("m1", "a2", 0.0, 3.0, "tone"));
     const auto path = folder / "fixture.korvane";
     std::ofstream(path) << core::project_to_json(p);
+    return path;
+}
+
+// The fixture project with words heard in the sound of its first clip (what the post writer and the
+// other tools that read the words need).
+inline std::filesystem::path fixture_project_with_words(const std::filesystem::path& folder) {
+    const auto path = fixture_project(folder);
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    auto doc = core::json_from_str(text.str());
+    if (!doc || !doc->is_object()) return path;
+    core::JsonObject transcripts;
+    transcripts.set("va", *core::json_from_str(R"({"words":[{"text":"we","start":0.1,"end":0.4},)"
+                                               R"({"text":"built","start":0.5,"end":0.9},)"
+                                               R"({"text":"a","start":1.0,"end":1.1},)"
+                                               R"({"text":"boat","start":1.2,"end":1.6}]})"));
+    doc->if_object()->set("transcripts", core::JsonValue(std::move(transcripts)));
+    std::ofstream(path) << core::json_to_string(*doc);
     return path;
 }
 

@@ -224,13 +224,17 @@ std::optional<gui::AnyElement> render_title_section(Vexel& v) {
                 .child(popup_chip(v, PopupList::Accent, "text-accent", fmt::format("Accent: {}", accent_labels[accent]),
                                   style.accent != core::Accent::None,
                                   "A line, side bar or frame that draws itself on as the title comes in.")));
+        const auto close_lists = [](Vexel& x) {
+            x.workspace->motion_popup_open = false;
+            x.workspace->accent_popup_open = false;
+        };
         if (v.workspace->motion_popup_open) {
-            gui::Div list = choice_list();
+            gui::Div list = choice_list().with(escape_closes(v, close_lists));
             for (std::size_t i = 0; i < motion_labels.size(); ++i)
                 list.child(text_motion_chip(v, static_cast<core::Loop>(i), style.motion));
             card.child(std::move(list));
         } else if (v.workspace->accent_popup_open) {
-            gui::Div list = choice_list();
+            gui::Div list = choice_list().with(escape_closes(v, close_lists));
             for (std::size_t i = 0; i < accent_labels.size(); ++i)
                 list.child(text_accent_chip(v, static_cast<core::Accent>(i), style.accent));
             card.child(std::move(list));

@@ -1,4 +1,5 @@
 #include "app/ui/export_panel.hpp"
+#include "app/ui/view_events.hpp"
 
 #include <fmt/format.h>
 
@@ -648,8 +649,10 @@ std::optional<gui::AnyElement> render_export_panel(Vexel& v, gui::Window& window
     gui::Div scroll = qa_probe(
         gui::div().id("export-scroll").flex_col().shrink(1).min_h(px(0)).overflow_y_scroll().child(std::move(content)),
         "export-scroll");
+    // A running export keeps its panel (its own Stop ends it), and Escape closes nothing behind it.
     gui::Div panel_window = gui::div()
                                 .with(gui::tab_scope())
+                                .with(escape_closes(v, [](Vexel& x) { (void)dismiss_export_panel(x); }))
                                 .flex_col()
                                 .w(px(width))
                                 .max_h(px(max_height))

@@ -10,6 +10,7 @@
 #include "app/ui/kit/tips.hpp"
 #include "app/ui/kit/widgets.hpp"
 #include "app/ui/view_events.hpp"
+#include "gui/tab_focus.hpp"
 #include "app/vexel/recording/voiceover.hpp"
 #include "app/vexel/recording/voiceover_state.hpp"
 #include "app/vexel/timeline/toolbar_ops.hpp"
@@ -98,7 +99,10 @@ std::optional<gui::AnyElement> render_format_menu(const Vexel& v, const gui::Win
     const float right = at->left() + at->size.width;
     const float left = std::max(4.0f, right - menu_width);
 
-    gui::Div menu = qa_probe(gui::div().id("format-menu"), "format-menu");
+    gui::Div menu = qa_probe(gui::div().id("format-menu"), "format-menu")
+                        .with(gui::tab_scope())
+                        .with(gui::arrow_walk())
+                        .with(escape_closes(v, [](Vexel& view) { view.frame.format_menu_open = false; }));
     menu.absolute().left(px(left)).top(px(at->top() + 38)).w(px(menu_width)).p(px(4)).rounded(10);
     menu.border(1).border_color(kit::HAIRLINE).bg(kit::PANEL).shadow(kit::large_shadow()).occlude();
     menu.on_mouse_down(gui::MouseButton::Left,

@@ -151,7 +151,8 @@ gui::AnyElement render_format_chooser(const Vexel& v) {
     gui::Div cancel = kit::hover_raised_bright(kit::button("fmt-cancel", std::nullopt, "Cancel").text_color(kit::MUTED))
                           .on_click(vexel_click(v, close));
 
-    gui::Div card = kit::dialog_card(qa_probe(gui::div().id("format-chooser-card"), "format-chooser"));
+    gui::Div card = kit::dialog_card(qa_probe(gui::div().id("format-chooser-card"), "format-chooser"))
+                        .with(escape_closes(v, [](Vexel& x) { x.frame.format_chooser_open = false; }));
     card.max_w(gui::relative(0.96f))
         .gap(px(16))
         .child(gui::div().text_size(px(20)).font_weight(600).child(gui::text("What are you making?")))

@@ -1,4 +1,5 @@
 #include "app/ui/go_to_time_box.hpp"
+#include "app/ui/view_events.hpp"
 
 #include <string>
 #include <utility>
@@ -12,6 +13,7 @@
 #include "app/vexel/workspace/menu_bar_state.hpp"
 #include "gui/keys_layer.hpp"
 #include "gui/view.hpp"
+#include "gui/tab_focus.hpp"
 
 namespace app {
 
@@ -45,8 +47,13 @@ std::optional<gui::AnyElement> render_go_to_time_box(Vexel& v, gui::Window& wind
         box->input = std::move(input);
     }
     const float w = v.menus->window_width, h = v.menus->window_height;
-    gui::Div card = qa_probe(gui::div().id("go-to-time"), "go-to-time");
+    gui::Div card =
+        qa_probe(gui::div().id("go-to-time"), "go-to-time").with(gui::tab_scope()).with(escape_closes(v, [](Vexel& vx) {
+            on_go_to_time_event(vx, GoToTimeEvent::Cancelled, {});
+        }));
+    // A press on the box never reaches what it covers.
     card.absolute()
+        .occlude()
         .left(px(w / 2 - 120))
         .top(px(h / 2 - 40))
         .w(px(240))

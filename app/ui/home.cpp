@@ -25,6 +25,7 @@
 #include "app/vexel/workspace/menu_bar_state.hpp"
 #include "core/graphics/search_and_times.hpp"
 #include "core/time.hpp"
+#include "gui/tab_focus.hpp"
 
 namespace app {
 
@@ -64,6 +65,7 @@ gui::Div start_card(const Vexel& v, std::string_view id, std::string_view icon, 
 
 gui::Div left_column(const Vexel& v, gui::AnyElement menu_button) {
     return gui::div()
+        .with(gui::tab_region())
         .w(px(home_nav_width))
         .flex_none()
         .h_full()
@@ -317,7 +319,7 @@ gui::Div new_format_tile(const NewFormatTile& tile, std::size_t index, const Vex
 
 gui::AnyElement render_home(const Vexel& v, gui::AnyElement menu_button) {
     using namespace home_detail;
-    gui::Div main = marked("home-scroll");
+    gui::Div main = marked("home-scroll").with(gui::tab_region());
     main.flex_1()
         .min_w(px(0))
         .h_full()

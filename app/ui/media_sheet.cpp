@@ -36,7 +36,11 @@ gui::AnyElement render_media_sheet(const Vexel& v) {
     gui::Div tiles = gui::div().w_full().flex_row().flex_wrap().gap(px(12));
     for (std::size_t i = 0; i < assets.size(); ++i) tiles.child(render_asset_row(v, *assets[i], i, TileSize::Large));
 
-    gui::Div sheet = qa_probe(gui::div().id("media-sheet").with(gui::tab_scope()), "media-sheet");
+    gui::Div sheet = qa_probe(gui::div()
+                                  .id("media-sheet")
+                                  .with(gui::tab_scope())
+                                  .with(escape_closes(v, [](Vexel& x) { (void)dismiss_media_sheet(x); })),
+                              "media-sheet");
     // A layer above the drawer and the stage: presses on it never reach what it covers.
     return std::move(sheet)
         .absolute()

@@ -10,7 +10,9 @@
 #include "app/ui/kit/theme.hpp"
 #include "app/ui/kit/tips.hpp"
 #include "app/vexel/workspace/menus.hpp"
+#include "gui/escape_layers.hpp"
 #include "gui/keys_layer.hpp"
+#include "gui/tab_focus.hpp"
 
 namespace app {
 
@@ -98,7 +100,7 @@ gui::AnyElement menu_tab_narrow(const gui::WeakEntity<Vexel>& view, std::size_t 
 }
 
 gui::AnyElement menu_list_entry(const gui::WeakEntity<Vexel>& view, gui::Window& window, std::size_t index,
-                                const gui::MenuItem& item) {
+                                const gui::MenuItem& item, bool first) {
     if (item.separator || !item.action) {
         return gui::div().h(gui::px(1)).m_y(gui::rems(0.25f)).bg(kit::HAIRLINE);
     }
@@ -127,6 +129,8 @@ gui::AnyElement menu_list_entry(const gui::WeakEntity<Vexel>& view, gui::Window&
                        (void)gui::dispatch_action(w, *action);
                    })
                    .child(gui::text(item.label));
+    // Opened from the keyboard, the list starts at its first entry, past the menus' own tabs.
+    if (first) row.with(gui::starts_focus());
     if (keys) row.child(gui::div().text_size(gui::px(12)).text_color(kit::DIM).child(gui::text(*keys)));
     return qa_probe(kit::hover_accent_tint(std::move(row)), menu_entry_probe_name(item.label));
 }
@@ -136,6 +140,7 @@ std::optional<gui::AnyElement> render_menu_strip(const Vexel& v, const gui::Weak
     const std::vector<gui::Menu>& menus = app_menus();
     auto strip = gui::div()
                      .id("menu-bar")
+                     .with(gui::tab_region())
                      .relative()
                      .flex_none()
                      .h(gui::px(menu_strip_height))
@@ -210,6 +215,14 @@ std::optional<gui::AnyElement> render_menu_dropdown(const Vexel& v, const gui::W
 
     auto list = gui::div()
                     .id("menu-list")
+                    .with(gui::tab_scope())
+                    .with(gui::arrow_walk())
+                    .with(gui::closes_on_escape([view](gui::Window&, gui::App& app) {
+                        change_menus(app, view, [](MenuBarState& m) {
+                            m.open_menu.reset();
+                            return true;
+                        });
+                    }))
                     .absolute()
                     .left(gui::px(at.x))
                     .top(gui::px(at.y))
@@ -231,7 +244,12 @@ std::optional<gui::AnyElement> render_menu_dropdown(const Vexel& v, const gui::W
         list.child(std::move(tabs));
     }
     const std::vector<gui::MenuItem>& items = menus[open].items;
-    for (std::size_t i = 0; i < items.size(); ++i) list.child(menu_list_entry(view, window, i, items[i]));
+    bool first = true;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const bool entry = !items[i].separator && items[i].action;
+        list.child(menu_list_entry(view, window, i, items[i], first && entry));
+        if (entry) first = false;
+    }
 
     return gui::div()
         .id("menu-layer")

@@ -21,9 +21,10 @@ gui::AnyElement menu_tab_wide(const gui::WeakEntity<Vexel>& view, std::size_t in
                               std::optional<std::size_t> open_menu);
 gui::AnyElement menu_tab_narrow(const gui::WeakEntity<Vexel>& view, std::size_t index, std::string_view title,
                                 std::optional<std::size_t> open_menu);
-// One row of the open list: a separator line or an action entry "menu-item-N".
+// One row of the open list: a separator line or an action entry "menu-item-N"; the `first` entry is
+// where the keys start.
 gui::AnyElement menu_list_entry(const gui::WeakEntity<Vexel>& view, gui::Window& window, std::size_t index,
-                                const gui::MenuItem& item);
+                                const gui::MenuItem& item, bool first = false);
 
 // The strip "menu-bar", or nothing when it is not shown.
 std::optional<gui::AnyElement> render_menu_strip(const Vexel& v, const gui::WeakEntity<Vexel>& view);

@@ -1,4 +1,5 @@
 #include "app/ui/paste_look_dialog.hpp"
+#include "app/ui/view_events.hpp"
 
 #include <algorithm>
 #include <string>
@@ -69,6 +70,7 @@ std::optional<gui::AnyElement> render_paste_look_dialog(Vexel& v, const gui::Wea
     gui::Div card =
         gui::div()
             .with(gui::tab_scope())
+            .with(escape_closes(v, close_paste_look))
             .flex_col()
             .gap(rems(0.75f))
             .w(px(360))

@@ -8,6 +8,7 @@
 #include "app/ui/kit/theme.hpp"
 #include "app/ui/kit/widgets.hpp"
 #include "app/ui/view_events.hpp"
+#include "gui/tab_focus.hpp"
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/project/project_file.hpp"
 #include "app/vexel/project/projects.hpp"
@@ -29,6 +30,7 @@ gui::Div scrim(std::string_view id) {
 // The quit prompt's and the delete question's box, and the darkened scrim that centres it.
 gui::Div centred_box_panel(std::string_view probe, float width) {
     return qa_probe(gui::div(), probe)
+        .with(gui::tab_scope())
         .w(px(width))
         .flex_col()
         .gap(px(12))
@@ -78,6 +80,7 @@ gui::AnyElement quit_prompt(const Vexel& v) {
     return centred_box(
         "quit-prompt-scrim",
         centred_box_panel("quit-prompt", 440)
+            .with(escape_closes(v, [](Vexel& view) { view.save.quit_prompt = false; }))
             .child(gui::div().text_size(px(17)).font_weight(600).child(gui::text("Your latest changes aren't saved")))
             .child(gui::div()
                        .text_size(px(13))
@@ -117,6 +120,7 @@ gui::AnyElement recording_quit_question(const Vexel& v) {
     return centred_box(
         "recording-quit-scrim",
         centred_box_panel("recording-quit", 560)
+            .with(escape_closes(v, [](Vexel& view) { view.screen_rec->quit_question.reset(); }))  // as "Keep recording"
             .child(gui::div().text_size(px(17)).font_weight(600).child(
                 gui::text(take ? "Your voice-over is still recording" : "Your screen is still being recorded")))
             .child(gui::div()
@@ -150,6 +154,9 @@ gui::AnyElement render_project_overlays(const Vexel& v) {
         return scrim("project-menu-scrim")
             .on_click(vexel_click(v, [](Vexel& view) { view.home.project_menu.reset(); }))
             .child(qa_probe(gui::div(), "project-menu")
+                       .with(gui::tab_scope())
+                       .with(gui::arrow_walk())
+                       .with(escape_closes(v, [](Vexel& view) { view.home.project_menu.reset(); }))
                        .absolute()
                        .left(px(left))
                        .top(px(top))
@@ -183,6 +190,7 @@ gui::AnyElement render_project_overlays(const Vexel& v) {
     return centred_box(
         "delete-project-scrim",
         centred_box_panel("delete-project", 380)
+            .with(escape_closes(v, [](Vexel& view) { view.home.pending_delete.reset(); }))
             .child(gui::div().text_size(px(17)).font_weight(600).child(
                 gui::text(fmt::format("Delete “{}”?", home_name(v, id)))))
             .child(

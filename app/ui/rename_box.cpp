@@ -1,4 +1,5 @@
 #include "app/ui/rename_box.hpp"
+#include "app/ui/view_events.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +17,7 @@
 #include "app/vexel/workspace/menu_bar_state.hpp"
 #include "gui/keys_layer.hpp"
 #include "gui/view.hpp"
+#include "gui/tab_focus.hpp"
 
 namespace app {
 
@@ -79,8 +81,12 @@ std::optional<gui::AnyElement> render_rename_box(Vexel& v, gui::Window& window) 
     const float x = track ? w / 2 - 110 : v.edit->pending_rename->x;
     const float y = track ? h / 2 - 30 : v.edit->pending_rename->y;
     const std::string probe = track ? "rename-track" : "rename-project";
-    gui::Div card = qa_probe(gui::div().id(probe), probe);
+    gui::Div card = qa_probe(gui::div().id(probe), probe).with(gui::tab_scope()).with(escape_closes(v, [](Vexel& vx) {
+        on_rename_event(vx, RenameEvent::Cancelled, {});
+    }));
+    // A press on the box never reaches what it covers.
     card.absolute()
+        .occlude()
         .left(px(held(x, w - 230)))
         .top(px(held(y, h - 60)))
         .w(px(220))

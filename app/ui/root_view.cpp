@@ -68,114 +68,18 @@
 #include "app/vexel/project/renames.hpp"
 #include "app/vexel/workspace/menu_bar_state.hpp"
 #include "app/vexel/workspace/workspace_state.hpp"
-#include "gui/keys_layer.hpp"
+#include "gui/escape_layers.hpp"
 #include "gui/keys_focus.hpp"
+#include "gui/keys_layer.hpp"
+#include "gui/tab_focus.hpp"
+#include "app/vexel/workspace/menus.hpp"
 
 namespace app {
 
-bool close_top_overlay(Vexel& v) {
-    // The menu is forgotten on every call, also when none was open.
-    const bool menu_open = std::exchange(v.menus->open_menu, std::nullopt).has_value();
-    if (menu_open) return true;
-    if (v.tour.welcome_step) {
-        dismiss_welcome(v);
-        return true;
-    }
-    if (v.frame.format_chooser_open) {
-        v.frame.format_chooser_open = false;
-        return true;
-    }
-    if (tour_showing(v)) {
-        end_tour(v);
-        return true;
-    }
-    // While one of the forms is being sent, the key is taken and both stay.
-    if (dismiss_feedback_dialogs(v)) return true;
-    // While the podcast window lines the cameras up the key is taken and changes nothing.
-    if (v.podcast->setup) {
-        if (!podcast_busy(v)) close_podcast_setup(v);
-        return true;
-    }
-    if (v.storage.page.settings.shown) {
-        close_storage_settings(v.storage.page);
-        return true;
-    }
-    // The recording setup closes with its camera list; the chosen camera stays saved.
-    if (v.screen_rec->pending) {
-        close_record_setup(v);
-        return true;
-    }
-    if (v.templates->catalog_panel_open) {
-        close_catalog_panel(v);
-        return true;
-    }
-    if (v.timeline->context_menu) {
-        v.timeline->context_menu.reset();
-        return true;
-    }
-    // Closing the moments window leaves its job running.
-    if (v.moments->window_open) {
-        close_moments_window(v);
-        return true;
-    }
-    if (v.templates->gallery_open) {
-        close_template_gallery(v);
-        set_template_category(v, std::nullopt);
-        return true;
-    }
-    if (v.frame.brand_kit_open) {
-        close_brand_panel(v);
-        return true;
-    }
-    // The post writer stands over the export panel it opens from, so it closes before it.
-    if (v.posts->panel_open) {
-        close_posts_panel(v);
-        return true;
-    }
-    // An export that runs is left to its own Stop.
-    if (dismiss_export_panel(v)) return true;
-    // Over the editor the help waits for the editor's own steps (a drag is taken back first).
-    if (v.shortcuts.help_open && !v.home.editor_open) {
-        close_help(v);
-        return true;
-    }
-    // The questions and the Home page's own menus come last.
-    if (v.screen_rec->quit_question) {
-        v.screen_rec->quit_question.reset();  // as "Keep recording"
-        return true;
-    }
-    if (v.save.conflict && v.save.conflict->shown) {
-        put_file_conflict_aside(v);
-        return true;
-    }
-    if (v.save.quit_prompt) {
-        v.save.quit_prompt = false;
-        return true;
-    }
-    if (v.edit->pending_rename || v.edit->pending_track_rename) {
-        on_rename_event(v, RenameEvent::Cancelled, {});
-        return true;
-    }
-    if (v.home.pending_delete) {
-        v.home.pending_delete.reset();
-        return true;
-    }
-    if (v.home.project_menu) {
-        v.home.project_menu.reset();
-        return true;
-    }
-    return false;
-}
-
-void dismiss_in_editor(Vexel& v) {
-    // The first thing open in this order is closed, and only that.
-    if (v.frame.active_tool && v.inspector->show_all_filters) {
-        // The open tool's "More…" choices fold; the selection stays for the next Escape.
-        v.inspector->show_all_filters = false;
-        v.previews->hovered_transition = {};
-    } else if (dismiss_media_sheet(v)) {
-        // Closed the files sheet; big preview and the selection wait for the next Escape.
-    } else if (v.frame.big_preview) {
+void dismiss_in_editor(Vexel& v, gui::Window* window) {
+    // What is open without being drawn over the window, in this order; with none, the keyboard walk
+    // of the window ends, then the selection clears.
+    if (v.frame.big_preview) {
         v.frame.big_preview = false;
     } else if (v.timeline->focus.zoom_box.mode != ZoomBoxState::Mode::Idle) {
         // The zoom-box mode ends without making a zoom.
@@ -186,36 +90,29 @@ void dismiss_in_editor(Vexel& v) {
         // A clip dragged on the preview went back.
     } else if (dismiss_timeline_pointer(v)) {
         // A press on the timeline's background was dropped.
-    } else if (v.shortcuts.help_open) {
-        close_help(v);
-    } else if (v.clip_commands.paste_look_open) {
-        close_paste_look(v);
-    } else if (v.timeline->context_menu) {
-        v.timeline->context_menu.reset();
     } else if (v.edit->selected_gap) {
         v.edit->selected_gap.reset();
-    } else if (v.frame.format_menu_open) {
-        v.frame.format_menu_open = false;
-    } else if (v.workspace->motion_popup_open || v.workspace->accent_popup_open) {
-        v.workspace->motion_popup_open = false;
-        v.workspace->accent_popup_open = false;
+    } else if (window && gui::let_go_of_window_walk(*window)) {
+        // Space plays again; the selection waits for the next Escape.
     } else {
         clear_selection(v);
     }
 }
 
 void dismiss(Vexel& v, gui::Window* window) {
-    // A file dragged within the window is dropped nowhere first; then the top overlay closes, then the
-    // editor's own order runs (its drags are taken back there).
-    if (window && window->cancel_drag()) return;
-    if (close_top_overlay(v)) return;
-    if (dismiss_effects_browser(v)) return;
     if (v.home.editor_open) {
-        dismiss_in_editor(v);
+        dismiss_in_editor(v, window);
         return;
     }
     if (cancel_clip_drag(v) || dismiss_canvas(v)) return;
-    v.timeline->context_menu.reset();
+    if (window) (void)gui::let_go_of_window_walk(*window);
+}
+
+void escape_pressed(gui::Window& window, gui::App& app, const gui::WeakEntity<Vexel>& view) {
+    // A file dragged within the window is dropped nowhere first; then what is drawn on top closes,
+    // and only that; with nothing drawn over the window, the view's own steps run.
+    if (window.cancel_drag() || gui::close_front_layer(window)) return;
+    (void)with_vexel(app, view, [&](Vexel& x) { dismiss(x, &window); });
 }
 
 bool view_has_key_focus(const Vexel& v, gui::Window& window) {
@@ -316,37 +213,77 @@ bool menu_holds_keys(const Vexel& v) {
            v.frame.format_menu_open;
 }
 
-// Escape and Quit work whatever is open.
+// The application's keys (those bound in no key context: Escape, Quit, New, Open, Save, Export, the
+// help) work whatever is open; the editor's wait behind it.
 bool key_passes_overlay(gui::Window& window, gui::App& app, const gui::Keystroke& key) {
     const std::vector<gui::KeyContext> path = gui::context_path(window);
     const gui::KeyMatch match = gui::Keyboard::of(app).keymap().match(std::span(&key, 1), path);
-    if (match.kind != gui::KeyMatch::Kind::Fire || !match.binding || !match.binding->action) return false;
-    const gui::ActionTypeId type = match.binding->action->type_id();
-    return type == gui::action_type_id<vexel::Dismiss>() || type == gui::action_type_id<Quit>();
+    return match.kind == gui::KeyMatch::Kind::Fire && match.binding && match.binding->action && !match.binding->context;
+}
+
+// The key that fires Escape's action where no field has the keys.
+bool is_dismiss_key(gui::App& app, const gui::Keystroke& key) {
+    const gui::KeyMatch match = gui::Keyboard::of(app).keymap().match(std::span(&key, 1), {});
+    return match.kind == gui::KeyMatch::Kind::Fire && match.binding && match.binding->action &&
+           match.binding->action->type_id() == gui::action_type_id<vexel::Dismiss>();
+}
+
+void close_menus(Vexel& v) {
+    v.menus->open_menu.reset();
+    v.timeline->context_menu.reset();
+    v.home.project_menu.reset();
+    v.frame.format_menu_open = false;
+}
+
+// F10, or Alt on its own, opens the menu bar's first menu (again: closes it); while a menu is open
+// Left and Right move to the menu beside it. True when the key was the menu bar's.
+bool menu_bar_key(Vexel& v, const gui::Keystroke& key) {
+    if (!v.menus->menu_bar_on || key.modifiers.any()) return false;
+    if (key.key == "f10" || key.key == "alt") {
+        if (v.menus->open_menu) v.menus->open_menu.reset();
+        else v.menus->open_menu = 0;
+        v.menus->opened_by_hover = false;
+        return true;
+    }
+    if (!v.menus->open_menu || (key.key != "left" && key.key != "right")) return false;
+    const std::size_t count = app_menus().size();
+    const std::size_t at = *v.menus->open_menu;
+    v.menus->open_menu = key.key == "right" ? (at + 1) % count : (at + count - 1) % count;
+    return true;
 }
 
 void attach_dismiss_and_capture(gui::Div& root, const gui::WeakEntity<Vexel>& view) {
     // The shortcut editor's capture takes every press while it runs (no binding is registered then).
     root.with(gui::on_key_down([view](const gui::KeyDownEvent& e, gui::KeyDispatchContext& kc) {
         if (!kc.app()) return;
+        bool close_layer = false;
         (void)view.update(*kc.app(), [&](Vexel& x, gui::Context<Vexel>& cx) {
             if (capture_shortcut_key(x, e.keystroke)) {
                 kc.stop_propagation();
                 cx.notify();
                 return;
             }
-            // The root's listeners run after the focused field's, but before any binding: a menu open
-            // over a field takes the press here. Escape closes the menu first; Quit goes on.
-            // The post writer closes on Escape too, whichever field (its own or one behind it) has the focus.
-            if (kc.window() && (menu_holds_keys(x) || x.posts->panel_open) && e.keystroke.key == "escape" &&
-                !e.keystroke.modifiers.any()) {
-                dismiss(x, kc.window());
+            if (menu_bar_key(x, e.keystroke)) {
+                // Another menu's list: its keys start at its first entry.
+                if (kc.window()) gui::start_scope_over(*kc.window());
+                kc.stop_propagation();
                 cx.notify();
+                return;
+            }
+            // The root's listeners run after the focused field's, but before any binding: whatever
+            // field has the focus (one in the layer or one behind it), Escape closes the layer drawn
+            // on top, and only it.
+            if (kc.window() && is_dismiss_key(*kc.app(), e.keystroke) && gui::escape_layer_drawn(*kc.window())) {
+                close_layer = true;
                 kc.stop_propagation();
                 return;
             }
+            // An open menu has the keys, also over a field that kept the focus: the application's keys
+            // close it and go on, the others stop here.
             if (kc.window() && menu_holds_keys(x)) {
                 if (!key_passes_overlay(*kc.window(), *kc.app(), e.keystroke)) kc.stop_propagation();
+                else close_menus(x);
+                cx.notify();
                 return;
             }
             // The field the person typed into went away with a switch of the layout: what they type
@@ -356,28 +293,33 @@ void attach_dismiss_and_capture(gui::Div& root, const gui::WeakEntity<Vexel>& vi
                 kc.stop_propagation();
                 return;
             }
-            // An open overlay takes the keys: only Escape (which closes it) and Quit go past it. A text
-            // field inside the overlay has the focus and gets its typing before this runs; a field that
-            // kept the focus but is no longer drawn gets nothing, and the keys start here.
+            // An open overlay takes the keys: only the application's go past it. A text field inside
+            // the overlay has the focus and gets its typing before this runs; a field that kept the
+            // focus but is no longer drawn gets nothing, and the keys start here.
             if (kc.window() && overlay_holds_keys(x) && view_has_key_focus(x, *kc.window()) &&
                 !key_passes_overlay(*kc.window(), *kc.app(), e.keystroke))
                 kc.stop_propagation();
         });
+        if (close_layer) (void)gui::close_front_layer(*kc.window());
     }));
     // Exit and Ctrl+Q save first; a failed save asks before the edits go.
     handle<Quit>(root, view, [](Vexel& x, gui::KeyDispatchContext& kc) {
         if (kc.app()) request_quit(x, *kc.app());
     });
-    // One handler for Escape on Home and in the editor alike.
-    handle<vexel::Dismiss>(root, view, [](Vexel& x, gui::KeyDispatchContext& kc) { dismiss(x, kc.window()); });
+    // One handler for Escape on Home and in the editor alike; the layers it closes update the view
+    // themselves.
+    root.with(gui::on_action<vexel::Dismiss>([view](const vexel::Dismiss&, gui::KeyDispatchContext& kc) {
+        if (kc.app() && kc.window()) escape_pressed(*kc.window(), *kc.app(), view);
+    }));
 }
 
 }  // namespace
 
 bool overlay_holds_keys(const Vexel& v) {
+    // The tour's card is left out: it does not block the window, so the keys stay the person's.
     return keys_held_by_overlay(v) || v.menus->open_menu.has_value() || v.exporting->panel.has_value() ||
            v.moments->window_open || v.imports.media_big_view || v.help->rating.has_value() ||
-           v.help->report.has_value() || v.tour.welcome_step.has_value() || tour_showing(v);
+           v.help->report.has_value() || v.tour.welcome_step.has_value();
 }
 
 bool keys_held_by_overlay(const Vexel& v) {
@@ -394,17 +336,15 @@ bool keys_held_by_overlay(const Vexel& v) {
 // The window keeps what this builds for each value of handler_state (below): a new choice made
 // here from the view's state must join it.
 void attach_action_handlers(gui::Div& root, const Vexel& v, const gui::WeakEntity<Vexel>& view) {
-    // An open menu, dialog or overlay takes every key but Escape until it closes: a key meant for it
-    // must never edit the project hidden behind it.
+    // An open menu, dialog or overlay takes every editor key until it closes: a key meant for it must
+    // never edit the project hidden behind it. The application's answer in every state.
     const bool held = keys_held_by_overlay(v);
-    // Window-wide: on Home and in the editor.
-    if (!held) attach_window_handlers(root, view);
+    attach_window_handlers(root, view);
     attach_dismiss_and_capture(root, view);
     if (held) return;
     // The editor's keys wait while no project is open or the export panel holds the window.
     if (!v.home.editor_open || v.exporting->panel) return;
     root.with(gui::key_context("Editor"));
-    // Big preview is a player: it passes only the keys that play and move the playhead.
     handle_op<vexel::StepBack>(root, view, [](Vexel& x) { seek_by(x, -frame_length(x)); });
     handle_op<vexel::StepForward>(root, view, [](Vexel& x) { seek_by(x, frame_length(x)); });
     handle_op<vexel::JumpBack>(root, view, [](Vexel& x) { seek_by(x, -1.0); });
@@ -417,7 +357,6 @@ void attach_action_handlers(gui::Div& root, const Vexel& v, const gui::WeakEntit
     handle_op<vexel::ShuttleStop>(root, view, shuttle_stop);
     handle_op<vexel::ToggleLoop>(root, view, toggle_loop);
     handle_op<vexel::ToggleBigPreview>(root, view, toggle_big_preview);
-    if (v.frame.big_preview) return;
     root.with(clip_command_actions(view));
     handle_edit_op<vexel::Split>(root, view, split_at_playhead);
     handle_edit_op<vexel::Undo>(root, view, undo_key_pressed);
@@ -461,8 +400,7 @@ struct KeptRootHandlers final : gui::WindowExtension {
 
 // Everything attach_action_handlers looks at.
 unsigned handler_state(const Vexel& v) {
-    return (keys_held_by_overlay(v) ? 1u : 0u) | (v.home.editor_open ? 2u : 0u) | (v.exporting->panel ? 4u : 0u) |
-           (v.frame.big_preview ? 8u : 0u);
+    return (keys_held_by_overlay(v) ? 1u : 0u) | (v.home.editor_open ? 2u : 0u) | (v.exporting->panel ? 4u : 0u);
 }
 
 }  // namespace

@@ -12,15 +12,15 @@
 
 namespace app {
 
-// Closes the first open overlay on top of the main window, the menu bar's menu first; false when
-// nothing was open.
-bool close_top_overlay(Vexel& v);
-// The editor's part of Escape, when no overlay was open: closes the first open editor item (the
-// unfolded "More…" choices, the big media view and full screen come before a drag is taken back,
-// the context menu after the paste-look chooser) or, with none open, clears the selection.
-void dismiss_in_editor(Vexel& v);
-// Escape: a file dragged within the window is dropped nowhere, else the top overlay closes, else (in
-// the editor) the editor's part. `window` is where the key was pressed (none: no such drag).
+// Escape: a file dragged within the window is dropped nowhere, else the layer drawn in front closes
+// (gui/escape_layers.hpp: menus, dialogs, cards, boxes mark themselves), else the view's own part
+// (`dismiss`).
+void escape_pressed(gui::Window& window, gui::App& app, const gui::WeakEntity<Vexel>& view);
+// The view's part of Escape, with nothing drawn over the window. In the editor the first of: big
+// preview, the zoom-box mode, a drag taken back, a selected gap, the keyboard's walk of the window
+// (`window`; none: no walk) and, with none of them, the selection. On Home a drag is taken back or
+// the walk ends.
+void dismiss_in_editor(Vexel& v, gui::Window* window = nullptr);
 void dismiss(Vexel& v, gui::Window* window);
 
 // The engines' reply loops, each started once as the view is made, in this order: voice clean-up,

@@ -21,6 +21,7 @@
 #include "app/vexel/workspace/workspace.hpp"
 #include "app/ui/workspace/tour.hpp"
 #include "app/vexel/workspace/workspace_state.hpp"
+#include "gui/tab_focus.hpp"
 
 namespace app {
 
@@ -157,7 +158,7 @@ gui::AnyElement render_side_panel(Vexel& v, gui::Window& window) {
     auto tabs = gui::div().flex_row().w_full().bg(kit::DEEP).border_l(1).border_b(1).border_color(kit::HAIRLINE);
     tabs.child(tab_button(v, "tab-properties", "Properties", 0));
     tabs.child(tab_button(v, "tab-ask", "Ask", 1));
-    gui::Div panel = qa_probe(gui::div().id(std::string("side-panel")), "side-panel");
+    gui::Div panel = qa_probe(gui::div().id(std::string("side-panel")), "side-panel").with(gui::tab_region());
     panel.flex_col().flex_none().w(px(side_panel_width)).h_full().min_h(px(0)).bg(kit::PANEL).child(std::move(tabs));
     if (v.frame.right_panel_tab == 1) {
         panel.child(render_chat(v, window));

@@ -11,6 +11,7 @@
 #include "app/vexel/workspace/menu_bar_state.hpp"
 #include "app/vexel/workspace/tool_gate.hpp"
 #include "app/vexel/workspace/workspace.hpp"
+#include "gui/tab_focus.hpp"
 
 namespace app {
 
@@ -56,7 +57,7 @@ std::string strip_lower(std::string text) {
 using namespace tool_strip_detail;
 
 gui::AnyElement render_tool_strip(Vexel& v) {
-    gui::Div strip = qa_probe(gui::div().id(std::string("tool-strip")), "tool-strip");
+    gui::Div strip = qa_probe(gui::div().id(std::string("tool-strip")), "tool-strip").with(gui::tab_region());
     strip.h(px(40))
         .flex_none()
         .w_full()

@@ -939,6 +939,12 @@ std::optional<gui::AnyElement> render_tools_panel(Vexel& v, std::uint8_t tool, g
     default: return std::nullopt;
     }
     gui::Div panel = qa_probe(gui::div().id(std::string("tool-panel")), "tool-panel");
+    // Its "More…" choices fold on Escape; the selection stays for the next one.
+    if (v.inspector->show_all_filters)
+        panel.with(escape_closes(v, [](Vexel& x) {
+            x.inspector->show_all_filters = false;
+            x.previews->hovered_transition = {};
+        }));
     return gui::AnyElement(std::move(panel).w_full().flex_none().child(qa_probe(std::move(body), "edit-body")));
 }
 

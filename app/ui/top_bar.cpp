@@ -21,6 +21,7 @@
 #include "app/vexel/workspace/frame.hpp"
 #include "app/ui/workspace/tour.hpp"
 #include "app/vexel/workspace/menu_bar_state.hpp"
+#include "gui/tab_focus.hpp"
 
 namespace app {
 
@@ -71,7 +72,7 @@ gui::AnyElement render_top_bar(Vexel& v, gui::AnyElement menu_button) {
     using namespace top_bar_detail;
     const float w = v.menus->window_width;
     const bool compact = w > 0.0f && w < 1520.0f;
-    gui::Div bar = qa_probe(gui::div().id("top-bar"), "top-bar");
+    gui::Div bar = qa_probe(gui::div().id("top-bar"), "top-bar").with(gui::tab_region());
     bar.flex_none()
         .h(px(52))
         .flex_row()

@@ -6,6 +6,7 @@
 
 #include "app/vexel/vexel.hpp"
 #include "gui/element.hpp"
+#include "gui/escape_layers.hpp"
 
 namespace app {
 
@@ -23,6 +24,14 @@ gui::Interactivity::ClickFn vexel_click_at(const Vexel& v, F step) {
     return [weak = v.services.self, step = std::move(step)](const gui::ClickEvent& e, gui::Window&, gui::App& app) {
         (void)with_vexel(app, weak, [&](Vexel& view) { step(view, e.up.position); });
     };
+}
+
+// Marks an element as a layer Escape closes by `step(view)` when it is the front-most one drawn.
+template <class F>
+auto escape_closes(const Vexel& v, F step) {
+    return gui::closes_on_escape([weak = v.services.self, step = std::move(step)](gui::Window&, gui::App& app) {
+        (void)with_vexel(app, weak, [&](Vexel& view) { step(view); });
+    });
 }
 
 }  // namespace app

@@ -20,6 +20,7 @@
 #include "app/ui/workspace/tour.hpp"
 #include "app/vexel/help/tour.hpp"
 #include "app/vexel/workspace/workspace_state.hpp"
+#include "gui/tab_focus.hpp"
 
 namespace app {
 
@@ -39,7 +40,8 @@ using namespace workspace_ui_detail;
 
 gui::AnyElement render_rail(Vexel& v) {
     const bool compact = rail_compact(v);
-    gui::Div rail = qa_probe(kit::side_rail(v.panels.mode == EditorMode::Advanced).id(std::string("rail")), "rail");
+    gui::Div rail = qa_probe(kit::side_rail(v.panels.mode == EditorMode::Advanced).id(std::string("rail")), "rail")
+                        .with(gui::tab_region());
     rail = std::move(rail).h_full().min_h(px(0)).overflow_y_scroll();
     for (const RailButton& button : rail_buttons) {
         gui::Div tab = kit::rail_tab(compact, button.id, button.icon, button.label, rail_button_active(v, button));
@@ -48,6 +50,16 @@ gui::AnyElement render_rail(Vexel& v) {
     }
     return rail;
 }
+
+namespace {
+
+// F6 moves between the editor's parts; each is one of the window's regions.
+gui::AnyElement as_region(gui::AnyElement part) {
+    if (gui::ElementNode* n = part.node()) (void)n->extension<gui::TabRegionMark>();
+    return part;
+}
+
+}  // namespace
 
 gui::AnyElement render_workspace(Vexel& v, gui::Window& window, gui::AnyElement menu_button) {
     // The title card's words box is the field that follows the primary selected title or caption.
@@ -68,7 +80,8 @@ gui::AnyElement render_workspace(Vexel& v, gui::Window& window, gui::AnyElement 
     editor.child(render_top_bar(v, std::move(menu_button)));
     auto stage =
         qa_probe(gui::div().id("stage-area").flex_1().min_h(px(0)).min_w(px(0)).flex().child(render_stage(v, window)),
-                 "stage-area");
+                 "stage-area")
+            .with(gui::tab_region());
     if (v.frame.big_preview) return std::move(editor).child(std::move(stage));
     // While the tour shows, the stage reports where it stands: a card for a target on the right stands over it.
     stage = tour_target(std::move(stage), v, "stage-area");
@@ -77,7 +90,7 @@ gui::AnyElement render_workspace(Vexel& v, gui::Window& window, gui::AnyElement 
     body.child(render_rail(v));
     if (drawer_allowed(v)) {
         // While the tour shows, the drawer reports where it stands: a card beside the rail keeps clear of it.
-        gui::AnyElement drawer = render_media_drawer(v);
+        gui::AnyElement drawer = as_region(render_media_drawer(v));
         if (tour_showing(v))
             body.child(tour_target(gui::div().flex_none().h_full().flex().child(std::move(drawer)), v, "drawer"));
         else body.child(std::move(drawer));
@@ -88,7 +101,7 @@ gui::AnyElement render_workspace(Vexel& v, gui::Window& window, gui::AnyElement 
     if (v.panels.mode != EditorMode::Advanced) editor.child(render_tool_strip(v));
     v.timeline->window_width = window.size().width;
     v.timeline->window_height = window.size().height;
-    editor.child(render_timeline(v, window));
+    editor.child(as_region(render_timeline(v, window)));
     return editor;
 }
 

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "app/tests/e2e_fixture.hpp"
@@ -35,31 +34,13 @@ std::string post_of(const core::JsonValue& state, std::size_t site) {
     return e2e::text(&posts->as_array()[site]);
 }
 
-// The fixture project with words heard in the sound of its first clip.
-std::filesystem::path project_with_words(const std::filesystem::path& folder) {
-    const auto path = e2e::fixture_project(folder);
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    auto doc = core::json_from_str(text.str());
-    if (!doc || !doc->is_object()) return path;
-    core::JsonObject transcripts;
-    transcripts.set("va", *core::json_from_str(R"({"words":[{"text":"we","start":0.1,"end":0.4},)"
-                                               R"({"text":"built","start":0.5,"end":0.9},)"
-                                               R"({"text":"a","start":1.0,"end":1.1},)"
-                                               R"({"text":"boat","start":1.2,"end":1.6}]})"));
-    doc->if_object()->set("transcripts", core::JsonValue(std::move(transcripts)));
-    std::ofstream(path) << core::json_to_string(*doc);
-    return path;
-}
-
 TEST(PostsE2E, WriteCopyAndStopInTheRealWindow) {
     const auto folder = testsupport::own_test_folder("posts_e2e");
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder / "models");
     std::ofstream(folder / "models" / app::quick_writer_model().file) << "GGUF stand-in";
     std::ofstream(folder / "script.txt") << "SLEEP 800 **We built a boat** #boats\n";
-    auto launch = e2e::fixture_launch(project_with_words(folder));
+    auto launch = e2e::fixture_launch(e2e::fixture_project_with_words(folder));
     launch.env.emplace_back("VEXEL_WRITER", TEST_WRITER);
     launch.env.emplace_back("VEXEL_MODEL_DIR", (folder / "models").string());
     launch.env.emplace_back("TEST_WRITER_SCRIPT", (folder / "script.txt").string());

@@ -920,30 +920,12 @@ TEST(ScreenRecording, TheBarOpensWhereTheLastOneWasLeft) {
     EXPECT_EQ(opened_at, (std::vector<gui::Point>{{475, 48}, {64, 500}}));
 }
 
-TEST(ScreenRecording, EscapeClosesTheSetupAfterTheMenuAndTheTourEndsOnItsLastNext) {
-    struct Case {
-        const char* name;
-        std::function<void(app::Vexel&)> arrange;
-        bool setup_open_after;
-        bool menu_open_after;
-    };
-    const Case cases[] = {
-        {"setup alone", [](app::Vexel&) {}, false, false},
-        {"a menu over the setup", [](app::Vexel& v) { v.menus->open_menu = 0; }, true, false},
-        {"the help overlay behind the setup", [](app::Vexel& v) { v.shortcuts.help_open = true; }, false, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+TEST(ScreenRecording, TheChosenCameraOutlivesTheSetupAndTheTourEndsOnItsLastNext) {
+    {
         Rig rig;
         app::Vexel v = rig.view();
         app::open_record_setup(v);
         app::save_camera_choice(v, 0);
-        c.arrange(v);
-        app::dismiss(v, nullptr);
-        EXPECT_EQ(v.screen_rec->pending.has_value(), c.setup_open_after);
-        EXPECT_EQ(v.menus->open_menu.has_value(), c.menu_open_after);
-        EXPECT_TRUE(app::keys_held_by_overlay(v) || !v.screen_rec->pending);
-        // The chosen camera stays saved for the next setup.
         app::close_record_setup(v);
         app::open_record_setup(v);
         EXPECT_EQ(v.screen_rec->camera.chosen, std::optional<std::size_t>(0));
@@ -1145,129 +1127,10 @@ TEST(RecordSetup, CameraBlockShapesOptionRowsAndClosing) {
     EXPECT_FALSE(a.w.shows("screen-setup"));
 }
 
-TEST(RecordSetup, EscapeTakesTheFeatureSheetsInTheirOrder) {
+// Ending the tour remembers it was seen once; ending it again writes nothing.
+TEST(GuidedTourEnd, EndingItTwiceWritesItsMarkerOnce) {
     shell_test::TempDir dir;
     app::Vexel v = app::Vexel::for_tests(core::new_project("P"), setup_fakes(dir.path));
-    v.podcast->setup = app::PodcastSetup{};
-    v.podcast->pending = true;  // lining the cameras up
-    v.screen_rec->pending = core::RecordWith{};
-    v.templates->catalog_panel_open = true;
-    v.moments->window_open = true;
-
-    EXPECT_TRUE(app::close_top_overlay(v));  // taken, but a busy podcast window stays
-    EXPECT_TRUE(v.podcast->setup);
-    v.podcast->pending = false;
-    EXPECT_TRUE(app::close_top_overlay(v));
-    EXPECT_FALSE(v.podcast->setup);
-    EXPECT_TRUE(app::close_top_overlay(v));
-    EXPECT_FALSE(v.screen_rec->pending);
-    EXPECT_TRUE(v.templates->catalog_panel_open);
-    EXPECT_TRUE(app::close_top_overlay(v));
-    EXPECT_FALSE(v.templates->catalog_panel_open);
-    EXPECT_TRUE(v.moments->window_open);
-    EXPECT_TRUE(app::close_top_overlay(v));
-    EXPECT_FALSE(v.moments->window_open);
-    EXPECT_FALSE(app::close_top_overlay(v));
-}
-
-// Escape closes one thing at a time: first what stands on top of the window, in its fixed order,
-// then (in the editor) the editor's own steps, and last the selection.
-TEST(Escape, ClosesWhatIsOnTopInItsOrderThenTheEditorsOwnSteps) {
-    shell_test::TempDir dir;
-    app::Vexel v = app::Vexel::for_tests(core::new_project("P"), setup_fakes(dir.path));
-    v.home.editor_open = true;
-    struct Step {
-        const char* what;
-        std::function<void(app::Vexel&)> open;
-        std::function<bool(const app::Vexel&)> shown;
-    };
-    const Step on_top[] = {
-        {"menu", [](app::Vexel& x) { x.menus->open_menu = 0; },
-         [](const app::Vexel& x) { return x.menus->open_menu.has_value(); }},
-        {"welcome", [](app::Vexel& x) { x.tour.welcome_step = 0; },
-         [](const app::Vexel& x) { return x.tour.welcome_step.has_value(); }},
-        {"format chooser", [](app::Vexel& x) { x.frame.format_chooser_open = true; },
-         [](const app::Vexel& x) { return x.frame.format_chooser_open; }},
-        {"tour", [](app::Vexel& x) { x.tour.tour_step = 1; },
-         [](const app::Vexel& x) { return x.tour.tour_step.has_value(); }},
-        {"feedback", [](app::Vexel& x) { x.help->rating = app::RatingDialog{}; },
-         [](const app::Vexel& x) { return x.help->rating.has_value(); }},
-        {"podcast", [](app::Vexel& x) { x.podcast->setup = app::PodcastSetup{}; },
-         [](const app::Vexel& x) { return x.podcast->setup.has_value(); }},
-        {"settings", [](app::Vexel& x) { x.storage.page.settings.shown = true; },
-         [](const app::Vexel& x) { return x.storage.page.settings.shown; }},
-        {"recording", [](app::Vexel& x) { x.screen_rec->pending = core::RecordWith{}; },
-         [](const app::Vexel& x) { return x.screen_rec->pending.has_value(); }},
-        {"content library", [](app::Vexel& x) { x.templates->catalog_panel_open = true; },
-         [](const app::Vexel& x) { return x.templates->catalog_panel_open; }},
-        {"context menu", [](app::Vexel& x) { x.timeline->context_menu = std::make_shared<const app::ContextMenu>(); },
-         [](const app::Vexel& x) { return x.timeline->context_menu != nullptr; }},
-        {"moments", [](app::Vexel& x) { x.moments->window_open = true; },
-         [](const app::Vexel& x) { return x.moments->window_open; }},
-        {"templates",
-         [](app::Vexel& x) {
-             x.templates->gallery_open = true;
-             x.templates->category = "Intro";
-         },
-         [](const app::Vexel& x) { return x.templates->gallery_open || x.templates->category; }},
-        {"brand kit", [](app::Vexel& x) { x.frame.brand_kit_open = true; },
-         [](const app::Vexel& x) { return x.frame.brand_kit_open; }},
-        {"export done",
-         [](app::Vexel& x) {
-             x.exporting->panel.emplace();
-             x.exporting->panel->screen = app::ExportDone{};
-         },
-         [](const app::Vexel& x) { return x.exporting->panel.has_value(); }},
-    };
-    for (const Step& s : on_top) s.open(v);
-    v.shortcuts.help_open = true;
-    for (std::size_t i = 0; i < std::size(on_top); ++i) {
-        EXPECT_TRUE(app::close_top_overlay(v)) << on_top[i].what;
-        for (std::size_t k = 0; k < std::size(on_top); ++k)
-            EXPECT_EQ(on_top[k].shown(v), k > i) << on_top[i].what << " closed, " << on_top[k].what << " seen";
-    }
-    // Help over the editor waits for the editor's steps; on Home it closes here.
-    EXPECT_FALSE(app::close_top_overlay(v));
-    EXPECT_TRUE(v.shortcuts.help_open);
-    v.home.editor_open = false;
-    EXPECT_TRUE(app::close_top_overlay(v));
-    EXPECT_FALSE(v.shortcuts.help_open);
-    EXPECT_FALSE(app::close_top_overlay(v));
-
-    v.home.editor_open = true;
-    const Step in_editor[] = {
-        {"More…",
-         [](app::Vexel& x) {
-             x.frame.active_tool = 0;
-             x.inspector->show_all_filters = true;
-         },
-         [](const app::Vexel& x) { return x.inspector->show_all_filters; }},
-        {"big preview", [](app::Vexel& x) { x.frame.big_preview = true; },
-         [](const app::Vexel& x) { return x.frame.big_preview; }},
-        {"help", [](app::Vexel& x) { x.shortcuts.help_open = true; },
-         [](const app::Vexel& x) { return x.shortcuts.help_open; }},
-        {"paste look", [](app::Vexel& x) { x.clip_commands.paste_look_open = true; },
-         [](const app::Vexel& x) { return x.clip_commands.paste_look_open; }},
-        {"gap",
-         [](app::Vexel& x) {
-             x.edit->selected_gap = app::SelectedGap{"t", 1, 2};
-         },
-         [](const app::Vexel& x) { return x.edit->selected_gap.has_value(); }},
-        {"format menu", [](app::Vexel& x) { x.frame.format_menu_open = true; },
-         [](const app::Vexel& x) { return x.frame.format_menu_open; }},
-        {"motion picker", [](app::Vexel& x) { x.workspace->motion_popup_open = true; },
-         [](const app::Vexel& x) { return x.workspace->motion_popup_open; }},
-        {"selection", [](app::Vexel& x) { x.selection.selected_clip = "c1"; },
-         [](const app::Vexel& x) { return x.selection.selected_clip.has_value(); }},
-    };
-    for (const Step& s : in_editor) s.open(v);
-    for (std::size_t i = 0; i < std::size(in_editor); ++i) {
-        app::dismiss(v, nullptr);
-        for (std::size_t k = 0; k < std::size(in_editor); ++k)
-            EXPECT_EQ(in_editor[k].shown(v), k > i) << in_editor[i].what << " closed, " << in_editor[k].what << " seen";
-    }
-
-    // Ending the tour remembers it was seen once; ending it again writes nothing.
     const std::filesystem::path marker = app::tour_marker_path(v.store.dir);
     std::filesystem::remove(marker);
     v.tour.tour_step = 0;

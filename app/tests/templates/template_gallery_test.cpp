@@ -16,6 +16,7 @@
 #include "app/vexel/edit/undo.hpp"
 #include "core/ops/add_clips.hpp"
 #include "core/panel_lists.hpp"
+#include "gui/escape_layers.hpp"
 
 namespace template_gallery_test {
 namespace {
@@ -162,7 +163,8 @@ TEST(TemplateGallery, TheGridHeightFollowsTheWindowAndTheCategoryStaysUntilEscap
     EXPECT_TRUE(g.shows("template-cat-food"));
     EXPECT_FALSE(g.shows("template-promo"));  // a Classics template stays filtered out
     // Escape closes it and forgets the category: the next opening shows every template.
-    g.act([](app::Vexel& v) { app::dismiss(v, nullptr); });
+    ASSERT_TRUE(gui::close_front_layer(g.kit.t.main_window()));
+    g.kit.t.run_until_parked();
     EXPECT_FALSE(g.v().templates->gallery_open);
     EXPECT_FALSE(g.v().templates->category);
 }

@@ -5,14 +5,12 @@
 // dialog's main action.
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "app/tests/e2e_fixture.hpp"
-#include "gui/tab_focus.hpp"
+#include "app/tests/keys_e2e_support.hpp"
 
 namespace dialog_keys_e2e_test {
 namespace {
@@ -36,7 +34,6 @@ const std::vector<Dialog>& editor_dialogs() {
         {"settings", {"menu-file", "menu-item-settings-"}, "settings-window"},
         {"rating", {"menu-help", "menu-item-rate-korvane-"}, "rate-window"},
         {"report", {"menu-help", "menu-item-report-a-problem-"}, "report-window"},
-        {"tour card", {"menu-help", "menu-item-show-the-tour-again"}, "tour"},
     };
     return all;
 }
@@ -51,65 +48,9 @@ const std::vector<Dialog>& home_dialogs() {
     return all;
 }
 
-struct Stop {
-    std::string element;
-    e2e::Box box;
-    bool field = false;
-};
-
-struct Tabs {
-    std::string scope;
-    std::vector<Stop> stops;
-    std::optional<std::size_t> focused;
-};
-
-std::optional<Tabs> read_tabs(const core::JsonValue& reply) {
-    const core::JsonValue* stops = member(reply, "stops");
-    if (!stops || !stops->is_array()) return std::nullopt;
-    Tabs t;
-    t.scope = e2e::text(member(reply, "scope"));
-    for (const core::JsonValue& s : stops->as_array()) {
-        const core::JsonValue* b = member(s, "box");
-        if (!b || !b->is_array() || b->as_array().size() < 4) return std::nullopt;
-        const auto& a = b->as_array();
-        const core::JsonValue* field = member(s, "field");
-        t.stops.push_back({e2e::text(member(s, "element")),
-                           {a[0].as_double(), a[1].as_double(), a[2].as_double(), a[3].as_double()},
-                           field && field->is_bool() && field->as_bool()});
-    }
-    if (const core::JsonValue* f = member(reply, "focused"); f && f->is_number())
-        t.focused = static_cast<std::size_t>(f->as_double());
-    return t;
-}
-
-bool near(std::uint8_t a, std::uint8_t b) { return std::abs(int{a} - int{b}) <= 40; }
-
-// How many sides of the band just outside `box` (the ring's width) are drawn in the ring's colour,
-// most of their length: a side may lie past the edge of a scrolling box around the control.
-int ring_sides(const testsupport::Screenshot& shot, std::pair<int, int> origin, const e2e::Box& box) {
-    const int w = static_cast<int>(gui::focus_ring_width);
-    const int x0 = origin.first + static_cast<int>(std::floor(box.x));
-    const int y0 = origin.second + static_cast<int>(std::floor(box.y));
-    const int x1 = origin.first + static_cast<int>(std::ceil(box.x + box.w));
-    const int y1 = origin.second + static_cast<int>(std::ceil(box.y + box.h));
-    const auto ring = [&](int x, int y) {
-        if (x < 0 || y < 0 || x >= shot.width || y >= shot.height) return false;
-        const std::uint32_t c = shot.rgb(x, y);
-        const auto r = static_cast<std::uint8_t>(c >> 16), g = static_cast<std::uint8_t>(c >> 8),
-                   b = static_cast<std::uint8_t>(c);
-        return near(r, 0xB8) && near(g, 0xA6) && near(b, 0xFF);
-    };
-    // The middle third of the band's middle line on each side: a round control's ring is round too.
-    const auto side = [&](bool across, int fixed, int from, int to) {
-        int total = 0, lit = 0;
-        const int third = (to - from) / 3;
-        for (int i = from + third; i < to - third; ++i, ++total)
-            lit += (across ? ring(i, fixed) : ring(fixed, i)) ? 1 : 0;
-        return total > 0 && lit * 10 >= total * 8;
-    };
-    return int{side(true, y0 - w + 1, x0, x1)} + int{side(true, y1 + w - 2, x0, x1)} +
-           int{side(false, x0 - w + 1, y0, y1)} + int{side(false, x1 + w - 2, y0, y1)};
-}
+using keys_e2e::read_tabs;
+using keys_e2e::Stop;
+using keys_e2e::Tabs;
 
 struct Walker {
     testsupport::EditorWindow& editor;
@@ -141,19 +82,7 @@ struct Walker {
         return std::nullopt;
     }
 
-    // Whether the ring is on the screen around the stop: read again until it is (a frame may be on
-    // its way), for a few seconds.
-    bool ring_drawn(const Stop& stop, int& sides) {
-        return editor.wait_until(
-            [&] {
-                const auto origin = editor.window_origin("Korvane");
-                const auto shot = editor.screenshot();
-                if (!origin || !shot) return false;
-                sides = ring_sides(*shot, *origin, stop.box);
-                return sides >= 2;
-            },
-            std::chrono::seconds(5));
-    }
+    bool ring_drawn(const Stop& stop, int& sides) { return keys_e2e::Keys{editor}.ring_drawn(stop, sides); }
 
     // Tab through the whole dialog and back once with Shift+Tab.
     void walk(const Dialog& d) {

@@ -10,9 +10,11 @@
 #include "app/tests/main_frame_support.hpp"
 #include "app/tests/shell_support.hpp"
 #include "app/ui/root_view.hpp"
+#include "app/vexel/shortcuts/actions.hpp"
 #include "app/vexel/captions/caption_ops.hpp"
 #include "app/vexel/captions/listening.hpp"
 #include "app/vexel/posts/posts.hpp"
+#include "app/vexel/posts/posts_state.hpp"
 #include "core/tests/ops_support.hpp"
 
 namespace download_question_test {
@@ -106,16 +108,32 @@ TEST(DownloadQuestion, TheDialogStaysUntilOneOfItsButtonsAnswers) {
     EXPECT_FLOAT_EQ(card.size.width, 400.0f);
     kittest::expect_reference_picture(f.kit.t, "download_question");
 
-    // Neither a press on the dimmed part nor Escape closes it, and nothing under it acts.
+    // A press on the dimmed part leaves it, and nothing under it acts.
     const bool was_playing = f.vexel().playback.playing;
     f.kit.t.click({8, 890});
-    f.update([](app::Vexel& v) { app::dismiss(v, nullptr); });
     EXPECT_TRUE(f.vexel().writing->pending_download);
     EXPECT_EQ(f.vexel().playback.playing, was_playing);
 
     f.click("download-no");
     EXPECT_FALSE(f.vexel().writing->pending_download);
     EXPECT_FALSE(f.probe("download-ask"));
+    EXPECT_TRUE(f.shows("No problem. Nothing was downloaded."));
+}
+
+// The question stands on top of the writer it came from: Escape answers it as "Not now" does and
+// leaves the writer open.
+TEST(DownloadQuestion, EscapeAnswersNotNowAndLeavesTheWindowBehindIt) {
+    MainFrame f({1440, 900}, true);
+    f.update([](app::Vexel& v) {
+        v.posts->panel_open = true;
+        v.writing->pending_download =
+            app::PendingDownload{"speech model", 574, std::nullopt, app::DownloadAction::StartTranscript};
+    });
+    ASSERT_TRUE(f.probe("download-ask"));
+    ASSERT_TRUE(f.probe("posts-window"));
+    f.dispatch(vexel::Dismiss{});
+    EXPECT_FALSE(f.vexel().writing->pending_download);
+    EXPECT_TRUE(f.vexel().posts->panel_open);
     EXPECT_TRUE(f.shows("No problem. Nothing was downloaded."));
 }
 

@@ -8,6 +8,7 @@
 #include "app/shell/project_files.hpp"
 #include "app/shell/store.hpp"
 #include "app/tests/main_frame_support.hpp"
+#include "app/tests/workspace_support.hpp"
 #include "app/vexel/assistant/assistant_state.hpp"
 #include "app/vexel/assistant/chat_state.hpp"
 #include "app/vexel/edit/edit_state.hpp"
@@ -151,12 +152,12 @@ TEST(RootActions, EditorKeysWaitWhileTheExportPanelOrATextFieldHoldsThem) {
     EXPECT_FALSE(f.vexel().frame.big_preview);
     EXPECT_TRUE(f.dispatch(vexel::ShowShortcuts{}));  // the application group still answers
     EXPECT_TRUE(f.vexel().shortcuts.help_open);
-    // Escape closes the export window first (no export runs); help over the editor goes next.
-    EXPECT_TRUE(f.dispatch(vexel::Dismiss{}));
-    EXPECT_FALSE(f.vexel().exporting->panel);
-    EXPECT_TRUE(f.vexel().shortcuts.help_open);
+    // Escape closes the help drawn over the export window first, then the export window (no export runs).
     EXPECT_TRUE(f.dispatch(vexel::Dismiss{}));
     EXPECT_FALSE(f.vexel().shortcuts.help_open);
+    EXPECT_TRUE(f.vexel().exporting->panel);
+    EXPECT_TRUE(f.dispatch(vexel::Dismiss{}));
+    EXPECT_FALSE(f.vexel().exporting->panel);
 
     EXPECT_TRUE(f.dispatch(vexel::Undo{}));
     EXPECT_NE(f.vexel().project.name, "edited");
@@ -220,39 +221,42 @@ TEST(RenameBoxes, TheProjectAndTrackNamesAreTypedInTheirBoxes) {
 }
 
 TEST(RootActions, EscapeChainAndToggles) {
-    MainFrame f({1440, 900}, /*editor=*/true);
+    MainFrame f({1440, 900}, /*editor=*/true, workspace_test::every_kind_project());
     f.dispatch(vexel::ToggleBigPreview{});
     EXPECT_TRUE(f.vexel().frame.big_preview);
     EXPECT_TRUE(f.probe("top-bar"));
     f.update([](app::Vexel& v) {
         v.shortcuts.help_open = true;
-        v.selection.selected_clip = "c1";
+        v.selection.selected_clip = "video";
     });
-    f.dispatch(vexel::Dismiss{});  // full screen first: help over the editor comes after it
-    EXPECT_FALSE(f.vexel().frame.big_preview);
-    EXPECT_TRUE(f.vexel().shortcuts.help_open);
-    f.dispatch(vexel::Dismiss{});  // then the help overlay
+    f.dispatch(vexel::Dismiss{});  // the help drawn over full screen first
     EXPECT_FALSE(f.vexel().shortcuts.help_open);
+    EXPECT_TRUE(f.vexel().frame.big_preview);
+    f.dispatch(vexel::Dismiss{});  // then full screen
+    EXPECT_FALSE(f.vexel().frame.big_preview);
     f.dispatch(vexel::Dismiss{});  // then the selection
     EXPECT_FALSE(f.vexel().selection.selected_clip);
 
-    // The open tool's unfolded "More…" choices fold first and keep the selection; then the title
-    // panel's Motion and Accent lists close; then the selection goes.
+    // The open tool's unfolded "More…" choices fold first and keep the selection; a title panel's
+    // Motion list closes and keeps its title selected; then the selection goes.
     f.update([](app::Vexel& v) {
-        v.selection.selected_clip = "c1";
-        v.frame.active_tool = 2;
+        v.selection.selected_clip = "video";
+        v.frame.active_tool = 3;  // Speed
         v.inspector->show_all_filters = true;
         v.previews->hovered_transition = {1, 0};
-        v.workspace->motion_popup_open = true;
     });
     f.dispatch(vexel::Dismiss{});
     EXPECT_FALSE(f.vexel().inspector->show_all_filters);
     EXPECT_EQ(f.vexel().previews->hovered_transition.kind, 255);
-    EXPECT_TRUE(f.vexel().workspace->motion_popup_open);
-    EXPECT_EQ(f.vexel().selection.selected_clip, "c1");
+    EXPECT_EQ(f.vexel().selection.selected_clip, "video");
+    f.update([](app::Vexel& v) {
+        v.selection.selected_clip = "title";
+        v.workspace->title_more_open = true;
+        v.workspace->motion_popup_open = true;
+    });
     f.dispatch(vexel::Dismiss{});
     EXPECT_FALSE(f.vexel().workspace->motion_popup_open);
-    EXPECT_EQ(f.vexel().selection.selected_clip, "c1");
+    EXPECT_EQ(f.vexel().selection.selected_clip, "title");
     f.dispatch(vexel::Dismiss{});
     EXPECT_FALSE(f.vexel().selection.selected_clip);
 

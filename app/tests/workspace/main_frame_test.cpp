@@ -549,7 +549,7 @@ TEST(WelcomeSheet, PagesAndEveryWayOutMarkItSeen) {
     f.kit.t.click({card.origin.x + 4, card.origin.y + 4});
     EXPECT_TRUE(f.vexel().tour.welcome_step);
     EXPECT_FALSE(fs::exists(marker));
-    f.update([](app::Vexel& v) { app::dismiss(v, nullptr); });  // Escape
+    f.dispatch(vexel::Dismiss{});  // Escape
     EXPECT_FALSE(f.vexel().tour.welcome_step);
     EXPECT_EQ(shell_test::read_text(marker), "seen");
 

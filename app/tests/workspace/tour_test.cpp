@@ -12,6 +12,7 @@
 #include "app/shell/settings_files.hpp"
 #include "app/tests/main_frame_support.hpp"
 #include "app/ui/root_view.hpp"
+#include "app/vexel/shortcuts/actions.hpp"
 #include "app/vexel/project/projects.hpp"
 #include "app/vexel/workspace/frame.hpp"
 #include "app/vexel/help/tour.hpp"
@@ -189,12 +190,12 @@ TEST(GuidedTour, SkipAndEscapeEndItAndTheEditorUnderItStaysUsable) {
         v.home.editor_open = false;
     });
     EXPECT_FALSE(f.probe("tour"));
-    f.update([](app::Vexel& v) { app::dismiss(v, nullptr); });
+    f.dispatch(vexel::Dismiss{});
     EXPECT_EQ(f.vexel().tour.tour_step, 9u);
     f.update([](app::Vexel& v) { v.home.editor_open = true; });
     EXPECT_EQ(f.title(), "Export when you're done");
     EXPECT_TRUE(f.shows("Done"));
-    f.update([](app::Vexel& v) { app::dismiss(v, nullptr); });
+    f.dispatch(vexel::Dismiss{});
     EXPECT_FALSE(f.vexel().tour.tour_step);
     EXPECT_TRUE(fs::exists(f.marker));
 }

@@ -187,6 +187,7 @@ TEST(RootKeys, EditorKeysOnlyInTheEditorAndEscapeInItsOrder) {
         v.menus->open_menu = 1;
         cx.notify();
     });
+    rig.kit.t.run_until_parked();  // Escape closes what the window shows on top
     rig.keys("escape");
     EXPECT_FALSE(rig.v().menus->open_menu);
     EXPECT_TRUE(rig.v().shortcuts.help_open);
@@ -261,27 +262,29 @@ TEST(RootKeys, TheKeptHandlerTableFollowsWhatChoosesTheHandlers) {
     rig.keys("m");
     EXPECT_EQ(rig.v().project.markers.size(), 1u);
 
-    // Big preview passes only the player's keys.
-    redraw([](app::Vexel& v) { v.frame.big_preview = true; });
-    EXPECT_NE(table(), editor);
-    rig.keys("m");
-    EXPECT_EQ(rig.v().project.markers.size(), 1u);
-    rig.keys("f");
-    EXPECT_FALSE(rig.v().frame.big_preview) << "the player's own keys still work";
+    // Big preview keeps every editor key, and the same table.
+    redraw([](app::Vexel& v) {
+        v.frame.big_preview = true;
+        v.playback.playhead = 3.0;
+    });
     EXPECT_EQ(table(), editor);
+    rig.keys("m");
+    EXPECT_EQ(rig.v().project.markers.size(), 2u);
+    rig.keys("f");
+    EXPECT_FALSE(rig.v().frame.big_preview);
 
     // An open overlay holds every key but Escape.
     rig.keys("shift-/");
     ASSERT_TRUE(rig.v().shortcuts.help_open);
     EXPECT_NE(table(), editor);
     rig.keys("m");
-    EXPECT_EQ(rig.v().project.markers.size(), 1u);
+    EXPECT_EQ(rig.v().project.markers.size(), 2u);
     rig.keys("escape");
     EXPECT_FALSE(rig.v().shortcuts.help_open);
     EXPECT_EQ(table(), editor) << "back to the editor's own table";
-    redraw([](app::Vexel& v) { v.playback.playhead = 2.0; });  // a marker more, not on the first
+    redraw([](app::Vexel& v) { v.playback.playhead = 2.0; });  // a marker more, not on the others
     rig.keys("m");
-    EXPECT_EQ(rig.v().project.markers.size(), 2u);
+    EXPECT_EQ(rig.v().project.markers.size(), 3u);
 }
 
 TEST(RootKeys, CaptureTakesEveryPressThenGivesTheBindingsBack) {

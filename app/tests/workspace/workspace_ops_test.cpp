@@ -543,50 +543,33 @@ TEST(AssetMenu, CommandsAddReplaceAndRemove) {
     EXPECT_FLOAT_EQ(v.edit->pending_rename->x, 40);
 }
 
-// Escape with nothing on top: of two states set at once, the one the editor's order names first is
-// cleared and the other stays for the next Escape.
+// Escape with nothing drawn over the window: of two states set at once, the one the editor's order
+// names first is cleared and the other stays for the next Escape (what is drawn, the panels' lists and
+// menus among it, goes first: escape_layers_test).
 TEST(EscapeOrder, TheFirstOfTwoStatesGoesAndTheOtherStays) {
     using Step = std::function<void(app::Vexel&)>;
     using Check = std::function<bool(const app::Vexel&)>;
-    const auto more = [](app::EditorMode mode) {
-        return [mode](app::Vexel& v) {
-            v.panels.mode = mode;
-            v.frame.active_tool = 2;
-            v.inspector->show_all_filters = true;
-        };
-    };
     const Step timeline_drag = [](app::Vexel& v) {
         v.timeline->clip_drag = app::ClipDrag{"c1", v.project, {}, app::DragMove{}, {}};
     };
     const Step canvas_drag = [](app::Vexel& v) {
         v.stage->canvas.drag = app::CanvasDrag{.id = "c1", .snapshot = v.project};
     };
-    const Step menu = [](app::Vexel& v) { v.timeline->context_menu = std::make_shared<const app::ContextMenu>(); };
-    const Check folded = [](const app::Vexel& v) { return !v.inspector->show_all_filters; };
     const Check selected = [](const app::Vexel& v) { return v.selection.selected_clip == "c1"; };
     const Check timeline_dragging = [](const app::Vexel& v) { return v.timeline->clip_drag.has_value(); };
     const Check canvas_dragging = [](const app::Vexel& v) { return v.stage->canvas.drag.has_value(); };
-    const Check menu_open = [](const app::Vexel& v) { return v.timeline->context_menu != nullptr; };
     struct Row {
         const char* what;
         Step first, second;
         Check first_gone, second_stays;
     };
     const Row rows[] = {
-        {"More… in Advanced mode, then the selection", more(app::EditorMode::Advanced),
-         [](app::Vexel& v) { v.selection.selected_clip = "c1"; }, folded, selected},
         {"full screen, then a timeline drag", [](app::Vexel& v) { v.frame.big_preview = true; }, timeline_drag,
          [](const app::Vexel& v) { return !v.frame.big_preview; }, timeline_dragging},
-        {"More…, then a preview drag", more(app::EditorMode::Simple), canvas_drag, folded, canvas_dragging},
         {"a timeline drag, then a preview drag", timeline_drag, canvas_drag,
          [&](const app::Vexel& v) { return !timeline_dragging(v); }, canvas_dragging},
-        // The context menu stands on top, so it goes before the editor's own steps.
-        {"the context menu, then More…", menu, more(app::EditorMode::Simple),
-         [&](const app::Vexel& v) { return !menu_open(v); }, [&](const app::Vexel& v) { return !folded(v); }},
-        {"the context menu, then the paste-look chooser", menu,
-         [](app::Vexel& v) { v.clip_commands.paste_look_open = true; },
-         [&](const app::Vexel& v) { return !menu_open(v); },
-         [](const app::Vexel& v) { return v.clip_commands.paste_look_open; }},
+        {"a preview drag, then the selection", canvas_drag, [](app::Vexel& v) { v.selection.selected_clip = "c1"; },
+         [&](const app::Vexel& v) { return !canvas_dragging(v); }, selected},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);

@@ -25,7 +25,9 @@ std::optional<gui::AnyElement> render_language_question(const Vexel& v) {
     for (const std::string& code : language_question_choices(*heard))
         chips.child(caption_chip("heard-" + code, language_name(code), code == *heard)
                         .on_click(vexel_click(v, [code](Vexel& x) { answer_language_question(x, code); })));
-    gui::Div card = qa_probe(gui::div().id("language-ask").with(gui::tab_scope()), "language-ask");
+    gui::Div card =
+        qa_probe(gui::div().id("language-ask").with(gui::tab_scope()).with(escape_closes(v, dismiss_language_question)),
+                 "language-ask");
     card.flex_col()
         .gap(px(12))
         .w(px(420))

@@ -15,6 +15,7 @@
 #include "gui/keys_layer.hpp"
 #include "gui/view.hpp"
 #include "gui/tab_focus.hpp"
+#include "gui/escape_layers.hpp"
 
 namespace app {
 
@@ -262,6 +263,10 @@ gui::AnyElement feedback_window(std::string_view id, std::string_view title, std
     gui::Div panel = gui::div()
                          .id(panel_id)
                          .with(gui::tab_scope())
+                         // While a form is being sent, both stay and the key is taken.
+                         .with(gui::closes_on_escape([view](gui::Window&, gui::App& app) {
+                             (void)with_vexel(app, view, [](Vexel& x) { (void)dismiss_feedback_dialogs(x); });
+                         }))
                          .w(px(480))
                          .max_w(gui::relative(0.94f))
                          .max_h(gui::relative(0.92f))

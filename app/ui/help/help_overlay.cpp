@@ -296,6 +296,7 @@ std::optional<gui::AnyElement> render_help(Vexel& v, gui::Window& window) {
     gui::Div card = kit::press_guard(gui::div()
                                          .id("shortcuts-window")
                                          .with(gui::tab_scope())
+                                         .with(escape_closes(v, close_help))
                                          .w(px(980))
                                          .max_w(gui::relative(0.94f))
                                          .h(gui::relative(0.86f))

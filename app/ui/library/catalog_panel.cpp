@@ -165,7 +165,9 @@ std::optional<gui::AnyElement> render_catalog_panel(Vexel& v) {
     // Content height up to the window's greatest, then it scrolls.
     list.grow().shrink().min_h(px(0)).overflow_y_scroll().child(std::move(body));
 
-    gui::Div card = qa_probe(gui::div().id("content-window").with(gui::tab_scope()), "content-window");
+    gui::Div card =
+        qa_probe(gui::div().id("content-window").with(gui::tab_scope()).with(escape_closes(v, close_catalog_panel)),
+                 "content-window");
     card.flex_col()
         .w(px(560))
         .max_h(px(content_sheet_max_height(v.menus->window_height)))

@@ -21,6 +21,7 @@
 #include "app/vexel/workspace/workspace_state.hpp"
 #include "gui/keys_layer.hpp"
 #include "gui/view.hpp"
+#include "gui/tab_focus.hpp"
 
 namespace app {
 
@@ -205,6 +206,8 @@ std::optional<gui::AnyElement> render_effects_browser(Vexel& v) {
                 .shadow(kit::large_shadow())
                 .text_color(kit::TEXT)
                 .on_mouse_down(gui::MouseButton::Left, ui::stop_here)
+                .with(gui::tab_scope())
+                .with(escape_closes(v, [](Vexel& x) { (void)dismiss_effects_browser(x); }))
                 .child(ui::header(v, transitions))
                 .child(gui::div()
                            .flex_row()

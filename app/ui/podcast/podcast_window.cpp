@@ -164,6 +164,11 @@ gui::AnyElement render_podcast_window(const Vexel& v) {
     gui::Div window = kit::press_guard(qa_probe(gui::div().id("podcast-window"), "podcast-window"))
                           .flex_col()
                           .with(gui::tab_scope())
+                          // While it lines the cameras up it stays, and Escape closes nothing behind it.
+                          .with(escape_closes(v,
+                                              [](Vexel& x) {
+                                                  if (!podcast_busy(x)) close_podcast_setup(x);
+                                              }))
                           .w(px(560))
                           .max_w(gui::relative(0.94f))
                           .max_h(gui::relative(0.9f))

@@ -310,7 +310,8 @@ std::optional<gui::AnyElement> render_posts_panel(Vexel& v) {
     header.child(
         kit::icon_button("posts-x", "x", true).on_click(vexel_click(v, [](Vexel& x) { close_posts_panel(x); })));
 
-    gui::Div window = qa_probe(gui::div().id("posts-window").with(gui::tab_scope()), "posts-window");
+    gui::Div window = qa_probe(
+        gui::div().id("posts-window").with(gui::tab_scope()).with(escape_closes(v, close_posts_panel)), "posts-window");
     window.relative()
         .flex_col()
         .gap(px(12))

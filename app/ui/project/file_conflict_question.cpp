@@ -22,7 +22,8 @@ std::optional<gui::AnyElement> render_file_conflict_question(const Vexel& v) {
     buttons.child(gui::div().flex_1());
     buttons.child(kit::danger_button("file-changed-replace", std::nullopt, texts::replace)
                       .on_click(vexel_click(v, replace_theirs)));
-    gui::Div card = kit::dialog_card(qa_probe(gui::div().id("file-changed"), "file-changed"));
+    gui::Div card = kit::dialog_card(qa_probe(gui::div().id("file-changed"), "file-changed"))
+                        .with(escape_closes(v, put_file_conflict_aside));
     card.w(px(560))
         .max_w(gui::relative(0.94f))
         .gap(px(12))

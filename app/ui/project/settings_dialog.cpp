@@ -44,7 +44,8 @@ std::optional<gui::AnyElement> render_settings_dialog(const Vexel& v) {
     const StorageSettings& s = v.storage.page.settings;
     if (!s.shown) return std::nullopt;
 
-    gui::Div card = kit::dialog_card(qa_probe(gui::div().id("settings-window"), "settings-window"));
+    gui::Div card = kit::dialog_card(qa_probe(gui::div().id("settings-window"), "settings-window"))
+                        .with(escape_closes(v, [](Vexel& x) { close_storage_settings(x.storage.page); }));
     card.w(px(460)).max_w(gui::relative(0.94f)).gap(px(12)).p(px(20));
     card.child(gui::div().font_weight(600).child(gui::text("Settings")));
     card.child(gui::div().text_size(px(11)).text_color(kit::MUTED).child(gui::text("STORAGE")));

@@ -161,7 +161,9 @@ gui::AnyElement render_record_setup(const Vexel& v) {
         qa_probe(gui::div().flex_col().gap(px(4)), "stop-shortcut-note").child(setup_note_line(recording_stop_note)));
 
     const auto close = [](Vexel& x) { close_record_setup(x); };
-    gui::Div box = kit::press_guard(qa_probe(gui::div().id("screen-setup-box").with(gui::tab_scope()), "screen-setup"))
+    gui::Div box = kit::press_guard(
+                       qa_probe(gui::div().id("screen-setup-box").with(gui::tab_scope()).with(escape_closes(v, close)),
+                                "screen-setup"))
                        .flex_col()
                        .w(px(440))
                        .max_w(gui::relative(0.94f))

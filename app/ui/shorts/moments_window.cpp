@@ -208,6 +208,8 @@ std::optional<gui::AnyElement> render_moments_window(const Vexel& v) {
     gui::Div window = kit::press_guard(qa_probe(gui::div().id("moments-window"), "moments-window"))
                           .flex_col()
                           .with(gui::tab_scope())
+                          // Closing it leaves its job running.
+                          .with(escape_closes(v, [](Vexel& x) { close_moments_window(x); }))
                           .w(px(760))
                           .max_w(gui::relative(0.94f))
                           .max_h(gui::relative(0.9f))

@@ -235,6 +235,11 @@ std::optional<gui::AnyElement> render_template_gallery(Vexel& v) {
 
     gui::Div panel = gui::div()
                          .with(gui::tab_scope())
+                         .with(escape_closes(v,
+                                             [](Vexel& x) {
+                                                 close_template_gallery(x);
+                                                 set_template_category(x, std::nullopt);
+                                             }))
                          .flex_col()
                          .w(px(700))
                          .max_h(px(720))

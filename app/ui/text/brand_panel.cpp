@@ -24,6 +24,7 @@
 #include "gui/keys_layer.hpp"
 #include "media/text/font_book.hpp"
 #include "gui/tab_focus.hpp"
+#include "gui/escape_layers.hpp"
 
 namespace app {
 
@@ -697,6 +698,8 @@ gui::Div panel_card(gui::Div left, gui::Div right, gui::Div footer, const gui::W
     return gui::div()
         .id("brand-window")
         .with(gui::tab_scope())
+        .with(gui::closes_on_escape(
+            [view](gui::Window&, gui::App& app) { (void)with_vexel(app, view, close_brand_panel); }))
         .w(px(880))
         .max_w(gui::relative(0.94f))
         .max_h(gui::relative(0.92f))

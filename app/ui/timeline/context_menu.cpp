@@ -5,8 +5,10 @@
 
 #include "app/qa/qa.hpp"
 #include "app/ui/kit/tips.hpp"
+#include "app/ui/view_events.hpp"
 #include "app/vexel/timeline/timeline_state.hpp"
 #include "gui/color.hpp"
+#include "gui/tab_focus.hpp"
 
 namespace app {
 
@@ -52,6 +54,9 @@ std::optional<gui::AnyElement> render_context_menu(const Vexel& v) {
     };
     gui::Div list = gui::div()
                         .id("context-menu")
+                        .with(gui::tab_scope())
+                        .with(gui::arrow_walk())
+                        .with(escape_closes(v, [](Vexel& x) { x.timeline->context_menu.reset(); }))
                         .absolute()
                         .left(gui::px(place.left))
                         .top(gui::px(place.top))

@@ -27,7 +27,9 @@ std::optional<gui::AnyElement> render_download_question(const Vexel& v) {
             confirm_pending_download(x);
         })));
 
-    gui::Div card = qa_probe(gui::div().id("download-ask").with(gui::tab_scope()), "download-ask");
+    gui::Div card =
+        qa_probe(gui::div().id("download-ask").with(gui::tab_scope()).with(escape_closes(v, decline_pending_download)),
+                 "download-ask");
     card.w(px(400))
         .max_w(gui::relative(0.94f))
         .flex_col()

@@ -53,7 +53,12 @@ std::optional<gui::AnyElement> render_tour(const Vexel& v) {
             tour_next(x);
         })));
 
-    gui::Div card = qa_probe(gui::div().id("tour-card").with(gui::tab_scope()), "tour");
+    // The card does not block the window: no scope, so it never takes the keys from what the person
+    // was using. Its buttons are a region of the window's own walk, and Escape ends the tour.
+    gui::Div card =
+        qa_probe(gui::div().id("tour-card").with(gui::tab_region()), "tour").with(escape_closes(v, [](Vexel& x) {
+            end_tour(x);
+        }));
     // The card stands above the panels: a press on it never reaches what it covers.
     card.absolute()
         .occlude()

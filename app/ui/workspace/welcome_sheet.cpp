@@ -87,7 +87,9 @@ std::optional<gui::AnyElement> render_welcome_sheet(const Vexel& v) {
             })));
     }
 
-    gui::Div card = kit::dialog_card(qa_probe(gui::div().id("welcome"), "welcome"));
+    gui::Div card = kit::dialog_card(qa_probe(gui::div().id("welcome"), "welcome")).with(escape_closes(v, [](Vexel& x) {
+        dismiss_welcome(x);
+    }));
     card.w(px(last ? 500 : 440))
         .max_w(gui::relative(0.94f))
         .gap(px(12))

@@ -191,8 +191,13 @@ void update_selection_band(Vexel& v, float x, float y) {
 void open_clip_transition(Vexel& v, const std::string& clip_id) {
     if (!v.project.clips.contains(clip_id)) return;
     select_only(v, clip_id);
-    if (v.panels.mode == EditorMode::Advanced) v.inspector->tab = InspectorTab::Tools;
     v.frame.active_tool = static_cast<std::uint8_t>(Tool::Transition);
+    show_tool_choices(v);
+}
+
+void show_tool_choices(Vexel& v) {
+    v.frame.right_panel_tab = 0;
+    if (v.panels.mode == EditorMode::Advanced) v.inspector->tab = InspectorTab::Tools;
 }
 
 }  // namespace app

@@ -18,6 +18,9 @@ namespace app {
 // A click on a clip's transition bar: the clip alone is selected and its Transition tool opens (the
 // Tools tab in Advanced mode), without the tool's applicability check, since the bar shows there is one.
 void open_clip_transition(Vexel& v, const std::string& clip_id);
+// A tool just opened brings its choices into view: the side panel leaves Ask for Properties, and
+// Advanced mode's inspector shows its Tools tab.
+void show_tool_choices(Vexel& v);
 
 // toggle_clip_selection (Ctrl- or Shift-click): with the selection basics in edit/undo.hpp.
 // A press on a clip: with Ctrl or Shift (`toggle`) it toggles the clip; a plain press on a selected

@@ -124,7 +124,9 @@ void open_tool(Vexel& v, std::uint8_t number) {
     // Every tool starts folded and without the browser of all transitions or effects.
     v.inspector->show_all_filters = false;
     v.previews->picker_open = false;
-    if (v.frame.active_tool && v.workspace->tool_opened) v.workspace->tool_opened(v);
+    if (!v.frame.active_tool) return;
+    show_tool_choices(v);
+    if (v.workspace->tool_opened) v.workspace->tool_opened(v);
 }
 
 }  // namespace app

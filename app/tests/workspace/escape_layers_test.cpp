@@ -1,0 +1,257 @@
+// Escape in the main window drawn by its real render: each press closes the one thing drawn in front
+// (menus, dialogs, cards, boxes, whatever the frame paints last), never one behind it; a window that
+// cannot close now (its job runs) takes the key and closes nothing in its place; with nothing drawn
+// over the window the editor's own states go one at a time, the selection last.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/tests/main_frame_support.hpp"
+#include "app/tests/workspace_support.hpp"
+#include "app/ui/root_view.hpp"
+#include "app/vexel/clips/clip_menu.hpp"
+#include "app/vexel/edit/edit_state.hpp"
+#include "app/vexel/timeline/selection.hpp"
+#include "app/vexel/workspace/tool_gate.hpp"
+#include "app/vexel/export/export_state.hpp"
+#include "app/vexel/help/feedback_form.hpp"
+#include "app/vexel/help/help_state.hpp"
+#include "app/vexel/inspector/inspector_state.hpp"
+#include "app/vexel/look/paste_look.hpp"
+#include "app/vexel/podcast/podcast_state.hpp"
+#include "app/vexel/posts/posts_state.hpp"
+#include "app/vexel/project/storage.hpp"
+#include "app/vexel/recording/screen_recording_state.hpp"
+#include "app/vexel/shortcuts/actions.hpp"
+#include "app/vexel/shorts/moments.hpp"
+#include "app/vexel/templates/templates_state.hpp"
+#include "app/vexel/timeline/timeline_state.hpp"
+#include "app/vexel/workspace/menu_bar_state.hpp"
+#include "app/vexel/workspace/workspace_state.hpp"
+#include "app/vexel/writer/download_question.hpp"
+#include "core/project.hpp"
+#include "gui/escape_layers.hpp"
+
+namespace escape_layers_test {
+namespace {
+
+using frame_test::MainFrame;
+
+struct Layer {
+    const char* what;
+    const char* element;  // the id of an element the layer draws
+    std::function<void(app::Vexel&)> open;
+    std::function<bool(const app::Vexel&)> shown;
+    bool home = true;    // drawn over Home
+    bool editor = true;  // drawn over the editor
+};
+
+// Everything that can stand over the window at once.
+const std::vector<Layer>& layers() {
+    static const std::vector<Layer> all{
+        {"menu", "menu-list", [](app::Vexel& x) { x.menus->open_menu = 0; },
+         [](const app::Vexel& x) { return x.menus->open_menu.has_value(); }},
+        {"welcome", "welcome", [](app::Vexel& x) { x.tour.welcome_step = 0; },
+         [](const app::Vexel& x) { return x.tour.welcome_step.has_value(); }},
+        {"format chooser", "format-chooser-card", [](app::Vexel& x) { x.frame.format_chooser_open = true; },
+         [](const app::Vexel& x) { return x.frame.format_chooser_open; }, true, false},
+        {"tour", "tour-card", [](app::Vexel& x) { x.tour.tour_step = 1; },
+         [](const app::Vexel& x) { return x.tour.tour_step.has_value(); }, false, true},
+        {"rating", "rate-window", [](app::Vexel& x) { x.help->rating = app::RatingDialog{}; },
+         [](const app::Vexel& x) { return x.help->rating.has_value(); }},
+        {"podcast", "podcast-window", [](app::Vexel& x) { x.podcast->setup = app::PodcastSetup{}; },
+         [](const app::Vexel& x) { return x.podcast->setup.has_value(); }},
+        {"settings", "settings-window", [](app::Vexel& x) { x.storage.page.settings.shown = true; },
+         [](const app::Vexel& x) { return x.storage.page.settings.shown; }},
+        {"recording", "screen-setup-box", [](app::Vexel& x) { x.screen_rec->pending = core::RecordWith{}; },
+         [](const app::Vexel& x) { return x.screen_rec->pending.has_value(); }},
+        {"content library", "content-window", [](app::Vexel& x) { x.templates->catalog_panel_open = true; },
+         [](const app::Vexel& x) { return x.templates->catalog_panel_open; }},
+        {"context menu", "context-menu",
+         [](app::Vexel& x) { x.timeline->context_menu = std::make_shared<const app::ContextMenu>(); },
+         [](const app::Vexel& x) { return x.timeline->context_menu != nullptr; }, false, true},
+        {"moments", "moments-window", [](app::Vexel& x) { x.moments->window_open = true; },
+         [](const app::Vexel& x) { return x.moments->window_open; }},
+        {"templates", "template-scrim",
+         [](app::Vexel& x) {
+             x.templates->gallery_open = true;
+             x.templates->category = "Intro";
+         },
+         [](const app::Vexel& x) { return x.templates->gallery_open || x.templates->category; }, true, false},
+        {"brand kit", "brand-window", [](app::Vexel& x) { x.frame.brand_kit_open = true; },
+         [](const app::Vexel& x) { return x.frame.brand_kit_open; }},
+        {"export done", "export-scrim",
+         [](app::Vexel& x) {
+             x.exporting->panel.emplace();
+             x.exporting->panel->screen = app::ExportDone{};
+         },
+         [](const app::Vexel& x) { return x.exporting->panel.has_value(); }, false, true},
+        {"help", "shortcuts-window", [](app::Vexel& x) { x.shortcuts.help_open = true; },
+         [](const app::Vexel& x) { return x.shortcuts.help_open; }},
+        {"posts", "posts-window", [](app::Vexel& x) { x.posts->panel_open = true; },
+         [](const app::Vexel& x) { return x.posts->panel_open; }, false, true},
+        {"download question", "download-ask",
+         [](app::Vexel& x) {
+             x.writing->pending_download =
+                 app::PendingDownload{"speech model", 574, std::nullopt, app::DownloadAction::StartTranscript};
+         },
+         [](const app::Vexel& x) { return x.writing->pending_download.has_value(); }},
+        {"paste look", "paste-look-scrim", [](app::Vexel& x) { x.clip_commands.paste_look_open = true; },
+         [](const app::Vexel& x) { return x.clip_commands.paste_look_open; }, false, true},
+        {"format menu", "format-menu", [](app::Vexel& x) { x.frame.format_menu_open = true; },
+         [](const app::Vexel& x) { return x.frame.format_menu_open; }, false, true},
+        {"project menu", "project-menu-scrim",
+         [](app::Vexel& x) {
+             x.home.project_menu = app::ProjectMenu{"p", 200, 200};
+         },
+         [](const app::Vexel& x) { return x.home.project_menu.has_value(); }, true, false},
+        {"delete question", "delete-project-scrim", [](app::Vexel& x) { x.home.pending_delete = "p"; },
+         [](const app::Vexel& x) { return x.home.pending_delete.has_value(); }, true, false},
+        {"quit question", "quit-prompt-scrim", [](app::Vexel& x) { x.save.quit_prompt = true; },
+         [](const app::Vexel& x) { return x.save.quit_prompt; }},
+    };
+    return all;
+}
+
+const gui::ElementNode* find_element(const gui::ElementNode& n, std::string_view id) {
+    if (n.id && n.id->text() == id) return &n;
+    for (const auto& c : n.children)
+        if (const gui::ElementNode* found = find_element(*c, id)) return found;
+    return nullptr;
+}
+
+// Where the frame painted the layer's element: later is in front. None when it is not drawn.
+std::optional<std::uint32_t> painted_at(MainFrame& f, const Layer& l) {
+    const gui::ElementNode* n = find_element(f.window().frame()->root(), l.element);
+    if (!n) return std::nullopt;
+    return n->layout.paint_order;
+}
+
+// The editor with the video clip selected.
+struct EditorFrame : MainFrame {
+    EditorFrame() : MainFrame({1440, 900}, true, workspace_test::every_kind_project()) {
+        update([](app::Vexel& v) { v.selection.selected_clip = "video"; });
+    }
+};
+
+// Opens every layer that can stand where `f` is, all at once, then presses Escape until none is
+// left: each time the one painted in front of those drawn closes, and nothing else changes (one that
+// another hides stays open, undrawn, until its turn).
+void close_in_front_one_by_one(MainFrame& f, bool editor) {
+    std::vector<const Layer*> here;
+    for (const Layer& l : layers())
+        if (editor ? l.editor : l.home) here.push_back(&l);
+    f.update([&](app::Vexel& v) {
+        for (const Layer* l : here) l->open(v);
+    });
+    for (std::size_t round = 0; round < here.size(); ++round) {
+        std::vector<const Layer*> open;
+        const Layer* front = nullptr;
+        std::uint32_t front_at = 0;
+        for (const Layer* l : here) {
+            if (!l->shown(f.vexel())) continue;
+            open.push_back(l);
+            const std::optional<std::uint32_t> at = painted_at(f, *l);
+            if (at && (!front || *at > front_at)) {
+                front = l;
+                front_at = *at;
+            }
+        }
+        if (open.empty()) break;
+        ASSERT_TRUE(front) << open.front()->what << " and the others open are not drawn";
+        SCOPED_TRACE(front->what);
+        f.dispatch(vexel::Dismiss{});
+        for (const Layer* l : open) EXPECT_EQ(l->shown(f.vexel()), l != front) << l->what;
+    }
+    for (const Layer* l : here) EXPECT_FALSE(l->shown(f.vexel())) << l->what << " never closed";
+}
+
+TEST(EscapeLayers, OnHomeEachEscapeClosesTheOneDrawnInFront) {
+    MainFrame f({1440, 900});
+    close_in_front_one_by_one(f, false);
+}
+
+TEST(EscapeLayers, InTheEditorEachEscapeClosesTheOneInFrontThenTheEditorsStatesThenTheSelection) {
+    EditorFrame f;
+    close_in_front_one_by_one(f, true);
+    EXPECT_EQ(f.vexel().selection.selected_clip, "video");
+    // Nothing over the window: the editor's states, one Escape each, then the selection.
+    f.update([](app::Vexel& v) {
+        v.frame.big_preview = true;
+        v.edit->selected_gap = app::SelectedGap{"t", 1, 2};
+    });
+    f.dispatch(vexel::Dismiss{});
+    EXPECT_FALSE(f.vexel().frame.big_preview);
+    EXPECT_TRUE(f.vexel().edit->selected_gap);
+    f.dispatch(vexel::Dismiss{});
+    EXPECT_FALSE(f.vexel().edit->selected_gap);
+    EXPECT_EQ(f.vexel().selection.selected_clip, "video");
+    f.dispatch(vexel::Dismiss{});
+    EXPECT_FALSE(f.vexel().selection.selected_clip);
+}
+
+// A window whose job runs stays, and Escape closes nothing behind it in its place.
+TEST(EscapeLayers, AWindowThatCannotCloseNowTakesTheKeyAndNothingBehindItCloses) {
+    struct Busy {
+        const char* what;
+        std::function<void(app::Vexel&)> open;
+        std::function<bool(const app::Vexel&)> shown;
+    };
+    const Busy busy[] = {
+        {"a running export",
+         [](app::Vexel& v) {
+             v.exporting->panel.emplace();
+             v.exporting->panel->screen = app::ExportRunning{};
+         },
+         [](const app::Vexel& v) { return v.exporting->panel.has_value(); }},
+        {"the podcast window lining its cameras up",
+         [](app::Vexel& v) {
+             v.podcast->setup = app::PodcastSetup{};
+             v.podcast->pending = true;
+         },
+         [](const app::Vexel& v) { return v.podcast->setup.has_value(); }},
+    };
+    for (const Busy& b : busy) {
+        SCOPED_TRACE(b.what);
+        EditorFrame f;
+        f.update([&](app::Vexel& v) {
+            v.screen_rec->pending = core::RecordWith{};  // drawn under both
+            b.open(v);
+        });
+        ASSERT_GT(painted_at(f, {"", "export-scrim", {}, {}}).value_or(0) +
+                      painted_at(f, {"", "podcast-window", {}, {}}).value_or(0),
+                  painted_at(f, {"", "screen-setup-box", {}, {}}).value_or(0));
+        f.dispatch(vexel::Dismiss{});
+        EXPECT_TRUE(b.shown(f.vexel()));
+        EXPECT_TRUE(f.vexel().screen_rec->pending);
+        EXPECT_EQ(f.vexel().selection.selected_clip, "video");
+    }
+}
+
+// Of two things open in the editor's panels and a menu over them, the menu goes first; the panels'
+// own lists fold before the selection clears.
+TEST(EscapeLayers, TheEditorsOwnListsFoldAfterWhatStandsOverThemAndBeforeTheSelection) {
+    EditorFrame f;
+    f.update([](app::Vexel& v) {
+        app::select_only(v, "video");
+        app::open_tool(v, static_cast<std::uint8_t>(app::Tool::Speed));
+        v.inspector->show_all_filters = true;
+        v.timeline->context_menu = std::make_shared<const app::ContextMenu>();
+    });
+    ASSERT_TRUE(f.probe("tool-panel"));
+    f.dispatch(vexel::Dismiss{});
+    EXPECT_FALSE(f.vexel().timeline->context_menu);
+    EXPECT_TRUE(f.vexel().inspector->show_all_filters);
+    f.dispatch(vexel::Dismiss{});
+    EXPECT_FALSE(f.vexel().inspector->show_all_filters);
+    EXPECT_EQ(f.vexel().selection.selected_clip, "video");
+    f.dispatch(vexel::Dismiss{});
+    EXPECT_FALSE(f.vexel().selection.selected_clip);
+}
+
+}  // namespace
+}  // namespace escape_layers_test

@@ -1,0 +1,340 @@
+// The whole editor from the keyboard, in the real program under a private X server at 1280×720 and
+// 1440×900. On Home and in the editor, Tab walks every control the QA map shows that a person can
+// press, in reading order, each drawn with the focus ring, and Shift+Tab goes back; F6 moves from
+// region to region; F10 opens the menu bar and the arrows walk it; with no control holding the ring,
+// Space plays and Right steps the playhead. Then, in the editor, every control is pressed with Space,
+// and whatever blocking thing that brings up (a dialog, a menu, a box, and what their own controls
+// bring up in turn) is walked the same way and closed with Escape, which closes only it and gives the
+// ring back to the control that opened it. No list of controls or dialogs: the QA map is the source.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/tests/e2e_fixture.hpp"
+#include "app/tests/keys_e2e_support.hpp"
+
+namespace window_keys_e2e_test {
+namespace {
+
+using e2e::member;
+using e2e::number;
+using keys_e2e::Keys;
+using keys_e2e::Snapshot;
+using keys_e2e::Stop;
+using keys_e2e::Tabs;
+
+constexpr std::pair<int, int> sizes[] = {{1280, 720}, {1440, 900}};
+
+testsupport::EditorLaunch launch_at(std::pair<int, int> size, const std::filesystem::path& folder) {
+    testsupport::EditorLaunch l = e2e::fixture_launch(e2e::fixture_project(folder));
+    l.env = {{"VEXEL_WINDOW", keys_e2e::size_text(size)}, {"PATH", keys_e2e::path_with_quiet_windows(folder)}};
+    return l;
+}
+
+// The editor with the fixture's first clip selected (its panel shows the most controls).
+bool to_editor(testsupport::EditorWindow& editor) {
+    const auto bar = e2e::fitted_clip_bar(editor, "c1");
+    if (!bar || !editor.click("Korvane", bar->cx(), bar->cy())) return false;
+    return editor.wait_for("state", [](const core::JsonValue& s) { return e2e::text(member(s, "selection")) == "c1"; })
+        .has_value();
+}
+
+// Home, with the fixture project among the recent ones.
+bool to_home(testsupport::EditorWindow& editor) {
+    if (!e2e::click_probe(editor, "back")) return false;
+    return editor.wait_for("map", [](const core::JsonValue& m) { return e2e::probe(m, "home-scroll").has_value(); })
+        .has_value();
+}
+
+// Two boxes on one line of reading: the middle of either lies within the other's height.
+bool same_line(const e2e::Box& a, const e2e::Box& b) {
+    const auto within = [](double y, const e2e::Box& box) { return y >= box.y && y <= box.y + box.h; };
+    return within(a.y + a.h / 2, b) || within(b.y + b.h / 2, a);
+}
+
+// A probe's whole box (the map gives the part seen first, then the whole).
+std::optional<e2e::Box> full_box(const core::JsonValue& map, std::string_view name) {
+    const core::JsonValue* items = member(map, "items");
+    const core::JsonValue* b = items ? member(*items, name) : nullptr;
+    if (!b || !b->is_array() || b->as_array().size() < 8) return std::nullopt;
+    const auto& a = b->as_array();
+    return e2e::Box{a[4].as_double(), a[5].as_double(), a[6].as_double(), a[7].as_double()};
+}
+
+// The stop drawn where the probe is: each one's middle lies in the other (a probe reports the padding
+// box, a stop its border box, and their names need not be the same).
+bool same_place(const e2e::Box& a, const e2e::Box& b) {
+    const auto inside = [](double x, double y, const e2e::Box& box) {
+        return x >= box.x - 1 && x <= box.x + box.w + 1 && y >= box.y - 1 && y <= box.y + box.h + 1;
+    };
+    return inside(a.x + a.w / 2, a.y + a.h / 2, b) && inside(b.x + b.w / 2, b.y + b.h / 2, a);
+}
+
+// Every control a person can press in what is in front is one of the controls Tab walks there, and
+// along each line of reading they go from the left (read at one moment: reaching a control may scroll
+// its panel).
+void covered(Keys& k) {
+    const std::set<std::string> controls = k.controls();
+    const auto map = k.editor.qa_json("map");
+    const std::optional<Tabs> ring = k.tabs();
+    ASSERT_TRUE(map && ring);
+    const auto inside = [&](const e2e::Box& b) {
+        const e2e::Box& s = ring->scope_box;
+        return b.x + b.w / 2 >= s.x && b.x + b.w / 2 <= s.x + s.w && b.y + b.h / 2 >= s.y && b.y + b.h / 2 <= s.y + s.h;
+    };
+    for (const std::string& c : controls) {
+        const std::optional<e2e::Box> box = full_box(*map, c);
+        // A scope's walk is its own controls; a box without a backdrop leaves the window pressable.
+        if (box && !ring->scope.empty() && !inside(*box)) continue;
+        EXPECT_TRUE(box && std::ranges::any_of(ring->stops, [&](const Stop& r) { return same_place(*box, r.box); }))
+            << c << " can be pressed but is none of the controls Tab walks";
+    }
+    // Over the window, in what the person sees of each (a panel may have scrolled part of one away); a
+    // dialog keeps the order it draws its controls in.
+    for (std::size_t i = 1; ring->scope.empty() && i < ring->stops.size(); ++i) {
+        const Stop& from = ring->stops[i - 1];
+        const Stop& to = ring->stops[i];
+        if (from.seen.w > 0 && to.seen.w > 0 && same_line(from.seen, to.seen)) {
+            EXPECT_GE(to.seen.x + 1, from.seen.x)
+                << to.element << " comes after " << from.element << " on the same line but stands left of it";
+        }
+    }
+}
+
+// Tab once around what is in front: every press moves the ring to the next control, drawn on the
+// screen, in reading order along each line; every control a person can press is reached; Shift+Tab
+// goes back one. `rings`: read the ring off the screen at every control (else at the first only).
+void lap(Keys& k, const std::string& where, bool rings) {
+    SCOPED_TRACE(where);
+    std::optional<Tabs> now = k.tabs();
+    ASSERT_TRUE(now) << "no tab state";
+    if (!now->focused) {
+        ASSERT_TRUE(k.key("Tab"));
+        now = k.tabs_where([](const Tabs& t) { return t.focused.has_value(); });
+        ASSERT_TRUE(now) << "Tab gave no control the tab focus";
+        EXPECT_EQ(*now->focused, 0u) << "the first Tab starts at the first control";
+    }
+    const std::string start = now->focused_element();
+    covered(k);
+    std::size_t at = *now->focused;
+    for (std::size_t n = 0;; ++n) {
+        const Stop stop = now->stops[at];
+        if (rings || n == 0) {
+            int sides = 0;
+            EXPECT_TRUE(k.ring_drawn(stop, sides))
+                << stop.element << " has the tab focus but no ring around it (" << sides << " sides drawn)";
+        }
+        if (n > 0 && stop.element == start) break;
+        ASSERT_LT(n, 2 * now->stops.size() + 2) << "Tab never came back round";
+        ASSERT_TRUE(k.key("Tab"));
+        const std::size_t count = now->stops.size();
+        const std::size_t next = (at + 1) % count;
+        // The control that stood next (reaching it may scroll its panel and change the count).
+        const std::string want = now->stops[next].element;
+        const std::optional<Tabs> moved = k.tabs_where([&](const Tabs& t) { return t.focused_element() == want; });
+        ASSERT_TRUE(moved) << "Tab from " << stop.element << " (" << at << " of " << count
+                           << ") did not move the ring to the next control";
+        // Both as this frame lays them out: reaching one may have scrolled its panel.
+        const std::size_t to_at = *moved->focused;
+        const Stop& to = moved->stops[to_at];
+        const Stop& from = moved->stops[(to_at + moved->stops.size() - 1) % moved->stops.size()];
+        if (moved->scope.empty() && to_at != 0 && from.seen.w > 0 && to.seen.w > 0 && same_line(from.seen, to.seen)) {
+            EXPECT_GE(to.seen.x + 1, from.seen.x)
+                << to.element << " comes after " << from.element << " on the same line but stands left of it";
+        }
+        now = moved;
+        at = to_at;
+    }
+    ASSERT_TRUE(k.key("shift+Tab"));
+    const std::string back = now->stops[(at + now->stops.size() - 1) % now->stops.size()].element;
+    EXPECT_TRUE(k.tabs_where([&](const Tabs& t) { return t.focused_element() == back; }))
+        << "Shift+Tab did not go back one";
+    ASSERT_TRUE(k.key("Tab"));
+}
+
+// F6 lands on a later control each time until it comes round to where it began, through at least
+// `regions` regions.
+void regions_by_f6(Keys& k, const std::string& where, std::size_t regions) {
+    SCOPED_TRACE(where);
+    ASSERT_TRUE(k.key("F6"));
+    std::optional<Tabs> first = k.tabs_where([](const Tabs& t) { return t.focused.has_value(); });
+    ASSERT_TRUE(first) << "F6 gave no control the tab focus";
+    std::size_t at = *first->focused, landed = 1, wraps = 0;
+    for (; landed < 40; ++landed) {
+        ASSERT_TRUE(k.key("F6"));
+        const std::optional<Tabs> t = k.tabs_where([&](const Tabs& x) { return x.focused && *x.focused != at; });
+        ASSERT_TRUE(t) << "F6 did not move from " << first->stops[at].element;
+        if (*t->focused < at) ++wraps;
+        at = *t->focused;
+        if (at == *first->focused) break;
+    }
+    { EXPECT_EQ(wraps, 1u) << "F6 went back within a lap"; }
+    EXPECT_GE(landed, regions) << "F6 reached too few regions";
+}
+
+// With nothing holding the ring, Space and the arrows are the editor's: Space plays, Right steps.
+void editor_keys_without_ring(testsupport::EditorWindow& editor, Keys& k) {
+    const auto playing = [&](bool want) {
+        return editor.wait_for("state", [&](const core::JsonValue& s) {
+            const core::JsonValue* p = member(s, "playing");
+            return p && p->is_bool() && p->as_bool() == want;
+        });
+    };
+    ASSERT_FALSE(k.tabs()->focused) << "a control has the tab focus before any Tab";
+    ASSERT_TRUE(k.key("space"));
+    EXPECT_TRUE(playing(true)) << "Space did not play";
+    ASSERT_TRUE(k.key("space"));
+    ASSERT_TRUE(playing(false));
+    const auto state = editor.qa_json("state");
+    ASSERT_TRUE(state);
+    const double playhead = number(member(*state, "playhead"));
+    ASSERT_TRUE(k.key("Right"));
+    EXPECT_TRUE(editor.wait_for("state", [&](const core::JsonValue& s) {
+        return number(member(s, "playhead")) > playhead;
+    })) << "Right did not step the playhead";
+    EXPECT_FALSE(k.tabs()->focused) << "Right gave a control the tab focus where it is bound";
+}
+
+// The entries of the menu shown (the menus name them "menu-item-…").
+std::set<std::string> entries(testsupport::EditorWindow& editor) {
+    std::set<std::string> out;
+    if (const auto map = editor.qa_json("map"))
+        for (const std::string& name : keys_e2e::seen_names(*map))
+            if (name.starts_with("menu-item-")) out.insert(name);
+    return out;
+}
+
+// F10 opens the first menu with the ring on its first entry; Right walks to every other menu and
+// round to the first; Down moves along each; Escape closes the menu.
+void menus_by_f10(Keys& k) {
+    ASSERT_TRUE(k.key("F10"));
+    const std::optional<Tabs> opened = k.tabs_where([](const Tabs& t) { return !t.scope.empty() && t.focused; });
+    ASSERT_TRUE(opened) << "F10 opened no menu";
+    EXPECT_FALSE(opened->focused_element().starts_with("menu-tab")) << "the ring starts on an entry";
+    const std::set<std::string> first = entries(k.editor);
+    ASSERT_FALSE(first.empty());
+    std::set<std::string> shown = first;
+    std::size_t menus = 1;
+    for (; menus < 12; ++menus) {
+        ASSERT_TRUE(k.key("Right"));
+        ASSERT_TRUE(k.editor.wait_until([&] {
+            const std::set<std::string> now = entries(k.editor);
+            if (now.empty() || now == shown) return false;
+            shown = now;
+            return true;
+        })) << "Right did not move to another menu";
+        if (shown == first) break;
+        const std::optional<Tabs> t = k.tabs_where([](const Tabs& x) { return !x.scope.empty() && x.focused; });
+        ASSERT_TRUE(t);
+        ASSERT_TRUE(k.key("Down"));
+        EXPECT_TRUE(k.tabs_where([&](const Tabs& x) { return x.focused && *x.focused == *t->focused + 1; }))
+            << "Down did not move along the menu";
+    }
+    EXPECT_GE(menus, 3u) << "Right came back round after too few menus";
+    ASSERT_TRUE(k.key("Escape"));
+    EXPECT_TRUE(k.tabs_where([](const Tabs& t) { return t.scope.empty(); })) << "Escape left the menu open";
+}
+
+// Space on every control, and on every control of what that brings up on top: the top is walked,
+// Escape closes it and gives the ring back to its opener; something that blocks nothing takes no
+// ring from the control pressed.
+void crawl_by_keys(std::pair<int, int> size, bool home) {
+    const auto folder = testsupport::own_test_folder(std::string("window_keys_crawl_") + (home ? "home_" : "editor_") +
+                                                     keys_e2e::size_text(size));
+    keys_e2e::Crawl crawl;
+    crawl.launch = [&] { return launch_at(size, folder); };
+    crawl.to_base = [&](testsupport::EditorWindow& e) { return to_editor(e) && (!home || to_home(e)); };
+    crawl.anchors =
+        home ? std::vector<std::string>{"home-scroll"} : std::vector<std::string>{"top-bar", "side-panel", "timeline"};
+    crawl.press = [](testsupport::EditorWindow& e, const std::string& name) {
+        Keys k{e};
+        for (int i = 0; i < 300; ++i) {
+            const std::optional<Tabs> t = k.tabs();
+            if (!t || !std::ranges::any_of(t->stops, [&](const Stop& s) { return s.element == name; })) return false;
+            if (t->focused_element() == name) return k.key("space");
+            if (!k.key("Tab")) return false;
+        }
+        return false;
+    };
+    crawl.controls_of = [](testsupport::EditorWindow&, const Snapshot& s) {
+        std::vector<std::string> out;
+        for (const Stop& stop : s.tabs.stops)
+            if (!stop.main && !stop.field) out.push_back(stop.element);
+        return out;
+    };
+    using Path = keys_e2e::Crawl::Path;
+    crawl.on_top = [&](testsupport::EditorWindow& e, const Snapshot&, const Snapshot&, const Path& path) {
+        Keys k{e};
+        lap(k, keys_e2e::Crawl::text(path), false);
+    };
+    crawl.on_view = [&](testsupport::EditorWindow& e, const Snapshot&, const Path& path) {
+        SCOPED_TRACE(keys_e2e::Crawl::text(path));
+        Keys k{e};
+        covered(k);
+    };
+    crawl.on_escape = [](testsupport::EditorWindow&, const Snapshot& under, const Snapshot& top, const Snapshot& after,
+                         const Path& path) {
+        const std::string where = keys_e2e::Crawl::text(path);
+        keys_e2e::expect_only_the_top_closed(under, top, after, where);
+        // Opened from the window's own walk, its opener has the ring again.
+        if (under.tabs.scope.empty()) {
+            EXPECT_EQ(after.tabs.focused_element(), path.back())
+                << where << ": Escape did not give the ring back to the control that opened it";
+        }
+    };
+    crawl.on_card = [](testsupport::EditorWindow&, const Snapshot& before, const Snapshot& now, const Path& path) {
+        // A card or notice that came up took no ring from the control pressed, while that is there
+        // (a field the press itself gave the keys, as the Ask tab's, is where the person is now).
+        if (before.tabs.scope == now.tabs.scope && !now.typing &&
+            std::ranges::any_of(now.tabs.stops, [&](const Stop& s) { return s.element == path.back(); })) {
+            EXPECT_EQ(now.tabs.focused_element(), path.back()) << keys_e2e::Crawl::text(path) << " moved the ring";
+        }
+    };
+    // The crawl presses with the ring on: the first Tab gives it.
+    const auto base = crawl.to_base;
+    crawl.to_base = [&, base](testsupport::EditorWindow& e) { return base(e) && Keys{e}.key("Tab"); };
+    crawl.run();
+    if (testing::Test::IsSkipped() || testing::Test::HasFatalFailure()) return;
+    { EXPECT_GT(crawl.tops, 3u) << "the walk opened hardly anything"; }
+    std::fprintf(stderr, "%s %s: %zu presses, %zu things on top, %zu other views, %zu cards, %zu restarts\n",
+                 home ? "Home" : "editor", keys_e2e::size_text(size).c_str(), crawl.presses, crawl.tops, crawl.views,
+                 crawl.cards, crawl.restarts);
+}
+
+TEST(WindowKeysE2E, TabWalksHomeAndTheEditorAndF6AndF10ReachTheirRegionsAndMenus) {
+    for (const auto& size : sizes) {
+        const std::string where = keys_e2e::size_text(size);
+        SCOPED_TRACE(where);
+        const auto folder = testsupport::own_test_folder("window_keys_laps_" + where);
+        testsupport::EditorWindow editor(launch_at(size, folder));
+        if (editor.no_display()) GTEST_SKIP() << editor.failure();
+        ASSERT_TRUE(editor.ready()) << editor.failure();
+        ASSERT_TRUE(to_editor(editor));
+        Keys k{editor};
+        editor_keys_without_ring(editor, k);
+        lap(k, "the editor", true);
+        regions_by_f6(k, "the editor", 4);
+        // Escape lets go of the walk: Space plays again.
+        ASSERT_TRUE(k.key("Escape"));
+        EXPECT_TRUE(k.tabs_where([](const Tabs& t) { return !t.focused; })) << "Escape kept the ring";
+        editor_keys_without_ring(editor, k);
+        menus_by_f10(k);
+        ASSERT_TRUE(to_home(editor));
+        // On Home nothing is bound to the arrows: they walk too.
+        ASSERT_TRUE(k.key("Down"));
+        EXPECT_TRUE(k.tabs_where([](const Tabs& t) { return t.focused == 0u; })) << "Down on Home reached no control";
+        ASSERT_TRUE(k.key("Escape"));
+        lap(k, "Home", true);
+        regions_by_f6(k, "Home", 2);
+        ASSERT_TRUE(k.key("Escape"));
+        menus_by_f10(k);
+    }
+}
+
+TEST(WindowKeysE2E, EveryStackInTheEditorIsWalkedAt1280x720) { crawl_by_keys(sizes[0], false); }
+TEST(WindowKeysE2E, EveryStackInTheEditorIsWalkedAt1440x900) { crawl_by_keys(sizes[1], false); }
+
+}  // namespace
+}  // namespace window_keys_e2e_test

@@ -1,0 +1,303 @@
+// The keyboard's walk of a whole window (no dialog in front), the regions F6 moves between, the
+// menus' arrows and Alt on its own, on the headless back end.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "gui/keys_layer.hpp"
+#include "gui/tab_focus.hpp"
+#include "gui/tests/app_fixture.hpp"
+
+GUI_ACTIONS(tw_test, Play, StepBack)
+
+namespace {
+
+using namespace gui;
+
+KeyInput key(std::string name, Modifiers m = {}, bool down = true) {
+    KeyInput k;
+    k.key = std::move(name);
+    k.modifiers = m;
+    k.down = down;
+    if (k.key == "space" && down) k.key_char = " ";
+    return k;
+}
+
+Modifiers shift() {
+    Modifiers m;
+    m.shift = true;
+    return m;
+}
+
+// A window of three regions: a bar of three buttons, a column of two, and a content area whose
+// buttons are drawn in another order than they are read (the last drawn stands left of the others),
+// with a drag handle, a button under a card that covers it, and the card's own button. Space is
+// bound to Play and Left to StepBack; `dialog` puts a dialog of two buttons in front.
+struct Walk : ::testing::Test {
+    TestApp t;
+    std::vector<std::string> log;
+    bool dialog = false;
+    bool menu = false;
+    WindowHandle w;
+
+    Div button(const char* id, float w_px = 60) {
+        return div()
+            .id(id)
+            .w(px(w_px))
+            .h(px(24))
+            .cursor(Cursor::PointingHand)
+            .on_click([this, id](const ClickEvent& e, Window&, App&) {
+                log.push_back(std::string(e.keyboard ? "key " : "") + id);
+            });
+    }
+
+    Walk() {
+        Keyboard& keys = Keyboard::of(t.app());
+        keys.bind_keys({*KeyBinding::make("space", std::make_unique<tw_test::Play>(), "Editor"),
+                        *KeyBinding::make("left", std::make_unique<tw_test::StepBack>(), "Editor")});
+        w = guitest::open(t, {600, 400}, [this] {
+            auto root = div()
+                            .id("root")
+                            .relative()
+                            .size_full()
+                            .flex_col()
+                            .with(key_context("Editor"))
+                            .with(on_action<tw_test::Play>(
+                                [this](const tw_test::Play&, KeyDispatchContext&) { log.push_back("play"); }))
+                            .with(on_action<tw_test::StepBack>(
+                                [this](const tw_test::StepBack&, KeyDispatchContext&) { log.push_back("step back"); }));
+            root.child(div()
+                           .id("bar")
+                           .with(tab_region())
+                           .flex_row()
+                           .h(px(30))
+                           .child(button("b1"))
+                           .child(button("b2"))
+                           .child(button("b3")));
+            auto body = div().flex_row().flex_1();
+            body.child(
+                div().id("column").with(tab_region()).flex_col().w(px(100)).child(button("c1")).child(button("c2")));
+            auto content = div().id("content").with(tab_region()).relative().flex_1().flex_col();
+            content.child(div().flex_row().p_l(px(70)).child(button("late-left-neighbour")).child(button("right")));
+            content.child(div()
+                              .id("handle")
+                              .h(px(8))
+                              .w(px(200))
+                              .cursor(Cursor::ResizeUpDown)
+                              .on_click([](const ClickEvent&, Window&, App&) {}));
+            content.child(div().h(px(40)).child(button("covered")));
+            // Drawn last, read first on its line.
+            content.child(button("first").absolute().left(px(0)).top(px(0)));
+            // Only a press: it hears the press and its release.
+            content.child(div()
+                              .id("press-only")
+                              .absolute()
+                              .left(px(300))
+                              .top(px(100))
+                              .w(px(40))
+                              .h(px(20))
+                              .cursor(Cursor::PointingHand)
+                              .on_mouse_down(MouseButton::Left,
+                                             [this](const MouseDownEvent&, Window&, App&) { log.push_back("down"); })
+                              .on_mouse_up(MouseButton::Left,
+                                           [this](const MouseUpEvent&, Window&, App&) { log.push_back("up"); }));
+            body.child(std::move(content));
+            root.child(std::move(body));
+            // A card over the covered button: it blocks nothing else.
+            root.child(div()
+                           .id("card")
+                           .absolute()
+                           .left(px(100))
+                           .top(px(64))
+                           .w(px(200))
+                           .h(px(60))
+                           .occlude()
+                           .with(tab_region())
+                           .child(button("card-ok")));
+            if (dialog)
+                root.child(div()
+                               .id("dialog")
+                               .absolute()
+                               .left(px(200))
+                               .top(px(200))
+                               .flex_col()
+                               .with(tab_scope())
+                               .child(button("d1"))
+                               .child(button("d2").with(starts_focus())));
+            if (menu)
+                root.child(div()
+                               .id("menu")
+                               .absolute()
+                               .left(px(400))
+                               .top(px(40))
+                               .flex_col()
+                               .with(tab_scope())
+                               .with(arrow_walk())
+                               .child(button("m1"))
+                               .child(button("m2"))
+                               .child(button("m3")));
+            return AnyElement(std::move(root));
+        });
+    }
+    Window& window() { return t.window(w); }
+    void press(const KeyInput& k) {
+        t.inject(k);
+        if (k.key_char) t.inject(TextInput{*k.key_char});
+    }
+    void redraw() {
+        window().refresh();
+        t.run_until_parked();
+    }
+    // The element id of the control with the tab focus, or "" for none.
+    std::string focused() {
+        const TabStops s = tab_stops(window());
+        return s.focused ? s.stops[*s.focused].id : std::string();
+    }
+    std::vector<std::string> stops() {
+        std::vector<std::string> out;
+        for (const TabStop& s : tab_stops(window()).stops) out.push_back(s.id);
+        return out;
+    }
+};
+
+TEST_F(Walk, TabWalksEveryButtonAPressReachesRegionByRegionInReadingOrderWithTheRing) {
+    const std::vector<std::string> order{"b1",    "b2",         "b3",     "c1", "c2", "first", "late-left-neighbour",
+                                         "right", "press-only", "card-ok"};
+    EXPECT_EQ(stops(), order) << "the handle and the covered button are no stops";
+    EXPECT_EQ(focused(), "") << "nothing has the tab focus before Tab";
+    EXPECT_EQ(window().focus_ring(), "");
+    for (std::size_t i = 0; i <= order.size(); ++i) {
+        press(key("tab"));
+        EXPECT_EQ(focused(), order[i % order.size()]);
+        EXPECT_FALSE(window().focus_ring().empty());
+    }
+    press(key("tab", shift()));
+    EXPECT_EQ(focused(), order.back());
+    press(key("tab", shift()));
+    EXPECT_EQ(focused(), order[order.size() - 2]);
+}
+
+TEST_F(Walk, SpaceAndEnterAreTheBindingsUntilTabAndAgainAfterThePointerOrLettingGo) {
+    press(key("space"));
+    EXPECT_EQ(log, (std::vector<std::string>{"play"}));
+    press(key("tab"));
+    press(key("space"));
+    press(key("enter"));
+    EXPECT_EQ(log, (std::vector<std::string>{"play", "key b1", "key b1"}));
+    // The pointer pressed anywhere: the walk ends and Space plays again.
+    t.click({590, 390});
+    EXPECT_EQ(focused(), "");
+    EXPECT_EQ(window().focus_ring(), "");
+    press(key("space"));
+    EXPECT_EQ(log.back(), "play");
+    press(key("tab"));
+    EXPECT_TRUE(let_go_of_window_walk(window()));
+    EXPECT_FALSE(let_go_of_window_walk(window()));
+    press(key("space"));
+    EXPECT_EQ(log.back(), "play");
+}
+
+TEST_F(Walk, AControlThatTakesOnlyThePressHearsItsReleaseToo) {
+    while (focused() != "press-only") press(key("tab"));
+    log.clear();
+    press(key("space"));
+    EXPECT_EQ(log, (std::vector<std::string>{"down", "up"}));
+    EXPECT_EQ(focused(), "press-only") << "the key's click is no pointer press";
+}
+
+TEST_F(Walk, F6MovesToTheFirstControlOfTheNextRegionAndBack) {
+    press(key("f6"));
+    EXPECT_EQ(focused(), "b1");
+    press(key("tab"));
+    press(key("f6"));
+    EXPECT_EQ(focused(), "c1");
+    press(key("f6"));
+    EXPECT_EQ(focused(), "first");
+    press(key("f6"));
+    EXPECT_EQ(focused(), "card-ok");
+    press(key("f6"));
+    EXPECT_EQ(focused(), "b1");
+    press(key("f6", shift()));
+    EXPECT_EQ(focused(), "card-ok");
+}
+
+TEST_F(Walk, TheArrowsWalkWhereNoBindingTakesThemAndAMenusUpAndDownWalkIt) {
+    press(key("right"));
+    EXPECT_EQ(focused(), "b1") << "Right is bound to nothing: it walks";
+    press(key("down"));
+    EXPECT_EQ(focused(), "b2");
+    press(key("left"));
+    EXPECT_EQ(log, (std::vector<std::string>{"step back"}));
+    EXPECT_EQ(focused(), "b2") << "Left is the binding's";
+    menu = true;
+    redraw();
+    EXPECT_EQ(focused(), "m1");
+    press(key("down"));
+    press(key("down"));
+    EXPECT_EQ(focused(), "m3");
+    press(key("up"));
+    EXPECT_EQ(focused(), "m2");
+    // Opened by the pointer, a menu has no entry picked: Space presses none, Down starts at its first.
+    menu = false;
+    redraw();
+    t.click({590, 390});
+    menu = true;
+    redraw();
+    EXPECT_EQ(focused(), "");
+    log.clear();
+    press(key("space"));
+    EXPECT_TRUE(log.empty()) << log.front();
+    press(key("down"));
+    EXPECT_EQ(focused(), "m1");
+}
+
+TEST_F(Walk, ADialogTakesTheRingAtItsStartAndGivesItBackWhereTheWalkWas) {
+    press(key("tab"));
+    press(key("tab"));
+    EXPECT_EQ(focused(), "b2");
+    dialog = true;
+    redraw();
+    EXPECT_EQ(tab_stops(window()).scope_id, "dialog");
+    EXPECT_EQ(focused(), "d2") << "its marked control";
+    press(key("tab"));
+    EXPECT_EQ(focused(), "d1");
+    press(key("space"));
+    EXPECT_EQ(log, (std::vector<std::string>{"key d1"}));
+    dialog = false;
+    redraw();
+    EXPECT_EQ(focused(), "b2");
+    EXPECT_EQ(window().focus_ring(), tab_stops(window()).stops[1].key);
+}
+
+TEST(AltKey, OnItsOwnItIsPressedWhenLetGoAndNotWithAnotherKey) {
+    TestApp t;
+    Keyboard::of(t.app());
+    std::vector<std::string> seen;
+    // A listener on the root hears every press that reaches it.
+    (void)guitest::open(t, {200, 100}, [&] {
+        return AnyElement(
+            div().id("root").size_full().with(on_key_down([&](const KeyDownEvent& e, KeyDispatchContext&) {
+                seen.push_back(e.keystroke.key + (e.keystroke.modifiers.alt ? "+alt" : ""));
+            })));
+    });
+    Modifiers alt;
+    alt.alt = true;
+    t.inject(key("alt", alt));
+    t.inject(key("alt", {}, false));
+    EXPECT_EQ(seen, (std::vector<std::string>{"alt+alt", "alt"}));
+    seen.clear();
+    t.inject(key("alt", alt));
+    t.inject(key("f", alt));
+    t.inject(key("alt", {}, false));
+    EXPECT_EQ(seen, (std::vector<std::string>{"alt+alt", "f+alt"}));
+    seen.clear();
+    // A press of the pointer between is no Alt on its own either.
+    t.inject(key("alt", alt));
+    t.click({10, 10});
+    t.inject(key("alt", {}, false));
+    EXPECT_EQ(seen, (std::vector<std::string>{"alt+alt"}));
+}
+
+}  // namespace
