@@ -366,8 +366,7 @@ TEST(ChatModelPrompt, InstructionsGrammarAndCuts) {
     const auto lines = chat_prompt_action_lines();
     ASSERT_EQ(lines.size(), 71u);
     EXPECT_EQ(lines[19], "shorten: make the whole video about v seconds long");
-    EXPECT_EQ(lines[70],
-              "unknown: not a video-editing command");
+    EXPECT_EQ(lines[70], "unknown: not a video-editing command");
 
     const JsonObject prompt = chat_model_prompt("  " + std::string(500, 'x') + "  ");
     ASSERT_EQ(prompt.size(), 5u);

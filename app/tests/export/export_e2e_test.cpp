@@ -140,7 +140,6 @@ TEST(ExportE2E, TheSizeThePanelShowsIsTheWrittenFilesWithinAQuarter) {
     }
 }
 
-
 // The Save window proposes the project's name as the file's: every character a file may hold kept
 // (apostrophes, commas, accents), the others a blank, and a name longer than a file name may be
 // ends after its last whole word that fits (with room for " (2)" and the ending).
