@@ -50,7 +50,7 @@ fs::path song_project(const fs::path& folder, const fs::path& song) {
     core::Asset music = asset("song", AssetKind::Audio, kSongSeconds, true, song.filename().string());
     music.src = song.string();
     p.assets.emplace(music.id, music);
-    put(p, media("c1", "v1", 0.0, kVideoSeconds, "clip"));
+    put(p, opstest::media("c1", "v1", 0.0, kVideoSeconds, "clip"));
     const fs::path path = folder / "songs.korvane";
     std::ofstream(path) << core::project_to_json(p);
     return path;
