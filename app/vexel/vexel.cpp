@@ -190,6 +190,16 @@ std::pair<std::uint16_t, std::uint16_t> Vexel::local_hour_minute() const {
     return services.local_hour_minute ? services.local_hour_minute() : core::local_hour_minute();
 }
 
+void close_file_windows_with_their_windows(Vexel& v, gui::Context<Vexel>& cx) {
+    v.links.subscriptions.push_back(cx.observe(cx.entity(), [](Vexel& x, gui::Context<Vexel>&) {
+        std::erase_if(x.imports.asked_windows, [&](const AskedFileWindow& a) {
+            if (a.asking && a.asking(x)) return false;
+            a.stop->request_stop();
+            return true;
+        });
+    }));
+}
+
 gui::Entity<Vexel> new_test_vexel(gui::App& app, core::Project project, VexelFakes fakes) {
     fakes.app = &app;
     return app.new_entity<Vexel>([&](gui::Context<Vexel>& cx) {

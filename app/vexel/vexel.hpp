@@ -505,6 +505,9 @@ using StopLink = std::stop_callback<std::function<void()>>;
 [[nodiscard]] ProjectStore editor_project_store();
 
 // A for_tests view held by an entity of `app`, with its own weak handle set for its tasks.
+// From now on, after every change of the view, closes the file windows whose window of the editor
+// has closed (AskedFileWindow). Every view is made with it, a test's too.
+void close_file_windows_with_their_windows(Vexel& v, gui::Context<Vexel>& cx);
 [[nodiscard]] gui::Entity<Vexel> new_test_vexel(gui::App& app, core::Project project, VexelFakes fakes);
 
 // Runs `f(vexel)` when the entity still exists, then notifies it; false when it is gone.

@@ -451,16 +451,6 @@ bool file_window_answer_lands(Vexel& v, const std::stop_token& token) {
     return open;
 }
 
-void close_file_windows_with_their_windows(Vexel& v, gui::Context<Vexel>& cx) {
-    v.links.subscriptions.push_back(cx.observe(cx.entity(), [](Vexel& x, gui::Context<Vexel>&) {
-        std::erase_if(x.imports.asked_windows, [&](const AskedFileWindow& a) {
-            if (a.asking && a.asking(x)) return false;
-            a.stop->request_stop();
-            return true;
-        });
-    }));
-}
-
 void on_paths_answer(Vexel& v, const platform::PathsAnswer& answer,
                      const std::function<void(Vexel&, std::vector<std::filesystem::path>)>& then) {
     if (!answer) {

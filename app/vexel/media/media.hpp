@@ -110,9 +110,6 @@ void ask_paths_then(Vexel& v, platform::OpenPathsOptions options,
 // On the answer of such a file window: false when it goes nowhere, its window having closed. The file
 // window is forgotten either way.
 [[nodiscard]] bool file_window_answer_lands(Vexel& v, const std::stop_token& token);
-// From now on, after every change of the view, closes the file windows whose window of the editor
-// has closed.
-void close_file_windows_with_their_windows(Vexel& v, gui::Context<Vexel>& cx);
 // The answer of a file window: an error sentence on the status line, a cancel nothing, paths `then`.
 void on_paths_answer(Vexel& v, const platform::PathsAnswer& answer,
                      const std::function<void(Vexel&, std::vector<std::filesystem::path>)>& then);
