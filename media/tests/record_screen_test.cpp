@@ -792,7 +792,8 @@ TEST(RecordingEncoder, StepsDownToAFasterTwinInTheSameFileOnceBehind) {
             f->width = look->width;
             f->height = look->height;
             ASSERT_GE(av_frame_get_buffer(f.get(), 32), 0);
-            for (int plane = 0; plane < 3; ++plane) {
+            // The encoder's own picture format: two planes (NV12) or three.
+            for (int plane = 0; plane < 3 && f->data[plane] != nullptr; ++plane) {
                 const int rows = plane == 0 ? f->height : (f->height + 1) / 2;
                 for (int y = 0; y < rows; ++y)
                     std::memset(f->data[plane] + std::ptrdiff_t(y) * f->linesize[plane],
