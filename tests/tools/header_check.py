@@ -101,8 +101,14 @@ def main() -> int:
 
     headers = subprocess.run(["git", "-C", root, "ls-files", "--", *(f"{f}/*.hpp" for f in FOLDERS)],
                              check=True, capture_output=True, text=True).stdout.split()
-    unplaced, runs = [], []
+    # A folder this build leaves out (the benchmarks in CI) has no flags to give: its headers are
+    # checked by the build that has it.
+    built = {os.path.relpath(d, root).split(os.sep)[0] for d in by_dir if d.startswith(root + os.sep)}
+    unplaced, runs, left_out = [], [], 0
     for rel in headers:
+        if rel.split("/")[0] not in built:
+            left_out += 1
+            continue
         if only and not rel.startswith(only):
             continue
         with open(os.path.join(root, rel), encoding="utf-8") as f:
@@ -129,7 +135,8 @@ def main() -> int:
                 print("\n".join("    " + line for line in err.splitlines()[:6]))
     for rel in unplaced:
         print(f"{rel}: no source beside it says which flags it is built with")
-    print(f"{len(runs)} headers compiled on their own, {failed} failed, {len(unplaced)} not placed")
+    left = f", {left_out} in folders this build leaves out" if left_out else ""
+    print(f"{len(runs)} headers compiled on their own, {failed} failed, {len(unplaced)} not placed{left}")
     return 1 if failed or unplaced else 0
 
 
