@@ -145,6 +145,8 @@ void write_export_object(core::JsonWriter& w, const Vexel& v) {
             } else if constexpr (std::is_same_v<S, ExportDone>) {
                 w.member_string("phase", "done");
                 w.member_string("path", screen.output.string());
+                // What the done screen says of files the video was made without, or read with errors.
+                if (v.exporting->panel->notice) w.member_string("note", *v.exporting->panel->notice);
             } else {
                 w.member_string("phase", "failed");
                 w.member_string("why", screen.message);

@@ -477,6 +477,10 @@ TEST(RootQaState, LiveKeysFollowTheirFields) {
     set([](app::Vexel& v) { v.exporting->panel->screen = app::ExportDone{"/tmp/out.mp4"}; });
     EXPECT_EQ(core::json_to_string(*state().find("export"), core::JsonStyle::compact),
               R"({"phase":"done","path":"/tmp/out.mp4"})");
+    set([](app::Vexel& v) { v.exporting->panel->notice = "clip.mp4 couldn't be read cleanly from 0:09 to 0:16."; });
+    EXPECT_EQ(
+        core::json_to_string(*state().find("export"), core::JsonStyle::compact),
+        R"({"phase":"done","path":"/tmp/out.mp4","note":"clip.mp4 couldn't be read cleanly from 0:09 to 0:16."})");
 
     // The samples bar counts only while nothing was done or undone since it came.
     EXPECT_FALSE(state().find("sampleBar")->as_bool());
