@@ -24,6 +24,7 @@
 #include "app/vexel/export/export_texts.hpp"
 #include "app/shell/data_dir.hpp"
 #include "app/vexel/inspector/inspector_state.hpp"
+#include "app/vexel/media/media_reading.hpp"
 #include "app/vexel/library/drawer_state.hpp"
 #include "app/vexel/podcast/podcast_state.hpp"
 #include "app/vexel/posts/posts.hpp"
@@ -196,6 +197,12 @@ std::string qa_state_reply(const Vexel& v, const gui::Window&) {
                                        ? std::nullopt
                                        : std::optional<double>(v.stage->preview_copy_progress.front().progress));
     w.member_uint("pictures", v.stage->laid_out_boxes);
+    // The project's files the import's reading found unreadable, by asset name.
+    w.key("unreadable");
+    w.begin_array();
+    for (const auto& [id, asset] : p.assets)
+        if (file_unreadable(v, asset)) w.write_string(asset.name);
+    w.end_array();
     // The stage shows the answer to the last list it asked for (the pictures of where the playhead
     // stands), not a late answer shown on the way there.
     const auto& asked = v.stage->engine ? v.stage->engine->last_layers() : std::vector<media::PreviewLayer>{};

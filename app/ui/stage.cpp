@@ -24,6 +24,7 @@
 #include "app/vexel/graphics/graphics.hpp"
 #include "app/vexel/graphics/infographic_editor.hpp"
 #include "app/vexel/look/clip_jobs.hpp"
+#include "app/vexel/media/media_reading.hpp"
 #include "app/vexel/project/projects.hpp"
 #include "app/vexel/kit/text_input.hpp"
 #include "app/vexel/stage/stage_state.hpp"
@@ -125,8 +126,8 @@ gui::Div preview_copy_notice(const std::string& text, float top) {
     return kit::with_tip(std::move(pill), kit::tip_text(preview_copy_tip));
 }
 
-gui::Div empty_hint(const Vexel& v) {
-    gui::WeakEntity<Vexel> self = v.services.self;
+// A layer over the whole preview box, its content in the middle.
+gui::Div over_the_preview() {
     return gui::div()
         .absolute()
         .top(px(0))
@@ -135,7 +136,29 @@ gui::Div empty_hint(const Vexel& v) {
         .h(gui::relative(1))
         .flex_col()
         .items_center()
-        .justify_center()
+        .justify_center();
+}
+
+// The files of the picture at the playhead that are missing or can't be read, over the black they
+// leave, as the Media list marks them.
+gui::Div file_mark_notice(const std::string& text) {
+    gui::Div pill = qa_probe(gui::div().id(std::string("stage-file-mark")), "stage-file-mark");
+    pill = std::move(pill)
+               .p_x(px(10))
+               .p_y(px(5))
+               .rounded(6)
+               .bg(kit::PANEL)
+               .border(1)
+               .border_color(kit::DANGER)
+               .text_size(px(12.5f))
+               .text_color(kit::TEXT)
+               .child(gui::text(text));
+    return over_the_preview().child(std::move(pill));
+}
+
+gui::Div empty_hint(const Vexel& v) {
+    gui::WeakEntity<Vexel> self = v.services.self;
+    return over_the_preview()
         .gap(px(12))
         .p(px(16))
         .text_center()
@@ -523,6 +546,7 @@ gui::AnyElement render_stage(Vexel& v, gui::Window& window) {
     for (auto& e : picture_piece_elements(pieces, rects, w, h, window.scale_factor()))
         box = std::move(box).child(std::move(e));
     if (v.project.clips.empty()) box = std::move(box).child(stage_ui::empty_hint(v));
+    if (auto marks = stage_file_marks(v)) box = std::move(box).child(stage_ui::file_mark_notice(*marks));
     for (const media::TextLayer& layer : text.plain) box = std::move(box).child(render_live_text(layer, w, h));
     if (text_image)
         box = std::move(box).child(gui::img(*text_image).absolute().top(px(0)).left(px(0)).w(px(w)).h(px(h)));

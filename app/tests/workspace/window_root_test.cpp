@@ -346,6 +346,7 @@ TEST(RootQaState, AllKeysInTheirOrder) {
                                                "chatSaid",
                                                "copying",
                                                "pictures",
+                                               "unreadable",
                                                "stageExact",
                                                "recents",
                                                "zoom",
@@ -417,7 +418,7 @@ TEST(RootQaState, AllKeysInTheirOrder) {
                                                "exportSize",
                                                "postsStatus",
                                                "postsCopied"};
-    ASSERT_EQ(expected.size(), 92u);
+    ASSERT_EQ(expected.size(), 93u);
     std::vector<std::string> keys;
     for (const auto& [k, value] : parsed->as_object()) keys.push_back(k);
     EXPECT_EQ(keys, expected);
