@@ -29,7 +29,7 @@ MediaResult<AudioReader> AudioReader::open(const std::filesystem::path& path, ui
     ffmpeg_init_once();
     AudioReader r;
     r.rate_ = std::max(rate, 1u);
-    auto input = open_input(path);
+    auto input = open_input(path, &r.logged_);
     if (!input) return std::unexpected(input.error());
     r.input_ = std::move(*input);
     r.stream_ = av_find_best_stream(r.input_.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
@@ -38,6 +38,7 @@ MediaResult<AudioReader> AudioReader::open(const std::filesystem::path& path, ui
     auto dec = open_decoder(st);
     if (!dec) return std::unexpected(dec.error());
     r.decoder_ = std::move(*dec);
+    r.logged_.watch(r.input_.get(), r.decoder_.get());
     r.packet_ = make_packet();
     r.frame_ = make_frame();
     if (!r.packet_ || !r.frame_) return fail(AVERROR(ENOMEM));
@@ -149,6 +150,8 @@ MediaResult<void> AudioReader::take_frame(AVFrame* frame) {
         const double e = position_ + double(buffered() / 2) / rate_;
         const double g = std::round((s - e) * rate_);
         if (g >= 2) {
+            // Sound skipped in a file the library reported errors for is damage, not a pause.
+            if (damage_ && g >= 0.05 * rate_ && logged_.count() > 0) damage_(e, s, 0);
             std::vector<float> silence(size_t(2 * g), 0.0f);
             append(silence.data(), silence.size());
         } else if (g <= -2) {
@@ -170,14 +173,27 @@ MediaResult<size_t> AudioReader::read_some(std::span<float> out) {
     while (buffered() < n && !end_) {
         int rc = avcodec_receive_frame(decoder_.get(), frame_.get());
         if (rc == AVERROR(EAGAIN)) {
+            const uint64_t logged = logged_.count();
             rc = av_read_frame(input_.get(), packet_.get());
             if (rc == AVERROR_EOF) {
                 int s = avcodec_send_packet(decoder_.get(), nullptr);
                 if (s < 0 && s != AVERROR_EOF) return fail(s);
                 continue;
             }
-            if (rc < 0) return fail(rc);
-            if (packet_->stream_index == stream_) (void)avcodec_send_packet(decoder_.get(), packet_.get());
+            if (rc < 0) {
+                if (damage_) damage_(position_, position_, 1);
+                return fail(rc);
+            }
+            if (packet_->stream_index == stream_) {
+                const int s = avcodec_send_packet(decoder_.get(), packet_.get());
+                // Errors the demuxer or decoder met on the way to this packet are its stretch's.
+                const uint64_t errors = logged_.count() - logged + (s < 0 && s != AVERROR(EAGAIN) ? 1 : 0) +
+                                        ((packet_->flags & AV_PKT_FLAG_CORRUPT) != 0 ? 1 : 0);
+                if (errors > 0 && damage_ && packet_->pts != AV_NOPTS_VALUE) {
+                    const double from = double(packet_->pts) * time_base_ - start_offset_;
+                    damage_(from, from + double(std::max<int64_t>(packet_->duration, 0)) * time_base_, errors);
+                }
+            }
             av_packet_unref(packet_.get());
             continue;
         }
@@ -209,6 +225,7 @@ MediaResult<void> AudioReader::renew_decoder() {
     auto dec = open_decoder(input_->streams[stream_]);
     if (!dec) return std::unexpected(dec.error());
     decoder_ = std::move(*dec);
+    logged_.watch(nullptr, decoder_.get());
     return {};
 }
 

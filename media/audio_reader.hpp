@@ -4,6 +4,7 @@
 #include "media/ffmpeg.hpp"
 
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -33,6 +34,11 @@ public:
     // Fill timestamp gaps with silence and drop overlaps.
     void set_follow_timestamps(bool flag) { follow_timestamps_ = flag; }
 
+    // Told of each stretch of the file's sound (seconds, start time removed) read with errors: a packet
+    // the decoder refused or marked corrupt, or an error the library logged while reading it, and how
+    // many errors that was.
+    void on_damage(std::function<void(double from, double to, uint64_t errors)> told) { damage_ = std::move(told); }
+
     // The input is exhausted and every decoded sample has been handed out.
     [[nodiscard]] bool is_finished() const { return end_ && buffered() == 0; }
     [[nodiscard]] bool at_end_of_input() const { return end_; }
@@ -53,6 +59,7 @@ private:
     void append(const float* samples, size_t count);
     void reset_resampler();
 
+    LoggedErrors logged_;  // before the contexts, which may log as they close
     FormatPtr input_;
     int stream_ = -1;
     CodecPtr decoder_;
@@ -69,6 +76,7 @@ private:
     uint32_t rate_ = 48000;
     bool end_ = false;
     bool follow_timestamps_ = false;
+    std::function<void(double, double, uint64_t)> damage_;
 };
 
 }  // namespace media

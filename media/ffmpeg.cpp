@@ -11,6 +11,9 @@ extern "C" {
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <utility>
 #include <cerrno>
 #include <cmath>
 #include <condition_variable>
@@ -50,12 +53,92 @@ MediaError picture_size_refused(AVCodecID codec, int64_t width, int64_t height) 
                                                   : " pixels, and a video can be at most 8192 × 4352.")};
 }
 
+namespace ffmpeg_detail {
+
+// The error counters, in chunks made once and never freed, so that a context logging while it closes
+// (a decoder's threads ending) counts into a live counter whatever became of its reader. A slot given
+// back is taken again by a later reader.
+constexpr std::size_t kCounterChunk = 1024;
+constexpr std::size_t kCounterChunks = 1024;
+std::atomic<std::atomic<uint64_t>*> counter_chunks[kCounterChunks];
+std::mutex counter_lock;
+std::vector<uint32_t> free_counters;
+uint32_t next_counter = 1;
+
+std::atomic<uint64_t>* counter(uint32_t slot) {
+    if (slot == 0) return nullptr;
+    std::atomic<uint64_t>* chunk = counter_chunks[slot / kCounterChunk].load(std::memory_order_acquire);
+    return chunk == nullptr ? nullptr : &chunk[slot % kCounterChunk];
+}
+
+uint32_t take_counter() {
+    std::lock_guard hold(counter_lock);
+    uint32_t slot = 0;
+    if (!free_counters.empty()) {
+        slot = free_counters.back();
+        free_counters.pop_back();
+    } else if (next_counter < kCounterChunk * kCounterChunks) {
+        slot = next_counter++;
+        std::atomic<std::atomic<uint64_t>*>& chunk = counter_chunks[slot / kCounterChunk];
+        if (chunk.load(std::memory_order_relaxed) == nullptr)
+            chunk.store(new std::atomic<uint64_t>[kCounterChunk](), std::memory_order_release);
+    }
+    if (std::atomic<uint64_t>* c = counter(slot)) c->store(0);
+    return slot;
+}
+
+void give_counter(uint32_t slot) {
+    if (slot == 0) return;
+    std::lock_guard hold(counter_lock);
+    free_counters.push_back(slot);
+}
+
+// The library's log, as its default prints it, with each error counted for the source it belongs to:
+// a demuxer logs with its format context, a decoder with its codec context or, when it decodes on
+// threads of its own, with copies of it that carry the same user data.
+void log_counting_errors(void* avcl, int level, const char* format, va_list args) {
+    if (level <= AV_LOG_ERROR && avcl != nullptr) {
+        const AVClass* cls = *static_cast<const AVClass* const*>(avcl);
+        void* tag = nullptr;
+        if (cls == avcodec_get_class()) tag = static_cast<AVCodecContext*>(avcl)->opaque;
+        else if (cls == avformat_get_class()) tag = static_cast<AVFormatContext*>(avcl)->opaque;
+        if (std::atomic<uint64_t>* c = counter(static_cast<uint32_t>(reinterpret_cast<std::uintptr_t>(tag))))
+            c->fetch_add(1, std::memory_order_relaxed);
+    }
+    av_log_default_callback(avcl, level, format, args);
+}
+
+}  // namespace ffmpeg_detail
+
+LoggedErrors::LoggedErrors() : slot_(ffmpeg_detail::take_counter()) {}
+LoggedErrors::~LoggedErrors() { ffmpeg_detail::give_counter(slot_); }
+LoggedErrors::LoggedErrors(LoggedErrors&& other) noexcept : slot_(std::exchange(other.slot_, 0)) {}
+LoggedErrors& LoggedErrors::operator=(LoggedErrors&& other) noexcept {
+    if (this != &other) {
+        ffmpeg_detail::give_counter(slot_);
+        slot_ = std::exchange(other.slot_, 0);
+    }
+    return *this;
+}
+
+uint64_t LoggedErrors::count() const {
+    const std::atomic<uint64_t>* c = ffmpeg_detail::counter(slot_);
+    return c == nullptr ? 0 : c->load(std::memory_order_relaxed);
+}
+
+void LoggedErrors::watch(AVFormatContext* input, AVCodecContext* decoder) const {
+    void* tag = reinterpret_cast<void*>(static_cast<std::uintptr_t>(slot_));
+    if (input != nullptr) input->opaque = tag;
+    if (decoder != nullptr) decoder->opaque = tag;
+}
+
 void ffmpeg_init_once() {
     static std::once_flag once;
     std::call_once(once, [] {
         // A library that can't be opened is told when a recording asks for its devices.
         (void)register_device_inputs();
         av_log_set_level(AV_LOG_ERROR);
+        av_log_set_callback(ffmpeg_detail::log_counting_errors);
     });
 }
 
@@ -176,7 +259,7 @@ MediaResult<FormatPtr> remember_refusal(const std::filesystem::path& path, const
 
 }  // namespace ffmpeg_detail
 
-MediaResult<FormatPtr> open_input(const std::filesystem::path& path) {
+MediaResult<FormatPtr> open_input(const std::filesystem::path& path, const LoggedErrors* watch) {
     auto url = user_file_url(path);
     if (!url) return std::unexpected(url.error());
     struct stat st {};
@@ -211,6 +294,7 @@ MediaResult<FormatPtr> open_input(const std::filesystem::path& path) {
     }
     AVFormatContext* raw = avformat_alloc_context();
     if (raw == nullptr) return fail(AVERROR(ENOMEM));
+    if (watch != nullptr) watch->watch(raw, nullptr);
     AVDictionary* options = nullptr;
     av_dict_set(&options, "protocol_whitelist", "file", 0);
     int rc = avformat_open_input(&raw, url->c_str(), format, &options);

@@ -42,6 +42,28 @@ inline constexpr uint32_t kMaxPictureSide = 16384;
 // callers arriving meanwhile wait until it is done.
 void ffmpeg_init_once();
 
+// A count of the errors the library logs while one source is read: its demuxer's and its decoder's
+// (the decoder's own threads included), many of which it reports in no other way (a damaged stretch
+// skipped, a picture concealed). The counter lives in a table of the program's, so a context that
+// logs while it closes never reaches freed memory; a reader keeps one and may be moved.
+class LoggedErrors {
+public:
+    LoggedErrors();
+    ~LoggedErrors();
+    LoggedErrors(LoggedErrors&& other) noexcept;
+    LoggedErrors& operator=(LoggedErrors&& other) noexcept;
+    LoggedErrors(const LoggedErrors&) = delete;
+    LoggedErrors& operator=(const LoggedErrors&) = delete;
+
+    [[nodiscard]] uint64_t count() const;
+    // Counts what is logged at error level for `input` and `decoder` (either may be null) here.
+    // Needs ffmpeg_init_once.
+    void watch(AVFormatContext* input, AVCodecContext* decoder) const;
+
+private:
+    uint32_t slot_ = 0;  // 0: none (the table was full)
+};
+
 struct FormatCloser {
     void operator()(AVFormatContext* p) const { avformat_close_input(&p); }
 };
@@ -72,10 +94,13 @@ using SwrPtr = std::unique_ptr<SwrContext, SwrFreer>;
 // answer is that URL; the error is ENOENT for a missing file, or a sentence.
 [[nodiscard]] MediaResult<std::string> user_file_url(const std::filesystem::path& path);
 
+class LoggedErrors;
+
 // Opens a user's media file: user_file_url, FFmpeg confined to the "file" protocol, and playlist or
 // list formats (hls, dash, concat and the like, which open further files or addresses of their own)
-// refused; then avformat_find_stream_info. The half-opened input is closed on failure.
-[[nodiscard]] MediaResult<FormatPtr> open_input(const std::filesystem::path& path);
+// refused; then avformat_find_stream_info. The half-opened input is closed on failure. `watch`, when
+// given, counts what the demuxer logs from the start, its reading ahead to find the streams included.
+[[nodiscard]] MediaResult<FormatPtr> open_input(const std::filesystem::path& path, const LoggedErrors* watch = nullptr);
 
 // Whether the demuxer `name` (FFmpeg's comma-separated names) reads other files or addresses named
 // inside the file.

@@ -202,6 +202,14 @@ void Mix::open_slot(MixSlot& slot, double t0) {
         }
         reader.emplace(std::move(*r));
         ++readers_opened_;
+        // The file's own stretches read with errors (a cleaned copy's are the clean-up's business).
+        if (unreadable_) {
+            reader->on_damage([sink = unreadable_, path = src.path](double from, double to, uint64_t errors) {
+                SourceFault damaged{SourceFault::Kind::damaged, 0, 0, {}};
+                damaged.damage.add(from, to, errors);
+                sink(path, damaged);
+            });
+        }
     }
     reader->set_follow_timestamps(true);
     const bool live = src.denoise && !src.cleaned;

@@ -43,7 +43,7 @@ MediaResult<VideoReader> VideoReader::open(const std::filesystem::path& path, ui
         r.tiled_->time = 0;
         return r;
     }
-    auto input = open_input(path);
+    auto input = open_input(path, &r.logged_);
     if (!input) return std::unexpected(input.error());
     r.input_ = std::move(*input);
     AVFormatContext* fmt = r.input_.get();
@@ -55,6 +55,10 @@ MediaResult<VideoReader> VideoReader::open(const std::filesystem::path& path, ui
     auto dec = open_decoder(st, decoder_thread_count(st->codecpar->width, st->codecpar->height), FF_THREAD_FRAME);
     if (!dec) return std::unexpected(dec.error());
     r.decoder_ = std::move(*dec);
+    r.logged_.watch(r.input_.get(), r.decoder_.get());
+    // What the demuxer met while it read ahead to find the streams has no picture of its own; it
+    // counts for the stretches it skips (see StopWatch).
+    r.errors_at_frame_ = r.read_errors();
     r.packet_ = make_packet();
     if (!r.packet_) return fail(AVERROR(ENOMEM));
     r.start_offset_ = start_offset_of(fmt);
@@ -120,6 +124,7 @@ MediaResult<std::optional<VideoReader::Held>> VideoReader::decode_next() {
             }
             if (rc < 0) {
                 if (rc == AVERROR(EAGAIN)) continue;
+                ++errors_;
                 if (++read_errors > kVrErrorBudget) {
                     // A reader that keeps failing counts as ended.
                     end_ = true;
@@ -129,7 +134,9 @@ MediaResult<std::optional<VideoReader::Held>> VideoReader::decode_next() {
                 continue;
             }
             if (packet_->stream_index == stream_) {
+                if ((packet_->flags & AV_PKT_FLAG_CORRUPT) != 0) ++errors_;
                 int s = avcodec_send_packet(decoder_.get(), packet_.get());
+                if (s < 0 && s != AVERROR(EAGAIN)) ++errors_;
                 if (s < 0 && s != AVERROR(EAGAIN) && ++errors > kVrErrorBudget) {
                     av_packet_unref(packet_.get());
                     return fail(s);
@@ -140,6 +147,7 @@ MediaResult<std::optional<VideoReader::Held>> VideoReader::decode_next() {
         }
         if (rc == AVERROR_EOF) return std::optional<Held>{};
         if (rc < 0) {
+            ++errors_;
             if (++errors > kVrErrorBudget) return fail(rc);
             continue;
         }
@@ -155,11 +163,18 @@ MediaResult<std::optional<VideoReader::Held>> VideoReader::decode_next() {
             t = 0;
         }
         ++frames_decoded_;
+        // A frame is damaged from the first error on until a key frame decodes with none: the frames
+        // between build on what the error spoiled.
+        if (frame->decode_error_flags != 0 || (frame->flags & AV_FRAME_FLAG_CORRUPT) != 0) ++errors_;
+        const uint64_t now = this->read_errors();
+        if (now != errors_at_frame_) tainted_ = true;
+        else if (frame->key_frame != 0) tainted_ = false;
+        errors_at_frame_ = now;
         if (first_pending_) {
             first_pending_ = false;
             if (!std::isnan(t)) first_time_ = first_time_ ? std::min(*first_time_, t) : t;
         }
-        return std::optional<Held>(Held{t, std::move(frame)});
+        return std::optional<Held>(Held{t, std::move(frame), tainted_});
     }
 }
 
@@ -190,6 +205,9 @@ MediaResult<void> VideoReader::decode_until(double t) {
 
 void VideoReader::after_reposition(bool first_pending) {
     avcodec_flush_buffers(decoder_.get());
+    // Decoding starts afresh at a key frame: what came before is not built on.
+    tainted_ = false;
+    errors_at_frame_ = read_errors();
     current_.reset();
     next_.reset();
     end_ = false;
@@ -219,7 +237,7 @@ MediaResult<void> VideoReader::seek(double t) {
 MediaResult<void> VideoReader::seek_fallback(Fallback mode, double t) {
     ++seeks_;
     if (mode == Fallback::reopen) {
-        auto input = open_input(path_);
+        auto input = open_input(path_, &logged_);
         if (!input) return std::unexpected(input.error());
         input_ = std::move(*input);
         after_reposition(true);

@@ -80,6 +80,13 @@ public:
         if (next_) return next_->time;
         return std::nullopt;
     }
+    // Whether the held frame was read with errors: FFmpeg reported one while it or a frame it may
+    // build on was read (from the first error up to the next key frame that decodes cleanly), or the
+    // decoder marked it damaged.
+    [[nodiscard]] bool held_damaged() const { return current_ && current_->damaged; }
+    // The errors FFmpeg reported while this reader read its file: the calls that failed, the frames
+    // marked damaged and what the demuxer and decoder logged.
+    [[nodiscard]] uint64_t read_errors() const { return errors_ + logged_.count(); }
     [[nodiscard]] int rotation() const { return rotation_; }
     [[nodiscard]] bool is_still() const { return still_; }
     [[nodiscard]] bool is_tiled() const { return tiled_.has_value(); }
@@ -103,6 +110,7 @@ private:
     struct Held {
         double time = 0;
         FramePtr frame;
+        bool damaged = false;
     };
     enum class Fallback { stream, byte, reopen };
 
@@ -121,6 +129,7 @@ private:
     [[nodiscard]] bool held_is_first() const;
 
     std::filesystem::path path_;
+    LoggedErrors logged_;  // before the contexts, which may log as they close
     FormatPtr input_;
     int stream_ = -1;
     CodecPtr decoder_;
@@ -148,6 +157,11 @@ private:
     std::optional<FrameScaler> fitted_scaler_;
     std::optional<SourceCrop> crop_;
     std::function<void()> pause_;
+    // Errors: those the library returned (its logged ones are counted in logged_), their total when
+    // the last frame came, and whether the frames decoded now may build on a damaged one.
+    uint64_t errors_ = 0;
+    uint64_t errors_at_frame_ = 0;
+    bool tainted_ = false;
     uint64_t seeks_ = 0;
     uint64_t frames_decoded_ = 0;
 };

@@ -26,6 +26,7 @@
 #include "app/vexel/export/export_texts.hpp"
 #include "app/shell/data_dir.hpp"
 #include "app/vexel/inspector/inspector_state.hpp"
+#include "app/vexel/media/media_reading.hpp"
 #include "app/vexel/library/drawer_state.hpp"
 #include "app/vexel/podcast/podcast_state.hpp"
 #include "app/vexel/posts/posts.hpp"
@@ -150,6 +151,8 @@ void write_export_object(core::JsonWriter& w, const Vexel& v) {
             } else if constexpr (std::is_same_v<S, ExportDone>) {
                 w.member_string("phase", "done");
                 w.member_string("path", screen.output.string());
+                // What the done screen says of files the video was made without, or read with errors.
+                if (v.exporting->panel->notice) w.member_string("note", *v.exporting->panel->notice);
             } else {
                 w.member_string("phase", "failed");
                 w.member_string("why", screen.message);
@@ -201,6 +204,12 @@ std::string qa_state_reply(const Vexel& v, const gui::Window&) {
                                        ? std::nullopt
                                        : std::optional<double>(v.stage->preview_copy_progress.front().progress));
     w.member_uint("pictures", v.stage->laid_out_boxes);
+    // The project's files the import's reading found unreadable, by asset name.
+    w.key("unreadable");
+    w.begin_array();
+    for (const auto& [id, asset] : p.assets)
+        if (file_unreadable(v, asset)) w.write_string(asset.name);
+    w.end_array();
     // The stage shows the answer to the last list it asked for (the pictures of where the playhead
     // stands), not a late answer shown on the way there.
     const auto& asked = v.stage->engine ? v.stage->engine->last_layers() : std::vector<media::PreviewLayer>{};

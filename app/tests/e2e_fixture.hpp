@@ -81,24 +81,33 @@ inline std::filesystem::path fixture_project_with_words(const std::filesystem::p
     return path;
 }
 
-// A project with one 2 s ffmpeg-made video clip "c1" on track "v1", written as `folder`/`file`.
-inline std::filesystem::path one_clip_project(const std::filesystem::path& folder, const std::string& file, int width,
-                                              int height) {
+// A project with one clip "c1" on track "v1" playing `seconds` of the video `source` (named by its
+// file name, with sound when `sound`), written as `folder`/`file`.
+inline std::filesystem::path one_clip_project(const std::filesystem::path& folder, const std::string& file,
+                                              const std::filesystem::path& source, double seconds, int width,
+                                              int height, bool sound = false) {
     using namespace opstest;
     std::filesystem::create_directories(folder);
     core::Project p = empty_project();
     p.id = std::filesystem::path(file).stem().string();
     p.name = "One clip";
     p.tracks = {track("v1", TrackKind::Video)};
-    core::Asset a = opstest::asset("v", AssetKind::Video, 2.0, false);
-    a.src = testsupport::video_file({.width = width, .height = height, .seconds = 2.0}).string();
+    core::Asset a = opstest::asset("v", AssetKind::Video, seconds, sound, source.filename().string());
+    a.src = source.string();
     a.width = width;
     a.height = height;
     p.assets.emplace("v", a);
-    put(p, opstest::media("c1", "v1", 0.0, 2.0));
+    put(p, opstest::media("c1", "v1", 0.0, seconds));
     const auto path = folder / file;
     std::ofstream(path) << core::project_to_json(p);
     return path;
+}
+
+// The same with a 2 s ffmpeg-made video of that size.
+inline std::filesystem::path one_clip_project(const std::filesystem::path& folder, const std::string& file, int width,
+                                              int height) {
+    return one_clip_project(folder, file, testsupport::video_file({.width = width, .height = height, .seconds = 2.0}),
+                            2.0, width, height);
 }
 
 inline const core::JsonValue* member(const core::JsonValue& v, std::string_view key) {

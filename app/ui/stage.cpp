@@ -25,6 +25,7 @@
 #include "app/vexel/graphics/graphics.hpp"
 #include "app/vexel/graphics/infographic_editor.hpp"
 #include "app/vexel/look/clip_jobs.hpp"
+#include "app/vexel/media/media_reading.hpp"
 #include "app/vexel/project/projects.hpp"
 #include "app/vexel/kit/text_input.hpp"
 #include "app/vexel/stage/stage_state.hpp"
@@ -126,8 +127,8 @@ gui::Div preview_copy_notice(const std::string& text, float top) {
     return kit::with_tip(std::move(pill), kit::tip_text(preview_copy_tip));
 }
 
-gui::Div empty_hint(const Vexel& v) {
-    gui::WeakEntity<Vexel> self = v.services.self;
+// A layer over the whole preview box, its content in the middle.
+gui::Div over_the_preview() {
     return gui::div()
         .absolute()
         .top(px(0))
@@ -136,7 +137,29 @@ gui::Div empty_hint(const Vexel& v) {
         .h(gui::relative(1))
         .flex_col()
         .items_center()
-        .justify_center()
+        .justify_center();
+}
+
+// The files of the picture at the playhead that are missing or can't be read, over the black they
+// leave, as the Media list marks them.
+gui::Div file_mark_notice(const std::string& text) {
+    gui::Div pill = qa_probe(gui::div().id(std::string("stage-file-mark")), "stage-file-mark");
+    pill = std::move(pill)
+               .p_x(px(10))
+               .p_y(px(5))
+               .rounded(6)
+               .bg(kit::PANEL)
+               .border(1)
+               .border_color(kit::DANGER)
+               .text_size(px(12.5f))
+               .text_color(kit::TEXT)
+               .child(gui::text(text));
+    return over_the_preview().child(std::move(pill));
+}
+
+gui::Div empty_hint(const Vexel& v) {
+    gui::WeakEntity<Vexel> self = v.services.self;
+    return over_the_preview()
         .gap(px(12))
         .p(px(16))
         .text_center()
@@ -542,6 +565,7 @@ gui::AnyElement render_stage(Vexel& v, gui::Window& window) {
                          .h(gui::relative(1)));
     box = std::move(box).child(render_stage_picture(v, window));
     if (v.project.clips.empty()) box = std::move(box).child(stage_ui::empty_hint(v));
+    if (auto marks = stage_file_marks(v)) box = std::move(box).child(stage_ui::file_mark_notice(*marks));
     for (auto& e : canvas_overlays(v, w, h)) box = std::move(box).child(std::move(e));
     box = std::move(box)
               .on_drop<DraggedGraphic>([self](const DraggedGraphic& g, gui::Window& win, gui::App& app) {

@@ -13,6 +13,7 @@
 #include "app/vexel/library/free_library.hpp"
 #include "app/vexel/look/clip_jobs.hpp"
 #include "app/vexel/look/clip_tools_state.hpp"
+#include "app/vexel/media/media_reading.hpp"
 #include "app/vexel/podcast/podcast_state.hpp"
 #include "app/vexel/recording/recording_quit.hpp"
 #include "app/vexel/stage/playback.hpp"
@@ -77,7 +78,9 @@ void install_room_hooks(Vexel& v) {
     };
     v.captions->hooks.awaited = [](const Vexel& view) { return view.moments->short_step != ShortStep::None; };
     // The first project of a run that has not seen the tour starts it.
-    v.home.on_project_opened = {[](Vexel& view) { (void)start_tour_with_first_project(view.tour, view.store.dir); }};
+    v.home.on_project_opened = {[](Vexel& view) { (void)start_tour_with_first_project(view.tour, view.store.dir); },
+                                // Its files are read as the import reads them, and those it would refuse told.
+                                [](Vexel& view) { read_project_media(view, true); }};
     // A tour step whose action the person did moves on.
     install_tour_hooks(v);
 }

@@ -323,6 +323,23 @@ struct AskedFileWindow {
     std::shared_ptr<std::stop_source> stop;
 };
 
+// What the import's reading found of one of the project's files, for the version of it read.
+struct FileReading {
+    std::uint64_t size = 0;
+    std::int64_t modified_ns = 0;
+    bool readable = true;
+};
+
+// The import's reading of the files the project uses, beside the window (app/vexel/media/media_reading).
+struct MediaReadingState {
+    std::map<std::string, FileReading> by_file;  // by the assets' `src`
+    std::string project_id;                      // what the last reading was asked for
+    std::uint64_t revision = 0;
+    bool running = false;
+    bool again = false;     // the project changed while a reading ran
+    bool tell_all = false;  // a reading for an open: every unreadable file is told, not only new ones
+};
+
 // The media drawer: files on their way into the project (one "Adding…" card each), the picture
 // sequence job, and the drawer's own switches.
 struct ImportState {
@@ -341,6 +358,7 @@ struct ImportState {
     bool titles_expanded = false;                // the title-style grid shows every style
     std::uint8_t sticker_movement = 0;           // the entrance motion given to stickers added from the drawer
     std::vector<AskedFileWindow> asked_windows;  // file windows open for a window of the editor
+    MediaReadingState reading;
 };
 
 // What the main window's layout works out each frame (the window size itself is kept with the menu

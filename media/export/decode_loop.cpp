@@ -26,6 +26,12 @@ std::shared_ptr<const BgraFrame> decode_still_picture(const Layer& layer, uint32
     reader->allow_upscale(true);
     auto picture = reader->frame_at(layer.source_in);
     if (!picture) return left_out(picture.error().code);
+    // A picture read with errors is used as it came; being one picture, its damage has no stretch.
+    if (reader->held_damaged() && unreadable) {
+        SourceFault damaged{SourceFault::Kind::damaged, 0, 0, {}};
+        damaged.damage.add_errors(std::max<uint64_t>(reader->read_errors(), 1));
+        unreadable(layer.source_path, damaged);
+    }
     return std::make_shared<const BgraFrame>(std::move(*picture));
 }
 

@@ -22,16 +22,25 @@ struct DecoderReady {
 
 // Notices a source whose pictures end before the length its header states: the reader then holds
 // its last picture for every later request, which is right past the real end and a fault before it.
+// Whether they ended is known only once no later picture came: pictures that come again after the gap
+// were skipped, which is damage in a file the library reported errors for, and a pause of a
+// variable-rate source (a screen recording, a phone) in one it did not.
 class StopWatch {
 public:
     StopWatch(const std::filesystem::path& path, SourceFaultSink told) : path_(path), told_(std::move(told)) {}
 
-    // `asked`: the request's time; `got`: the time of the picture the reader answered with.
-    void check(double asked, double got, double frame_duration) {
-        // A gap of a second at least: variable-rate sources (screen recordings, phones) leave gaps of
-        // several frames where nothing is missing.
+    // `asked`: the request's time; `got`: the time of the picture the reader answered with; `errors`:
+    // the reader's errors so far (those met opening it included). A gap that ends adds its stretch to
+    // `damage` when there were any.
+    void check(double asked, double got, double frame_duration, uint64_t errors, ReadDamage& damage) {
+        if (gap_ && got > gap_->from - frame_duration / 2) {
+            if (errors > 0) damage.add(gap_->from, got, 0);
+            gap_.reset();
+        }
+        // A gap of a second at least: variable-rate sources leave gaps of several frames where
+        // nothing is missing.
         const double gap = std::max(2 * frame_duration, 1.0);
-        if (told_done_ || !told_ || !(asked > got + gap)) return;
+        if (gap_ || told_done_ || !told_ || !(asked > got + gap)) return;
         if (!stated_) {
             // Read once, only when a request looks past the pictures: the length the header states,
             // which is all a source cut short still has whole (a full probe refuses such a file).
@@ -40,8 +49,14 @@ public:
             stated_ = stated != AV_NOPTS_VALUE && stated > 0 ? double(stated) / 1000000.0 : 0.0;
         }
         if (!(asked < *stated_ - 2 * frame_duration)) return;
+        gap_ = Gap{got + frame_duration};
+    }
+
+    // The reading is over: a gap no picture came after is where the pictures stopped.
+    void finish() {
+        if (!gap_ || told_done_) return;
         told_done_ = true;
-        told_(path_, SourceFault{SourceFault::Kind::stopped, 0, got + frame_duration, {}});
+        told_(path_, SourceFault{SourceFault::Kind::stopped, 0, gap_->from, {}});
     }
 
     // Once, when the source was found written over: the time of the last picture read before.
@@ -52,9 +67,13 @@ public:
     }
 
 private:
+    struct Gap {
+        double from = 0;  // the source time of the first picture missing
+    };
     std::filesystem::path path_;
     SourceFaultSink told_;
     std::optional<double> stated_;
+    std::optional<Gap> gap_;
     bool told_done_ = false;
 };
 
@@ -109,7 +128,9 @@ void prefetch_decoder_thread(const std::filesystem::path& path, uint32_t box_wid
     (void)ready.send(answer);
     ready.reset();
 
-    StopWatch watch(path, std::move(told));
+    StopWatch watch(path, told);
+    // The pictures answered with that were read with errors, in source seconds.
+    SourceFault damaged{SourceFault::Kind::damaged, 0, 0, {}};
     // What was read before the source was found written over is all of it the export uses: a raw
     // decoder gives its last frame again for every later request; a picture one gives nothing, and the
     // decode loop shows the layer's last picture.
@@ -118,7 +139,7 @@ void prefetch_decoder_thread(const std::filesystem::path& path, uint32_t box_wid
     bool changed = false;
     while (auto request = requests.recv()) {
         if (changed) {
-            if (!frames.send(last_good ? DecodedFrame{last_good} : DecodedFrame{MissingFrame{}})) return;
+            if (!frames.send(last_good ? DecodedFrame{last_good} : DecodedFrame{MissingFrame{}})) break;
             continue;
         }
         DecodedFrame reply = MissingFrame{};
@@ -145,15 +166,24 @@ void prefetch_decoder_thread(const std::filesystem::path& path, uint32_t box_wid
         if (written_over(stamp, path)) {
             changed = true;
             watch.tell_changed(last_good_time);
-            if (!frames.send(last_good ? DecodedFrame{last_good} : DecodedFrame{MissingFrame{}})) return;
+            if (!frames.send(last_good ? DecodedFrame{last_good} : DecodedFrame{MissingFrame{}})) break;
             continue;
         }
         if (!std::holds_alternative<MissingFrame>(reply)) {
-            if (reader.held_frame() != nullptr) watch.check(request->time, reply_time, reader.frame_duration());
+            if (reader.held_frame() != nullptr)
+                watch.check(request->time, reply_time, reader.frame_duration(), reader.read_errors(), damaged.damage);
+            // A damaged picture spoils every frame of the video it stands for, up to the time asked.
+            if (reader.held_damaged())
+                damaged.damage.add(reply_time, std::max(request->time, reply_time) + reader.frame_duration(), 0);
             if (const auto* shared = std::get_if<SharedRawFrame>(&reply)) last_good = *shared;
             last_good_time = reply_time;
         }
-        if (!frames.send(std::move(reply))) return;
+        if (!frames.send(std::move(reply))) break;
+    }
+    watch.finish();
+    if (told && !damaged.damage.empty()) {
+        damaged.damage.add_errors(reader.read_errors());
+        told(path, damaged);
     }
 }
 

@@ -1,10 +1,11 @@
 // The export's failure paths: an encoder error that is not "no packet yet" or "no more packets", a
 // close that fails and a draw thread that throws each end the export with their reason; sources that
-// stop or change part-way are told with the time they concern.
+// stop, change or are damaged part-way are told with the times they concern.
 #include "export_support.hpp"
 
 #include "base/thread_testing.hpp"
 #include "media/export/writer.hpp"
+#include "tests/support/damaged_media.hpp"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -177,6 +179,80 @@ TEST(ExportFaults, ASourceChangedDuringTheExportIsHeldAndTold) {
             for (size_t b = 0; b < frames[i].data.size(); ++b)
                 diff += std::abs(frames[i].data[b] - frames[119].data[b]);
             EXPECT_LT(diff / double(frames[i].data.size()), 2.0) << "frame " << i << " is not the held picture";
+        }
+    }
+}
+
+// A damaged stretch in a source, made by other encoders with their own settings: the export finishes
+// and tells the file's stretch read with errors once, with times that hold every picture and sound the
+// ffmpeg program decodes differently from the undamaged file, and little else. The undamaged file is
+// told nothing.
+TEST(ExportFaults, AStretchReadWithErrorsIsToldOnceWithItsTimes) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;  // ffmpeg's output options; the name's ending picks the container
+        bool sound;
+    };
+    const std::vector<std::string> picture = {"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=30", "-t", "12"};
+    const std::vector<std::string> tone = {"-f", "lavfi", "-i", "sine=frequency=330:sample_rate=44100", "-t", "12"};
+    const Case cases[] = {
+        {"faults-x264-aac.mp4", {"-c:v", "libx264", "-g", "90", "-c:a", "aac", "-b:a", "96k"}, true},
+        {"faults-x264-baseline.mkv", {"-c:v", "libx264", "-profile:v", "baseline", "-g", "60", "-bf", "0"}, false},
+        {"faults-mpeg4.avi", {"-c:v", "mpeg4", "-q:v", "4", "-g", "45"}, false},
+        {"faults-x265.mp4", {"-c:v", "libx265", "-x265-params", "log-level=error:keyint=60"}, false},
+        {"faults-vp9-opus.webm",
+         {"-c:v", "libvpx-vp9", "-deadline", "realtime", "-cpu-used", "8", "-b:v", "800k", "-c:a", "libopus"},
+         true},
+        {"faults-mjpeg.mov", {"-c:v", "mjpeg", "-q:v", "5"}, false},
+    };
+    unsigned seed = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args = picture;
+        if (c.sound) args.insert(args.end(), tone.begin(), tone.end());
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const fs::path clean = testsupport::make_media(c.name, args);
+        TempDir dir("damaged-stretch");
+        const fs::path bad = testsupport::damaged_copy(clean, dir.path / ("bad-" + std::string(c.name)), seed++);
+        const std::set<double> truth = testsupport::damage_the_ffmpeg_program_sees(clean, bad, c.sound);
+        ASSERT_FALSE(truth.empty()) << "the damage changed nothing the ffmpeg program decodes";
+
+        for (const fs::path& source : {clean, bad}) {
+            media::ExportJob job = small_job(dir.path / "out.mp4", 64, 48, 12.0);
+            job.layers.push_back(video_layer(source, 0, 12));
+            if (c.sound) {
+                media::MixSource sound;
+                sound.path = source;
+                sound.duration = 12;
+                job.sounds.push_back(sound);
+            }
+            ToldFaults faults;
+            job.unreadable = faults.sink();
+            const auto& told = faults.told;
+            const std::atomic<bool> cancel{false};
+            auto result = media::export_video_parallel(std::move(job), cancel, nullptr);
+            ASSERT_TRUE(result) << result.error().message();
+            if (source == clean) {
+                EXPECT_TRUE(told.empty()) << "an undamaged file was told, first as kind " << int(told[0].second.kind);
+                continue;
+            }
+            std::string kinds;
+            for (const auto& [file, f] : told) kinds += " " + std::to_string(int(f.kind)) + "@" + std::to_string(f.at);
+            ASSERT_EQ(told.size(), 1u) << "the damaged file was not told once:" << kinds;
+            EXPECT_EQ(told[0].first, bad);
+            const media::SourceFault& fault = told[0].second;
+            ASSERT_EQ(fault.kind, media::SourceFault::Kind::damaged);
+            EXPECT_GT(fault.damage.errors(), 0u);
+            const auto& stretches = fault.damage.stretches();
+            ASSERT_FALSE(stretches.empty());
+            for (const double t : truth) {
+                const bool held = std::ranges::any_of(
+                    stretches, [&](const auto& s) { return s.first <= t + 0.05 && t <= s.second + 0.05; });
+                EXPECT_TRUE(held) << "damage at " << t << " s lies outside the stretches told, from "
+                                  << stretches.front().first << " to " << stretches.back().second;
+            }
+            EXPECT_GE(stretches.front().first, *truth.begin() - 1.0);
+            EXPECT_LE(stretches.back().second, *truth.rbegin() + 1.0);
         }
     }
 }

@@ -15,6 +15,9 @@
 #include "app/shell/support_memory.hpp"
 #include "app/tests/e2e_fixture.hpp"
 #include "platform/desktop_tools.hpp"
+#include "tests/support/damaged_media.hpp"
+
+#include <set>
 
 namespace export_e2e_test {
 namespace {
@@ -189,6 +192,38 @@ TEST(ExportE2E, TheSaveWindowProposesTheProjectsNameWithEveryCharacterAFileMayHo
     EXPECT_TRUE(spaced.starts_with(stem)) << proposed;
     EXPECT_EQ(spaced[stem.size()], ' ') << "cut inside a word: " << proposed;
     EXPECT_TRUE(stem.starts_with("Sam's trip, day 2 Zoë's café bar and the walk number 0")) << proposed;
+}
+
+// A source with a damaged stretch (64 KiB of random bytes in its middle): the video is made, and the done
+// screen in the window names the file and the stretch, in whole seconds of the file that hold every
+// picture and sound the ffmpeg program decodes damaged there.
+TEST(ExportE2E, TheDoneScreenNamesTheStretchOfASourceThatCouldNotBeReadCleanly) {
+    const fs::path folder = testsupport::own_test_folder("export_damaged_e2e");
+    const fs::path clean = testsupport::make_media(
+        "e2e-damaged-source.mp4",
+        {"-f", "lavfi", "-i", "testsrc2=size=640x360:rate=30", "-f", "lavfi", "-i", "sine=frequency=330", "-t", "14",
+         "-c:v", "libx264", "-preset", "veryfast", "-g", "90", "-c:a", "aac"});
+    const fs::path bad = testsupport::damaged_copy(clean, folder / "clip.mp4", 21);
+    const std::set<double> truth = testsupport::damage_the_ffmpeg_program_sees(clean, bad, true);
+    ASSERT_FALSE(truth.empty());
+    const fs::path project = e2e::one_clip_project(folder, "damaged.korvane", bad, 14.0, 640, 360, true);
+
+    const fs::path out = folder / "exported.mp4";
+    testsupport::EditorWindow editor(launch_saving_to(folder, out, project));
+    if (editor.no_display()) GTEST_SKIP() << editor.failure();
+    ASSERT_TRUE(editor.ready()) << editor.failure();
+    for (const char* probe : {"export", "export-more", "quality-480", "export-go"})
+        ASSERT_TRUE(e2e::click_probe(editor, probe)) << probe;
+    ASSERT_TRUE(editor.wait_for(
+        "map", [](const core::JsonValue& m) { return e2e::probe(m, "export-note").has_value(); }, 120s))
+        << "the done screen shows no note";
+    const auto state = editor.qa_json("state");
+    ASSERT_TRUE(state);
+    const core::JsonValue* exporting = e2e::member(*state, "export");
+    ASSERT_TRUE(exporting);
+    EXPECT_EQ(e2e::text(e2e::member(*exporting, "phase")), "done");
+    EXPECT_EQ(testsupport::stretch_note_mismatch(e2e::text(e2e::member(*exporting, "note")), "clip.mp4", truth), "");
+    EXPECT_TRUE(fs::is_regular_file(out));
 }
 
 }  // namespace

@@ -13,6 +13,9 @@
 #include "core/ops/compound.hpp"
 #include "dfnet/cleaner.hpp"
 #include "media/export/job_builder.hpp"
+#include "tests/support/damaged_media.hpp"
+
+#include <set>
 
 namespace export_job_test {
 namespace {
@@ -257,6 +260,30 @@ TEST(ExportJob, TheDoneScreenNamesAFileTheVideoWasMadeWithout) {
     f.export_small_to(f.dir.path / "out.mp4");
     ASSERT_TRUE(f.on_screen<app::ExportDone>());
     EXPECT_EQ(f.panel().notice, "The look file gone.cube couldn't be read, so the video was made without that look.");
+}
+
+// A source with a damaged stretch (64 KiB of random bytes in the middle of a phone-like MP4): the done
+// screen names the file and the stretch in whole seconds of the file, covering every picture and
+// sound the ffmpeg program decodes damaged there, and not much more.
+TEST(ExportJob, TheDoneScreenNamesTheStretchOfASourceThatCouldNotBeReadCleanly) {
+    const fs::path clean = testsupport::make_media(
+        "done-screen-damaged-source.mp4",
+        {"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=30", "-f", "lavfi", "-i", "sine=frequency=330", "-t", "12",
+         "-c:v", "libx264", "-preset", "veryfast", "-g", "60", "-c:a", "aac"});
+    shell_test::TempDir dir;
+    const fs::path bad = testsupport::damaged_copy(clean, dir.path / "clip.mp4", 7);
+    const std::set<double> truth = testsupport::damage_the_ffmpeg_program_sees(clean, bad, true);
+    ASSERT_FALSE(truth.empty());
+    core::Project p = video_project(12.0);
+    core::Asset& a = p.assets.at("vid");
+    a.name = "clip.mp4";
+    a.src = bad.string();
+    a.has_audio = true;
+    Fixture f(std::move(p));
+    f.export_small_to(f.dir.path / "out.mp4");
+    ASSERT_TRUE(f.on_screen<app::ExportDone>());
+    ASSERT_TRUE(f.panel().notice) << "the done screen says nothing of the damaged stretch";
+    EXPECT_EQ(testsupport::stretch_note_mismatch(*f.panel().notice, "clip.mp4", truth), "");
 }
 
 // A project with a compound clip is flattened once per start: the checks, the voice clean-up wait,

@@ -1,5 +1,5 @@
 // What the done screen says of files broken in every way a person's files break (cut short, zeroed,
-// a stream taken out, another kind of file under a video's name, random bytes, a
+// a stream taken out, another kind of file under a video's name, random bytes, a stretch damaged, a
 // look file that is none): every reader of the export meets them, and each note it leaves is a
 // sentence of our own naming the file, never the libraries' words.
 #include <gtest/gtest.h>
@@ -23,6 +23,7 @@
 #include "core/export/settings.hpp"
 #include "media/export/job_builder.hpp"
 #include "media/export/run.hpp"
+#include "tests/support/damaged_media.hpp"
 #include "tests/support/library_words.hpp"
 #include "tests/support/media_fixtures.hpp"
 
@@ -109,6 +110,8 @@ TEST(ExportNotes, EveryReadersFailureOnFilesBrokenEveryWayIsToldInOurWords) {
     files.push_back({at("empty.mp4")});
     write_bytes(at("notes.mov"), "Shopping: milk, bread.\n");
     files.push_back({at("notes.mov")});
+    testsupport::damaged_copy(clip, at("damaged-middle.mp4"), 11);
+    files.push_back({at("damaged-middle.mp4")});
     cut(photo, at("photo-cut-short.png"), 0.5);
     files.push_back({at("photo-cut-short.png"), core::AssetKind::Image, false});
     files.push_back({at("gone.mp4")});

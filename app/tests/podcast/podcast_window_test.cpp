@@ -21,6 +21,7 @@
 #include "app/vexel/vexel.hpp"
 #include "core/tests/ops_support.hpp"
 #include "gui/keys_simulate.hpp"
+#include "tests/support/poll.hpp"
 
 namespace podcast_window_test {
 namespace {
@@ -224,6 +225,10 @@ struct Root {
         view.update(a, [&](app::Vexel& v, gui::Context<app::Vexel>&) { v.home.editor_open = true; });
         kit.t.open_window({.size = {1440, 900}}, [this](gui::Window&, gui::App&) { return gui::any_view(view); });
         kit.t.run_until_parked();
+        // The camera files are stand-ins the import's reading finds unreadable: its notice comes first.
+        EXPECT_TRUE(testsupport::poll_until(
+            [&] { return !v().imports.reading.running && v().imports.reading.project_id == v().project.id; },
+            [&] { kit.t.run_until_parked(); }));
     }
     const app::Vexel& v() { return view.read(kit.t.app()); }
     void keys(std::string_view k) {
@@ -251,11 +256,12 @@ TEST(CameraKeys, NumbersCutAtThePlayheadOnlyInAPodcast) {
     core::Project plain = project();
     (void)plain.extra.remove("cameras");
     Root r(plain);
+    const std::string said = r.v().status.text;
     const core::Project before = r.v().project;
     for (const char* k : {"1", "2", "3", "4"}) r.keys(k);
     EXPECT_EQ(r.v().project, before);
     EXPECT_TRUE(r.v().history.undo.empty());
-    EXPECT_TRUE(r.v().status.text.empty());
+    EXPECT_EQ(r.v().status.text, said) << "a number key said something outside a podcast";
 }
 
 }  // namespace

@@ -912,12 +912,14 @@ TEST(StageWindow, AnAddedTitleIsDrawnOnThePreview) {
     put(p, media("c1", "v1", 0.0, 5.0));  // a picture that never arrives: the box stays black
     StageWindow s(p, {600, 700}, 1200);
     const gui::Bounds preview = s.probe("preview");
+    // The clip's file is missing, and the stage says so in a box of its own, whose words are left out.
+    const gui::Bounds mark = s.probe("stage-file-mark");
     const auto white = [&] {
         const gui::BgraImage shot = s.k.t.snapshot();
         int n = 0;
         for (float y = preview.top() + 2; y < preview.bottom() - 2; y += 1)
             for (float x = preview.left() + 2; x < preview.right() - 2; x += 1)
-                n += (guitest::pixel(shot, x, y) & 0xE0E0E0u) == 0xE0E0E0u;
+                n += !mark.contains(gui::Point{x, y}) && (guitest::pixel(shot, x, y) & 0xE0E0E0u) == 0xE0E0E0u;
         return n;
     };
     EXPECT_EQ(white(), 0);

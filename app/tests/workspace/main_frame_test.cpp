@@ -501,7 +501,9 @@ TEST(MediaMenu, PointingToAnotherFileRelinksInOneStep) {
         p.assets.emplace(a.id, a);
     }
     fs::create_directories(media.path / "new");
-    for (const char* name : {"a.mp4", "b.mp4"}) std::ofstream(media.path / "new" / name) << "media";
+    // Real videos: a file the import's reading can't read is marked and told apart.
+    for (const char* name : {"a.mp4", "b.mp4"})
+        fs::copy_file(testsupport::video_file({.seconds = 1.0}), media.path / "new" / name);
     auto windows = std::make_shared<PickOne>();
     windows->answer = media.path / "new" / "a.mp4";
     MainFrame f({1440, 900}, true, p, windows);

@@ -350,6 +350,7 @@ TEST(RootQaState, AllKeysInTheirOrder) {
                                                "chatSaid",
                                                "copying",
                                                "pictures",
+                                               "unreadable",
                                                "stageExact",
                                                "recents",
                                                "zoom",
@@ -423,7 +424,7 @@ TEST(RootQaState, AllKeysInTheirOrder) {
                                                "exportSize",
                                                "postsStatus",
                                                "postsCopied"};
-    ASSERT_EQ(expected.size(), 95u);
+    ASSERT_EQ(expected.size(), 96u);
     std::vector<std::string> keys;
     for (const auto& [k, value] : parsed->as_object()) keys.push_back(k);
     EXPECT_EQ(keys, expected);
@@ -483,6 +484,10 @@ TEST(RootQaState, LiveKeysFollowTheirFields) {
     set([](app::Vexel& v) { v.exporting->panel->screen = app::ExportDone{"/tmp/out.mp4"}; });
     EXPECT_EQ(core::json_to_string(*state().find("export"), core::JsonStyle::compact),
               R"({"phase":"done","path":"/tmp/out.mp4"})");
+    set([](app::Vexel& v) { v.exporting->panel->notice = "clip.mp4 couldn't be read cleanly from 0:09 to 0:16."; });
+    EXPECT_EQ(
+        core::json_to_string(*state().find("export"), core::JsonStyle::compact),
+        R"({"phase":"done","path":"/tmp/out.mp4","note":"clip.mp4 couldn't be read cleanly from 0:09 to 0:16."})");
 
     // The samples bar counts only while nothing was done or undone since it came.
     EXPECT_FALSE(state().find("sampleBar")->as_bool());

@@ -24,6 +24,7 @@
 #include "app/vexel/library/free_library.hpp"
 #include "app/vexel/media/asset_menu.hpp"
 #include "app/vexel/media/media.hpp"
+#include "app/vexel/media/media_reading.hpp"
 #include "app/vexel/media/window_helpers.hpp"
 #include "app/vexel/project/projects.hpp"
 #include "app/vexel/stage/playback.hpp"
@@ -85,12 +86,6 @@ gui::Div secondary(gui::Div button) {
 
 gui::Div hint(std::string_view text, float size = 11.0f) {
     return gui::div().text_size(px(size)).text_color(kit::DIM).child(gui::text(std::string(text)));
-}
-
-bool file_missing(const core::Asset& a) {
-    if (a.src.starts_with("local:")) return false;
-    // One look at the disk per tile and frame.
-    return !core::source_file_usable(a.src);
 }
 
 // A small round button on a tile.
@@ -179,7 +174,8 @@ gui::Div render_asset_row(const Vexel& v, const core::Asset& asset, std::size_t 
                        .justify_center()
                        .child(kit::glyph("music", 22, kit::MUTED)));
     }
-    const std::string name = file_missing(asset) ? fmt::format("Missing: {}", asset.name) : asset.name;
+    const std::optional<std::string_view> mark = file_mark(v, asset);
+    const std::string name = mark ? fmt::format("{}: {}", *mark, asset.name) : asset.name;
     tile.child(gui::div()
                    .absolute()
                    .left(px(0))

@@ -245,11 +245,21 @@ std::vector<SourceFile> export_source_files(const core::Project& flat) {
     return out;
 }
 
-std::vector<MissingFile> unreadable_sources(std::vector<SourceFile> files) {
+std::vector<MissingFile> unreadable_sources(std::vector<SourceFile> files, const std::set<std::string>& unreadable) {
     std::vector<MissingFile> out;
-    for (SourceFile& f : files)
+    for (SourceFile& f : files) {
         if (!core::source_file_usable(f.path.string()) || !readable_file(f.path))
-            out.push_back(MissingFile{std::move(f.id), std::move(f.name)});
+            out.push_back(MissingFile{std::move(f.id), std::move(f.name), false});
+        else if (unreadable.contains(f.path.string()))
+            out.push_back(MissingFile{std::move(f.id), std::move(f.name), true});
+    }
+    return out;
+}
+
+std::set<std::string> files_read_unreadable(const Vexel& v) {
+    std::set<std::string> out;
+    for (const auto& [src, reading] : v.imports.reading.by_file)
+        if (!reading.readable) out.insert(src);
     return out;
 }
 
@@ -259,7 +269,7 @@ std::optional<std::string> export_blocker(const Vexel& v) {
 
 std::optional<std::string> export_blocker(const Vexel& v, const core::Project& flat) {
     if (!(core::duration(v.project) > 0.0)) return std::string(export_texts::nothing_to_export);
-    const std::vector<MissingFile> missing = unreadable_sources(export_source_files(flat));
+    const std::vector<MissingFile> missing = unreadable_sources(export_source_files(flat), files_read_unreadable(v));
     return missing_files_message(missing);
 }
 
@@ -272,9 +282,11 @@ void start_file_check(Vexel& v) {
         now - panel.last_file_check->second < std::chrono::seconds(3))
         return;
     auto [tx, rx] = base::Channel<std::vector<MissingFile>>::bounded(1);
-    auto thread = base::spawn_named("export-files", [files = export_source_files(v), tx = std::move(tx)]() mutable {
-        (void)tx.send(unreadable_sources(std::move(files)));
-    });
+    auto thread = base::spawn_named(
+        "export-files",
+        [files = export_source_files(v), unreadable = files_read_unreadable(v), tx = std::move(tx)]() mutable {
+            (void)tx.send(unreadable_sources(std::move(files), unreadable));
+        });
     if (!thread) {
         set_status(v, fmt::format(fmt::runtime(export_texts::file_check_failed), thread.error()));
         return;

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <variant>
 #include <vector>
@@ -48,8 +49,12 @@ struct SourceFile {
 [[nodiscard]] std::vector<SourceFile> export_source_files(const Vexel& v);
 // The same, read from a project already flattened.
 [[nodiscard]] std::vector<SourceFile> export_source_files(const core::Project& flat);
-// The entries whose file cannot be opened for reading, in order.
-[[nodiscard]] std::vector<MissingFile> unreadable_sources(std::vector<SourceFile> files);
+// The entries whose file cannot be opened for reading, in order, and those whose file is among
+// `unreadable` (the import's reading found them unreadable), marked so.
+[[nodiscard]] std::vector<MissingFile> unreadable_sources(std::vector<SourceFile> files,
+                                                          const std::set<std::string>& unreadable = {});
+// The files the import's reading of the project found unreadable.
+[[nodiscard]] std::set<std::string> files_read_unreadable(const Vexel& v);
 // Why an export cannot start: nothing on the timeline, or source files that cannot be read.
 [[nodiscard]] std::optional<std::string> export_blocker(const Vexel& v);
 // The same, with the sources read from the view's project already flattened.

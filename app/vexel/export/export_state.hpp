@@ -24,10 +24,12 @@ namespace app {
 
 struct Vexel;
 
-// A source file of the project that cannot be opened for reading.
+// A source file of the project that cannot be opened for reading, or that is there but the import's
+// reading found unreadable.
 struct MissingFile {
     std::string id;
     std::string name;
+    bool unreadable = false;
     friend bool operator==(const MissingFile&, const MissingFile&) = default;
 };
 

@@ -135,16 +135,27 @@ std::string default_export_file_name(std::string_view project_name, core::Export
 }
 
 std::optional<std::string> missing_files_message(std::span<const MissingFile> missing) {
-    if (missing.empty()) return std::nullopt;
-    std::string names;
-    for (std::size_t i = 0; i < missing.size() && i < 3; ++i) {
-        if (i > 0) names += ", ";
-        names += missing[i].name;
-    }
-    const std::string more = missing.size() > 3 ? fmt::format(" and {} more", missing.size() - 3) : std::string();
-    return fmt::format(
-        "These files can't be found, so the video would have black or silent parts: {}{}. Find them first.", names,
-        more);
+    const auto names_of = [&](bool unreadable) {
+        std::vector<std::string> names;
+        for (const MissingFile& f : missing)
+            if (f.unreadable == unreadable) names.push_back(f.name);
+        std::string text;
+        for (std::size_t i = 0; i < names.size() && i < 3; ++i) text += (i > 0 ? ", " : "") + names[i];
+        if (names.size() > 3) text += fmt::format(" and {} more", names.size() - 3);
+        return text;
+    };
+    std::string message;
+    if (const std::string gone = names_of(false); !gone.empty())
+        message = fmt::format(
+            "These files can't be found, so the video would have black or silent parts: {}. Find them first.", gone);
+    if (const std::string bad = names_of(true); !bad.empty())
+        message += (message.empty() ? "" : " ") +
+                   fmt::format(
+                       "These files can't be read, so the video would have black or silent parts: {}. Point "
+                       "them to good copies first.",
+                       bad);
+    if (message.empty()) return std::nullopt;
+    return message;
 }
 
 std::optional<std::string> long_export_note(const core::Project& project, const core::Quality& quality, double length,

@@ -13,11 +13,13 @@
 #include <cstdio>
 #include <limits>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "app/vexel/edit/status.hpp"
+#include "app/vexel/media/media_reading.hpp"
 #include "app/vexel/media/timeline_pictures.hpp"
 #include "app/vexel/stage/playback.hpp"
 #include "app/vexel/stage/playhead_look.hpp"
@@ -366,6 +368,36 @@ SharedLayers cached_layers(Vexel& v) {
     }
     if (v.stage->layer_cache_on) v.stage->layer_cache = layers;
     return layers;
+}
+
+std::optional<std::string> stage_file_marks(Vexel& v) {
+    const SharedLayers layers = cached_layers(v);
+    if (!layers) return std::nullopt;
+    const double t = v.playback.playhead;
+    std::vector<std::string> missing, unreadable;
+    std::set<std::string> looked;
+    for (const media::LayerItem& item : *layers) {
+        const media::Layer& layer = item.layer;
+        if (layer.source_path.empty() || !(t >= layer.start && t < layer.start + layer.duration)) continue;
+        if (!looked.insert(layer.source_path).second) continue;
+        for (const auto& [id, asset] : v.project.assets) {
+            if (asset.src != layer.source_path) continue;
+            const std::optional<std::string_view> mark = file_mark(v, asset);
+            if (mark == "Missing") missing.push_back(asset.name);
+            else if (mark == "Unreadable") unreadable.push_back(asset.name);
+            break;
+        }
+    }
+    const auto joined = [](std::string_view mark, const std::vector<std::string>& names) {
+        std::string text = std::string(mark) + ": ";
+        for (std::size_t i = 0; i < names.size(); ++i) text += (i > 0 ? ", " : "") + names[i];
+        return text;
+    };
+    std::string text;
+    if (!missing.empty()) text = joined("Missing", missing);
+    if (!unreadable.empty()) text += (text.empty() ? "" : " \u00b7 ") + joined("Unreadable", unreadable);
+    if (text.empty()) return std::nullopt;
+    return text;
 }
 
 void begin_render_pass(Vexel& v) {
@@ -1066,6 +1098,8 @@ void stage_prelude(Vexel& v, float window_scale) {
     if (v.playback.sound) levels = v.playback.sound->take_levels();
     update_output_peaks(v, levels);
     (void)request_stage_pictures(v);
+    // A project changed (a file pointed elsewhere, an undo) has its files read again beside the window.
+    refresh_media_reading(v);
     // Sources about to start are opened ahead, so playback does not wait at a cut.
     if (v.stage->engine && v.home.editor_open)
         v.stage->engine->send_prefetch(

@@ -52,6 +52,10 @@ inline constexpr float framing_offer_narrow_width = 1000.0f;
 // The layer list of the open project: built again only when the project changed (or when a layer
 // reads a file as it is built), and once per render pass at most.
 [[nodiscard]] SharedLayers cached_layers(Vexel& v);
+// What the stage shows over the picture at the playhead for its clips whose files are missing or
+// unreadable, as the Media list marks them ("Missing: a.mp4 · Unreadable: b.mp4"); none when every
+// file there is fine.
+[[nodiscard]] std::optional<std::string> stage_file_marks(Vexel& v);
 // The clip index of the open project as it is now, made again only when the project changed (see
 // ProjectStamp): what a frame reads to find the clips over a span of time.
 [[nodiscard]] std::shared_ptr<const core::ClipIndex> clip_index(const Vexel& v);

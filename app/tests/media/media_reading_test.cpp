@@ -1,0 +1,128 @@
+// A project's file that is there but can't be read, as the import reads files: marked Unreadable when
+// the project opens (the status line says so), on the stage over the black it leaves, in the Media
+// list, and by the export's check, as a gone file is marked Missing. Files broken in several ways,
+// and a 2 GB file of zeros named as a video, made sparse so that it takes no room.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/tests/export/phone_projects.hpp"
+#include "app/tests/shell_support.hpp"
+#include "app/vexel/export/export.hpp"
+#include "app/vexel/media/media_reading.hpp"
+#include "app/vexel/project/projects.hpp"
+#include "app/vexel/stage/stage.hpp"
+#include "gui/test_app.hpp"
+#include "tests/support/media_fixtures.hpp"
+#include "tests/support/poll.hpp"
+
+namespace media_reading_test {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+struct View {
+    shell_test::TempDir dir;
+    gui::TestApp t;
+    std::optional<gui::Entity<app::Vexel>> view;
+    View() {
+        app::VexelFakes fakes;
+        fakes.store_dir = dir.path / "Projects";
+        view = app::new_test_vexel(t.app(), core::new_project("Empty"), std::move(fakes));
+    }
+    app::Vexel& v() { return const_cast<app::Vexel&>(view->read(t.app())); }
+    void act(const std::function<void(app::Vexel&)>& f) {
+        view->update(t.app(), [&](app::Vexel& x, gui::Context<app::Vexel>& cx) {
+            f(x);
+            cx.notify();
+        });
+        t.run_until_parked();
+    }
+    bool wait_for(const std::function<bool()>& done) {
+        return testsupport::poll_until(
+            done, [&] { t.run_ui_until_idle(); }, 60s);
+    }
+};
+
+void sparse_zeros(const fs::path& file, off_t size) {
+    const int fd = ::open(file.c_str(), O_CREAT | O_WRONLY | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, size), 0);
+    ::close(fd);
+}
+
+TEST(MediaReading, AFileThatIsThereButCantBeReadIsMarkedAtOpenOnTheStageAndByTheExport) {
+    const fs::path good = testsupport::video_file({.seconds = 2.0, .audio = true});
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+    };
+    const Case cases[] = {
+        {"zeros.mp4", [](const fs::path& f) { sparse_zeros(f, off_t{2} << 30); }},
+        {"random.mov",
+         [](const fs::path& f) {
+             std::mt19937 random(5);
+             std::string noise(256 * 1024, '\0');
+             for (char& c : noise) c = static_cast<char>(random() & 0xff);
+             std::ofstream(f, std::ios::binary) << noise;
+         }},
+        {"words.mp4", [](const fs::path& f) { std::ofstream(f) << "A list of things to film.\n"; }},
+        {"cut-before-its-index.mp4",
+         [&](const fs::path& f) { fs::copy_file(good, f), fs::resize_file(f, fs::file_size(good) * 4 / 10); }},
+        {"empty.mp4", [](const fs::path& f) { std::ofstream{f}; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        View view;
+        const fs::path bad = view.dir.path / c.name;
+        c.make(bad);
+        core::Project p = core::new_project("Trip");
+        export_test::add_phone_asset(p, "bad", core::AssetKind::Video, bad, 2.0, true);
+        export_test::add_phone_asset(p, "good", core::AssetKind::Video, good, 2.0, true);
+        export_test::add_phone_asset(p, "gone", core::AssetKind::Video, view.dir.path / "gone.mp4", 2.0, true);
+        p.clips.emplace("c1", export_test::media_clip("c1", "bad", p.tracks[1].id, 0, 2));
+        p.clips.emplace("c2", export_test::media_clip("c2", "good", p.tracks[1].id, 2, 2));
+        p.clips.emplace("c3", export_test::media_clip("c3", "gone", p.tracks[1].id, 4, 2));
+        view.act([&](app::Vexel& v) { app::adopt_project(v, std::move(p)); });
+        ASSERT_TRUE(view.wait_for([&] { return app::file_unreadable(view.v(), view.v().project.assets.at("bad")); }))
+            << "the open never found the file unreadable";
+        const std::string told = app::unreadable_media_text({c.name});
+        EXPECT_EQ(view.v().status.text, told);
+        EXPECT_EQ(app::file_mark(view.v(), view.v().project.assets.at("bad")), "Unreadable");
+        EXPECT_EQ(app::file_mark(view.v(), view.v().project.assets.at("good")), std::nullopt);
+        EXPECT_EQ(app::file_mark(view.v(), view.v().project.assets.at("gone")), "Missing");
+        // The stage marks the file of the picture at the playhead, and only that one.
+        std::vector<std::optional<std::string>> marks;
+        for (const double at : {0.5, 2.5, 4.5}) {
+            view.act([&](app::Vexel& v) {
+                v.playback.playhead = at;
+                marks.push_back(app::stage_file_marks(v));
+            });
+        }
+        EXPECT_EQ(marks, (std::vector<std::optional<std::string>>{"Unreadable: " + std::string(c.name), std::nullopt,
+                                                                  "Missing: gone.mp4"}));
+        EXPECT_EQ(app::export_blocker(view.v()),
+                  "These files can't be found, so the video would have black or silent parts: gone.mp4. Find them "
+                  "first. These files can't be read, so the video would have black or silent parts: " +
+                      std::string(c.name) + ". Point them to good copies first.");
+        // A good copy put in its place is read again at the next change of the project, and the mark goes.
+        fs::copy_file(good, bad, fs::copy_options::overwrite_existing);
+        view.act([&](app::Vexel& v) {
+            ++v.project_revision;
+            app::refresh_media_reading(v);
+        });
+        EXPECT_TRUE(view.wait_for([&] { return !app::file_unreadable(view.v(), view.v().project.assets.at("bad")); }));
+    }
+}
+
+}  // namespace
+}  // namespace media_reading_test
