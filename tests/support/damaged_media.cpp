@@ -7,9 +7,11 @@
 
 #include <cctype>
 #include <cmath>
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <random>
 #include <regex>
 #include <sstream>
@@ -67,11 +69,15 @@ fs::path damaged_copy(const fs::path& source, const fs::path& out, unsigned seed
 namespace {
 
 // Each picture's time and the digest of its bytes, as the ffmpeg program decodes them.
-std::vector<std::pair<double, std::string>> picture_digests(const fs::path& file) {
+// From `from` seconds on (the first key frame at or after it, decoded afresh), when given.
+std::vector<std::pair<double, std::string>> picture_digests(const fs::path& file,
+                                                            std::optional<double> from = std::nullopt) {
     std::vector<std::pair<double, std::string>> frames;
     double tb = 0;
-    std::istringstream lines(program_output({"ffmpeg", "-v", "quiet", "-i", file.string(), "-map", "0:v:0", "-fps_mode",
-                                             "passthrough", "-f", "framemd5", "-"}));
+    std::vector<std::string> argv = {"ffmpeg", "-v", "quiet"};
+    if (from) argv.insert(argv.end(), {"-ss", std::to_string(*from), "-copyts"});
+    argv.insert(argv.end(), {"-i", file.string(), "-map", "0:v:0", "-fps_mode", "passthrough", "-f", "framemd5", "-"});
+    std::istringstream lines(program_output(argv));
     for (std::string line; std::getline(lines, line);) {
         int num = 0, den = 0;
         if (std::sscanf(line.c_str(), "#tb 0: %d/%d", &num, &den) == 2 && den != 0) tb = double(num) / den;
@@ -134,6 +140,27 @@ std::set<double> damage_the_ffmpeg_program_sees(const fs::path& clean, const fs:
     for (const auto& [at, digest] : want) {
         const auto near = shown.lower_bound(at - 0.001);
         if (!in_bad.contains(digest) && (near == shown.end() || *near > at + 0.001)) out.insert(at);
+    }
+    // A decoder may carry what damage spoiled past the next key frame (state the key frame does not
+    // reset), which a reader that starts afresh there does not show: what a key frame's stretch shows
+    // when decoded from that key frame alone is what counts.
+    std::vector<double> keys;
+    {
+        std::istringstream packets(program_output({"ffprobe", "-v", "quiet", "-select_streams", "v:0", "-show_entries",
+                                                   "packet=pts_time,flags", "-of", "csv=p=0", bad.string()}));
+        for (std::string line; std::getline(packets, line);)
+            if (const auto comma = line.find(','); comma != std::string::npos && line.find('K', comma) != line.npos &&
+                                                   std::isdigit(static_cast<unsigned char>(line[0])))
+                keys.push_back(std::stod(line.substr(0, comma)));
+        std::ranges::sort(keys);
+    }
+    for (std::size_t k = 0; k < keys.size() && !out.empty(); ++k) {
+        const double key = keys[k], next = k + 1 < keys.size() ? keys[k + 1] : 1e18;
+        if (key <= *out.begin() + 0.001) continue;  // the damage begins in this stretch, or before it
+        const auto in_stretch = [&](double at) { return at > key + 0.001 && at < next - 0.001; };
+        if (std::ranges::none_of(out, in_stretch)) continue;
+        for (const auto& [at, digest] : picture_digests(bad, key + 0.0005))
+            if (in_stretch(at) && in_clean.contains(digest)) out.erase(at);
     }
     if (!sound) return out;
     const std::map<double, double> heard = sound_levels(clean), damaged = sound_levels(bad);
