@@ -47,7 +47,10 @@
 #include "core/tests/ops_support.hpp"
 #include "gui/png.hpp"
 #include "media/convert.hpp"
+#include "media/effects/effects.hpp"
+#include "media/compose/clip_look.hpp"
 #include "media/compose/layer_at.hpp"
+#include "media/compose/layer_place.hpp"
 #include "media/export/job_builder.hpp"
 #include "media/export/render.hpp"
 #include "media/export/run.hpp"
@@ -619,6 +622,78 @@ std::vector<Case> corpus() {
         c.near_lossless = std::find(kSharpTransitions.begin(), kSharpTransitions.end(), k) != kSharpTransitions.end();
         cases.push_back(std::move(c));
     }
+    // Film bars of every ratio over a wide frame, the picture moved down in the gap they leave; and
+    // bars on a clip fading in, which fade with it. The stage lays its bands on the box inside its
+    // 1 px border, 2 px smaller than the frame, while the picture keeps the export's size: the
+    // bottom band (the right one for side bands) stands 2 px off the export's. Measured: classic
+    // 29.4, scope 29.1, 4:3 28.4 dB (2.00 and 1.85, with thinner bands, 35.3 and 35.4).
+    constexpr std::array<double, 5> kBarsOpenGap{28.4, 28.1, 0.0, 0.0, 27.4};
+    const auto barred = [](core::Clip& clip, core::FilmBarRatio ratio) {
+        core::ClipLook look;
+        look.adjust.bars = 1.0f;
+        look.adjust.bars_ratio = ratio;
+        look.adjust.bars_y_offset = 0.6f;
+        media::write_clip_look(clip, look);
+    };
+    for (std::size_t r = 0; r < core::film_bar_ratio_names.size(); ++r) {
+        generated_names().push_back("film bars (" + std::string(core::film_bar_ratio_names[r]) + ", moved down)");
+        cases.push_back({nullptr, Check::Picture, 540, [r, barred] {
+                             core::Project p = video(kWide, 640, 360, [](const core::Project&, core::MediaClip& m) {
+                                 m.transform.scale = 0.8;
+                             });
+                             barred(p.clips.at("c1"), static_cast<core::FilmBarRatio>(r));
+                             return p;
+                         }});
+        cases.back().name = generated_names().back().c_str();
+        cases.back().open_gap_db = kBarsOpenGap.at(r);
+    }
+    cases.push_back({"film bars on a clip fading in", Check::Picture, 540,
+                     [barred] {
+                         core::Project p = transition("fade");
+                         barred(p.clips.at("c2"), core::FilmBarRatio::Scope239);
+                         return p;
+                     },
+                     2.6});
+    // A smaller clip over a full one in every blend mode.
+    for (const std::string_view mode : media::kBlendModeNames) {
+        if (mode == "normal") continue;
+        generated_names().push_back("blend (" + std::string(mode) + ")");
+        cases.push_back({nullptr, Check::Picture, 540, [mode] {
+                             core::Project p = video(kTall, 640, 360, [](const core::Project& q, core::MediaClip& m) {
+                                 m.transform.scale = core::fill_frame_scale(q, m);
+                                 m.extra.insert("fillsFrame", core::JsonValue(true));
+                             });
+                             p.tracks.insert(p.tracks.begin(), track("v2", TrackKind::Video));
+                             core::Asset b = asset("w", AssetKind::Video, 4.0, false);
+                             b.width = 480;
+                             b.height = 854;
+                             b.src = testsupport::video_file(
+                                         {.width = 480, .height = 854, .seconds = 4.0, .extra = {"-vf", "hue=h=200"}})
+                                         .string();
+                             p.assets.emplace("w", b);
+                             core::MediaClip top = opstest::media("c2", "v2", 0.0, 4.0, "w");
+                             top.transform.scale = 0.6;
+                             top.transform.x = 0.45;
+                             top.extra.insert("blend", core::JsonValue(std::string(mode)));
+                             put(p, top);
+                             return p;
+                         }});
+        cases.back().name = generated_names().back().c_str();
+    }
+    // A clip that moves, grows and turns fast with the shutter open half and whole frames.
+    for (const double shutter : {180.0, 360.0}) {
+        generated_names().push_back("motion blur (shutter " + std::to_string(static_cast<int>(shutter)) + ")");
+        cases.push_back({nullptr, Check::Picture, 540, clip_with([shutter](core::MediaClip& m) {
+                             m.transform.scale = 0.6;
+                             if (!m.keyframes) m.keyframes = core::KeyframesMap{};
+                             core::clip_replace_keyframes(m, "x", {{0.0, 0.1}, {4.0, 0.9}});
+                             core::clip_replace_keyframes(m, "scale", {{0.0, 0.4}, {4.0, 1.0}});
+                             core::clip_replace_keyframes(m, "rotation", {{0.0, -30.0}, {4.0, 30.0}});
+                             m.extra.insert("motionBlur", core::JsonValue(true));
+                             m.extra.insert("shutterAngle", core::JsonValue(shutter));
+                         })});
+        cases.back().name = generated_names().back().c_str();
+    }
     // A sticker: a still picture with a clear ground, smaller than the frame and off its centre.
     cases.push_back({"sticker (an image clip)", Check::Picture, 540, [] {
                          return still(240, 240, sticker_png(), [](const core::Project&, core::MediaClip& m) {
@@ -877,6 +952,36 @@ TEST(StageMatchesExportCorpus, EveryFieldOfTheLookHasARow) {
     }
     for (std::size_t i = 0; i < set.size(); ++i)
         EXPECT_TRUE(set[i]) << "no corpus row sets the look's " << kLookFields[i];
+}
+
+// The same for the layer's place on the canvas: a field added to it does not build here until it is
+// named, with a corpus row that sets it.
+constexpr std::array<const char*, 9> kPlaceFields{"x",    "y",           "scale", "opacity",    "bars' shift",
+                                                  "bars", "bars' ratio", "blend", "motion blur"};
+std::array<bool, kPlaceFields.size()> place_fields_set(const media::LayerPlaceAt& at) {
+    const media::LayerPlaceAt none;
+    const auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8] = at;
+    const auto& [b0, b1, b2, b3, b4, b5, b6, b7, b8] = none;
+    return {!(a0 == b0), !(a1 == b1), !(a2 == b2), !(a3 == b3), !(a4 == b4),
+            !(a5 == b5), !(a6 == b6), !(a7 == b7), !(a8 == b8)};
+}
+
+TEST(StageMatchesExportCorpus, EveryFieldOfThePlacementHasARow) {
+    std::array<bool, kPlaceFields.size()> set{};
+    for (const Case& c : corpus()) {
+        if (c.check != Check::Picture) continue;
+        const core::Project p = c.make();
+        const auto [fw, fh] = p.settings.aspect.frame_size();
+        for (const media::LayerItem& item : media::build_layers(p)) {
+            const media::Layer& layer = item.layer;
+            if (!(layer.start <= c.time && c.time < layer.start + layer.duration)) continue;
+            const auto fields =
+                place_fields_set(media::layer_place_at(layer, c.time, static_cast<float>(fw), static_cast<float>(fh)));
+            for (std::size_t i = 0; i < set.size(); ++i) set[i] = set[i] || fields[i];
+        }
+    }
+    for (std::size_t i = 0; i < set.size(); ++i)
+        EXPECT_TRUE(set[i]) << "no corpus row sets the placement's " << kPlaceFields[i];
 }
 
 }  // namespace
