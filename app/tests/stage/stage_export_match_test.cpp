@@ -30,6 +30,7 @@
 #include "app/tests/shell_support.hpp"
 #include "app/ui/stage.hpp"
 #include "app/vexel/graphics/graphics.hpp"
+#include "app/vexel/look/look_fields.hpp"
 #include "app/vexel/stage/playback.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/stage/stage_state.hpp"
@@ -982,6 +983,30 @@ TEST(StageMatchesExportCorpus, EveryFieldOfThePlacementHasARow) {
     }
     for (std::size_t i = 0; i < set.size(); ++i)
         EXPECT_TRUE(set[i]) << "no corpus row sets the placement's " << kPlaceFields[i];
+}
+
+// The list of a clip's look fields and the fields above name each other: each clip field becomes one
+// of them, so the rows that set it measure it; and each of them comes from a clip field of the list,
+// so a setting added to the records is added to the list (and to its Reset, paste and inspector
+// tests) too. Some come from elsewhere, or come along with a field that names another.
+TEST(StageMatchesExportCorpus, TheLookFieldsOfAClipAndTheDrawnFieldsNameEachOther) {
+    const auto is = [](std::string_view name) { return [name](const char* n) { return name == n; }; };
+    for (const app::LookField& field : app::look_fields)
+        EXPECT_TRUE(std::ranges::any_of(kLookFields, is(field.drawn)) ||
+                    std::ranges::any_of(kPlaceFields, is(field.drawn)))
+            << field.key << " becomes " << field.drawn;
+    constexpr std::array<std::string_view, 13> kNotOwn{
+        "frame time",  "source", "still",      "adjustment layers", "cursor",  // the project's, the asset's, others'
+        "rotation",    "y",      "scale",      "opacity",                      // with "transform"
+        "flash",                                                               // with "transitionIn"
+        "bars' shift", "bars",   "bars' ratio"};                               // with "look"
+    std::vector<const char*> drawn(kLookFields.begin(), kLookFields.end());
+    drawn.insert(drawn.end(), kPlaceFields.begin(), kPlaceFields.end());
+    for (const char* name : drawn) {
+        if (std::ranges::find(kNotOwn, std::string_view(name)) != kNotOwn.end()) continue;
+        EXPECT_TRUE(std::ranges::any_of(app::look_fields, [&](const app::LookField& f) { return f.drawn == name; }))
+            << "no field of a clip's look becomes the " << name;
+    }
 }
 
 }  // namespace
