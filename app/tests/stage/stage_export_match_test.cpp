@@ -150,14 +150,20 @@ core::Project still(int width, int height, const fs::path& src,
 }
 
 // Two clips of different pictures, the second coming in through `kind` over a second from 2 s.
-core::Project transition(std::string_view kind) {
-    core::Project p = video(core::FrameFormat::Portrait, 360, 640,
-                            [](const core::Project&, core::MediaClip& m) { m.duration = 2.0; });
+// Puts "w" in the project: a tall 480 × 854 video, 4 s, of the test picture through `filter`.
+void add_tall_video(core::Project& p, std::string filter) {
     core::Asset b = asset("w", AssetKind::Video, 4.0, false);
     b.width = 480;
     b.height = 854;
-    b.src = testsupport::video_file({.width = 480, .height = 854, .seconds = 4.0, .extra = {"-vf", "negate"}}).string();
+    b.src = testsupport::video_file({.width = 480, .height = 854, .seconds = 4.0, .extra = {"-vf", std::move(filter)}})
+                .string();
     p.assets.emplace("w", b);
+}
+
+core::Project transition(std::string_view kind) {
+    core::Project p = video(core::FrameFormat::Portrait, 360, 640,
+                            [](const core::Project&, core::MediaClip& m) { m.duration = 2.0; });
+    add_tall_video(p, "negate");
     core::MediaClip m = opstest::media("c2", "v1", 2.0, 2.0, "w");
     m.source_in = 1.0;
     m.transition_in = core::json_from_str("{\"kind\": \"" + std::string(kind) + "\", \"duration\": 1.0}").value();
@@ -575,13 +581,7 @@ std::vector<Case> corpus() {
                          core::Project p = video(kTall, 640, 360, [](const core::Project&, core::MediaClip&) {});
                          p.tracks.insert(p.tracks.begin(), track("v2", TrackKind::Video));
                          p.tracks.insert(p.tracks.begin(), track("adj", TrackKind::Video));
-                         core::Asset b = asset("w", AssetKind::Video, 4.0, false);
-                         b.width = 480;
-                         b.height = 854;
-                         b.src = testsupport::video_file(
-                                     {.width = 480, .height = 854, .seconds = 4.0, .extra = {"-vf", "negate"}})
-                                     .string();
-                         p.assets.emplace("w", b);
+                         add_tall_video(p, "negate");
                          core::MediaClip small = opstest::media("c2", "v2", 0.0, 4.0, "w");
                          small.transform.scale = 0.4;
                          small.transform.y = 0.7;
@@ -665,13 +665,7 @@ std::vector<Case> corpus() {
                                  m.extra.insert("fillsFrame", core::JsonValue(true));
                              });
                              p.tracks.insert(p.tracks.begin(), track("v2", TrackKind::Video));
-                             core::Asset b = asset("w", AssetKind::Video, 4.0, false);
-                             b.width = 480;
-                             b.height = 854;
-                             b.src = testsupport::video_file(
-                                         {.width = 480, .height = 854, .seconds = 4.0, .extra = {"-vf", "hue=h=200"}})
-                                         .string();
-                             p.assets.emplace("w", b);
+                             add_tall_video(p, "hue=h=200");
                              core::MediaClip top = opstest::media("c2", "v2", 0.0, 4.0, "w");
                              top.transform.scale = 0.6;
                              top.transform.x = 0.45;
