@@ -1,5 +1,6 @@
 #include "media/export/layer_placement.hpp"
 
+#include "media/compose/layer_place.hpp"
 #include "media/export/blend.hpp"
 #include "media/kernels/geometry.hpp"
 
@@ -51,8 +52,9 @@ std::optional<LayerPlacement> layer_placement(const Layer& layer, double t, uint
     p.transform = clip_placement_at(layer, t);
     const TransitionLook& m = p.motion;
     const Placement& tr = p.transform;
-    double cx = (m.offset_x + tr.x) * out_width;
-    double cy = (m.offset_y + tr.y) * out_height;
+    const LayerPlaceAt place = layer_place(layer, t, tr, m, float(out_width), float(out_height));
+    double cx = place.x * out_width;
+    double cy = place.y * out_height;
 
     bool simple = placement_upright(tr.rotation) && m.blur <= 0.0f && layer.blur <= 0.0f &&
                   std::abs(m.rotation) < 0.01 && std::abs(m.scale - 1.0) <= 0.001 && !layer.effect &&

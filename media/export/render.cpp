@@ -3,6 +3,7 @@
 #include "base/exception_text.hpp"
 #include "base/pool.hpp"
 #include "media/compose/layer_at.hpp"
+#include "media/compose/layer_place.hpp"
 #include "media/compose/layer_pipeline.hpp"
 #include "media/compose/masks.hpp"
 #include "media/compose/stabilize.hpp"
@@ -182,17 +183,6 @@ bool render_pix_fmt_has_alpha(int format) {
     return d == nullptr || (d->flags & AV_PIX_FMT_FLAG_ALPHA) != 0;
 }
 
-float render_bar_ratio(core::FilmBarRatio r) {
-    switch (r) {
-    case core::FilmBarRatio::Scope239: return 2.39f;
-    case core::FilmBarRatio::Univisium200: return 2.0f;
-    case core::FilmBarRatio::Flat185: return 1.85f;
-    case core::FilmBarRatio::Academy43: return 4.0f / 3.0f;
-    case core::FilmBarRatio::Classic: break;
-    }
-    return 0.0f;
-}
-
 bool render_effect_active(const Layer& layer, double t) {
     if (layer.effect) return true;
     for (const auto& adj : layer.adjustments)
@@ -284,15 +274,6 @@ LayerShape compose_shape(const Layer& layer, const LayerAt& at, const LayerPlace
     return shape;
 }
 
-// The bars may move the picture by up to half their height.
-double compose_bars_shift(const Layer& layer, uint32_t W, uint32_t H) {
-    const float ratio = render_bar_ratio(layer.look.bars_ratio);
-    if (!(layer.look.bars > 0.0f && H > 0 && layer.look.bars_y_offset != 0.0f && ratio > 0.0f)) return 0.0;
-    const float Hf = float(H);
-    const float shift = layer.look.bars_y_offset * std::max(Hf - std::min(Hf, float(W) / ratio), 0.0f) / Hf * 0.5f;
-    return double(shift) * H;
-}
-
 struct ComposeCut {
     bool masked = false;  // a mask cut the picture
     bool bubble = false;  // the camera bubble's shape did
@@ -300,19 +281,13 @@ struct ComposeCut {
 
 // Put on the canvas: the picture becomes the canvas when it covers it exactly and opaquely, else it
 // is blended on; then the cinema bars.
-void compose_put(const Layer& layer, double t, uint32_t W, uint32_t H, const LayerPlacement& p, bool source_has_alpha,
-                 ComposeCut cut, BgraFrame& picture, Bytes& canvas, bool& started, DrawState& state) {
+void compose_put(const Layer& layer, double t, uint32_t W, uint32_t H, const LayerPlacement& p,
+                 const LayerPlaceAt& place, bool source_has_alpha, ComposeCut cut, BgraFrame& picture, Bytes& canvas,
+                 bool& started, DrawState& state) {
     const TransitionLook& m = p.motion;
-    const Placement& tr = p.transform;
     const bool masked = cut.masked, bubble = cut.bubble;
-    MotionOffsets offsets;
-    if (layer.motion_blur) {
-        offsets = motion_blur_offsets_for(layer.shutter_angle, t, W, H, [&](double at) {
-            const Placement q = clip_placement_at(layer, at);
-            return ShutterPlacement{q.x, q.y, q.scale, q.rotation};
-        });
-    }
-    const float opacity = tr.opacity * m.opacity;
+    const MotionOffsets& offsets = place.motion_blur;
+    const float opacity = place.opacity;
     const size_t canvas_size = size_t(W) * H * 4;
     bool take_over = !started && offsets.empty() && picture.width == W && picture.height == H &&
                      std::abs(p.cx - W / 2.0) < 0.000001 && std::abs(p.cy - H / 2.0) < 0.000001 && opacity >= 1.0f &&
@@ -333,7 +308,7 @@ void compose_put(const Layer& layer, double t, uint32_t W, uint32_t H, const Lay
         canvas = std::move(picture.data);
         render_give_buffer(state, std::move(old), canvas_size, 2);
     } else {
-        uint8_t mode = uint8_t(layer.blend);
+        uint8_t mode = uint8_t(place.blend);
         if (canvas.size() != canvas_size) canvas = render_take_buffer(state, canvas_size, true);
         if (!started) {
             render_fill_black(canvas);
@@ -350,8 +325,7 @@ void compose_put(const Layer& layer, double t, uint32_t W, uint32_t H, const Lay
         }
         render_keep_picture(state, std::move(picture.data));
     }
-    draw_cinema_bars(std::span<uint8_t>(canvas.data(), canvas.size()), W, H, m.opacity * layer.look.bars,
-                     layer.look.bars_ratio);
+    draw_cinema_bars(std::span<uint8_t>(canvas.data(), canvas.size()), W, H, place.bars, place.bars_ratio);
     started = true;
 }
 
@@ -366,7 +340,8 @@ void compose_layer(const std::vector<Layer>& layers, double t, uint32_t W, uint3
     bool source_has_alpha = true, cut = true;
     MediaResult<BgraFrame> source = compose_source(layers, t, input, r, source_has_alpha, cut, state);
     const LayerAt at = layer_at(layer, t);
-    p.cy += compose_bars_shift(layer, W, H);
+    const LayerPlaceAt place = layer_place(layer, t, p.transform, p.motion, float(W), float(H));
+    p.cy += place.bars_shift * H;
     LayerCanvasWindow window{W, H, p.cx, p.cy};
     LayerDrawChoices choices;
     choices.canvas = &window;
@@ -376,8 +351,8 @@ void compose_layer(const std::vector<Layer>& layers, double t, uint32_t W, uint3
     if (!drawn.picture) return;
     p.cx = window.cx;
     p.cy = window.cy;
-    compose_put(layer, t, W, H, p, source_has_alpha, {drawn.masked, drawn.bubble}, *drawn.picture, canvas, started,
-                state);
+    compose_put(layer, t, W, H, p, place, source_has_alpha, {drawn.masked, drawn.bubble}, *drawn.picture, canvas,
+                started, state);
 }
 
 Bytes render_export_frame(const std::vector<Layer>& layers, uint32_t W, uint32_t H, FrameJob job, DrawState& state) {

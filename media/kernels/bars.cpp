@@ -11,23 +11,23 @@ namespace media {
 
 namespace bars_detail {
 
-float bar_ratio(core::FilmBarRatio kind) {
-    switch (kind) {
-    case core::FilmBarRatio::Scope239: return 2.39f;
-    case core::FilmBarRatio::Univisium200: return 2.0f;
-    case core::FilmBarRatio::Flat185: return 1.85f;
-    case core::FilmBarRatio::Academy43: return 1.3333334f;
-    case core::FilmBarRatio::Classic: break;
-    }
-    return 0.0f;
-}
-
 // round() half away from zero, then to an unsigned count with negatives as 0.
 uint64_t bar_rounded_count(float v) { return base::round_to<uint32_t>(double(v)); }
 
 }  // namespace bars_detail
 
 using namespace bars_detail;
+
+float film_bar_ratio(core::FilmBarRatio kind) {
+    switch (kind) {
+    case core::FilmBarRatio::Scope239: return 2.39f;
+    case core::FilmBarRatio::Univisium200: return 2.0f;
+    case core::FilmBarRatio::Flat185: return 1.85f;
+    case core::FilmBarRatio::Academy43: return 4.0f / 3.0f;
+    case core::FilmBarRatio::Classic: break;
+    }
+    return 0.0f;
+}
 
 BarSizes cinema_bar_sizes(uint32_t width, uint32_t height, float amount, core::FilmBarRatio kind) {
     BarSizes out;
@@ -40,7 +40,7 @@ BarSizes cinema_bar_sizes(uint32_t width, uint32_t height, float amount, core::F
         out.top = out.bottom = uint32_t(std::min(t, half_h));
         return out;
     }
-    const float r = bar_ratio(kind);
+    const float r = film_bar_ratio(kind);
     if (width < height) {
         const float k = std::max(r / 2.39f * 0.12f, std::max(1.0f - 1.7777778f / r, 0.0f) * 0.5f);
         const uint64_t t = bar_rounded_count(a * k * h);

@@ -13,6 +13,10 @@ struct BarSizes {
     bool operator==(const BarSizes&) const = default;
 };
 
+// The picture's width over its height that a ratio's bands leave; 0 for the classic bands, which
+// cover a fixed share of the height instead.
+[[nodiscard]] float film_bar_ratio(core::FilmBarRatio kind);
+
 // Band sizes for a width × height picture at an amount (0 none, 1 full) of the ratio kind. A tall
 // picture always gets horizontal bands; an odd total puts the extra pixel at the bottom or right.
 [[nodiscard]] BarSizes cinema_bar_sizes(uint32_t width, uint32_t height, float amount, core::FilmBarRatio kind);

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "app/qa/qa.hpp"
@@ -18,6 +19,7 @@
 #include "app/ui/inspector/inspector.hpp"
 #include "app/ui/paste_look_dialog.hpp"
 #include "app/vexel/inspector/inspector.hpp"
+#include "app/vexel/look/look_fields.hpp"
 #include "app/vexel/look/previews.hpp"
 #include "app/vexel/vexel.hpp"
 #include "app/vexel/workspace/workspace_state.hpp"
@@ -137,6 +139,22 @@ TEST_F(Sections, AHoveredDirectionShowsItsSampleMadeInTheBackground) {
     EXPECT_FALSE(probe("insp-transition-preview"));
     kit.t.advance_clock(std::chrono::milliseconds(70));
     EXPECT_FALSE(vexel().previews->preview_ticker);
+}
+
+// Every field of a clip's look that names an inspector section is shown there: the video, over two
+// tracks, has a section of that title in one of its tabs.
+TEST_F(Sections, EveryLookFieldsSectionIsInATab) {
+    std::set<std::string> shown;
+    for (const app::InspectorTab tab : {app::InspectorTab::Video, app::InspectorTab::Colour, app::InspectorTab::Speed,
+                                        app::InspectorTab::Audio, app::InspectorTab::Tools}) {
+        act([tab](app::Vexel& v) { v.inspector->tab = tab; });
+        for (const auto& [name, bounds] : app::qa_probe_snapshot()) shown.insert(name);
+    }
+    for (const app::LookField& field : app::look_fields) {
+        if (field.section.empty()) continue;
+        EXPECT_TRUE(shown.contains(app::section_element_id(field.section)))
+            << field.key << "'s section \"" << field.section << "\" is in no tab";
+    }
 }
 
 TEST_F(Sections, PasteLookDialogRowsToggleAndApplyPastesOnce) {

@@ -30,6 +30,7 @@
 #include "app/tests/shell_support.hpp"
 #include "app/ui/stage.hpp"
 #include "app/vexel/graphics/graphics.hpp"
+#include "app/vexel/look/look_fields.hpp"
 #include "app/vexel/stage/playback.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/stage/stage_state.hpp"
@@ -47,7 +48,10 @@
 #include "core/tests/ops_support.hpp"
 #include "gui/png.hpp"
 #include "media/convert.hpp"
+#include "media/effects/effects.hpp"
+#include "media/compose/clip_look.hpp"
 #include "media/compose/layer_at.hpp"
+#include "media/compose/layer_place.hpp"
 #include "media/export/job_builder.hpp"
 #include "media/export/render.hpp"
 #include "media/export/run.hpp"
@@ -146,14 +150,20 @@ core::Project still(int width, int height, const fs::path& src,
 }
 
 // Two clips of different pictures, the second coming in through `kind` over a second from 2 s.
-core::Project transition(std::string_view kind) {
-    core::Project p = video(core::FrameFormat::Portrait, 360, 640,
-                            [](const core::Project&, core::MediaClip& m) { m.duration = 2.0; });
+// Puts "w" in the project: a tall 480 × 854 video, 4 s, of the test picture through `filter`.
+void add_tall_video(core::Project& p, std::string filter) {
     core::Asset b = asset("w", AssetKind::Video, 4.0, false);
     b.width = 480;
     b.height = 854;
-    b.src = testsupport::video_file({.width = 480, .height = 854, .seconds = 4.0, .extra = {"-vf", "negate"}}).string();
+    b.src = testsupport::video_file({.width = 480, .height = 854, .seconds = 4.0, .extra = {"-vf", std::move(filter)}})
+                .string();
     p.assets.emplace("w", b);
+}
+
+core::Project transition(std::string_view kind) {
+    core::Project p = video(core::FrameFormat::Portrait, 360, 640,
+                            [](const core::Project&, core::MediaClip& m) { m.duration = 2.0; });
+    add_tall_video(p, "negate");
     core::MediaClip m = opstest::media("c2", "v1", 2.0, 2.0, "w");
     m.source_in = 1.0;
     m.transition_in = core::json_from_str("{\"kind\": \"" + std::string(kind) + "\", \"duration\": 1.0}").value();
@@ -571,13 +581,7 @@ std::vector<Case> corpus() {
                          core::Project p = video(kTall, 640, 360, [](const core::Project&, core::MediaClip&) {});
                          p.tracks.insert(p.tracks.begin(), track("v2", TrackKind::Video));
                          p.tracks.insert(p.tracks.begin(), track("adj", TrackKind::Video));
-                         core::Asset b = asset("w", AssetKind::Video, 4.0, false);
-                         b.width = 480;
-                         b.height = 854;
-                         b.src = testsupport::video_file(
-                                     {.width = 480, .height = 854, .seconds = 4.0, .extra = {"-vf", "negate"}})
-                                     .string();
-                         p.assets.emplace("w", b);
+                         add_tall_video(p, "negate");
                          core::MediaClip small = opstest::media("c2", "v2", 0.0, 4.0, "w");
                          small.transform.scale = 0.4;
                          small.transform.y = 0.7;
@@ -618,6 +622,72 @@ std::vector<Case> corpus() {
         Case c{nullptr, Check::Picture, 540, [k] { return transition(k); }, black ? 2.3 : 2.5};
         c.near_lossless = std::find(kSharpTransitions.begin(), kSharpTransitions.end(), k) != kSharpTransitions.end();
         cases.push_back(std::move(c));
+    }
+    // Film bars of every ratio over a wide frame, the picture moved down in the gap they leave; and
+    // bars on a clip fading in, which fade with it. The stage lays its bands on the box inside its
+    // 1 px border, 2 px smaller than the frame, while the picture keeps the export's size: the
+    // bottom band (the right one for side bands) stands 2 px off the export's. Measured: classic
+    // 29.4, scope 29.1, 4:3 28.4 dB (2.00 and 1.85, with thinner bands, 35.3 and 35.4).
+    constexpr std::array<double, 5> kBarsOpenGap{28.4, 28.1, 0.0, 0.0, 27.4};
+    const auto barred = [](core::Clip& clip, core::FilmBarRatio ratio) {
+        core::ClipLook look;
+        look.adjust.bars = 1.0f;
+        look.adjust.bars_ratio = ratio;
+        look.adjust.bars_y_offset = 0.6f;
+        media::write_clip_look(clip, look);
+    };
+    for (std::size_t r = 0; r < core::film_bar_ratio_names.size(); ++r) {
+        generated_names().push_back("film bars (" + std::string(core::film_bar_ratio_names[r]) + ", moved down)");
+        cases.push_back({nullptr, Check::Picture, 540, [r, barred] {
+                             core::Project p = video(kWide, 640, 360, [](const core::Project&, core::MediaClip& m) {
+                                 m.transform.scale = 0.8;
+                             });
+                             barred(p.clips.at("c1"), static_cast<core::FilmBarRatio>(r));
+                             return p;
+                         }});
+        cases.back().name = generated_names().back().c_str();
+        cases.back().open_gap_db = kBarsOpenGap.at(r);
+    }
+    cases.push_back({"film bars on a clip fading in", Check::Picture, 540,
+                     [barred] {
+                         core::Project p = transition("fade");
+                         barred(p.clips.at("c2"), core::FilmBarRatio::Scope239);
+                         return p;
+                     },
+                     2.6});
+    // A smaller clip over a full one in every blend mode.
+    for (const std::string_view mode : media::kBlendModeNames) {
+        if (mode == "normal") continue;
+        generated_names().push_back("blend (" + std::string(mode) + ")");
+        cases.push_back({nullptr, Check::Picture, 540, [mode] {
+                             core::Project p = video(kTall, 640, 360, [](const core::Project& q, core::MediaClip& m) {
+                                 m.transform.scale = core::fill_frame_scale(q, m);
+                                 m.extra.insert("fillsFrame", core::JsonValue(true));
+                             });
+                             p.tracks.insert(p.tracks.begin(), track("v2", TrackKind::Video));
+                             add_tall_video(p, "hue=h=200");
+                             core::MediaClip top = opstest::media("c2", "v2", 0.0, 4.0, "w");
+                             top.transform.scale = 0.6;
+                             top.transform.x = 0.45;
+                             top.extra.insert("blend", core::JsonValue(std::string(mode)));
+                             put(p, top);
+                             return p;
+                         }});
+        cases.back().name = generated_names().back().c_str();
+    }
+    // A clip that moves, grows and turns fast with the shutter open half and whole frames.
+    for (const double shutter : {180.0, 360.0}) {
+        generated_names().push_back("motion blur (shutter " + std::to_string(static_cast<int>(shutter)) + ")");
+        cases.push_back({nullptr, Check::Picture, 540, clip_with([shutter](core::MediaClip& m) {
+                             m.transform.scale = 0.6;
+                             if (!m.keyframes) m.keyframes = core::KeyframesMap{};
+                             core::clip_replace_keyframes(m, "x", {{0.0, 0.1}, {4.0, 0.9}});
+                             core::clip_replace_keyframes(m, "scale", {{0.0, 0.4}, {4.0, 1.0}});
+                             core::clip_replace_keyframes(m, "rotation", {{0.0, -30.0}, {4.0, 30.0}});
+                             m.extra.insert("motionBlur", core::JsonValue(true));
+                             m.extra.insert("shutterAngle", core::JsonValue(shutter));
+                         })});
+        cases.back().name = generated_names().back().c_str();
     }
     // A sticker: a still picture with a clear ground, smaller than the frame and off its centre.
     cases.push_back({"sticker (an image clip)", Check::Picture, 540, [] {
@@ -877,6 +947,60 @@ TEST(StageMatchesExportCorpus, EveryFieldOfTheLookHasARow) {
     }
     for (std::size_t i = 0; i < set.size(); ++i)
         EXPECT_TRUE(set[i]) << "no corpus row sets the look's " << kLookFields[i];
+}
+
+// The same for the layer's place on the canvas: a field added to it does not build here until it is
+// named, with a corpus row that sets it.
+constexpr std::array<const char*, 9> kPlaceFields{"x",    "y",           "scale", "opacity",    "bars' shift",
+                                                  "bars", "bars' ratio", "blend", "motion blur"};
+std::array<bool, kPlaceFields.size()> place_fields_set(const media::LayerPlaceAt& at) {
+    const media::LayerPlaceAt none;
+    const auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8] = at;
+    const auto& [b0, b1, b2, b3, b4, b5, b6, b7, b8] = none;
+    return {!(a0 == b0), !(a1 == b1), !(a2 == b2), !(a3 == b3), !(a4 == b4),
+            !(a5 == b5), !(a6 == b6), !(a7 == b7), !(a8 == b8)};
+}
+
+TEST(StageMatchesExportCorpus, EveryFieldOfThePlacementHasARow) {
+    std::array<bool, kPlaceFields.size()> set{};
+    for (const Case& c : corpus()) {
+        if (c.check != Check::Picture) continue;
+        const core::Project p = c.make();
+        const auto [fw, fh] = p.settings.aspect.frame_size();
+        for (const media::LayerItem& item : media::build_layers(p)) {
+            const media::Layer& layer = item.layer;
+            if (!(layer.start <= c.time && c.time < layer.start + layer.duration)) continue;
+            const auto fields =
+                place_fields_set(media::layer_place_at(layer, c.time, static_cast<float>(fw), static_cast<float>(fh)));
+            for (std::size_t i = 0; i < set.size(); ++i) set[i] = set[i] || fields[i];
+        }
+    }
+    for (std::size_t i = 0; i < set.size(); ++i)
+        EXPECT_TRUE(set[i]) << "no corpus row sets the placement's " << kPlaceFields[i];
+}
+
+// The list of a clip's look fields and the fields above name each other: each clip field becomes one
+// of them, so the rows that set it measure it; and each of them comes from a clip field of the list,
+// so a setting added to the records is added to the list (and to its Reset, paste and inspector
+// tests) too. Some come from elsewhere, or come along with a field that names another.
+TEST(StageMatchesExportCorpus, TheLookFieldsOfAClipAndTheDrawnFieldsNameEachOther) {
+    const auto is = [](std::string_view name) { return [name](const char* n) { return name == n; }; };
+    for (const app::LookField& field : app::look_fields)
+        EXPECT_TRUE(std::ranges::any_of(kLookFields, is(field.drawn)) ||
+                    std::ranges::any_of(kPlaceFields, is(field.drawn)))
+            << field.key << " becomes " << field.drawn;
+    constexpr std::array<std::string_view, 13> kNotOwn{
+        "frame time",  "source", "still",      "adjustment layers", "cursor",  // the project's, the asset's, others'
+        "rotation",    "y",      "scale",      "opacity",                      // with "transform"
+        "flash",                                                               // with "transitionIn"
+        "bars' shift", "bars",   "bars' ratio"};                               // with "look"
+    std::vector<const char*> drawn(kLookFields.begin(), kLookFields.end());
+    drawn.insert(drawn.end(), kPlaceFields.begin(), kPlaceFields.end());
+    for (const char* name : drawn) {
+        if (std::ranges::find(kNotOwn, std::string_view(name)) != kNotOwn.end()) continue;
+        EXPECT_TRUE(std::ranges::any_of(app::look_fields, [&](const app::LookField& f) { return f.drawn == name; }))
+            << "no field of a clip's look becomes the " << name;
+    }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/look/appearance_detail.hpp"
+#include "app/vexel/look/look_fields.hpp"
 #include "app/vexel/timeline/clip_drag.hpp"
 #include "core/forms/layer_steps.hpp"
 #include "core/ops/queries.hpp"
@@ -20,13 +21,12 @@ namespace paste_look_detail {
 
 enum Part : std::size_t { Colour, Framing, Crop, Sound, Speed, Transition };
 
-// The colour keys, in the order they are written.
-constexpr std::string_view colour_keys[] = {"look", "lut", "curves", "grade"};
-
+// The look's colour fields, kept among the extras, in the list's order.
 void paste_colour(const core::MediaClip& from, core::MediaClip& to) {
-    for (std::string_view key : colour_keys) {
-        if (const core::JsonValue* value = from.extra.find(key)) to.extra.insert(std::string(key), *value);
-        else (void)to.extra.remove(key);
+    for (const LookField& field : look_fields) {
+        if (field.paste != paste_look_parts[Colour].key || field.kept != LookFieldKept::Extra) continue;
+        if (const core::JsonValue* value = from.extra.find(field.key)) to.extra.insert(std::string(field.key), *value);
+        else (void)to.extra.remove(field.key);
     }
 }
 

@@ -31,6 +31,7 @@
 #include "gui/image_scaling.hpp"
 #include "media/compose/blend_items.hpp"
 #include "media/compose/blend_preview.hpp"
+#include "media/compose/layer_place.hpp"
 #include "media/compose/placement.hpp"
 #include "media/effects/effects.hpp"
 #include "media/export/blend.hpp"
@@ -61,16 +62,6 @@ constexpr float kButtonHeight = 34.0f;
 constexpr float kIconButtonWidth = 34.0f;
 constexpr float kExitButtonWidth = 170.0f;
 constexpr float kButtonGap = 6.0f;
-
-double bar_ratio(core::FilmBarRatio kind) {
-    switch (kind) {
-    case core::FilmBarRatio::Scope239: return 2.39;
-    case core::FilmBarRatio::Univisium200: return 2.0;
-    case core::FilmBarRatio::Flat185: return 1.85;
-    case core::FilmBarRatio::Academy43: return 4.0 / 3.0;
-    default: return 0.0;
-    }
-}
 
 void drop_picture(Vexel& v, const media::SharedRenderImage& picture) {
     if (picture) v.stage->images.erase(picture->id());
@@ -869,8 +860,8 @@ std::vector<LayerBox> layer_boxes_at_playhead(Vexel& v) {
         if (picture == nullptr || !picture->image) continue;
 
         const media::Layer& layer = item.layer;
-        const media::Placement place = media::clip_placement_at(layer, t);
         const media::TransitionLook look = media::transition_look_at(layer.transition, t);
+        const media::LayerPlaceAt place = media::layer_place(layer, t, media::clip_placement_at(layer, t), look, W, H);
         LayerBox box;
         box.image = stage_image(v, picture->image);
         box.drawn_size = {picture->drawn_width, picture->drawn_height};
@@ -896,33 +887,23 @@ std::vector<LayerBox> layer_boxes_at_playhead(Vexel& v) {
         }
         box.fit_size = {tw * fit, th * fit};
         box.cover_scale = std::max(fw / std::max(box.fit_size[0], 1e-3f), fh / std::max(box.fit_size[1], 1e-3f));
-        box.x = place.x + look.offset_x;
-        box.y = place.y + look.offset_y;
-        box.scale = place.scale * look.scale;
-        box.opacity = place.opacity * look.opacity;
+        box.x = place.x;
+        box.y = place.y;
+        box.scale = place.scale;
+        box.opacity = place.opacity;
         box.width = fw * static_cast<float>(box.scale);
-        box.bar_amount = layer.look.bars;
-        box.bar_kind = layer.look.bars_ratio;
-        box.blend = static_cast<std::uint8_t>(layer.blend);
+        box.bar_amount = place.bars;
+        box.bar_kind = place.bars_ratio;
+        box.blend = static_cast<std::uint8_t>(place.blend);
         box.source = picture->image;
-        if (layer.motion_blur && W > 0.0f && H > 0.0f)
-            box.motion_blur = media::motion_blur_offsets_for(
-                layer.shutter_angle, t, static_cast<std::uint32_t>(W), static_cast<std::uint32_t>(H), [&](double at) {
-                    const media::Placement q = media::clip_placement_at(layer, at);
-                    return media::ShutterPlacement{q.x, q.y, q.scale, q.rotation};
-                });
+        box.motion_blur = place.motion_blur;
         // A straight wipe shows only its window of the picture, cut on the frame as the export cuts it.
         const media::WipeWindow wipe = media::wipe_window(look);
         const media::RevealRect reveal =
             media::reveal_on_canvas({wipe.left, wipe.top, wipe.right, wipe.bottom}, box.x, box.y,
                                     box.fit_size[0] * box.scale / fw, box.fit_size[1] * box.scale / fh);
         box.regions.push_back({reveal.left, reveal.top, reveal.right, reveal.bottom});
-        const double ratio = stage_detail::bar_ratio(layer.look.bars_ratio);
-        const double shift = layer.look.bars_y_offset;
-        if (box.width > 0.0f && H > 0.0f && shift != 0.0 && ratio > 0.0) {
-            const double bar = std::max(0.0, H - std::min(W / ratio, static_cast<double>(H)));
-            box.y += shift * (bar / H) * 0.5;
-        }
+        box.y += place.bars_shift;
         keys.push_back(key);
         boxes.push_back(std::move(box));
     }
