@@ -266,6 +266,62 @@ ClaimList& claims() {
     return list;
 }
 
+// The transfer's options for one attempt: https only, redirects followed, `a` told of the head, the
+// body and the ticks.
+void set_attempt_options(CURL* c, const std::string& address, const std::string& protocols,
+                         const DownloadTimeouts& timeouts, Attempt& a) {
+    curl_easy_reset(c);
+    curl_easy_setopt(c, CURLOPT_URL, address.c_str());
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, protocols.c_str());
+    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(c, CURLOPT_MAXREDIRS, 10L);
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeouts.connect.count()));
+    curl_easy_setopt(c, CURLOPT_BUFFERSIZE, 65536L);
+    curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, on_header);
+    curl_easy_setopt(c, CURLOPT_HEADERDATA, &a);
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, on_body);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &a);
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, on_tick);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &a);
+}
+
+// What an attempt came to: the file complete, or another attempt to make, after a pause when no
+// answer came at all; an error when the download cannot go on.
+struct AttemptEnd {
+    bool complete = false;
+    bool pause = false;
+};
+
+std::expected<AttemptEnd, std::string> attempt_end(const Attempt& a, CURLcode rc, const fs::path& part) {
+    if (a.stopped) return std::unexpected(std::string(stopped_text));
+    if (a.fatal) return std::unexpected("Couldn't save the download: " + *a.fatal + ".");
+    if (a.too_large) {
+        // What arrived is not the file: nothing of it is kept to be continued.
+        std::error_code ignored;
+        fs::remove(part, ignored);
+        return std::unexpected(std::string(too_large_text));
+    }
+
+    // A redirect to an address that is not https is refused, as the address itself would be.
+    if (rc == CURLE_UNSUPPORTED_PROTOCOL && !a.head_done)
+        return std::unexpected(std::string("Couldn't download: only secure (https) addresses are allowed."));
+    AttemptEnd out;
+    if (a.status_error) {
+        if (a.status == 416 && a.have > 0) out.complete = true;
+        else
+            return std::unexpected("Couldn't download (the server said " + std::to_string(a.status) +
+                                   "). Try again later.");
+    } else if (!a.head_done) {
+        out.pause = true;  // no answer at all
+    } else if (rc == CURLE_OK) {
+        out.complete = a.written >= a.total || !a.length_known;
+    }
+    return out;
+}
+
 }  // namespace download_detail
 
 std::uint64_t download_size_limit(std::uint64_t expected_size) {
@@ -338,52 +394,17 @@ std::expected<fs::path, std::string> download_resumable(const std::string& addre
         }
 
         CURL* c = curl.get();
-        curl_easy_reset(c);
-        curl_easy_setopt(c, CURLOPT_URL, address.c_str());
-        curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, protocols->c_str());
-        curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-        curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(c, CURLOPT_MAXREDIRS, 10L);
-        curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeouts.connect.count()));
-        curl_easy_setopt(c, CURLOPT_BUFFERSIZE, 65536L);
-        curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, on_header);
-        curl_easy_setopt(c, CURLOPT_HEADERDATA, &a);
-        curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, on_body);
-        curl_easy_setopt(c, CURLOPT_WRITEDATA, &a);
-        curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, on_tick);
-        curl_easy_setopt(c, CURLOPT_XFERINFODATA, &a);
+        set_attempt_options(c, address, *protocols, timeouts, a);
         // The client sends this as "Range: bytes=<have>-".
         const std::string range = std::to_string(a.have) + "-";
         if (a.have > 0) curl_easy_setopt(c, CURLOPT_RANGE, range.c_str());
 
         const CURLcode rc = curl_easy_perform(c);
         close_file(a);
-        if (a.stopped) return std::unexpected(std::string(stopped_text));
-        if (a.fatal) return std::unexpected("Couldn't save the download: " + *a.fatal + ".");
-        if (a.too_large) {
-            // What arrived is not the file: nothing of it is kept to be continued.
-            std::error_code ignored;
-            fs::remove(part, ignored);
-            return std::unexpected(std::string(too_large_text));
-        }
-
-        // A redirect to an address that is not https is refused, as the address itself would be.
-        if (rc == CURLE_UNSUPPORTED_PROTOCOL && !a.head_done)
-            return std::unexpected(std::string("Couldn't download: only secure (https) addresses are allowed."));
-        bool complete = false;
-        bool pause = false;
-        if (a.status_error) {
-            if (a.status == 416 && a.have > 0) complete = true;
-            else
-                return std::unexpected("Couldn't download (the server said " + std::to_string(a.status) +
-                                       "). Try again later.");
-        } else if (!a.head_done) {
-            pause = true;  // no answer at all
-        } else if (rc == CURLE_OK) {
-            complete = a.written >= a.total || !a.length_known;
-        }
+        const auto ended = attempt_end(a, rc, part);
+        if (!ended) return std::unexpected(ended.error());
+        const bool complete = ended->complete;
+        const bool pause = ended->pause;
         if (complete) break;
         if (pause) pause_unless_stopped(stop, timeouts.retry_pause);
         std::error_code size_ec;

@@ -18,8 +18,6 @@ constexpr std::size_t index_threshold = 12;
 constexpr std::uint8_t open_has_member = 1;
 constexpr std::uint8_t open_object = 2;
 
-bool is_ws(char c) noexcept { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
 std::string describe_double(double d) {
     std::string s;
     json_append_double(s, d);
@@ -1091,8 +1089,6 @@ JsonResult<void> JsonReader::skip_value() {
     } while (depth_ > base);
     return {};
 }
-
-JsonResult<BufferedValue> json_read_content(JsonReader& reader) { return reader.read_content(); }
 
 JsonResult<void> json_check_required(const JsonFieldsRead& read, std::span<const std::string_view> names,
                                      std::uint64_t required) {

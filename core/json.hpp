@@ -452,8 +452,6 @@ template <class F>
 [[nodiscard]] JsonResult<void> json_check_required(const JsonFieldsRead& read, std::span<const std::string_view> names,
                                                    std::uint64_t required);
 
-// Reads one JSON value of any shape into a BufferedValue, within the nesting limit.
-[[nodiscard]] JsonResult<BufferedValue> json_read_content(JsonReader& reader);
 // Parses one whole JSON text into a JsonValue: white space only after it; a repeated key keeps
 // its first place and takes its last value.
 [[nodiscard]] JsonResult<JsonValue> json_from_str(std::string_view text);
@@ -522,9 +520,6 @@ private:
     bool after_key_ = false;
     std::vector<bool> has_value_;
 };
-
-inline void json_write_value(JsonWriter& w, const JsonValue& v) { w.write_value(v); }
-inline void json_struct_end(JsonWriter& w) { w.end_object(); }
 
 // A whole value as text (pretty: the document layout; compact: no white space outside strings).
 [[nodiscard]] std::string json_to_string(const JsonValue& v, JsonStyle style = JsonStyle::pretty);

@@ -45,18 +45,4 @@ JsonResult<Marker> marker_from_json(JsonReader& r) {
     return m;
 }
 
-JsonResult<std::vector<Marker>> markers_from_json(JsonReader& r) {
-    std::vector<Marker> out;
-    if (auto b = r.begin_array(json_expect_list); !b) return std::unexpected(std::move(b.error()));
-    while (true) {
-        auto more = r.next_element();
-        if (!more) return std::unexpected(std::move(more.error()));
-        if (!*more) break;
-        auto m = marker_from_json(r);
-        if (!m) return std::unexpected(std::move(m.error()));
-        out.push_back(std::move(*m));
-    }
-    return out;
-}
-
 }  // namespace core

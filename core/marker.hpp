@@ -20,6 +20,5 @@ struct Marker {
 
 void marker_to_json(JsonWriter& w, const Marker& m);
 [[nodiscard]] JsonResult<Marker> marker_from_json(JsonReader& r);
-[[nodiscard]] JsonResult<std::vector<Marker>> markers_from_json(JsonReader& r);
 
 }  // namespace core

@@ -38,6 +38,61 @@ std::uint64_t job_frames(double seconds) {
     return static_cast<std::uint64_t>(f);
 }
 
+VoiceCleanOutcome clean_failed(std::string m) {
+    return VoiceCleanOutcome{VoiceCleanOutcome::Kind::Failed, {}, std::move(m)};
+}
+// A failure that has only a code keeps it, for the window to word; the text is for the log.
+VoiceCleanOutcome clean_failed_code(VoiceCleanIo& io, int code) {
+    return VoiceCleanOutcome{VoiceCleanOutcome::Kind::Failed, {}, io.error_text(code), code};
+}
+VoiceCleanOutcome clean_cancelled() { return VoiceCleanOutcome{VoiceCleanOutcome::Kind::Cancelled, {}, {}}; }
+
+// The cache file made by this job, marked in `mark`, or what came of another window's making it: the
+// file when it is there, else a failure after two waits, or the cancel.
+std::optional<VoiceCleanOutcome> claim_cache(const std::filesystem::path& cache, MakingMark& mark,
+                                             const std::atomic<bool>& cancel, VoiceCleanIo& io) {
+    for (int waits = 0;; ++waits) {
+        std::error_code ec;
+        if (std::filesystem::exists(cache, ec)) {
+            std::filesystem::last_write_time(cache, std::filesystem::file_time_type::clock::now(), ec);
+            return VoiceCleanOutcome{VoiceCleanOutcome::Kind::Success, cache, {}};
+        }
+        {
+            std::lock_guard lock(g_making_mutex);
+            if (!g_making.contains(cache.string())) {
+                g_making.insert(cache.string());
+                mark.key = cache.string();
+                return std::nullopt;
+            }
+        }
+        if (waits >= 2) return clean_failed("Another window could not make it.");
+        io.waiting_for_other_job();
+        for (;;) {
+            if (cancel.load()) return clean_cancelled();
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            std::lock_guard lock(g_making_mutex);
+            if (!g_making.contains(cache.string())) break;
+        }
+    }
+}
+
+// The recording's length, read again once the media library is set up; a failure when there is no
+// room for the result, or the length is none or over three hours.
+std::expected<double, VoiceCleanOutcome> checked_duration(VoiceCleanIo& io, const std::filesystem::path& source,
+                                                          const std::filesystem::path& cache_folder) {
+    if (auto free = io.free_disk_space(cache_folder); free && *free < 1073741824ULL)
+        return std::unexpected(clean_failed("There is not enough free space on the disk."));
+    auto probe = io.probe_duration(source);
+    if (!probe) return std::unexpected(clean_failed_code(io, probe.error()));
+    if (*probe > 10800.0) return std::unexpected(clean_failed("The recording is longer than three hours."));
+    if (!(*probe > 0.0)) return std::unexpected(clean_failed("The recording has no sound to clean."));
+    io.init_media();
+    probe = io.probe_duration(source);
+    if (!probe) return std::unexpected(clean_failed_code(io, probe.error()));
+    if (*probe > 10800.0 || !(*probe > 0.0)) return std::unexpected(clean_failed_code(io, kErrInvalidData));
+    return *probe;
+}
+
 }  // namespace
 
 std::optional<std::uint64_t> VoiceCleanIo::free_disk_space(const std::filesystem::path& folder) {
@@ -91,10 +146,9 @@ VoiceCleanOutcome run_voice_clean_job(const std::filesystem::path& source, const
                                       const std::atomic<bool>& cancel, VoiceCleanIo& io,
                                       const std::function<void(double)>& progress) {
     using Kind = VoiceCleanOutcome::Kind;
-    auto failed = [](std::string m) { return VoiceCleanOutcome{Kind::Failed, {}, std::move(m)}; };
-    // A failure that has only a code keeps it, for the window to word; the text is for the log.
-    auto failed_code = [&](int code) { return VoiceCleanOutcome{Kind::Failed, {}, io.error_text(code), code}; };
-    auto cancelled = [] { return VoiceCleanOutcome{Kind::Cancelled, {}, {}}; };
+    auto failed = [](std::string m) { return clean_failed(std::move(m)); };
+    auto failed_code = [&](int code) { return clean_failed_code(io, code); };
+    auto cancelled = [] { return clean_cancelled(); };
     auto failed_of = [&](const CleanError& e) {
         if (e.fault) return failed("The clean-up stopped unexpectedly.");
         return e.text.empty() ? failed_code(e.code) : failed(e.text);
@@ -103,41 +157,11 @@ VoiceCleanOutcome run_voice_clean_job(const std::filesystem::path& source, const
     try {
         const std::filesystem::path cache = voice_clean_cache_path(cache_folder, source);
         MakingMark mark;
-        for (int waits = 0;; ++waits) {
-            std::error_code ec;
-            if (std::filesystem::exists(cache, ec)) {
-                std::filesystem::last_write_time(cache, std::filesystem::file_time_type::clock::now(), ec);
-                return VoiceCleanOutcome{Kind::Success, cache, {}};
-            }
-            {
-                std::lock_guard lock(g_making_mutex);
-                if (!g_making.contains(cache.string())) {
-                    g_making.insert(cache.string());
-                    mark.key = cache.string();
-                    break;
-                }
-            }
-            if (waits >= 2) return failed("Another window could not make it.");
-            io.waiting_for_other_job();
-            for (;;) {
-                if (cancel.load()) return cancelled();
-                std::this_thread::sleep_for(std::chrono::milliseconds(200));
-                std::lock_guard lock(g_making_mutex);
-                if (!g_making.contains(cache.string())) break;
-            }
-        }
-        if (auto free = io.free_disk_space(cache_folder); free && *free < 1073741824ULL)
-            return failed("There is not enough free space on the disk.");
-        auto probe = io.probe_duration(source);
-        if (!probe) return failed_code(probe.error());
-        if (*probe > 10800.0) return failed("The recording is longer than three hours.");
-        if (!(*probe > 0.0)) return failed("The recording has no sound to clean.");
+        if (auto claimed = claim_cache(cache, mark, cancel, io)) return std::move(*claimed);
+        auto checked = checked_duration(io, source, cache_folder);
+        if (!checked) return std::move(checked.error());
         double last = -1.0;
-        io.init_media();
-        probe = io.probe_duration(source);
-        if (!probe) return failed_code(probe.error());
-        if (*probe > 10800.0 || !(*probe > 0.0)) return failed_code(kErrInvalidData);
-        const double duration = *probe;
+        const double duration = *checked;
 
         std::error_code ec;
         std::filesystem::create_directories(cache_folder, ec);

@@ -34,6 +34,102 @@ void model_log_shapes(const char* head, const std::vector<InputSpec>& specs) {
     log_record(LogLevel::Debug, text);
 }
 
+// The encoder's graph, its inputs shaped by the configuration, named and made streaming.
+std::expected<Graph, Failure> encoder_graph(const DfnetParams& params, const IniDocument& cfg, std::int64_t ch,
+                                            const std::vector<std::string>& enc_out) {
+    const FrameAxis S;
+    log_record(LogLevel::Debug, "Start init encoder.");
+    auto enc = Graph::parse(params.enc_onnx);
+    if (!enc) return std::unexpected(model_error(enc.error()));
+    DFNET_TRY(nb_erb, config_unsigned(cfg, "df", "nb_erb"));
+    DFNET_TRY(nb_df, config_unsigned(cfg, "df", "nb_df"));
+    const auto erb = static_cast<std::int64_t>(nb_erb), df = static_cast<std::int64_t>(nb_df);
+    std::vector<InputSpec> enc_in = {{"feat_erb", {ch, 1, S, erb}}, {"feat_spec", {ch, 2, S, df}}};
+    model_log_shapes("Encoder input: ", enc_in);
+    if (auto r = enc->declare_inputs(enc_in); !r) return std::unexpected(model_error(r.error()));
+    if (auto r = enc->name_outputs(enc_out); !r) return std::unexpected(model_error(r.error()));
+    if (auto r = enc->to_streaming(); !r) return std::unexpected(model_error(r.error()));
+    log_record(LogLevel::Info, "Init encoder");
+    return std::move(*enc);
+}
+
+// The ERB decoder's graph, its mask reduced over the channels as asked; `mask_out` names the mask.
+std::expected<Graph, Failure> erb_decoder_graph(const DfnetParams& params, const IniDocument& cfg,
+                                                const DfnetOptions& options, std::int64_t ch, std::string& mask_out) {
+    const FrameAxis S;
+    log_record(LogLevel::Debug, "Start init ERB decoder.");
+    auto erb_dec = Graph::parse(params.erb_dec_onnx);
+    if (!erb_dec) return std::unexpected(model_error(erb_dec.error()));
+    DFNET_TRY(nb_erb2, config_unsigned(cfg, "df", "nb_erb"));
+    DFNET_TRY(conv_ch_u, config_unsigned(cfg, "deepfilternet", "conv_ch"));
+    const auto erb2 = static_cast<std::int64_t>(nb_erb2), conv_ch = static_cast<std::int64_t>(conv_ch_u);
+    std::vector<InputSpec> erb_in = {{"emb", {ch, S, conv_ch * erb2 / 4}},
+                                     {"e3", {ch, conv_ch, S, erb2 / 4}},
+                                     {"e2", {ch, conv_ch, S, erb2 / 4}},
+                                     {"e1", {ch, conv_ch, S, erb2 / 2}},
+                                     {"e0", {ch, conv_ch, S, erb2}}};
+    model_log_shapes("ERB decoder input: ", erb_in);
+    if (auto r = erb_dec->declare_inputs(erb_in); !r) return std::unexpected(model_error(r.error()));
+    if (auto r = erb_dec->to_streaming(); !r) return std::unexpected(model_error(r.error()));
+    log_record(LogLevel::Info, "Init ERB decoder");
+    if (erb_dec->output_count() == 0) return std::unexpected(Failure{"The ERB decoder has no outputs.", true});
+    mask_out = erb_dec->output_name(0);
+    switch (options.reduce_mask) {
+    case MaskReduction::None: break;
+    case MaskReduction::Max:
+        if (auto r = erb_dec->add_reduce("reduce_mask_max", "max", mask_out); !r)
+            return std::unexpected(model_error(r.error()));
+        mask_out = "reduce_mask_max";
+        break;
+    case MaskReduction::Mean: {
+        if (auto r = erb_dec->add_reduce("reduce_mask_sum", "sum", mask_out); !r)
+            return std::unexpected(model_error(r.error()));
+        if (auto r = erb_dec->add_constant("ch", {1, 1, 1, 1}, {1.0f / static_cast<float>(options.channels)}); !r)
+            return std::unexpected(Failure{r.error(), true});
+        if (auto r = erb_dec->add_mul("reduce_mask_div_ch", "reduce_mask_sum", "ch"); !r)
+            return std::unexpected(model_error(r.error()));
+        mask_out = "reduce_mask_div_ch";
+        break;
+    }
+    }
+    if (auto r = erb_dec->select_output(mask_out); !r) return std::unexpected(model_error(r.error()));
+    return std::move(*erb_dec);
+}
+
+// The deep-filter decoder's graph, giving the filter's coefficients.
+std::expected<Graph, Failure> df_decoder_graph(const DfnetParams& params, const IniDocument& cfg, std::int64_t ch) {
+    const FrameAxis S;
+    log_record(LogLevel::Debug, "Start init DF decoder.");
+    auto df_dec = Graph::parse(params.df_dec_onnx);
+    if (!df_dec) return std::unexpected(model_error(df_dec.error()));
+    DFNET_TRY(nb_df3, config_unsigned(cfg, "df", "nb_df"));
+    DFNET_TRY(conv_ch3, config_unsigned(cfg, "deepfilternet", "conv_ch"));
+    DFNET_TRY(nb_erb3, config_unsigned(cfg, "df", "nb_erb"));
+    std::vector<InputSpec> df_in = {
+        {"emb", {ch, S, static_cast<std::int64_t>(conv_ch3 * nb_erb3 / 4)}},
+        {"c0", {ch, static_cast<std::int64_t>(conv_ch3), S, static_cast<std::int64_t>(nb_df3)}}};
+    if (auto r = df_dec->declare_inputs(df_in); !r) return std::unexpected(model_error(r.error()));
+    if (auto r = df_dec->name_outputs({"coefs"}); !r) return std::unexpected(model_error(r.error()));
+    if (auto r = df_dec->to_streaming(); !r) return std::unexpected(model_error(r.error()));
+    if (auto r = df_dec->select_output("coefs"); !r) return std::unexpected(model_error(r.error()));
+    log_record(LogLevel::Info, "Init DF decoder");
+    return std::move(*df_dec);
+}
+
+// The gain the attenuation limit allows the noise, none for no limit (100 dB or more).
+std::optional<float> atten_limit_gain(float atten_limit_db) {
+    const float a = std::fabs(atten_limit_db);
+    if (a >= 100.0f) {
+        return std::nullopt;
+    } else if (a < 0.01f) {
+        log_record(LogLevel::Warn, "Attenuation limit too strong. No noise reduction will be performed");
+        return 1.0f;
+    } else {
+        log_record(LogLevel::Info, fmt::format("Running with an attenuation limit of {:.0f} dB", a));
+        return std::pow(10.0f, -a / 20.0f);
+    }
+}
+
 }  // namespace
 
 std::expected<StreamingPlan, std::string> StreamingPlan::build(Graph graph, std::vector<std::string> inputs,
@@ -81,77 +177,18 @@ std::expected<DfnetModel, Failure> DfnetModel::create(DfnetParams params, const 
                 return std::unexpected(
                     Failure{fmt::format("The model configuration lacks section {}.", section), true});
         const auto ch = static_cast<std::int64_t>(options.channels);
-        const FrameAxis S;
         DfnetModel m;
 
-        // Encoder.
-        log_record(LogLevel::Debug, "Start init encoder.");
-        auto enc = Graph::parse(params.enc_onnx);
-        if (!enc) return std::unexpected(model_error(enc.error()));
-        DFNET_TRY(nb_erb, config_unsigned(cfg, "df", "nb_erb"));
-        DFNET_TRY(nb_df, config_unsigned(cfg, "df", "nb_df"));
-        const auto erb = static_cast<std::int64_t>(nb_erb), df = static_cast<std::int64_t>(nb_df);
-        std::vector<InputSpec> enc_in = {{"feat_erb", {ch, 1, S, erb}}, {"feat_spec", {ch, 2, S, df}}};
-        model_log_shapes("Encoder input: ", enc_in);
         std::vector<std::string> enc_out = {"e0", "e1", "e2", "e3", "emb", "c0", "lsnr"};
-        if (auto r = enc->declare_inputs(enc_in); !r) return std::unexpected(model_error(r.error()));
-        if (auto r = enc->name_outputs(enc_out); !r) return std::unexpected(model_error(r.error()));
-        if (auto r = enc->to_streaming(); !r) return std::unexpected(model_error(r.error()));
-        log_record(LogLevel::Info, "Init encoder");
+        auto enc = encoder_graph(params, cfg, ch, enc_out);
+        if (!enc) return std::unexpected(enc.error());
 
-        // ERB decoder.
-        log_record(LogLevel::Debug, "Start init ERB decoder.");
-        auto erb_dec = Graph::parse(params.erb_dec_onnx);
-        if (!erb_dec) return std::unexpected(model_error(erb_dec.error()));
-        DFNET_TRY(nb_erb2, config_unsigned(cfg, "df", "nb_erb"));
-        DFNET_TRY(conv_ch_u, config_unsigned(cfg, "deepfilternet", "conv_ch"));
-        const auto erb2 = static_cast<std::int64_t>(nb_erb2), conv_ch = static_cast<std::int64_t>(conv_ch_u);
-        std::vector<InputSpec> erb_in = {{"emb", {ch, S, conv_ch * erb2 / 4}},
-                                         {"e3", {ch, conv_ch, S, erb2 / 4}},
-                                         {"e2", {ch, conv_ch, S, erb2 / 4}},
-                                         {"e1", {ch, conv_ch, S, erb2 / 2}},
-                                         {"e0", {ch, conv_ch, S, erb2}}};
-        model_log_shapes("ERB decoder input: ", erb_in);
-        if (auto r = erb_dec->declare_inputs(erb_in); !r) return std::unexpected(model_error(r.error()));
-        if (auto r = erb_dec->to_streaming(); !r) return std::unexpected(model_error(r.error()));
-        log_record(LogLevel::Info, "Init ERB decoder");
-        if (erb_dec->output_count() == 0) return std::unexpected(Failure{"The ERB decoder has no outputs.", true});
-        std::string mask_out = erb_dec->output_name(0);
-        switch (options.reduce_mask) {
-        case MaskReduction::None: break;
-        case MaskReduction::Max:
-            if (auto r = erb_dec->add_reduce("reduce_mask_max", "max", mask_out); !r)
-                return std::unexpected(model_error(r.error()));
-            mask_out = "reduce_mask_max";
-            break;
-        case MaskReduction::Mean: {
-            if (auto r = erb_dec->add_reduce("reduce_mask_sum", "sum", mask_out); !r)
-                return std::unexpected(model_error(r.error()));
-            if (auto r = erb_dec->add_constant("ch", {1, 1, 1, 1}, {1.0f / static_cast<float>(options.channels)}); !r)
-                return std::unexpected(Failure{r.error(), true});
-            if (auto r = erb_dec->add_mul("reduce_mask_div_ch", "reduce_mask_sum", "ch"); !r)
-                return std::unexpected(model_error(r.error()));
-            mask_out = "reduce_mask_div_ch";
-            break;
-        }
-        }
-        if (auto r = erb_dec->select_output(mask_out); !r) return std::unexpected(model_error(r.error()));
+        std::string mask_out;
+        auto erb_dec = erb_decoder_graph(params, cfg, options, ch, mask_out);
+        if (!erb_dec) return std::unexpected(erb_dec.error());
 
-        // Deep-filter decoder.
-        log_record(LogLevel::Debug, "Start init DF decoder.");
-        auto df_dec = Graph::parse(params.df_dec_onnx);
-        if (!df_dec) return std::unexpected(model_error(df_dec.error()));
-        DFNET_TRY(nb_df3, config_unsigned(cfg, "df", "nb_df"));
-        DFNET_TRY(conv_ch3, config_unsigned(cfg, "deepfilternet", "conv_ch"));
-        DFNET_TRY(nb_erb3, config_unsigned(cfg, "df", "nb_erb"));
-        std::vector<InputSpec> df_in = {
-            {"emb", {ch, S, static_cast<std::int64_t>(conv_ch3 * nb_erb3 / 4)}},
-            {"c0", {ch, static_cast<std::int64_t>(conv_ch3), S, static_cast<std::int64_t>(nb_df3)}}};
-        if (auto r = df_dec->declare_inputs(df_in); !r) return std::unexpected(model_error(r.error()));
-        if (auto r = df_dec->name_outputs({"coefs"}); !r) return std::unexpected(model_error(r.error()));
-        if (auto r = df_dec->to_streaming(); !r) return std::unexpected(model_error(r.error()));
-        if (auto r = df_dec->select_output("coefs"); !r) return std::unexpected(model_error(r.error()));
-        log_record(LogLevel::Info, "Init DF decoder");
+        auto df_dec = df_decoder_graph(params, cfg, ch);
+        if (!df_dec) return std::unexpected(df_dec.error());
 
         auto enc_plan = StreamingPlan::build(std::move(*enc), {"feat_erb", "feat_spec"}, enc_out);
         if (!enc_plan) return std::unexpected(model_error(enc_plan.error()));
@@ -174,16 +211,7 @@ std::expected<DfnetModel, Failure> DfnetModel::create(DfnetParams params, const 
         DFNET_TRY(df_lookahead, config_unsigned_df_fallback(cfg, "df_lookahead"));
         DFNET_TRY(norm_alpha, config_norm_alpha(cfg));
 
-        const float a = std::fabs(options.atten_limit_db);
-        if (a >= 100.0f) {
-            m.atten_limit.reset();
-        } else if (a < 0.01f) {
-            m.atten_limit = 1.0f;
-            log_record(LogLevel::Warn, "Attenuation limit too strong. No noise reduction will be performed");
-        } else {
-            m.atten_limit = std::pow(10.0f, -a / 20.0f);
-            log_record(LogLevel::Info, fmt::format("Running with an attenuation limit of {:.0f} dB", a));
-        }
+        m.atten_limit = atten_limit_gain(options.atten_limit_db);
 
         const std::string* model_type = cfg.find("train", "model");
         if (!cfg.has_section("train") || !model_type)

@@ -510,10 +510,6 @@ public:
         s().align_content = a;
         return self();
     }
-    D&& justify_start() {
-        s().justify = Justify::Start;
-        return self();
-    }
     D&& justify_center() {
         s().justify = Justify::Center;
         return self();
@@ -524,14 +520,6 @@ public:
     }
     D&& justify_between() {
         s().justify = Justify::SpaceBetween;
-        return self();
-    }
-    D&& justify_around() {
-        s().justify = Justify::SpaceAround;
-        return self();
-    }
-    D&& justify_evenly() {
-        s().justify = Justify::SpaceEvenly;
         return self();
     }
 
@@ -676,18 +664,6 @@ public:
         s().overflow_x = s().overflow_y = Overflow::Hidden;
         return self();
     }
-    D&& overflow_x_hidden() {
-        s().overflow_x = Overflow::Hidden;
-        return self();
-    }
-    D&& overflow_y_hidden() {
-        s().overflow_y = Overflow::Hidden;
-        return self();
-    }
-    D&& overflow_scroll() {
-        s().overflow_x = s().overflow_y = Overflow::Scroll;
-        return self();
-    }
     D&& overflow_x_scroll() {
         s().overflow_x = Overflow::Scroll;
         return self();
@@ -739,10 +715,6 @@ public:
         return self();
     }
     D&& rounded_full() { return rounded(9999); }
-    D&& rounded_corners(Corners<float> r) {
-        s().corner_radii = r;
-        return self();
-    }
     D&& shadow(std::vector<BoxShadow> v) {
         s().shadows = std::move(v);
         return self();
@@ -781,16 +753,8 @@ public:
         s().text.color = c;
         return self();
     }
-    D&& text_left() {
-        s().text.align = TextAlign::Left;
-        return self();
-    }
     D&& text_center() {
         s().text.align = TextAlign::Center;
-        return self();
-    }
-    D&& text_right() {
-        s().text.align = TextAlign::Right;
         return self();
     }
     D&& whitespace_nowrap() {

@@ -68,7 +68,6 @@ public:
     void set_menus(std::vector<Menu> menus) { menus_.set(std::move(menus)); }
     const std::vector<Menu>& menus() const { return menus_.menus(); }
     Clipboard& clipboard() { return *clipboard_; }
-    void set_clipboard(std::shared_ptr<Clipboard> c) { clipboard_ = std::move(c); }
 
     // ---- KeyboardLayer
     bool key(Window& window, const KeyInput& key) override;

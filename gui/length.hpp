@@ -36,6 +36,5 @@ constexpr Length rems(float v) { return {Length::Kind::Rem, v}; }
 constexpr Length percent(float v) { return {Length::Kind::Percent, v}; }
 constexpr Length relative(float fraction) { return {Length::Kind::Percent, fraction * 100.f}; }
 constexpr Length full() { return percent(100); }
-constexpr Length auto_length() { return {}; }
 
 }  // namespace gui

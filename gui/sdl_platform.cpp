@@ -354,92 +354,70 @@ std::shared_ptr<Clipboard> SdlPlatform::system_clipboard() { return clipboard_; 
 
 std::string SdlPlatform::renderer_name() const { return "software"; }
 
-void SdlPlatform::handle(const SDL_Event& e) {
+void SdlPlatform::handle_mouse_button(const SDL_Event& e) {
     using namespace sdl_detail;
+    SdlWindow* w = window_for(e.button.windowID);
+    const auto b = button_of(e.button.button);
+    if (!w || !b || e.button.which == SDL_TOUCH_MOUSEID) return;
+    const Point p{static_cast<float>(e.button.x), static_cast<float>(e.button.y)};
+    const Modifiers m = modifiers_of(static_cast<uint16_t>(SDL_GetModState()));
+    if (*b == MouseButton::Left)
+        w->left_press_ = e.type == SDL_MOUSEBUTTONDOWN ? std::optional<Point>(p) : std::nullopt;
+    if (e.type == SDL_MOUSEBUTTONUP && w->moving_ && *b == MouseButton::Left) {
+        // The window ends where the pointer let go, even when the last motion was never reported.
+        w->follow_pointer(SDL_BUTTON_LMASK);
+        w->end_window_move();
+    }
+    if (e.type == SDL_MOUSEBUTTONDOWN) w->deliver(MouseDownEvent{*b, p, m, e.button.clicks});
+    else w->deliver(MouseUpEvent{*b, p, m, e.button.clicks});
+}
+
+void SdlPlatform::handle_mouse_motion(const SDL_Event& e) {
+    using namespace sdl_detail;
+    SdlWindow* w = window_for(e.motion.windowID);
+    if (!w || e.motion.which == SDL_TOUCH_MOUSEID) return;
+    if (w->moving_) {
+        w->follow_pointer(e.motion.state);
+        return;
+    }
+    w->deliver(MouseMoveEvent{{static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)},
+                              held_button(e.motion.state),
+                              modifiers_of(static_cast<uint16_t>(SDL_GetModState()))});
+}
+
+void SdlPlatform::handle_wheel(const SDL_Event& e) {
+    using namespace sdl_detail;
+    SdlWindow* w = window_for(e.wheel.windowID);
+    if (!w) return;
+    float dx = e.wheel.preciseX, dy = e.wheel.preciseY;
+    if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) {
+        dx = -dx;
+        dy = -dy;
+    }
+    ScrollWheelEvent s;
+    s.position = {static_cast<float>(e.wheel.mouseX), static_cast<float>(e.wheel.mouseY)};
+    // SDL: positive y away from the person, positive x to the right. Ours: positive moves the
+    // content down / right (towards its top / left edge).
+    s.delta = {{-dx, dy}, true};
+    s.modifiers = modifiers_of(static_cast<uint16_t>(SDL_GetModState()));
+    w->deliver(s);
+}
+
+void SdlPlatform::handle_text_editing(const SDL_Event& e) {
+    using namespace sdl_detail;
+    SdlWindow* w = window_for(e.edit.windowID);
+    if (!w) return;
+    ImeComposition c;
+    c.text = e.edit.text;
+    const size_t a = byte_of_char(c.text, e.edit.start);
+    const size_t b = byte_of_char(c.text, e.edit.start + std::max(0, static_cast<int>(e.edit.length)));
+    c.selected_bytes = std::pair<size_t, size_t>{a, b};
+    w->deliver(c);
+}
+
+// A drop comes as its files one by one between a begin and a complete event.
+void SdlPlatform::handle_drop(const SDL_Event& e) {
     switch (e.type) {
-    case SDL_QUIT: {
-        // SIGTERM, SIGINT or the session ending: every window is asked to close, as if closed by
-        // hand, so the application quits through its usual hooks.
-        std::vector<SdlWindow*> all;
-        for (const auto& [id, w] : windows_) all.push_back(w);
-        for (SdlWindow* w : all) w->deliver(WindowCloseRequested{.session_ending = true});
-        break;
-    }
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: {
-        SdlWindow* w = window_for(e.button.windowID);
-        const auto b = button_of(e.button.button);
-        if (!w || !b || e.button.which == SDL_TOUCH_MOUSEID) break;
-        const Point p{static_cast<float>(e.button.x), static_cast<float>(e.button.y)};
-        const Modifiers m = modifiers_of(static_cast<uint16_t>(SDL_GetModState()));
-        if (*b == MouseButton::Left)
-            w->left_press_ = e.type == SDL_MOUSEBUTTONDOWN ? std::optional<Point>(p) : std::nullopt;
-        if (e.type == SDL_MOUSEBUTTONUP && w->moving_ && *b == MouseButton::Left) {
-            // The window ends where the pointer let go, even when the last motion was never reported.
-            w->follow_pointer(SDL_BUTTON_LMASK);
-            w->end_window_move();
-        }
-        if (e.type == SDL_MOUSEBUTTONDOWN) w->deliver(MouseDownEvent{*b, p, m, e.button.clicks});
-        else w->deliver(MouseUpEvent{*b, p, m, e.button.clicks});
-        break;
-    }
-    case SDL_MOUSEMOTION: {
-        SdlWindow* w = window_for(e.motion.windowID);
-        if (!w || e.motion.which == SDL_TOUCH_MOUSEID) break;
-        if (w->moving_) {
-            w->follow_pointer(e.motion.state);
-            break;
-        }
-        w->deliver(MouseMoveEvent{{static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)},
-                                  held_button(e.motion.state),
-                                  modifiers_of(static_cast<uint16_t>(SDL_GetModState()))});
-        break;
-    }
-    case SDL_MOUSEWHEEL: {
-        SdlWindow* w = window_for(e.wheel.windowID);
-        if (!w) break;
-        float dx = e.wheel.preciseX, dy = e.wheel.preciseY;
-        if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) {
-            dx = -dx;
-            dy = -dy;
-        }
-        ScrollWheelEvent s;
-        s.position = {static_cast<float>(e.wheel.mouseX), static_cast<float>(e.wheel.mouseY)};
-        // SDL: positive y away from the person, positive x to the right. Ours: positive moves the
-        // content down / right (towards its top / left edge).
-        s.delta = {{-dx, dy}, true};
-        s.modifiers = modifiers_of(static_cast<uint16_t>(SDL_GetModState()));
-        w->deliver(s);
-        break;
-    }
-    case SDL_KEYDOWN:
-    case SDL_KEYUP: {
-        SdlWindow* w = window_for(e.key.windowID);
-        if (!w) break;
-        KeyInput k;
-        k.key = sdl_key_name(e.key.keysym.sym);
-        k.modifiers = modifiers_of(e.key.keysym.mod);
-        k.key_char = sdl_key_char(e.key.keysym.sym, k.modifiers.shift);
-        k.down = e.type == SDL_KEYDOWN;
-        k.is_held = e.key.repeat != 0;
-        w->deliver(k);
-        break;
-    }
-    case SDL_TEXTINPUT: {
-        if (SdlWindow* w = window_for(e.text.windowID)) w->deliver(TextInput{e.text.text});
-        break;
-    }
-    case SDL_TEXTEDITING: {
-        SdlWindow* w = window_for(e.edit.windowID);
-        if (!w) break;
-        ImeComposition c;
-        c.text = e.edit.text;
-        const size_t a = byte_of_char(c.text, e.edit.start);
-        const size_t b = byte_of_char(c.text, e.edit.start + std::max(0, static_cast<int>(e.edit.length)));
-        c.selected_bytes = std::pair<size_t, size_t>{a, b};
-        w->deliver(c);
-        break;
-    }
     case SDL_DROPBEGIN:
         dropping_.clear();
         dropping_window_ = e.drop.windowID;
@@ -468,32 +446,75 @@ void SdlPlatform::handle(const SDL_Event& e) {
         dropping_window_ = 0;
         break;
     }
-    case SDL_WINDOWEVENT: {
-        SdlWindow* w = window_for(e.window.windowID);
-        if (!w) break;
-        switch (e.window.event) {
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-            // The minimum is only a hint to the window manager: one that ignores it, or none at all,
-            // lets the window be made smaller, and the window grows back to it.
-            if (int min_w = 0, min_h = 0;
-                SDL_GetWindowMinimumSize(w->window_, &min_w, &min_h), e.window.data1 < min_w || e.window.data2 < min_h)
-                SDL_SetWindowSize(w->window_, std::max(e.window.data1, min_w), std::max(e.window.data2, min_h));
-            [[fallthrough]];
-        case SDL_WINDOWEVENT_DISPLAY_CHANGED:  // another display may have another pixel density
-            w->whole_next_ = true;
-            w->deliver(WindowResized{w->content_size(), w->scale_factor()});
-            break;
-        case SDL_WINDOWEVENT_CLOSE: w->deliver(WindowCloseRequested{}); break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED: w->deliver(WindowActivation{true}); break;
-        case SDL_WINDOWEVENT_FOCUS_LOST: w->deliver(WindowActivation{false}); break;
-        case SDL_WINDOWEVENT_LEAVE:
-            w->deliver(MouseExitEvent{modifiers_of(static_cast<uint16_t>(SDL_GetModState()))});
-            break;
-        case SDL_WINDOWEVENT_EXPOSED: w->repaint(); break;
-        default: break;
-        }
+    default: break;
+    }
+}
+
+void SdlPlatform::handle_window_event(const SDL_Event& e) {
+    using namespace sdl_detail;
+    SdlWindow* w = window_for(e.window.windowID);
+    if (!w) return;
+    switch (e.window.event) {
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        // The minimum is only a hint to the window manager: one that ignores it, or none at all,
+        // lets the window be made smaller, and the window grows back to it.
+        if (int min_w = 0, min_h = 0;
+            SDL_GetWindowMinimumSize(w->window_, &min_w, &min_h), e.window.data1 < min_w || e.window.data2 < min_h)
+            SDL_SetWindowSize(w->window_, std::max(e.window.data1, min_w), std::max(e.window.data2, min_h));
+        [[fallthrough]];
+    case SDL_WINDOWEVENT_DISPLAY_CHANGED:  // another display may have another pixel density
+        w->whole_next_ = true;
+        w->deliver(WindowResized{w->content_size(), w->scale_factor()});
+        break;
+    case SDL_WINDOWEVENT_CLOSE: w->deliver(WindowCloseRequested{}); break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED: w->deliver(WindowActivation{true}); break;
+    case SDL_WINDOWEVENT_FOCUS_LOST: w->deliver(WindowActivation{false}); break;
+    case SDL_WINDOWEVENT_LEAVE:
+        w->deliver(MouseExitEvent{modifiers_of(static_cast<uint16_t>(SDL_GetModState()))});
+        break;
+    case SDL_WINDOWEVENT_EXPOSED: w->repaint(); break;
+    default: break;
+    }
+}
+
+void SdlPlatform::handle(const SDL_Event& e) {
+    using namespace sdl_detail;
+    switch (e.type) {
+    case SDL_QUIT: {
+        // SIGTERM, SIGINT or the session ending: every window is asked to close, as if closed by
+        // hand, so the application quits through its usual hooks.
+        std::vector<SdlWindow*> all;
+        for (const auto& [id, w] : windows_) all.push_back(w);
+        for (SdlWindow* w : all) w->deliver(WindowCloseRequested{.session_ending = true});
         break;
     }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: handle_mouse_button(e); break;
+    case SDL_MOUSEMOTION: handle_mouse_motion(e); break;
+    case SDL_MOUSEWHEEL: handle_wheel(e); break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        SdlWindow* w = window_for(e.key.windowID);
+        if (!w) break;
+        KeyInput k;
+        k.key = sdl_key_name(e.key.keysym.sym);
+        k.modifiers = modifiers_of(e.key.keysym.mod);
+        k.key_char = sdl_key_char(e.key.keysym.sym, k.modifiers.shift);
+        k.down = e.type == SDL_KEYDOWN;
+        k.is_held = e.key.repeat != 0;
+        w->deliver(k);
+        break;
+    }
+    case SDL_TEXTINPUT: {
+        if (SdlWindow* w = window_for(e.text.windowID)) w->deliver(TextInput{e.text.text});
+        break;
+    }
+    case SDL_TEXTEDITING: handle_text_editing(e); break;
+    case SDL_DROPBEGIN:
+    case SDL_DROPFILE:
+    case SDL_DROPTEXT:
+    case SDL_DROPCOMPLETE: handle_drop(e); break;
+    case SDL_WINDOWEVENT: handle_window_event(e); break;
     default: break;  // the wake-up event only ends the wait
     }
 }

@@ -70,6 +70,12 @@ private:
     friend class SdlWindow;
     SdlPlatform() = default;
     void handle(const SDL_Event& e);
+    void handle_mouse_button(const SDL_Event& e);
+    void handle_mouse_motion(const SDL_Event& e);
+    void handle_wheel(const SDL_Event& e);
+    void handle_text_editing(const SDL_Event& e);
+    void handle_drop(const SDL_Event& e);
+    void handle_window_event(const SDL_Event& e);
     SdlWindow* window_for(uint32_t sdl_window_id) const;
     SDL_Cursor* cursor(Cursor c);
 

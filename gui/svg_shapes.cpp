@@ -203,13 +203,15 @@ void arc_to(cairo_t* cr, double x0, double y0, double rx, double ry, double angl
     // The last curve ends where the arc does, as the path continues from there.
 }
 
-// Path data into `cr`; false on anything malformed.
-bool path_data(cairo_t* cr, std::string_view d) {
+// Reads the numbers and flags of path data, skipping white space and commas before each.
+struct PathReader {
+    std::string_view d;
     size_t pos = 0;
-    const auto skip = [&] {
+
+    void skip() {
         while (pos < d.size() && (space(d[pos]) || d[pos] == ',')) ++pos;
-    };
-    const auto read_number = [&](double& out) {
+    }
+    bool number(double& out) {
         skip();
         if (pos >= d.size()) return false;
         const char* begin = d.data() + pos;
@@ -220,28 +222,137 @@ bool path_data(cairo_t* cr, std::string_view d) {
         if (ec != std::errc() || !std::isfinite(out)) return false;
         pos = static_cast<size_t>(p - d.data());
         return true;
-    };
-    const auto read_flag = [&](bool& out) {
+    }
+    bool flag(bool& out) {
         skip();
         if (pos >= d.size() || (d[pos] != '0' && d[pos] != '1')) return false;
         out = d[pos++] == '1';
         return true;
-    };
-    const auto number_next = [&] {
+    }
+    bool number_next() {
         skip();
         return pos < d.size() &&
                (std::isdigit(static_cast<unsigned char>(d[pos])) || d[pos] == '-' || d[pos] == '+' || d[pos] == '.');
-    };
+    }
+};
+
+// Where the path stands between its commands.
+struct PathPen {
     double cx = 0, cy = 0;    // current point
     double sx = 0, sy = 0;    // subpath start
     double rcx = 0, rcy = 0;  // last control point, for S and T
     char last = 0;
+};
+
+// One command `up` (upper case), its numbers read from `in`, relative to (ox, oy); false when they
+// are malformed or the command is unknown.
+bool path_command(cairo_t* cr, PathReader& in, PathPen& pen, char up, double ox, double oy) {
+    double v[7];
+    const auto numbers = [&](int n) {
+        for (int i = 0; i < n; ++i)
+            if (!in.number(v[i])) return false;
+        return true;
+    };
+    switch (up) {
+    case 'M':
+        if (!numbers(2)) return false;
+        pen.cx = pen.sx = ox + v[0];
+        pen.cy = pen.sy = oy + v[1];
+        cairo_move_to(cr, pen.cx, pen.cy);
+        break;
+    case 'L':
+        if (!numbers(2)) return false;
+        pen.cx = ox + v[0];
+        pen.cy = oy + v[1];
+        cairo_line_to(cr, pen.cx, pen.cy);
+        break;
+    case 'H':
+        if (!numbers(1)) return false;
+        pen.cx = ox + v[0];
+        cairo_line_to(cr, pen.cx, pen.cy);
+        break;
+    case 'V':
+        if (!numbers(1)) return false;
+        pen.cy = oy + v[0];
+        cairo_line_to(cr, pen.cx, pen.cy);
+        break;
+    case 'C':
+    case 'S': {
+        double x1, y1;
+        if (up == 'C') {
+            if (!numbers(6)) return false;
+            x1 = ox + v[0];
+            y1 = oy + v[1];
+        } else {
+            if (!numbers(4)) return false;
+            const bool follows = pen.last == 'C' || pen.last == 'S';
+            x1 = follows ? 2 * pen.cx - pen.rcx : pen.cx;
+            y1 = follows ? 2 * pen.cy - pen.rcy : pen.cy;
+            v[4] = v[2], v[5] = v[3], v[2] = v[0], v[3] = v[1];
+        }
+        pen.rcx = ox + v[2];
+        pen.rcy = oy + v[3];
+        pen.cx = ox + v[4];
+        pen.cy = oy + v[5];
+        cairo_curve_to(cr, x1, y1, pen.rcx, pen.rcy, pen.cx, pen.cy);
+        break;
+    }
+    case 'Q':
+    case 'T': {
+        double qx, qy;
+        if (up == 'Q') {
+            if (!numbers(4)) return false;
+            qx = ox + v[0];
+            qy = oy + v[1];
+            v[0] = v[2], v[1] = v[3];
+        } else {
+            if (!numbers(2)) return false;
+            const bool follows = pen.last == 'Q' || pen.last == 'T';
+            qx = follows ? 2 * pen.cx - pen.rcx : pen.cx;
+            qy = follows ? 2 * pen.cy - pen.rcy : pen.cy;
+        }
+        const double x = ox + v[0];
+        const double y = oy + v[1];
+        cairo_curve_to(cr, pen.cx + 2.0 / 3.0 * (qx - pen.cx), pen.cy + 2.0 / 3.0 * (qy - pen.cy),
+                       x + 2.0 / 3.0 * (qx - x), y + 2.0 / 3.0 * (qy - y), x, y);
+        pen.rcx = qx;
+        pen.rcy = qy;
+        pen.cx = x;
+        pen.cy = y;
+        break;
+    }
+    case 'A': {
+        bool large = false, sweep = false;
+        if (!in.number(v[0]) || !in.number(v[1]) || !in.number(v[2]) || !in.flag(large) || !in.flag(sweep) ||
+            !in.number(v[3]) || !in.number(v[4]))
+            return false;
+        const double x = ox + v[3];
+        const double y = oy + v[4];
+        arc_to(cr, pen.cx, pen.cy, v[0], v[1], v[2], large, sweep, x, y);
+        pen.cx = x;
+        pen.cy = y;
+        break;
+    }
+    case 'Z':
+        cairo_close_path(cr);
+        pen.cx = pen.sx;
+        pen.cy = pen.sy;
+        break;
+    default: return false;
+    }
+    return true;
+}
+
+// Path data into `cr`; false on anything malformed.
+bool path_data(cairo_t* cr, std::string_view d) {
+    PathReader in{d};
+    PathPen pen;
     char command = 0;
     for (;;) {
-        skip();
-        if (pos >= d.size()) return true;
-        if (std::isalpha(static_cast<unsigned char>(d[pos]))) {
-            command = d[pos++];
+        in.skip();
+        if (in.pos >= d.size()) return true;
+        if (std::isalpha(static_cast<unsigned char>(d[in.pos]))) {
+            command = d[in.pos++];
         } else if (command == 0) {
             return false;
         } else if (command == 'M') {
@@ -250,104 +361,12 @@ bool path_data(cairo_t* cr, std::string_view d) {
             command = 'l';
         }
         const bool rel = std::islower(static_cast<unsigned char>(command));
-        const double ox = rel ? cx : 0;
-        const double oy = rel ? cy : 0;
+        const double ox = rel ? pen.cx : 0;
+        const double oy = rel ? pen.cy : 0;
         const char up = static_cast<char>(std::toupper(static_cast<unsigned char>(command)));
-        double v[7];
-        const auto numbers = [&](int n) {
-            for (int i = 0; i < n; ++i)
-                if (!read_number(v[i])) return false;
-            return true;
-        };
-        switch (up) {
-        case 'M':
-            if (!numbers(2)) return false;
-            cx = sx = ox + v[0];
-            cy = sy = oy + v[1];
-            cairo_move_to(cr, cx, cy);
-            break;
-        case 'L':
-            if (!numbers(2)) return false;
-            cx = ox + v[0];
-            cy = oy + v[1];
-            cairo_line_to(cr, cx, cy);
-            break;
-        case 'H':
-            if (!numbers(1)) return false;
-            cx = ox + v[0];
-            cairo_line_to(cr, cx, cy);
-            break;
-        case 'V':
-            if (!numbers(1)) return false;
-            cy = oy + v[0];
-            cairo_line_to(cr, cx, cy);
-            break;
-        case 'C':
-        case 'S': {
-            double x1, y1;
-            if (up == 'C') {
-                if (!numbers(6)) return false;
-                x1 = ox + v[0];
-                y1 = oy + v[1];
-            } else {
-                if (!numbers(4)) return false;
-                const bool follows = last == 'C' || last == 'S';
-                x1 = follows ? 2 * cx - rcx : cx;
-                y1 = follows ? 2 * cy - rcy : cy;
-                v[4] = v[2], v[5] = v[3], v[2] = v[0], v[3] = v[1];
-            }
-            rcx = ox + v[2];
-            rcy = oy + v[3];
-            cx = ox + v[4];
-            cy = oy + v[5];
-            cairo_curve_to(cr, x1, y1, rcx, rcy, cx, cy);
-            break;
-        }
-        case 'Q':
-        case 'T': {
-            double qx, qy;
-            if (up == 'Q') {
-                if (!numbers(4)) return false;
-                qx = ox + v[0];
-                qy = oy + v[1];
-                v[0] = v[2], v[1] = v[3];
-            } else {
-                if (!numbers(2)) return false;
-                const bool follows = last == 'Q' || last == 'T';
-                qx = follows ? 2 * cx - rcx : cx;
-                qy = follows ? 2 * cy - rcy : cy;
-            }
-            const double x = ox + v[0];
-            const double y = oy + v[1];
-            cairo_curve_to(cr, cx + 2.0 / 3.0 * (qx - cx), cy + 2.0 / 3.0 * (qy - cy), x + 2.0 / 3.0 * (qx - x),
-                           y + 2.0 / 3.0 * (qy - y), x, y);
-            rcx = qx;
-            rcy = qy;
-            cx = x;
-            cy = y;
-            break;
-        }
-        case 'A': {
-            bool large = false, sweep = false;
-            if (!read_number(v[0]) || !read_number(v[1]) || !read_number(v[2]) || !read_flag(large) ||
-                !read_flag(sweep) || !read_number(v[3]) || !read_number(v[4]))
-                return false;
-            const double x = ox + v[3];
-            const double y = oy + v[4];
-            arc_to(cr, cx, cy, v[0], v[1], v[2], large, sweep, x, y);
-            cx = x;
-            cy = y;
-            break;
-        }
-        case 'Z':
-            cairo_close_path(cr);
-            cx = sx;
-            cy = sy;
-            break;
-        default: return false;
-        }
-        last = up;
-        if (up == 'Z' && number_next()) return false;
+        if (!path_command(cr, in, pen, up, ox, oy)) return false;
+        pen.last = up;
+        if (up == 'Z' && in.number_next()) return false;
     }
 }
 

@@ -544,6 +544,102 @@ ShapedLine TextSystem::shape_line(std::string_view text, float font_px, std::spa
     return shape_locked(text, font_px, runs);
 }
 
+namespace {
+
+// Each letter's face and script, its run, and whether it starts a caret stop.
+struct LetterFaces {
+    std::vector<const LoadedFace*> face_of;
+    std::vector<hb_script_t> script_of;
+    std::vector<size_t> run_index;
+    std::vector<bool> stop;
+};
+
+// A letter joined to the one before keeps its face; spaces and punctuation inside text of another
+// script stay in its face; otherwise the run's face when it has the letter, else the first fallback
+// family that does.
+template <class Letters, class RunOf, class MatchFamily>
+LetterFaces letter_faces(hb_unicode_funcs_t* uf, const Letters& cps, const std::vector<TextRun>& runs,
+                         const std::vector<const LoadedFace*>& run_face, const RunOf& run_of,
+                         const std::vector<std::string>& fallback, const MatchFamily& match_family) {
+    LetterFaces out;
+    std::vector<const LoadedFace*>& face_of = out.face_of;
+    std::vector<hb_script_t>& script_of = out.script_of;
+    std::vector<size_t>& run_index = out.run_index;
+    std::vector<bool>& stop = out.stop;
+    face_of.resize(cps.size());
+    script_of.resize(cps.size());
+    run_index.resize(cps.size());
+    stop.resize(cps.size());
+    std::vector<bool> in_script_fallback(cps.size());  // drawn by a fallback face for its script
+    for (size_t i = 0; i < cps.size(); ++i) {
+        const uint32_t cp = cps[i].cp;
+        const size_t r = run_of(cps[i].begin);
+        run_index[i] = r;
+        const LoadedFace* primary = run_face[r];
+        const bool joins = text_detail::joins_previous(uf, cp);
+        const bool after_zwj = i > 0 && cps[i - 1].cp == 0x200D;
+        stop[i] = i == 0 || !(joins || after_zwj);
+        const hb_script_t sc = hb_unicode_script(uf, cp);
+        const bool neutral = sc == HB_SCRIPT_COMMON || sc == HB_SCRIPT_INHERITED || sc == HB_SCRIPT_UNKNOWN;
+        const LoadedFace* chosen = nullptr;
+        if (i > 0 && run_index[i - 1] == r && (joins || after_zwj)) {
+            chosen = face_of[i - 1];
+        } else if (neutral && i > 0 && run_index[i - 1] == r && in_script_fallback[i - 1] &&
+                   face_of[i - 1]->has_glyph(cp)) {
+            chosen = face_of[i - 1];  // spaces and punctuation inside text of another script stay in its face
+        } else if (primary->has_glyph(cp) || cp == '\t' || cp < 0x20) {
+            chosen = primary;
+        } else {
+            for (const std::string& fam : fallback) {
+                const LoadedFace* f = match_family(fam, runs[r].font.weight);
+                if (f && f->has_glyph(cp)) {
+                    chosen = f;
+                    break;
+                }
+            }
+            if (!chosen) chosen = primary;
+        }
+        face_of[i] = chosen;
+        script_of[i] = sc;
+        in_script_fallback[i] = chosen != primary && (!neutral || (i > 0 && in_script_fallback[i - 1]));
+    }
+    return out;
+}
+
+// Neutral letters take the script of the strong letter before them (or after, at the start).
+void settle_neutral_scripts(std::vector<hb_script_t>& script_of) {
+    hb_script_t last = HB_SCRIPT_INVALID;
+    for (size_t i = 0; i < script_of.size(); ++i) {
+        const hb_script_t sc = script_of[i];
+        if (sc == HB_SCRIPT_COMMON || sc == HB_SCRIPT_INHERITED || sc == HB_SCRIPT_UNKNOWN) {
+            script_of[i] = last;
+        } else {
+            last = sc;
+        }
+    }
+    hb_script_t next = HB_SCRIPT_LATIN;
+    for (size_t i = script_of.size(); i-- > 0;) {
+        if (script_of[i] == HB_SCRIPT_INVALID) {
+            script_of[i] = next;
+        } else {
+            next = script_of[i];
+        }
+    }
+}
+
+// The carets in byte order, one a byte, from 0 to the end of the text at `width`.
+void settle_carets(std::vector<ShapedLine::Caret>& carets, size_t end, float width) {
+    std::sort(carets.begin(), carets.end(),
+              [](const ShapedLine::Caret& a, const ShapedLine::Caret& b) { return a.index < b.index; });
+    carets.erase(std::unique(carets.begin(), carets.end(),
+                             [](const ShapedLine::Caret& a, const ShapedLine::Caret& b) { return a.index == b.index; }),
+                 carets.end());
+    if (carets.empty() || carets.front().index != 0) carets.insert(carets.begin(), {0, 0});
+    carets.push_back({end, width});
+}
+
+}  // namespace
+
 ShapedLine TextSystem::shape_locked(std::string_view text, float font_px, std::span<const TextRun> runs_in) const {
     ShapedLine out;
     out.text_ = std::string(text);
@@ -592,61 +688,14 @@ ShapedLine TextSystem::shape_locked(std::string_view text, float font_px, std::s
     const auto cps = text_detail::decode_utf8(text);
 
     // Face and script of every letter.
-    std::vector<const LoadedFace*> face_of(cps.size());
-    std::vector<hb_script_t> script_of(cps.size());
-    std::vector<size_t> run_index(cps.size());
-    std::vector<bool> stop(cps.size());                // starts a caret stop
-    std::vector<bool> in_script_fallback(cps.size());  // drawn by a fallback face for its script
-    for (size_t i = 0; i < cps.size(); ++i) {
-        const uint32_t cp = cps[i].cp;
-        const size_t r = run_of(cps[i].begin);
-        run_index[i] = r;
-        const LoadedFace* primary = run_face[r];
-        const bool joins = text_detail::joins_previous(uf, cp);
-        const bool after_zwj = i > 0 && cps[i - 1].cp == 0x200D;
-        stop[i] = i == 0 || !(joins || after_zwj);
-        const hb_script_t sc = hb_unicode_script(uf, cp);
-        const bool neutral = sc == HB_SCRIPT_COMMON || sc == HB_SCRIPT_INHERITED || sc == HB_SCRIPT_UNKNOWN;
-        const LoadedFace* chosen = nullptr;
-        if (i > 0 && run_index[i - 1] == r && (joins || after_zwj)) {
-            chosen = face_of[i - 1];
-        } else if (neutral && i > 0 && run_index[i - 1] == r && in_script_fallback[i - 1] &&
-                   face_of[i - 1]->has_glyph(cp)) {
-            chosen = face_of[i - 1];  // spaces and punctuation inside text of another script stay in its face
-        } else if (primary->has_glyph(cp) || cp == '\t' || cp < 0x20) {
-            chosen = primary;
-        } else {
-            for (const std::string& fam : fallback_) {
-                const LoadedFace* f = match_family_locked(fam, runs[r].font.weight);
-                if (f && f->has_glyph(cp)) {
-                    chosen = f;
-                    break;
-                }
-            }
-            if (!chosen) chosen = primary;
-        }
-        face_of[i] = chosen;
-        script_of[i] = sc;
-        in_script_fallback[i] = chosen != primary && (!neutral || (i > 0 && in_script_fallback[i - 1]));
-    }
-    // Neutral letters take the script of the strong letter before them (or after, at the start).
-    hb_script_t last = HB_SCRIPT_INVALID;
-    for (size_t i = 0; i < cps.size(); ++i) {
-        const hb_script_t sc = script_of[i];
-        if (sc == HB_SCRIPT_COMMON || sc == HB_SCRIPT_INHERITED || sc == HB_SCRIPT_UNKNOWN) {
-            script_of[i] = last;
-        } else {
-            last = sc;
-        }
-    }
-    hb_script_t next = HB_SCRIPT_LATIN;
-    for (size_t i = cps.size(); i-- > 0;) {
-        if (script_of[i] == HB_SCRIPT_INVALID) {
-            script_of[i] = next;
-        } else {
-            next = script_of[i];
-        }
-    }
+    LetterFaces letters =
+        letter_faces(uf, cps, runs, run_face, run_of, fallback_,
+                     [this](const std::string& fam, uint16_t weight) { return match_family_locked(fam, weight); });
+    const std::vector<const LoadedFace*>& face_of = letters.face_of;
+    std::vector<hb_script_t>& script_of = letters.script_of;
+    const std::vector<size_t>& run_index = letters.run_index;
+    const std::vector<bool>& stop = letters.stop;
+    settle_neutral_scripts(script_of);
 
     // Shape each stretch of one run, face and script.
     hb_buffer_t* buf = hb_buffer_create();
@@ -702,14 +751,7 @@ ShapedLine TextSystem::shape_locked(std::string_view text, float font_px, std::s
     }
     hb_buffer_destroy(buf);
     out.width_ = pen;
-    std::sort(out.carets_.begin(), out.carets_.end(),
-              [](const ShapedLine::Caret& a, const ShapedLine::Caret& b) { return a.index < b.index; });
-    out.carets_.erase(
-        std::unique(out.carets_.begin(), out.carets_.end(),
-                    [](const ShapedLine::Caret& a, const ShapedLine::Caret& b) { return a.index == b.index; }),
-        out.carets_.end());
-    if (out.carets_.empty() || out.carets_.front().index != 0) out.carets_.insert(out.carets_.begin(), {0, 0});
-    out.carets_.push_back({text.size(), pen});
+    settle_carets(out.carets_, text.size(), pen);
     return out;
 }
 

@@ -76,9 +76,6 @@ public:
     size_t len() const { return text_.size(); }
     float font_size() const { return font_px_; }
     float width() const { return width_; }
-    // Of the first run's face, px, both positive; a font's normal line height is their sum plus its gap.
-    float ascent() const { return ascent_; }
-    float descent() const { return descent_; }
     float normal_line_height() const { return ascent_ + descent_ + line_gap_; }
     std::span<const ShapedGlyph> glyphs() const { return glyphs_; }
 

@@ -25,31 +25,6 @@ std::optional<std::vector<GridPoint>> stabilize_sample_grid(uint32_t w, uint32_t
     return pts;
 }
 
-std::vector<const PointMatch*> inlier_matches(std::span<const PointMatch> matches, std::span<const bool> inliers) {
-    std::vector<const PointMatch*> out;
-    for (size_t i = 0; i < matches.size() && i < inliers.size(); ++i)
-        if (inliers[i]) out.push_back(&matches[i]);
-    return out;
-}
-
-std::vector<float> grey_block(std::span<const float> grey, size_t stride, size_t x0, size_t y0) {
-    std::vector<float> out;
-    out.reserve(576);
-    for (size_t y = y0; y < y0 + 24; ++y)
-        for (size_t x = x0; x < x0 + 24; ++x) out.push_back(grey[y * stride + x]);
-    return out;
-}
-
-std::vector<size_t> path_outliers(std::span<const PathSample> raw, std::span<const PathSample> smooth, double lx,
-                                  double ly, double la, size_t first, size_t last) {
-    std::vector<size_t> out;
-    for (size_t i = first; i < last && i < raw.size() && i < smooth.size(); ++i)
-        if (std::abs(raw[i].x - smooth[i].x) > 0.9 * lx || std::abs(raw[i].y - smooth[i].y) > 0.9 * ly ||
-            std::abs(raw[i].angle - smooth[i].angle) > 0.9 * la)
-            out.push_back(i);
-    return out;
-}
-
 StabilizeCorrections stabilize_corrections(std::span<const PathSample> raw, std::span<const PathSample> smooth,
                                            std::span<const double> times, double width, double height, double k) {
     StabilizeCorrections out;
@@ -86,12 +61,6 @@ std::vector<uint8_t> alpha_to_mask(std::span<const float> alphas) {
     return out;
 }
 
-std::vector<uint8_t> invert_mask(std::span<const uint8_t> mask, size_t first, size_t last) {
-    std::vector<uint8_t> out;
-    for (size_t i = first; i < last && i < mask.size(); ++i) out.push_back(uint8_t(1 - mask[i]));
-    return out;
-}
-
 std::vector<size_t> border_seeds(std::span<const uint8_t> mask, size_t n) {
     std::vector<size_t> out;
     if (mask.size() / std::max<size_t>(n, 1) < n) return out;
@@ -115,19 +84,6 @@ std::vector<float> guided_output(std::span<const float> a, std::span<const float
     std::vector<float> out;
     for (size_t i = first; i < last && i < a.size() && i < b.size() && i < guide.size(); ++i)
         out.push_back(a[i] * guide[i] + b[i]);
-    return out;
-}
-
-std::vector<uint8_t> mask_to_pixels(std::span<const uint8_t> mask) {
-    std::vector<uint8_t> out;
-    out.reserve(mask.size() * 4);
-    for (uint8_t g : mask) out.insert(out.end(), {g, g, g, 255});
-    return out;
-}
-
-std::vector<uint8_t> every_fourth_byte(std::span<const uint8_t> bgra) {
-    std::vector<uint8_t> out;
-    for (size_t i = 0; i < bgra.size(); i += 4) out.push_back(bgra[i]);
     return out;
 }
 

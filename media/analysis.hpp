@@ -19,16 +19,10 @@ struct GridPoint {
 [[nodiscard]] std::optional<std::vector<GridPoint>> stabilize_sample_grid(uint32_t width, uint32_t height,
                                                                           uint32_t other_width, uint32_t other_height);
 using PointMatch = std::array<float, 4>;
-[[nodiscard]] std::vector<const PointMatch*> inlier_matches(std::span<const PointMatch> matches,
-                                                            std::span<const bool> inliers);
-// The 24 × 24 block at (x0, y0) of a grey image with `stride` values per row.
-[[nodiscard]] std::vector<float> grey_block(std::span<const float> grey, size_t stride, size_t x0, size_t y0);
 
 struct PathSample {
     double x = 0, y = 0, angle = 0;  // pixels and radians
 };
-[[nodiscard]] std::vector<size_t> path_outliers(std::span<const PathSample> raw, std::span<const PathSample> smooth,
-                                                double lx, double ly, double la, size_t first, size_t last);
 struct StabilizeCorrection {
     double time = 0;
     double dx = 0, dy = 0;  // fractions of width and height
@@ -49,7 +43,6 @@ struct StabilizeCorrections {
 
 // Person segmentation (256 × 256 grid).
 [[nodiscard]] std::vector<uint8_t> alpha_to_mask(std::span<const float> alphas);
-[[nodiscard]] std::vector<uint8_t> invert_mask(std::span<const uint8_t> mask, size_t first, size_t last);
 // Edge positions of an n × n mask holding 0, in the order top, bottom, left, right for each i
 // (corners twice); none when the mask is smaller than n × n. Without n, the 256 × 256 grid.
 [[nodiscard]] std::vector<size_t> border_seeds(std::span<const uint8_t> mask, size_t n);
@@ -57,8 +50,6 @@ struct StabilizeCorrections {
 [[nodiscard]] std::vector<float> guide_luma(std::span<const uint8_t> bgra);
 [[nodiscard]] std::vector<float> guided_output(std::span<const float> a, std::span<const float> b,
                                                std::span<const float> guide, size_t first, size_t last);
-[[nodiscard]] std::vector<uint8_t> mask_to_pixels(std::span<const uint8_t> mask);
-[[nodiscard]] std::vector<uint8_t> every_fourth_byte(std::span<const uint8_t> bgra);
 
 // Face finding: rows with more than w / 50 values above 0.5.
 [[nodiscard]] std::vector<size_t> busy_rows(std::span<const float> map, size_t w, size_t first, size_t last);

@@ -41,7 +41,6 @@ public:
 
     // The input is exhausted and every decoded sample has been handed out.
     [[nodiscard]] bool is_finished() const { return end_ && buffered() == 0; }
-    [[nodiscard]] bool at_end_of_input() const { return end_; }
     [[nodiscard]] size_t buffered() const { return buffer_.size() - head_; }
     [[nodiscard]] double position() const { return position_; }
     [[nodiscard]] uint32_t rate() const { return rate_; }

@@ -15,10 +15,6 @@ inline constexpr std::uint8_t kBleepMediaSource = 255;
 
 // round(max(seconds, 0) × rate) mono samples, peak 0.2512, 6 ms raised-cosine ends.
 [[nodiscard]] std::vector<float> bleep_sound(std::uint8_t kind, std::uint32_t rate, double seconds);
-// The mixer's name for the same sound.
-[[nodiscard]] inline std::vector<float> render_bleep(std::uint8_t kind, std::uint32_t rate, double seconds) {
-    return bleep_sound(kind, rate, seconds);
-}
 
 [[nodiscard]] std::vector<float> record_scratch_samples(double rate, std::size_t count);
 [[nodiscard]] std::vector<float> bleep_boing_samples(double rate, std::size_t count);

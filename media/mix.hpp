@@ -68,7 +68,6 @@ public:
 
     [[nodiscard]] double time() const { return time_; }
     [[nodiscard]] std::uint32_t rate() const { return rate_; }
-    [[nodiscard]] float limiter_gain() const { return limiter_gain_; }
     [[nodiscard]] bool slot_open(std::size_t i) const { return sources_[i].chain != nullptr; }
     // Told whenever a source's file cannot be opened (the source stays silent), and of each stretch of
     // its sound read with errors.

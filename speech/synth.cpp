@@ -148,6 +148,114 @@ std::int16_t level_sample(float x, float gain) {
     return static_cast<std::int16_t>(std::clamp(r, -32768.0f, 32767.0f));
 }
 
+namespace {
+
+// A chunk's sound with its leading boundary id's sound and its trailing quiet cut off, at the WAV's
+// rate with 6 ms fades, and where its ids fall: the ids' ends in model steps, their total, the
+// samples per step and the samples cut at the start.
+struct ChunkSound {
+    std::vector<float> samples;
+    std::vector<double> ends;
+    double total = 0, rate = 1;
+    std::size_t lead = 0;
+};
+
+ChunkSound chunk_sound(const std::vector<float>& s, const std::vector<float>& d) {
+    const std::size_t S = s.size();
+    ChunkSound out;
+    std::vector<double>& c = out.ends;
+    c.assign(d.size() + 1, 0.0);
+    for (std::size_t k = 0; k < d.size(); ++k) c[k + 1] = c[k] + static_cast<double>(d[k]) * 600.0;
+    const double T = out.total = c.back();
+    const double R = out.rate = T > 0 ? static_cast<double>(S) / T : 1.0;
+    // The leading boundary id's sound, all but its last 20 ms.
+    const double lead = (d.empty() ? 0.0 : c[1]) * R - 480.0;
+    const std::size_t L = out.lead = std::min(lead > 0 ? static_cast<std::size_t>(lead) : std::size_t{0}, S / 2);
+    const std::size_t m = S - L;
+    std::size_t W = m;
+    while (W > m / 2 && std::fabs(s[L + W - 1]) < 0.002f) --W;
+    const std::vector<float> kept(s.begin() + static_cast<std::ptrdiff_t>(L),
+                                  s.begin() + static_cast<std::ptrdiff_t>(L + std::min(m, W + 720)));
+    std::vector<float>& u = out.samples;
+    u = upsample_2x(kept);
+    const std::size_t X = u.size();
+    const std::size_t f = std::min<std::size_t>(X / 2, 288);
+    for (std::size_t j = 0; j < f; ++j) {
+        const float g = static_cast<float>(j) / static_cast<float>(f);
+        u[j] *= g;
+        u[X - 1 - j] *= g;
+    }
+    return out;
+}
+
+// The chunk's words and its segment, at `t0` seconds and `D` long in the WAV.
+void add_chunk_times(SynthResult& result, const PhonemeChunk& chunk, const ChunkSound& sound, double t0, double D) {
+    auto time_of = [&](std::size_t k) {
+        const double ck = k < sound.ends.size() ? sound.ends[k] : sound.total;
+        return t0 + std::min(std::max((ck * sound.rate - static_cast<double>(sound.lead)) / 24000.0, 0.0), D);
+    };
+    for (const ChunkWord& w : chunk.words) {
+        const double start = time_of(w.id_start);
+        result.words.push_back({w.text, start, std::max(time_of(w.id_end), start)});
+    }
+    result.segments.push_back({chunk.text, t0, t0 + D});
+}
+
+// The WAV's 44-byte header for `n_total` mono 16-bit samples.
+void wav_header(unsigned char* header, std::uint64_t n_total) {
+    std::memcpy(header, "RIFF", 4);
+    put_u32(header + 4, static_cast<std::uint32_t>(2 * n_total + 36));
+    std::memcpy(header + 8, "WAVEfmt ", 8);
+    put_u32(header + 16, 16);
+    put_u16(header + 20, 1);
+    put_u16(header + 22, 1);
+    put_u32(header + 24, wav_rate);
+    put_u32(header + 28, wav_rate * 2);
+    put_u16(header + 32, 2);
+    put_u16(header + 34, 16);
+    std::memcpy(header + 36, "data", 4);
+    put_u32(header + 40, static_cast<std::uint32_t>(2 * n_total));
+}
+
+// The float samples in `sample_path` levelled by `gain` into a 16-bit WAV at `output`, synced.
+std::expected<void, std::string> write_levelled_wav(const std::filesystem::path& sample_path,
+                                                    const std::filesystem::path& output, float gain,
+                                                    std::uint64_t n_total) {
+    BufferedFile in;
+    if (auto o = in.open(sample_path, "rb"); !o) return std::unexpected(o.error());
+    BufferedFile out;
+    if (auto o = out.open(output, "wb"); !o) return std::unexpected(o.error());
+    const unsigned char zeros[44] = {};
+    if (auto w = out.write(zeros, 44); !w) return std::unexpected(w.error());
+    std::vector<unsigned char> block(16384);
+    std::vector<unsigned char> pcm(block.size() / 2);
+    while (true) {
+        auto got = in.read(block.data(), block.size());
+        if (!got) return std::unexpected(got.error());
+        const std::size_t count = *got / 4;
+        for (std::size_t j = 0; j < count; ++j) {
+            std::uint32_t bits = 0;
+            for (int b = 3; b >= 0; --b) bits = (bits << 8) | block[4 * j + static_cast<std::size_t>(b)];
+            float x = 0;
+            std::memcpy(&x, &bits, 4);
+            put_u16(&pcm[2 * j], static_cast<std::uint16_t>(level_sample(x, gain)));
+        }
+        if (auto w = out.write(pcm.data(), count * 2); !w) return std::unexpected(w.error());
+        if (*got < block.size()) break;
+    }
+    if (auto fl = out.flush(); !fl) return std::unexpected(fl.error());
+    unsigned char header[44];
+    wav_header(header, n_total);
+    if (auto s = out.seek_start(); !s) return std::unexpected(s.error());
+    if (auto w = out.write(header, 44); !w) return std::unexpected(w.error());
+    if (auto fl = out.flush(); !fl) return std::unexpected(fl.error());
+    if (auto sy = out.sync(); !sy) return std::unexpected(sy.error());
+    if (auto cl = out.close(); !cl) return std::unexpected(cl.error());
+    return {};
+}
+
+}  // namespace
+
 std::expected<SynthResult, SynthError> synthesize_to_wav(
     const std::vector<PhonemeChunk>& chunks, const SynthOptions& options, VoiceBackend& backend,
     const std::filesystem::path& output, const std::shared_ptr<std::atomic<bool>>& cancel,
@@ -182,29 +290,9 @@ std::expected<SynthResult, SynthError> synthesize_to_wav(
                 drop_samples();
                 return std::unexpected(SynthError{K::Engine, spoken.error()});
             }
-            const std::vector<float>& s = spoken->samples;
-            const std::vector<float>& d = spoken->durations;
-            const std::size_t S = s.size();
-            std::vector<double> c(d.size() + 1, 0.0);
-            for (std::size_t k = 0; k < d.size(); ++k) c[k + 1] = c[k] + static_cast<double>(d[k]) * 600.0;
-            const double T = c.back();
-            const double R = T > 0 ? static_cast<double>(S) / T : 1.0;
-            // The leading boundary id's sound, all but its last 20 ms.
-            const double lead = (d.empty() ? 0.0 : c[1]) * R - 480.0;
-            const std::size_t L = std::min(lead > 0 ? static_cast<std::size_t>(lead) : std::size_t{0}, S / 2);
-            const std::size_t m = S - L;
-            std::size_t W = m;
-            while (W > m / 2 && std::fabs(s[L + W - 1]) < 0.002f) --W;
-            const std::vector<float> kept(s.begin() + static_cast<std::ptrdiff_t>(L),
-                                          s.begin() + static_cast<std::ptrdiff_t>(L + std::min(m, W + 720)));
-            std::vector<float> u = upsample_2x(kept);
+            const ChunkSound sound = chunk_sound(spoken->samples, spoken->durations);
+            const std::vector<float>& u = sound.samples;
             const std::size_t X = u.size();
-            const std::size_t f = std::min<std::size_t>(X / 2, 288);
-            for (std::size_t j = 0; j < f; ++j) {
-                const float g = static_cast<float>(j) / static_cast<float>(f);
-                u[j] *= g;
-                u[X - 1 - j] *= g;
-            }
             std::vector<unsigned char> bytes(X * 4);
             for (std::size_t j = 0; j < X; ++j) {
                 const float x = u[j];
@@ -220,15 +308,7 @@ std::expected<SynthResult, SynthError> synthesize_to_wav(
 
             const double t0 = static_cast<double>(n_total) / wav_rate;
             const double D = static_cast<double>(X) / wav_rate;
-            auto time_of = [&](std::size_t k) {
-                const double ck = k < c.size() ? c[k] : T;
-                return t0 + std::min(std::max((ck * R - static_cast<double>(L)) / 24000.0, 0.0), D);
-            };
-            for (const ChunkWord& w : chunk.words) {
-                const double start = time_of(w.id_start);
-                result.words.push_back({w.text, start, std::max(time_of(w.id_end), start)});
-            }
-            result.segments.push_back({chunk.text, t0, t0 + D});
+            add_chunk_times(result, chunk, sound, t0, D);
             n_total += X;
             if (i + 1 < n) {
                 const std::vector<unsigned char> silence(pause_samples(chunk.end, options.pause) * 4, 0);
@@ -248,49 +328,7 @@ std::expected<SynthResult, SynthError> synthesize_to_wav(
     if (voiced > 0) rms = static_cast<float>(std::sqrt(voiced_sum / static_cast<double>(voiced)));
     const float gain = rms > 0.00001f ? 0.1f / rms : 1.0f;
 
-    {
-        BufferedFile in;
-        if (auto o = in.open(sample_path, "rb"); !o) return save_error(o.error());
-        BufferedFile out;
-        if (auto o = out.open(output, "wb"); !o) return save_error(o.error());
-        const unsigned char zeros[44] = {};
-        if (auto w = out.write(zeros, 44); !w) return save_error(w.error());
-        std::vector<unsigned char> block(16384);
-        std::vector<unsigned char> pcm(block.size() / 2);
-        while (true) {
-            auto got = in.read(block.data(), block.size());
-            if (!got) return save_error(got.error());
-            const std::size_t count = *got / 4;
-            for (std::size_t j = 0; j < count; ++j) {
-                std::uint32_t bits = 0;
-                for (int b = 3; b >= 0; --b) bits = (bits << 8) | block[4 * j + static_cast<std::size_t>(b)];
-                float x = 0;
-                std::memcpy(&x, &bits, 4);
-                put_u16(&pcm[2 * j], static_cast<std::uint16_t>(level_sample(x, gain)));
-            }
-            if (auto w = out.write(pcm.data(), count * 2); !w) return save_error(w.error());
-            if (*got < block.size()) break;
-        }
-        if (auto fl = out.flush(); !fl) return save_error(fl.error());
-        unsigned char header[44];
-        std::memcpy(header, "RIFF", 4);
-        put_u32(header + 4, static_cast<std::uint32_t>(2 * n_total + 36));
-        std::memcpy(header + 8, "WAVEfmt ", 8);
-        put_u32(header + 16, 16);
-        put_u16(header + 20, 1);
-        put_u16(header + 22, 1);
-        put_u32(header + 24, wav_rate);
-        put_u32(header + 28, wav_rate * 2);
-        put_u16(header + 32, 2);
-        put_u16(header + 34, 16);
-        std::memcpy(header + 36, "data", 4);
-        put_u32(header + 40, static_cast<std::uint32_t>(2 * n_total));
-        if (auto s = out.seek_start(); !s) return save_error(s.error());
-        if (auto w = out.write(header, 44); !w) return save_error(w.error());
-        if (auto fl = out.flush(); !fl) return save_error(fl.error());
-        if (auto sy = out.sync(); !sy) return save_error(sy.error());
-        if (auto cl = out.close(); !cl) return save_error(cl.error());
-    }
+    if (auto w = write_levelled_wav(sample_path, output, gain, n_total); !w) return save_error(w.error());
     drop_samples();
     result.duration = static_cast<double>(n_total) / wav_rate;
     return result;

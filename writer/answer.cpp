@@ -153,14 +153,11 @@ void take_whole_characters(std::string& pending, std::string& out) {
     pending.erase(0, i);
 }
 
-std::expected<void, std::string> answer_request(const Request& request, std::uint32_t context_size,
-                                                std::int32_t threads, const Model& model, PromptCache& cache,
-                                                const AnswerIo& io) {
-    const auto started = std::chrono::steady_clock::now();
-    const LlamaLib& L = *model.lib;
-    auto fail = [](std::string text) { return std::expected<void, std::string>(std::unexpect, std::move(text)); };
-    (void)take_llama_error();
+namespace {
 
+// The chat template applied to the request's messages.
+std::expected<std::string, std::string> chat_prompt(const LlamaLib& L, const Model& model, const Request& request) {
+    auto fail = [](std::string text) { return std::unexpected(std::move(text)); };
     // Messages: the C interface ends texts at a NUL, which would cut the request short unseen.
     if (request.system.find('\0') != std::string::npos || request.user.find('\0') != std::string::npos)
         return fail("a message cannot hold a NUL character");
@@ -179,9 +176,12 @@ std::expected<void, std::string> answer_request(const Request& request, std::uin
     }
     if (len < 0) return fail(with_reason("llama.cpp cannot apply this model's chat template"));
     prompt.resize(static_cast<std::size_t>(len));
+    return prompt;
+}
 
-    // Tokens.
-    const llama_vocab* vocab = L.llama_model_get_vocab(model.model);
+std::expected<std::vector<llama_token>, std::string> prompt_tokens(const LlamaLib& L, const llama_vocab* vocab,
+                                                                   const std::string& prompt) {
+    auto fail = [](std::string text) { return std::unexpected(std::move(text)); };
     std::vector<llama_token> tokens(prompt.size() + 8);
     std::int32_t n = L.llama_tokenize(vocab, prompt.data(), static_cast<std::int32_t>(prompt.size()), tokens.data(),
                                       static_cast<std::int32_t>(tokens.size()), true, true);
@@ -192,16 +192,15 @@ std::expected<void, std::string> answer_request(const Request& request, std::uin
     }
     if (n < 0) return fail(with_reason("llama.cpp couldn't tokenize the prompt"));
     tokens.resize(static_cast<std::size_t>(n));
+    return tokens;
+}
 
-    // Room for the prompt, the answer and a margin of 8 positions.
-    // Written without adding to max_tokens, which may be as large as 2^64 - 1.
-    const std::uint64_t room =
-        context_size < 8 || request.max_tokens > context_size - 8u ? 0 : context_size - 8u - request.max_tokens;
-    if (static_cast<std::uint64_t>(n) > room)
-        return fail(fmt::format("the request is too long ({} tokens, room for {})", n, room));
-
-    // Context.
-    const bool with_grammar = request.grammar.has_value();
+// The context the request is answered in: the cached one when a grammar answer may reuse its prompt,
+// with as many threads as the machine has free now.
+std::expected<llama_context*, std::string> request_context(const LlamaLib& L, const Model& model, PromptCache& cache,
+                                                           std::uint32_t context_size, std::int32_t threads,
+                                                           bool with_grammar) {
+    auto fail = [](std::string text) { return std::unexpected(std::move(text)); };
     if (!with_grammar || !cache.context) {
         llama_context_params params = L.llama_context_default_params();
         params.n_ctx = context_size;
@@ -223,6 +222,102 @@ std::expected<void, std::string> answer_request(const Request& request, std::uin
         const std::int32_t use = threads_for_load(threads, online > 0 ? static_cast<unsigned>(online) : 0u, load);
         L.llama_set_n_threads(ctx, use, use);
     }
+    return ctx;
+}
+
+// The grammar, when the request has one, then greedy picking or the sampling steps.
+std::expected<void, std::string> add_samplers(const LlamaLib& L, const llama_vocab* vocab, const Request& request,
+                                              Sampler& sampler) {
+    auto fail = [](std::string text) { return std::unexpected(std::move(text)); };
+    if (request.grammar) {
+        const std::string& g = *request.grammar;
+        if (g.find('\0') != std::string::npos) return fail("bad grammar: the grammar holds a NUL character");
+        if (g.find("root") == std::string::npos) return fail("bad grammar: the grammar has no rule named root");
+        (void)take_llama_error();
+        StderrCapture capture;
+        llama_sampler* grammar = L.llama_sampler_init_grammar(vocab, g.c_str(), "root");
+        const std::string printed = grammar_complaint(capture.release());
+        if (!grammar) {
+            std::string reason = printed.empty() ? take_llama_error() : printed;
+            return fail("bad grammar: " + (reason.empty() ? std::string("llama.cpp refused it") : reason));
+        }
+        L.llama_sampler_chain_add(sampler.chain, grammar);
+    }
+    if (request.greedy) {
+        L.llama_sampler_chain_add(sampler.chain, L.llama_sampler_init_greedy());
+    } else {
+        L.llama_sampler_chain_add(sampler.chain,
+                                  L.llama_sampler_init_penalties(L.llama_vocab_n_tokens(vocab), 64, 1.1f, 0.0f, 0.0f));
+        L.llama_sampler_chain_add(sampler.chain, L.llama_sampler_init_top_k(40));
+        L.llama_sampler_chain_add(sampler.chain, L.llama_sampler_init_top_p(0.9f, 1));
+        L.llama_sampler_chain_add(sampler.chain, L.llama_sampler_init_temp(0.7f));
+        L.llama_sampler_chain_add(sampler.chain, L.llama_sampler_init_dist(request.seed));
+    }
+    return {};
+}
+
+// Writes the answer's whole characters as they come, up to the request's most tokens.
+std::expected<void, std::string> generate_answer(const LlamaLib& L, llama_context* ctx, const llama_vocab* vocab,
+                                                 const Request& request, Sampler& sampler, Batch& batch, std::int32_t n,
+                                                 const AnswerIo& io) {
+    const bool with_grammar = request.grammar.has_value();
+    auto fail = [](std::string text) { return std::unexpected(std::move(text)); };
+    std::string pending, ready;
+    llama_pos next = n;
+    std::vector<char> piece(8);
+    for (std::uint64_t produced = 0; produced < request.max_tokens; ++produced) {
+        const llama_token token = L.llama_sampler_sample(sampler.chain, ctx, -1);
+        if (!with_grammar) L.llama_sampler_accept(sampler.chain, token);
+        if (L.llama_vocab_is_eog(vocab, token)) break;
+        piece.resize(8);
+        std::int32_t got = L.llama_token_to_piece(vocab, token, piece.data(), 8, 0, false);
+        if (got < 0) {
+            piece.resize(static_cast<std::size_t>(-got));
+            got = L.llama_token_to_piece(vocab, token, piece.data(), -got, 0, false);
+        }
+        if (got > 0) pending.append(piece.data(), static_cast<std::size_t>(got));
+        ready.clear();
+        take_whole_characters(pending, ready);
+        if (!ready.empty()) write_out(io.out, ready);
+        batch.set(0, token, next, true);
+        batch.batch.n_tokens = 1;
+        if (const std::int32_t r = L.llama_decode(ctx, batch.batch); r != 0)
+            return fail(with_reason(fmt::format("llama.cpp couldn't decode the answer (code {})", r)));
+        ++next;
+    }
+    // An unfinished character at the end is dropped rather than written broken.
+    return {};
+}
+
+}  // namespace
+
+std::expected<void, std::string> answer_request(const Request& request, std::uint32_t context_size,
+                                                std::int32_t threads, const Model& model, PromptCache& cache,
+                                                const AnswerIo& io) {
+    const auto started = std::chrono::steady_clock::now();
+    const LlamaLib& L = *model.lib;
+    auto fail = [](std::string text) { return std::expected<void, std::string>(std::unexpect, std::move(text)); };
+    (void)take_llama_error();
+
+    auto prompt = chat_prompt(L, model, request);
+    if (!prompt) return fail(std::move(prompt.error()));
+    const llama_vocab* vocab = L.llama_model_get_vocab(model.model);
+    auto tokens_r = prompt_tokens(L, vocab, *prompt);
+    if (!tokens_r) return fail(std::move(tokens_r.error()));
+    const std::vector<llama_token> tokens = std::move(*tokens_r);
+    const std::int32_t n = static_cast<std::int32_t>(tokens.size());
+
+    // Room for the prompt, the answer and a margin of 8 positions.
+    // Written without adding to max_tokens, which may be as large as 2^64 - 1.
+    const std::uint64_t room =
+        context_size < 8 || request.max_tokens > context_size - 8u ? 0 : context_size - 8u - request.max_tokens;
+    if (static_cast<std::uint64_t>(n) > room)
+        return fail(fmt::format("the request is too long ({} tokens, room for {})", n, room));
+
+    const bool with_grammar = request.grammar.has_value();
+    auto ctx_r = request_context(L, model, cache, context_size, threads, with_grammar);
+    if (!ctx_r) return fail(std::move(ctx_r.error()));
+    llama_context* ctx = *ctx_r;
 
     // Shared prefix with the previous prompt; the last prompt token is always evaluated again.
     std::size_t keep = 0;
@@ -249,60 +344,12 @@ std::expected<void, std::string> answer_request(const Request& request, std::uin
         (void)std::fflush(io.err);
     }
 
-    // Sampler chain.
     llama_sampler_chain_params chain_params = L.llama_sampler_chain_default_params();
     chain_params.no_perf = false;
     Sampler sampler{&L, L.llama_sampler_chain_init(chain_params)};
-    if (with_grammar) {
-        const std::string& g = *request.grammar;
-        if (g.find('\0') != std::string::npos) return fail("bad grammar: the grammar holds a NUL character");
-        if (g.find("root") == std::string::npos) return fail("bad grammar: the grammar has no rule named root");
-        (void)take_llama_error();
-        StderrCapture capture;
-        llama_sampler* grammar = L.llama_sampler_init_grammar(vocab, g.c_str(), "root");
-        const std::string printed = grammar_complaint(capture.release());
-        if (!grammar) {
-            std::string reason = printed.empty() ? take_llama_error() : printed;
-            return fail("bad grammar: " + (reason.empty() ? std::string("llama.cpp refused it") : reason));
-        }
-        L.llama_sampler_chain_add(sampler.chain, grammar);
-    }
-    if (request.greedy) {
-        L.llama_sampler_chain_add(sampler.chain, L.llama_sampler_init_greedy());
-    } else {
-        L.llama_sampler_chain_add(sampler.chain,
-                                  L.llama_sampler_init_penalties(L.llama_vocab_n_tokens(vocab), 64, 1.1f, 0.0f, 0.0f));
-        L.llama_sampler_chain_add(sampler.chain, L.llama_sampler_init_top_k(40));
-        L.llama_sampler_chain_add(sampler.chain, L.llama_sampler_init_top_p(0.9f, 1));
-        L.llama_sampler_chain_add(sampler.chain, L.llama_sampler_init_temp(0.7f));
-        L.llama_sampler_chain_add(sampler.chain, L.llama_sampler_init_dist(request.seed));
-    }
-
-    // Generation.
-    std::string pending, ready;
-    llama_pos next = n;
-    std::vector<char> piece(8);
-    for (std::uint64_t produced = 0; produced < request.max_tokens; ++produced) {
-        const llama_token token = L.llama_sampler_sample(sampler.chain, ctx, -1);
-        if (!with_grammar) L.llama_sampler_accept(sampler.chain, token);
-        if (L.llama_vocab_is_eog(vocab, token)) break;
-        piece.resize(8);
-        std::int32_t got = L.llama_token_to_piece(vocab, token, piece.data(), 8, 0, false);
-        if (got < 0) {
-            piece.resize(static_cast<std::size_t>(-got));
-            got = L.llama_token_to_piece(vocab, token, piece.data(), -got, 0, false);
-        }
-        if (got > 0) pending.append(piece.data(), static_cast<std::size_t>(got));
-        ready.clear();
-        take_whole_characters(pending, ready);
-        if (!ready.empty()) write_out(io.out, ready);
-        batch.set(0, token, next, true);
-        batch.batch.n_tokens = 1;
-        if (const std::int32_t r = L.llama_decode(ctx, batch.batch); r != 0)
-            return fail(with_reason(fmt::format("llama.cpp couldn't decode the answer (code {})", r)));
-        ++next;
-    }
-    // An unfinished character at the end is dropped rather than written broken.
+    if (auto added = add_samplers(L, vocab, request, sampler); !added) return fail(std::move(added.error()));
+    if (auto answered = generate_answer(L, ctx, vocab, request, sampler, batch, n, io); !answered)
+        return fail(std::move(answered.error()));
 
     if (request.timing || std::getenv("WRITER_TIMING")) {
         const auto ms =

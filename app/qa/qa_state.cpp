@@ -163,12 +163,9 @@ void write_export_object(core::JsonWriter& w, const Vexel& v) {
     w.end_object();
 }
 
-}  // namespace
-
-std::string qa_state_reply(const Vexel& v, const gui::Window&) {
+// The window's screen, panels, playback, selection and the assistant's chat.
+void write_editor_members(core::JsonWriter& w, const Vexel& v, const core::ClipIndex* index) {
     const core::Project& p = v.project;
-    core::JsonWriter w(core::JsonStyle::compact);
-    w.begin_object();
     w.member_string("screen", v.home.editor_open ? "Editor" : "Home");
     // An open under way, or one the launch handed over still to come.
     w.member_bool("opening", v.opening->name.has_value() || v.opening->handed_over > 0);
@@ -178,7 +175,6 @@ std::string qa_state_reply(const Vexel& v, const gui::Window&) {
     w.member_string("panel", panel_text(v.panels.panel));
     w.member_bool("playing", v.playback.playing);
     w.member_double("playhead", v.playback.playhead);
-    const auto index = current_clip_index(v);
     w.member_double("duration", index ? index->duration() : project_duration(p));
     w.member_opt_string("selection", v.selection.selected_clip);
     w.member_uint("alsoSelected", v.selection.also_selected.size());
@@ -204,6 +200,11 @@ std::string qa_state_reply(const Vexel& v, const gui::Window&) {
                                        ? std::nullopt
                                        : std::optional<double>(v.stage->preview_copy_progress.front().progress));
     w.member_uint("pictures", v.stage->laid_out_boxes);
+}
+
+// The stage and the timeline: what they show and where.
+void write_timeline_members(core::JsonWriter& w, const Vexel& v, const core::ClipIndex* index) {
+    const core::Project& p = v.project;
     // The project's files the import's reading found unreadable, by asset name.
     w.key("unreadable");
     w.begin_array();
@@ -234,8 +235,12 @@ std::string qa_state_reply(const Vexel& v, const gui::Window&) {
             : std::nullopt);
     w.key("mainClips");
     w.begin_array();
-    for (const std::string& id : main_clips(p, index.get())) w.write_string(id);
+    for (const std::string& id : main_clips(p, index)) w.write_string(id);
     w.end_array();
+}
+
+// Captions, posts, moments, the export and the templates.
+void write_job_members(core::JsonWriter& w, const Vexel& v) {
     const ListeningState& listening = v.captions->listening;
     w.member_bool("captionsPending", listening.captions_wanted && listening.phase.has_value());
     w.member_opt_string("captionsError", v.captions->caption_error);
@@ -270,6 +275,12 @@ std::string qa_state_reply(const Vexel& v, const gui::Window&) {
     w.member_opt_string("previewSound", v.drawers->preview_sound
                                             ? std::optional<std::string>(v.drawers->preview_sound->file)
                                             : std::nullopt);
+}
+
+// The project's name and frame, the busy line and the offers and windows over the editor.
+void write_project_members(core::JsonWriter& w, const Vexel& v) {
+    const core::Project& p = v.project;
+    const ListeningState& listening = v.captions->listening;
     w.member_string("name", p.name);
     w.member_string("aspect", aspect_text(p.settings.aspect));
     w.member_bool("transcribing", listening.phase.has_value());
@@ -284,6 +295,10 @@ std::string qa_state_reply(const Vexel& v, const gui::Window&) {
                                    v.templates->sample_apply->after == v.history.undo.size() && v.history.redo.empty());
     w.member_bool("podcastWindow", v.podcast->setup.has_value());
     w.member_bool("captionsOptions", v.captions->options_open);
+}
+
+// Screen and camera recording.
+void write_recording_members(core::JsonWriter& w, const Vexel& v) {
     const ScreenRecordingState& rec = *v.screen_rec;
     const auto choice = [&](bool core::RecordWith::*flag) {
         return rec.pending ? std::optional<bool>((*rec.pending).*flag) : std::nullopt;
@@ -336,6 +351,10 @@ std::string qa_state_reply(const Vexel& v, const gui::Window&) {
     } else {
         w.write_null();
     }
+}
+
+// Help, posts, the voice-over take, the view's jobs and saving.
+void write_status_members(core::JsonWriter& w, const Vexel& v) {
     w.member_bool("zoomBoxArmed", v.timeline->focus.zoom_box.mode != ZoomBoxState::Mode::Idle);
     w.member_string("feedbackStage", feedback_stage_text(*v.help));
     w.member_bool("helpOpen", v.shortcuts.help_open);
@@ -354,6 +373,20 @@ std::string qa_state_reply(const Vexel& v, const gui::Window&) {
     // The posts panel's busy line and its copy button, for drivers that cannot read labels.
     w.member_opt_string("postsStatus", posts_status_text(v));
     w.member_bool("postsCopied", v.posts->copied);
+}
+
+}  // namespace
+
+std::string qa_state_reply(const Vexel& v, const gui::Window&) {
+    core::JsonWriter w(core::JsonStyle::compact);
+    w.begin_object();
+    const auto index = current_clip_index(v);
+    write_editor_members(w, v, index.get());
+    write_timeline_members(w, v, index.get());
+    write_job_members(w, v);
+    write_project_members(w, v);
+    write_recording_members(w, v);
+    write_status_members(w, v);
     w.end_object();
     return w.take();
 }

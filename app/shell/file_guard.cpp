@@ -162,10 +162,6 @@ SeenFile file_as_read(const std::filesystem::path& file) {
     return seen;
 }
 
-SeenFile expected_content(std::string_view content) {
-    return SeenFile{true, 0, 0, content.size(), 0, 0, content_digest(content)};
-}
-
 bool still_as_known(const std::filesystem::path& file, const SeenFile& known) {
     const SeenFile now = file_as_seen(file);
     if (!now.exists) return true;

@@ -42,9 +42,6 @@ struct SeenFile {
                                        const std::optional<ContentDigest>& digest = std::nullopt);
 // The file as it is now with its content's digest, read from it (none when it cannot be read).
 [[nodiscard]] SeenFile file_as_read(const std::filesystem::path& file);
-// A file known only by what it should hold (a text the editor wrote there in an earlier run): it is
-// the same file while its content has that digest.
-[[nodiscard]] SeenFile expected_content(std::string_view content);
 // Whether `file` is still the file `known` describes. A file that is gone holds nobody's work and
 // counts as unchanged; one that appeared where none was known does not.
 [[nodiscard]] bool still_as_known(const std::filesystem::path& file, const SeenFile& known);

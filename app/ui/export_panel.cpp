@@ -282,19 +282,11 @@ struct ChoicesParts {
     gui::Div footer;
 };
 
-ChoicesParts choices_screen(const Vexel& v, const ViewHandle& view) {
+// The chips of the platforms the frame suits, each with its quality and size, and "Other / custom".
+gui::Div platform_chips(const Vexel& v, const ViewHandle& view) {
     const ExportPanel& panel = *v.exporting->panel;
     const core::Quality& q = panel.quality;
     const auto list = platform_presets(v.project.settings.aspect);
-    const PlatformPreset* preset = chosen_preset(v);
-    const auto [start, end] = export_range(v);
-    const double length = end - start;
-    const auto probe = media::hevc_probe_result();
-    const bool hevc_unavailable = probe.has_value() && !*probe;
-
-    gui::Div content = gui::div().flex_col().p(px(20)).gap(px(16));
-    content = std::move(content).child(label("Where will you post it?", 13, MUTED));
-
     // 4 px between the chips leaves each one room for its size line on one row.
     gui::Div chips = gui::div().flex_row().gap(px(4));
     for (std::size_t i = 0; i < list.size(); ++i) {
@@ -314,7 +306,80 @@ ChoicesParts choices_screen(const Vexel& v, const ViewHandle& view) {
                                                      panel.more_open)
                                            .on_click(on_view(view, [](Vexel& vx) { on_other_platform_click(vx); })));
     }
-    content = std::move(content).child(std::move(chips));
+    return chips;
+}
+
+// Why there is nothing to export yet: an empty timeline, or files that are missing with a way to
+// find each.
+gui::Div with_export_problem(const Vexel& v, const ViewHandle& view, gui::Div content) {
+    const ExportPanel& panel = *v.exporting->panel;
+    // Read on every draw: the drawn project's index knows its end without walking its clips.
+    const std::shared_ptr<const core::ClipIndex> drawn = current_clip_index(v);
+    if (!((drawn ? drawn->duration() : core::duration(v.project)) > 0.0)) {
+        content = std::move(content).child(
+            note_box("export-problem").child(label(std::string(export_texts::nothing_to_export), 12.5f, TEXT)));
+    } else if (auto message = missing_files_message(panel.missing_files)) {
+        gui::Div box = note_box("export-problem").child(label(std::move(*message), 12.5f, TEXT));
+        for (std::size_t n = 0; n < panel.missing_files.size() && n < 5; ++n) {
+            box = std::move(box).child(
+                gui::div()
+                    .flex_row()
+                    .justify_between()
+                    .items_center()
+                    .gap(rems(0.5f))
+                    .child(gui::text(panel.missing_files[n].name))
+                    .child(plain_button(fmt::format("export-find-{}", n), {}, "Find it…")
+                               .on_click(on_view(
+                                   view, [id = panel.missing_files[n].id](Vexel& vx) { find_missing_file(vx, id); }))));
+        }
+        content = std::move(content).child(std::move(box));
+    }
+    return content;
+}
+
+// The file's name and size, a note on a long export, and the buttons.
+gui::Div choices_footer(const Vexel& v, const ViewHandle& view, double start, double end) {
+    const core::Quality& q = v.exporting->panel->quality;
+    const double length = end - start;
+    gui::Div footer =
+        gui::div()
+            .flex_col()
+            .border_t(1)
+            .border_color(HAIRLINE)
+            .p_t(px(12))
+            .p_x(px(20))
+            .p_b(px(20))
+            .gap(px(12))
+            .child(label(default_export_file_name(v.project.name, q.format), 13, MUTED))
+            .child(qa_probe(gui::div().id("export-size").child(label(export_size_text(v).value_or(""), 13, TEXT)),
+                            "export-size"));
+    const auto [known, bytes] = cached_export_size(v, q, start, end);
+    if (auto note = long_export_note(v.project, q, length, known, bytes))
+        footer =
+            std::move(footer).child(qa_probe(gui::div().child(label(std::move(*note), 12, MUTED)), "export-long-note"));
+    footer = std::move(footer).child(
+        right_row()
+            .child(hover_raised_bright(button("export-cancel", {}, "Cancel").text_color(MUTED))
+                       .on_click(on_view(view, [](Vexel& vx) { on_export_close_click(vx); })))
+            .child(primary_button("export-go", "export", "Export").on_click(on_view(view, [](Vexel& vx) {
+                open_save_window(vx);
+            }))));
+    return footer;
+}
+
+ChoicesParts choices_screen(const Vexel& v, const ViewHandle& view) {
+    const ExportPanel& panel = *v.exporting->panel;
+    const core::Quality& q = panel.quality;
+    const PlatformPreset* preset = chosen_preset(v);
+    const auto [start, end] = export_range(v);
+    const double length = end - start;
+    const auto probe = media::hevc_probe_result();
+    const bool hevc_unavailable = probe.has_value() && !*probe;
+
+    gui::Div content = gui::div().flex_col().p(px(20)).gap(px(16));
+    content = std::move(content).child(label("Where will you post it?", 13, MUTED));
+
+    content = std::move(content).child(platform_chips(v, view));
 
     if (const auto marked = marked_range(v)) {
         content = std::move(content).child(
@@ -378,51 +443,9 @@ ChoicesParts choices_screen(const Vexel& v, const ViewHandle& view) {
         content = std::move(content).child(qa_probe(std::move(details), "export-choices"));
     }
 
-    // Read on every draw: the drawn project's index knows its end without walking its clips.
-    const std::shared_ptr<const core::ClipIndex> drawn = current_clip_index(v);
-    if (!((drawn ? drawn->duration() : core::duration(v.project)) > 0.0)) {
-        content = std::move(content).child(
-            note_box("export-problem").child(label(std::string(export_texts::nothing_to_export), 12.5f, TEXT)));
-    } else if (auto message = missing_files_message(panel.missing_files)) {
-        gui::Div box = note_box("export-problem").child(label(std::move(*message), 12.5f, TEXT));
-        for (std::size_t n = 0; n < panel.missing_files.size() && n < 5; ++n) {
-            box = std::move(box).child(
-                gui::div()
-                    .flex_row()
-                    .justify_between()
-                    .items_center()
-                    .gap(rems(0.5f))
-                    .child(gui::text(panel.missing_files[n].name))
-                    .child(plain_button(fmt::format("export-find-{}", n), {}, "Find it…")
-                               .on_click(on_view(
-                                   view, [id = panel.missing_files[n].id](Vexel& vx) { find_missing_file(vx, id); }))));
-        }
-        content = std::move(content).child(std::move(box));
-    }
+    content = with_export_problem(v, view, std::move(content));
 
-    gui::Div footer =
-        gui::div()
-            .flex_col()
-            .border_t(1)
-            .border_color(HAIRLINE)
-            .p_t(px(12))
-            .p_x(px(20))
-            .p_b(px(20))
-            .gap(px(12))
-            .child(label(default_export_file_name(v.project.name, q.format), 13, MUTED))
-            .child(qa_probe(gui::div().id("export-size").child(label(export_size_text(v).value_or(""), 13, TEXT)),
-                            "export-size"));
-    const auto [known, bytes] = cached_export_size(v, q, start, end);
-    if (auto note = long_export_note(v.project, q, length, known, bytes))
-        footer =
-            std::move(footer).child(qa_probe(gui::div().child(label(std::move(*note), 12, MUTED)), "export-long-note"));
-    footer = std::move(footer).child(
-        right_row()
-            .child(hover_raised_bright(button("export-cancel", {}, "Cancel").text_color(MUTED))
-                       .on_click(on_view(view, [](Vexel& vx) { on_export_close_click(vx); })))
-            .child(primary_button("export-go", "export", "Export").on_click(on_view(view, [](Vexel& vx) {
-                open_save_window(vx);
-            }))));
+    gui::Div footer = choices_footer(v, view, start, end);
     return {std::move(content), std::move(footer)};
 }
 

@@ -677,19 +677,8 @@ gui::AnyElement small_label(std::string text) {
     return gui::div().text_size(px(11.5f)).text_color(kit::MUTED).child(gui::text(std::move(text)));
 }
 
-void cinematic_section(Body& body, Vexel& v, const core::MediaClip& clip) {
-    const core::Clip c(clip);
-    const core::ClipLook look = media::read_clip_look(c);
-    const std::optional<core::Grade> grade = core::clip_read_grade(c);
-    const std::optional<core::Mask> mask = core::clip_mask(c);
-    const bool on = core::json_flag_on(clip.extra, "cinematic");
-    body.child(tipped_chip(v, "cinematic-on", on ? "On" : "Turn on", on,
-                           "Everything at once: the background behind the person goes softly out of focus, with film "
-                           "colour, glow, grain and film bars. Click again to take it all off, or switch the parts on "
-                           "and off one by one.",
-                           [](Vexel& view) { edit_with_undo_cinematic(view); }));
-
-    body.child(divider());
+// The background's blur behind the person, with the note when no person finder is here.
+void cinematic_background_rows(Body& body, Vexel& v, const std::optional<core::Mask>& mask) {
     body.child(small_label("Background"));
     const bool blurred = mask && is_background_blur(*mask);
     body.child(chip(v, "cinematic-blur-off", "Sharp", !blurred,
@@ -708,8 +697,10 @@ void cinematic_section(Body& body, Vexel& v, const core::MediaClip& clip) {
                        .text_size(px(11.5f))
                        .text_color(kit::DIM)
                        .child(gui::text(std::string(person_finder_missing_text))));
+}
 
-    body.child(divider());
+// The parts of the look one by one, then the film looks.
+void cinematic_part_rows(Body& body, Vexel& v, const core::Clip& c) {
     static constexpr std::tuple<CinematicPart, std::string_view, std::string_view, std::string_view> parts[] = {
         {CinematicPart::Colour, "colour", "Film colour",
          "Teal shadows, warm highlights, softer contrast and darker corners."},
@@ -737,12 +728,10 @@ void cinematic_section(Body& body, Vexel& v, const core::MediaClip& clip) {
                             edit_with_undo_film_look(view, chosen ? std::nullopt : std::optional(preset));
                         }));
     }
-    if (!advanced(v)) {
-        body.child(more_button(v));
-        if (!v.inspector->show_all_filters) return;
-    }
+}
 
-    body.child(divider());
+// The film's strength, grain size and glow round lights, and the bars' ratio and position.
+void cinematic_film_rows(Body& body, Vexel& v, const core::ClipLook& look, const std::optional<core::Grade>& grade) {
     body.child(small_label("Strength"));
     for (float s : {0.5f, 0.8f, 1.0f}) {
         const auto percent = static_cast<int>(std::lround(s * 100.0f));
@@ -783,8 +772,10 @@ void cinematic_section(Body& body, Vexel& v, const core::MediaClip& clip) {
         body.child(chip(v, "cinematic-reframe-" + std::string(name), std::string(label),
                         std::abs(look.adjust.bars_y_offset - y) < 0.15f,
                         [y](Vexel& view) { edit_with_undo_bars_position(view, y); }));
+}
 
-    body.child(divider());
+// Motion blur with its shutter angle, and flat camera footage.
+void cinematic_motion_rows(Body& body, Vexel& v, const core::MediaClip& clip, const core::ClipLook& look) {
     body.child(tipped_chip(v, "cinematic-motion-blur", "Motion blur", core::json_flag_on(clip.extra, "motionBlur"),
                            "Natural shutter motion blur on animations, keyframes and speed ramps. Shows fully when "
                            "paused and in the export.",
@@ -813,6 +804,35 @@ void cinematic_section(Body& body, Vexel& v, const core::MediaClip& clip) {
                 edit_with_undo_log_profile(view, chosen ? std::nullopt : std::optional(profile));
             }));
     }
+}
+
+void cinematic_section(Body& body, Vexel& v, const core::MediaClip& clip) {
+    const core::Clip c(clip);
+    const core::ClipLook look = media::read_clip_look(c);
+    const std::optional<core::Grade> grade = core::clip_read_grade(c);
+    const std::optional<core::Mask> mask = core::clip_mask(c);
+    const bool on = core::json_flag_on(clip.extra, "cinematic");
+    body.child(tipped_chip(v, "cinematic-on", on ? "On" : "Turn on", on,
+                           "Everything at once: the background behind the person goes softly out of focus, with film "
+                           "colour, glow, grain and film bars. Click again to take it all off, or switch the parts on "
+                           "and off one by one.",
+                           [](Vexel& view) { edit_with_undo_cinematic(view); }));
+
+    body.child(divider());
+    cinematic_background_rows(body, v, mask);
+
+    body.child(divider());
+    cinematic_part_rows(body, v, c);
+    if (!advanced(v)) {
+        body.child(more_button(v));
+        if (!v.inspector->show_all_filters) return;
+    }
+
+    body.child(divider());
+    cinematic_film_rows(body, v, look, grade);
+
+    body.child(divider());
+    cinematic_motion_rows(body, v, clip, look);
 }
 
 // ----- Effects -----

@@ -2,9 +2,6 @@
 
 namespace core {
 
-FormResult<ClipEffectKind> clip_effect_kind_from_name(std::string_view name) {
-    return form_enum_named<ClipEffectKind>(name, clip_effect_kind_names);
-}
 FormResult<ClipEffectKind> clip_effect_kind_from_value(const JsonValue& v) {
     return form_enum_as<ClipEffectKind>(v, clip_effect_kind_names);
 }

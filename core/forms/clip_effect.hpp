@@ -89,7 +89,6 @@ inline constexpr std::array<std::string_view, 38> clip_effect_kind_labels{
 [[nodiscard]] constexpr std::string_view effect_kind_label(ClipEffectKind k) {
     return form_enum_text(k, clip_effect_kind_labels);
 }
-[[nodiscard]] FormResult<ClipEffectKind> clip_effect_kind_from_name(std::string_view name);
 [[nodiscard]] FormResult<ClipEffectKind> clip_effect_kind_from_value(const JsonValue& v);
 
 struct ClipEffect {

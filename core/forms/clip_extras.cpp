@@ -95,9 +95,6 @@ FormResult<Bubble::Corner> bubble_corner_from_value(const JsonValue& v) {
 FormResult<Bubble::Shape> bubble_shape_from_value(const JsonValue& v) {
     return extras_detail::bubble_enum<Bubble::Shape>(v, extras_detail::shape_names);
 }
-FormResult<Bubble::Corner> bubble_corner_from_name(std::string_view name) {
-    return form_enum_named<Bubble::Corner>(name, extras_detail::corner_names);
-}
 
 Keyframe keyframe_from_point(const KeyPoint& point) {
     Keyframe k;

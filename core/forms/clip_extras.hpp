@@ -59,8 +59,6 @@ namespace core {
 [[nodiscard]] FormResult<Bubble::Size> bubble_size_from_value(const JsonValue& v);
 [[nodiscard]] FormResult<Bubble::Corner> bubble_corner_from_value(const JsonValue& v);
 [[nodiscard]] FormResult<Bubble::Shape> bubble_shape_from_value(const JsonValue& v);
-// "top-left", "top-right", "bottom-left", "bottom-right", exactly; else "unknown variant".
-[[nodiscard]] FormResult<Bubble::Corner> bubble_corner_from_name(std::string_view name);
 
 // ----- keyframe lists -----
 

@@ -2,9 +2,6 @@
 
 namespace core {
 
-std::string_view page_debug_text(Page p) { return p == Page::Home ? "Home" : "Editor"; }
-std::string_view mode_debug_text(Mode m) { return m == Mode::Simple ? "Simple" : "Advanced"; }
-
 bool entry_waits(const ChatEntryStatus& entry) {
     switch (entry.kind) {
     case ChatEntryStatus::Kind::PlanCard: return !entry.applied && !entry.cancelled && !entry.outdated;

@@ -23,9 +23,6 @@ enum class Page : std::uint8_t { Home, Editor };
 // The editor layout; changing it closes the open tool.
 enum class Mode : std::uint8_t { Simple, Advanced };
 
-[[nodiscard]] std::string_view page_debug_text(Page p);  // "Home", "Editor"
-[[nodiscard]] std::string_view mode_debug_text(Mode m);  // "Simple", "Advanced"
-
 // What decides whether one chat entry waits for the person.
 struct ChatEntryStatus {
     enum class Kind : std::uint8_t { Other, PlanCard, ChoiceQuestion };

@@ -156,25 +156,4 @@ bool project_eq(const Project& a, const Project& b) noexcept {
 // Records hold values (texts, vectors, maps, JSON trees); clips and transcripts are copied on write.
 Project project_clone(const Project& project) { return project; }
 
-std::string frame_format_debug_text(const FrameFormat& format) {
-    switch (format.kind()) {
-    case FrameFormat::Kind::Portrait: return "Portrait";
-    case FrameFormat::Kind::Square: return "Square";
-    case FrameFormat::Kind::Feed: return "Feed";
-    case FrameFormat::Kind::Landscape: return "Landscape";
-    case FrameFormat::Kind::Custom: break;
-    }
-    return fmt::format("Custom({}, {})", format.custom_width(), format.custom_height());
-}
-
-std::string_view bubble_corner_debug_text(Bubble::Corner corner) {
-    switch (corner) {
-    case Bubble::Corner::TopLeft: return "TopLeft";
-    case Bubble::Corner::TopRight: return "TopRight";
-    case Bubble::Corner::BottomLeft: return "BottomLeft";
-    case Bubble::Corner::BottomRight: return "BottomRight";
-    }
-    return "BottomRight";
-}
-
 }  // namespace core

@@ -29,9 +29,4 @@ namespace core {
 // Same size and every member of `a` found in `b` with an equal value; member order does not count.
 [[nodiscard]] bool json_object_eq(const JsonObject& a, const JsonObject& b) noexcept;
 
-// Debug texts other parts show or compare: "Portrait", ..., "Custom(1080, 1920)".
-[[nodiscard]] std::string frame_format_debug_text(const FrameFormat& format);
-// "TopLeft", "TopRight", "BottomLeft", "BottomRight".
-[[nodiscard]] std::string_view bubble_corner_debug_text(Bubble::Corner corner);
-
 }  // namespace core

@@ -4,9 +4,6 @@
 
 namespace core {
 
-FormResult<Anim> anim_from_name(std::string_view name) { return form_enum_named<Anim>(name, anim_names); }
-FormResult<Loop> loop_from_name(std::string_view name) { return form_enum_named<Loop>(name, loop_names); }
-FormResult<Accent> accent_from_name(std::string_view name) { return form_enum_named<Accent>(name, accent_names); }
 FormResult<Anim> anim_from_value(const JsonValue& v) { return form_enum_as<Anim>(v, anim_names); }
 FormResult<Loop> loop_from_value(const JsonValue& v) { return form_enum_as<Loop>(v, loop_names); }
 FormResult<Accent> accent_from_value(const JsonValue& v) { return form_enum_as<Accent>(v, accent_names); }

@@ -62,9 +62,6 @@ inline constexpr std::array<std::string_view, 3> style_shape_names{"rounded", "p
 [[nodiscard]] constexpr std::string_view accent_name(Accent a) { return form_enum_text(a, accent_names); }
 [[nodiscard]] constexpr std::string_view style_shape_name(StyleShape s) { return form_enum_text(s, style_shape_names); }
 
-[[nodiscard]] FormResult<Anim> anim_from_name(std::string_view name);
-[[nodiscard]] FormResult<Loop> loop_from_name(std::string_view name);
-[[nodiscard]] FormResult<Accent> accent_from_name(std::string_view name);
 // A name string, or a one-member object whose value is null.
 [[nodiscard]] FormResult<Anim> anim_from_value(const JsonValue& v);
 [[nodiscard]] FormResult<Loop> loop_from_value(const JsonValue& v);

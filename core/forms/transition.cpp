@@ -6,9 +6,6 @@
 
 namespace core {
 
-FormResult<TransitionKind> transition_kind_from_name(std::string_view name) {
-    return form_enum_named<TransitionKind>(name, transition_kind_names);
-}
 FormResult<TransitionKind> transition_kind_from_value(const JsonValue& v) {
     return form_enum_as<TransitionKind>(v, transition_kind_names);
 }

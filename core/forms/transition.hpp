@@ -74,7 +74,6 @@ inline constexpr std::array<std::string_view, 3> transition_strength_names{"soft
 [[nodiscard]] constexpr std::string_view transition_strength_name(TransitionStrength s) {
     return form_enum_text(s, transition_strength_names);
 }
-[[nodiscard]] FormResult<TransitionKind> transition_kind_from_name(std::string_view name);
 [[nodiscard]] FormResult<TransitionKind> transition_kind_from_value(const JsonValue& v);
 // From JSON text at the reader: a name string, or a one-member object whose value is null.
 [[nodiscard]] FormResult<TransitionKind> transition_kind_from_json(JsonReader& r);

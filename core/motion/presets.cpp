@@ -341,6 +341,94 @@ JsonValue key_points_value(const std::vector<KeyPoint>& keys) {
     return JsonValue(std::move(array));
 }
 
+// 1. The clip's own keys that the previous presets rode on, put back; their names.
+std::vector<std::string> restore_followed_keys(MediaClip& clip) {
+    std::vector<std::string> restored;
+    if (std::optional<JsonValue> follow = json_map_remove(clip.extra, "motionFollow"); follow && follow->is_object()) {
+        if (auto map = keyframes_from_value(std::move(*follow))) {
+            if (!clip.keyframes) clip.keyframes.emplace();
+            for (auto& [name, list] : *map) {
+                (*clip.keyframes)[name] = std::move(list);
+                restored.push_back(name);
+            }
+        }
+    }
+    return restored;
+}
+
+bool listed(const std::vector<std::string>& names, std::string_view name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// 4. The transform every preset key is computed from: the one stored at the first run, else the
+// clip's values at its start.
+Rest rest_transform(const MediaClip& clip) {
+    Rest rest{};
+    const JsonValue* rest_value = clip.extra.find("motionRest");
+    std::expected<Transform, std::string> stored_rest =
+        rest_value != nullptr ? Transform::from_value(*rest_value) : std::unexpected(std::string());
+    if (stored_rest) {
+        rest = {stored_rest->x, stored_rest->y, stored_rest->scale, stored_rest->rotation, stored_rest->opacity};
+    } else {
+        rest = {value_at(clip, "x", 0.0), value_at(clip, "y", 0.0), value_at(clip, "scale", 0.0),
+                value_at(clip, "rotation", 0.0), value_at(clip, "opacity", 0.0)};
+    }
+    return rest;
+}
+
+using OwnKeys = std::vector<std::pair<std::string_view, std::vector<KeyPoint>>>;
+
+// 5. Own x/y keys that a new preset moves, kept aside to add the movement onto them.
+OwnKeys captured_own_keys(const MediaClip& clip, const std::vector<std::string_view>& previous_list,
+                          const std::vector<std::string_view>& new_list, const std::vector<std::string>& restored) {
+    OwnKeys captured;
+    for (std::string_view name : {std::string_view("x"), std::string_view("y")}) {
+        if (contains(previous_list, name) && !listed(restored, name)) continue;  // leftovers of the old preset
+        if (!contains(new_list, name)) continue;
+        std::vector<KeyPoint> keys = keyframes_of(clip, name);
+        if (!keys.empty()) captured.emplace_back(name, std::move(keys));
+    }
+    return captured;
+}
+
+// 11-12. The exit starts at A; the in-animation is cut there, keeping the value it reached. A.
+double cut_in_at_exit(MediaClip& clip, std::uint8_t new_out, double entrance, double d) {
+    const double l = std::min(d / 2.0, exit_cap);
+    const double a = std::fmax(d - l, entrance);
+    for (std::string_view name : out_properties(new_out)) {
+        const double v = value_at(clip, name, a);
+        if (clip.keyframes) {
+            const auto it = clip.keyframes->find(std::string(name));
+            if (it != clip.keyframes->end()) {
+                std::erase_if(it->second, [a](const Keyframe& k) { return k.t >= a - key_tolerance; });
+            }
+        }
+        set_keyframe(clip, name, a, v);
+    }
+    return a;
+}
+
+// 14. The preset's movement added onto the clip's own x/y keys; the own keys by name, to follow.
+std::vector<std::pair<std::string_view, JsonValue>> add_preset_onto_own_keys(MediaClip& clip, const OwnKeys& captured,
+                                                                             const Rest& rest) {
+    std::vector<std::pair<std::string_view, JsonValue>> follow_map;
+    for (const auto& [name, own] : captured) {
+        const std::vector<KeyPoint> preset = keyframes_of(clip, name);
+        follow_map.emplace_back(name, key_points_value(own));
+        std::vector<double> times;
+        for (const KeyPoint& k : preset) times.push_back(k.t);
+        for (const KeyPoint& k : own) times.push_back(k.t);
+        std::stable_sort(times.begin(), times.end(), [](double x, double y) { return std::strong_order(x, y) < 0; });
+        std::vector<double> merged;
+        for (const double t : times) {
+            if (merged.empty() || !(std::fabs(t - merged.back()) < follow_merge)) merged.push_back(t);
+        }
+        const double base = rest.of(name);
+        set_keyframes(clip, name, sum_keyframe_curves(merged, own, preset, base, base));
+    }
+    return follow_map;
+}
+
 }  // namespace presets_detail
 
 std::uint8_t MotionInPreset::from_name(std::string_view name) {
@@ -431,19 +519,7 @@ void motion_to_keyframes(MediaClip& clip, std::uint8_t previous_in, std::uint8_t
     const double d = clip.duration;
 
     // 1. The clip's own keys that the previous presets rode on come back first.
-    std::vector<std::string> restored;
-    if (std::optional<JsonValue> follow = json_map_remove(clip.extra, "motionFollow"); follow && follow->is_object()) {
-        if (auto map = keyframes_from_value(std::move(*follow))) {
-            if (!clip.keyframes) clip.keyframes.emplace();
-            for (auto& [name, list] : *map) {
-                (*clip.keyframes)[name] = std::move(list);
-                restored.push_back(name);
-            }
-        }
-    }
-    const auto is_restored = [&](std::string_view name) {
-        return std::find(restored.begin(), restored.end(), name) != restored.end();
-    };
+    const std::vector<std::string> restored = restore_followed_keys(clip);
 
     // 2-3. Presets now named, and the properties each side touches.
     std::uint8_t new_in = stored_in(clip);
@@ -454,25 +530,10 @@ void motion_to_keyframes(MediaClip& clip, std::uint8_t previous_in, std::uint8_t
     const std::vector<std::string_view> new_list = preset_properties(new_in, new_out);
 
     // 4. The transform every preset key is computed from.
-    Rest rest{};
-    const JsonValue* rest_value = clip.extra.find("motionRest");
-    std::expected<Transform, std::string> stored_rest =
-        rest_value != nullptr ? Transform::from_value(*rest_value) : std::unexpected(std::string());
-    if (stored_rest) {
-        rest = {stored_rest->x, stored_rest->y, stored_rest->scale, stored_rest->rotation, stored_rest->opacity};
-    } else {
-        rest = {value_at(clip, "x", 0.0), value_at(clip, "y", 0.0), value_at(clip, "scale", 0.0),
-                value_at(clip, "rotation", 0.0), value_at(clip, "opacity", 0.0)};
-    }
+    const Rest rest = rest_transform(clip);
 
     // 5. Own x/y keys that a new preset moves are kept aside, to add the movement onto them.
-    std::vector<std::pair<std::string_view, std::vector<KeyPoint>>> captured;
-    for (std::string_view name : {std::string_view("x"), std::string_view("y")}) {
-        if (contains(previous_list, name) && !is_restored(name)) continue;  // leftovers of the old preset
-        if (!contains(new_list, name)) continue;
-        std::vector<KeyPoint> keys = keyframes_of(clip, name);
-        if (!keys.empty()) captured.emplace_back(name, std::move(keys));
-    }
+    const OwnKeys captured = captured_own_keys(clip, previous_list, new_list, restored);
     const auto is_captured = [&](std::string_view name) {
         return std::any_of(captured.begin(), captured.end(), [name](const auto& c) { return c.first == name; });
     };
@@ -481,7 +542,7 @@ void motion_to_keyframes(MediaClip& clip, std::uint8_t previous_in, std::uint8_t
     if (clip.keyframes) {
         for (std::string_view name : transform_properties) {
             if (!contains(previous_list, name) && !contains(new_list, name)) continue;
-            if (is_restored(name) && !is_captured(name)) continue;
+            if (listed(restored, name) && !is_captured(name)) continue;
             clip.keyframes->erase(std::string(name));
         }
         if (clip.keyframes->empty()) clip.keyframes.reset();
@@ -511,38 +572,13 @@ void motion_to_keyframes(MediaClip& clip, std::uint8_t previous_in, std::uint8_t
     const double entrance = write_in_keys(clip, new_in, rest, z, d);
 
     // 11-12. The exit starts at A; the in-animation is cut there, keeping the value it reached.
-    const double l = std::min(d / 2.0, exit_cap);
-    const double a = std::fmax(d - l, entrance);
-    for (std::string_view name : out_properties(new_out)) {
-        const double v = value_at(clip, name, a);
-        if (clip.keyframes) {
-            const auto it = clip.keyframes->find(std::string(name));
-            if (it != clip.keyframes->end()) {
-                std::erase_if(it->second, [a](const Keyframe& k) { return k.t >= a - key_tolerance; });
-            }
-        }
-        set_keyframe(clip, name, a, v);
-    }
+    const double a = cut_in_at_exit(clip, new_out, entrance, d);
 
     // 13. Out keys.
     write_out_keys(clip, new_out, a, d);
 
     // 14. The preset's movement added onto the clip's own x/y keys.
-    std::vector<std::pair<std::string_view, JsonValue>> follow_map;
-    for (const auto& [name, own] : captured) {
-        const std::vector<KeyPoint> preset = keyframes_of(clip, name);
-        follow_map.emplace_back(name, key_points_value(own));
-        std::vector<double> times;
-        for (const KeyPoint& k : preset) times.push_back(k.t);
-        for (const KeyPoint& k : own) times.push_back(k.t);
-        std::stable_sort(times.begin(), times.end(), [](double x, double y) { return std::strong_order(x, y) < 0; });
-        std::vector<double> merged;
-        for (const double t : times) {
-            if (merged.empty() || !(std::fabs(t - merged.back()) < follow_merge)) merged.push_back(t);
-        }
-        const double base = rest.of(name);
-        set_keyframes(clip, name, sum_keyframe_curves(merged, own, preset, base, base));
-    }
+    std::vector<std::pair<std::string_view, JsonValue>> follow_map = add_preset_onto_own_keys(clip, captured, rest);
 
     // 15. Remember the rest transform and the own keys for the next run.
     json_map_insert(clip.extra, "motionRest",

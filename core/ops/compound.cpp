@@ -155,22 +155,15 @@ std::expected<std::string, std::string> make_compound_clip(Project& project, std
     return clip_id;
 }
 
-bool expand_compound_clip(Project& project, std::string_view clip_id, CompoundExpansion how) {
-    const auto found = project.clips.find(std::string(clip_id));
-    if (found == project.clips.end() || !is_compound_clip(found->second)) return false;
-    const MediaClip c = *found->second.get_if<MediaClip>();  // a copy: the map changes below
-    project.clips.erase(found);
+namespace {
 
-    auto compound = read_compound(project, *compound_key(Clip(c)));
-    if (!compound) return true;
-    if (json_flag_on(c.extra, "disabled")) return true;
-
-    // The inner timeline as a project of its own, cut to the window the clip shows.
+// The inner timeline as a project of its own, cut to the window the clip shows.
+Project inner_project(const Project& project, CompoundTimeline compound, const MediaClip& c) {
     Project inside;
     inside.name = "inside";
     inside.settings = project.settings;
-    inside.tracks = std::move(compound->tracks);
-    for (Clip& k : compound->clips) {
+    inside.tracks = std::move(compound.tracks);
+    for (Clip& k : compound.clips) {
         std::string id = k.id();
         inside.clips.insert_or_assign(std::move(id), std::move(k));
     }
@@ -181,43 +174,59 @@ bool expand_compound_clip(Project& project, std::string_view clip_id, CompoundEx
         clear_track_range(inside, track, -1'000'000'000.0, window_from);
         clear_track_range(inside, track, window_to, 1'000'000'000'000.0);
     }
+    return inside;
+}
 
+// How the inner tracks land outside: inner track id -> outer track id (the first mapping of an id
+// wins, as the first track of an id is the one the project's lookups find), the picture tracks
+// added, the inner tracks hidden or muted, and where the added picture tracks were put.
+struct InnerTracks {
+    std::vector<std::pair<std::string, std::string>> mapping;
+    std::vector<std::string> added_picture_tracks;
+    std::set<std::string, std::less<>> hidden, muted;
+    std::size_t at = 0;
+};
+
+// The inner tracks added to the project: the last video track's clips go on the clip's own track,
+// sound tracks at the end and the other picture tracks at the clip's track's place.
+InnerTracks add_inner_tracks(Project& project, const Project& inside, const MediaClip& c, CompoundExpansion how) {
+    InnerTracks out;
     const Track* main_inner = nullptr;
     for (const Track& t : inside.tracks) {
         if (t.kind == TrackKind::Video) main_inner = &t;
     }
     const std::size_t outer_index = track_position(project, c.track_id).value_or(0);
 
-    // Inner track id -> outer track id. The first mapping of an id wins, as the first track of an id
-    // is the one the project's lookups find.
-    std::vector<std::pair<std::string, std::string>> mapping;
     std::vector<Track> held_back;
-    std::vector<std::string> added_picture_tracks;
-    std::set<std::string, std::less<>> hidden, muted;
     for (const Track& t : inside.tracks) {
-        if (t.hidden) hidden.insert(t.id);
-        if (t.muted) muted.insert(t.id);
+        if (t.hidden) out.hidden.insert(t.id);
+        if (t.muted) out.muted.insert(t.id);
         if (&t == main_inner) {
-            mapping.emplace_back(t.id, c.track_id);
+            out.mapping.emplace_back(t.id, c.track_id);
             continue;
         }
         Track copy = t;
         copy.id = c.id + "/" + t.id;
         if (how.unlock_tracks) copy.locked = false;
-        mapping.emplace_back(t.id, copy.id);
+        out.mapping.emplace_back(t.id, copy.id);
         if (t.kind == TrackKind::Audio) {
             project.tracks.push_back(std::move(copy));
         } else {
-            added_picture_tracks.push_back(copy.id);
+            out.added_picture_tracks.push_back(copy.id);
             held_back.push_back(std::move(copy));
         }
     }
-    const std::size_t at = std::min(outer_index, project.tracks.size());
-    project.tracks.insert(project.tracks.begin() + static_cast<std::ptrdiff_t>(at),
+    out.at = std::min(outer_index, project.tracks.size());
+    project.tracks.insert(project.tracks.begin() + static_cast<std::ptrdiff_t>(out.at),
                           std::make_move_iterator(held_back.begin()), std::make_move_iterator(held_back.end()));
+    return out;
+}
 
+// The inner clips moved onto their outer tracks, their times, links, placement, sound and the
+// clip's transition in taken from the compound clip.
+void move_inner_clips(Project& project, Project& inside, const MediaClip& c, const InnerTracks& tracks) {
     const auto mapped = [&](const std::string& inner) -> const std::string* {
-        for (const auto& [from, to] : mapping) {
+        for (const auto& [from, to] : tracks.mapping) {
             if (from == inner) return &to;
         }
         return nullptr;
@@ -226,8 +235,8 @@ bool expand_compound_clip(Project& project, std::string_view clip_id, CompoundEx
     const bool fold = !compound_detail::is_neutral(c.transform);
     for (auto& [inner_id, k] : inside.clips.edit_all()) {
         const std::string* track = mapped(k.track_id());
-        if (hidden.contains(k.track_id()) || track == nullptr) continue;
-        const bool on_muted = muted.contains(k.track_id());
+        if (tracks.hidden.contains(k.track_id()) || track == nullptr) continue;
+        const bool on_muted = tracks.muted.contains(k.track_id());
         const double inner_start = k.start();
         k.set_id(c.id + "/" + inner_id);
         k.set_track_id(*track);
@@ -247,9 +256,11 @@ bool expand_compound_clip(Project& project, std::string_view clip_id, CompoundEx
         std::string id = k.id();
         project.clips.insert_or_assign(std::move(id), std::move(k));
     }
+}
 
-    // The compound's colour acts on its own content only: an adjustment layer limited to the clip's
-    // track and the picture tracks the expansion added.
+// The compound's colour acts on its own content only: an adjustment layer limited to the clip's
+// track and the picture tracks the expansion added.
+void add_compound_colour(Project& project, const MediaClip& c, const InnerTracks& tracks) {
     JsonObject colour;
     for (std::string_view key : compound_detail::colour_keys) {
         if (const JsonValue* v = c.extra.find(key)) colour.set(std::string(key), *v);
@@ -259,12 +270,12 @@ bool expand_compound_clip(Project& project, std::string_view clip_id, CompoundEx
         lane.id = c.id + "/colour";
         lane.kind = TrackKind::Video;
         lane.name = "Compound colour";
-        project.tracks.insert(project.tracks.begin() + static_cast<std::ptrdiff_t>(at), lane);
+        project.tracks.insert(project.tracks.begin() + static_cast<std::ptrdiff_t>(tracks.at), lane);
         ensure_adjustment_asset(project);
 
         JsonArray only;
         only.emplace_back(c.track_id);
-        for (const std::string& id : added_picture_tracks) only.emplace_back(id);
+        for (const std::string& id : tracks.added_picture_tracks) only.emplace_back(id);
         colour.set("onlyTracks", JsonValue(std::move(only)));
 
         MediaClip layer;
@@ -287,6 +298,24 @@ bool expand_compound_clip(Project& project, std::string_view clip_id, CompoundEx
         layer.focus_zooms = c.focus_zooms;
         project.clips.insert_or_assign(lane.id, Clip(std::move(layer)));
     }
+}
+
+}  // namespace
+
+bool expand_compound_clip(Project& project, std::string_view clip_id, CompoundExpansion how) {
+    const auto found = project.clips.find(std::string(clip_id));
+    if (found == project.clips.end() || !is_compound_clip(found->second)) return false;
+    const MediaClip c = *found->second.get_if<MediaClip>();  // a copy: the map changes below
+    project.clips.erase(found);
+
+    auto compound = read_compound(project, *compound_key(Clip(c)));
+    if (!compound) return true;
+    if (json_flag_on(c.extra, "disabled")) return true;
+
+    Project inside = inner_project(project, std::move(*compound), c);
+    const InnerTracks tracks = add_inner_tracks(project, inside, c, how);
+    move_inner_clips(project, inside, c, tracks);
+    add_compound_colour(project, c, tracks);
     return true;
 }
 

@@ -174,37 +174,39 @@ struct Repack {
     bool gap_kept = false;                            // the move keeps the gap: the caller moves the rest
 };
 
-// The repack read through an index of the project before the move, when the index's main track stood
-// packed (starts and midpoints rising) and only the moved clips' starts differ from it there. The
-// moved clips go where order_after_move puts them, each counted against the midpoints of the clips
-// that stay, found by a search since they rise; the clips before the first place touched keep theirs,
-// and those after it keep theirs from the first whose packed start comes out as before. None otherwise.
-std::optional<Repack> repack_stretch(const ClipIndex& index, const CurrentClips& now, const Project& project,
-                                     const std::string& main, const ClipIdSet& ids,
-                                     const std::map<std::string, double, std::less<>>& old) {
-    const double fps = effective_fps(project);
-    const ClipIndex::Packing* packing = index.packing(main, fps);
-    if (packing == nullptr || !packing->packed) return std::nullopt;
-    const std::span<const IndexedClip> lane = index.track(main);
-    const std::size_t n = lane.size();
+// Whether the move only moved clips of `ids` along the main track, each from where `old` had it,
+// keeping its length.
+bool changes_only_move(const CurrentClips& now, const std::string& main, const ClipIdSet& ids,
+                       const std::map<std::string, double, std::less<>>& old) {
     for (const CurrentClips::Change& c : now.changes()) {
         const bool on_now = c.now != nullptr && c.now->track_id() == main;
         const bool on_before = c.was != nullptr && c.was->track_id() == main;
         if (!on_now && !on_before) continue;
-        if (!on_now || !on_before || !ids.contains(*c.id)) return std::nullopt;
+        if (!on_now || !on_before || !ids.contains(*c.id)) return false;
         const auto o = old.find(*c.id);
         if (o == old.end() || !same_bits(o->second, c.was->start()) || !same_bits(c.now->duration(), c.was->duration()))
-            return std::nullopt;
+            return false;
     }
-    struct Moved {
-        const std::string* id;  // the index's key
-        std::size_t at;         // its place in the index's track
-        double start;           // now
-        double duration;
-        double was;
-        double key;  // its end when it went later, else its start
-        [[nodiscard]] double midpoint() const { return start + 0.5 * duration; }
-    };
+    return true;
+}
+
+// A moved clip of the main track, found in the index's track.
+struct Moved {
+    const std::string* id;  // the index's key
+    std::size_t at;         // its place in the index's track
+    double start;           // now
+    double duration;
+    double was;
+    double key;  // its end when it went later, else its start
+    [[nodiscard]] double midpoint() const { return start + 0.5 * duration; }
+};
+
+// The moved clips of the main track with their places in the index's track; none when one is not
+// where `old` says it was.
+std::optional<std::vector<Moved>> moved_on_main(std::span<const IndexedClip> lane, const Project& project,
+                                                const std::string& main, const ClipIdSet& ids,
+                                                const std::map<std::string, double, std::less<>>& old) {
+    const std::size_t n = lane.size();
     std::vector<Moved> moved;
     for (const std::string& id : ids) {
         const auto it = project.clips.find(id);
@@ -222,6 +224,48 @@ std::optional<Repack> repack_stretch(const ClipIndex& index, const CurrentClips&
         const double duration = lane[at].duration;
         moved.push_back({lane[at].key(), at, start, duration, o->second, o->second > start ? start : start + duration});
     }
+    return moved;
+}
+
+// The shifts that pack the stretch from the packed start of place `lo`, then the clips after `hi`
+// until one lands where it stood.
+void add_packed_shifts(std::vector<std::pair<ClipSlot, double>>& shifts, const std::vector<ClipSlot>& stretch,
+                       std::span<const IndexedClip> lane, const ClipIndex::Packing& packing, std::size_t lo,
+                       std::size_t hi, double fps) {
+    const std::size_t n = lane.size();
+    double t = packing.starts[lo];
+    for (const ClipSlot& slot : stretch) {
+        const double shift = t - slot.start;
+        if (std::abs(shift) > 1e-6) shifts.emplace_back(slot, shift);
+        t = snap_to_frames(t + slot.duration, fps);
+    }
+    // A stretch of the same clips in another order ends where it did, on whole frames; should its end
+    // round otherwise, the clips after it are packed on until one lands where it stood.
+    for (std::size_t i = hi; i < n && !same_bits(t, packing.starts[i]); ++i) {
+        const double shift = t - lane[i].start;
+        if (std::abs(shift) > 1e-6)
+            shifts.emplace_back(ClipSlot{lane[i].key(), lane[i].start, lane[i].duration}, shift);
+        t = snap_to_frames(t + lane[i].duration, fps);
+    }
+}
+
+// The repack read through an index of the project before the move, when the index's main track stood
+// packed (starts and midpoints rising) and only the moved clips' starts differ from it there. The
+// moved clips go where order_after_move puts them, each counted against the midpoints of the clips
+// that stay, found by a search since they rise; the clips before the first place touched keep theirs,
+// and those after it keep theirs from the first whose packed start comes out as before. None otherwise.
+std::optional<Repack> repack_stretch(const ClipIndex& index, const CurrentClips& now, const Project& project,
+                                     const std::string& main, const ClipIdSet& ids,
+                                     const std::map<std::string, double, std::less<>>& old) {
+    const double fps = effective_fps(project);
+    const ClipIndex::Packing* packing = index.packing(main, fps);
+    if (packing == nullptr || !packing->packed) return std::nullopt;
+    const std::span<const IndexedClip> lane = index.track(main);
+    const std::size_t n = lane.size();
+    if (!changes_only_move(now, main, ids, old)) return std::nullopt;
+    std::optional<std::vector<Moved>> moved_r = moved_on_main(lane, project, main, ids, old);
+    if (!moved_r) return std::nullopt;
+    std::vector<Moved>& moved = *moved_r;
     Repack out;
     if (moved.empty()) return out;
     // Placed in the track order they have now, as order_after_move places them.
@@ -287,20 +331,7 @@ std::optional<Repack> repack_stretch(const ClipIndex& index, const CurrentClips&
         out.gap_kept = true;
         return out;
     }
-    double t = packing->starts[lo];
-    for (const ClipSlot& slot : stretch) {
-        const double shift = t - slot.start;
-        if (std::abs(shift) > 1e-6) out.shifts.emplace_back(slot, shift);
-        t = snap_to_frames(t + slot.duration, fps);
-    }
-    // A stretch of the same clips in another order ends where it did, on whole frames; should its end
-    // round otherwise, the clips after it are packed on until one lands where it stood.
-    for (std::size_t i = hi; i < n && !same_bits(t, packing->starts[i]); ++i) {
-        const double shift = t - lane[i].start;
-        if (std::abs(shift) > 1e-6)
-            out.shifts.emplace_back(ClipSlot{lane[i].key(), lane[i].start, lane[i].duration}, shift);
-        t = snap_to_frames(t + lane[i].duration, fps);
-    }
+    add_packed_shifts(out.shifts, stretch, lane, *packing, lo, hi, fps);
     return out;
 }
 

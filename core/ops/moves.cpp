@@ -96,24 +96,9 @@ std::optional<std::vector<MoveSweepEntry>> near_moves(const CurrentClips& now, c
     return entries;
 }
 
-}  // namespace
-
-void apply_clip_moves(Project& project, std::string_view working_track, const std::vector<PlannedMove>& moves,
-                      bool check_video, const ClipIndex* index) {
-    std::vector<PlannedClipMove> found;
-    found.reserve(moves.size());
-    for (const PlannedMove& m : moves) {
-        // A listed id with no clip has nothing to move.
-        if (const auto it = project.clips.find(m.id); it != project.clips.end())
-            found.push_back({&it->second, m.start, &it->first});
-    }
-    apply_clip_moves(project, working_track, found, check_video, index);
-}
-
-void apply_clip_moves(Project& project, std::string_view working_track, std::span<const PlannedClipMove> moves,
-                      bool check_video, const ClipIndex* index) {
-    // 1. Pending moves, one per clip (the last planned for it). Which clip moves where does not depend
-    // on the order they are looked at in below.
+// Pending moves, one per clip (the last planned for it), in clip order. Which clip moves where does
+// not depend on the order they are looked at in afterwards.
+std::vector<PendingMove> pending_moves(const Project& project, std::span<const PlannedClipMove> moves) {
     std::vector<PendingMove> pending;
     pending.reserve(moves.size());
     // A long move's clips are on a few tracks: the last track's lock is asked again only for another.
@@ -149,13 +134,19 @@ void apply_clip_moves(Project& project, std::string_view working_track, std::spa
         last.push_back(pending[i]);
     }
     pending = std::move(last);
-    const auto find_pending = [&](const Clip* clip) -> PendingMove* {
-        const auto it = std::lower_bound(pending.begin(), pending.end(), clip,
-                                         [](const PendingMove& p, const Clip* c) { return std::less<>{}(p.clip, c); });
-        return it != pending.end() && it->clip == clip && it->live ? &*it : nullptr;
-    };
+    return pending;
+}
 
-    // 2. Partners on other tracks.
+PendingMove* find_pending(std::vector<PendingMove>& pending, const Clip* clip) {
+    const auto it = std::lower_bound(pending.begin(), pending.end(), clip,
+                                     [](const PendingMove& p, const Clip* c) { return std::less<>{}(p.clip, c); });
+    return it != pending.end() && it->clip == clip && it->live ? &*it : nullptr;
+}
+
+// The tracks other than the working one whose moves are checked for collisions; the moves of the
+// magnetic main track's partners are dropped.
+std::set<std::string, std::less<>> tracks_to_check(const Project& project, std::string_view working_track,
+                                                   std::vector<PendingMove>& pending, bool check_video) {
     const auto main = main_track_id(project);
     const bool magnetic = magnet_on(project);
     std::set<std::string, std::less<>> checked_tracks;
@@ -173,81 +164,117 @@ void apply_clip_moves(Project& project, std::string_view working_track, std::spa
             checked_tracks.insert(u);
         }
     }
+    return checked_tracks;
+}
 
+// Track `u`'s clips for the sweep, each with its move when it has one.
+std::vector<MoveSweepEntry> sweep_entries(const Project& project, std::optional<CurrentClips>& now,
+                                          const ClipIndex* through, const std::string& u,
+                                          std::vector<PendingMove>& pending, double half) {
+    std::vector<MoveSweepEntry> entries;
+    std::optional<std::vector<MoveSweepEntry>> near;
+    if (now) near = near_moves(*now, *through, u, pending, half);
+    if (near) {
+        entries = std::move(*near);
+    } else if (now) {
+        // The track's clips through the index, matched to their moves by a search each in the
+        // track order (by start, then id): a look up of every clip's id cost more than the sweep.
+        const std::vector<CurrentClips::Slot> slots = now->track(u);
+        entries.reserve(slots.size());
+        for (const CurrentClips::Slot& s : slots)
+            entries.push_back({s.start, 0.0, false, s.start, s.duration, nullptr});
+        for (PendingMove& p : pending) {
+            if (!p.live || *p.track != u) continue;
+            const std::string& id = p.id != nullptr ? *p.id : p.clip->id();
+            const std::size_t i = track_place(slots, p.was, id);
+            if (i == slots.size() || *slots[i].id != id) continue;
+            MoveSweepEntry& e = entries[i];
+            if (e.pending != nullptr) continue;  // the first move listed for an id, as a look up gave
+            e.start = p.start;
+            e.moves = true;
+            e.pending = &p;
+        }
+    } else {
+        RecordsAhead ahead(project.clips);
+        for (const auto& [id, clip] : project.clips) {
+            ahead.step();
+            const ClipCommon& c = clip.common();
+            if (c.track_id != u) continue;
+            PendingMove* p = find_pending(pending, &clip);
+            entries.push_back({p ? p->start : c.start, 0.0, p != nullptr, c.start, c.duration, p});
+        }
+    }
+    return entries;
+}
+
+// Rounds of collision checks: each round stops the moves that would overlap a clip, until none does.
+void stop_colliding_moves(std::vector<MoveSweepEntry>& entries, double half) {
+    while (true) {
+        // Nothing changes a clip before the moves are carried out: the times read once hold.
+        for (MoveSweepEntry& e : entries) {
+            if (!e.moves) e.start = e.own_start;
+            e.end = e.start + e.duration;
+        }
+        std::stable_sort(entries.begin(), entries.end(), [](const MoveSweepEntry& a, const MoveSweepEntry& b) {
+            if (total_less(a.start, b.start)) return true;
+            if (total_less(b.start, a.start)) return false;
+            return total_less(a.end, b.end);
+        });
+        std::vector<MoveSweepEntry*> marked;
+        if (!entries.empty()) {
+            std::size_t reach = 0;
+            for (std::size_t i = 1; i < entries.size(); ++i) {
+                MoveSweepEntry& e = entries[i];
+                MoveSweepEntry& r = entries[reach];
+                if (e.start < r.end - half && e.end > e.start + half) {
+                    if (e.moves) {
+                        marked.push_back(&e);
+                    } else if (r.moves) {
+                        marked.push_back(&r);
+                    }
+                }
+                if (e.end > entries[reach].end) reach = i;
+            }
+        }
+        if (marked.empty()) break;
+        // A marked clip stays where it is from the next round on.
+        for (MoveSweepEntry* e : marked) {
+            if (e->pending != nullptr) e->pending->live = false;
+            e->pending = nullptr;
+            e->moves = false;
+        }
+    }
+}
+
+}  // namespace
+
+void apply_clip_moves(Project& project, std::string_view working_track, const std::vector<PlannedMove>& moves,
+                      bool check_video, const ClipIndex* index) {
+    std::vector<PlannedClipMove> found;
+    found.reserve(moves.size());
+    for (const PlannedMove& m : moves) {
+        // A listed id with no clip has nothing to move.
+        if (const auto it = project.clips.find(m.id); it != project.clips.end())
+            found.push_back({&it->second, m.start, &it->first});
+    }
+    apply_clip_moves(project, working_track, found, check_video, index);
+}
+
+void apply_clip_moves(Project& project, std::string_view working_track, std::span<const PlannedClipMove> moves,
+                      bool check_video, const ClipIndex* index) {
+    // 1. Pending moves, one per clip.
+    std::vector<PendingMove> pending = pending_moves(project, moves);
+    // 2. Partners on other tracks.
+    const std::set<std::string, std::less<>> checked_tracks =
+        tracks_to_check(project, working_track, pending, check_video);
     // 3. Rounds of collision checks per marked track.
     const double half = 0.5 / effective_fps(project);
     const ClipIndex* through = checked_tracks.empty() ? nullptr : CurrentClips::worth(index, project.clips);
     std::optional<CurrentClips> now;
     if (through != nullptr) now.emplace(*through, project.clips);
     for (const std::string& u : checked_tracks) {
-        std::vector<MoveSweepEntry> entries;
-        std::optional<std::vector<MoveSweepEntry>> near;
-        if (now) near = near_moves(*now, *through, u, pending, half);
-        if (near) {
-            entries = std::move(*near);
-        } else if (now) {
-            // The track's clips through the index, matched to their moves by a search each in the
-            // track order (by start, then id): a look up of every clip's id cost more than the sweep.
-            const std::vector<CurrentClips::Slot> slots = now->track(u);
-            entries.reserve(slots.size());
-            for (const CurrentClips::Slot& s : slots)
-                entries.push_back({s.start, 0.0, false, s.start, s.duration, nullptr});
-            for (PendingMove& p : pending) {
-                if (!p.live || *p.track != u) continue;
-                const std::string& id = p.id != nullptr ? *p.id : p.clip->id();
-                const std::size_t i = track_place(slots, p.was, id);
-                if (i == slots.size() || *slots[i].id != id) continue;
-                MoveSweepEntry& e = entries[i];
-                if (e.pending != nullptr) continue;  // the first move listed for an id, as a look up gave
-                e.start = p.start;
-                e.moves = true;
-                e.pending = &p;
-            }
-        } else {
-            RecordsAhead ahead(project.clips);
-            for (const auto& [id, clip] : project.clips) {
-                ahead.step();
-                const ClipCommon& c = clip.common();
-                if (c.track_id != u) continue;
-                PendingMove* p = find_pending(&clip);
-                entries.push_back({p ? p->start : c.start, 0.0, p != nullptr, c.start, c.duration, p});
-            }
-        }
-        while (true) {
-            // Nothing changes a clip before the moves are carried out: the times read once hold.
-            for (MoveSweepEntry& e : entries) {
-                if (!e.moves) e.start = e.own_start;
-                e.end = e.start + e.duration;
-            }
-            std::stable_sort(entries.begin(), entries.end(), [](const MoveSweepEntry& a, const MoveSweepEntry& b) {
-                if (total_less(a.start, b.start)) return true;
-                if (total_less(b.start, a.start)) return false;
-                return total_less(a.end, b.end);
-            });
-            std::vector<MoveSweepEntry*> marked;
-            if (!entries.empty()) {
-                std::size_t reach = 0;
-                for (std::size_t i = 1; i < entries.size(); ++i) {
-                    MoveSweepEntry& e = entries[i];
-                    MoveSweepEntry& r = entries[reach];
-                    if (e.start < r.end - half && e.end > e.start + half) {
-                        if (e.moves) {
-                            marked.push_back(&e);
-                        } else if (r.moves) {
-                            marked.push_back(&r);
-                        }
-                    }
-                    if (e.end > entries[reach].end) reach = i;
-                }
-            }
-            if (marked.empty()) break;
-            // A marked clip stays where it is from the next round on.
-            for (MoveSweepEntry* e : marked) {
-                if (e->pending != nullptr) e->pending->live = false;
-                e->pending = nullptr;
-                e->moves = false;
-            }
-        }
+        std::vector<MoveSweepEntry> entries = sweep_entries(project, now, through, u, pending, half);
+        stop_colliding_moves(entries, half);
     }
 
     // 4. Carry out what is left.

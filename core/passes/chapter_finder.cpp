@@ -287,26 +287,10 @@ std::string local_chapter_title(std::span<const TranscriptSection* const> sectio
     return title;
 }
 
-std::expected<ChapterResult, std::string> find_chapters(std::span<const ChapterWord> words, double duration) {
-    if (!(duration >= 30.0)) {
-        return std::unexpected(
-            std::string("This video is under 30 seconds. YouTube needs at least 3 chapters of at least "
-                        "10 seconds each, so it can't have chapters."));
-    }
-    if (words.empty()) {
-        return std::unexpected(
-            std::string("There are no words to make chapters from yet. Make captions first (or listen "
-                        "to the video in the Words panel)."));
-    }
-    const std::vector<TranscriptSection> sections = transcript_sections(words);
-    const std::size_t n = sections.size();
-    const double len = std::clamp(duration / 5.0, 30.0, 150.0);
-    const double most = std::floor(duration / 10.0);
-    const auto k = static_cast<std::size_t>(std::clamp(base::round_half_away(duration / len), 3.0, most));
+namespace {
 
-    const std::vector<double> scores = boundary_scores(sections);
-    std::vector<BoundaryCandidate> candidates = boundary_candidates(sections, scores, 1, n, duration);
-    sort_boundaries_by_score(candidates);
+// The score a change of subject needs: half a deviation above the mean of enough candidates, 0.3 at least.
+double boundary_threshold(const std::vector<BoundaryCandidate>& candidates) {
     double threshold = 0.3;
     if (candidates.size() >= 8) {
         double sum = 0.0;
@@ -317,20 +301,12 @@ std::expected<ChapterResult, std::string> find_chapters(std::span<const ChapterW
         const double sd = std::sqrt(var / static_cast<double>(candidates.size()));
         threshold = std::max(mean + 0.5 * sd, 0.3);
     }
+    return threshold;
+}
 
-    const double spacing = std::max(len * 0.5, 10.0);
-    std::vector<double> picks{0.0};
-    for (const BoundaryCandidate& c : candidates) {
-        if (picks.size() >= k) break;
-        if (!(c.score >= threshold)) continue;
-        if (std::all_of(picks.begin(), picks.end(), [&](double p) { return std::abs(c.time - p) >= spacing; })) {
-            picks.push_back(c.time);
-        }
-    }
-    std::sort(picks.begin(), picks.end());
-    const std::size_t changes_found = picks.size() - 1;
-
-    // Long stretches without a chapter get the best start inside them, whatever its score.
+// Long stretches without a chapter get the best start inside them, whatever its score.
+void fill_long_gaps(std::vector<double>& picks, const std::vector<BoundaryCandidate>& candidates, double len,
+                    double duration) {
     const double max_gap = std::min(len * 1.6 + 30.0, 180.0);
     const double margin = std::max(len * 0.4, 10.0);
     for (int round = 0; round < 200 && !candidates.empty(); ++round) {
@@ -349,7 +325,12 @@ std::expected<ChapterResult, std::string> find_chapters(std::span<const ChapterW
         picks.push_back(best->time);
         std::sort(picks.begin(), picks.end());
     }
+}
 
+// Fewer than three chapters: the widest is halved until there are three, or all are spaced evenly;
+// the note that says so.
+std::optional<std::string> fill_to_three(std::vector<double>& picks, std::size_t changes_found, double duration,
+                                         const std::vector<TranscriptSection>& sections) {
     std::optional<std::string> note;
     while (picks.size() < 3) {
         const std::vector<double> even = evenly_spaced_starts(0, 3, duration, sections);
@@ -382,10 +363,12 @@ std::expected<ChapterResult, std::string> find_chapters(std::span<const ChapterW
         picks.push_back(snap_to_section(base::round_half_away(picks[widest] + widest_d / 2.0), tol, sections));
         std::sort(picks.begin(), picks.end());
     }
-    if (picks.size() < 3) {
-        return std::unexpected(std::string("There aren't enough sections to make 3 chapters of at least 10 seconds."));
-    }
+    return note;
+}
 
+// Each chapter's mark with its title, a repeated title numbered.
+void add_titled_marks(std::vector<ChapterMark>& marks, const std::vector<double>& picks,
+                      const std::vector<TranscriptSection>& sections, double duration) {
     const auto per_chapter = segments_per_chapter(picks, sections, 0, picks.size());
     ChapterStats stats;
     stats.chapters = picks.size();
@@ -396,17 +379,63 @@ std::expected<ChapterResult, std::string> find_chapters(std::span<const ChapterW
         stems.erase(std::unique(stems.begin(), stems.end()), stems.end());
         for (std::string& stem : stems) ++stats.stem_chapters[std::move(stem)];
     }
-    ChapterResult result;
-    result.note = std::move(note);
-    result.changes_found = changes_found;
     std::map<std::string, std::size_t> seen;
     for (std::size_t j = 0; j < picks.size(); ++j) {
         const double end = j + 1 < picks.size() ? picks[j + 1] : duration;
         std::string title = local_chapter_title(per_chapter[j], picks[j], end, j, stats);
         const std::size_t count = ++seen[base::to_lower(title)];
         if (count > 1) title += fmt::format(" {}", count);
-        result.marks.push_back({std::move(title), picks[j]});
+        marks.push_back({std::move(title), picks[j]});
     }
+}
+
+}  // namespace
+
+std::expected<ChapterResult, std::string> find_chapters(std::span<const ChapterWord> words, double duration) {
+    if (!(duration >= 30.0)) {
+        return std::unexpected(
+            std::string("This video is under 30 seconds. YouTube needs at least 3 chapters of at least "
+                        "10 seconds each, so it can't have chapters."));
+    }
+    if (words.empty()) {
+        return std::unexpected(
+            std::string("There are no words to make chapters from yet. Make captions first (or listen "
+                        "to the video in the Words panel)."));
+    }
+    const std::vector<TranscriptSection> sections = transcript_sections(words);
+    const std::size_t n = sections.size();
+    const double len = std::clamp(duration / 5.0, 30.0, 150.0);
+    const double most = std::floor(duration / 10.0);
+    const auto k = static_cast<std::size_t>(std::clamp(base::round_half_away(duration / len), 3.0, most));
+
+    const std::vector<double> scores = boundary_scores(sections);
+    std::vector<BoundaryCandidate> candidates = boundary_candidates(sections, scores, 1, n, duration);
+    sort_boundaries_by_score(candidates);
+    const double threshold = boundary_threshold(candidates);
+
+    const double spacing = std::max(len * 0.5, 10.0);
+    std::vector<double> picks{0.0};
+    for (const BoundaryCandidate& c : candidates) {
+        if (picks.size() >= k) break;
+        if (!(c.score >= threshold)) continue;
+        if (std::all_of(picks.begin(), picks.end(), [&](double p) { return std::abs(c.time - p) >= spacing; })) {
+            picks.push_back(c.time);
+        }
+    }
+    std::sort(picks.begin(), picks.end());
+    const std::size_t changes_found = picks.size() - 1;
+
+    fill_long_gaps(picks, candidates, len, duration);
+
+    std::optional<std::string> note = fill_to_three(picks, changes_found, duration, sections);
+    if (picks.size() < 3) {
+        return std::unexpected(std::string("There aren't enough sections to make 3 chapters of at least 10 seconds."));
+    }
+
+    ChapterResult result;
+    result.note = std::move(note);
+    result.changes_found = changes_found;
+    add_titled_marks(result.marks, picks, sections, duration);
     return result;
 }
 

@@ -238,15 +238,10 @@ TEST(FormsClipExtras, ValueFormsAndComparisons) {
     EXPECT_FALSE(bubble_size_from_value(json(R"("s")")));
     EXPECT_EQ(bubble_size_from_value(json(R"("L")")), Bubble::Size::L);
     EXPECT_EQ(bubble_shape_from_value(json(R"({"off": null})")), Bubble::Shape::Off);
-    EXPECT_FALSE(bubble_corner_from_name("topLeft"));
+    EXPECT_FALSE(bubble_corner_from_value(json(R"("topLeft")")));
 }
 
 TEST(FormsClipExtras, EditorStateHelpers) {
-    EXPECT_EQ(page_debug_text(Page::Home), "Home");
-    EXPECT_EQ(page_debug_text(Page::Editor), "Editor");
-    EXPECT_EQ(mode_debug_text(Mode::Simple), "Simple");
-    EXPECT_EQ(mode_debug_text(Mode::Advanced), "Advanced");
-
     using K = ChatEntryStatus::Kind;
     ChatEntryStatus applied{K::PlanCard, true, false, false, std::nullopt};
     ChatEntryStatus answered{K::ChoiceQuestion, false, false, false, std::size_t{1}};

@@ -280,10 +280,6 @@ TEST(FormsSnapshot, JsonObjectsCompareRegardlessOfOrder) {
     EXPECT_TRUE(settings_eq(a, b));
     a.magnetic = false;
     EXPECT_FALSE(settings_eq(a, b));
-
-    EXPECT_EQ(frame_format_debug_text(FrameFormat::Custom(1080, 1920)), "Custom(1080, 1920)");
-    EXPECT_EQ(frame_format_debug_text(FrameFormat::Feed), "Feed");
-    EXPECT_EQ(bubble_corner_debug_text(Bubble::Corner::TopLeft), "TopLeft");
 }
 
 }  // namespace forms_project_test

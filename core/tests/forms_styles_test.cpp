@@ -220,17 +220,19 @@ TEST(FormsStyles, EnumTablesMatchTheirNamesOnlyExactly) {
     EXPECT_EQ(clip_effect_kind_names.size(), 38u);
     EXPECT_EQ(transition_kind_names.size(), 38u);
     for (std::size_t i = 0; i < clip_effect_kind_names.size(); ++i) {
-        EXPECT_EQ(clip_effect_kind_from_name(clip_effect_kind_names[i]), static_cast<ClipEffectKind>(i));
-        EXPECT_EQ(transition_kind_from_name(transition_kind_names[i]), static_cast<TransitionKind>(i));
+        EXPECT_EQ(clip_effect_kind_from_value(JsonValue(std::string(clip_effect_kind_names[i]))),
+                  static_cast<ClipEffectKind>(i));
+        EXPECT_EQ(transition_kind_from_value(JsonValue(std::string(transition_kind_names[i]))),
+                  static_cast<TransitionKind>(i));
     }
     EXPECT_EQ(clip_effect_kind_name(ClipEffectKind::ChromaticAberration), "chromatic-aberration");
     EXPECT_EQ(transition_kind_name(TransitionKind::LightLeak), "lightleak");
-    EXPECT_FALSE(transition_kind_from_name("light-leak"));
-    EXPECT_FALSE(clip_effect_kind_from_name("lightleak"));
+    EXPECT_FALSE(transition_kind_from_value(JsonValue("light-leak")));
+    EXPECT_FALSE(clip_effect_kind_from_value(JsonValue("lightleak")));
     EXPECT_EQ(log_profile_name(LogProfile::CanonCLog3), "canon-c-log3");
     EXPECT_EQ(grain_gauge_name(GrainGauge::Gauge35mm), "gauge35mm");
     EXPECT_EQ(mask_effect_name(MaskEffect::Colour), "colour");
-    auto err = transition_kind_from_name("Fade");
+    auto err = transition_kind_from_value(JsonValue("Fade"));
     ASSERT_FALSE(err);
     EXPECT_NE(err.error().find("`spyglass`"), std::string::npos) << err.error();
 }

@@ -80,13 +80,14 @@ TEST(FormsTextStyle, ArrayAndEnumForms) {
     EXPECT_NE(err.error().find("`rounded`, `pill`, `circle`"), std::string::npos) << err.error();
 
     EXPECT_EQ(anim_names.size(), 19u);
-    for (std::size_t i = 0; i < anim_names.size(); ++i) EXPECT_EQ(anim_from_name(anim_names[i]), static_cast<Anim>(i));
+    for (std::size_t i = 0; i < anim_names.size(); ++i)
+        EXPECT_EQ(anim_from_value(JsonValue(std::string(anim_names[i]))), static_cast<Anim>(i));
     EXPECT_EQ(anim_find_by_label("word by word"), Anim::Words);
     EXPECT_EQ(anim_find_by_label("rolls up"), Anim::RollUp);
     EXPECT_FALSE(anim_find_by_label("words"));
-    EXPECT_EQ(loop_from_name("flicker"), Loop::Flicker);
-    EXPECT_EQ(accent_from_name("bar"), Accent::Bar);
-    EXPECT_FALSE(loop_from_name("Pulse"));
+    EXPECT_EQ(loop_from_value(JsonValue("flicker")), Loop::Flicker);
+    EXPECT_EQ(accent_from_value(JsonValue("bar")), Accent::Bar);
+    EXPECT_FALSE(loop_from_value(JsonValue("Pulse")));
 
     JsonReader r(R"(  {"glitch" : null } )");
     EXPECT_EQ(anim_from_json(r), Anim::Glitch);

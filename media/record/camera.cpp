@@ -348,9 +348,4 @@ void draw_bubble_guide(CameraFrame& frame, core::Bubble::Shape shape, double zoo
     }
 }
 
-std::string camera_permission_message() {
-    return "Korvane isn't allowed to use the camera. Turn on \"Let desktop apps access your camera\" in Settings "
-           "\xe2\x86\x92 Privacy & security \xe2\x86\x92 Camera, then try again.";
-}
-
 }  // namespace media

@@ -112,7 +112,4 @@ private:
 // Dims everything outside the camera bubble's outline and draws the outline in white, in place.
 void draw_bubble_guide(CameraFrame& frame, core::Bubble::Shape shape, double zoom);
 
-// Tells the person how to let the editor use the camera.
-[[nodiscard]] std::string camera_permission_message();
-
 }  // namespace media

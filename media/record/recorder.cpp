@@ -444,41 +444,46 @@ std::uint64_t CapturePipeline::dropped() const { return shared_->dropped.load();
 std::uint64_t CapturePipeline::waiting() const { return shared_->waiting(); }
 double CapturePipeline::behind_seconds() const { return shared_->behind_seconds(); }
 
-std::expected<void, RecordError> run_capture(const CaptureSource& source, const std::filesystem::path& path,
-                                             const std::atomic<bool>& stop, const base::Sender<StartSignal>& started) {
-    auto refuse = [&](RecordError error) -> std::expected<void, RecordError> {
-        (void)started.send(std::unexpected(error));
-        return std::unexpected(std::move(error));
-    };
-    const RecordError no_stream = record_sentence(AVERROR_STREAM_NOT_FOUND, source.no_stream_text);
+namespace {
 
+// The device opened, with the decoder of its picture stream and the frame and packet its reads use.
+struct OpenedDevice {
+    FormatPtr input;
+    int stream_index = -1;
+    CodecPtr decoder;
+    FramePtr picture;
+    PacketPtr packet;
+};
+
+std::expected<OpenedDevice, RecordError> open_device(const CaptureSource& source, const RecordError& no_stream) {
     auto input_r = source.open();
-    if (!input_r) return refuse(input_r.error());
-    FormatPtr input = std::move(*input_r);
-    const int stream_index = av_find_best_stream(input.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-    if (stream_index < 0) return refuse(no_stream);
-    auto decoder_r = open_decoder(input->streams[stream_index]);
-    if (!decoder_r) return refuse(record_error(decoder_r.error(), "opening the device's decoder"));
-    CodecPtr decoder = std::move(*decoder_r);
-    FramePtr picture = make_frame();
-    PacketPtr packet = make_packet();
-    if (!picture || !packet) return refuse(record_error(media_error(AVERROR(ENOMEM)), "starting the capture"));
-    auto output_r = open_output_file(path);
-    if (!output_r) return refuse(record_error(output_r.error(), "opening " + path.string()));
-    OutputPtr output = std::move(*output_r);
-    // Held while the file is written, so a look for cut-short recordings leaves this one alone.
-    const RecordingFileLock file_lock(path);
+    if (!input_r) return std::unexpected(input_r.error());
+    OpenedDevice device;
+    device.input = std::move(*input_r);
+    device.stream_index = av_find_best_stream(device.input.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (device.stream_index < 0) return std::unexpected(no_stream);
+    auto decoder_r = open_decoder(device.input->streams[device.stream_index]);
+    if (!decoder_r) return std::unexpected(record_error(decoder_r.error(), "opening the device's decoder"));
+    device.decoder = std::move(*decoder_r);
+    device.picture = make_frame();
+    device.packet = make_packet();
+    if (!device.picture || !device.packet)
+        return std::unexpected(record_error(media_error(AVERROR(ENOMEM)), "starting the capture"));
+    return device;
+}
 
-    const OutputSize size = source.output_size(decoder->width, decoder->height);
+// The recording's encoder at `size`, with the file's header written.
+std::expected<VideoOutput, RecordError> open_recording_video(const CaptureSource& source, AVFormatContext* output,
+                                                             const OutputSize& size) {
     // The encoder's own threads start here and take this thread's name for the while: named like
     // the encode stage, they are raised and lowered with it.
     const std::string grab_name = base::current_thread_name();
     base::set_current_thread_name(source.threads.encode);
     auto video_r =
-        open_video_encoder(output.get(), size.width, size.height, 30, 1, kCodecH264, std::nullopt, 60, std::nullopt);
+        open_video_encoder(output, size.width, size.height, 30, 1, kCodecH264, std::nullopt, 60, std::nullopt);
     base::set_current_thread_name(grab_name);
     if (!video_r)
-        return refuse(
+        return std::unexpected(
             record_error(video_r.error(), fmt::format("opening the video encoder at {}×{}", size.width, size.height)));
     VideoOutput video = std::move(*video_r);
     {
@@ -487,20 +492,17 @@ std::expected<void, RecordError> run_capture(const CaptureSource& source, const 
         AVDictionary* raw = nullptr;
         set_recording_fragments(&raw);
         av_dict_set(&raw, "flush_packets", "1", 0);
-        const int rc = avformat_write_header(output.get(), &raw);
+        const int rc = avformat_write_header(output, &raw);
         av_dict_free(&raw);
-        if (rc < 0) return refuse(record_error(media_error(rc), "writing the file's header"));
+        if (rc < 0) return std::unexpected(record_error(media_error(rc), "writing the file's header"));
     }
+    return video;
+}
 
-    RecordClock::time_point start = RecordClock::now();
-    // A paced capture starts at its first picture too: its grid and the file's ticks are one.
-    bool signalled = !source.start_at_first_picture && source.paced_by == nullptr;
-    if (signalled) (void)started.send(start);
-
-    // A scaler that can't be made only matters once there is a picture to convert.
-    MediaResult<FrameScaler> scalers = new_scaler_pair();
-    const AVFrame* coded_look = video.encoder_frame.get();
-    CapturePipeline::Convert convert = [&](const AVFrame& src, FramePtr spare) -> MediaResult<FramePtr> {
+// Converts a grabbed picture to the encoder's look, into the spare picture the pipeline hands back
+// when it has one.
+CapturePipeline::Convert picture_converter(MediaResult<FrameScaler>& scalers, const AVFrame* coded_look) {
+    return [&scalers, coded_look](const AVFrame& src, FramePtr spare) -> MediaResult<FramePtr> {
         if (!scalers) return std::unexpected(scalers.error());
         FramePtr out = std::move(spare);
         if (out) {
@@ -521,6 +523,122 @@ std::expected<void, RecordError> run_capture(const CaptureSource& source, const 
         if (!scaled) return std::unexpected(scaled.error());
         return out;
     };
+}
+
+// Reads the device until `stop` or a failed read, handing each picture of its stream on while
+// `hand_on` wants more; a failure that ends the reading is left in `loop_error`.
+template <class HandOn>
+void read_device(const CaptureSource& source, OpenedDevice& device, const std::atomic<bool>& stop, HandOn& hand_on,
+                 std::optional<RecordError>& loop_error) {
+    std::optional<GrabPacer> pacer;
+    if (source.paced_by) pacer.emplace(*source.paced_by);
+    // A paced device's first read sets it up (a screen's shared memory, a tenth of a second): its
+    // picture would be stamped long before it was taken, so it is let go.
+    bool set_up = !pacer;
+    CaptureDecoder pictures(device.decoder.get());
+    while (!stop.load()) {
+        std::optional<RecordClock::time_point> began;
+        if (pacer && set_up) began = pacer->wait_for_next();
+        const int rc = av_read_frame(device.input.get(), device.packet.get());
+        if (rc == AVERROR(EAGAIN)) {
+            if (source.again_pause.count() > 0) std::this_thread::sleep_for(source.again_pause);
+            continue;
+        }
+        if (rc < 0) {
+            loop_error = record_error(media_error(rc), "reading the device");
+            loop_error->sentence = source.lost_text;
+            break;
+        }
+        if (!set_up) {
+            set_up = true;
+            av_packet_unref(device.packet.get());
+            continue;
+        }
+        const RecordClock::time_point grabbed = began.value_or(RecordClock::now());
+        if (pacer) (void)pacer->grabbed(grabbed);
+        bool going = true;
+        if (device.packet->stream_index == device.stream_index) {
+            auto decoded = pictures.decode(device.packet.get(), device.picture.get(),
+                                           [&](AVFrame* got) { return hand_on(got, grabbed); });
+            if (!decoded) loop_error = record_error(decoded.error(), "decoding the device's pictures");
+            going = decoded && *decoded;
+        }
+        av_packet_unref(device.packet.get());
+        if (!going) break;
+    }
+    if (pictures.skipped() > 0)
+        base::tell_current_thread_failure(
+            fmt::format("{} pictures the device sent could not be decoded and were left out", pictures.skipped()));
+}
+
+// Ends the encoder and the file, then makes the file plain or, when writing it failed, closes it at
+// its last whole fragment; the file's failure, `file_error` first.
+std::optional<RecordError> finish_recording_file(const CaptureSource& source, const std::filesystem::path& path,
+                                                 VideoOutput& video, OutputPtr& output,
+                                                 std::optional<RecordError> file_error) {
+    AVCodecContext* encoder = video.encoder.get();  // the faster twin, where the encoding stepped down
+    const int eof = avcodec_send_frame(encoder, nullptr);
+    if (eof < 0 && eof != AVERROR_EOF && !file_error) file_error = record_error(media_error(eof), "ending the encoder");
+    auto flushed = encode_and_write(encoder, video.stream_index, recorder_detail::kTimeBase, output.get());
+    if (!flushed && !file_error) file_error = record_error(flushed.error(), "writing the last pictures");
+    const int trailer = av_write_trailer(output.get());
+    auto closed = close_output(output);
+    if (!file_error && trailer < 0) file_error = record_error(media_error(trailer), "finishing the file");
+    if (!file_error && !closed) file_error = record_error(closed.error(), "closing the file");
+    // A file that can't be made plain (no room for the copy) still plays in its fragments: it is kept as
+    // it is, and the handle is told why. One whose writing failed part way (a full drive) is closed at
+    // its last whole fragment, as the cut-short ones are.
+    std::optional<RecordError> unfinished;
+    if (!file_error && trailer >= 0 && closed) {
+        if (auto plain = make_plain_mp4(path); !plain)
+            unfinished = record_error(plain.error(), "making the file plain");
+    } else if (file_error) {
+        unfinished = file_error;
+        if (auto cut = close_at_whole_fragments(path); !cut)
+            base::tell_current_thread_failure("a recording cut off part way could not be closed: " +
+                                              cut.error().message());
+    }
+    if (unfinished) {
+        base::tell_current_thread_failure("a recording stays in fragments: " + unfinished->detail);
+        if (source.counts) source.counts->unfinished = unfinished;
+    }
+    return file_error;
+}
+
+}  // namespace
+
+std::expected<void, RecordError> run_capture(const CaptureSource& source, const std::filesystem::path& path,
+                                             const std::atomic<bool>& stop, const base::Sender<StartSignal>& started) {
+    auto refuse = [&](RecordError error) -> std::expected<void, RecordError> {
+        (void)started.send(std::unexpected(error));
+        return std::unexpected(std::move(error));
+    };
+    const RecordError no_stream = record_sentence(AVERROR_STREAM_NOT_FOUND, source.no_stream_text);
+
+    auto device_r = open_device(source, no_stream);
+    if (!device_r) return refuse(device_r.error());
+    OpenedDevice device = std::move(*device_r);
+    const CodecPtr& decoder = device.decoder;
+    auto output_r = open_output_file(path);
+    if (!output_r) return refuse(record_error(output_r.error(), "opening " + path.string()));
+    OutputPtr output = std::move(*output_r);
+    // Held while the file is written, so a look for cut-short recordings leaves this one alone.
+    const RecordingFileLock file_lock(path);
+
+    const OutputSize size = source.output_size(decoder->width, decoder->height);
+    auto video_r = open_recording_video(source, output.get(), size);
+    if (!video_r) return refuse(video_r.error());
+    VideoOutput video = std::move(*video_r);
+
+    RecordClock::time_point start = RecordClock::now();
+    // A paced capture starts at its first picture too: its grid and the file's ticks are one.
+    bool signalled = !source.start_at_first_picture && source.paced_by == nullptr;
+    if (signalled) (void)started.send(start);
+
+    // A scaler that can't be made only matters once there is a picture to convert.
+    MediaResult<FrameScaler> scalers = new_scaler_pair();
+    const AVFrame* coded_look = video.encoder_frame.get();
+    CapturePipeline::Convert convert = picture_converter(scalers, coded_look);
     RecordingEncoder encoding(video.encoder, video.stream_index, recorder_detail::kTimeBase, output.get());
     CapturePipeline::Encode encode = [&](AVFrame& converted, std::int64_t tick, bool behind) -> MediaResult<void> {
         return encoding.encode(converted, tick, behind);
@@ -578,45 +696,7 @@ std::expected<void, RecordError> run_capture(const CaptureSource& source, const 
             return false;
         }
     };
-    std::optional<GrabPacer> pacer;
-    if (source.paced_by) pacer.emplace(*source.paced_by);
-    // A paced device's first read sets it up (a screen's shared memory, a tenth of a second): its
-    // picture would be stamped long before it was taken, so it is let go.
-    bool set_up = !pacer;
-    CaptureDecoder pictures(decoder.get());
-    while (!stop.load()) {
-        std::optional<RecordClock::time_point> began;
-        if (pacer && set_up) began = pacer->wait_for_next();
-        const int rc = av_read_frame(input.get(), packet.get());
-        if (rc == AVERROR(EAGAIN)) {
-            if (source.again_pause.count() > 0) std::this_thread::sleep_for(source.again_pause);
-            continue;
-        }
-        if (rc < 0) {
-            loop_error = record_error(media_error(rc), "reading the device");
-            loop_error->sentence = source.lost_text;
-            break;
-        }
-        if (!set_up) {
-            set_up = true;
-            av_packet_unref(packet.get());
-            continue;
-        }
-        const RecordClock::time_point grabbed = began.value_or(RecordClock::now());
-        if (pacer) (void)pacer->grabbed(grabbed);
-        bool going = true;
-        if (packet->stream_index == stream_index) {
-            auto decoded =
-                pictures.decode(packet.get(), picture.get(), [&](AVFrame* got) { return hand_on(got, grabbed); });
-            if (!decoded) loop_error = record_error(decoded.error(), "decoding the device's pictures");
-            going = decoded && *decoded;
-        }
-        av_packet_unref(packet.get());
-        if (!going) break;
-    }
-    if (pictures.skipped() > 0)
-        base::tell_current_thread_failure(
-            fmt::format("{} pictures the device sent could not be decoded and were left out", pictures.skipped()));
+    read_device(source, device, stop, hand_on, loop_error);
     // The queued pictures are converted and encoded before the file is finished, with the program's
     // group raised until it is.
     base::GroupRaiseHold finishing(true);
@@ -631,35 +711,10 @@ std::expected<void, RecordError> run_capture(const CaptureSource& source, const 
     // The input ended before its first picture: the starter still gets its one signal.
     if (!signalled) (void)started.send(std::unexpected(file_error.value_or(loop_error.value_or(no_stream))));
     // Finish the file whatever ended the loop, so what was recorded stays playable.
-    AVCodecContext* encoder = video.encoder.get();  // the faster twin, where the encoding stepped down
-    const int eof = avcodec_send_frame(encoder, nullptr);
-    if (eof < 0 && eof != AVERROR_EOF && !file_error) file_error = record_error(media_error(eof), "ending the encoder");
-    auto flushed = encode_and_write(encoder, video.stream_index, recorder_detail::kTimeBase, output.get());
-    if (!flushed && !file_error) file_error = record_error(flushed.error(), "writing the last pictures");
-    const int trailer = av_write_trailer(output.get());
-    auto closed = close_output(output);
-    if (!file_error && trailer < 0) file_error = record_error(media_error(trailer), "finishing the file");
-    if (!file_error && !closed) file_error = record_error(closed.error(), "closing the file");
+    file_error = finish_recording_file(source, path, video, output, std::move(file_error));
     // The file's failure is told before whatever ended the grab (the device's end, say): what the take
     // kept depends on it.
     const std::optional<RecordError> error = file_error ? file_error : loop_error;
-    // A file that can't be made plain (no room for the copy) still plays in its fragments: it is kept as
-    // it is, and the handle is told why. One whose writing failed part way (a full drive) is closed at
-    // its last whole fragment, as the cut-short ones are.
-    std::optional<RecordError> unfinished;
-    if (!file_error && trailer >= 0 && closed) {
-        if (auto plain = make_plain_mp4(path); !plain)
-            unfinished = record_error(plain.error(), "making the file plain");
-    } else if (file_error) {
-        unfinished = file_error;
-        if (auto cut = close_at_whole_fragments(path); !cut)
-            base::tell_current_thread_failure("a recording cut off part way could not be closed: " +
-                                              cut.error().message());
-    }
-    if (unfinished) {
-        base::tell_current_thread_failure("a recording stays in fragments: " + unfinished->detail);
-        if (source.counts) source.counts->unfinished = unfinished;
-    }
     if (error) return std::unexpected(*error);
     return {};
 }

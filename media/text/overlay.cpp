@@ -169,6 +169,109 @@ void apply_anim(AnimState& s, core::Anim kind, float progress) {
     }
 }
 
+namespace {
+
+// A caption's layer: its shown words with the one being spoken, its place and its look.
+void fill_caption_layer(TextLayer& layer, const core::Project& project, const core::CaptionClip& caption,
+                        double u_exact) {
+    for (std::size_t i = caption.words.size(); i-- > 0;)
+        if (caption.words[i].start <= u_exact + 0.000001) {
+            layer.current_word = static_cast<std::uint32_t>(i);
+            break;
+        }
+    const std::vector<std::string> shown = core::masked_caption_words(project, caption);
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        if (i > 0) layer.text.push_back(' ');
+        layer.text += shown[i];
+    }
+    layer.x = static_cast<float>(caption.transform.x);
+    layer.y = static_cast<float>(caption.transform.y);
+    layer.style = core::TextStyle::merge_json(core::TextStyle::uppercase_default(), caption.style);
+    // A lyric line lights up its sung word in the clip's own colour when its look brings none.
+    if (caption.origin == std::optional<std::string>("lyrics") && !layer.style.highlight &&
+        !layer.style.highlight_box && !caption.highlight_color.empty())
+        layer.style.highlight = caption.highlight_color;
+}
+
+// A title's layer: its text (counted up for a counting graphic), its keyed place and its look; the
+// factor its own opacity puts on the layer's.
+float fill_title_layer(TextLayer& layer, const core::TextClip& text_clip, double u_exact) {
+    float opacity_factor = 1.0f;
+    layer.text = text_clip.text;
+    layer.x = static_cast<float>(overlay_keyed(text_clip, "x", u_exact, text_clip.transform.x));
+    layer.y = static_cast<float>(overlay_keyed(text_clip, "y", u_exact, text_clip.transform.y));
+    layer.style = core::TextStyle::merge_json(core::TextStyle::default_style(), text_clip.style);
+    if (layer.style.graphic) {
+        layer.style.graphic->rotation = static_cast<float>(text_clip.transform.rotation);
+        const double op = text_clip.transform.opacity;
+        opacity_factor = std::isnan(op) ? 0.0f : static_cast<float>(std::clamp(op, 0.0, 1.0));
+        if (layer.style.graphic->count)
+            layer.text = core::count_up_text(layer.text, static_cast<float>(std::clamp(u_exact / 1.5, 0.0, 1.0)));
+    }
+    return opacity_factor;
+}
+
+// The look's looping motion at `uf` seconds into a clip `d` long.
+void apply_loop(AnimState& st, core::Loop motion, float uf, double d) {
+    switch (motion) {
+    case core::Loop::None: break;
+    case core::Loop::Pulse: st.scale *= 1.0f + 0.05f * std::sin(overlay_two_pi * 1.3f * uf); break;
+    case core::Loop::Float: st.dy += 0.008f * std::sin(overlay_two_pi * 0.45f * uf); break;
+    case core::Loop::Wiggle:
+        st.wiggle_mode = 1;
+        st.wiggle_time = uf;
+        break;
+    case core::Loop::Shake: {
+        const float o = std::floor(20.0f * uf);
+        st.dx += (overlay_noise(o) - 0.5f) * 0.006f;
+        st.dy += (overlay_noise(o + 0.5f) - 0.5f) * 0.006f;
+        break;
+    }
+    case core::Loop::Flicker: {
+        const float q = overlay_noise(std::floor(15.0f * uf));
+        if (q < 0.18f) st.alpha *= 0.45f;
+        else if (q < 0.3f) st.alpha *= 0.8f;
+        break;
+    }
+    case core::Loop::Drift: {
+        const float df = static_cast<float>(d);
+        const float frac = df <= 0.001f ? 0.0f : std::clamp(uf / df, 0.0f, 1.0f);
+        st.scale *= 1.0f + 0.03f * frac;
+        break;
+    }
+    }
+}
+
+// How far the accent line has grown at `u` into a clip `d` long, shrinking again with an animation out.
+float accent_progress(double u, double d, core::Anim anim_out) {
+    const double a = std::clamp(u / std::max(std::min(d / 2.0, 0.35), 0.001), 0.0, 1.0);
+    const double ea = 1.0 - (1.0 - a) * (1.0 - a);
+    if (anim_out != core::Anim::None) {
+        const double b = std::clamp((d - u) / std::max(std::min(d / 2.0, 0.25), 0.001), 0.0, 1.0);
+        return static_cast<float>(ea * (1.0 - (1.0 - b) * (1.0 - b)));
+    } else {
+        return static_cast<float>(ea);
+    }
+}
+
+// The animation's state put on the layer.
+void apply_anim_state(TextLayer& layer, const AnimState& st, float opacity_factor) {
+    layer.wiggle_mode = st.wiggle_mode;
+    layer.wiggle_time = st.wiggle_time;
+    layer.letter_mode = st.letter_mode;
+    layer.letter_param = st.letter_param;
+    layer.accent_progress = st.accent_progress;
+    layer.blur = st.blur;
+    layer.glitch = st.glitch;
+    layer.draw = st.draw;
+    layer.x += st.dx;
+    layer.opacity = opacity_factor * st.alpha;
+    layer.scale = st.scale;
+    layer.dy = st.dy;
+}
+
+}  // namespace
+
 std::vector<TextLayer> text_overlays_at(const core::Project& project, double t,
                                         std::optional<std::string_view> selected) {
     std::vector<TextLayer> out;
@@ -193,41 +296,14 @@ std::vector<TextLayer> text_overlays_at(const core::Project& project, double t,
             core::Anim anim_in = core::Anim::None;
             core::Anim anim_out = core::Anim::None;
             if (caption != nullptr) {
-                for (std::size_t i = caption->words.size(); i-- > 0;)
-                    if (caption->words[i].start <= u_exact + 0.000001) {
-                        layer.current_word = static_cast<std::uint32_t>(i);
-                        break;
-                    }
-                const std::vector<std::string> shown = core::masked_caption_words(project, *caption);
-                for (std::size_t i = 0; i < shown.size(); ++i) {
-                    if (i > 0) layer.text.push_back(' ');
-                    layer.text += shown[i];
-                }
-                layer.x = static_cast<float>(caption->transform.x);
-                layer.y = static_cast<float>(caption->transform.y);
-                layer.style = core::TextStyle::merge_json(core::TextStyle::uppercase_default(), caption->style);
-                // A lyric line lights up its sung word in the clip's own colour when its look brings none.
-                if (caption->origin == std::optional<std::string>("lyrics") && !layer.style.highlight &&
-                    !layer.style.highlight_box && !caption->highlight_color.empty())
-                    layer.style.highlight = caption->highlight_color;
+                fill_caption_layer(layer, project, *caption, u_exact);
             } else {
                 if (core::diagram_holder(*text_clip) != nullptr) {
                     std::vector<TextLayer> parts = diagram_overlays_at(*text_clip, u_exact, project.settings.aspect);
                     std::move(parts.begin(), parts.end(), std::back_inserter(out));
                     continue;
                 }
-                layer.text = text_clip->text;
-                layer.x = static_cast<float>(overlay_keyed(*text_clip, "x", u_exact, text_clip->transform.x));
-                layer.y = static_cast<float>(overlay_keyed(*text_clip, "y", u_exact, text_clip->transform.y));
-                layer.style = core::TextStyle::merge_json(core::TextStyle::default_style(), text_clip->style);
-                if (layer.style.graphic) {
-                    layer.style.graphic->rotation = static_cast<float>(text_clip->transform.rotation);
-                    const double op = text_clip->transform.opacity;
-                    opacity_factor = std::isnan(op) ? 0.0f : static_cast<float>(std::clamp(op, 0.0, 1.0));
-                    if (layer.style.graphic->count)
-                        layer.text =
-                            core::count_up_text(layer.text, static_cast<float>(std::clamp(u_exact / 1.5, 0.0, 1.0)));
-                }
+                opacity_factor = fill_title_layer(layer, *text_clip, u_exact);
             }
             if (layer.style.uppercase) layer.text = base::to_upper(layer.text);
             anim_in = layer.style.anim_in;
@@ -249,44 +325,9 @@ std::vector<TextLayer> text_overlays_at(const core::Project& project, double t,
             apply_anim(st, anim_out, static_cast<float>((d - u) / std::max(dur_out, 0.001)));
 
             const float uf = static_cast<float>(u);
-            switch (layer.style.motion) {
-            case core::Loop::None: break;
-            case core::Loop::Pulse: st.scale *= 1.0f + 0.05f * std::sin(overlay_two_pi * 1.3f * uf); break;
-            case core::Loop::Float: st.dy += 0.008f * std::sin(overlay_two_pi * 0.45f * uf); break;
-            case core::Loop::Wiggle:
-                st.wiggle_mode = 1;
-                st.wiggle_time = uf;
-                break;
-            case core::Loop::Shake: {
-                const float o = std::floor(20.0f * uf);
-                st.dx += (overlay_noise(o) - 0.5f) * 0.006f;
-                st.dy += (overlay_noise(o + 0.5f) - 0.5f) * 0.006f;
-                break;
-            }
-            case core::Loop::Flicker: {
-                const float q = overlay_noise(std::floor(15.0f * uf));
-                if (q < 0.18f) st.alpha *= 0.45f;
-                else if (q < 0.3f) st.alpha *= 0.8f;
-                break;
-            }
-            case core::Loop::Drift: {
-                const float df = static_cast<float>(d);
-                const float frac = df <= 0.001f ? 0.0f : std::clamp(uf / df, 0.0f, 1.0f);
-                st.scale *= 1.0f + 0.03f * frac;
-                break;
-            }
-            }
+            apply_loop(st, layer.style.motion, uf, d);
 
-            {
-                const double a = std::clamp(u / std::max(std::min(d / 2.0, 0.35), 0.001), 0.0, 1.0);
-                const double ea = 1.0 - (1.0 - a) * (1.0 - a);
-                if (anim_out != core::Anim::None) {
-                    const double b = std::clamp((d - u) / std::max(std::min(d / 2.0, 0.25), 0.001), 0.0, 1.0);
-                    st.accent_progress = static_cast<float>(ea * (1.0 - (1.0 - b) * (1.0 - b)));
-                } else {
-                    st.accent_progress = static_cast<float>(ea);
-                }
-            }
+            st.accent_progress = accent_progress(u, d, anim_out);
 
             if (caption != nullptr && anim_in == core::Anim::PopWords) {
                 float sum = 0.0f;
@@ -296,18 +337,7 @@ std::vector<TextLayer> text_overlays_at(const core::Project& project, double t,
                 st.letter_param = sum;
             }
 
-            layer.wiggle_mode = st.wiggle_mode;
-            layer.wiggle_time = st.wiggle_time;
-            layer.letter_mode = st.letter_mode;
-            layer.letter_param = st.letter_param;
-            layer.accent_progress = st.accent_progress;
-            layer.blur = st.blur;
-            layer.glitch = st.glitch;
-            layer.draw = st.draw;
-            layer.x += st.dx;
-            layer.opacity = opacity_factor * st.alpha;
-            layer.scale = st.scale;
-            layer.dy = st.dy;
+            apply_anim_state(layer, st, opacity_factor);
             out.push_back(std::move(layer));
         }
     }

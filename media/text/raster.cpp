@@ -401,59 +401,12 @@ void fill_rounded_rect(std::span<std::uint8_t> frame, std::uint32_t width, std::
     }
 }
 
-void draw_text_layer(const FontBook& book, std::span<std::uint8_t> frame_bytes, std::uint32_t width,
-                     std::uint32_t height, const TextLayer& layer) {
-    if (width == 0 || height == 0 || frame_bytes.size() < std::size_t(width) * height * 4) return;
-    if (book.named_faces().empty()) return;
+namespace {
+
+// The stamps the text is drawn in, bottom first: shadow, outline, the glitch's two colours and the
+// fill, each spread over the blur's offsets when the text is blurred.
+std::vector<RasterStampPass> text_stamp_passes(const TextLayer& layer, float s) {
     const core::TextStyle& style = layer.style;
-    const NamedFace& face = book.face(style.font);
-    const float W = static_cast<float>(width);
-    const float H = static_cast<float>(height);
-    const float opacity = layer.opacity;
-
-    // Size, lines and places: the rule the stage's live text follows too.
-    const TextBlock block = lay_out_text_block(book, layer, W, H);
-    const float s = block.size;
-    const std::vector<ShapedLine>& shaped = block.shaped;
-    std::vector<std::u32string> chars;
-    chars.reserve(block.lines.size());
-    for (const std::string& l : block.lines) chars.push_back(base::decode_utf8(l));
-    const float w = block.width;
-    const float cx = block.cx;
-    const float left = cx - w / 2.0f;
-    const float cy = block.cy;
-    const float b = block.block_height();
-    const float top = block.top;
-    const float e = style.background ? 0.35f * s : 0.0f;
-    const auto baseline = [&](std::size_t i) { return block.line_top(i) + block.baseline; };
-    const float wipe = layer.letter_mode == LetterMode::Wipe ? (left - e) + (w + 2.0f * e) * layer.letter_param
-                                                             : std::numeric_limits<float>::infinity();
-
-    float letters = 0.0f;
-    float words = 0.0f;
-    for (const std::u32string& l : chars) {
-        for (char32_t c : l)
-            if (!is_layout_space(c)) letters += 1.0f;
-        words += static_cast<float>(count_line_words(l));
-    }
-    const auto states = raster_letter_states(layer, chars, s, std::max(letters, 1.0f), std::max(words, 1.0f));
-
-    // Background box.
-    if (block.box) {
-        const TextBlock::Rect& r = *block.box;
-        fill_rounded_rect(frame_bytes, width, height, r.x, r.y, r.w, r.h, r.radius, parse_hex_color(*style.background),
-                          opacity, wipe);
-    }
-
-    // The spoken word.
-    const std::optional<TextBlock::Word>& current = block.word;
-    if (current && style.highlight_box) {
-        const TextBlock::Rect r = *block.word_box();
-        fill_rounded_rect(frame_bytes, width, height, r.x, r.y, r.w, r.h, r.radius,
-                          parse_hex_color(*style.highlight_box), opacity, wipe);
-    }
-
-    // Passes.
     std::vector<RasterStampPass> passes;
     if (style.shadow) passes.push_back({{{0.06f * s, 0.06f * s}}, Rgb{0, 0, 0}, 0.55f, false});
     if (style.outline) {
@@ -495,31 +448,21 @@ void draw_text_layer(const FontBook& book, std::span<std::uint8_t> frame_bytes, 
             p.alpha = 1.0f - std::pow(1.0f - std::min(p.alpha, 0.999f), 1.0f / 18.0f);
         }
     }
+    return passes;
+}
 
-    RasterGlyphCache glyphs;
-    RasterRunContext ctx{book, face, glyphs, RasterTarget{frame_bytes.data(), width, height}};
-    std::optional<ShapedLine> word_alone;
-    if (current && style.highlight) {
-        const std::u32string& l = chars[current->line];
-        word_alone =
-            shape_line(book, face, s, s, base::encode_utf8(l.substr(current->first, current->last - current->first)),
-                       style.letter_spacing);
-    }
-    for (const RasterStampPass& p : passes) {
-        for (std::size_t i = 0; i < shaped.size(); ++i) {
-            const float lx = block.line_left(i);
-            const float by = baseline(i);
-            for (const auto& o : p.offsets) {
-                draw_glyph_run(ctx, shaped[i], lx + o.first, by + o.second, p.color, p.alpha * opacity, &states[i],
-                               wipe);
-                if (p.fill && word_alone && current->line == i)
-                    draw_glyph_run(ctx, *word_alone, current->left + o.first, by + o.second,
-                                   parse_hex_color(*style.highlight), p.alpha * opacity, nullptr, wipe);
-            }
-        }
-    }
-
-    // Accent line, never cut by the wipe.
+// The accent line grown to the layer's progress, never cut by the wipe.
+void draw_text_accent(std::span<std::uint8_t> frame_bytes, std::uint32_t width, std::uint32_t height,
+                      const TextLayer& layer, const TextBlock& block) {
+    const core::TextStyle& style = layer.style;
+    const float opacity = layer.opacity;
+    const float s = block.size;
+    const float w = block.width;
+    const float left = block.cx - w / 2.0f;
+    const float cy = block.cy;
+    const float b = block.block_height();
+    const float top = block.top;
+    const float e = style.background ? 0.35f * s : 0.0f;
     const float p = std::clamp(std::isnan(layer.accent_progress) ? 0.0f : layer.accent_progress, 0.0f, 1.0f);
     if (style.accent != core::Accent::None && p > 0.0f) {
         const Rgb ac = parse_hex_color(style.accent_color ? *style.accent_color : style.color);
@@ -550,6 +493,85 @@ void draw_text_layer(const FontBook& book, std::span<std::uint8_t> frame_bytes, 
         case core::Accent::None: break;
         }
     }
+}
+
+}  // namespace
+
+void draw_text_layer(const FontBook& book, std::span<std::uint8_t> frame_bytes, std::uint32_t width,
+                     std::uint32_t height, const TextLayer& layer) {
+    if (width == 0 || height == 0 || frame_bytes.size() < std::size_t(width) * height * 4) return;
+    if (book.named_faces().empty()) return;
+    const core::TextStyle& style = layer.style;
+    const NamedFace& face = book.face(style.font);
+    const float W = static_cast<float>(width);
+    const float H = static_cast<float>(height);
+    const float opacity = layer.opacity;
+
+    // Size, lines and places: the rule the stage's live text follows too.
+    const TextBlock block = lay_out_text_block(book, layer, W, H);
+    const float s = block.size;
+    const std::vector<ShapedLine>& shaped = block.shaped;
+    std::vector<std::u32string> chars;
+    chars.reserve(block.lines.size());
+    for (const std::string& l : block.lines) chars.push_back(base::decode_utf8(l));
+    const float w = block.width;
+    const float cx = block.cx;
+    const float left = cx - w / 2.0f;
+    const float e = style.background ? 0.35f * s : 0.0f;
+    const auto baseline = [&](std::size_t i) { return block.line_top(i) + block.baseline; };
+    const float wipe = layer.letter_mode == LetterMode::Wipe ? (left - e) + (w + 2.0f * e) * layer.letter_param
+                                                             : std::numeric_limits<float>::infinity();
+
+    float letters = 0.0f;
+    float words = 0.0f;
+    for (const std::u32string& l : chars) {
+        for (char32_t c : l)
+            if (!is_layout_space(c)) letters += 1.0f;
+        words += static_cast<float>(count_line_words(l));
+    }
+    const auto states = raster_letter_states(layer, chars, s, std::max(letters, 1.0f), std::max(words, 1.0f));
+
+    // Background box.
+    if (block.box) {
+        const TextBlock::Rect& r = *block.box;
+        fill_rounded_rect(frame_bytes, width, height, r.x, r.y, r.w, r.h, r.radius, parse_hex_color(*style.background),
+                          opacity, wipe);
+    }
+
+    // The spoken word.
+    const std::optional<TextBlock::Word>& current = block.word;
+    if (current && style.highlight_box) {
+        const TextBlock::Rect r = *block.word_box();
+        fill_rounded_rect(frame_bytes, width, height, r.x, r.y, r.w, r.h, r.radius,
+                          parse_hex_color(*style.highlight_box), opacity, wipe);
+    }
+
+    const std::vector<RasterStampPass> passes = text_stamp_passes(layer, s);
+
+    RasterGlyphCache glyphs;
+    RasterRunContext ctx{book, face, glyphs, RasterTarget{frame_bytes.data(), width, height}};
+    std::optional<ShapedLine> word_alone;
+    if (current && style.highlight) {
+        const std::u32string& l = chars[current->line];
+        word_alone =
+            shape_line(book, face, s, s, base::encode_utf8(l.substr(current->first, current->last - current->first)),
+                       style.letter_spacing);
+    }
+    for (const RasterStampPass& p : passes) {
+        for (std::size_t i = 0; i < shaped.size(); ++i) {
+            const float lx = block.line_left(i);
+            const float by = baseline(i);
+            for (const auto& o : p.offsets) {
+                draw_glyph_run(ctx, shaped[i], lx + o.first, by + o.second, p.color, p.alpha * opacity, &states[i],
+                               wipe);
+                if (p.fill && word_alone && current->line == i)
+                    draw_glyph_run(ctx, *word_alone, current->left + o.first, by + o.second,
+                                   parse_hex_color(*style.highlight), p.alpha * opacity, nullptr, wipe);
+            }
+        }
+    }
+
+    draw_text_accent(frame_bytes, width, height, layer, block);
 }
 
 namespace {

@@ -114,9 +114,7 @@ TEST(KitTextFields, TableFieldsStartAsTheirRowSays) {
     EXPECT_TRUE(problem.read(app).multiline);
     EXPECT_EQ(problem.read(app).selected_range, (ByteRange{0, 0}));
     EXPECT_TRUE(new_table_field(app, "#RRGGBB", "#7C5CFF").read(app).select_all_on_focus);
-    EXPECT_EQ(ai_key_placeholder(1), "Paste your ChatGPT API key");
     EXPECT_EQ(server_key_placeholder(true), "A key is saved: paste a new one to replace it");
-    EXPECT_EQ(diagram_words_placeholder(true), "Words on the arrow (or none)");
 
     // An empty focused text area: the placeholder in the dim colour and a 2 x 20 caret at its corner.
     auto lyrics = new_table_field(app, "Paste the lyrics, one line per line.");

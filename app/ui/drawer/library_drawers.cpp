@@ -100,87 +100,85 @@ gui::AnyElement render_search_field(Vexel& v, DrawerSearch& search, std::string_
                                .child(gui::view(*search.input)));
 }
 
-gui::Div render_audio_drawer(Vexel& v) {
-    using namespace library_drawers_detail;
-    gui::Div col = library_column("audio-drawer");
-    col.child(gui::div().font_weight(600).child(gui::text("Music and sounds")));
-    // The two labels keep one line each rather than wrap; a little less side padding than a button's
-    // own keeps them inside the drawer (with it they ran 3 px past its edge, out of reach there).
-    col.child(gui::div()
-                  .flex_row()
-                  .gap(rems(0.5f))
-                  .whitespace_nowrap()
-                  .child(kit::with_tip(kit::primary_button("audio-add-mine", std::nullopt, "Add my music…")
-                                           .p_x(rems(0.75f))
-                                           .on_click(vexel_click(v, [](Vexel& x) { ask_music_to_import(x, false); })),
-                                       kit::tip_text("Pick songs from this computer")))
-                  .child(kit::with_tip(kit::button("audio-add-folder", std::nullopt, "Add a folder…")
-                                           .p_x(rems(0.75f))
-                                           .text_color(kit::MUTED)
-                                           .on_click(vexel_click(v, [](Vexel& x) { ask_music_to_import(x, true); })),
-                                       kit::tip_text("Add every song in a folder"))));
+namespace library_drawers_detail {
 
+// "YOUR MUSIC": the project's own songs, each with its button that adds it at the playhead.
+void add_your_music(Vexel& v, gui::Div& col) {
     const std::vector<const core::Asset*> mine = your_music(v);
-    if (!mine.empty()) {
-        // One box for the heading and its rows, with the drawer's own gap, so a driver finds the section.
-        gui::Div section = qa_probe(gui::div().id("your-music"), "your-music").w_full().flex_col().gap(rems(0.25f));
-        section.child(small_heading("YOUR MUSIC").p_t(rems(0.25f)));
-        for (std::size_t i = 0; i < mine.size(); ++i) {
-            const std::string id = mine[i]->id;
-            section.child(gui::div()
-                              .flex_row()
-                              .items_center()
-                              .gap(rems(0.5f))
-                              .child(gui::div()
-                                         .flex_1()
-                                         .min_w(px(0))
-                                         .flex_col()
-                                         .child(gui::div()
-                                                    .text_size(px(13))
-                                                    .whitespace_nowrap()
-                                                    .text_ellipsis()
-                                                    .overflow_hidden()
-                                                    .child(gui::text(mine[i]->name)))
-                                         .child(kit::mono_text(tile_length_text(mine[i]->duration))
-                                                    .text_size(px(11))
-                                                    .text_color(kit::DIM)))
-                              .child(round_button(fmt::format("mine-add-{}", i), "plus", 13, kit::ACCENT, kit::TEXT,
-                                                  "Add at the playhead")
-                                         .size(px(26))
-                                         .on_click(vexel_click(
-                                             v, [id](Vexel& x) { edit_with_undo_add_asset_at_playhead(x, id); }))));
-        }
-        col.child(std::move(section));
+    if (mine.empty()) return;
+    // One box for the heading and its rows, with the drawer's own gap, so a driver finds the section.
+    gui::Div section = qa_probe(gui::div().id("your-music"), "your-music").w_full().flex_col().gap(rems(0.25f));
+    section.child(small_heading("YOUR MUSIC").p_t(rems(0.25f)));
+    for (std::size_t i = 0; i < mine.size(); ++i) {
+        const std::string id = mine[i]->id;
+        section.child(
+            gui::div()
+                .flex_row()
+                .items_center()
+                .gap(rems(0.5f))
+                .child(
+                    gui::div()
+                        .flex_1()
+                        .min_w(px(0))
+                        .flex_col()
+                        .child(gui::div().text_size(px(13)).whitespace_nowrap().text_ellipsis().overflow_hidden().child(
+                            gui::text(mine[i]->name)))
+                        .child(
+                            kit::mono_text(tile_length_text(mine[i]->duration)).text_size(px(11)).text_color(kit::DIM)))
+                .child(round_button(fmt::format("mine-add-{}", i), "plus", 13, kit::ACCENT, kit::TEXT,
+                                    "Add at the playhead")
+                           .size(px(26))
+                           .on_click(vexel_click(v, [id](Vexel& x) { edit_with_undo_add_asset_at_playhead(x, id); }))));
     }
-    // Above the tabs it opens the library's part of the drawer, whether or not the library is here.
-    col.child(qa_probe(note(library_texts::terms, 12, kit::MUTED).id("audio-terms"), "audio-terms"));
-    const bool music = v.drawers->audio_tab == AudioTab::Music;
-    col.child(gui::div()
-                  .flex_row()
-                  .gap(rems(0.375f))
-                  .child(library_tab("audio-tab-music", "Music", music)
-                             .on_click(vexel_click(v, [](Vexel& x) { set_audio_tab(x, AudioTab::Music); })))
-                  .child(library_tab("audio-tab-sounds", "Sound effects", !music).on_click(vexel_click(v, [](Vexel& x) {
-                      set_audio_tab(x, AudioTab::Sounds);
-                  }))));
-    if (!v.drawers->library.installed()) {
-        col.child(note(library_texts::missing, 12, kit::DIM));
-        return col;
-    }
-    col.child(render_search_field(v, v.drawers->audio_search, "audio-search", "Search music and sounds\u2026"));
-    const std::vector<const core::LibraryItem*> rows =
-        audio_rows(v.drawers->library, v.drawers->audio_tab, v.drawers->audio_search.text);
-    // Nothing kept (by the search, or a tab with no items): the hint in place of the list.
-    if (rows.empty()) {
-        col.child(qa_probe(gui::div().id("audio-none"), "audio-none")
-                      .text_size(px(12.5f))
-                      .text_color(kit::MUTED)
-                      .child(gui::text(std::string(library_texts::no_match))));
-        return col;
-    }
+    col.child(std::move(section));
+}
 
-    const gui::Instant now = v.services.app != nullptr ? v.services.app->now() : gui::Clock::now();
+// A song or sound of the library, `row_height` high: listen, its title and length, and add.
+gui::AnyElement library_audio_row(Vexel& v, const core::LibraryItem& item, std::size_t n, bool music, gui::Instant now,
+                                  float row_height) {
     const std::string_view kind = music ? "music" : "sound";
+    const bool playing = library_item_playing(v, item, now);
+    const core::LibraryItem copy = item;
+    const bool sound = !music;
+    return gui::AnyElement(
+        gui::div()
+            .flex_none()
+            .h(px(row_height))
+            .p_b(px(2))
+            .child(kit::hover_panel(
+                gui::div()
+                    .flex_row()
+                    .items_center()
+                    .h_full()
+                    .gap(rems(0.5f))
+                    .p_x(rems(0.5f))
+                    .p_y(rems(0.375f))
+                    .rounded(7)
+                    .child(round_button(fmt::format("{}-play-{}", kind, n), playing ? "pause" : "play", 13,
+                                        playing ? kit::ACCENT : kit::RAISED, kit::TEXT, playing ? "Stop" : "Listen")
+                               .on_click(vexel_click(v, [copy](Vexel& x) { toggle_library_preview(x, copy); })))
+                    .child(gui::div()
+                               .flex_1()
+                               .min_w(px(0))
+                               .text_size(px(13))
+                               .whitespace_nowrap()
+                               .text_ellipsis()
+                               .overflow_hidden()
+                               .child(gui::text(item.title)))
+                    .child(kit::mono_text(library_length_text(item.seconds))
+                               .flex_none()
+                               .text_size(px(10.5f))
+                               .text_color(kit::DIM))
+                    .child(
+                        round_button(
+                            fmt::format("{}-add-{}", kind, n), "plus", 14, kit::ACCENT, kit::WHITE,
+                            sound ? "Add at the playhead" : "Add as background music (from the playhead to the end)")
+                            .on_click(vexel_click(v, [copy, sound](Vexel& x) { add_audio_row(x, copy, sound); }))))));
+}
+
+// The library's songs or sounds under their headings, only those near the visible part built.
+gui::Div library_audio_list(Vexel& v, const std::vector<const core::LibraryItem*>& rows, bool music) {
+    const gui::Instant now = v.services.app != nullptr ? v.services.app->now() : gui::Clock::now();
     // Every heading and row has a fixed height, so only those near the visible part are built and the
     // rest become two spacers: a library of thousands of songs costs a frame what a screenful does.
     // A row is its 28 px buttons with 0.375 rem above and below, and 2 px to the next.
@@ -228,49 +226,65 @@ gui::Div render_audio_drawer(Vexel& v) {
                                    .p_t(rems(0.5f)));
             continue;
         }
-        const std::size_t n = e.row;
-        const bool playing = library_item_playing(v, item, now);
-        const core::LibraryItem copy = item;
-        const bool sound = !music;
-        shown.emplace_back(
-            gui::div()
-                .flex_none()
-                .h(px(row_height))
-                .p_b(px(2))
-                .child(kit::hover_panel(
-                    gui::div()
-                        .flex_row()
-                        .items_center()
-                        .h_full()
-                        .gap(rems(0.5f))
-                        .p_x(rems(0.5f))
-                        .p_y(rems(0.375f))
-                        .rounded(7)
-                        .child(round_button(fmt::format("{}-play-{}", kind, n), playing ? "pause" : "play", 13,
-                                            playing ? kit::ACCENT : kit::RAISED, kit::TEXT, playing ? "Stop" : "Listen")
-                                   .on_click(vexel_click(v, [copy](Vexel& x) { toggle_library_preview(x, copy); })))
-                        .child(gui::div()
-                                   .flex_1()
-                                   .min_w(px(0))
-                                   .text_size(px(13))
-                                   .whitespace_nowrap()
-                                   .text_ellipsis()
-                                   .overflow_hidden()
-                                   .child(gui::text(item.title)))
-                        .child(kit::mono_text(library_length_text(item.seconds))
-                                   .flex_none()
-                                   .text_size(px(10.5f))
-                                   .text_color(kit::DIM))
-                        .child(round_button(fmt::format("{}-add-{}", kind, n), "plus", 14, kit::ACCENT, kit::WHITE,
-                                            sound ? "Add at the playhead"
-                                                  : "Add as background music (from the playhead to the end)")
-                                   .on_click(
-                                       vexel_click(v, [copy, sound](Vexel& x) { add_audio_row(x, copy, sound); }))))));
+        shown.emplace_back(library_audio_row(v, item, e.row, music, now, row_height));
     }
     if (built_from > 0.0f) list.child(gui::div().flex_none().h(px(built_from)));
     list.children(std::move(shown));
     if (bottom > built_to) list.child(gui::div().flex_none().h(px(bottom - built_to)));
-    col.child(std::move(list));
+    return list;
+}
+
+}  // namespace library_drawers_detail
+
+gui::Div render_audio_drawer(Vexel& v) {
+    using namespace library_drawers_detail;
+    gui::Div col = library_column("audio-drawer");
+    col.child(gui::div().font_weight(600).child(gui::text("Music and sounds")));
+    // The two labels keep one line each rather than wrap; a little less side padding than a button's
+    // own keeps them inside the drawer (with it they ran 3 px past its edge, out of reach there).
+    col.child(gui::div()
+                  .flex_row()
+                  .gap(rems(0.5f))
+                  .whitespace_nowrap()
+                  .child(kit::with_tip(kit::primary_button("audio-add-mine", std::nullopt, "Add my music…")
+                                           .p_x(rems(0.75f))
+                                           .on_click(vexel_click(v, [](Vexel& x) { ask_music_to_import(x, false); })),
+                                       kit::tip_text("Pick songs from this computer")))
+                  .child(kit::with_tip(kit::button("audio-add-folder", std::nullopt, "Add a folder…")
+                                           .p_x(rems(0.75f))
+                                           .text_color(kit::MUTED)
+                                           .on_click(vexel_click(v, [](Vexel& x) { ask_music_to_import(x, true); })),
+                                       kit::tip_text("Add every song in a folder"))));
+
+    add_your_music(v, col);
+    // Above the tabs it opens the library's part of the drawer, whether or not the library is here.
+    col.child(qa_probe(note(library_texts::terms, 12, kit::MUTED).id("audio-terms"), "audio-terms"));
+    const bool music = v.drawers->audio_tab == AudioTab::Music;
+    col.child(gui::div()
+                  .flex_row()
+                  .gap(rems(0.375f))
+                  .child(library_tab("audio-tab-music", "Music", music)
+                             .on_click(vexel_click(v, [](Vexel& x) { set_audio_tab(x, AudioTab::Music); })))
+                  .child(library_tab("audio-tab-sounds", "Sound effects", !music).on_click(vexel_click(v, [](Vexel& x) {
+                      set_audio_tab(x, AudioTab::Sounds);
+                  }))));
+    if (!v.drawers->library.installed()) {
+        col.child(note(library_texts::missing, 12, kit::DIM));
+        return col;
+    }
+    col.child(render_search_field(v, v.drawers->audio_search, "audio-search", "Search music and sounds\u2026"));
+    const std::vector<const core::LibraryItem*> rows =
+        audio_rows(v.drawers->library, v.drawers->audio_tab, v.drawers->audio_search.text);
+    // Nothing kept (by the search, or a tab with no items): the hint in place of the list.
+    if (rows.empty()) {
+        col.child(qa_probe(gui::div().id("audio-none"), "audio-none")
+                      .text_size(px(12.5f))
+                      .text_color(kit::MUTED)
+                      .child(gui::text(std::string(library_texts::no_match))));
+        return col;
+    }
+
+    col.child(library_audio_list(v, rows, music));
     return col;
 }
 

@@ -164,31 +164,31 @@ gui::Div flex_block(float gap_x, float gap_y) {
         .p_x(rems(0.25f));
 }
 
-}  // namespace graphic_section_detail
-
-std::optional<gui::AnyElement> render_graphic_section(Vexel& v, gui::Window& window) {
-    using namespace graphic_section_detail;
-    (void)window;
-    const std::optional<EditedGraphic> edited = edited_graphic(v);
-    if (!edited) return std::nullopt;
-    const std::vector<std::string> ids = selected_clip_ids(v);
-    const std::size_t n = ids.size();
+// What kinds of graphic the selection holds.
+struct SelectedKinds {
     bool has_shape = false;
     bool has_line = false;
     bool no_count = true;
     bool has_box = false;
+};
+
+SelectedKinds selected_kinds(const Vexel& v, const std::vector<std::string>& ids) {
+    SelectedKinds k;
     for (const std::string& id : ids) {
         const auto g = graphic_of_clip(v.project.clips.at(id));
         if (!g) continue;
-        if (g->kind != core::GKind::Line && !g->count) has_shape = true;
-        if (g->kind == core::GKind::Line) has_line = true;
-        if (g->count) no_count = false;
-        if (g->kind == core::GKind::Rect && !g->count) has_box = true;
+        if (g->kind != core::GKind::Line && !g->count) k.has_shape = true;
+        if (g->kind == core::GKind::Line) k.has_line = true;
+        if (g->count) k.no_count = false;
+        if (g->kind == core::GKind::Rect && !g->count) k.has_box = true;
     }
-    const core::Graphic& primary = edited->graphic;
-    const core::TextStyle& style = edited->style;
+    return k;
+}
 
-    // Row A: what it is, its words, font and size.
+// Row A: what it is, its words, font and size.
+gui::Div words_row(Vexel& v, const EditedGraphic& edited, std::size_t n, const SelectedKinds& k) {
+    const core::Graphic& primary = edited.graphic;
+    const core::TextStyle& style = edited.style;
     gui::Div row_a = flex_block(0.5f, 0.5f);
     row_a.child(qa_probe(gui::div().id("gfx-title"), "gfx-title")
                     .text_size(px(12))
@@ -205,7 +205,7 @@ std::optional<gui::AnyElement> render_graphic_section(Vexel& v, gui::Window& win
     row_a.child(
         chip(v, "text-smaller", "A\u2212", false, "Smaller words", [](Vexel& x) { edit_with_undo_text_smaller(x); }));
     row_a.child(chip(v, "text-bigger", "A+", false, "Bigger words", [](Vexel& x) { edit_with_undo_text_bigger(x); }));
-    if (has_shape) {
+    if (k.has_shape) {
         gui::Div words = section_row("Words");
         for (const std::string_view colour : words_colours) {
             words.child(colour_swatch(v, "colour-" + without_hashes(colour), colour, style.color == colour,
@@ -214,13 +214,18 @@ std::optional<gui::AnyElement> render_graphic_section(Vexel& v, gui::Window& win
         }
         row_a.child(std::move(words));
     }
+    return row_a;
+}
 
-    // Row B: colours, outline, thickness, corners, arrow ends, see-through.
+// Row B: colours, outline, thickness, corners, arrow ends, see-through.
+gui::Div look_row(Vexel& v, const EditedGraphic& edited, const SelectedKinds& k) {
+    const core::Graphic& primary = edited.graphic;
+    const core::TextStyle& style = edited.style;
     gui::Div row_b = flex_block(1.0f, 0.375f);
     {
-        const std::string_view t = has_shape ? "Fill" : "Colour";
+        const std::string_view t = k.has_shape ? "Fill" : "Colour";
         std::optional<std::string> current;
-        if (has_shape || no_count) current = primary.kind == core::GKind::Line ? primary.stroke : primary.fill;
+        if (k.has_shape || k.no_count) current = primary.kind == core::GKind::Line ? primary.stroke : primary.fill;
         else current = style.color;
         gui::Div fill = section_row(t);
         for (const auto& [name, colour] : named_colours) {
@@ -228,12 +233,12 @@ std::optional<gui::AnyElement> render_graphic_section(Vexel& v, gui::Window& win
                                      std::string(t) + ": " + std::string(name),
                                      [c = std::string(colour)](Vexel& x) { set_graphic_fill(x, c); }));
         }
-        if (has_shape)
-            fill.child(none_swatch(v, "gfx-fill-none", no_count && !primary.fill, "No fill: you see through it",
+        if (k.has_shape)
+            fill.child(none_swatch(v, "gfx-fill-none", k.no_count && !primary.fill, "No fill: you see through it",
                                    [](Vexel& x) { set_graphic_fill(x, std::nullopt); }));
         row_b.child(std::move(fill));
     }
-    if (has_shape) {
+    if (k.has_shape) {
         gui::Div outline = section_row("Outline");
         for (const auto& [name, colour] : named_colours) {
             outline.child(colour_swatch(v, "gfx-outline-" + without_hashes(colour), colour,
@@ -244,7 +249,7 @@ std::optional<gui::AnyElement> render_graphic_section(Vexel& v, gui::Window& win
                                   [](Vexel& x) { set_graphic_outline(x, std::nullopt); }));
         row_b.child(std::move(outline));
     }
-    if (has_shape || has_line) {
+    if (k.has_shape || k.has_line) {
         const auto steps = static_cast<long>(std::lround(static_cast<double>(primary.thick) * 360.0));
         row_b.child(section_row("Thickness")
                         .child(chip(v, "gfx-thinner", "\u2212", false, "Thinner line",
@@ -258,14 +263,14 @@ std::optional<gui::AnyElement> render_graphic_section(Vexel& v, gui::Window& win
                         .child(chip(v, "gfx-thicker", "+", false, "Thicker line",
                                     [](Vexel& x) { step_graphic_thickness(x, 1.0f); })));
     }
-    if (has_box) {
+    if (k.has_box) {
         row_b.child(section_row("Corners")
                         .child(chip(v, "gfx-square", "Square", primary.round < 0.05f, "Sharp corners",
                                     [](Vexel& x) { set_graphic_corners(x, false); }))
                         .child(chip(v, "gfx-round", "Round", primary.round >= 0.05f, "Soft, rounded corners",
                                     [](Vexel& x) { set_graphic_corners(x, true); })));
     }
-    if (has_line) {
+    if (k.has_line) {
         const bool s = primary.head_start;
         const bool e = primary.head_end;
         row_b.child(section_row("Arrow ends")
@@ -279,7 +284,7 @@ std::optional<gui::AnyElement> render_graphic_section(Vexel& v, gui::Window& win
                                     [](Vexel& x) { toggle_graphic_dashed(x); })));
     }
     {
-        const std::uint32_t shown = whole_percent(edited->opacity);
+        const std::uint32_t shown = whole_percent(edited.opacity);
         gui::Div see = section_row("See-through");
         for (const std::uint32_t p : {100u, 75u, 50u, 25u}) {
             const std::string tip = p == 100 ? std::string("Solid: you can't see through it")
@@ -289,8 +294,12 @@ std::optional<gui::AnyElement> render_graphic_section(Vexel& v, gui::Window& win
         }
         row_b.child(std::move(see));
     }
+    return row_b;
+}
 
-    // Row C: animation, order, copies and, for several, lining up.
+// Row C: animation, order, copies and, for several, lining up.
+gui::Div arrange_row(Vexel& v, const EditedGraphic& edited, std::size_t n) {
+    const core::TextStyle& style = edited.style;
     gui::Div row_c = flex_block(1.0f, 0.375f);
     row_c.child(
         section_row("Animation")
@@ -326,6 +335,23 @@ std::optional<gui::AnyElement> render_graphic_section(Vexel& v, gui::Window& win
                          "Make them appear one by one, 0.4 seconds apart, in the order they start. Then plays it.",
                          [](Vexel& x) { stagger_graphics(x); }));
     }
+    return row_c;
+}
+
+}  // namespace graphic_section_detail
+
+std::optional<gui::AnyElement> render_graphic_section(Vexel& v, gui::Window& window) {
+    using namespace graphic_section_detail;
+    (void)window;
+    const std::optional<EditedGraphic> edited = edited_graphic(v);
+    if (!edited) return std::nullopt;
+    const std::vector<std::string> ids = selected_clip_ids(v);
+    const std::size_t n = ids.size();
+    const SelectedKinds kinds = selected_kinds(v, ids);
+
+    gui::Div row_a = words_row(v, *edited, n, kinds);
+    gui::Div row_b = look_row(v, *edited, kinds);
+    gui::Div row_c = arrange_row(v, *edited, n);
 
     gui::Div card = qa_probe(gui::div().id("graphic-tools"), "graphic-tools");
     card.flex_col()

@@ -26,17 +26,8 @@ gui::Entity<TextInput> new_table_field(gui::App& app, std::string_view placehold
     return field;
 }
 
-std::string ai_key_placeholder(size_t provider_index) {
-    static constexpr std::string_view providers[] = {"Claude", "ChatGPT", "Gemini"};
-    return "Paste your " + std::string(providers[provider_index < 3 ? provider_index : 0]) + " API key";
-}
-
 std::string server_key_placeholder(bool key_saved) {
     return key_saved ? "A key is saved: paste a new one to replace it" : "Key (if the server needs one)";
-}
-
-std::string diagram_words_placeholder(bool arrow) {
-    return arrow ? "Words on the arrow (or none)" : "Words in the box";
 }
 
 }  // namespace app::kit

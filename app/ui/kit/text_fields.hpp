@@ -51,10 +51,8 @@ inline constexpr std::array<TextFieldRow, 24> text_field_rows = {{
     {"Email, so we can reply (optional)", FieldShape::Single},
 }};
 
-// The placeholders built when the field is made.
-std::string ai_key_placeholder(size_t provider_index);  // "Claude", "ChatGPT", "Gemini"
+// The placeholder built when the field is made.
 std::string server_key_placeholder(bool key_saved);
-std::string diagram_words_placeholder(bool arrow);
 
 // A field of the table by its placeholder (its shape and focus behaviour from the row).
 gui::Entity<TextInput> new_table_field(gui::App& app, std::string_view placeholder, std::string initial = {});

@@ -48,10 +48,6 @@ template <class E>
 E&& with_tip_text(E&& element, SharedText text) {
     return with_tip(std::forward<E>(element), std::move(text));
 }
-template <class E>
-E&& with_tip_shared(E&& element, SharedText text) {
-    return with_tip(std::forward<E>(element), std::move(text));
-}
 
 // The table's tooltip for `id` when it has one: what buttons, icon buttons and rail tabs do.
 template <class E>

@@ -155,6 +155,56 @@ gui::Div camera_tile(const Vexel& v, std::size_t i, std::optional<std::size_t> s
                          kit::tip_text_owned(fmt::format("Camera {0}: click (or press {0}) to cut to it here", i + 1)));
 }
 
+// The window's heading with its close button, what it does, and its bullets.
+void add_podcast_intro(const Vexel& v, gui::Div& window) {
+    window.child(gui::div()
+                     .flex_row()
+                     .items_center()
+                     .child(gui::div().font_weight(600).child(gui::text("Edit a podcast filmed on 2–4 cameras")))
+                     .child(gui::div().flex_1())
+                     .child(kit::icon_button("podcast-x", "x", true).on_click(vexel_click(v, [](Vexel& x) {
+                         close_podcast_setup(x);
+                     }))));
+    window.child(gui::div().text_size(px(12.5f)).child(gui::text(
+        "Use the recordings from each camera or phone of the same conversation. Korvane lines them up by their sound "
+        "and cuts to whoever is talking.")));
+    window.child(gui::div().text_size(px(12)).text_color(kit::DIM).child(gui::text(
+        "Edits recordings you already have (it doesn't use live cameras). One camera only? Close this and add your "
+        "video as usual.")));
+    for (std::size_t i = 0; i < std::size(podcast_ui::bullets); ++i)
+        window.child(podcast_bullet_line(i, podcast_ui::bullets[i]));
+}
+
+// Cancel while it works; else choosing the cameras' files and making the edit, inert below two cameras.
+gui::Div podcast_buttons(const Vexel& v, bool busy, std::size_t chosen) {
+    gui::Div buttons = gui::div().flex_row().items_center().gap(px(8));
+    if (busy) {
+        buttons.child(gui::div().flex_1());
+        buttons.child(
+            podcast_ui::plain_button("podcast-cancel", std::nullopt, "Cancel").on_click(vexel_click(v, [](Vexel& x) {
+                cancel_podcast_setup(x);
+            })));
+    } else {
+        buttons.child(podcast_ui::plain_button(
+                          "podcast-choose", "folder",
+                          chosen == 0 ? "Choose the video file from each camera…" : "Add another camera's video file…")
+                          .on_click(vexel_click(v, [](Vexel& x) {
+                              // No system file window in a view that may not open one.
+                              if (x.interactive) ask_podcast_files(x);
+                          })));
+        buttons.child(gui::div().flex_1());
+        gui::Div make = kit::primary_button("podcast-make", "sparkle", "Edit the podcast");
+        // Fewer than two cameras: dimmed and inert, with the hint below saying why.
+        if (podcast_ready(v))
+            make.on_click(vexel_click(v, [](Vexel& x) {
+                if (x.podcast->setup) make_podcast(x, x.podcast->setup->files);
+            }));
+        else make.opacity(0.5f).cursor(gui::Cursor::Arrow);
+        buttons.child(std::move(make));
+    }
+    return buttons;
+}
+
 gui::AnyElement render_podcast_window(const Vexel& v) {
     if (!v.podcast->setup) return {};
     const PodcastSetup& s = *v.podcast->setup;
@@ -182,22 +232,7 @@ gui::AnyElement render_podcast_window(const Vexel& v) {
                           .shadow(kit::large_shadow())
                           .text_color(kit::TEXT)
                           .on_click([](const gui::ClickEvent&, gui::Window& w, gui::App&) { w.stop_propagation(); });
-    window.child(gui::div()
-                     .flex_row()
-                     .items_center()
-                     .child(gui::div().font_weight(600).child(gui::text("Edit a podcast filmed on 2–4 cameras")))
-                     .child(gui::div().flex_1())
-                     .child(kit::icon_button("podcast-x", "x", true).on_click(vexel_click(v, [](Vexel& x) {
-                         close_podcast_setup(x);
-                     }))));
-    window.child(gui::div().text_size(px(12.5f)).child(gui::text(
-        "Use the recordings from each camera or phone of the same conversation. Korvane lines them up by their sound "
-        "and cuts to whoever is talking.")));
-    window.child(gui::div().text_size(px(12)).text_color(kit::DIM).child(gui::text(
-        "Edits recordings you already have (it doesn't use live cameras). One camera only? Close this and add your "
-        "video as usual.")));
-    for (std::size_t i = 0; i < std::size(podcast_ui::bullets); ++i)
-        window.child(podcast_bullet_line(i, podcast_ui::bullets[i]));
+    add_podcast_intro(v, window);
 
     if (!busy) {
         const std::vector<PodcastVideo> videos = podcast_project_videos(v);
@@ -232,31 +267,7 @@ gui::AnyElement render_podcast_window(const Vexel& v) {
         window.child(qa_probe(gui::div().text_size(px(12.5f)).text_color(kit::DANGER).child(gui::text(*s.note)),
                               "podcast-error"));
 
-    gui::Div buttons = gui::div().flex_row().items_center().gap(px(8));
-    if (busy) {
-        buttons.child(gui::div().flex_1());
-        buttons.child(
-            podcast_ui::plain_button("podcast-cancel", std::nullopt, "Cancel").on_click(vexel_click(v, [](Vexel& x) {
-                cancel_podcast_setup(x);
-            })));
-    } else {
-        buttons.child(podcast_ui::plain_button(
-                          "podcast-choose", "folder",
-                          chosen == 0 ? "Choose the video file from each camera…" : "Add another camera's video file…")
-                          .on_click(vexel_click(v, [](Vexel& x) {
-                              // No system file window in a view that may not open one.
-                              if (x.interactive) ask_podcast_files(x);
-                          })));
-        buttons.child(gui::div().flex_1());
-        gui::Div make = kit::primary_button("podcast-make", "sparkle", "Edit the podcast");
-        // Fewer than two cameras: dimmed and inert, with the hint below saying why.
-        if (podcast_ready(v))
-            make.on_click(vexel_click(v, [](Vexel& x) {
-                if (x.podcast->setup) make_podcast(x, x.podcast->setup->files);
-            }));
-        else make.opacity(0.5f).cursor(gui::Cursor::Arrow);
-        buttons.child(std::move(make));
-    }
+    gui::Div buttons = podcast_buttons(v, busy, chosen);
     window.child(std::move(buttons));
     if (!busy && chosen < 2)
         window.child(qa_probe(gui::div()

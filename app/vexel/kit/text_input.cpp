@@ -59,11 +59,6 @@ void TextInput::set_text(std::string value, Cx& cx) {
     cx.notify();
 }
 
-void TextInput::set_text_selected(std::string value, Cx& cx) {
-    set_text(std::move(value), cx);
-    selected_range = {0, text->size()};
-}
-
 void TextInput::select_all(Cx& cx) {
     selected_range = {0, text->size()};
     selection_reversed = false;

@@ -88,7 +88,6 @@ public:
 
     // ---- owner side (no event)
     void set_text(std::string value, Cx& cx);
-    void set_text_selected(std::string value, Cx& cx);
     void select_all(Cx& cx);
 
     // ---- caret and selection

@@ -12,12 +12,6 @@ namespace text_styles_detail {
 
 using namespace appearance_detail;
 
-const core::JsonValue* stored_style(const core::Clip& c) {
-    if (const auto* t = c.get_if<core::TextClip>()) return &t->style;
-    if (const auto* k = c.get_if<core::CaptionClip>()) return &k->style;
-    return nullptr;
-}
-
 core::TextStyle merged(const core::JsonValue& stored, core::TextStyle base) {
     if (!stored.is_object()) return base;
     return core::TextStyle::merge_json(std::move(base), stored);

@@ -218,11 +218,6 @@ double landed_start(const DropClips& clips, const DropPlace& place) {
 
 }  // namespace drop_detail
 
-std::optional<std::string> place_dragged_asset(const Vexel& v, core::Project& copy, std::string_view asset_id, float x,
-                                               float y) {
-    return drop_detail::place_at(copy, asset_id, drop_detail::drop_point(v, x, y));
-}
-
 std::optional<DropGhost> drop_ghost_at(const Vexel& v, const core::ClipIndex* index, std::string_view asset_id,
                                        gui::Point at) {
     const drop_detail::DropClips clips{v.project, index};

@@ -17,10 +17,6 @@ struct DraggedAsset {
     std::string name;
 };
 
-// Places the asset on `copy` as a drop at window position (x, y) would; the new clip's id, or none.
-// Only `copy` changes.
-std::optional<std::string> place_dragged_asset(const Vexel& v, core::Project& copy, std::string_view asset_id, float x,
-                                               float y);
 // The ghost of a drop at window position `at`: where the drop would put the clip, read near the
 // pointer's time through `index` (an index of the project's clips) or, without one, from the project.
 [[nodiscard]] std::optional<DropGhost> drop_ghost_at(const Vexel& v, const core::ClipIndex* index,

@@ -134,16 +134,6 @@ std::string menu_row_id(std::string_view label) {
 
 namespace track_menu_detail {
 
-// Adds a clip of the asset as one edit and selects it alone when one was made.
-template <class Add>
-void add_and_select(Vexel& v, Add&& add) {
-    std::optional<std::string> added;
-    edit_with_undo(v, [&](core::Project& p) {
-        if (core::AddResult id = add(p)) added = *id;
-    });
-    if (added && v.project.clips.contains(*added)) select_only(v, *added);
-}
-
 void run_clip_action(Vexel& v, const MenuAction& action, std::optional<gui::Point> menu_at) {
     namespace ma = menu_action;
     std::visit(
