@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -20,6 +21,18 @@ bool holds_reader_frame(const VideoReader& reader, const BgraFrame& frame) {
 
 double until_of(const VideoReader& reader) {
     return reader.next_time().value_or(std::numeric_limits<double>::infinity());
+}
+
+// A copy of a kept picture in one block: a picture's bytes copied as a vector of their allocator go
+// byte by byte, a millisecond for each stage-sized picture handed out.
+BgraFrame copy_of(const BgraFrame& frame) {
+    BgraFrame out;
+    out.width = frame.width;
+    out.height = frame.height;
+    out.time = frame.time;
+    out.data.resize(frame.data.size());
+    if (!frame.data.empty()) std::memcpy(out.data.data(), frame.data.data(), frame.data.size());
+    return out;
 }
 
 }  // namespace ahead_detail
@@ -49,7 +62,7 @@ std::optional<AheadTaken> AheadPictures::take(double t, const PreviewSourceSize&
     wanted_ = size;
     stalled_ = false;
     const AheadPicture& p = pictures_.front();
-    if (p.size == size) return AheadTaken{p.frame, true, p.until};
+    if (p.size == size) return AheadTaken{ahead_detail::copy_of(p.frame), true, p.until};
     if (!playing) {
         clear();
         return std::nullopt;
