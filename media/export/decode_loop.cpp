@@ -40,7 +40,7 @@ std::shared_ptr<const BgraFrame> decode_still_picture(const Layer& layer, uint32
 MediaResult<void> export_decode_loop(const ExportJob& job, DecodeLoopOutput output, int64_t total_frames,
                                      const std::atomic<bool>& cancel, ExportProgress* progress,
                                      const base::Sender<FrameJob>& work, const base::Receiver<ExportToken>& tokens,
-                                     int64_t look_ahead) {
+                                     int64_t look_ahead, const std::function<MediaResult<void>()>& start_drawing) {
     const double start = std::max(job.start, 0.0);
     const PlanContext context{&job.layers, start, output.fps, output.width, output.height, &job.unreadable};
     ExportPlanState plan;
@@ -56,6 +56,10 @@ MediaResult<void> export_decode_loop(const ExportJob& job, DecodeLoopOutput outp
 
     const int64_t first = std::min(total_frames, look_ahead);
     for (int64_t n = 0; n < first; ++n) plan_export_frame(context, uint64_t(n), plan);
+    if (start_drawing) {
+        auto started = start_drawing();
+        if (!started) return started;
+    }
 
     for (int64_t n = 0; n < total_frames; ++n) {
         const auto wait_from = LoopClock::now();
