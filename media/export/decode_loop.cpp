@@ -2,6 +2,7 @@
 
 #include "media/export/layer_placement.hpp"
 #include "media/export/timing.hpp"
+#include "media/kernels/geometry.hpp"
 
 #include <chrono>
 #include <stdexcept>
@@ -166,10 +167,11 @@ MediaResult<void> export_decode_loop(const ExportJob& job, DecodeLoopOutput outp
                 auto answer = dec->second.frames.recv();
                 BgraFrame* got = answer ? std::get_if<BgraFrame>(&*answer) : nullptr;
                 if (got) {
-                    last_picture[i] = *got;
+                    // In blocks: copied as a value, a picture's bytes go one by one.
+                    last_picture[i] = copy_frame_region(*got, 0, 0, got->width, got->height);
                     picture = DecodedPicture{std::move(*got)};
                 } else if (auto it = last_picture.find(i); it != last_picture.end()) {
-                    picture = DecodedPicture{it->second};
+                    picture = DecodedPicture{copy_frame_region(it->second, 0, 0, it->second.width, it->second.height)};
                 }
             }
             decode_wait += LoopClock::now() - from;

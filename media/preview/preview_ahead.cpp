@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -21,18 +20,6 @@ bool holds_reader_frame(const VideoReader& reader, const BgraFrame& frame) {
 
 double until_of(const VideoReader& reader) {
     return reader.next_time().value_or(std::numeric_limits<double>::infinity());
-}
-
-// A copy of a kept picture in one block: a picture's bytes copied as a vector of their allocator go
-// byte by byte, a millisecond for each stage-sized picture handed out.
-BgraFrame copy_of(const BgraFrame& frame) {
-    BgraFrame out;
-    out.width = frame.width;
-    out.height = frame.height;
-    out.time = frame.time;
-    out.data.resize(frame.data.size());
-    if (!frame.data.empty()) std::memcpy(out.data.data(), frame.data.data(), frame.data.size());
-    return out;
 }
 
 }  // namespace ahead_detail
@@ -62,7 +49,9 @@ std::optional<AheadTaken> AheadPictures::take(double t, const PreviewSourceSize&
     wanted_ = size;
     stalled_ = false;
     const AheadPicture& p = pictures_.front();
-    if (p.size == size) return AheadTaken{ahead_detail::copy_of(p.frame), true, p.until};
+    // In blocks: copied as a value, a picture's bytes go one by one (a millisecond a stage picture).
+    if (p.size == size)
+        return AheadTaken{copy_frame_region(p.frame, 0, 0, p.frame.width, p.frame.height), true, p.until};
     if (!playing) {
         clear();
         return std::nullopt;
