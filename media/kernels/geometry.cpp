@@ -224,7 +224,7 @@ PixelRect crop_rect(uint32_t width, uint32_t height, const core::Crop& crop) {
 
 BgraFrame copy_frame_region(const BgraFrame& source, uint32_t x, uint32_t y, uint32_t width, uint32_t height) {
     const uint32_t w = std::min(width, kMaxPictureSide), h = std::min(height, kMaxPictureSide);
-    if (geo_has_pixels(source) && x < source.width && y < source.height && w <= source.width - x &&
+    if (geo_has_pixels(source) && w > 0 && h > 0 && x < source.width && y < source.height && w <= source.width - x &&
         h <= source.height - y) {
         // Inside the source: rows copied in blocks over bytes left unset.
         BgraFrame out;
