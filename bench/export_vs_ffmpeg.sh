@@ -12,6 +12,11 @@
 # source alone; it prints ours over that floor, the decoding's share of it, and ours over the floor
 # plus the decoding. Processor time is also given as user time alone: the system time of a run
 # swings by up to a second with how fast the kernel finds huge pages for the encoder's buffers.
+# The wall time is set against the floor's too: where the source's picture goes to the encoder
+# unchanged, the decoding runs beside the encoding, so the export takes as long as the encoding alone.
+# LOOPS=n runs n busy loops while the runs go, each in a login session of its own (setsid) as other
+# programs' are, ended with the script; run the script as an ordinary user (runuser -u ordinary) with
+# the tool copied where that user can read it, for the figure a person gets.
 # Then the picture quality of the one-layer export against its BT.709 source (PSNR of Y, U, V) next
 # to a plain CLI transcode and the CLI forced through 8-bit BGRA.
 set -euo pipefail
@@ -23,7 +28,13 @@ pairs=${PAIRS:-3}
 tool="$build/tests/tools/render_project"
 [ -x "$tool" ] || { echo "missing $tool (configure with media and build render_project)"; exit 1; }
 work=$(mktemp -d "${TMPDIR:-/tmp}/korvane-export-bench-XXXXXX")
-trap 'rm -rf "$work"' EXIT
+loops=()
+trap 'for p in "${loops[@]}"; do kill "$p" 2>/dev/null || true; done; rm -rf "$work"' EXIT
+for ((i = 0; i < ${LOOPS:-0}; ++i)); do
+  # Bounded, so a script that dies leaves none behind.
+  setsid timeout 3600 bash -c 'while :; do :; done' &
+  loops+=($!)
+done
 
 make_sources() {  # $1 seconds
   ffmpeg -v error -y -f lavfi -i "testsrc2=s=1080x1920:r=30:d=$1" -c:v libx264 -preset fast -pix_fmt yuv420p \
@@ -98,6 +109,7 @@ export_nice=10
 
 command -v /usr/bin/time >/dev/null || { echo "needs GNU time (/usr/bin/time)"; exit 1; }
 echo "ffmpeg runs at nice $export_nice, the niceness of the export's threads; $pairs pairs per case, medians"
+echo "as $(id -un), ${LOOPS:-0} busy loops in sessions of their own, $(nproc) processors, load average $(cut -d' ' -f1 /proc/loadavg)"
 printf '%-19s %4s  %-27s %-27s %-25s\n' case len "processor s ours/ffmpeg" "wall s ours/ffmpeg" "peak MiB ours/ffmpeg"
 for s in "${lengths[@]}"; do
   make_sources "$s"
@@ -140,6 +152,9 @@ for s in "${lengths[@]}"; do
         "$op" "$fp" "$(echo "$op / $fp" | bc -l)" "$ou" "$fu" "$(echo "$ou / $fu" | bc -l)"
       printf '  the decoding alone %.2f s (%.3f of the floor); ours over floor + decoding %5.3fx (user %5.3fx)\n' \
         "$dp" "$(echo "$dp / $fp" | bc -l)" "$(echo "$op / ($fp + $dp)" | bc -l)" "$(echo "$ou / ($fu + $du)" | bc -l)"
+      fw=$(col floor 1)
+      printf '  wall time against the encoding alone: %.2f/%.2f = %5.3fx (load average %s)\n' \
+        "$ow" "$fw" "$(echo "$ow / $fw" | bc -l)" "$(cut -d' ' -f1 /proc/loadavg)"
     fi
   done
 done

@@ -2,6 +2,7 @@
 
 #include "media/export/layer_placement.hpp"
 #include "media/export/timing.hpp"
+#include "media/kernels/geometry.hpp"
 
 #include <chrono>
 #include <stdexcept>
@@ -40,7 +41,7 @@ std::shared_ptr<const BgraFrame> decode_still_picture(const Layer& layer, uint32
 MediaResult<void> export_decode_loop(const ExportJob& job, DecodeLoopOutput output, int64_t total_frames,
                                      const std::atomic<bool>& cancel, ExportProgress* progress,
                                      const base::Sender<FrameJob>& work, const base::Receiver<ExportToken>& tokens,
-                                     int64_t look_ahead) {
+                                     int64_t look_ahead, const std::function<MediaResult<void>()>& start_drawing) {
     const double start = std::max(job.start, 0.0);
     const PlanContext context{&job.layers, start, output.fps, output.width, output.height, &job.unreadable};
     ExportPlanState plan;
@@ -56,6 +57,10 @@ MediaResult<void> export_decode_loop(const ExportJob& job, DecodeLoopOutput outp
 
     const int64_t first = std::min(total_frames, look_ahead);
     for (int64_t n = 0; n < first; ++n) plan_export_frame(context, uint64_t(n), plan);
+    if (start_drawing) {
+        auto started = start_drawing();
+        if (!started) return started;
+    }
 
     for (int64_t n = 0; n < total_frames; ++n) {
         const auto wait_from = LoopClock::now();
@@ -162,10 +167,11 @@ MediaResult<void> export_decode_loop(const ExportJob& job, DecodeLoopOutput outp
                 auto answer = dec->second.frames.recv();
                 BgraFrame* got = answer ? std::get_if<BgraFrame>(&*answer) : nullptr;
                 if (got) {
-                    last_picture[i] = *got;
+                    // In blocks: copied as a value, a picture's bytes go one by one.
+                    last_picture[i] = copy_frame_region(*got, 0, 0, got->width, got->height);
                     picture = DecodedPicture{std::move(*got)};
                 } else if (auto it = last_picture.find(i); it != last_picture.end()) {
-                    picture = DecodedPicture{it->second};
+                    picture = DecodedPicture{copy_frame_region(it->second, 0, 0, it->second.width, it->second.height)};
                 }
             }
             decode_wait += LoopClock::now() - from;

@@ -9,6 +9,7 @@
 #include "media/export/writer.hpp"
 
 #include <atomic>
+#include <functional>
 
 namespace media {
 
@@ -17,10 +18,13 @@ struct DecodeLoopOutput {
     double fps = 30;
 };
 
-// Success, or AVERROR_EXIT when the cancel flag stopped it. `progress` may be null.
+// Success, or AVERROR_EXIT when the cancel flag stopped it. `progress` may be null. `start_drawing`,
+// when given, is called once the first frames are planned (their sources opening and decoding on their
+// own threads) and before the first frame is handed on; its failure ends the loop with it.
 [[nodiscard]] MediaResult<void> export_decode_loop(const ExportJob& job, DecodeLoopOutput output, int64_t total_frames,
                                                    const std::atomic<bool>& cancel, ExportProgress* progress,
                                                    const base::Sender<FrameJob>& work,
-                                                   const base::Receiver<ExportToken>& tokens, int64_t look_ahead);
+                                                   const base::Receiver<ExportToken>& tokens, int64_t look_ahead,
+                                                   const std::function<MediaResult<void>()>& start_drawing = {});
 
 }  // namespace media

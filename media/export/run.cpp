@@ -118,49 +118,45 @@ MediaResult<void> export_threads_scope(const ExportJob& job, ScopeSettings s, ba
     // A refused thread reads as the computer being too busy; the details keep the reason.
     if (!writer)
         return std::unexpected(MediaError{AVERROR(EAGAIN), "the export's writer couldn't start: " + writer.error()});
-    auto answer = ready_rx.recv();
-    if (!answer || !*answer) {
-        work_tx.reset();
-        drawn_tx.reset();
-        writer->join();
-        if (!answer) return fail(AVERROR_BUG);
-        return std::unexpected(answer->error());
-    }
-    const AVPixelFormat pixel_format = **answer;
-
+    // The draw threads need the encoder's pixel format; the first frames' sources are opened and
+    // decoded on their own threads while the writer opens the encoder, so the first picture is ready
+    // when the encoder is.
     std::vector<base::Thread> draws;
-    for (uint32_t i = 0; i < s.workers; ++i) {
-        // A frame this thread took would never reach the writer, which would wait for it forever: the
-        // failure goes to the writer instead, and it ends the export with it.
-        auto thread = base::spawn_named_watched(
-            fmt::format("export-draw-{}", i),
-            [&job, W, H, pixel_format, pool, bands, rx = work_rx, tx = drawn_tx]() mutable {
-                export_draw_thread(job.layers, job.draw_text, W, H, pixel_format, pool, std::move(rx), std::move(tx),
-                                   bands, job.unreadable);
-            },
-            [told = drawn_tx](const std::string& text) {
-                (void)told.send(DrawnFrame{
-                    0, std::unexpected(MediaError{AVERROR_BUG, "drawing the export's pictures failed: " + text})});
-            });
-        if (!thread) {
-            work_tx.reset();
-            work_rx.reset();
-            for (auto& d : draws) d.join();
-            drawn_tx.reset();
-            writer->join();
-            return std::unexpected(
-                MediaError{AVERROR(EAGAIN), "the export's drawing couldn't start: " + thread.error()});
+    auto start_drawing = [&]() -> MediaResult<void> {
+        auto answer = ready_rx.recv();
+        if (!answer) return fail(AVERROR_BUG);
+        if (!*answer) return std::unexpected(answer->error());
+        const AVPixelFormat pixel_format = **answer;
+        for (uint32_t i = 0; i < s.workers; ++i) {
+            // A frame this thread took would never reach the writer, which would wait for it forever: the
+            // failure goes to the writer instead, and it ends the export with it.
+            auto thread = base::spawn_named_watched(
+                fmt::format("export-draw-{}", i),
+                [&job, W, H, pixel_format, pool, bands, rx = work_rx, tx = drawn_tx]() mutable {
+                    export_draw_thread(job.layers, job.draw_text, W, H, pixel_format, pool, std::move(rx),
+                                       std::move(tx), bands, job.unreadable);
+                },
+                [told = drawn_tx](const std::string& text) {
+                    (void)told.send(DrawnFrame{
+                        0, std::unexpected(MediaError{AVERROR_BUG, "drawing the export's pictures failed: " + text})});
+                });
+            if (!thread) {
+                work_rx.reset();
+                return std::unexpected(
+                    MediaError{AVERROR(EAGAIN), "the export's drawing couldn't start: " + thread.error()});
+            }
+            draws.push_back(std::move(*thread));
         }
-        draws.push_back(std::move(*thread));
-    }
-    work_rx.reset();
+        work_rx.reset();
+        return {};
+    };
 
     MediaResult<void> loop;
     std::optional<MediaError> loop_crashed;
     try {
         DecodeLoopOutput out{W, H, s.fps};
         loop = export_decode_loop(job, out, int64_t(std::min<uint64_t>(s.total_frames, uint64_t(INT64_MAX))), cancel,
-                                  progress, work_tx, token_rx, int64_t(s.workers) + 2);
+                                  progress, work_tx, token_rx, int64_t(s.workers) + 2, start_drawing);
     } catch (...) {
         loop_crashed = caught_failure("the export's frame planning");
     }

@@ -27,6 +27,17 @@ BgraFrame geo_blank_frame(uint32_t width, uint32_t height, double time) {
     return out;
 }
 
+// An unchanged copy in one block: copied as a value, a picture's bytes go one by one.
+BgraFrame geo_copy(const BgraFrame& source) {
+    BgraFrame out;
+    out.width = source.width;
+    out.height = source.height;
+    out.time = source.time;
+    out.data.resize(source.data.size());
+    if (!source.data.empty()) std::memcpy(out.data.data(), source.data.data(), source.data.size());
+    return out;
+}
+
 uint32_t geo_capped_side(uint32_t side) { return std::clamp<uint32_t>(side, 1, kMaxPictureSide); }
 
 bool geo_has_pixels(const BgraFrame& f) { return f.width > 0 && f.height > 0 && f.data.size() >= f.expected_size(); }
@@ -168,13 +179,13 @@ BgraFrame frame_resample_region(const BgraFrame& source, uint32_t target_width, 
 
 BgraFrame frame_resize(const BgraFrame& source, uint32_t width, uint32_t height) {
     const uint32_t w = geo_capped_side(width), h = geo_capped_side(height);
-    if (w == source.width && h == source.height) return source;
+    if (w == source.width && h == source.height) return geo_copy(source);
     return frame_resample_region(source, w, h, 0, w, 0, h);
 }
 
 BgraFrame box_blur(const BgraFrame& source, uint32_t radius) {
-    if (radius == 0 || !geo_has_pixels(source)) return source;
-    BgraFrame work = source;
+    if (radius == 0 || !geo_has_pixels(source)) return geo_copy(source);
+    BgraFrame work = geo_copy(source);
     work.data.resize(work.expected_size());
     const size_t w = source.width, h = source.height;
     std::vector<uint64_t> recips(std::max(w, h) + 1, 0);
@@ -212,7 +223,26 @@ PixelRect crop_rect(uint32_t width, uint32_t height, const core::Crop& crop) {
 }
 
 BgraFrame copy_frame_region(const BgraFrame& source, uint32_t x, uint32_t y, uint32_t width, uint32_t height) {
-    BgraFrame out = geo_blank_frame(std::min(width, kMaxPictureSide), std::min(height, kMaxPictureSide), source.time);
+    const uint32_t w = std::min(width, kMaxPictureSide), h = std::min(height, kMaxPictureSide);
+    if (geo_has_pixels(source) && w > 0 && h > 0 && x < source.width && y < source.height && w <= source.width - x &&
+        h <= source.height - y) {
+        // Inside the source: rows copied in blocks over bytes left unset.
+        BgraFrame out;
+        out.width = w;
+        out.height = h;
+        out.time = source.time;
+        out.data.resize(out.expected_size());
+        const size_t row = size_t(w) * 4;
+        if (x == 0 && w == source.width) {
+            std::memcpy(out.data.data(), source.data.data() + size_t(y) * row, row * h);
+        } else {
+            for (size_t r = 0; r < h; ++r)
+                std::memcpy(out.data.data() + r * row, source.data.data() + ((y + r) * size_t(source.width) + x) * 4,
+                            row);
+        }
+        return out;
+    }
+    BgraFrame out = geo_blank_frame(w, h, source.time);
     if (!geo_has_pixels(source) || x >= source.width || y >= source.height) return out;
     const size_t copy_w = std::min<size_t>(out.width, source.width - x);
     const size_t copy_h = std::min<size_t>(out.height, source.height - y);
@@ -232,7 +262,7 @@ bool crop_cuts(const core::Crop& crop) {
 }
 
 BgraFrame crop_frame(const BgraFrame& source, const core::Crop& crop) {
-    if (!crop_cuts(crop)) return source;
+    if (!crop_cuts(crop)) return geo_copy(source);
     return copy_frame_region(source, crop_rect(source.width, source.height, crop));
 }
 
