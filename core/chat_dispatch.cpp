@@ -63,6 +63,21 @@ std::string with_particle_after_verb(const std::string& clause) {
     return out;
 }
 
+// A do-verb after the verb it does ("undo make", "freeze make": Hindi's "undo karo", "freeze kar do")
+// adds nothing to it.
+std::string without_do_after_verb(const std::string& clause) {
+    static constexpr std::string_view verbs[] = {
+        "undo",   "redo", "split",  "delete", "trim",   "freeze",    "mute",   "unmute", "reverse", "duplicate",
+        "export", "save", "select", "lock",   "unlock", "hide",      "blur",   "fix",    "censor",  "bleep",
+        "beep",   "flip", "mirror", "rewind", "crop",   "stabilize", "render", "zoom",   "fade"};
+    std::vector<std::string_view> words = base::split_white_space(clause);
+    std::string out = " ";
+    for (std::size_t i = 0; i < words.size(); ++i)
+        if (!(i > 0 && words[i] == "make" && std::ranges::find(verbs, words[i - 1]) != std::end(verbs)))
+            out.append(words[i]).append(" ");
+    return out;
+}
+
 std::string cleaned(std::string_view clause) {
     std::string out(clause);
     for (std::string_view phrase : {" please ", " pls ", " can you ", " could you ", " would you ", " hey ", " umm ",
@@ -72,7 +87,7 @@ std::string cleaned(std::string_view clause) {
             for (auto at = out.find(phrase); at != std::string::npos; at = out.find(phrase, at + 1))
                 out.replace(at, phrase.size(), " ");
     }
-    return with_particle_after_verb(with_units_apart(out));
+    return with_particle_after_verb(without_do_after_verb(with_units_apart(out)));
 }
 
 std::optional<double> shorten_length(std::string_view c) {
@@ -349,6 +364,18 @@ std::optional<ChatStep> direction_step(std::string_view c) {
     return std::nullopt;
 }
 
+// The volume said in words, with no number ("music ki awaaz aadhi", "lower the volume a bit"): half
+// or double, or a direction with its usual amount, half of it for "a bit".
+std::optional<ChatStep> volume_in_words(std::string_view c) {
+    if (has(c, "half")) return make(ChatAction::Volume, 50.0);
+    if (has(c, "double")) return make(ChatAction::Volume, 200.0);
+    const bool down = any(c, {"down", "less", "lower", "decrease", "reduce"});
+    const bool up = any(c, {"up", "more", "raise", "increase", "higher"});
+    if (up == down) return std::nullopt;
+    const bool a_bit = any(c, {"a bit", "a little", "slightly", "somewhat"});
+    return make(ChatAction::Volume, down ? (a_bit ? 75.0 : 50.0) : (a_bit ? 125.0 : 150.0));
+}
+
 // The edits of the chosen clip itself: a frozen picture, fades, sound, speed, direction, trims,
 // cuts and deletes.
 std::optional<ChatStep> clip_edit_words(const std::string& c) {
@@ -361,6 +388,11 @@ std::optional<ChatStep> clip_edit_words(const std::string& c) {
     }
     if (any(c, {"fade in", "fade it in"})) return fade_step(ChatAction::FadeIn, c);
     if (any(c, {"fade out", "fade it out"})) return fade_step(ChatAction::FadeOut, c);
+    // A fade said with no direction fades in at a clip's start and out at its end.
+    if (has(c, "fade") && !any(c, {"in", "out"})) {
+        const bool start = any(c, {"start", "beginning"}), end = any(c, {"end", "ending"});
+        if (start != end) return fade_step(start ? ChatAction::FadeIn : ChatAction::FadeOut, c);
+    }
     // Louder or quieter than it plays now: half as loud again, or half.
     if (!any(c, {"title", "text", "caption", "captions"})) {
         if (has(c, "louder")) return make(ChatAction::Volume, 150.0);
@@ -368,10 +400,10 @@ std::optional<ChatStep> clip_edit_words(const std::string& c) {
     }
     if (auto step = direction_step(c)) return step;
     if (has(c, "volume")) {
+        const auto v = first_number(c);
+        if (!v) return volume_in_words(c);
         if (any(c, {"by", "up", "down", "more", "less", "lower", "raise", "increase", "decrease", "double", "half"}))
             return std::nullopt;
-        const auto v = first_number(c);
-        if (!v) return std::nullopt;
         if (c.find('%') != std::string::npos || has(c, "percent") || *v >= 2) return make(ChatAction::Volume, *v);
         return std::nullopt;
     }

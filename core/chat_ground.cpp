@@ -159,14 +159,14 @@ bool action_words_hold(ChatAction a, std::string_view p) {
     case ChatAction::Brand: return holds(p, {"brand", "branding", "brand kit"});
     case ChatAction::FaceBlur: return holds(p, {"face", "faces"});
     case ChatAction::BeatCut: return holds(p, {"beat", "beats", "rhythm"});
-    case ChatAction::MakeShort: return holds(p, {"short", "shorts", "reel", "reels"});
+    case ChatAction::MakeShort: return holds(p, {"short", "shorts", "reel", "reels", "tiktok"});
     case ChatAction::BestMoments:
         return holds(p, {"best", "highlight", "highlights", "moments", "viral", "parts", "bits"});
     case ChatAction::Podcast: return has_word(p, "podcast");
     case ChatAction::Animate: return has_word(p, "from") && has_word(p, "to");
     case ChatAction::Select:
-        return holds(p, {"select", "pick", "choose", "click", "the first", "the last", "the next", "the previous",
-                         "clip", "all", "everything", "nothing", "deselect"});
+        return holds(p, {"select", "pick", "choose", "click", "selection", "the first", "the last", "the next",
+                         "the previous", "clip", "all", "everything", "nothing", "deselect"});
     case ChatAction::GoTo:
         return holds(p, {"go to", "jump", "move the playhead", "playhead", "seek", "skip to", "at", "start", "end"}) &&
                (has_ascii_digit(p) || holds(p, {"start", "beginning", "end"}));
@@ -182,7 +182,7 @@ bool action_words_hold(ChatAction a, std::string_view p) {
             p, {"add", "put", "draw", "make", "insert", "place", "shape", "arrow", "circle", "box", "star", "line"});
     case ChatAction::Track:
     case ChatAction::AddTrack: return holds(p, {"track", "layer"});
-    case ChatAction::Bleep: return has_word(p, "bleep");
+    case ChatAction::Bleep: return holds(p, {"bleep", "beep", "censor"});
     case ChatAction::Templates: return holds(p, {"template", "templates", "ready made", "preset"});
     case ChatAction::Narrate:
         return holds(p, {"narrate", "narration", "voiceover", "voice over", "speak", "read", "say", "says", "saying",
@@ -292,7 +292,7 @@ bool selector_named(std::string_view p, std::string_view s) {
     if (s == "last") return holds(p, {"last", "final", "end"});
     if (s == "next") return holds(p, {"next", "after"});
     if (s == "previous") return holds(p, {"previous", "prior", "before", "back"});
-    if (s == "none") return holds(p, {"nothing", "none", "deselect", "unselect", "clear"});
+    if (s == "none") return holds(p, {"nothing", "none", "deselect", "unselect", "clear", "selection"});
     if (s == "playhead") return holds(p, {"playhead", "here", "cursor", "under", "at"});
     return has_ascii_digit(p) ||
            holds(p, {"second", "third", "fourth", "fifth", "sixth", "seventh", "eighth", "ninth", "tenth", "one", "two",

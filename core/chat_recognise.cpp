@@ -78,9 +78,12 @@ std::optional<ChatStep> select_go_to_zoom(const Clause& c) {
     }
     if (any(t, {"select all", "select everything", "pick everything"}))
         return make(ChatAction::Select, std::nullopt, "all");
-    if (any(t, {"deselect", "unselect", "select nothing", "clear the selection"}))
+    // The selection taken away is nothing selected; its clips deleted are said as such.
+    if (any(t, {"deselect", "unselect", "select nothing", "clear the selection"}) ||
+        (has(t, "selection") && any(t, {"remove", "clear", "hide"}) && !any(t, {"delete", "clip", "clips"})))
         return make(ChatAction::Select, std::nullopt, "none");
-    if (any(t, {"go to", "jump to", "move to", "skip to", "seek to", "move the playhead to"}) &&
+    if ((any(t, {"go to", "jump to", "move to", "skip to", "seek to", "move the playhead to"}) ||
+         (has(t, "playhead") && has(t, "move"))) &&
         !any(t, {"clip", "clips", "tab", "panel", "screen", "home"})) {
         if (any(t, {"the start", "the beginning", "start"}) && c.numbers.empty()) return make(ChatAction::GoTo, 0.0);
         if (auto time = time_in(c)) return make(ChatAction::GoTo, *time);
@@ -133,7 +136,7 @@ std::optional<ChatStep> shape_track_bleep_templates(const Clause& c) {
                  "music", "sound", "track", "marker", "filter", "look"}))
         if (auto name = best_phrase_match(t, chat_list(ChatList::Shapes), shape_synonyms()))
             return make(ChatAction::Shape, std::nullopt, std::move(*name));
-    if (has(t, "track")) {
+    if (any(t, {"track", "layer"})) {
         for (std::string_view op : {"unmute", "mute", "unlock", "lock", "hide", "show"}) {
             if (!has(t, op)) continue;
             if (!c.numbers.empty() && whole_in(c.numbers.front(), 1, 100))
@@ -142,9 +145,14 @@ std::optional<ChatStep> shape_track_bleep_templates(const Clause& c) {
         }
         // A track locked, hidden or muted is no new track ("make the video track unlocked").
         const bool track_op = any(t, {"unmute", "mute", "unlock", "lock", "hide", "show"});
-        if ((any(t, {"add", "new", "make"}) || has(t, "create")) && !c.removing && !track_op)
-            for (std::string_view kind : {"video", "audio", "text"})
-                if (has(t, kind)) return make(ChatAction::AddTrack, std::nullopt, std::string(kind));
+        // A track is named by what goes on it ("a track for the music", "another text track").
+        static constexpr std::pair<std::string_view, std::array<std::string_view, 5>> kinds[] = {
+            {"video", {"video", "picture", "pictures", "photos", "footage"}},
+            {"audio", {"audio", "music", "sound", "song", "voiceover"}},
+            {"text", {"text", "title", "titles", "caption", "captions"}}};
+        if ((any(t, {"add", "new", "make", "another"}) || has(t, "create")) && !c.removing && !track_op)
+            for (const auto& [kind, words] : kinds)
+                if (any(t, words)) return make(ChatAction::AddTrack, std::nullopt, std::string(kind));
     }
     if (any(t, {"bleep", "beep", "censor"}) && has(t, "word")) {
         // "the word damn", or, where the verb comes last, "damn word on bleep".
@@ -204,6 +212,20 @@ Beat beat_cut(const Clause& c, std::optional<ChatStep>& out) {
     return Beat::Stop;
 }
 
+// A short video made as a thing of its own ("make a tiktok", "tiktok video banao", "ek short bana do"),
+// where a frame for one ("make it tiktok", "for reels") is the video's format.
+bool short_made(const Clause& c) {
+    if (!any(c.text, {"make", "create"}) || any(c.text, {"it", "this", "for", "into", "format", "size", "ratio"}))
+        return false;
+    for (std::size_t i = 0; i < c.words.size(); ++i) {
+        if (!is_one(c.words[i], {"short", "reel", "tiktok"})) continue;
+        const bool article = i > 0 && is_one(c.words[i - 1], {"a", "an"});
+        const bool video = i + 1 < c.words.size() && c.words[i + 1] == "video" && (i == 0 || c.words[i - 1] != "the");
+        if (article || video) return true;
+    }
+    return false;
+}
+
 std::optional<ChatStep> app_features(const Clause& c, bool& stop) {
     const std::string_view t = c.text;
     if (any(t, {"green screen", "greenscreen", "chroma key", "key out the green", "remove the green", "remove green",
@@ -217,7 +239,8 @@ std::optional<ChatStep> app_features(const Clause& c, bool& stop) {
         return make(ChatAction::FaceBlur);
     if (!c.question) {
         if (any(t, {"make a short", "make me a short", "create a short", "turn this into a short",
-                    "turn it into a short", "make a youtube short", "make a reel", "make shorts"}))
+                    "turn it into a short", "make a youtube short", "make a reel", "make shorts"}) ||
+            short_made(c))
             return make(ChatAction::MakeShort);
         if (any(t, {"best moments", "best parts", "best bits", "highlights", "viral moments", "find the moments",
                     "good moments"}) &&

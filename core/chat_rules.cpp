@@ -514,7 +514,8 @@ std::optional<ChatStep> read_range_clause(std::string_view clause) {
     const bool cut =
         any(clause, {"cut", "remove", "delete", "trim", "chop", "drop", "skip", "take out", "get rid of", "cut out"});
     const bool keep = any(clause, {"keep only", "only keep", "just keep", "keep just", "keep the first",
-                                   "keep the last", "keep from", "keep between"});
+                                   "keep the last", "keep from", "keep between"}) ||
+                      (has(clause, "only") && has(clause, "put"));
     if (!cut && !keep) return std::nullopt;
     const ChatAction action = cut ? ChatAction::CutRange : ChatAction::KeepRange;
     if (any(clause, {"silence", "pauses", "noise", "caption", "captions", "music", "audio", "sound", "playhead", "here",

@@ -104,6 +104,28 @@ TEST(ChatRuleParse, RequestsGiveTheirStepsOrNothing) {
         // A name said as it is is not outweighed by a longer synonym that only overlaps it.
         {"add a slow zoom out", V{rs(A::Movement, none, "zoom-out")}},
         {"caf\u00e9 cut here", none},
+        // Everyday Hindi verbs and nouns, and English words written in Devanagari.
+        {"\u0906\u0916\u093F\u0930\u0940 \u0915\u094D\u0932\u093F\u092A \u091A\u0941\u0928\u094B",
+         V{rs(A::Select, none, "last")}},
+        {"\u0935\u0940\u0921\u093F\u092F\u094B \u0915\u094B \u092A\u094B\u0930\u094D\u091F\u094D\u0930"
+         "\u0947\u091F \u0915\u0930\u094B",
+         V{rs(A::Format, none, "9:16")}},
+        {"templates kholo", V{rs(A::Templates)}},
+        // A do-verb after its verb, a helper after a word, and a span's end before "wala".
+        {"undo kar do", V{rs(A::Undo)}},
+        {"10 se 15 second wala part hata do", V{rs(A::CutRange, none, "10-15")}},
+        {"sirf aakhri 10 second rakho", V{rs(A::KeepRange, none, "last 10")}},
+        {"playhead ko 40 second pe le jao", V{rs(A::GoTo, 40)}},
+        // What a track is for, the selection taken away, a short made as a thing of its own.
+        {"add a new track for the voiceover", V{rs(A::AddTrack, none, "audio")}},
+        {"remove the selection", V{rs(A::Select, none, "none")}},
+        {"create a tiktok video", V{rs(A::MakeShort)}},
+        {"make it tiktok", V{rs(A::Format, none, "9:16")}},
+        // The volume and a fade said in words.
+        {"reduce the volume a bit", V{rs(A::Volume, 75)}},
+        {"music ki awaaz double karo", V{rs(A::Volume, 200)}},
+        {"add a fade at the end of the clip", V{rs(A::FadeOut)}},
+        {"fade the start of this clip", V{rs(A::FadeIn)}},
         // Dispatcher.
         {"please undo", V{rs(A::Undo)}},
         {"undo the last change", V{rs(A::Undo)}},
