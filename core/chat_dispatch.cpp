@@ -27,7 +27,13 @@ std::string with_units_apart(const std::string& clause) {
         std::size_t digits = 0;
         while (digits < w.size() && ((w[digits] >= '0' && w[digits] <= '9') || w[digits] == '.')) ++digits;
         const std::string_view unit = w.substr(digits);
-        if (digits > 0 && w[0] != '.' && is_one(unit, {"s", "sec", "secs"}))
+        // "0:20", "1:05": minutes and seconds; "9:16" is a frame.
+        if (digits > 0 && digits <= 2 && unit.size() == 3 && unit[0] == ':' && w != "9:16" &&
+            unit.find_first_not_of("0123456789", 1) == std::string_view::npos && unit[1] < '6') {
+            const int minutes = std::stoi(std::string(w.substr(0, digits)));
+            const int seconds = std::stoi(std::string(unit.substr(1)));
+            out.append(std::to_string(minutes * 60 + seconds)).append(" seconds ");
+        } else if (digits > 0 && w[0] != '.' && is_one(unit, {"s", "sec", "secs"}))
             out.append(w.substr(0, digits)).append(" seconds ");
         else if (digits > 0 && w[0] != '.' && is_one(unit, {"min", "mins"}))
             out.append(w.substr(0, digits)).append(" minutes ");
@@ -78,6 +84,10 @@ std::string without_do_after_verb(const std::string& clause) {
     return out;
 }
 
+std::string fmt_pair(std::string_view lead, std::string_view amount, std::string_view unit) {
+    return " " + std::string(lead) + " " + std::string(amount) + " " + std::string(unit) + " ";
+}
+
 std::string cleaned(std::string_view clause) {
     std::string out(clause);
     for (std::string_view phrase : {" please ", " pls ", " can you ", " could you ", " would you ", " hey ", " umm ",
@@ -87,6 +97,13 @@ std::string cleaned(std::string_view clause) {
             for (auto at = out.find(phrase); at != std::string::npos; at = out.find(phrase, at + 1))
                 out.replace(at, phrase.size(), " ");
     }
+    // "for a second", "by a minute": one of the unit.
+    for (std::string_view lead : {"for", "to", "by"})
+        for (std::string_view unit : {"second", "minute"}) {
+            const std::string from = fmt_pair(lead, "a", unit), to = fmt_pair(lead, "1", std::string(unit) + "s");
+            for (auto at = out.find(from); at != std::string::npos; at = out.find(from, at + 1))
+                out.replace(at, from.size(), to);
+        }
     return with_particle_after_verb(without_do_after_verb(with_units_apart(out)));
 }
 
@@ -156,6 +173,21 @@ using Verdict = std::optional<std::optional<ChatStep>>;
 Verdict not_understood() { return Verdict(std::in_place); }
 Verdict read_as(std::optional<ChatStep> step) { return Verdict(std::in_place, std::move(step)); }
 
+std::optional<ChatAction> undo_said_with_its_change(std::string_view whole) {
+    const std::vector<std::string_view> words = base::split_white_space(whole);
+    std::optional<ChatAction> verb;
+    for (std::string_view w : words) {
+        if (w == "undo" || w == "redo") {
+            if (verb) return std::nullopt;
+            verb = w == "undo" ? ChatAction::Undo : ChatAction::Redo;
+        } else if (!is_one(w, {"the", "last", "thing", "change", "edit", "step", "that", "it", "this", "one",
+                               "actually", "again", "previous"})) {
+            return std::nullopt;
+        }
+    }
+    return verb;
+}
+
 // Undo and redo said alone; questions, refusals and the caption and ramp words the rules leave to
 // the model.
 Verdict guard_words(const std::string& c) {
@@ -166,6 +198,8 @@ Verdict guard_words(const std::string& c) {
         if (whole == w) return make(ChatAction::Undo);
     for (std::string_view w : {"redo", "redo it", "redo that", "redo this", "redo the last change"})
         if (whole == w) return make(ChatAction::Redo);
+    // "undo the last thing", "actually redo it": the verb with words that point at one change only.
+    if (const std::optional<ChatAction> one = undo_said_with_its_change(whole)) return make(*one);
     if (any(c, {"how", "hows", "where", "wheres", "what", "whats", "why", "whys", "explain", "difference", "undo",
                 "redo"}))
         return not_understood();
@@ -287,6 +321,18 @@ Verdict text_words(const std::string& c, std::string_view request, bool removing
     return std::nullopt;
 }
 
+// An effect asked for with no name of its own ("add an effect", "give it some cool effect").
+bool unnamed_effect(std::string_view c) {
+    const std::vector<std::string_view> words = base::split_white_space(c);
+    for (std::size_t i = 1; i < words.size(); ++i)
+        if (words[i].starts_with("effect") &&
+            !is_one(words[i - 1],
+                    {"a",       "an",  "the",  "some", "any",   "an",  "cool", "nice", "good", "new", "fun",
+                     "another", "add", "give", "put",  "apply", "use", "this", "it",   "clip", "my"}))
+            return false;
+    return true;
+}
+
 // "zoom out the second clip", "pan left": the movement's own words say what to do.
 bool movement_said_as_verb(std::string_view c) {
     const std::string_view t = base::trim_white_space(c);
@@ -308,6 +354,8 @@ Verdict look_words(const std::string& c, bool removing) {
         if (auto name = best_phrase_match(c, chat_list(ChatList::Effects), effect_synonyms()))
             return make(ChatAction::Effect, std::nullopt, std::move(*name));
         if (best_phrase_match(c, chat_list(ChatList::Transitions), transition_synonyms())) return not_understood();
+        // "a 3d spinning cube effect" names an effect the list lacks: not one to ask which of.
+        if (!unnamed_effect(c)) return not_understood();
         return make(ChatAction::Effect);
     }
     if (auto name = best_phrase_match(c, chat_list(ChatList::Movements), movement_synonyms());
@@ -381,7 +429,10 @@ std::optional<ChatStep> volume_in_words(std::string_view c) {
 std::optional<ChatStep> clip_edit_words(const std::string& c) {
     const bool has_target =
         any(c, {"this", "that", "thats", "it", "its", "clip", "clips", "selected", "selection", "video", "everything"});
-    if (any(c, {"freeze", "hold"}) && any(c, {"frame", "picture"}) && !has(c, "at")) {
+    // A frozen picture: "freeze frame", "hold the picture", or the verb on the clip ("freeze it here").
+    const bool freeze_verb =
+        has(c, "freeze") && any(c, {"it", "this", "clip", "here", "playhead", "video"}) && !has(c, "effect");
+    if (((any(c, {"freeze", "hold", "pause"}) && any(c, {"frame", "picture"})) || freeze_verb) && !has(c, "at")) {
         std::optional<double> v = first_number(c);
         if (!v) v = spelled_number_value(c);
         return make(ChatAction::Freeze, v.value_or(2.0));
@@ -413,6 +464,10 @@ std::optional<ChatStep> clip_edit_words(const std::string& c) {
     if (auto factor = speed_factor(c)) return make(ChatAction::Speed, *factor);
     if ((stem(c, {"revers"}) || any(c, {"backwards", "backward"})) && has_target && !any(c, {"order", "clips"}))
         return make(ChatAction::Reverse);
+    // The part before the playhead taken away trims the clip's start; the part after it, its end.
+    if (any(c, {"remove", "cut", "delete", "trim", "get rid of"}) && any(c, {"playhead", "here", "cursor"}) &&
+        any(c, {"part", "bit", "portion", "everything"}) && has(c, "before") != has(c, "after"))
+        return make(has(c, "before") ? ChatAction::TrimStart : ChatAction::TrimEnd);
     if (stem(c, {"trim"}) && any(c, {"start", "beginning", "front"}) && any(c, {"playhead", "here", "cursor"}))
         return make(ChatAction::TrimStart);
     if (stem(c, {"trim"}) && has(c, "end") && any(c, {"playhead", "here", "cursor"})) return make(ChatAction::TrimEnd);
@@ -443,6 +498,10 @@ std::optional<ChatStep> dispatch_clause(std::string_view clause, std::string_vie
         any(c, {"remove", "delete", "erase", "take out", "take off", "get rid of", "turn off", "disable", "hide"});
     if (Verdict v = whole_video_words(c, removing)) return *v;
     if (Verdict v = text_words(c, request, removing)) return *v;
+    // The sound of a clip turned off or taken away is the clip muted.
+    if (any(c, {"sound", "audio", "volume"}) && any(c, {"turn off", "off", "remove", "take out", "get rid of"}) &&
+        any(c, {"this", "it", "clip", "selected"}) && !any(c, {"effect", "effects", "noise", "music", "background"}))
+        return make(ChatAction::Mute);
     if (Verdict v = look_words(c, removing)) return *v;
     return clip_edit_words(c);
 }

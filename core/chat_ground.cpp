@@ -59,12 +59,16 @@ constexpr std::string_view cut_words[] = {"cut",
                                           "\u0928\u093F\u0915\u093E\u0932",
                                           "\u0928\u093F\u0915\u093E\u0932\u094B",
                                           "mita"};
+// A video trimmed to a span keeps it.
+constexpr std::string_view trim_to_phrases[] = {"trim it to", "trim the video to", "trim this to",
+                                                "trim to",    "trim it down to",   "trim the video down to"};
 constexpr std::string_view keep_phrases[] = {"keep only",      "only keep",     "just keep", "keep just",
                                              "keep the first", "keep the last", "keep from", "keep between"};
 
 bool range_verb_matches(std::string_view p, ChatAction action) {
-    const bool cut = holds(p, cut_words);
-    const bool keep = holds(p, keep_phrases) || holds(p, {"rakho", "\u0930\u0916\u094B"});
+    const bool trimmed_to = holds(p, trim_to_phrases);
+    const bool cut = holds(p, cut_words) && !trimmed_to;
+    const bool keep = holds(p, keep_phrases) || holds(p, {"rakho", "\u0930\u0916\u094B"}) || trimmed_to;
     // Cutting what comes after a time keeps what comes before it.
     if (action == ChatAction::KeepRange && cut && !keep && holds(p, {"after"})) return true;
     return action == ChatAction::CutRange ? cut && !keep : keep && !cut;
@@ -82,11 +86,25 @@ bool says_a_number(std::string_view p) {
     return false;
 }
 
+// A time written as minutes and seconds ("0:20", "1:05").
+bool says_clock_time(std::string_view p) {
+    for (std::string_view w : base::split_white_space(p)) {
+        const std::size_t colon = w.find(':');
+        if (colon == 0 || colon == std::string_view::npos || colon > 2 || w.size() != colon + 3 || w == "9:16")
+            continue;
+        if (std::ranges::all_of(w.substr(0, colon), [](char c) { return c >= '0' && c <= '9'; }) &&
+            std::ranges::all_of(w.substr(colon + 1), [](char c) { return c >= '0' && c <= '9'; }))
+            return true;
+    }
+    return false;
+}
+
 bool says_seconds_amount(std::string_view p) {
-    return says_a_number(p) &&
-           holds(p, {"second", "seconds", "sec", "secs", "s", "\u0938\u0947\u0915\u0902\u0921",
-                     "\u0938\u0947\u0915\u0947\u0902\u0921", "\u0938\u0947\u0915\u0923\u094D\u0921",
-                     "\u0938\u0948\u0915\u0902\u0921", "sekand", "sekund"}) &&
+    return ((says_a_number(p) &&
+             holds(p, {"second", "seconds", "sec", "secs", "s", "\u0938\u0947\u0915\u0902\u0921",
+                       "\u0938\u0947\u0915\u0947\u0902\u0921", "\u0938\u0947\u0915\u0923\u094D\u0921",
+                       "\u0938\u0948\u0915\u0902\u0921", "sekand", "sekund"})) ||
+            says_clock_time(p)) &&
            !targets_clip(p) && !holds(p, {"minute", "minutes", "min", "\u092E\u093F\u0928\u091F"});
 }
 
@@ -142,7 +160,7 @@ bool action_words_hold(ChatAction a, std::string_view p) {
         return holds(p, {"um", "ums", "umm", "uh", "uhs", "filler", "fillers", "clean", "tidy", "polish", "tighten",
                          "tighter", "tight", "edit"});
     case ChatAction::Shorten:
-        return has_ascii_digit(p) &&
+        return (has_ascii_digit(p) || holds(p, {"a minute", "a second"})) &&
                holds(p, {"second", "seconds", "sec", "secs", "s", "minute", "minutes", "min", "mins"}) &&
                holds(p, {"shorten", "make it", "make this", "cut it down", "trim it down", "bring it down", "reduce it",
                          "get it down", "squeeze it", "condense"});
@@ -150,8 +168,8 @@ bool action_words_hold(ChatAction a, std::string_view p) {
     case ChatAction::Duplicate: return holds(p, {"duplicate", "copy", "clone", "twice", "another one"});
     case ChatAction::Marker: return holds(p, {"marker", "markers", "mark", "flag", "bookmark"});
     case ChatAction::Steady:
-        return holds(p, {"steady", "stabilise", "stabilize", "stabilisation", "stabilization", "shaky", "shake",
-                         "shaking", "smooth", "jitter"});
+        return holds(p, {"steady", "stable", "stabilise", "stabilize", "stabilisation", "stabilization", "shaky",
+                         "shake", "shaking", "smooth", "jitter"});
     case ChatAction::AutoColour:
         return holds(p, {"colour", "color", "colours", "colors", "correct", "grade", "auto", "fix"});
     case ChatAction::CaptionStyle: return holds(p, {"caption", "captions", "subtitle", "subtitles", "style"});

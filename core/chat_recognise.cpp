@@ -88,8 +88,10 @@ std::optional<ChatStep> select_go_to_zoom(const Clause& c) {
         if (any(t, {"the start", "the beginning", "start"}) && c.numbers.empty()) return make(ChatAction::GoTo, 0.0);
         if (auto time = time_in(c)) return make(ChatAction::GoTo, *time);
     }
-    if (any(t, {"zoom in on", "zoom into", "zoom in to", "magnify", "get closer to"}) &&
-        !any(t, {"every", "each", "all", "slowly", "slow"})) {
+    // A zoom toward a place of the picture ("zoom in on the right", "zoom to the left side").
+    const bool toward = any(t, {"zoom in on", "zoom into", "zoom in to", "magnify", "get closer to"}) ||
+                        (has(t, "zoom") && !has(t, "out") && any(t, {"side", "corner", "on", "towards"}));
+    if (toward && !any(t, {"every", "each", "all", "slowly", "slow"})) {
         const bool top = any(t, {"top", "upper"}), bottom = any(t, {"bottom", "lower"});
         const bool left = has(t, "left"), right = has(t, "right");
         const char* place = top && left        ? "top-left"
@@ -201,7 +203,11 @@ Beat beat_cut(const Clause& c, std::optional<ChatStep>& out) {
     out = make(ChatAction::BeatCut);
     const auto every = std::ranges::find(c.words, std::string_view("every"));
     if (every == c.words.end() || every + 1 == c.words.end()) return Beat::Step;
-    const auto count = every_count_word(*(every + 1));
+    std::string_view said = *(every + 1);
+    // "every 2nd beat", "every 4th beat".
+    for (std::string_view suffix : {"nd", "th"})
+        if (said.size() > 2 && said.ends_with(suffix) && said[0] >= '0' && said[0] <= '9') said.remove_suffix(2);
+    const auto count = every_count_word(said);
     if (!count) return Beat::Step;
     const double whole = std::trunc(*count);
     if (whole == 2 || whole == 4) {
@@ -289,8 +295,15 @@ std::optional<ChatStep> text_phrases(const Clause& c) {
     if (!s && any(t, {"shadow", "drop shadow"})) s = style("no-shadow", "shadow");
     if (!s && any(t, {"lowercase", "lower case", "normal case"})) s = "normal-case";
     if (s) return make(ChatAction::TextStyle, std::nullopt, std::move(*s));
-    if (any(t, {"animation", "animate", "animated", "come in", "comes in", "appear", "appears", "slide in", "fade in",
-                "pop in", "zoom in"}) &&
+    // A title leaving: its animation out ("make the title fade out", "title wipe away").
+    if (any(t, {"out", "leaves", "leave", "leaving", "away", "exit", "exits", "disappear", "disappears"}) &&
+        any(t, {"title", "titles", "text"}) && !any(t, {"caption", "captions", "remove", "stop", "take out"}))
+        for (std::string_view label : chat_list(ChatList::TextAnimations))
+            if (label != "none" && mentions_animation(t, label))
+                return make(ChatAction::TextAnimationOut, std::nullopt, std::string(label));
+    if ((any(t, {"animation", "animate", "animated", "come in", "comes in", "appear", "appears", "slide in", "fade in",
+                 "pop in", "zoom in"}) ||
+         (any(t, {"caption", "captions", "subtitle", "subtitles"}) && any(t, {"pop", "words pop", "pops"}))) &&
         !any(t, {"out", "remove", "stop"})) {
         for (std::string_view label : chat_list(ChatList::TextAnimations)) {
             if (label == "none" || !mentions_animation(t, label)) continue;
@@ -318,15 +331,18 @@ std::optional<ChatStep> clip_phrases(const Clause& c) {
         !c.removing && !any(t, {"chapter", "chapters", "youtube", "how", "what", "dont", "not"}))
         return make(ChatAction::Marker, time_in(c));
     if (!c.no_object &&
-        (any(t, {"stabilise", "stabilize", "stabilisation", "stabilization", "steady", "steadier"}) ||
+        (any(t, {"stabilise", "stabilize", "stabilisation", "stabilization", "steady", "steadier", "stable", "stabler",
+                 "more stable"}) ||
          (any(t, {"shaky", "shake", "shaking", "jitter", "jittery"}) &&
           any(t, {"fix", "remove", "smooth", "reduce", "stop", "less"}))) &&
         !any(t, {"effect", "transition", "text", "title", "caption", "captions", "add", "how", "what", "dont", "not",
                  "camera", "every", "each", "all"}))
         return make(ChatAction::Steady);
-    if (any(t, {"auto colour", "auto color", "fix the colour", "fix the color", "fix colours", "fix colors",
-                "colour correct", "color correct", "correct the colour", "correct the color", "colour correction",
-                "color correction", "auto grade", "fix the colours", "fix the colors"}) &&
+    if ((any(t, {"auto colour", "auto color", "fix the colour", "fix the color", "fix colours", "fix colors",
+                 "colour correct", "color correct", "correct the colour", "correct the color", "colour correction",
+                 "color correction", "auto grade", "fix the colours", "fix the colors"}) ||
+         (any(t, {"colour", "color", "colours", "colors"}) && any(t, {"fix", "correct", "correction"}) &&
+          !any(t, {"text", "title", "caption", "captions", "one", "two", "filter"}))) &&
         !any(t, {"how", "what", "dont", "not"}))
         return make(ChatAction::AutoColour);
     return std::nullopt;

@@ -511,11 +511,15 @@ bool mentions_time_span(std::string_view clause) {
 }
 
 std::optional<ChatStep> read_range_clause(std::string_view clause) {
+    // A video trimmed to a span keeps it ("trim the video to 0:10-0:25").
+    const bool trimmed_to = any(clause, {"trim it to", "trim the video to", "trim this to", "trim to",
+                                         "trim it down to", "trim the video down to"});
     const bool cut =
-        any(clause, {"cut", "remove", "delete", "trim", "chop", "drop", "skip", "take out", "get rid of", "cut out"});
+        any(clause, {"cut", "remove", "delete", "trim", "chop", "drop", "skip", "take out", "get rid of", "cut out"}) &&
+        !trimmed_to;
     const bool keep = any(clause, {"keep only", "only keep", "just keep", "keep just", "keep the first",
                                    "keep the last", "keep from", "keep between"}) ||
-                      (has(clause, "only") && has(clause, "put"));
+                      (has(clause, "only") && has(clause, "put")) || trimmed_to;
     if (!cut && !keep) return std::nullopt;
     const ChatAction action = cut ? ChatAction::CutRange : ChatAction::KeepRange;
     if (any(clause, {"silence", "pauses", "noise", "caption", "captions", "music", "audio", "sound", "playhead", "here",

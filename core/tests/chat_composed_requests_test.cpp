@@ -692,6 +692,19 @@ TEST(ComposedRequests, AFadesOwnLengthIsNotTakenForTheTimeOfItsRange) {
     EXPECT_TRUE(wrong.empty()) << "of " << count << " fades with a length over a time:" << wrong;
 }
 
+// "The first two seconds" is a stretch of the video, cut or kept by the rules, and no clip's length
+// changed by two seconds.
+TEST(ComposedRequests, AStretchAtTheVideosEdgeIsNoLengthOfAClip) {
+    std::string taken;
+    for (const std::string_view verb : {"cut", "chop off", "trim", "remove", "trim off"})
+        for (const std::string_view edge : {"first", "last", "opening", "final"})
+            for (const std::string_view amount : {"two seconds", "3 seconds", "1.5 seconds"}) {
+                const std::string request = fmt::format("{} the {} {}", verb, edge, amount);
+                if (const auto l = read_length_change(request)) taken += "\n  " + request + "  ->  " + shown(l);
+            }
+    EXPECT_TRUE(taken.empty()) << taken;
+}
+
 // The readers of a length and of an edit over a time go before the rules: none of them takes a request
 // of the example phrases, each of which the rules read as its own action ("keep from 10 to 20
 // seconds" is a span kept, "make it 30 seconds long" the whole video's length).

@@ -126,6 +126,24 @@ TEST(ChatRuleParse, RequestsGiveTheirStepsOrNothing) {
         {"music ki awaaz double karo", V{rs(A::Volume, 200)}},
         {"add a fade at the end of the clip", V{rs(A::FadeOut)}},
         {"fade the start of this clip", V{rs(A::FadeIn)}},
+        // Times as minutes and seconds, and "a second" as an amount.
+        {"split at 1:05", V{rs(A::SplitAt, 65)}},
+        {"freeze it for a second", V{rs(A::Freeze, 1)}},
+        {"shorten it to a minute", V{rs(A::Shorten, 60)}},
+        {"trim the video to 0:05-0:15", V{rs(A::KeepRange, none, "5-15")}},
+        // Undo said with the change it takes back; an effect the list lacks is not asked about.
+        {"undo the last edit", V{rs(A::Undo)}},
+        {"add a glowing pyramid effect", none},
+        // The sound turned off, the part after the playhead, a beat count, steadier footage, colours fixed.
+        {"turn off the audio of this clip", V{rs(A::Mute)}},
+        {"remove the part after the playhead", V{rs(A::TrimEnd)}},
+        {"cut on every 4th beat", V{rs(A::BeatCut, 4)}},
+        {"make this clip more stable", V{rs(A::Steady)}},
+        {"is clip ke colours fix karo", V{rs(A::AutoColour)}},
+        // A title leaving, the captions' words popping, a zoom toward a side.
+        {"have the title fade away", V{rs(A::TextAnimationOut, none, "fade")}},
+        {"make the subtitles pop", V{rs(A::CaptionAnimation, none, "pop")}},
+        {"baayi taraf zoom karo", V{rs(A::ZoomHere, none, "left")}},
         // Dispatcher.
         {"please undo", V{rs(A::Undo)}},
         {"undo the last change", V{rs(A::Undo)}},
