@@ -200,15 +200,26 @@ Verdict guard_words(const std::string& c) {
         if (whole == w) return make(ChatAction::Redo);
     // "undo the last thing", "actually redo it": the verb with words that point at one change only.
     if (const std::optional<ChatAction> one = undo_said_with_its_change(whole)) return make(*one);
+    // "go back a step", "remove the last change": the last change taken back.
+    if ((has(c, "step") && any(c, {"back", "behind"}) && !any(c, {"clip", "clips", "playhead"})) ||
+        (any(c, {"change", "edit"}) && any(c, {"last", "previous"}) && any(c, {"remove", "take back", "cancel"})))
+        return make(ChatAction::Undo);
     if (any(c, {"how", "hows", "where", "wheres", "what", "whats", "why", "whys", "explain", "difference", "undo",
                 "redo"}))
         return not_understood();
     // The captions' colour and size are the text colour and text size steps, read on; their other looks
     // are the caption style's.
-    if (any(c,
-            {"bold",      "font", "outline", "style", "look", "looks", "design", "theme", "animation", "animate",
-             "highlight", "move", "shadow",  "glow",  "neon", "emoji", "lines",  "line",  "words",     "background"}) &&
-        stem(c, {"caption", "subtitle"}) && !names_text_look(c))
+    // The captions' look said as a whole ("restyle the subtitles", "captions ka style badlo") is the
+    // caption style, which asks which one when none is named.
+    const bool caption_parts = any(c, {"bold", "font", "outline", "animation", "animate", "highlight", "move", "shadow",
+                                       "glow", "neon", "emoji", "lines", "line", "words", "background"});
+    if (stem(c, {"caption", "subtitle"}) && !names_text_look(c) && !caption_parts &&
+        any(c, {"style", "stylish", "restyle", "look", "looks", "design", "theme"}) &&
+        any(c, {"change", "new", "different", "give", "make", "restyle", "apply", "another"}) &&
+        !any(c, {"remove", "delete", "off", "export"}))
+        return make(ChatAction::CaptionStyle);
+    if ((caption_parts || any(c, {"style", "look", "looks", "design", "theme"})) && stem(c, {"caption", "subtitle"}) &&
+        !names_text_look(c))
         return not_understood();
     if (stem(c, {"ramp", "gradual"}) && !stem(c, {"transition", "effect"})) return not_understood();
     return std::nullopt;
@@ -236,8 +247,9 @@ Verdict export_words(const std::string& c) {
 // export and music.
 Verdict whole_video_words(const std::string& c, bool removing) {
     const std::size_t word_count = base::split_white_space(c).size();
-    if (any(c, {"shorten", "make it", "make this", "cut it down", "trim it down", "bring it down", "reduce it",
-                "get it down", "squeeze it", "condense"}) &&
+    if ((any(c, {"shorten", "make it", "make this", "cut it down", "trim it down", "bring it down", "reduce it",
+                 "get it down", "squeeze it", "condense"}) ||
+         (has(c, "video") && any(c, {"make", "put"}))) &&
         !any(c, {"first", "last",   "final",   "from",   "between", "each",    "every",    "clip",  "clips",
                  "speed", "faster", "slower",  "slow",   "fast",    "caption", "captions", "title", "text",
                  "music", "audio",  "volume",  "fade",   "freeze",  "zoom",    "x",        "times", "frames",
@@ -427,8 +439,9 @@ std::optional<ChatStep> volume_in_words(std::string_view c) {
 // The edits of the chosen clip itself: a frozen picture, fades, sound, speed, direction, trims,
 // cuts and deletes.
 std::optional<ChatStep> clip_edit_words(const std::string& c) {
-    const bool has_target =
-        any(c, {"this", "that", "thats", "it", "its", "clip", "clips", "selected", "selection", "video", "everything"});
+    // A place said alone names a clip ("delete the second clip, then mute the third").
+    const bool has_target = any(c, {"this", "that", "thats", "it", "its", "clip", "clips", "selected", "selection",
+                                    "video", "everything", "first", "third", "fourth", "last", "the second"});
     // A frozen picture: "freeze frame", "hold the picture", or the verb on the clip ("freeze it here").
     const bool freeze_verb =
         has(c, "freeze") && any(c, {"it", "this", "clip", "here", "playhead", "video"}) && !has(c, "effect");
@@ -450,6 +463,10 @@ std::optional<ChatStep> clip_edit_words(const std::string& c) {
         if (has(c, "quieter")) return make(ChatAction::Volume, 50.0);
     }
     if (auto step = direction_step(c)) return step;
+    // "turn the second clip down to 50 percent": the volume said.
+    if (any(c, {"turn down", "turn up", "turn it down", "turn it up"}) &&
+        (c.find('%') != std::string::npos || has(c, "percent")))
+        if (const auto v = first_number(c)) return make(ChatAction::Volume, *v);
     if (has(c, "volume")) {
         const auto v = first_number(c);
         if (!v) return volume_in_words(c);
@@ -475,8 +492,17 @@ std::optional<ChatStep> clip_edit_words(const std::string& c) {
     if ((stem(c, {"split"}) || any(c, {"cut", "chop"})) && any(c, {"in half", "half", "halves", "in two"}) &&
         numbers_in(c).empty() && !any(c, {"speed", "volume", "silence", "pauses", "every", "each", "audio"}))
         return make(ChatAction::Split, std::nullopt, "half");
+    // A clip's start or end put at the playhead ("make this clip start here", "is clip ka end yahan tak
+    // trim karo"); what is left after it cut off is its end.
+    if (any(c, {"here", "playhead", "cursor"}) && any(c, {"trim", "cut", "make", "start", "end", "stop"}) &&
+        any(c, {"this", "it", "clip", "rest"}) && numbers_in(c).empty() &&
+        !any(c, {"fade", "go", "jump", "move", "part", "before", "after", "marker", "title", "text", "music"})) {
+        const bool start = any(c, {"start", "beginning"}), end = any(c, {"end", "stop", "rest"});
+        if (start != end) return make(start ? ChatAction::TrimStart : ChatAction::TrimEnd);
+    }
     if ((stem(c, {"split"}) ||
-         any(c, {"cut here", "cut it here", "cut at the playhead", "cut at playhead", "cut this here", "chop"})) &&
+         any(c, {"cut here", "cut it here", "cut at the playhead", "cut at playhead", "cut this here", "chop"}) ||
+         (has(c, "cut") && any(c, {"here", "playhead"}) && base::split_white_space(c).size() <= 5)) &&
         !any(c, {"silence", "pauses", "into", "parts", "pieces", "every", "each", "equal", "equally", "audio"}) &&
         numbers_in(c).empty())
         return make(ChatAction::Split);

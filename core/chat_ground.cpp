@@ -162,8 +162,9 @@ bool action_words_hold(ChatAction a, std::string_view p) {
     case ChatAction::Shorten:
         return (has_ascii_digit(p) || holds(p, {"a minute", "a second"})) &&
                holds(p, {"second", "seconds", "sec", "secs", "s", "minute", "minutes", "min", "mins"}) &&
-               holds(p, {"shorten", "make it", "make this", "cut it down", "trim it down", "bring it down", "reduce it",
-                         "get it down", "squeeze it", "condense"});
+               (holds(p, {"shorten", "make it", "make this", "cut it down", "trim it down", "bring it down",
+                          "reduce it", "get it down", "squeeze it", "condense"}) ||
+                (holds(p, {"video"}) && holds(p, {"make", "put"})));
     case ChatAction::Flip: return holds(p, {"flip", "flipped", "mirror", "mirrored", "mirror image", "palat"});
     case ChatAction::Duplicate: return holds(p, {"duplicate", "copy", "clone", "twice", "another one"});
     case ChatAction::Marker: return holds(p, {"marker", "markers", "mark", "flag", "bookmark"});
@@ -217,7 +218,7 @@ bool action_words_hold(ChatAction a, std::string_view p) {
     case ChatAction::Undo:
         return holds(p, {"undo", "go back", "revert", "scrap", "oops", "take back", "\u0935\u093E\u092A\u0938",
                          "\u092A\u093F\u091B\u0932\u093E", "\u092A\u093F\u091B\u0932\u0947", "wapas", "pichla",
-                         "pichhla", "wapas jao", "back karo"});
+                         "pichhla", "wapas jao", "back karo", "step", "\u0915\u0926\u092E"});
     case ChatAction::Redo:
         return holds(p, {"redo", "put it back", "bring it back", "restore", "\u092B\u093F\u0930 \u0938\u0947",
                          "\u0926\u094B\u092C\u093E\u0930\u093E", "dobara", "phir se"});

@@ -363,7 +363,9 @@ std::string without_clip_number(const std::string& clause) {
         if (i + 2 < w.size() && w[i] == "plus" && w[i + 2] == "clips") w[i + 2] = "clip";
         std::size_t at = i + 1;
         if (noun(w[i]) && (w[at] == "number" || w[at] == "no") && at + 1 < w.size()) ++at;
-        if (noun(w[i]) && count(w[at]) && !(at + 1 < w.size() && unit(w[at + 1]))) {
+        // "clip 3 times faster", "clip 50 percent": the number is an amount of the clip's, not its place.
+        if (noun(w[i]) && count(w[at]) &&
+            !(at + 1 < w.size() && (unit(w[at + 1]) || is_one(w[at + 1], {"times", "x", "percent", "%"})))) {
             w.erase(w.begin() + static_cast<std::ptrdiff_t>(i + 1), w.begin() + static_cast<std::ptrdiff_t>(at + 1));
             break;
         }

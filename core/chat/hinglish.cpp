@@ -188,6 +188,12 @@ constexpr Row words[] = {
     {"pop", {"\u092A\u0949\u092A"}},
     {"wipe", {"\u0935\u093E\u0907\u092A"}},
     {"kit", {"\u0915\u093F\u091F"}},
+    {"frame", {"\u092B\u094D\u0930\u0947\u092E"}},
+    {"auto", {"\u0911\u091F\u094B"}},
+    {"colour", {"\u0915\u0932\u0930"}},
+    {"square", {"chaukor", "chokor", "\u091A\u094C\u0915\u094B\u0930"}},
+    {"circle", {"gola", "\u0917\u094B\u0932\u093E"}},
+    {"here", {"yahan", "yaha", "yahin", "idhar"}},
     // Refusals.
     {"dont", {"mat", "nahi", "nahin", "nhi", "nai", "\u092E\u0924", "\u0928\u0939\u0940\u0902"}},
     // Object and possessive markers, courtesy and filler words: nothing in English.
@@ -232,6 +238,8 @@ constexpr std::string_view seconds_units[] = {"s",
                                               "\u0938\u0947\u0915\u0947\u0923\u094D\u0921"};
 constexpr std::string_view minutes_units[] = {"min", "mins", "minute", "minutes", "minat", "\u092E\u093F\u0928\u091F"};
 
+constexpr std::string_view times_words[] = {"guna", "gunaa", "\u0917\u0941\u0928\u093E"};
+
 // "saadhe teen" is three and a half.
 constexpr std::string_view and_a_half[] = {"saadhe", "sadhe", "\u0938\u093E\u0922\u093C\u0947"};
 
@@ -247,8 +255,9 @@ constexpr Phrase phrases[] = {
     {"at the end", {"end pe", "end par", "end pr", "ant pe", "ant par", "aakhir pe", "last mein", ""}},
     {"at the start", {"shuru pe", "shuru par", "start pe", "", "", "", "", ""}},
     {"play it backwards",
-     {"ulta chalao", "ulta chala do", "ulti chalao", "\u0909\u0932\u094D\u091F\u093E \u091A\u0932\u093E\u0913", "", "",
-      "", ""}},
+     {"ulta chalao", "ulta chala", "ulti chalao", "ulti chala",
+      "\u0909\u0932\u094D\u091F\u093E \u091A\u0932\u093E\u0913", "\u0909\u0932\u094D\u091F\u093E \u091A\u0932\u093E",
+      "\u0909\u0932\u094D\u091F\u0940 \u091A\u0932\u093E\u0913", "\u0909\u0932\u094D\u091F\u0940 \u091A\u0932\u093E"}},
     {"at the end", {"\u0906\u0916\u093F\u0930 \u092E\u0947\u0902", "", "", "", "", "", "", ""}},
     {"at the start",
      {"shuru me", "shuru mein", "shuruat me", "shuruat mein", "start me", "start mein",
@@ -420,9 +429,9 @@ std::optional<std::string_view> english_word(std::string_view w) {
     return std::nullopt;
 }
 
-// A word in Latin letters the tables do not hold: an English word ("style do", "blur kar do").
+// English, as typed or as the tables read a word or phrase ("style do", "blur kar do").
 bool latin_word(std::string_view w) {
-    return !w.empty() && std::ranges::all_of(w, [](char c) { return c >= 'a' && c <= 'z'; });
+    return !w.empty() && std::ranges::all_of(w, [](char c) { return (c >= 'a' && c <= 'z') || c == ' '; });
 }
 
 // The sound of a word as its consonants, in the units both scripts share ("ch", "sh"), vowels and h
@@ -506,12 +515,12 @@ constexpr std::string_view verb_helpers[] = {
 // The English words the readers know beside the step language's own names, which people also write
 // in Devanagari ("वर्टिकल", "स्टेबल").
 constexpr std::string_view spoken_english[] = {
-    "vertical",   "landscape",  "portrait",   "square",  "stable",   "stabilize", "smooth",  "footage",
-    "typewriter", "animation",  "style",      "stylish", "loudness", "balance",   "level",   "timeline",
-    "youtube",    "tiktok",     "highlights", "moments", "vintage",  "branding",  "screen",  "montage",
-    "sticker",    "correction", "background", "camera",  "censor",   "selection", "english", "subtitles",
-    "instagram",  "recipe",     "template",   "sound",   "frame",    "bullet",    "film",    "transparent",
-    "narration",  "auto",       "green",      "colour",  "color",    "filter",    "effect",  "transition"};
+    "vertical",   "landscape",  "portrait",   "square",  "stable",   "stabilize", "smooth",      "footage",
+    "typewriter", "animation",  "style",      "stylish", "loudness", "balance",   "level",       "timeline",
+    "youtube",    "tiktok",     "highlights", "moments", "vintage",  "branding",  "screen",      "montage",
+    "sticker",    "correction", "background", "camera",  "censor",   "selection", "english",     "subtitles",
+    "instagram",  "recipe",     "sound",      "frame",   "bullet",   "film",      "transparent", "narration",
+    "auto",       "green",      "colour",     "color",   "filter",   "effect",    "transition"};
 
 // An English word of the step language written in Devanagari ("रिवाइंड", "चैप्टर"): the word of the
 // step language's own names that sounds the same, when only one does and it has at least three sounds.
@@ -586,6 +595,15 @@ std::optional<std::string> english_form(std::string_view request) {
                 continue;
             }
         }
+        // "do guna", "तीन गुना": so many times.
+        if (i + 1 < t.size() && hd::in(t[i + 1], hd::times_words))
+            if (const auto n = number_word_value(t[i]) ? number_word_value(t[i]) : hd::spelled_number(t[i])) {
+                out.push_back(format_step_number(*n));
+                out.emplace_back("times");
+                ++i;
+                time_at = no_time;
+                continue;
+            }
         if (const auto n = hd::clip_count(t, i)) {
             out.push_back(format_step_number(*n));
             time_at = no_time;
@@ -629,7 +647,7 @@ std::optional<std::string> english_form(std::string_view request) {
             // The helper after a verb ("हटा दो", "फ्लिप कर दीजिए") adds nothing to it; before a unit or
             // next to a clip noun it was read as a number above.
             if (hd::in(w, hd::verb_helpers) && i > 0 && !out.empty() && !number_word_value(out.back()) &&
-                (hd::english_word(t[i - 1]) || hd::loanword(t[i - 1]) || hd::latin_word(t[i - 1])))
+                hd::latin_word(out.back()))
                 continue;
             if (const std::optional<std::string_view> english = hd::english_word(w)) {
                 if (!english->empty()) out.emplace_back(*english);

@@ -79,7 +79,7 @@ TEST(ChatRuleParse, RequestsGiveTheirStepsOrNothing) {
         // Any word of the Hindi tables makes the request Hindi; an infographic keeps its items as typed.
         {"chapters bana do", V{rs(A::Chapters)}},
         {"flowchart bana do: idea, script, video", V{rs(A::Infographic, none, "flow|idea;script;video")}},
-        {"captions thode stylish bana do", none},
+        {"captions thode stylish bana do", V{rs(A::CaptionStyle)}},
         // Amounts in words, the direction's verb split around its clip or not.
         {"speed the last clip up a lot", V{rs(A::Speed, 2)}},
         {"make it a bit slower", V{rs(A::Speed, 0.75)}},
@@ -144,6 +144,21 @@ TEST(ChatRuleParse, RequestsGiveTheirStepsOrNothing) {
         {"have the title fade away", V{rs(A::TextAnimationOut, none, "fade")}},
         {"make the subtitles pop", V{rs(A::CaptionAnimation, none, "pop")}},
         {"baayi taraf zoom karo", V{rs(A::ZoomHere, none, "left")}},
+        // "guna" as times, Latin "yahan" as here, verb-last trims and the video's length.
+        {"pehli clip ko teen guna tez karo", V{rs(A::Speed, 3)}},
+        {"isko yahan se kaato", V{rs(A::Split)}},
+        {"make the clip end here", V{rs(A::TrimEnd)}},
+        {"start this clip at the playhead", V{rs(A::TrimStart)}},
+        {"video ko 45 second ka karo", V{rs(A::Shorten, 45)}},
+        // The captions' look as a whole, undo said as a step back, a volume said with its direction.
+        {"give the subtitles a new style", V{rs(A::CaptionStyle)}},
+        {"make the captions bold", none},
+        {"go back one step", V{rs(A::Undo)}},
+        {"turn the music down to 30%", V{rs(A::Volume, 30)}},
+        // Played backwards and square in Hindi; a place said alone names a clip.
+        {"\u0907\u0938\u0947 \u0909\u0932\u094D\u091F\u0940 \u091A\u0932\u093E\u0913", V{rs(A::Reverse)}},
+        {"video ko chaukor banao", V{rs(A::Format, none, "1:1")}},
+        {"delete the first clip and mute the last", V{rs(A::Delete), rs(A::Mute)}},
         // Dispatcher.
         {"please undo", V{rs(A::Undo)}},
         {"undo the last change", V{rs(A::Undo)}},
