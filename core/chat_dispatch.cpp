@@ -221,7 +221,13 @@ Verdict guard_words(const std::string& c) {
     if ((caption_parts || any(c, {"style", "look", "looks", "design", "theme"})) && stem(c, {"caption", "subtitle"}) &&
         !names_text_look(c))
         return not_understood();
-    if (stem(c, {"ramp", "gradual"}) && !stem(c, {"transition", "effect"})) return not_understood();
+    // A speed ramp by its name ("a bullet time ramp", "montage ramp laga do"); with none, the writer's.
+    if (stem(c, {"ramp", "gradual"}) && !stem(c, {"transition", "effect"})) {
+        if (auto name = best_phrase_match(c, chat_list(ChatList::Ramps), ramp_synonyms());
+            name && has(c, "ramp") && !any(c, std::span<const std::string_view>(adjusting)))
+            return make(ChatAction::Ramp, std::nullopt, std::move(*name));
+        return not_understood();
+    }
     return std::nullopt;
 }
 
@@ -258,8 +264,13 @@ Verdict whole_video_words(const std::string& c, bool removing) {
 
     if (auto step = recognise_clause(c, removing)) return read_as(std::move(step));
 
+    // The loudness evened out, said of the sound as a whole ("normalize the audio", "audio level same kar do").
+    const bool sound_as_a_whole = any(c, {"audio", "sound", "volume", "loudness", "levels", "level"});
     if ((any(c, {"loudness", "loud and quiet", "volume levels", "levels"}) &&
          any(c, {"even", "even out", "level", "balance", "normalise", "normalize", "match", "same", "fix"})) ||
+        (sound_as_a_whole && any(c, {"normalise", "normalize", "level out", "even out", "balance"}) &&
+         !any(c, {"clip", "music", "voice", "voiceover"})) ||
+        (any(c, {"level", "levels"}) && any(c, {"same", "equal", "even"})) ||
         any(c, {"normalise the volume", "normalize the volume", "even out the volume", "even out the sound",
                 "make the volume even", "make the volume the same", "same volume"}))
         return make(ChatAction::Loudness);
@@ -284,10 +295,10 @@ Verdict whole_video_words(const std::string& c, bool removing) {
         return make(ChatAction::Reframe);
     if (auto ratio = aspect_ratio(c)) return make(ChatAction::Format, std::nullopt, std::move(*ratio));
     if (word_count <= 8 && !any(c, {"sync", "at", "in", "after", "before", "from", "start", "end", "beginning"}) &&
-        ((any(c, {"clean", "clean up", "denoise", "enhance", "clearer"}) &&
-          any(c, {"voice", "speech", "audio", "noise"})) ||
-         (any(c, {"remove", "reduce", "get rid of"}) && any(c, {"background noise", "noise", "hiss"}) &&
-          !has(c, "music"))))
+        ((any(c, {"clean", "clean up", "denoise", "enhance", "clearer", "clear"}) &&
+          any(c, {"voice", "speech", "audio", "noise", "volume"})) ||
+         (any(c, {"remove", "reduce", "get rid of", "lower", "less", "cut"}) &&
+          any(c, {"background noise", "noise", "hiss", "echo", "hum"}) && !has(c, "music"))))
         return make(ChatAction::VoiceClean);
     if (Verdict v = export_words(c)) return v;
     if (has(c, "music") && any(c, {"add", "put", "throw", "some", "background"}) && !removing &&
@@ -315,7 +326,8 @@ Verdict text_words(const std::string& c, std::string_view request, bool removing
         std::string text = text_after_phrase(request, triggers);
         if (is_usable_text(text)) return make(ChatAction::Text, 1.0, std::move(text));
     }
-    if (any(c, {"read", "say", "narrate", "voiceover", "voice over"}) && has_says_word(c)) {
+    if ((any(c, {"read", "say", "narrate", "voiceover", "voice over"}) && has_says_word(c)) ||
+        (has(c, "narration") && request.find(':') != std::string_view::npos)) {
         static constexpr std::string_view triggers[] = {
             "out loud:", "out loud", "saying", "says", "read out:", "read out", "say", "read", "narrate", ":"};
         std::string text = text_after_phrase(request, triggers);
@@ -524,6 +536,12 @@ std::optional<ChatStep> dispatch_clause(std::string_view clause, std::string_vie
         any(c, {"remove", "delete", "erase", "take out", "take off", "get rid of", "turn off", "disable", "hide"});
     if (Verdict v = whole_video_words(c, removing)) return *v;
     if (Verdict v = text_words(c, request, removing)) return *v;
+    // The green behind taken away is the green screen ("remove the green background", "peeche ka green hata
+    // do"), not a colour of the picture.
+    if (has(c, "green") && removing &&
+        !any(c, {"text", "title", "caption", "captions", "tint", "filter", "look", "effect"}) &&
+        (any(c, {"background", "screen", "backdrop", "behind", "wall", "curtain"}) || !any(c, {"colour", "color"})))
+        return make(ChatAction::GreenScreen);
     // The sound of a clip turned off or taken away is the clip muted.
     if (any(c, {"sound", "audio", "volume"}) && any(c, {"turn off", "off", "remove", "take out", "get rid of"}) &&
         any(c, {"this", "it", "clip", "selected"}) && !any(c, {"effect", "effects", "noise", "music", "background"}))

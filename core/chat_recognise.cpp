@@ -393,25 +393,32 @@ std::optional<ChatStep> removal_framing_split(const Clause& c) {
 
 std::optional<ChatStep> one_number(const Clause& c) {
     const std::string_view t = c.text;
+    // "the second clip" is a place, not a unit of time.
+    std::string units(t);
+    for (auto at = units.find(" second clip "); at != std::string::npos; at = units.find(" second clip "))
+        units.replace(at, 13, " clip ");
     if (c.numbers.size() != 1 ||
-        any(t, {"every",   "each",   "all",     "caption", "captions", "text",  "title", "music",
-                "audio",   "sound",  "voice",   "how",     "what",     "whats", "dont",  "not",
-                "without", "second", "seconds", "minute",  "minutes",  "times", "x",     "frames"}))
+        any(units, {"every",   "each",   "all",     "caption", "captions", "text",  "title", "music",
+                    "audio",   "sound",  "voice",   "how",     "what",     "whats", "dont",  "not",
+                    "without", "second", "seconds", "minute",  "minutes",  "times", "x",     "frames"}))
         return std::nullopt;
     const double n = c.numbers.front();
     if (any(t, {"transparent", "see through"}) && any(t, {"make", "set", "it", "this"}))
         return make(ChatAction::Set, std::clamp(100 - n, 0.0, 100.0), "opacity");
     if (stem(t, {"rotat", "turn", "tilt"}) && any(t, {"degrees", "degree"}))
         return make(ChatAction::Set, std::min(n, 180.0), "rotation");
-    if (any(t, {"to", "set"})) {
-        static constexpr std::pair<std::string_view, std::string_view> settings_words[] = {
-            {"exposure", "exposure"}, {"brightness", "exposure"},
-            {"contrast", "contrast"}, {"saturation", "saturation"},
-            {"warmth", "warmth"},     {"temperature", "warmth"},
-            {"tint", "tint"},         {"vignette", "vignette"},
-            {"grain", "grain"},       {"glow", "glow"},
-            {"opacity", "opacity"},   {"highlights", "highlights"},
-            {"shadows", "shadows"},   {"rotation", "rotation"}};
+    static constexpr std::pair<std::string_view, std::string_view> settings_words[] = {
+        {"exposure", "exposure"}, {"brightness", "exposure"}, {"contrast", "contrast"}, {"saturation", "saturation"},
+        {"warmth", "warmth"},     {"temperature", "warmth"},  {"tint", "tint"},         {"vignette", "vignette"},
+        {"grain", "grain"},       {"glow", "glow"},           {"opacity", "opacity"},   {"highlights", "highlights"},
+        {"shadows", "shadows"},   {"rotation", "rotation"}};
+    // The setting's name with its number said next to it ("exposure -20", "opacity 50 karo") sets it too.
+    const auto said_with_number = [&](const std::pair<std::string_view, std::string_view>& row) {
+        for (std::size_t i = 0; i + 1 < c.words.size(); ++i)
+            if (c.words[i] == row.first && number_word_value(c.words[i + 1])) return true;
+        return false;
+    };
+    if (any(t, {"to", "set"}) || std::ranges::any_of(settings_words, said_with_number)) {
         for (auto [word, setting] : settings_words)
             if (has(t, word)) {
                 const auto range = set_setting_range(setting);

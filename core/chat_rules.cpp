@@ -443,6 +443,15 @@ std::optional<std::vector<ChatStep>> chat_rule_parse(std::string_view request) {
     // An infographic's items are its own words, kept as typed in any language.
     if (english)
         if (auto step = infographic_request(prepare_text(*english), request)) return std::vector<ChatStep>{*step};
+    // The words after a colon are the new text as typed, in any script ("naya title lagao: Welcome",
+    // "ye bol do: thanks for watching"); the words before it are read in their English form.
+    if (const std::size_t colon = request.find(':'); english && colon != std::string_view::npos) {
+        const std::string_view typed = base::trim_white_space(request.substr(colon + 1));
+        const std::optional<std::string> head = english_form(request.substr(0, colon));
+        if (head && !typed.empty() && !has_non_ascii_letter(*head) &&
+            !any(*head, std::span<const std::string_view>(hindi_words)))
+            return parse_english(*head + ": " + std::string(typed));
+    }
     const std::string_view text = english ? std::string_view(*english) : request;
     if (has_non_ascii_letter(text)) return std::nullopt;
     if (any(english ? *english : p, std::span<const std::string_view>(hindi_words))) return std::nullopt;

@@ -27,6 +27,9 @@ struct Row {
 // Words that are read the same wherever they stand.
 constexpr Row words[] = {
     // Verbs: "karo" is the do-verb of "split karo", "vertical karo", so it reads as "make".
+    {"make", {"karao", "karvao", "karwao", "\u0915\u0930\u093E\u0913", "\u0915\u0930\u0935\u093E\u0913"}},
+    {"bounce", {"uchhalkar", "\u0909\u091B\u0932\u0915\u0930"}},
+    {"make bounce", {"uchhalo", "\u0909\u091B\u093E\u0932\u094B"}},
     {"make", {"karo", "kar", "kardo", "krdo", "kro", "kr", "karna", "karen", "karein", "kijiye", "kijie", "kariye"}},
     {"make",
      {"\u0915\u0930\u094B", "\u0915\u0930", "\u0915\u0930\u0947\u0902", "\u0915\u0940\u091C\u093F\u090F",
@@ -160,6 +163,7 @@ constexpr Row words[] = {
     {"say", {"bol", "bolo", "\u092C\u094B\u0932", "\u092C\u094B\u0932\u094B"}},
     {"apply", {"\u0932\u093E\u0917\u0942"}},
     {"new", {"naya", "nayi", "naye"}},
+    {"curtain", {"parda", "parde", "\u092A\u0930\u094D\u0926\u093E", "\u092A\u0930\u094D\u0926\u0947"}},
     {"left", {"baayi", "baayin", "baen", "\u092C\u093E\u0908\u0902", "\u092C\u093E\u092F\u0940\u0902"}},
     {"right", {"daayi", "daayin", "daen", "\u0926\u093E\u0908\u0902", "\u0926\u093E\u092F\u0940\u0902"}},
     {"side", {"taraf", "\u0924\u0930\u092B\u093C", "\u0924\u0930\u092B"}},
@@ -281,6 +285,10 @@ constexpr Phrase phrases[] = {
       "\u0928\u093F\u0915\u093E\u0932 \u0926\u094B", "", ""}},
     {"put", {"rakh do", "\u0930\u0916 \u0926\u094B", "", "", "", "", "", ""}},
     {"move", {"le jao", "le jaao", "\u0932\u0947 \u091C\u093E\u0913", "", "", "", "", ""}},
+    {"comes in",
+     {"hoke aaye", "hokar aaye", "karke aaye", "\u0939\u094B\u0915\u0930 \u0906\u090F",
+      "\u0915\u0930\u0915\u0947 \u0906\u090F", "", "", ""}},
+    {"same", {"ek jaisa", "ek jaise", "ek jaisi", "\u090F\u0915 \u091C\u0948\u0938\u093E", "", "", "", ""}},
     {"when it leaves",
      {"jaate waqt", "jate waqt", "jaate samay", "\u091C\u093E\u0924\u0947 \u0938\u092E\u092F",
       "\u091C\u093E\u0924\u0947 \u0935\u0915\u093C\u094D\u0924", "", "", ""}},
@@ -577,6 +585,10 @@ std::optional<std::string> english_form(std::string_view request) {
         if (hd::in(word, hd::hinglish_markers) || hd::english_word(word)) hindi = true;
         t.push_back(std::move(word));
     }
+    // So does a phrase of the tables ("title fade hoke aaye").
+    for (std::size_t i = 0; i < t.size() && !hindi; ++i)
+        hindi = std::ranges::any_of(hd::phrases,
+                                    [&](const hd::Phrase& ph) { return hd::matched_length(t, i, ph.hindi) > 0; });
     if (!hindi) return std::nullopt;
     t = hd::join_phrases(std::move(t));
     hd::Tokens out;

@@ -159,6 +159,22 @@ TEST(ChatRuleParse, RequestsGiveTheirStepsOrNothing) {
         {"\u0907\u0938\u0947 \u0909\u0932\u094D\u091F\u0940 \u091A\u0932\u093E\u0913", V{rs(A::Reverse)}},
         {"video ko chaukor banao", V{rs(A::Format, none, "1:1")}},
         {"delete the first clip and mute the last", V{rs(A::Delete), rs(A::Mute)}},
+        // The sound as a whole evened out or cleaned, a ramp by its name, the green behind taken away.
+        {"normalize the sound", V{rs(A::Loudness)}},
+        {"audio ke levels same karo", V{rs(A::Loudness)}},
+        {"remove the hum", V{rs(A::VoiceClean)}},
+        {"awaaz saaf karo", V{rs(A::VoiceClean)}},
+        {"add a hero ramp to this clip", V{rs(A::Ramp, none, "hero")}},
+        {"green wala parda hata do", V{rs(A::GreenScreen)}},
+        // A setting said next to its number; a minus sign is not dropped into a plus.
+        {"contrast 30 karo", V{rs(A::Set, 30, "contrast")}},
+        {"make the second clip 40% transparent", V{rs(A::Set, 60, "opacity")}},
+        {"exposure -20", none},
+        // New words after a colon in Hindi; causative verbs and "coming in".
+        {"naya title daalo: Good Morning", V{rs(A::Text, none, "Good Morning")}},
+        {"narration karo: chalo shuru karein", V{rs(A::Narrate, none, "chalo shuru karein")}},
+        {"clip ko bounce karvao", V{rs(A::Movement, none, "bounce")}},
+        {"title fade hoke aaye", V{rs(A::TextAnimation, none, "fade")}},
         // Dispatcher.
         {"please undo", V{rs(A::Undo)}},
         {"undo the last change", V{rs(A::Undo)}},
