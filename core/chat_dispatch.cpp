@@ -142,9 +142,15 @@ std::optional<std::string> look_name(std::string_view c) {
                                                                               {"cinematic", "cinematic"},
                                                                               {"vintage", "vintage"},
                                                                               {"warm", "warm"},
-                                                                              {"cool", "cool"}};
+                                                                              {"cool", "cool"},
+                                                                              {"movie", "cinematic"},
+                                                                              {"film", "cinematic"},
+                                                                              {"cinema", "cinematic"}};
     for (auto [word, name] : looks)
         if (has(c, word)) {
+            // "an old film look" is the old film effect's, not a look.
+            if (name == "cinematic" && word != "cinematic" && any(c, {"old", "grain", "bars", "bar"}))
+                return std::nullopt;
             if (any(c, {"look", "filter", "make", "apply", "give", "turn", "it", "this"})) return std::string(name);
             return std::nullopt;
         }
@@ -232,7 +238,8 @@ Verdict guard_words(const std::string& c) {
 }
 
 Verdict export_words(const std::string& c) {
-    if (!any(c, {"export", "render"})) return std::nullopt;
+    // Saved as a video file is exported ("save it as mp4"); the project saved is not.
+    if (!any(c, {"export", "render"}) && !(has(c, "save") && any(c, {"mp4", "mov", "webm"}))) return std::nullopt;
     if (any(c, {"caption", "captions", "subtitle", "subtitles", "srt", "audio", "mp3", "wav", "gif", "frame", "still",
                 "thumbnail", "cover", "project", "script", "transcript"}))
         return not_understood();
@@ -277,7 +284,7 @@ Verdict whole_video_words(const std::string& c, bool removing) {
     if (stem(c, {"chapter"}) && any(c, {"add", "make", "create", "generate", "put", "auto", "need", "want"}) &&
         !removing && !has_says_word(c) && !any(c, {"title", "text", "caption", "captions", "says"}))
         return make(ChatAction::Chapters);
-    if (any(c, {"ums", "um", "uhs", "uh", "filler", "fillers", "filler words"}) &&
+    if (any(c, {"ums", "um", "umm", "uhs", "uh", "uhh", "ahs", "ah", "erm", "filler", "fillers", "filler words"}) &&
         any(c, {"remove", "cut", "delete", "get rid of", "take out", "clear", "clean"}))
         return make(ChatAction::Fillers);
     if ((stem(c, {"silen"}) || any(c, {"pauses", "pause", "dead air", "gaps", "quiet"})) &&
@@ -285,8 +292,9 @@ Verdict whole_video_words(const std::string& c, bool removing) {
         !any(c, {"audio", "sound", "volume", "clip"}))
         return make(ChatAction::Silences);
     if (stem(c, {"caption", "subtitl"}) &&
-        any(c, {"add", "make", "generate", "put", "create", "need", "want", "auto", "english", "hindi"}) && !removing &&
-        !any(c, {"srt", "file", "export", "style", "stylish", "look", "looks"}) && !names_text_look(c)) {
+        any(c,
+            {"add", "make", "generate", "put", "create", "need", "want", "auto", "english", "hindi", "transcribe"}) &&
+        !removing && !any(c, {"srt", "file", "export", "style", "stylish", "look", "looks"}) && !names_text_look(c)) {
         const char* language = any(c, {"hindi", "hinglish"}) ? "hi" : has(c, "english") ? "en" : "";
         return make(ChatAction::Captions, std::nullopt, language);
     }
@@ -301,7 +309,7 @@ Verdict whole_video_words(const std::string& c, bool removing) {
           any(c, {"background noise", "noise", "hiss", "echo", "hum"}) && !has(c, "music"))))
         return make(ChatAction::VoiceClean);
     if (Verdict v = export_words(c)) return v;
-    if (has(c, "music") && any(c, {"add", "put", "throw", "some", "background"}) && !removing &&
+    if (any(c, {"music", "song", "soundtrack"}) && any(c, {"add", "put", "throw", "some", "background"}) && !removing &&
         !any(c, {"mute", "quieter", "louder", "fade", "volume"}))
         return make(ChatAction::Music);
     return std::nullopt;
@@ -398,9 +406,13 @@ Verdict look_words(const std::string& c, bool removing) {
             return make(ChatAction::Effect, std::nullopt, "cinema-bars");
         }
     }
+    // What is behind the person blurred or softened, in any order ("mere peeche ka blur karo").
+    const bool blur_behind = any(c, {"blur", "soften", "blurry"}) && any(c, {"behind", "background"}) &&
+                             !any(c, {"face", "faces", "text", "title", "caption", "captions", "sides", "bars"});
     if (!skip_blur_background &&
-        any(c, {"blur the background", "blur background", "blur behind", "blurry background", "background blur",
-                "blur what is behind", "blur whats behind"}) &&
+        (any(c, {"blur the background", "blur background", "blur behind", "blurry background", "background blur",
+                 "blur what is behind", "blur whats behind"}) ||
+         blur_behind) &&
         !removing && !mentions_time_span(c))
         return make(ChatAction::BlurBackground);
     if (auto range = read_range_clause(c)) return read_as(std::move(range));

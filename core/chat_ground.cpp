@@ -166,7 +166,8 @@ bool action_words_hold(ChatAction a, std::string_view p) {
                           "reduce it", "get it down", "squeeze it", "condense"}) ||
                 (holds(p, {"video"}) && holds(p, {"make", "put"})));
     case ChatAction::Flip: return holds(p, {"flip", "flipped", "mirror", "mirrored", "mirror image", "palat"});
-    case ChatAction::Duplicate: return holds(p, {"duplicate", "copy", "clone", "twice", "another one"});
+    case ChatAction::Duplicate:
+        return holds(p, {"duplicate", "copy", "clone", "twice", "another one", "repeat", "again"});
     case ChatAction::Marker: return holds(p, {"marker", "markers", "mark", "flag", "bookmark"});
     case ChatAction::Steady:
         return holds(p, {"steady", "stable", "stabilise", "stabilize", "stabilisation", "stabilization", "shaky",
@@ -182,7 +183,7 @@ bool action_words_hold(ChatAction a, std::string_view p) {
     case ChatAction::BestMoments:
         return holds(p, {"best", "highlight", "highlights", "moments", "viral", "parts", "bits"});
     case ChatAction::Podcast: return has_word(p, "podcast");
-    case ChatAction::Animate: return has_word(p, "from") && has_word(p, "to");
+    case ChatAction::Animate: return has_word(p, "from") && holds(p, {"to", "until", "till"});
     case ChatAction::Select:
         return holds(p, {"select", "pick", "choose", "click", "selection", "the first", "the last", "the next",
                          "the previous", "clip", "all", "everything", "nothing", "deselect"});

@@ -49,7 +49,8 @@ std::optional<double> time_in(const Clause& c, bool after_at = false) {
 bool whole_in(double n, double lo, double hi) { return n >= lo && n < hi && n == std::floor(n); }
 
 std::optional<ChatStep> animate_from_to(const Clause& c) {
-    if (c.numbers.size() != 2 || !has(c.text, "from") || !has(c.text, "to") || c.scope) return std::nullopt;
+    if (c.numbers.size() != 2 || !has(c.text, "from") || !any(c.text, {"to", "until", "till"}) || c.scope)
+        return std::nullopt;
     if (any(c.text, {"cut", "remove", "delete", "keep", "trim", "second", "seconds", "minute", "minutes", "times",
                      "frames", "speed"}))
         return std::nullopt;
@@ -324,7 +325,10 @@ std::optional<ChatStep> clip_phrases(const Clause& c) {
     // A copy made of a clip, the verb or the noun ("copy it", "make a copy of the second clip", "copy banao").
     const bool copy = any(t, {"copy", "copies"}) &&
                       any(t, {"clip", "clips", "this", "it", "shot", "make", "add", "create", "another", "more"});
-    if ((stem(t, {"duplicat"}) || has(t, "clone") || copy) &&
+    // The clip once more ("repeat this clip", "ye clip dobara lagao").
+    const bool again = (has(t, "repeat") || (has(t, "again") && any(t, {"add", "put", "use"}))) &&
+                       any(t, {"clip", "this", "it", "shot"}) && !any(t, {"music", "song", "loop", "looping"});
+    if ((stem(t, {"duplicat"}) || has(t, "clone") || copy || again) &&
         !any(t, {"project", "text", "title", "caption", "captions", "how", "what", "dont", "not"}))
         return make(ChatAction::Duplicate);
     if (stem(t, {"marker"}) && any(t, {"add", "put", "drop", "make", "set", "place", "here", "need", "want"}) &&
@@ -369,12 +373,17 @@ std::optional<ChatStep> removal_framing_split(const Clause& c) {
                     "blurry sides", "blur the edges"}) &&
             !any(t, {"dont", "not"}))
             return make(ChatAction::Fit, std::nullopt, "blur");
-        if (any(t, {"fill the frame", "fill the screen", "fill the whole frame", "fill the whole screen", "fill frame",
-                    "make it fill", "fullscreen it", "full screen it"}) &&
+        // The frame filled or the picture fitted in it, in any order ("screen bhar do", "frame mein fit karo").
+        const bool framed_word = any(t, {"frame", "screen"});
+        if ((any(t, {"fill the frame", "fill the screen", "fill the whole frame", "fill the whole screen", "fill frame",
+                     "make it fill", "fullscreen it", "full screen it"}) ||
+             (has(t, "fill") && framed_word)) &&
             !any(t, {"dont", "not", "how", "what"}))
             return make(ChatAction::Fit, std::nullopt, "fill");
-        if (any(t, {"fit the frame", "fit in the frame", "fit it in the frame", "fit to the frame", "fit the screen",
-                    "fit in the screen", "fit it in", "show the whole picture", "show the whole video", "dont crop"}) &&
+        if ((any(t,
+                 {"fit the frame", "fit in the frame", "fit it in the frame", "fit to the frame", "fit the screen",
+                  "fit in the screen", "fit it in", "show the whole picture", "show the whole video", "dont crop"}) ||
+             (has(t, "fit") && framed_word)) &&
             !any(t, {"how", "what", "not"}))
             return make(ChatAction::Fit, std::nullopt, "fit");
     }

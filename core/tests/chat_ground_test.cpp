@@ -64,6 +64,8 @@ TEST(ChatGround, StepsNeedTheTypedWordsAndNoNegation) {
         {"trim the video to 0:10-0:25", gs(A::KeepRange, std::nullopt, "10-25"), true},
         {"shorten it to a minute", gs(A::Shorten, 60), true},
         {"is clip ko stable karo", gs(A::Steady), true},
+        {"repeat this clip", gs(A::Duplicate), true},
+        {"animate the opacity from 0 till 100", gs(A::Animate, std::nullopt, "opacity|0|100"), true},
         {"bleep damn", gs(A::Bleep), false},
         {"shorten it to 30 seconds", gs(A::Shorten, 30), true},
         {"make it 30 seconds", gs(A::Shorten, 30), true},

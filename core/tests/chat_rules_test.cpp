@@ -175,6 +175,20 @@ TEST(ChatRuleParse, RequestsGiveTheirStepsOrNothing) {
         {"narration karo: chalo shuru karein", V{rs(A::Narrate, none, "chalo shuru karein")}},
         {"clip ko bounce karvao", V{rs(A::Movement, none, "bounce")}},
         {"title fade hoke aaye", V{rs(A::TextAnimation, none, "fade")}},
+        // Fillers and silence in more words, captions transcribed, the video saved as a file, a song.
+        {"get rid of every uhh", V{rs(A::Fillers)}},
+        {"khamoshi hata do", V{rs(A::Silences)}},
+        {"transcribe this video into subtitles", V{rs(A::Captions)}},
+        {"save the video as mp4", V{rs(A::Export)}},
+        {"save the project", none},
+        {"put a song in the background", V{rs(A::Music)}},
+        // What is behind blurred, a movie's look, the frame filled or fitted, a clip repeated, a ramp to a value.
+        {"mere peeche blur kar do", V{rs(A::BlurBackground)}},
+        {"give this clip a movie look", V{rs(A::Look, none, "cinematic")}},
+        {"make the screen fill", V{rs(A::Fit, none, "fill")}},
+        {"picture ko frame mein fit karo", V{rs(A::Fit, none, "fit")}},
+        {"repeat the second clip", V{rs(A::Duplicate)}},
+        {"opacity 20 se 80 tak le jao", V{rs(A::Animate, none, "opacity|20|80")}},
         // Dispatcher.
         {"please undo", V{rs(A::Undo)}},
         {"undo the last change", V{rs(A::Undo)}},
