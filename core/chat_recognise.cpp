@@ -222,6 +222,10 @@ Beat beat_cut(const Clause& c, std::optional<ChatStep>& out) {
 // A short video made as a thing of its own ("make a tiktok", "tiktok video banao", "ek short bana do"),
 // where a frame for one ("make it tiktok", "for reels") is the video's format.
 bool short_made(const Clause& c) {
+    // "lambe video se short nikalo": a short taken from the video.
+    if (any(c.text, {"short", "reel"}) && has(c.text, "from") && has(c.text, "video") &&
+        !any(c.text, {"clip", "clips", "it", "this", "seconds", "second"}))
+        return true;
     if (!any(c.text, {"make", "create"}) || any(c.text, {"it", "this", "for", "into", "format", "size", "ratio"}))
         return false;
     for (std::size_t i = 0; i < c.words.size(); ++i) {
@@ -240,7 +244,9 @@ std::optional<ChatStep> app_features(const Clause& c, bool& stop) {
         !any(t,
              {"how", "what", "whats", "dont", "not", "without", "add a green", "caption", "captions", "text", "title"}))
         return make(ChatAction::GreenScreen);
-    if (has(t, "blur") && any(t, {"face", "faces", "his face", "her face", "their face", "persons face"}) &&
+    // A face blurred, hidden or made unknown ("chehra chhupa do", "anonymize the face").
+    if (any(t, {"blur", "hide", "cover", "anonymize", "anonymise"}) &&
+        any(t, {"face", "faces", "his face", "her face", "their face", "persons face"}) &&
         !any(t, {"how", "what", "whats", "dont", "not", "without", "background", "behind", "except", "but",
                  "everything", "else", "other"}))
         return make(ChatAction::FaceBlur);
@@ -249,8 +255,8 @@ std::optional<ChatStep> app_features(const Clause& c, bool& stop) {
                     "turn it into a short", "make a youtube short", "make a reel", "make shorts"}) ||
             short_made(c))
             return make(ChatAction::MakeShort);
-        if (any(t, {"best moments", "best parts", "best bits", "highlights", "viral moments", "find the moments",
-                    "good moments"}) &&
+        if (any(t, {"best moments", "best parts", "best part", "best bits", "highlights", "viral moments",
+                    "find the moments", "good moments"}) &&
             !any(t, {"shorten", "trim", "cut", "keep"}))
             return make(ChatAction::BestMoments);
         if (has(t, "podcast") && any(t, {"make", "edit", "cut", "switch", "cameras", "camera", "multi", "create"}))

@@ -189,6 +189,11 @@ TEST(ChatRuleParse, RequestsGiveTheirStepsOrNothing) {
         {"picture ko frame mein fit karo", V{rs(A::Fit, none, "fit")}},
         {"repeat the second clip", V{rs(A::Duplicate)}},
         {"opacity 20 se 80 tak le jao", V{rs(A::Animate, none, "opacity|20|80")}},
+        // A face hidden, the best part found, a short taken from the video, "dheere dheere" as slowly.
+        {"chehra chhupa do", V{rs(A::FaceBlur)}},
+        {"find the best part", V{rs(A::BestMoments)}},
+        {"poore video se short nikalo", V{rs(A::MakeShort)}},
+        {"dheere dheere zoom out karo", V{rs(A::Movement, none, "zoom-out")}},
         // Dispatcher.
         {"please undo", V{rs(A::Undo)}},
         {"undo the last change", V{rs(A::Undo)}},
