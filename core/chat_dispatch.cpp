@@ -298,8 +298,9 @@ Verdict whole_video_words(const std::string& c, bool removing) {
         const char* language = any(c, {"hindi", "hinglish"}) ? "hi" : has(c, "english") ? "en" : "";
         return make(ChatAction::Captions, std::nullopt, language);
     }
-    if (stem(c, {"reframe"}) || (any(c, {"face", "speaker", "person"}) &&
-                                 any(c, {"follow", "centered", "centred", "center", "centre", "keep"})))
+    if (stem(c, {"reframe"}) ||
+        (any(c, {"face", "speaker", "person"}) &&
+         any(c, {"follow", "centered", "centred", "center", "centre", "keep", "middle", "in frame", "frame"})))
         return make(ChatAction::Reframe);
     if (auto ratio = aspect_ratio(c)) return make(ChatAction::Format, std::nullopt, std::move(*ratio));
     if (word_count <= 8 && !any(c, {"sync", "at", "in", "after", "before", "from", "start", "end", "beginning"}) &&

@@ -344,9 +344,12 @@ std::optional<ChatStep> clip_phrases(const Clause& c) {
         (any(t, {"stabilise", "stabilize", "stabilisation", "stabilization", "steady", "steadier", "stable", "stabler",
                  "more stable"}) ||
          (any(t, {"shaky", "shake", "shaking", "jitter", "jittery"}) &&
-          any(t, {"fix", "remove", "smooth", "reduce", "stop", "less"}))) &&
+          any(t, {"fix", "remove", "smooth", "reduce", "stop", "less"})) ||
+         // Footage made smooth is steadied ("footage ko smooth karo").
+         (has(t, "smooth") && any(t, {"footage", "video", "clip", "shot"}) &&
+          !any(t, {"zoom", "fade", "motion", "audio", "sound", "voice", "skin", "colour", "color", "speed"}))) &&
         !any(t, {"effect", "transition", "text", "title", "caption", "captions", "add", "how", "what", "dont", "not",
-                 "camera", "every", "each", "all"}))
+                 "every", "each", "all"}))
         return make(ChatAction::Steady);
     if ((any(t, {"auto colour", "auto color", "fix the colour", "fix the color", "fix colours", "fix colors",
                  "colour correct", "color correct", "correct the colour", "correct the color", "colour correction",
@@ -452,7 +455,8 @@ std::optional<ChatStep> recognise_clause(std::string_view clause, bool removing)
     Clause c;
     c.text = clause;
     c.removing = removing;
-    c.no_object = !any(clause, {"it", "this", "clip", "video", "picture", "image", "photo", "footage", "selected"});
+    c.no_object = !any(
+        clause, {"it", "this", "clip", "video", "picture", "image", "photo", "footage", "selected", "shot", "camera"});
     c.scope = any(clause, {"effect", "transition"}) ||
               any(clause, {"text", "title", "caption", "captions", "music", "audio", "sound", "voice", "every", "each",
                            "all", "how", "what", "whats", "why", "dont", "not", "without"}) ||

@@ -73,7 +73,8 @@ constexpr Row words[] = {
     {"show", {"dikhao", "dikha", "dikhaao", "\u0926\u093F\u0916\u093E\u0913", "\u0926\u093F\u0916\u093E"}},
     {"put", {"rakho", "rakh", "\u0930\u0916\u094B", "\u0930\u0916"}},
     {"change", {"badlo", "badal", "\u092C\u0926\u0932\u094B", "\u092C\u0926\u0932"}},
-    {"longer", {"lamba", "lambi", "lambe", "\u0932\u0902\u092C\u093E", "\u0932\u0902\u092C\u0940"}},
+    {"longer",
+     {"lamba", "lambi", "lambe", "\u0932\u0902\u092C\u093E", "\u0932\u0902\u092C\u0940", "\u0932\u0902\u092C\u0947"}},
     {"bottom", {"neeche", "niche", "\u0928\u0940\u091A\u0947"}},
     {"every", {"har", "\u0939\u0930", "pratyek", "\u092A\u094D\u0930\u0924\u094D\u092F\u0947\u0915"}},
     {"video", {"\u0935\u0940\u0921\u093F\u092F\u094B"}},
@@ -167,6 +168,23 @@ constexpr Row words[] = {
      {"\u0939\u093E\u0907\u0932\u093E\u0907\u091F\u094D\u0938", "\u0939\u093E\u0907\u0932\u093E\u0907\u091F"}},
     {"how", {"kaise", "kese", "\u0915\u0948\u0938\u0947"}},
     {"where", {"kahan", "kaha", "kahaan", "\u0915\u0939\u093E\u0901", "\u0915\u0939\u093E\u0902"}},
+    {"like",
+     {"jaisa", "jaisi", "jaise", "\u091C\u0948\u0938\u093E", "\u091C\u0948\u0938\u0940", "\u091C\u0948\u0938\u0947"}},
+    {"green", {"\u0917\u094D\u0930\u0940\u0928"}},
+    {"mask", {"\u092E\u093E\u0938\u094D\u0915"}},
+    {"shaking", {"hilna", "hilta", "\u0939\u093F\u0932\u0928\u093E", "\u0939\u093F\u0932\u0924\u093E"}},
+    {"comes in", {"aaye", "aae", "\u0906\u090F", "\u0906\u092F\u0947"}},
+    {"percent", {"pratishat", "\u092A\u094D\u0930\u0924\u093F\u0936\u0924"}},
+    {"", {"\u0939\u094B\u0902"}},
+    {"saturation", {"\u0938\u0948\u091A\u0941\u0930\u0947\u0936\u0928"}},
+    {"typewriter", {"\u091F\u093E\u0907\u092A\u0930\u093E\u0907\u091F\u0930"}},
+    {"person", {"aadmi", "\u0906\u0926\u092E\u0940"}},
+    {"speaking", {"bolne", "\u092C\u094B\u0932\u0928\u0947"}},
+    {"film", {"filmi", "\u092B\u093C\u093F\u0932\u094D\u092E\u0940", "\u092B\u093F\u0932\u094D\u092E\u0940"}},
+    {"bars",
+     {"pattiyan", "pattiyon", "\u092A\u091F\u094D\u091F\u093F\u092F\u094B\u0902",
+      "\u092A\u091F\u094D\u091F\u093F\u092F\u093E\u0902"}},
+    {"change", {"badalkar", "badal ke", "\u092C\u0926\u0932\u0915\u0930"}},
     {"um", {"\u0909\u092E", "\u0909\u092E\u094D\u092E"}},
     {"ah", {"\u0906\u0939"}},
     {"said", {"bola", "\u092C\u094B\u0932\u093E"}},
@@ -301,6 +319,9 @@ constexpr Phrase phrases[] = {
     {"move", {"le jao", "le jaao", "\u0932\u0947 \u091C\u093E\u0913", "", "", "", "", ""}},
     {"slowly",
      {"dheere dheere", "dhire dhire", "\u0927\u0940\u0930\u0947 \u0927\u0940\u0930\u0947", "", "", "", "", ""}},
+    {"speaker",
+     {"bolne wale", "bolne wala", "\u092C\u094B\u0932\u0928\u0947 \u0935\u093E\u0932\u0947",
+      "\u092C\u094B\u0932\u0928\u0947 \u0935\u093E\u0932\u093E", "", "", "", ""}},
     {"comes in",
      {"hoke aaye", "hokar aaye", "karke aaye", "\u0939\u094B\u0915\u0930 \u0906\u090F",
       "\u0915\u0930\u0915\u0947 \u0906\u090F", "", "", ""}},
@@ -576,7 +597,15 @@ std::optional<std::string> loanword(std::string_view w) {
     std::optional<std::string> found;
     for (const auto& [other, word] : known) {
         if (other != sounds) continue;
-        if (found && *found != word) return std::nullopt;  // two words sound alike: neither is guessed
+        // A word and its plural are one word: the one is kept ("मास्क" for mask and masks).
+        if (found && *found != word) {
+            if (word == *found + "s") continue;
+            if (*found == word + "s") {
+                found = word;
+                continue;
+            }
+            return std::nullopt;  // two words sound alike: neither is guessed
+        }
         found = word;
     }
     return found;

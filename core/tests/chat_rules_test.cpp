@@ -194,6 +194,14 @@ TEST(ChatRuleParse, RequestsGiveTheirStepsOrNothing) {
         {"find the best part", V{rs(A::BestMoments)}},
         {"poore video se short nikalo", V{rs(A::MakeShort)}},
         {"dheere dheere zoom out karo", V{rs(A::Movement, none, "zoom-out")}},
+        // More Devanagari words; footage made smooth, the shaking fixed, a speaker kept in the frame.
+        {"\u092E\u093E\u0938\u094D\u0915 \u0939\u091F\u093E \u0926\u094B", V{rs(A::Remove, none, "mask")}},
+        {"\u0915\u094D\u0932\u093F\u092A \u0915\u094B \u0935\u093F\u0902\u091F\u0947\u091C "
+         "\u091C\u0948\u0938\u093E \u0932\u0941\u0915 \u0926\u094B",
+         V{rs(A::Look, none, "vintage")}},
+        {"make the video footage smooth", V{rs(A::Steady)}},
+        {"camera ka hilna theek karo", V{rs(A::Steady)}},
+        {"bolne wale ko frame mein rakho", V{rs(A::Reframe)}},
         // Dispatcher.
         {"please undo", V{rs(A::Undo)}},
         {"undo the last change", V{rs(A::Undo)}},
