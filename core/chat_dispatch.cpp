@@ -151,7 +151,8 @@ std::optional<std::string> look_name(std::string_view c) {
             // "an old film look" is the old film effect's, not a look.
             if (name == "cinematic" && word != "cinematic" && any(c, {"old", "grain", "bars", "bar"}))
                 return std::nullopt;
-            if (any(c, {"look", "filter", "make", "apply", "give", "turn", "it", "this"})) return std::string(name);
+            if (any(c, {"look", "filter", "style", "make", "apply", "give", "turn", "it", "this"}))
+                return std::string(name);
             return std::nullopt;
         }
     return std::nullopt;
@@ -371,7 +372,7 @@ bool movement_said_as_verb(std::string_view c) {
     const std::string_view t = base::trim_white_space(c);
     return std::ranges::any_of(request_words::zooms,
                                [&](const request_words::ZoomWord& z) { return t.starts_with(z.english); }) ||
-           t.starts_with("pan left") || t.starts_with("pan right");
+           t.starts_with("pan ");
 }
 
 // What a clip looks like and how it moves, and the stretches of the video cut or kept.
@@ -392,13 +393,24 @@ Verdict look_words(const std::string& c, bool removing) {
         return make(ChatAction::Effect);
     }
     if (auto name = best_phrase_match(c, chat_list(ChatList::Movements), movement_synonyms());
-        name && (any(c, {"add", "give", "make", "put", "apply", "use"}) || movement_said_as_verb(c)) && !removing &&
-        !mentions_time_span(c) && !any(c, std::span<const std::string_view>(adjusting)) &&
+        name && (any(c, {"add", "give", "make", "put", "apply", "use", "have", "let"}) || movement_said_as_verb(c)) &&
+        !removing && !mentions_time_span(c) && !any(c, std::span<const std::string_view>(adjusting)) &&
         !any(c, {"transition", "effect", "speed", "ramp", "caption", "silence", "between", "cut", "cuts", "replace",
                  "swap", "instead"}) &&
         // Every clip is named so by the clip readers; any other "every" or "all" is no clip named.
         (has(c, "every clip") || !any(c, {"every", "each", "all", "clips"})))
         return make(ChatAction::Movement, std::nullopt, std::move(*name));
+    // A film's look with its bars is the cinematic mode ("the cinematic film look with bars").
+    if (any(c, {"cinematic", "film", "movie", "cinema"}) && any(c, {"look", "style"}) && any(c, {"bars", "bar"}) &&
+        !removing && !any(c, std::span<const std::string_view>(adjusting)))
+        return make(ChatAction::Cinematic);
+    // An effect said by its own name ("add a camera shake", "add some rain").
+    if (any(c, {"add", "put", "give", "apply"}) && !removing && !mentions_time_span(c) && !mentions_every_cut(c) &&
+        !any(c, std::span<const std::string_view>(adjusting)))
+        // A name that is a step of its own ("rewind") is read as that step.
+        if (auto name = best_phrase_match(c, chat_list(ChatList::Effects), effect_synonyms());
+            name && !chat_action_from_name(*name))
+            return make(ChatAction::Effect, std::nullopt, std::move(*name));
     bool skip_blur_background = false;
     if (any(c, {"cinematic bars", "cinema bars", "black bars", "letterbox"})) {
         if (removing) {
@@ -486,6 +498,9 @@ std::optional<ChatStep> clip_edit_words(const std::string& c) {
     if (!any(c, {"title", "text", "caption", "captions"})) {
         if (has(c, "louder")) return make(ChatAction::Volume, 150.0);
         if (has(c, "quieter")) return make(ChatAction::Volume, 50.0);
+        // "lower the music a lot": its volume lowered.
+        if (has(c, "lower") && any(c, {"this clip", "music", "sound", "audio", "volume"}) && numbers_in(c).empty())
+            return make(ChatAction::Volume, any(c, {"a bit", "a little", "slightly"}) ? 75.0 : 50.0);
     }
     if (auto step = direction_step(c)) return step;
     // "turn the second clip down to 50 percent": the volume said.

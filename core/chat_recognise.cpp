@@ -67,8 +67,8 @@ std::optional<ChatStep> animate_from_to(const Clause& c) {
 
 std::optional<ChatStep> select_go_to_zoom(const Clause& c) {
     const std::string_view t = c.text;
-    if (any(t, {"select", "pick", "choose", "click on", "go to"}) && any(t, {"clip", "clips", "video", "shot"}) &&
-        !any(t, {"every", "each"})) {
+    if (any(t, {"select", "pick", "choose", "click on", "go to", "go back to"}) &&
+        any(t, {"clip", "clips", "video", "shot"}) && !any(t, {"every", "each"})) {
         if (any(t, {"last", "final"})) return make(ChatAction::Select, std::nullopt, "last");
         if (has(t, "next")) return make(ChatAction::Select, std::nullopt, "next");
         if (any(t, {"previous", "prior"})) return make(ChatAction::Select, std::nullopt, "previous");
@@ -268,7 +268,8 @@ std::optional<ChatStep> app_features(const Clause& c, bool& stop) {
     case Beat::Stop: stop = true; return std::nullopt;
     case Beat::None: break;
     }
-    if (any(t, {"brand kit", "my brand", "our brand", "the brand", "brand colours", "brand colors", "branding"}) &&
+    if (any(t, {"brand kit", "my brand", "our brand", "the brand", "brand colours", "brand colors", "branding",
+                "brand"}) &&
         any(t, {"apply", "use", "put", "add", "set"}) &&
         !any(t, {"how", "what", "whats", "dont", "not", "without", "save", "create", "make a"}))
         return make(ChatAction::Brand);
@@ -281,7 +282,7 @@ std::optional<ChatStep> text_phrases(const Clause& c) {
         any(t, {"how", "what", "whats", "why", "dont", "not", "without", "every", "each", "all", "music", "audio",
                 "sound", "voice", "speed", "volume"}))
         return std::nullopt;
-    if (any(t, {"make", "change", "set", "turn", "color", "colour", "colored", "coloured"}))
+    if (any(t, {"make", "change", "set", "turn", "color", "colour", "colored", "coloured", "want"}))
         for (const TextColour& colour : text_colours())
             if (has_colour_word(t, colour.name)) {
                 if (!any(t, {"background", "box", "outline", "shadow", "highlight"}))
@@ -337,7 +338,10 @@ std::optional<ChatStep> clip_phrases(const Clause& c) {
     if ((stem(t, {"duplicat"}) || has(t, "clone") || copy || again) &&
         !any(t, {"project", "text", "title", "caption", "captions", "how", "what", "dont", "not"}))
         return make(ChatAction::Duplicate);
-    if (stem(t, {"marker"}) && any(t, {"add", "put", "drop", "make", "set", "place", "here", "need", "want"}) &&
+    // A marker, or the spot marked ("mark this spot").
+    const bool marked = has(t, "mark") && any(t, {"spot", "here", "this", "point", "moment", "place"});
+    if ((marked ||
+         (stem(t, {"marker"}) && any(t, {"add", "put", "drop", "make", "set", "place", "here", "need", "want"}))) &&
         !c.removing && !any(t, {"chapter", "chapters", "youtube", "how", "what", "dont", "not"}))
         return make(ChatAction::Marker, time_in(c));
     if (!c.no_object &&

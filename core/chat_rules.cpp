@@ -291,8 +291,8 @@ std::optional<ChatStep> clause_on_named_clip(std::string_view clause, std::strin
     // A title's or the captions' size and place are the text size and text position of those clips.
     if (any(clause, {"title", "heading", "the text", "captions", "subtitles", "caption", "subtitle"}) &&
         !any(clause, {"how", "what", "why", "where"})) {
-        if (any(clause, {"bigger", "larger"})) return make(ChatAction::Set, 125.0, "text-size");
-        if (has(clause, "smaller")) return make(ChatAction::Set, 80.0, "text-size");
+        if (any(clause, {"bigger", "larger", "enlarge"})) return make(ChatAction::Set, 125.0, "text-size");
+        if (any(clause, {"smaller", "shrink"})) return make(ChatAction::Set, 80.0, "text-size");
         // Its place on the picture, as a percent from the top.
         if (any(clause, {"put", "move", "place", "make", "show", "position"}) || !numbers_in(clause).empty()) {
             if (any(clause, {"top", "upper"})) return make(ChatAction::Set, 15.0, "text-position");
@@ -606,6 +606,8 @@ constexpr PhraseSynonym movement_synonym_rows[] = {{"zoom in slowly", "zoom-in"}
                                                    {"zoom out slowly", "zoom-out"},
                                                    {"pan left", "pan-left"},
                                                    {"pan right", "pan-right"},
+                                                   {"pan to the left", "pan-left"},
+                                                   {"pan to the right", "pan-right"},
                                                    {"pop in", "pop-in"},
                                                    {"slide in from the left", "slide-in-left"},
                                                    {"slide in from the right", "slide-in-right"},

@@ -202,6 +202,18 @@ TEST(ChatRuleParse, RequestsGiveTheirStepsOrNothing) {
         {"make the video footage smooth", V{rs(A::Steady)}},
         {"camera ka hilna theek karo", V{rs(A::Steady)}},
         {"bolne wale ko frame mein rakho", V{rs(A::Reframe)}},
+        // An effect by its own name, movements with "to the" and "let", the film look with bars.
+        {"add some sparks to this clip", V{rs(A::Effect, none, "electric-sparks")}},
+        {"pan to the right", V{rs(A::Movement, none, "pan-right")}},
+        {"let the clip slide in from the right", V{rs(A::Movement, none, "slide-in-right")}},
+        {"give it the cinematic look with black bars", V{rs(A::Cinematic)}},
+        // The brand, a spot marked, a clip gone back to, the title shrunk, a colour wanted, the music lowered.
+        {"apply brand", V{rs(A::Brand)}},
+        {"mark this moment", V{rs(A::Marker)}},
+        {"go back to the first clip", V{rs(A::Select, 1, "clip")}},
+        {"shrink the title", V{rs(A::Set, 80, "text-size")}},
+        {"I want the captions in yellow", V{rs(A::TextColour, none, "yellow")}},
+        {"lower the song a bit", V{rs(A::Volume, 75)}},
         // Dispatcher.
         {"please undo", V{rs(A::Undo)}},
         {"undo the last change", V{rs(A::Undo)}},
