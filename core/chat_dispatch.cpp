@@ -27,7 +27,13 @@ std::string with_units_apart(const std::string& clause) {
         std::size_t digits = 0;
         while (digits < w.size() && ((w[digits] >= '0' && w[digits] <= '9') || w[digits] == '.')) ++digits;
         const std::string_view unit = w.substr(digits);
-        if (digits > 0 && w[0] != '.' && is_one(unit, {"s", "sec", "secs"}))
+        // "0:20", "1:05": minutes and seconds; "9:16" is a frame.
+        if (digits > 0 && digits <= 2 && unit.size() == 3 && unit[0] == ':' && w != "9:16" &&
+            unit.find_first_not_of("0123456789", 1) == std::string_view::npos && unit[1] < '6') {
+            const int minutes = std::stoi(std::string(w.substr(0, digits)));
+            const int seconds = std::stoi(std::string(unit.substr(1)));
+            out.append(std::to_string(minutes * 60 + seconds)).append(" seconds ");
+        } else if (digits > 0 && w[0] != '.' && is_one(unit, {"s", "sec", "secs"}))
             out.append(w.substr(0, digits)).append(" seconds ");
         else if (digits > 0 && w[0] != '.' && is_one(unit, {"min", "mins"}))
             out.append(w.substr(0, digits)).append(" minutes ");
@@ -63,6 +69,25 @@ std::string with_particle_after_verb(const std::string& clause) {
     return out;
 }
 
+// A do-verb after the verb it does ("undo make", "freeze make": Hindi's "undo karo", "freeze kar do")
+// adds nothing to it.
+std::string without_do_after_verb(const std::string& clause) {
+    static constexpr std::string_view verbs[] = {
+        "undo",   "redo", "split",  "delete", "trim",   "freeze",    "mute",   "unmute", "reverse", "duplicate",
+        "export", "save", "select", "lock",   "unlock", "hide",      "blur",   "fix",    "censor",  "bleep",
+        "beep",   "flip", "mirror", "rewind", "crop",   "stabilize", "render", "zoom",   "fade"};
+    std::vector<std::string_view> words = base::split_white_space(clause);
+    std::string out = " ";
+    for (std::size_t i = 0; i < words.size(); ++i)
+        if (!(i > 0 && words[i] == "make" && std::ranges::find(verbs, words[i - 1]) != std::end(verbs)))
+            out.append(words[i]).append(" ");
+    return out;
+}
+
+std::string fmt_pair(std::string_view lead, std::string_view amount, std::string_view unit) {
+    return " " + std::string(lead) + " " + std::string(amount) + " " + std::string(unit) + " ";
+}
+
 std::string cleaned(std::string_view clause) {
     std::string out(clause);
     for (std::string_view phrase : {" please ", " pls ", " can you ", " could you ", " would you ", " hey ", " umm ",
@@ -72,7 +97,14 @@ std::string cleaned(std::string_view clause) {
             for (auto at = out.find(phrase); at != std::string::npos; at = out.find(phrase, at + 1))
                 out.replace(at, phrase.size(), " ");
     }
-    return with_particle_after_verb(with_units_apart(out));
+    // "for a second", "by a minute": one of the unit.
+    for (std::string_view lead : {"for", "to", "by"})
+        for (std::string_view unit : {"second", "minute"}) {
+            const std::string from = fmt_pair(lead, "a", unit), to = fmt_pair(lead, "1", std::string(unit) + "s");
+            for (auto at = out.find(from); at != std::string::npos; at = out.find(from, at + 1))
+                out.replace(at, from.size(), to);
+        }
+    return with_particle_after_verb(without_do_after_verb(with_units_apart(out)));
 }
 
 std::optional<double> shorten_length(std::string_view c) {
@@ -110,10 +142,17 @@ std::optional<std::string> look_name(std::string_view c) {
                                                                               {"cinematic", "cinematic"},
                                                                               {"vintage", "vintage"},
                                                                               {"warm", "warm"},
-                                                                              {"cool", "cool"}};
+                                                                              {"cool", "cool"},
+                                                                              {"movie", "cinematic"},
+                                                                              {"film", "cinematic"},
+                                                                              {"cinema", "cinematic"}};
     for (auto [word, name] : looks)
         if (has(c, word)) {
-            if (any(c, {"look", "filter", "make", "apply", "give", "turn", "it", "this"})) return std::string(name);
+            // "an old film look" is the old film effect's, not a look.
+            if (name == "cinematic" && word != "cinematic" && any(c, {"old", "grain", "bars", "bar"}))
+                return std::nullopt;
+            if (any(c, {"look", "filter", "style", "make", "apply", "give", "turn", "it", "this"}))
+                return std::string(name);
             return std::nullopt;
         }
     return std::nullopt;
@@ -141,6 +180,21 @@ using Verdict = std::optional<std::optional<ChatStep>>;
 Verdict not_understood() { return Verdict(std::in_place); }
 Verdict read_as(std::optional<ChatStep> step) { return Verdict(std::in_place, std::move(step)); }
 
+std::optional<ChatAction> undo_said_with_its_change(std::string_view whole) {
+    const std::vector<std::string_view> words = base::split_white_space(whole);
+    std::optional<ChatAction> verb;
+    for (std::string_view w : words) {
+        if (w == "undo" || w == "redo") {
+            if (verb) return std::nullopt;
+            verb = w == "undo" ? ChatAction::Undo : ChatAction::Redo;
+        } else if (!is_one(w, {"the", "last", "thing", "change", "edit", "step", "that", "it", "this", "one",
+                               "actually", "again", "previous"})) {
+            return std::nullopt;
+        }
+    }
+    return verb;
+}
+
 // Undo and redo said alone; questions, refusals and the caption and ramp words the rules leave to
 // the model.
 Verdict guard_words(const std::string& c) {
@@ -151,22 +205,42 @@ Verdict guard_words(const std::string& c) {
         if (whole == w) return make(ChatAction::Undo);
     for (std::string_view w : {"redo", "redo it", "redo that", "redo this", "redo the last change"})
         if (whole == w) return make(ChatAction::Redo);
+    // "undo the last thing", "actually redo it": the verb with words that point at one change only.
+    if (const std::optional<ChatAction> one = undo_said_with_its_change(whole)) return make(*one);
+    // "go back a step", "remove the last change": the last change taken back.
+    if ((has(c, "step") && any(c, {"back", "behind"}) && !any(c, {"clip", "clips", "playhead"})) ||
+        (any(c, {"change", "edit"}) && any(c, {"last", "previous"}) && any(c, {"remove", "take back", "cancel"})))
+        return make(ChatAction::Undo);
     if (any(c, {"how", "hows", "where", "wheres", "what", "whats", "why", "whys", "explain", "difference", "undo",
                 "redo"}))
         return not_understood();
     // The captions' colour and size are the text colour and text size steps, read on; their other looks
     // are the caption style's.
-    if (any(c,
-            {"bold",      "font", "outline", "style", "look", "looks", "design", "theme", "animation", "animate",
-             "highlight", "move", "shadow",  "glow",  "neon", "emoji", "lines",  "line",  "words",     "background"}) &&
-        stem(c, {"caption", "subtitle"}) && !names_text_look(c))
+    // The captions' look said as a whole ("restyle the subtitles", "captions ka style badlo") is the
+    // caption style, which asks which one when none is named.
+    const bool caption_parts = any(c, {"bold", "font", "outline", "animation", "animate", "highlight", "move", "shadow",
+                                       "glow", "neon", "emoji", "lines", "line", "words", "background"});
+    if (stem(c, {"caption", "subtitle"}) && !names_text_look(c) && !caption_parts &&
+        any(c, {"style", "stylish", "restyle", "look", "looks", "design", "theme"}) &&
+        any(c, {"change", "new", "different", "give", "make", "restyle", "apply", "another"}) &&
+        !any(c, {"remove", "delete", "off", "export"}))
+        return make(ChatAction::CaptionStyle);
+    if ((caption_parts || any(c, {"style", "look", "looks", "design", "theme"})) && stem(c, {"caption", "subtitle"}) &&
+        !names_text_look(c))
         return not_understood();
-    if (stem(c, {"ramp", "gradual"}) && !stem(c, {"transition", "effect"})) return not_understood();
+    // A speed ramp by its name ("a bullet time ramp", "montage ramp laga do"); with none, the writer's.
+    if (stem(c, {"ramp", "gradual"}) && !stem(c, {"transition", "effect"})) {
+        if (auto name = best_phrase_match(c, chat_list(ChatList::Ramps), ramp_synonyms());
+            name && has(c, "ramp") && !any(c, std::span<const std::string_view>(adjusting)))
+            return make(ChatAction::Ramp, std::nullopt, std::move(*name));
+        return not_understood();
+    }
     return std::nullopt;
 }
 
 Verdict export_words(const std::string& c) {
-    if (!any(c, {"export", "render"})) return std::nullopt;
+    // Saved as a video file is exported ("save it as mp4"); the project saved is not.
+    if (!any(c, {"export", "render"}) && !(has(c, "save") && any(c, {"mp4", "mov", "webm"}))) return std::nullopt;
     if (any(c, {"caption", "captions", "subtitle", "subtitles", "srt", "audio", "mp3", "wav", "gif", "frame", "still",
                 "thumbnail", "cover", "project", "script", "transcript"}))
         return not_understood();
@@ -187,8 +261,9 @@ Verdict export_words(const std::string& c) {
 // export and music.
 Verdict whole_video_words(const std::string& c, bool removing) {
     const std::size_t word_count = base::split_white_space(c).size();
-    if (any(c, {"shorten", "make it", "make this", "cut it down", "trim it down", "bring it down", "reduce it",
-                "get it down", "squeeze it", "condense"}) &&
+    if ((any(c, {"shorten", "make it", "make this", "cut it down", "trim it down", "bring it down", "reduce it",
+                 "get it down", "squeeze it", "condense"}) ||
+         (has(c, "video") && any(c, {"make", "put"}))) &&
         !any(c, {"first", "last",   "final",   "from",   "between", "each",    "every",    "clip",  "clips",
                  "speed", "faster", "slower",  "slow",   "fast",    "caption", "captions", "title", "text",
                  "music", "audio",  "volume",  "fade",   "freeze",  "zoom",    "x",        "times", "frames",
@@ -197,15 +272,20 @@ Verdict whole_video_words(const std::string& c, bool removing) {
 
     if (auto step = recognise_clause(c, removing)) return read_as(std::move(step));
 
+    // The loudness evened out, said of the sound as a whole ("normalize the audio", "audio level same kar do").
+    const bool sound_as_a_whole = any(c, {"audio", "sound", "volume", "loudness", "levels", "level"});
     if ((any(c, {"loudness", "loud and quiet", "volume levels", "levels"}) &&
          any(c, {"even", "even out", "level", "balance", "normalise", "normalize", "match", "same", "fix"})) ||
+        (sound_as_a_whole && any(c, {"normalise", "normalize", "level out", "even out", "balance"}) &&
+         !any(c, {"clip", "music", "voice", "voiceover"})) ||
+        (any(c, {"level", "levels"}) && any(c, {"same", "equal", "even"})) ||
         any(c, {"normalise the volume", "normalize the volume", "even out the volume", "even out the sound",
                 "make the volume even", "make the volume the same", "same volume"}))
         return make(ChatAction::Loudness);
     if (stem(c, {"chapter"}) && any(c, {"add", "make", "create", "generate", "put", "auto", "need", "want"}) &&
         !removing && !has_says_word(c) && !any(c, {"title", "text", "caption", "captions", "says"}))
         return make(ChatAction::Chapters);
-    if (any(c, {"ums", "um", "uhs", "uh", "filler", "fillers", "filler words"}) &&
+    if (any(c, {"ums", "um", "umm", "uhs", "uh", "uhh", "ahs", "ah", "erm", "filler", "fillers", "filler words"}) &&
         any(c, {"remove", "cut", "delete", "get rid of", "take out", "clear", "clean"}))
         return make(ChatAction::Fillers);
     if ((stem(c, {"silen"}) || any(c, {"pauses", "pause", "dead air", "gaps", "quiet"})) &&
@@ -213,23 +293,25 @@ Verdict whole_video_words(const std::string& c, bool removing) {
         !any(c, {"audio", "sound", "volume", "clip"}))
         return make(ChatAction::Silences);
     if (stem(c, {"caption", "subtitl"}) &&
-        any(c, {"add", "make", "generate", "put", "create", "need", "want", "auto", "english", "hindi"}) && !removing &&
-        !any(c, {"srt", "file", "export", "style", "stylish", "look", "looks"}) && !names_text_look(c)) {
+        any(c,
+            {"add", "make", "generate", "put", "create", "need", "want", "auto", "english", "hindi", "transcribe"}) &&
+        !removing && !any(c, {"srt", "file", "export", "style", "stylish", "look", "looks"}) && !names_text_look(c)) {
         const char* language = any(c, {"hindi", "hinglish"}) ? "hi" : has(c, "english") ? "en" : "";
         return make(ChatAction::Captions, std::nullopt, language);
     }
-    if (stem(c, {"reframe"}) || (any(c, {"face", "speaker", "person"}) &&
-                                 any(c, {"follow", "centered", "centred", "center", "centre", "keep"})))
+    if (stem(c, {"reframe"}) ||
+        (any(c, {"face", "speaker", "person"}) &&
+         any(c, {"follow", "centered", "centred", "center", "centre", "keep", "middle", "in frame", "frame"})))
         return make(ChatAction::Reframe);
     if (auto ratio = aspect_ratio(c)) return make(ChatAction::Format, std::nullopt, std::move(*ratio));
     if (word_count <= 8 && !any(c, {"sync", "at", "in", "after", "before", "from", "start", "end", "beginning"}) &&
-        ((any(c, {"clean", "clean up", "denoise", "enhance", "clearer"}) &&
-          any(c, {"voice", "speech", "audio", "noise"})) ||
-         (any(c, {"remove", "reduce", "get rid of"}) && any(c, {"background noise", "noise", "hiss"}) &&
-          !has(c, "music"))))
+        ((any(c, {"clean", "clean up", "denoise", "enhance", "clearer", "clear"}) &&
+          any(c, {"voice", "speech", "audio", "noise", "volume"})) ||
+         (any(c, {"remove", "reduce", "get rid of", "lower", "less", "cut"}) &&
+          any(c, {"background noise", "noise", "hiss", "echo", "hum"}) && !has(c, "music"))))
         return make(ChatAction::VoiceClean);
     if (Verdict v = export_words(c)) return v;
-    if (has(c, "music") && any(c, {"add", "put", "throw", "some", "background"}) && !removing &&
+    if (any(c, {"music", "song", "soundtrack"}) && any(c, {"add", "put", "throw", "some", "background"}) && !removing &&
         !any(c, {"mute", "quieter", "louder", "fade", "volume"}))
         return make(ChatAction::Music);
     return std::nullopt;
@@ -254,7 +336,8 @@ Verdict text_words(const std::string& c, std::string_view request, bool removing
         std::string text = text_after_phrase(request, triggers);
         if (is_usable_text(text)) return make(ChatAction::Text, 1.0, std::move(text));
     }
-    if (any(c, {"read", "say", "narrate", "voiceover", "voice over"}) && has_says_word(c)) {
+    if ((any(c, {"read", "say", "narrate", "voiceover", "voice over"}) && has_says_word(c)) ||
+        (has(c, "narration") && request.find(':') != std::string_view::npos)) {
         static constexpr std::string_view triggers[] = {
             "out loud:", "out loud", "saying", "says", "read out:", "read out", "say", "read", "narrate", ":"};
         std::string text = text_after_phrase(request, triggers);
@@ -272,12 +355,24 @@ Verdict text_words(const std::string& c, std::string_view request, bool removing
     return std::nullopt;
 }
 
+// An effect asked for with no name of its own ("add an effect", "give it some cool effect").
+bool unnamed_effect(std::string_view c) {
+    const std::vector<std::string_view> words = base::split_white_space(c);
+    for (std::size_t i = 1; i < words.size(); ++i)
+        if (words[i].starts_with("effect") &&
+            !is_one(words[i - 1],
+                    {"a",       "an",  "the",  "some", "any",   "an",  "cool", "nice", "good", "new", "fun",
+                     "another", "add", "give", "put",  "apply", "use", "this", "it",   "clip", "my"}))
+            return false;
+    return true;
+}
+
 // "zoom out the second clip", "pan left": the movement's own words say what to do.
 bool movement_said_as_verb(std::string_view c) {
     const std::string_view t = base::trim_white_space(c);
     return std::ranges::any_of(request_words::zooms,
                                [&](const request_words::ZoomWord& z) { return t.starts_with(z.english); }) ||
-           t.starts_with("pan left") || t.starts_with("pan right");
+           t.starts_with("pan ");
 }
 
 // What a clip looks like and how it moves, and the stretches of the video cut or kept.
@@ -293,16 +388,29 @@ Verdict look_words(const std::string& c, bool removing) {
         if (auto name = best_phrase_match(c, chat_list(ChatList::Effects), effect_synonyms()))
             return make(ChatAction::Effect, std::nullopt, std::move(*name));
         if (best_phrase_match(c, chat_list(ChatList::Transitions), transition_synonyms())) return not_understood();
+        // "a 3d spinning cube effect" names an effect the list lacks: not one to ask which of.
+        if (!unnamed_effect(c)) return not_understood();
         return make(ChatAction::Effect);
     }
     if (auto name = best_phrase_match(c, chat_list(ChatList::Movements), movement_synonyms());
-        name && (any(c, {"add", "give", "make", "put", "apply", "use"}) || movement_said_as_verb(c)) && !removing &&
-        !mentions_time_span(c) && !any(c, std::span<const std::string_view>(adjusting)) &&
+        name && (any(c, {"add", "give", "make", "put", "apply", "use", "have", "let"}) || movement_said_as_verb(c)) &&
+        !removing && !mentions_time_span(c) && !any(c, std::span<const std::string_view>(adjusting)) &&
         !any(c, {"transition", "effect", "speed", "ramp", "caption", "silence", "between", "cut", "cuts", "replace",
                  "swap", "instead"}) &&
         // Every clip is named so by the clip readers; any other "every" or "all" is no clip named.
         (has(c, "every clip") || !any(c, {"every", "each", "all", "clips"})))
         return make(ChatAction::Movement, std::nullopt, std::move(*name));
+    // A film's look with its bars is the cinematic mode ("the cinematic film look with bars").
+    if (any(c, {"cinematic", "film", "movie", "cinema"}) && any(c, {"look", "style"}) && any(c, {"bars", "bar"}) &&
+        !removing && !any(c, std::span<const std::string_view>(adjusting)))
+        return make(ChatAction::Cinematic);
+    // An effect said by its own name ("add a camera shake", "add some rain").
+    if (any(c, {"add", "put", "give", "apply"}) && !removing && !mentions_time_span(c) && !mentions_every_cut(c) &&
+        !any(c, std::span<const std::string_view>(adjusting)))
+        // A name that is a step of its own ("rewind") is read as that step.
+        if (auto name = best_phrase_match(c, chat_list(ChatList::Effects), effect_synonyms());
+            name && !chat_action_from_name(*name))
+            return make(ChatAction::Effect, std::nullopt, std::move(*name));
     bool skip_blur_background = false;
     if (any(c, {"cinematic bars", "cinema bars", "black bars", "letterbox"})) {
         if (removing) {
@@ -311,9 +419,13 @@ Verdict look_words(const std::string& c, bool removing) {
             return make(ChatAction::Effect, std::nullopt, "cinema-bars");
         }
     }
+    // What is behind the person blurred or softened, in any order ("mere peeche ka blur karo").
+    const bool blur_behind = any(c, {"blur", "soften", "blurry"}) && any(c, {"behind", "background"}) &&
+                             !any(c, {"face", "faces", "text", "title", "caption", "captions", "sides", "bars"});
     if (!skip_blur_background &&
-        any(c, {"blur the background", "blur background", "blur behind", "blurry background", "background blur",
-                "blur what is behind", "blur whats behind"}) &&
+        (any(c, {"blur the background", "blur background", "blur behind", "blurry background", "background blur",
+                 "blur what is behind", "blur whats behind"}) ||
+         blur_behind) &&
         !removing && !mentions_time_span(c))
         return make(ChatAction::BlurBackground);
     if (auto range = read_range_clause(c)) return read_as(std::move(range));
@@ -349,29 +461,57 @@ std::optional<ChatStep> direction_step(std::string_view c) {
     return std::nullopt;
 }
 
+// The volume said in words, with no number ("music ki awaaz aadhi", "lower the volume a bit"): half
+// or double, or a direction with its usual amount, half of it for "a bit".
+std::optional<ChatStep> volume_in_words(std::string_view c) {
+    if (has(c, "half")) return make(ChatAction::Volume, 50.0);
+    if (has(c, "double")) return make(ChatAction::Volume, 200.0);
+    const bool down = any(c, {"down", "less", "lower", "decrease", "reduce"});
+    const bool up = any(c, {"up", "more", "raise", "increase", "higher"});
+    if (up == down) return std::nullopt;
+    const bool a_bit = any(c, {"a bit", "a little", "slightly", "somewhat"});
+    return make(ChatAction::Volume, down ? (a_bit ? 75.0 : 50.0) : (a_bit ? 125.0 : 150.0));
+}
+
 // The edits of the chosen clip itself: a frozen picture, fades, sound, speed, direction, trims,
 // cuts and deletes.
 std::optional<ChatStep> clip_edit_words(const std::string& c) {
-    const bool has_target =
-        any(c, {"this", "that", "thats", "it", "its", "clip", "clips", "selected", "selection", "video", "everything"});
-    if (any(c, {"freeze", "hold"}) && any(c, {"frame", "picture"}) && !has(c, "at")) {
+    // A place said alone names a clip ("delete the second clip, then mute the third").
+    const bool has_target = any(c, {"this", "that", "thats", "it", "its", "clip", "clips", "selected", "selection",
+                                    "video", "everything", "first", "third", "fourth", "last", "the second"});
+    // A frozen picture: "freeze frame", "hold the picture", or the verb on the clip ("freeze it here").
+    const bool freeze_verb =
+        has(c, "freeze") && any(c, {"it", "this", "clip", "here", "playhead", "video"}) && !has(c, "effect");
+    if (((any(c, {"freeze", "hold", "pause"}) && any(c, {"frame", "picture"})) || freeze_verb) && !has(c, "at")) {
         std::optional<double> v = first_number(c);
         if (!v) v = spelled_number_value(c);
         return make(ChatAction::Freeze, v.value_or(2.0));
     }
     if (any(c, {"fade in", "fade it in"})) return fade_step(ChatAction::FadeIn, c);
     if (any(c, {"fade out", "fade it out"})) return fade_step(ChatAction::FadeOut, c);
+    // A fade said with no direction fades in at a clip's start and out at its end.
+    if (has(c, "fade") && !any(c, {"in", "out"})) {
+        const bool start = any(c, {"start", "beginning"}), end = any(c, {"end", "ending"});
+        if (start != end) return fade_step(start ? ChatAction::FadeIn : ChatAction::FadeOut, c);
+    }
     // Louder or quieter than it plays now: half as loud again, or half.
     if (!any(c, {"title", "text", "caption", "captions"})) {
         if (has(c, "louder")) return make(ChatAction::Volume, 150.0);
         if (has(c, "quieter")) return make(ChatAction::Volume, 50.0);
+        // "lower the music a lot": its volume lowered.
+        if (has(c, "lower") && any(c, {"this clip", "music", "sound", "audio", "volume"}) && numbers_in(c).empty())
+            return make(ChatAction::Volume, any(c, {"a bit", "a little", "slightly"}) ? 75.0 : 50.0);
     }
     if (auto step = direction_step(c)) return step;
+    // "turn the second clip down to 50 percent": the volume said.
+    if (any(c, {"turn down", "turn up", "turn it down", "turn it up"}) &&
+        (c.find('%') != std::string::npos || has(c, "percent")))
+        if (const auto v = first_number(c)) return make(ChatAction::Volume, *v);
     if (has(c, "volume")) {
+        const auto v = first_number(c);
+        if (!v) return volume_in_words(c);
         if (any(c, {"by", "up", "down", "more", "less", "lower", "raise", "increase", "decrease", "double", "half"}))
             return std::nullopt;
-        const auto v = first_number(c);
-        if (!v) return std::nullopt;
         if (c.find('%') != std::string::npos || has(c, "percent") || *v >= 2) return make(ChatAction::Volume, *v);
         return std::nullopt;
     }
@@ -381,6 +521,10 @@ std::optional<ChatStep> clip_edit_words(const std::string& c) {
     if (auto factor = speed_factor(c)) return make(ChatAction::Speed, *factor);
     if ((stem(c, {"revers"}) || any(c, {"backwards", "backward"})) && has_target && !any(c, {"order", "clips"}))
         return make(ChatAction::Reverse);
+    // The part before the playhead taken away trims the clip's start; the part after it, its end.
+    if (any(c, {"remove", "cut", "delete", "trim", "get rid of"}) && any(c, {"playhead", "here", "cursor"}) &&
+        any(c, {"part", "bit", "portion", "everything"}) && has(c, "before") != has(c, "after"))
+        return make(has(c, "before") ? ChatAction::TrimStart : ChatAction::TrimEnd);
     if (stem(c, {"trim"}) && any(c, {"start", "beginning", "front"}) && any(c, {"playhead", "here", "cursor"}))
         return make(ChatAction::TrimStart);
     if (stem(c, {"trim"}) && has(c, "end") && any(c, {"playhead", "here", "cursor"})) return make(ChatAction::TrimEnd);
@@ -388,8 +532,17 @@ std::optional<ChatStep> clip_edit_words(const std::string& c) {
     if ((stem(c, {"split"}) || any(c, {"cut", "chop"})) && any(c, {"in half", "half", "halves", "in two"}) &&
         numbers_in(c).empty() && !any(c, {"speed", "volume", "silence", "pauses", "every", "each", "audio"}))
         return make(ChatAction::Split, std::nullopt, "half");
+    // A clip's start or end put at the playhead ("make this clip start here", "is clip ka end yahan tak
+    // trim karo"); what is left after it cut off is its end.
+    if (any(c, {"here", "playhead", "cursor"}) && any(c, {"trim", "cut", "make", "start", "end", "stop"}) &&
+        any(c, {"this", "it", "clip", "rest"}) && numbers_in(c).empty() &&
+        !any(c, {"fade", "go", "jump", "move", "part", "before", "after", "marker", "title", "text", "music"})) {
+        const bool start = any(c, {"start", "beginning"}), end = any(c, {"end", "stop", "rest"});
+        if (start != end) return make(start ? ChatAction::TrimStart : ChatAction::TrimEnd);
+    }
     if ((stem(c, {"split"}) ||
-         any(c, {"cut here", "cut it here", "cut at the playhead", "cut at playhead", "cut this here", "chop"})) &&
+         any(c, {"cut here", "cut it here", "cut at the playhead", "cut at playhead", "cut this here", "chop"}) ||
+         (has(c, "cut") && any(c, {"here", "playhead"}) && base::split_white_space(c).size() <= 5)) &&
         !any(c, {"silence", "pauses", "into", "parts", "pieces", "every", "each", "equal", "equally", "audio"}) &&
         numbers_in(c).empty())
         return make(ChatAction::Split);
@@ -411,6 +564,16 @@ std::optional<ChatStep> dispatch_clause(std::string_view clause, std::string_vie
         any(c, {"remove", "delete", "erase", "take out", "take off", "get rid of", "turn off", "disable", "hide"});
     if (Verdict v = whole_video_words(c, removing)) return *v;
     if (Verdict v = text_words(c, request, removing)) return *v;
+    // The green behind taken away is the green screen ("remove the green background", "peeche ka green hata
+    // do"), not a colour of the picture.
+    if (has(c, "green") && removing &&
+        !any(c, {"text", "title", "caption", "captions", "tint", "filter", "look", "effect"}) &&
+        (any(c, {"background", "screen", "backdrop", "behind", "wall", "curtain"}) || !any(c, {"colour", "color"})))
+        return make(ChatAction::GreenScreen);
+    // The sound of a clip turned off or taken away is the clip muted.
+    if (any(c, {"sound", "audio", "volume"}) && any(c, {"turn off", "off", "remove", "take out", "get rid of"}) &&
+        any(c, {"this", "it", "clip", "selected"}) && !any(c, {"effect", "effects", "noise", "music", "background"}))
+        return make(ChatAction::Mute);
     if (Verdict v = look_words(c, removing)) return *v;
     return clip_edit_words(c);
 }

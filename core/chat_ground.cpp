@@ -59,12 +59,16 @@ constexpr std::string_view cut_words[] = {"cut",
                                           "\u0928\u093F\u0915\u093E\u0932",
                                           "\u0928\u093F\u0915\u093E\u0932\u094B",
                                           "mita"};
+// A video trimmed to a span keeps it.
+constexpr std::string_view trim_to_phrases[] = {"trim it to", "trim the video to", "trim this to",
+                                                "trim to",    "trim it down to",   "trim the video down to"};
 constexpr std::string_view keep_phrases[] = {"keep only",      "only keep",     "just keep", "keep just",
                                              "keep the first", "keep the last", "keep from", "keep between"};
 
 bool range_verb_matches(std::string_view p, ChatAction action) {
-    const bool cut = holds(p, cut_words);
-    const bool keep = holds(p, keep_phrases) || holds(p, {"rakho", "\u0930\u0916\u094B"});
+    const bool trimmed_to = holds(p, trim_to_phrases);
+    const bool cut = holds(p, cut_words) && !trimmed_to;
+    const bool keep = holds(p, keep_phrases) || holds(p, {"rakho", "\u0930\u0916\u094B"}) || trimmed_to;
     // Cutting what comes after a time keeps what comes before it.
     if (action == ChatAction::KeepRange && cut && !keep && holds(p, {"after"})) return true;
     return action == ChatAction::CutRange ? cut && !keep : keep && !cut;
@@ -82,11 +86,25 @@ bool says_a_number(std::string_view p) {
     return false;
 }
 
+// A time written as minutes and seconds ("0:20", "1:05").
+bool says_clock_time(std::string_view p) {
+    for (std::string_view w : base::split_white_space(p)) {
+        const std::size_t colon = w.find(':');
+        if (colon == 0 || colon == std::string_view::npos || colon > 2 || w.size() != colon + 3 || w == "9:16")
+            continue;
+        if (std::ranges::all_of(w.substr(0, colon), [](char c) { return c >= '0' && c <= '9'; }) &&
+            std::ranges::all_of(w.substr(colon + 1), [](char c) { return c >= '0' && c <= '9'; }))
+            return true;
+    }
+    return false;
+}
+
 bool says_seconds_amount(std::string_view p) {
-    return says_a_number(p) &&
-           holds(p, {"second", "seconds", "sec", "secs", "s", "\u0938\u0947\u0915\u0902\u0921",
-                     "\u0938\u0947\u0915\u0947\u0902\u0921", "\u0938\u0947\u0915\u0923\u094D\u0921",
-                     "\u0938\u0948\u0915\u0902\u0921", "sekand", "sekund"}) &&
+    return ((says_a_number(p) &&
+             holds(p, {"second", "seconds", "sec", "secs", "s", "\u0938\u0947\u0915\u0902\u0921",
+                       "\u0938\u0947\u0915\u0947\u0902\u0921", "\u0938\u0947\u0915\u0923\u094D\u0921",
+                       "\u0938\u0948\u0915\u0902\u0921", "sekand", "sekund"})) ||
+            says_clock_time(p)) &&
            !targets_clip(p) && !holds(p, {"minute", "minutes", "min", "\u092E\u093F\u0928\u091F"});
 }
 
@@ -142,16 +160,18 @@ bool action_words_hold(ChatAction a, std::string_view p) {
         return holds(p, {"um", "ums", "umm", "uh", "uhs", "filler", "fillers", "clean", "tidy", "polish", "tighten",
                          "tighter", "tight", "edit"});
     case ChatAction::Shorten:
-        return has_ascii_digit(p) &&
+        return (has_ascii_digit(p) || holds(p, {"a minute", "a second"})) &&
                holds(p, {"second", "seconds", "sec", "secs", "s", "minute", "minutes", "min", "mins"}) &&
-               holds(p, {"shorten", "make it", "make this", "cut it down", "trim it down", "bring it down", "reduce it",
-                         "get it down", "squeeze it", "condense"});
+               (holds(p, {"shorten", "make it", "make this", "cut it down", "trim it down", "bring it down",
+                          "reduce it", "get it down", "squeeze it", "condense"}) ||
+                (holds(p, {"video"}) && holds(p, {"make", "put"})));
     case ChatAction::Flip: return holds(p, {"flip", "flipped", "mirror", "mirrored", "mirror image", "palat"});
-    case ChatAction::Duplicate: return holds(p, {"duplicate", "copy", "clone", "twice", "another one"});
+    case ChatAction::Duplicate:
+        return holds(p, {"duplicate", "copy", "clone", "twice", "another one", "repeat", "again"});
     case ChatAction::Marker: return holds(p, {"marker", "markers", "mark", "flag", "bookmark"});
     case ChatAction::Steady:
-        return holds(p, {"steady", "stabilise", "stabilize", "stabilisation", "stabilization", "shaky", "shake",
-                         "shaking", "smooth", "jitter"});
+        return holds(p, {"steady", "stable", "stabilise", "stabilize", "stabilisation", "stabilization", "shaky",
+                         "shake", "shaking", "smooth", "jitter"});
     case ChatAction::AutoColour:
         return holds(p, {"colour", "color", "colours", "colors", "correct", "grade", "auto", "fix"});
     case ChatAction::CaptionStyle: return holds(p, {"caption", "captions", "subtitle", "subtitles", "style"});
@@ -159,14 +179,14 @@ bool action_words_hold(ChatAction a, std::string_view p) {
     case ChatAction::Brand: return holds(p, {"brand", "branding", "brand kit"});
     case ChatAction::FaceBlur: return holds(p, {"face", "faces"});
     case ChatAction::BeatCut: return holds(p, {"beat", "beats", "rhythm"});
-    case ChatAction::MakeShort: return holds(p, {"short", "shorts", "reel", "reels"});
+    case ChatAction::MakeShort: return holds(p, {"short", "shorts", "reel", "reels", "tiktok"});
     case ChatAction::BestMoments:
         return holds(p, {"best", "highlight", "highlights", "moments", "viral", "parts", "bits"});
     case ChatAction::Podcast: return has_word(p, "podcast");
-    case ChatAction::Animate: return has_word(p, "from") && has_word(p, "to");
+    case ChatAction::Animate: return has_word(p, "from") && holds(p, {"to", "until", "till"});
     case ChatAction::Select:
-        return holds(p, {"select", "pick", "choose", "click", "the first", "the last", "the next", "the previous",
-                         "clip", "all", "everything", "nothing", "deselect"});
+        return holds(p, {"select", "pick", "choose", "click", "selection", "the first", "the last", "the next",
+                         "the previous", "clip", "all", "everything", "nothing", "deselect"});
     case ChatAction::GoTo:
         return holds(p, {"go to", "jump", "move the playhead", "playhead", "seek", "skip to", "at", "start", "end"}) &&
                (has_ascii_digit(p) || holds(p, {"start", "beginning", "end"}));
@@ -182,7 +202,7 @@ bool action_words_hold(ChatAction a, std::string_view p) {
             p, {"add", "put", "draw", "make", "insert", "place", "shape", "arrow", "circle", "box", "star", "line"});
     case ChatAction::Track:
     case ChatAction::AddTrack: return holds(p, {"track", "layer"});
-    case ChatAction::Bleep: return has_word(p, "bleep");
+    case ChatAction::Bleep: return holds(p, {"bleep", "beep", "censor"});
     case ChatAction::Templates: return holds(p, {"template", "templates", "ready made", "preset"});
     case ChatAction::Narrate:
         return holds(p, {"narrate", "narration", "voiceover", "voice over", "speak", "read", "say", "says", "saying",
@@ -199,7 +219,7 @@ bool action_words_hold(ChatAction a, std::string_view p) {
     case ChatAction::Undo:
         return holds(p, {"undo", "go back", "revert", "scrap", "oops", "take back", "\u0935\u093E\u092A\u0938",
                          "\u092A\u093F\u091B\u0932\u093E", "\u092A\u093F\u091B\u0932\u0947", "wapas", "pichla",
-                         "pichhla", "wapas jao", "back karo"});
+                         "pichhla", "wapas jao", "back karo", "step", "\u0915\u0926\u092E"});
     case ChatAction::Redo:
         return holds(p, {"redo", "put it back", "bring it back", "restore", "\u092B\u093F\u0930 \u0938\u0947",
                          "\u0926\u094B\u092C\u093E\u0930\u093E", "dobara", "phir se"});
@@ -292,7 +312,7 @@ bool selector_named(std::string_view p, std::string_view s) {
     if (s == "last") return holds(p, {"last", "final", "end"});
     if (s == "next") return holds(p, {"next", "after"});
     if (s == "previous") return holds(p, {"previous", "prior", "before", "back"});
-    if (s == "none") return holds(p, {"nothing", "none", "deselect", "unselect", "clear"});
+    if (s == "none") return holds(p, {"nothing", "none", "deselect", "unselect", "clear", "selection"});
     if (s == "playhead") return holds(p, {"playhead", "here", "cursor", "under", "at"});
     return has_ascii_digit(p) ||
            holds(p, {"second", "third", "fourth", "fifth", "sixth", "seventh", "eighth", "ninth", "tenth", "one", "two",

@@ -37,7 +37,7 @@ bool mentions_setting(std::string_view clause, std::string_view setting) {
         {"opacity", {"transparent", "transparency", "see through"}},
         {"rotation", {"rotate", "turn", "tilt", "angle"}},
         {"size", {"zoom", "bigger", "smaller", "scale", "larger"}},
-        {"text-size", {"bigger", "smaller", "larger", "font"}},
+        {"text-size", {"bigger", "smaller", "larger", "font", "shrink", "enlarge"}},
         {"position-x", {"left", "right"}},
         {"position-y", {"up", "down"}},
         {"volume", {"louder", "quieter"}},

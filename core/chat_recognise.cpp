@@ -49,7 +49,8 @@ std::optional<double> time_in(const Clause& c, bool after_at = false) {
 bool whole_in(double n, double lo, double hi) { return n >= lo && n < hi && n == std::floor(n); }
 
 std::optional<ChatStep> animate_from_to(const Clause& c) {
-    if (c.numbers.size() != 2 || !has(c.text, "from") || !has(c.text, "to") || c.scope) return std::nullopt;
+    if (c.numbers.size() != 2 || !has(c.text, "from") || !any(c.text, {"to", "until", "till"}) || c.scope)
+        return std::nullopt;
     if (any(c.text, {"cut", "remove", "delete", "keep", "trim", "second", "seconds", "minute", "minutes", "times",
                      "frames", "speed"}))
         return std::nullopt;
@@ -66,8 +67,8 @@ std::optional<ChatStep> animate_from_to(const Clause& c) {
 
 std::optional<ChatStep> select_go_to_zoom(const Clause& c) {
     const std::string_view t = c.text;
-    if (any(t, {"select", "pick", "choose", "click on", "go to"}) && any(t, {"clip", "clips", "video", "shot"}) &&
-        !any(t, {"every", "each"})) {
+    if (any(t, {"select", "pick", "choose", "click on", "go to", "go back to"}) &&
+        any(t, {"clip", "clips", "video", "shot"}) && !any(t, {"every", "each"})) {
         if (any(t, {"last", "final"})) return make(ChatAction::Select, std::nullopt, "last");
         if (has(t, "next")) return make(ChatAction::Select, std::nullopt, "next");
         if (any(t, {"previous", "prior"})) return make(ChatAction::Select, std::nullopt, "previous");
@@ -78,15 +79,20 @@ std::optional<ChatStep> select_go_to_zoom(const Clause& c) {
     }
     if (any(t, {"select all", "select everything", "pick everything"}))
         return make(ChatAction::Select, std::nullopt, "all");
-    if (any(t, {"deselect", "unselect", "select nothing", "clear the selection"}))
+    // The selection taken away is nothing selected; its clips deleted are said as such.
+    if (any(t, {"deselect", "unselect", "select nothing", "clear the selection"}) ||
+        (has(t, "selection") && any(t, {"remove", "clear", "hide"}) && !any(t, {"delete", "clip", "clips"})))
         return make(ChatAction::Select, std::nullopt, "none");
-    if (any(t, {"go to", "jump to", "move to", "skip to", "seek to", "move the playhead to"}) &&
+    if ((any(t, {"go to", "jump to", "move to", "skip to", "seek to", "move the playhead to"}) ||
+         (has(t, "playhead") && has(t, "move"))) &&
         !any(t, {"clip", "clips", "tab", "panel", "screen", "home"})) {
         if (any(t, {"the start", "the beginning", "start"}) && c.numbers.empty()) return make(ChatAction::GoTo, 0.0);
         if (auto time = time_in(c)) return make(ChatAction::GoTo, *time);
     }
-    if (any(t, {"zoom in on", "zoom into", "zoom in to", "magnify", "get closer to"}) &&
-        !any(t, {"every", "each", "all", "slowly", "slow"})) {
+    // A zoom toward a place of the picture ("zoom in on the right", "zoom to the left side").
+    const bool toward = any(t, {"zoom in on", "zoom into", "zoom in to", "magnify", "get closer to"}) ||
+                        (has(t, "zoom") && !has(t, "out") && any(t, {"side", "corner", "on", "towards"}));
+    if (toward && !any(t, {"every", "each", "all", "slowly", "slow"})) {
         const bool top = any(t, {"top", "upper"}), bottom = any(t, {"bottom", "lower"});
         const bool left = has(t, "left"), right = has(t, "right");
         const char* place = top && left        ? "top-left"
@@ -133,7 +139,7 @@ std::optional<ChatStep> shape_track_bleep_templates(const Clause& c) {
                  "music", "sound", "track", "marker", "filter", "look"}))
         if (auto name = best_phrase_match(t, chat_list(ChatList::Shapes), shape_synonyms()))
             return make(ChatAction::Shape, std::nullopt, std::move(*name));
-    if (has(t, "track")) {
+    if (any(t, {"track", "layer"})) {
         for (std::string_view op : {"unmute", "mute", "unlock", "lock", "hide", "show"}) {
             if (!has(t, op)) continue;
             if (!c.numbers.empty() && whole_in(c.numbers.front(), 1, 100))
@@ -142,9 +148,14 @@ std::optional<ChatStep> shape_track_bleep_templates(const Clause& c) {
         }
         // A track locked, hidden or muted is no new track ("make the video track unlocked").
         const bool track_op = any(t, {"unmute", "mute", "unlock", "lock", "hide", "show"});
-        if ((any(t, {"add", "new", "make"}) || has(t, "create")) && !c.removing && !track_op)
-            for (std::string_view kind : {"video", "audio", "text"})
-                if (has(t, kind)) return make(ChatAction::AddTrack, std::nullopt, std::string(kind));
+        // A track is named by what goes on it ("a track for the music", "another text track").
+        static constexpr std::pair<std::string_view, std::array<std::string_view, 5>> kinds[] = {
+            {"video", {"video", "picture", "pictures", "photos", "footage"}},
+            {"audio", {"audio", "music", "sound", "song", "voiceover"}},
+            {"text", {"text", "title", "titles", "caption", "captions"}}};
+        if ((any(t, {"add", "new", "make", "another"}) || has(t, "create")) && !c.removing && !track_op)
+            for (const auto& [kind, words] : kinds)
+                if (any(t, words)) return make(ChatAction::AddTrack, std::nullopt, std::string(kind));
     }
     if (any(t, {"bleep", "beep", "censor"}) && has(t, "word")) {
         // "the word damn", or, where the verb comes last, "damn word on bleep".
@@ -193,7 +204,11 @@ Beat beat_cut(const Clause& c, std::optional<ChatStep>& out) {
     out = make(ChatAction::BeatCut);
     const auto every = std::ranges::find(c.words, std::string_view("every"));
     if (every == c.words.end() || every + 1 == c.words.end()) return Beat::Step;
-    const auto count = every_count_word(*(every + 1));
+    std::string_view said = *(every + 1);
+    // "every 2nd beat", "every 4th beat".
+    for (std::string_view suffix : {"nd", "th"})
+        if (said.size() > 2 && said.ends_with(suffix) && said[0] >= '0' && said[0] <= '9') said.remove_suffix(2);
+    const auto count = every_count_word(said);
     if (!count) return Beat::Step;
     const double whole = std::trunc(*count);
     if (whole == 2 || whole == 4) {
@@ -204,6 +219,24 @@ Beat beat_cut(const Clause& c, std::optional<ChatStep>& out) {
     return Beat::Stop;
 }
 
+// A short video made as a thing of its own ("make a tiktok", "tiktok video banao", "ek short bana do"),
+// where a frame for one ("make it tiktok", "for reels") is the video's format.
+bool short_made(const Clause& c) {
+    // "lambe video se short nikalo": a short taken from the video.
+    if (any(c.text, {"short", "reel"}) && has(c.text, "from") && has(c.text, "video") &&
+        !any(c.text, {"clip", "clips", "it", "this", "seconds", "second"}))
+        return true;
+    if (!any(c.text, {"make", "create"}) || any(c.text, {"it", "this", "for", "into", "format", "size", "ratio"}))
+        return false;
+    for (std::size_t i = 0; i < c.words.size(); ++i) {
+        if (!is_one(c.words[i], {"short", "reel", "tiktok"})) continue;
+        const bool article = i > 0 && is_one(c.words[i - 1], {"a", "an"});
+        const bool video = i + 1 < c.words.size() && c.words[i + 1] == "video" && (i == 0 || c.words[i - 1] != "the");
+        if (article || video) return true;
+    }
+    return false;
+}
+
 std::optional<ChatStep> app_features(const Clause& c, bool& stop) {
     const std::string_view t = c.text;
     if (any(t, {"green screen", "greenscreen", "chroma key", "key out the green", "remove the green", "remove green",
@@ -211,16 +244,19 @@ std::optional<ChatStep> app_features(const Clause& c, bool& stop) {
         !any(t,
              {"how", "what", "whats", "dont", "not", "without", "add a green", "caption", "captions", "text", "title"}))
         return make(ChatAction::GreenScreen);
-    if (has(t, "blur") && any(t, {"face", "faces", "his face", "her face", "their face", "persons face"}) &&
+    // A face blurred, hidden or made unknown ("chehra chhupa do", "anonymize the face").
+    if (any(t, {"blur", "hide", "cover", "anonymize", "anonymise"}) &&
+        any(t, {"face", "faces", "his face", "her face", "their face", "persons face"}) &&
         !any(t, {"how", "what", "whats", "dont", "not", "without", "background", "behind", "except", "but",
                  "everything", "else", "other"}))
         return make(ChatAction::FaceBlur);
     if (!c.question) {
         if (any(t, {"make a short", "make me a short", "create a short", "turn this into a short",
-                    "turn it into a short", "make a youtube short", "make a reel", "make shorts"}))
+                    "turn it into a short", "make a youtube short", "make a reel", "make shorts"}) ||
+            short_made(c))
             return make(ChatAction::MakeShort);
-        if (any(t, {"best moments", "best parts", "best bits", "highlights", "viral moments", "find the moments",
-                    "good moments"}) &&
+        if (any(t, {"best moments", "best parts", "best part", "best bits", "highlights", "viral moments",
+                    "find the moments", "good moments"}) &&
             !any(t, {"shorten", "trim", "cut", "keep"}))
             return make(ChatAction::BestMoments);
         if (has(t, "podcast") && any(t, {"make", "edit", "cut", "switch", "cameras", "camera", "multi", "create"}))
@@ -232,7 +268,8 @@ std::optional<ChatStep> app_features(const Clause& c, bool& stop) {
     case Beat::Stop: stop = true; return std::nullopt;
     case Beat::None: break;
     }
-    if (any(t, {"brand kit", "my brand", "our brand", "the brand", "brand colours", "brand colors", "branding"}) &&
+    if (any(t, {"brand kit", "my brand", "our brand", "the brand", "brand colours", "brand colors", "branding",
+                "brand"}) &&
         any(t, {"apply", "use", "put", "add", "set"}) &&
         !any(t, {"how", "what", "whats", "dont", "not", "without", "save", "create", "make a"}))
         return make(ChatAction::Brand);
@@ -245,7 +282,7 @@ std::optional<ChatStep> text_phrases(const Clause& c) {
         any(t, {"how", "what", "whats", "why", "dont", "not", "without", "every", "each", "all", "music", "audio",
                 "sound", "voice", "speed", "volume"}))
         return std::nullopt;
-    if (any(t, {"make", "change", "set", "turn", "color", "colour", "colored", "coloured"}))
+    if (any(t, {"make", "change", "set", "turn", "color", "colour", "colored", "coloured", "want"}))
         for (const TextColour& colour : text_colours())
             if (has_colour_word(t, colour.name)) {
                 if (!any(t, {"background", "box", "outline", "shadow", "highlight"}))
@@ -266,8 +303,15 @@ std::optional<ChatStep> text_phrases(const Clause& c) {
     if (!s && any(t, {"shadow", "drop shadow"})) s = style("no-shadow", "shadow");
     if (!s && any(t, {"lowercase", "lower case", "normal case"})) s = "normal-case";
     if (s) return make(ChatAction::TextStyle, std::nullopt, std::move(*s));
-    if (any(t, {"animation", "animate", "animated", "come in", "comes in", "appear", "appears", "slide in", "fade in",
-                "pop in", "zoom in"}) &&
+    // A title leaving: its animation out ("make the title fade out", "title wipe away").
+    if (any(t, {"out", "leaves", "leave", "leaving", "away", "exit", "exits", "disappear", "disappears"}) &&
+        any(t, {"title", "titles", "text"}) && !any(t, {"caption", "captions", "remove", "stop", "take out"}))
+        for (std::string_view label : chat_list(ChatList::TextAnimations))
+            if (label != "none" && mentions_animation(t, label))
+                return make(ChatAction::TextAnimationOut, std::nullopt, std::string(label));
+    if ((any(t, {"animation", "animate", "animated", "come in", "comes in", "appear", "appears", "slide in", "fade in",
+                 "pop in", "zoom in"}) ||
+         (any(t, {"caption", "captions", "subtitle", "subtitles"}) && any(t, {"pop", "words pop", "pops"}))) &&
         !any(t, {"out", "remove", "stop"})) {
         for (std::string_view label : chat_list(ChatList::TextAnimations)) {
             if (label == "none" || !mentions_animation(t, label)) continue;
@@ -288,22 +332,34 @@ std::optional<ChatStep> clip_phrases(const Clause& c) {
     // A copy made of a clip, the verb or the noun ("copy it", "make a copy of the second clip", "copy banao").
     const bool copy = any(t, {"copy", "copies"}) &&
                       any(t, {"clip", "clips", "this", "it", "shot", "make", "add", "create", "another", "more"});
-    if ((stem(t, {"duplicat"}) || has(t, "clone") || copy) &&
+    // The clip once more ("repeat this clip", "ye clip dobara lagao").
+    const bool again = (has(t, "repeat") || (has(t, "again") && any(t, {"add", "put", "use"}))) &&
+                       any(t, {"clip", "this", "it", "shot"}) && !any(t, {"music", "song", "loop", "looping"});
+    if ((stem(t, {"duplicat"}) || has(t, "clone") || copy || again) &&
         !any(t, {"project", "text", "title", "caption", "captions", "how", "what", "dont", "not"}))
         return make(ChatAction::Duplicate);
-    if (stem(t, {"marker"}) && any(t, {"add", "put", "drop", "make", "set", "place", "here", "need", "want"}) &&
+    // A marker, or the spot marked ("mark this spot").
+    const bool marked = has(t, "mark") && any(t, {"spot", "here", "this", "point", "moment", "place"});
+    if ((marked ||
+         (stem(t, {"marker"}) && any(t, {"add", "put", "drop", "make", "set", "place", "here", "need", "want"}))) &&
         !c.removing && !any(t, {"chapter", "chapters", "youtube", "how", "what", "dont", "not"}))
         return make(ChatAction::Marker, time_in(c));
     if (!c.no_object &&
-        (any(t, {"stabilise", "stabilize", "stabilisation", "stabilization", "steady", "steadier"}) ||
+        (any(t, {"stabilise", "stabilize", "stabilisation", "stabilization", "steady", "steadier", "stable", "stabler",
+                 "more stable"}) ||
          (any(t, {"shaky", "shake", "shaking", "jitter", "jittery"}) &&
-          any(t, {"fix", "remove", "smooth", "reduce", "stop", "less"}))) &&
+          any(t, {"fix", "remove", "smooth", "reduce", "stop", "less"})) ||
+         // Footage made smooth is steadied ("footage ko smooth karo").
+         (has(t, "smooth") && any(t, {"footage", "video", "clip", "shot"}) &&
+          !any(t, {"zoom", "fade", "motion", "audio", "sound", "voice", "skin", "colour", "color", "speed"}))) &&
         !any(t, {"effect", "transition", "text", "title", "caption", "captions", "add", "how", "what", "dont", "not",
-                 "camera", "every", "each", "all"}))
+                 "every", "each", "all"}))
         return make(ChatAction::Steady);
-    if (any(t, {"auto colour", "auto color", "fix the colour", "fix the color", "fix colours", "fix colors",
-                "colour correct", "color correct", "correct the colour", "correct the color", "colour correction",
-                "color correction", "auto grade", "fix the colours", "fix the colors"}) &&
+    if ((any(t, {"auto colour", "auto color", "fix the colour", "fix the color", "fix colours", "fix colors",
+                 "colour correct", "color correct", "correct the colour", "correct the color", "colour correction",
+                 "color correction", "auto grade", "fix the colours", "fix the colors"}) ||
+         (any(t, {"colour", "color", "colours", "colors"}) && any(t, {"fix", "correct", "correction"}) &&
+          !any(t, {"text", "title", "caption", "captions", "one", "two", "filter"}))) &&
         !any(t, {"how", "what", "dont", "not"}))
         return make(ChatAction::AutoColour);
     return std::nullopt;
@@ -330,12 +386,17 @@ std::optional<ChatStep> removal_framing_split(const Clause& c) {
                     "blurry sides", "blur the edges"}) &&
             !any(t, {"dont", "not"}))
             return make(ChatAction::Fit, std::nullopt, "blur");
-        if (any(t, {"fill the frame", "fill the screen", "fill the whole frame", "fill the whole screen", "fill frame",
-                    "make it fill", "fullscreen it", "full screen it"}) &&
+        // The frame filled or the picture fitted in it, in any order ("screen bhar do", "frame mein fit karo").
+        const bool framed_word = any(t, {"frame", "screen"});
+        if ((any(t, {"fill the frame", "fill the screen", "fill the whole frame", "fill the whole screen", "fill frame",
+                     "make it fill", "fullscreen it", "full screen it"}) ||
+             (has(t, "fill") && framed_word)) &&
             !any(t, {"dont", "not", "how", "what"}))
             return make(ChatAction::Fit, std::nullopt, "fill");
-        if (any(t, {"fit the frame", "fit in the frame", "fit it in the frame", "fit to the frame", "fit the screen",
-                    "fit in the screen", "fit it in", "show the whole picture", "show the whole video", "dont crop"}) &&
+        if ((any(t,
+                 {"fit the frame", "fit in the frame", "fit it in the frame", "fit to the frame", "fit the screen",
+                  "fit in the screen", "fit it in", "show the whole picture", "show the whole video", "dont crop"}) ||
+             (has(t, "fit") && framed_word)) &&
             !any(t, {"how", "what", "not"}))
             return make(ChatAction::Fit, std::nullopt, "fit");
     }
@@ -354,25 +415,32 @@ std::optional<ChatStep> removal_framing_split(const Clause& c) {
 
 std::optional<ChatStep> one_number(const Clause& c) {
     const std::string_view t = c.text;
+    // "the second clip" is a place, not a unit of time.
+    std::string units(t);
+    for (auto at = units.find(" second clip "); at != std::string::npos; at = units.find(" second clip "))
+        units.replace(at, 13, " clip ");
     if (c.numbers.size() != 1 ||
-        any(t, {"every",   "each",   "all",     "caption", "captions", "text",  "title", "music",
-                "audio",   "sound",  "voice",   "how",     "what",     "whats", "dont",  "not",
-                "without", "second", "seconds", "minute",  "minutes",  "times", "x",     "frames"}))
+        any(units, {"every",   "each",   "all",     "caption", "captions", "text",  "title", "music",
+                    "audio",   "sound",  "voice",   "how",     "what",     "whats", "dont",  "not",
+                    "without", "second", "seconds", "minute",  "minutes",  "times", "x",     "frames"}))
         return std::nullopt;
     const double n = c.numbers.front();
     if (any(t, {"transparent", "see through"}) && any(t, {"make", "set", "it", "this"}))
         return make(ChatAction::Set, std::clamp(100 - n, 0.0, 100.0), "opacity");
     if (stem(t, {"rotat", "turn", "tilt"}) && any(t, {"degrees", "degree"}))
         return make(ChatAction::Set, std::min(n, 180.0), "rotation");
-    if (any(t, {"to", "set"})) {
-        static constexpr std::pair<std::string_view, std::string_view> settings_words[] = {
-            {"exposure", "exposure"}, {"brightness", "exposure"},
-            {"contrast", "contrast"}, {"saturation", "saturation"},
-            {"warmth", "warmth"},     {"temperature", "warmth"},
-            {"tint", "tint"},         {"vignette", "vignette"},
-            {"grain", "grain"},       {"glow", "glow"},
-            {"opacity", "opacity"},   {"highlights", "highlights"},
-            {"shadows", "shadows"},   {"rotation", "rotation"}};
+    static constexpr std::pair<std::string_view, std::string_view> settings_words[] = {
+        {"exposure", "exposure"}, {"brightness", "exposure"}, {"contrast", "contrast"}, {"saturation", "saturation"},
+        {"warmth", "warmth"},     {"temperature", "warmth"},  {"tint", "tint"},         {"vignette", "vignette"},
+        {"grain", "grain"},       {"glow", "glow"},           {"opacity", "opacity"},   {"highlights", "highlights"},
+        {"shadows", "shadows"},   {"rotation", "rotation"}};
+    // The setting's name with its number said next to it ("exposure -20", "opacity 50 karo") sets it too.
+    const auto said_with_number = [&](const std::pair<std::string_view, std::string_view>& row) {
+        for (std::size_t i = 0; i + 1 < c.words.size(); ++i)
+            if (c.words[i] == row.first && number_word_value(c.words[i + 1])) return true;
+        return false;
+    };
+    if (any(t, {"to", "set"}) || std::ranges::any_of(settings_words, said_with_number)) {
         for (auto [word, setting] : settings_words)
             if (has(t, word)) {
                 const auto range = set_setting_range(setting);
@@ -391,7 +459,8 @@ std::optional<ChatStep> recognise_clause(std::string_view clause, bool removing)
     Clause c;
     c.text = clause;
     c.removing = removing;
-    c.no_object = !any(clause, {"it", "this", "clip", "video", "picture", "image", "photo", "footage", "selected"});
+    c.no_object = !any(
+        clause, {"it", "this", "clip", "video", "picture", "image", "photo", "footage", "selected", "shot", "camera"});
     c.scope = any(clause, {"effect", "transition"}) ||
               any(clause, {"text", "title", "caption", "captions", "music", "audio", "sound", "voice", "every", "each",
                            "all", "how", "what", "whats", "why", "dont", "not", "without"}) ||

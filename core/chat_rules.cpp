@@ -291,8 +291,8 @@ std::optional<ChatStep> clause_on_named_clip(std::string_view clause, std::strin
     // A title's or the captions' size and place are the text size and text position of those clips.
     if (any(clause, {"title", "heading", "the text", "captions", "subtitles", "caption", "subtitle"}) &&
         !any(clause, {"how", "what", "why", "where"})) {
-        if (any(clause, {"bigger", "larger"})) return make(ChatAction::Set, 125.0, "text-size");
-        if (has(clause, "smaller")) return make(ChatAction::Set, 80.0, "text-size");
+        if (any(clause, {"bigger", "larger", "enlarge"})) return make(ChatAction::Set, 125.0, "text-size");
+        if (any(clause, {"smaller", "shrink"})) return make(ChatAction::Set, 80.0, "text-size");
         // Its place on the picture, as a percent from the top.
         if (any(clause, {"put", "move", "place", "make", "show", "position"}) || !numbers_in(clause).empty()) {
             if (any(clause, {"top", "upper"})) return make(ChatAction::Set, 15.0, "text-position");
@@ -363,7 +363,9 @@ std::string without_clip_number(const std::string& clause) {
         if (i + 2 < w.size() && w[i] == "plus" && w[i + 2] == "clips") w[i + 2] = "clip";
         std::size_t at = i + 1;
         if (noun(w[i]) && (w[at] == "number" || w[at] == "no") && at + 1 < w.size()) ++at;
-        if (noun(w[i]) && count(w[at]) && !(at + 1 < w.size() && unit(w[at + 1]))) {
+        // "clip 3 times faster", "clip 50 percent": the number is an amount of the clip's, not its place.
+        if (noun(w[i]) && count(w[at]) &&
+            !(at + 1 < w.size() && (unit(w[at + 1]) || is_one(w[at + 1], {"times", "x", "percent", "%"})))) {
             w.erase(w.begin() + static_cast<std::ptrdiff_t>(i + 1), w.begin() + static_cast<std::ptrdiff_t>(at + 1));
             break;
         }
@@ -441,6 +443,15 @@ std::optional<std::vector<ChatStep>> chat_rule_parse(std::string_view request) {
     // An infographic's items are its own words, kept as typed in any language.
     if (english)
         if (auto step = infographic_request(prepare_text(*english), request)) return std::vector<ChatStep>{*step};
+    // The words after a colon are the new text as typed, in any script ("naya title lagao: Welcome",
+    // "ye bol do: thanks for watching"); the words before it are read in their English form.
+    if (const std::size_t colon = request.find(':'); english && colon != std::string_view::npos) {
+        const std::string_view typed = base::trim_white_space(request.substr(colon + 1));
+        const std::optional<std::string> head = english_form(request.substr(0, colon));
+        if (head && !typed.empty() && !has_non_ascii_letter(*head) &&
+            !any(*head, std::span<const std::string_view>(hindi_words)))
+            return parse_english(*head + ": " + std::string(typed));
+    }
     const std::string_view text = english ? std::string_view(*english) : request;
     if (has_non_ascii_letter(text)) return std::nullopt;
     if (any(english ? *english : p, std::span<const std::string_view>(hindi_words))) return std::nullopt;
@@ -511,10 +522,15 @@ bool mentions_time_span(std::string_view clause) {
 }
 
 std::optional<ChatStep> read_range_clause(std::string_view clause) {
+    // A video trimmed to a span keeps it ("trim the video to 0:10-0:25").
+    const bool trimmed_to = any(clause, {"trim it to", "trim the video to", "trim this to", "trim to",
+                                         "trim it down to", "trim the video down to"});
     const bool cut =
-        any(clause, {"cut", "remove", "delete", "trim", "chop", "drop", "skip", "take out", "get rid of", "cut out"});
+        any(clause, {"cut", "remove", "delete", "trim", "chop", "drop", "skip", "take out", "get rid of", "cut out"}) &&
+        !trimmed_to;
     const bool keep = any(clause, {"keep only", "only keep", "just keep", "keep just", "keep the first",
-                                   "keep the last", "keep from", "keep between"});
+                                   "keep the last", "keep from", "keep between"}) ||
+                      (has(clause, "only") && has(clause, "put")) || trimmed_to;
     if (!cut && !keep) return std::nullopt;
     const ChatAction action = cut ? ChatAction::CutRange : ChatAction::KeepRange;
     if (any(clause, {"silence", "pauses", "noise", "caption", "captions", "music", "audio", "sound", "playhead", "here",
@@ -590,6 +606,8 @@ constexpr PhraseSynonym movement_synonym_rows[] = {{"zoom in slowly", "zoom-in"}
                                                    {"zoom out slowly", "zoom-out"},
                                                    {"pan left", "pan-left"},
                                                    {"pan right", "pan-right"},
+                                                   {"pan to the left", "pan-left"},
+                                                   {"pan to the right", "pan-right"},
                                                    {"pop in", "pop-in"},
                                                    {"slide in from the left", "slide-in-left"},
                                                    {"slide in from the right", "slide-in-right"},

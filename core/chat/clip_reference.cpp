@@ -555,6 +555,13 @@ std::vector<ClipReference> read_clause_references(std::string_view request) {
         ClipReference ref = read_clip_reference(clause);
         if (ref.kind == ClipReference::Kind::None && !out.empty() && crd::says_any(clause, crd::pointing_words))
             ref = out.back();
+        // "…the second clip, and the third": a place said alone after a clip named by its place is a clip.
+        if (ref.kind == ClipReference::Kind::None && !out.empty() && out.back().kind == ClipReference::Kind::Select) {
+            std::string with_noun = " ";
+            for (std::string_view w : base::split_white_space(clause))
+                with_noun.append(w).append(clip_place_word(w) ? " clip " : " ");
+            ref = read_clip_reference(with_noun);
+        }
         out.push_back(std::move(ref));
     }
     return out;

@@ -27,6 +27,9 @@ struct Row {
 // Words that are read the same wherever they stand.
 constexpr Row words[] = {
     // Verbs: "karo" is the do-verb of "split karo", "vertical karo", so it reads as "make".
+    {"make", {"karao", "karvao", "karwao", "\u0915\u0930\u093E\u0913", "\u0915\u0930\u0935\u093E\u0913"}},
+    {"bounce", {"uchhalkar", "\u0909\u091B\u0932\u0915\u0930"}},
+    {"make bounce", {"uchhalo", "\u0909\u091B\u093E\u0932\u094B"}},
     {"make", {"karo", "kar", "kardo", "krdo", "kro", "kr", "karna", "karen", "karein", "kijiye", "kijie", "kariye"}},
     {"make",
      {"\u0915\u0930\u094B", "\u0915\u0930", "\u0915\u0930\u0947\u0902", "\u0915\u0940\u091C\u093F\u090F",
@@ -70,7 +73,8 @@ constexpr Row words[] = {
     {"show", {"dikhao", "dikha", "dikhaao", "\u0926\u093F\u0916\u093E\u0913", "\u0926\u093F\u0916\u093E"}},
     {"put", {"rakho", "rakh", "\u0930\u0916\u094B", "\u0930\u0916"}},
     {"change", {"badlo", "badal", "\u092C\u0926\u0932\u094B", "\u092C\u0926\u0932"}},
-    {"longer", {"lamba", "lambi", "lambe", "\u0932\u0902\u092C\u093E", "\u0932\u0902\u092C\u0940"}},
+    {"longer",
+     {"lamba", "lambi", "lambe", "\u0932\u0902\u092C\u093E", "\u0932\u0902\u092C\u0940", "\u0932\u0902\u092C\u0947"}},
     {"bottom", {"neeche", "niche", "\u0928\u0940\u091A\u0947"}},
     {"every", {"har", "\u0939\u0930", "pratyek", "\u092A\u094D\u0930\u0924\u094D\u092F\u0947\u0915"}},
     {"video", {"\u0935\u0940\u0921\u093F\u092F\u094B"}},
@@ -124,6 +128,108 @@ constexpr Row words[] = {
     {"only", {"\u0938\u093F\u0930\u094D\u092B\u093C", "\u0938\u093F\u0930\u094D\u092B"}},
     {"new", {"\u0928\u092F\u093E", "\u0928\u0908", "\u0928\u092F\u0947"}},
     {"", {"\u0939\u0948", "\u0939\u094B", "\u091C\u093E\u090F"}},
+    // Everyday verbs and nouns of editing, in both scripts.
+    {"remove", {"\u092E\u093F\u091F\u093E", "mita"}},
+    {"play", {"chalao", "chala", "chalado", "\u091A\u0932\u093E\u0913", "\u091A\u0932\u093E"}},
+    {"mute", {"\u091A\u0941\u092A"}},
+    {"select", {"chuno", "chun", "chunlo", "\u091A\u0941\u0928\u094B", "\u091A\u0941\u0928"}},
+    {"find",
+     {"dhundho", "dhoondho", "dhundo", "dhoondh", "dhundh", "\u0922\u0942\u0902\u0922\u094B",
+      "\u0922\u0942\u0901\u0922\u094B", "\u0922\u0942\u0902\u0922", "\u0922\u0941\u0902\u0922\u094B"}},
+    {"open", {"kholo", "khol", "\u0916\u094B\u0932\u094B", "\u0916\u094B\u0932"}},
+    {"hide",
+     {"chhupao", "chhupa", "chupao", "chupa", "chhipao", "chhipa", "\u091B\u093F\u092A\u093E\u0913",
+      "\u091B\u093F\u092A\u093E", "\u091B\u0941\u092A\u093E\u0913", "\u091B\u0941\u092A\u093E"}},
+    {"fix", {"theek", "thik", "\u0920\u0940\u0915"}},
+    {"clean", {"saaf", "\u0938\u093E\u092B\u093C", "\u0938\u093E\u092B"}},
+    {"noise", {"shor", "\u0936\u094B\u0930"}},
+    {"again", {"dobara", "dubara", "\u0926\u094B\u092C\u093E\u0930\u093E"}},
+    {"for", {"liye", "liey", "\u0932\u093F\u090F"}},
+    {"with", {"saath", "\u0938\u093E\u0925"}},
+    {"behind", {"peeche", "piche", "pichhe", "\u092A\u0940\u091B\u0947"}},
+    {"whole",
+     {"poori", "poora", "puri", "pura", "\u092A\u0942\u0930\u0940", "\u092A\u0942\u0930\u093E",
+      "\u092A\u0942\u0930\u0947"}},
+    {"picture", {"tasveer", "\u0924\u0938\u094D\u0935\u0940\u0930"}},
+    {"fill", {"bhar", "bhardo", "\u092D\u0930"}},
+    {"face", {"chehra", "chehre", "\u091A\u0947\u0939\u0930\u093E", "\u091A\u0947\u0939\u0930\u0947"}},
+    {"blur", {"dhundhla", "\u0927\u0941\u0902\u0927\u0932\u093E"}},
+    {"empty", {"khaali", "khali", "\u0916\u093E\u0932\u0940"}},
+    {"back", {"wapas", "vapas", "\u0935\u093E\u092A\u0938"}},
+    {"change", {"\u092C\u0926\u0932\u093E\u0935", "badlav"}},
+    {"step", {"kadam", "\u0915\u0926\u092E"}},
+    {"go", {"jao", "jaao", "\u091C\u093E\u0913"}},
+    {"my", {"meri", "mera", "\u092E\u0947\u0930\u0940", "\u092E\u0947\u0930\u093E", "\u092E\u0947\u0930\u0947"}},
+    {"word", {"shabd", "\u0936\u092C\u094D\u0926"}},
+    {"say", {"bol", "bolo", "\u092C\u094B\u0932", "\u092C\u094B\u0932\u094B"}},
+    {"apply", {"\u0932\u093E\u0917\u0942"}},
+    {"new", {"naya", "nayi", "naye"}},
+    {"highlights",
+     {"\u0939\u093E\u0907\u0932\u093E\u0907\u091F\u094D\u0938", "\u0939\u093E\u0907\u0932\u093E\u0907\u091F"}},
+    {"how", {"kaise", "kese", "\u0915\u0948\u0938\u0947"}},
+    {"where", {"kahan", "kaha", "kahaan", "\u0915\u0939\u093E\u0901", "\u0915\u0939\u093E\u0902"}},
+    {"like",
+     {"jaisa", "jaisi", "jaise", "\u091C\u0948\u0938\u093E", "\u091C\u0948\u0938\u0940", "\u091C\u0948\u0938\u0947"}},
+    {"green", {"\u0917\u094D\u0930\u0940\u0928"}},
+    {"mask", {"\u092E\u093E\u0938\u094D\u0915"}},
+    {"shaking", {"hilna", "hilta", "\u0939\u093F\u0932\u0928\u093E", "\u0939\u093F\u0932\u0924\u093E"}},
+    {"comes in", {"aaye", "aae", "\u0906\u090F", "\u0906\u092F\u0947"}},
+    {"percent", {"pratishat", "\u092A\u094D\u0930\u0924\u093F\u0936\u0924"}},
+    {"", {"\u0939\u094B\u0902"}},
+    {"saturation", {"\u0938\u0948\u091A\u0941\u0930\u0947\u0936\u0928"}},
+    {"typewriter", {"\u091F\u093E\u0907\u092A\u0930\u093E\u0907\u091F\u0930"}},
+    {"person", {"aadmi", "\u0906\u0926\u092E\u0940"}},
+    {"speaking", {"bolne", "\u092C\u094B\u0932\u0928\u0947"}},
+    {"film", {"filmi", "\u092B\u093C\u093F\u0932\u094D\u092E\u0940", "\u092B\u093F\u0932\u094D\u092E\u0940"}},
+    {"bars",
+     {"pattiyan", "pattiyon", "\u092A\u091F\u094D\u091F\u093F\u092F\u094B\u0902",
+      "\u092A\u091F\u094D\u091F\u093F\u092F\u093E\u0902"}},
+    {"change", {"badalkar", "badal ke", "\u092C\u0926\u0932\u0915\u0930"}},
+    {"um", {"\u0909\u092E", "\u0909\u092E\u094D\u092E"}},
+    {"ah", {"\u0906\u0939"}},
+    {"said", {"bola", "\u092C\u094B\u0932\u093E"}},
+    {"that", {"\u091C\u094B", "\u0935\u094B"}},
+    {"silence",
+     {"khamoshi", "chuppi", "\u0916\u093E\u092E\u094B\u0936\u0940", "\u0916\u093C\u093E\u092E\u094B\u0936\u0940"}},
+    {"english",
+     {"angrezi", "angreji", "\u0905\u0902\u0917\u094D\u0930\u0947\u091C\u0940",
+      "\u0905\u0902\u0917\u094D\u0930\u0947\u091C\u093C\u0940"}},
+    {"youtube", {"\u092F\u0942\u091F\u094D\u092F\u0942\u092C"}},
+    {"curtain", {"parda", "parde", "\u092A\u0930\u094D\u0926\u093E", "\u092A\u0930\u094D\u0926\u0947"}},
+    {"left", {"baayi", "baayin", "baen", "\u092C\u093E\u0908\u0902", "\u092C\u093E\u092F\u0940\u0902"}},
+    {"right", {"daayi", "daayin", "daen", "\u0926\u093E\u0908\u0902", "\u0926\u093E\u092F\u0940\u0902"}},
+    {"side", {"taraf", "\u0924\u0930\u092B\u093C", "\u0924\u0930\u092B"}},
+    {"rest", {"baaki", "baki", "\u092C\u093E\u0915\u0940"}},
+    {"part", {"hissa", "hisse", "hisso", "hisson"}},
+    {"only", {"sirf", "bas", "\u092C\u0938"}},
+    // "ek" before a unit or next to a clip noun is one (read above); elsewhere it is the article.
+    {"a", {"ek", "\u090F\u0915"}},
+    // English words people write in Devanagari that are too short to be matched by their sounds.
+    {"look", {"\u0932\u0941\u0915"}},
+    {"lock", {"\u0932\u0949\u0915"}},
+    {"size", {"\u0938\u093E\u0907\u091C\u093C", "\u0938\u093E\u0907\u091C"}},
+    {"set", {"\u0938\u0947\u091F"}},
+    {"fit", {"\u092B\u093F\u091F"}},
+    {"audio", {"\u0911\u0921\u093F\u092F\u094B"}},
+    {"undo", {"\u0905\u0928\u0921\u0942"}},
+    {"redo", {"\u0930\u0940\u0921\u0942"}},
+    {"save", {"\u0938\u0947\u0935"}},
+    {"edit", {"\u090F\u0921\u093F\u091F"}},
+    {"cool", {"\u0915\u0942\u0932"}},
+    {"beat", {"\u092C\u0940\u091F"}},
+    {"time", {"\u091F\u093E\u0907\u092E"}},
+    {"face", {"\u092B\u0947\u0938"}},
+    {"beep", {"\u092C\u0940\u092A"}},
+    {"shadow", {"\u0936\u0948\u0921\u094B"}},
+    {"pop", {"\u092A\u0949\u092A"}},
+    {"wipe", {"\u0935\u093E\u0907\u092A"}},
+    {"kit", {"\u0915\u093F\u091F"}},
+    {"frame", {"\u092B\u094D\u0930\u0947\u092E"}},
+    {"auto", {"\u0911\u091F\u094B"}},
+    {"colour", {"\u0915\u0932\u0930"}},
+    {"square", {"chaukor", "chokor", "\u091A\u094C\u0915\u094B\u0930"}},
+    {"circle", {"gola", "\u0917\u094B\u0932\u093E"}},
+    {"here", {"yahan", "yaha", "yahin", "idhar"}},
     // Refusals.
     {"dont", {"mat", "nahi", "nahin", "nhi", "nai", "\u092E\u0924", "\u0928\u0939\u0940\u0902"}},
     // Object and possessive markers, courtesy and filler words: nothing in English.
@@ -168,6 +274,8 @@ constexpr std::string_view seconds_units[] = {"s",
                                               "\u0938\u0947\u0915\u0947\u0923\u094D\u0921"};
 constexpr std::string_view minutes_units[] = {"min", "mins", "minute", "minutes", "minat", "\u092E\u093F\u0928\u091F"};
 
+constexpr std::string_view times_words[] = {"guna", "gunaa", "\u0917\u0941\u0928\u093E"};
+
 // "saadhe teen" is three and a half.
 constexpr std::string_view and_a_half[] = {"saadhe", "sadhe", "\u0938\u093E\u0922\u093C\u0947"};
 
@@ -183,8 +291,9 @@ constexpr Phrase phrases[] = {
     {"at the end", {"end pe", "end par", "end pr", "ant pe", "ant par", "aakhir pe", "last mein", ""}},
     {"at the start", {"shuru pe", "shuru par", "start pe", "", "", "", "", ""}},
     {"play it backwards",
-     {"ulta chalao", "ulta chala do", "ulti chalao", "\u0909\u0932\u094D\u091F\u093E \u091A\u0932\u093E\u0913", "", "",
-      "", ""}},
+     {"ulta chalao", "ulta chala", "ulti chalao", "ulti chala",
+      "\u0909\u0932\u094D\u091F\u093E \u091A\u0932\u093E\u0913", "\u0909\u0932\u094D\u091F\u093E \u091A\u0932\u093E",
+      "\u0909\u0932\u094D\u091F\u0940 \u091A\u0932\u093E\u0913", "\u0909\u0932\u094D\u091F\u0940 \u091A\u0932\u093E"}},
     {"at the end", {"\u0906\u0916\u093F\u0930 \u092E\u0947\u0902", "", "", "", "", "", "", ""}},
     {"at the start",
      {"shuru me", "shuru mein", "shuruat me", "shuruat mein", "start me", "start mein",
@@ -208,10 +317,25 @@ constexpr Phrase phrases[] = {
       "\u0928\u093F\u0915\u093E\u0932 \u0926\u094B", "", ""}},
     {"put", {"rakh do", "\u0930\u0916 \u0926\u094B", "", "", "", "", "", ""}},
     {"move", {"le jao", "le jaao", "\u0932\u0947 \u091C\u093E\u0913", "", "", "", "", ""}},
+    {"slowly",
+     {"dheere dheere", "dhire dhire", "\u0927\u0940\u0930\u0947 \u0927\u0940\u0930\u0947", "", "", "", "", ""}},
+    {"speaker",
+     {"bolne wale", "bolne wala", "\u092C\u094B\u0932\u0928\u0947 \u0935\u093E\u0932\u0947",
+      "\u092C\u094B\u0932\u0928\u0947 \u0935\u093E\u0932\u093E", "", "", "", ""}},
+    {"comes in",
+     {"hoke aaye", "hokar aaye", "karke aaye", "\u0939\u094B\u0915\u0930 \u0906\u090F",
+      "\u0915\u0930\u0915\u0947 \u0906\u090F", "", "", ""}},
+    {"same", {"ek jaisa", "ek jaise", "ek jaisi", "\u090F\u0915 \u091C\u0948\u0938\u093E", "", "", "", ""}},
+    {"when it leaves",
+     {"jaate waqt", "jate waqt", "jaate samay", "\u091C\u093E\u0924\u0947 \u0938\u092E\u092F",
+      "\u091C\u093E\u0924\u0947 \u0935\u0915\u093C\u094D\u0924", "", "", ""}},
+    {"away", {"hoke jaye", "hoke jaaye", "hokar jaye", "\u0939\u094B\u0915\u0930 \u091C\u093E\u090F", "", "", "", ""}},
+    {"go to", {"le chalo", "\u0932\u0947 \u091A\u0932\u094B", "", "", "", "", "", ""}},
     {"cut", {"kaat do", "kat do", "\u0915\u093E\u091F \u0926\u094B", "", "", "", "", ""}},
     {"add",
      {"laga do", "daal do", "jod do", "\u0932\u0917\u093E \u0926\u094B", "\u0921\u093E\u0932 \u0926\u094B", "", "",
       ""}},
+    {"another", {"ek aur", "\u090F\u0915 \u0914\u0930", "", "", "", "", "", ""}},
     {"everything", {"sab kuch", "sabkuch", "sab kuchh", "\u0938\u092C \u0915\u0941\u091B", "", "", "", ""}},
     {"everywhere", {"har jagah", "har jaga", "\u0939\u0930 \u091C\u0917\u0939", "", "", "", "", ""}},
     {"after", {"ke baad", "\u0915\u0947 \u092C\u093E\u0926", "", "", "", "", "", ""}},
@@ -350,6 +474,11 @@ std::optional<std::string_view> english_word(std::string_view w) {
     return std::nullopt;
 }
 
+// English, as typed or as the tables read a word or phrase ("style do", "blur kar do").
+bool latin_word(std::string_view w) {
+    return !w.empty() && std::ranges::all_of(w, [](char c) { return (c >= 'a' && c <= 'z') || c == ' '; });
+}
+
 // The sound of a word as its consonants, in the units both scripts share ("ch", "sh"), vowels and h
 // left out, z as s and a doubled sound said once: "rewind" and "रिवाइंड" are both r-v-n-d.
 using Sounds = std::vector<std::string>;
@@ -384,6 +513,8 @@ Sounds latin_sounds(std::string_view w) {
             add_sound(out, "s");
         } else if (c == 't' && w.substr(i + 1).starts_with("ch")) {
             continue;
+        } else if (c == 'g' && w.substr(i + 1) == "e") {
+            add_sound(out, "j");  // "vintage", "image": a final "ge" is said as j
         } else if (c == 'q') {
             add_sound(out, "k");
         } else if (c >= 'b' && c <= 'z' && std::string_view("aeiouyh").find(c) == std::string_view::npos) {
@@ -422,8 +553,19 @@ Sounds devanagari_sounds(std::string_view w) {
     return out;
 }
 
-constexpr std::string_view verb_helpers[] = {"\u0926\u094B", "\u0926\u0940\u091C\u093F\u090F", "\u0926\u0947\u0902",
-                                             "\u0926\u0947"};
+constexpr std::string_view verb_helpers[] = {
+    "\u0926\u094B", "\u0926\u0940\u091C\u093F\u090F", "\u0926\u0947\u0902", "\u0926\u0947", "do", "dijiye", "de",
+    "dein"};
+
+// The English words the readers know beside the step language's own names, which people also write
+// in Devanagari ("वर्टिकल", "स्टेबल").
+constexpr std::string_view spoken_english[] = {
+    "vertical",   "landscape",  "portrait",   "square",  "stable",   "stabilize", "smooth",      "footage",
+    "typewriter", "animation",  "style",      "stylish", "loudness", "balance",   "level",       "timeline",
+    "youtube",    "tiktok",     "highlights", "moments", "vintage",  "branding",  "screen",      "montage",
+    "sticker",    "correction", "background", "camera",  "censor",   "selection", "english",     "subtitles",
+    "instagram",  "recipe",     "sound",      "frame",   "bullet",   "film",      "transparent", "narration",
+    "auto",       "green",      "colour",     "color",   "filter",   "effect",    "transition"};
 
 // An English word of the step language written in Devanagari ("रिवाइंड", "चैप्टर"): the word of the
 // step language's own names that sounds the same, when only one does and it has at least three sounds.
@@ -434,6 +576,7 @@ std::optional<std::string> loanword(std::string_view w) {
             for (std::string_view name : chat_list(static_cast<ChatList>(list))) names.emplace_back(name);
         for (const SetSettingSpec& row : set_settings()) names.emplace_back(row.name);
         for (const Row& row : words) names.emplace_back(row.english);
+        for (std::string_view word : spoken_english) names.emplace_back(word);
         std::vector<std::pair<Sounds, std::string>> out;
         for (std::string name : names) {
             std::ranges::replace(name, '_', ' ');
@@ -454,7 +597,15 @@ std::optional<std::string> loanword(std::string_view w) {
     std::optional<std::string> found;
     for (const auto& [other, word] : known) {
         if (other != sounds) continue;
-        if (found && *found != word) return std::nullopt;  // two words sound alike: neither is guessed
+        // A word and its plural are one word: the one is kept ("मास्क" for mask and masks).
+        if (found && *found != word) {
+            if (word == *found + "s") continue;
+            if (*found == word + "s") {
+                found = word;
+                continue;
+            }
+            return std::nullopt;  // two words sound alike: neither is guessed
+        }
         found = word;
     }
     return found;
@@ -479,6 +630,10 @@ std::optional<std::string> english_form(std::string_view request) {
         if (hd::in(word, hd::hinglish_markers) || hd::english_word(word)) hindi = true;
         t.push_back(std::move(word));
     }
+    // So does a phrase of the tables ("title fade hoke aaye").
+    for (std::size_t i = 0; i < t.size() && !hindi; ++i)
+        hindi = std::ranges::any_of(hd::phrases,
+                                    [&](const hd::Phrase& ph) { return hd::matched_length(t, i, ph.hindi) > 0; });
     if (!hindi) return std::nullopt;
     t = hd::join_phrases(std::move(t));
     hd::Tokens out;
@@ -497,6 +652,15 @@ std::optional<std::string> english_form(std::string_view request) {
                 continue;
             }
         }
+        // "do guna", "तीन गुना": so many times.
+        if (i + 1 < t.size() && hd::in(t[i + 1], hd::times_words))
+            if (const auto n = number_word_value(t[i]) ? number_word_value(t[i]) : hd::spelled_number(t[i])) {
+                out.push_back(format_step_number(*n));
+                out.emplace_back("times");
+                ++i;
+                time_at = no_time;
+                continue;
+            }
         if (const auto n = hd::clip_count(t, i)) {
             out.push_back(format_step_number(*n));
             time_at = no_time;
@@ -526,7 +690,11 @@ std::optional<std::string> english_form(std::string_view request) {
                 if (hd::in(w, pp.hindi)) post = &pp;
             if (post != nullptr) {
                 if (time_at != no_time) {
-                    out.insert(out.begin() + static_cast<std::ptrdiff_t>(time_at), std::string(post->before_time));
+                    // "20 se 25 second wala": the time that ends a span goes "to" it.
+                    const bool ends_span = time_at >= 2 && out[time_at - 2] == "from" &&
+                                           number_word_value(out[time_at - 1]) && post->before_time == "at";
+                    out.insert(out.begin() + static_cast<std::ptrdiff_t>(time_at),
+                               std::string(ends_span ? "to" : post->before_time));
                 } else if (!post->elsewhere.empty()) {
                     out.push_back(std::string(post->elsewhere));
                 }
@@ -536,7 +704,7 @@ std::optional<std::string> english_form(std::string_view request) {
             // The helper after a verb ("हटा दो", "फ्लिप कर दीजिए") adds nothing to it; before a unit or
             // next to a clip noun it was read as a number above.
             if (hd::in(w, hd::verb_helpers) && i > 0 && !out.empty() && !number_word_value(out.back()) &&
-                (hd::english_word(t[i - 1]) || hd::loanword(t[i - 1])))
+                hd::latin_word(out.back()))
                 continue;
             if (const std::optional<std::string_view> english = hd::english_word(w)) {
                 if (!english->empty()) out.emplace_back(*english);

@@ -80,6 +80,14 @@ std::optional<LengthChange> read_length_change(std::string_view request) {
     const std::vector<std::string_view> w = base::split_white_space(e);
     const std::optional<d::Amount> amount = d::find_amount(w);
     if (!amount) return std::nullopt;
+    // "cut the first two seconds" is a stretch of the video, not an amount of a clip's length ("make
+    // every clip but the first 2 seconds shorter" still is).
+    const bool stretch = amount->first > 0 &&
+                         chat_rule_words::is_one(w[amount->first - 1], {"first", "last", "final", "opening", "ending"});
+    if (stretch && std::ranges::none_of(request_words::length_words, [&](const request_words::LengthWord& l) {
+            return chat_rule_words::any(e, std::span<const std::string_view>(l.english));
+        }))
+        return std::nullopt;
     const std::optional<int> kind = d::change_kind(e, w, *amount);
     if (!kind) return std::nullopt;
     LengthChange change;

@@ -4,6 +4,7 @@
 
 #include "base/unicode.hpp"
 #include "core/chat/beyond_steps.hpp"
+#include "core/chat/hinglish.hpp"
 #include "core/chat_rule_words.hpp"
 #include "core/chat_rules.hpp"
 #include "core/panel_lists.hpp"
@@ -78,6 +79,9 @@ TypedReading read_typed_request(std::string_view request) {
     const std::string first = base::to_lower(request.substr(0, request.find_first_of(" \t\n")));
     static constexpr std::string_view question_words[] = {"how", "why", "what", "where", "kaise"};
     if (std::ranges::find(question_words, first) != std::end(question_words)) return HelpReading{};
+    // Hindi asks how or where in the middle of the sentence ("sticker kaise lagaun?").
+    if (const std::optional<std::string> english = english_form(request))
+        if (chat_rule_words::any(*english, {"how", "where"})) return HelpReading{};
     return ModelReading{};
 }
 

@@ -119,6 +119,9 @@ TEST(ClipReference, EachClauseNamesItsOwnClips) {
               (std::vector<ClipReference>{role(ClipRole::Music), none}));
     EXPECT_EQ(read_clause_references("pehli clip mute karo aur aakhri clip hatao"),
               (std::vector<ClipReference>{pick(std::nullopt, "first"), pick(std::nullopt, "last")}));
+    // A place said alone after a clip named by its place.
+    EXPECT_EQ(read_clause_references("speed up the first clip and slow down the third"),
+              (std::vector<ClipReference>{pick(std::nullopt, "first"), pick(3, "clip")}));
 }
 
 TEST(ClipReference, WordsForThePlan) {

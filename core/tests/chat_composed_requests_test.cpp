@@ -18,6 +18,7 @@
 #include "core/chat/ranged_edit.hpp"
 #include "core/chat/request_words.hpp"
 #include "core/chat/suggest.hpp"
+#include "core/chat/typed_request.hpp"
 #include "core/chat_rules.hpp"
 
 namespace core {
@@ -690,6 +691,34 @@ TEST(ComposedRequests, AFadesOwnLengthIsNotTakenForTheTimeOfItsRange) {
                     }
                 }
     EXPECT_TRUE(wrong.empty()) << "of " << count << " fades with a length over a time:" << wrong;
+}
+
+// "The first two seconds" is a stretch of the video, cut or kept by the rules, and no clip's length
+// changed by two seconds.
+TEST(ComposedRequests, AStretchAtTheVideosEdgeIsNoLengthOfAClip) {
+    std::string taken;
+    for (const std::string_view verb : {"cut", "chop off", "trim", "remove", "trim off"})
+        for (const std::string_view edge : {"first", "last", "opening", "final"})
+            for (const std::string_view amount : {"two seconds", "3 seconds", "1.5 seconds"}) {
+                const std::string request = fmt::format("{} the {} {}", verb, edge, amount);
+                if (const auto l = read_length_change(request)) taken += "\n  " + request + "  ->  " + shown(l);
+            }
+    EXPECT_TRUE(taken.empty()) << taken;
+}
+
+// Hindi asks how or where in the middle of its sentence: a question for the help, not an edit (where a
+// clip is, is the video map's to answer).
+TEST(ComposedRequests, AHindiHowOrWhereIsAHelpQuestion) {
+    std::string missed;
+    for (const std::string_view thing : {"sticker", "transition", "export", "\u0938\u094D\u091F\u093F\u0915\u0930"})
+        for (const std::string_view form : {"{} kaise lagaun", "{} kahan milega",
+                                            "{} \u0915\u0948\u0938\u0947 "
+                                            "\u0932\u0917\u093E\u090A\u0902?",
+                                            "{} \u0915\u0939\u093E\u0901 \u0939\u0948"}) {
+            const std::string request = fmt::format(fmt::runtime(form), thing);
+            if (!std::holds_alternative<HelpReading>(read_typed_request(request))) missed += "\n  " + request;
+        }
+    EXPECT_TRUE(missed.empty()) << missed;
 }
 
 // The readers of a length and of an edit over a time go before the rules: none of them takes a request

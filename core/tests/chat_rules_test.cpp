@@ -79,7 +79,7 @@ TEST(ChatRuleParse, RequestsGiveTheirStepsOrNothing) {
         // Any word of the Hindi tables makes the request Hindi; an infographic keeps its items as typed.
         {"chapters bana do", V{rs(A::Chapters)}},
         {"flowchart bana do: idea, script, video", V{rs(A::Infographic, none, "flow|idea;script;video")}},
-        {"captions thode stylish bana do", none},
+        {"captions thode stylish bana do", V{rs(A::CaptionStyle)}},
         // Amounts in words, the direction's verb split around its clip or not.
         {"speed the last clip up a lot", V{rs(A::Speed, 2)}},
         {"make it a bit slower", V{rs(A::Speed, 0.75)}},
@@ -104,6 +104,116 @@ TEST(ChatRuleParse, RequestsGiveTheirStepsOrNothing) {
         // A name said as it is is not outweighed by a longer synonym that only overlaps it.
         {"add a slow zoom out", V{rs(A::Movement, none, "zoom-out")}},
         {"caf\u00e9 cut here", none},
+        // Everyday Hindi verbs and nouns, and English words written in Devanagari.
+        {"\u0906\u0916\u093F\u0930\u0940 \u0915\u094D\u0932\u093F\u092A \u091A\u0941\u0928\u094B",
+         V{rs(A::Select, none, "last")}},
+        {"\u0935\u0940\u0921\u093F\u092F\u094B \u0915\u094B \u092A\u094B\u0930\u094D\u091F\u094D\u0930"
+         "\u0947\u091F \u0915\u0930\u094B",
+         V{rs(A::Format, none, "9:16")}},
+        {"templates kholo", V{rs(A::Templates)}},
+        // A do-verb after its verb, a helper after a word, and a span's end before "wala".
+        {"undo kar do", V{rs(A::Undo)}},
+        {"10 se 15 second wala part hata do", V{rs(A::CutRange, none, "10-15")}},
+        {"sirf aakhri 10 second rakho", V{rs(A::KeepRange, none, "last 10")}},
+        {"playhead ko 40 second pe le jao", V{rs(A::GoTo, 40)}},
+        // What a track is for, the selection taken away, a short made as a thing of its own.
+        {"add a new track for the voiceover", V{rs(A::AddTrack, none, "audio")}},
+        {"remove the selection", V{rs(A::Select, none, "none")}},
+        {"create a tiktok video", V{rs(A::MakeShort)}},
+        {"make it tiktok", V{rs(A::Format, none, "9:16")}},
+        // The volume and a fade said in words.
+        {"reduce the volume a bit", V{rs(A::Volume, 75)}},
+        {"music ki awaaz double karo", V{rs(A::Volume, 200)}},
+        {"add a fade at the end of the clip", V{rs(A::FadeOut)}},
+        {"fade the start of this clip", V{rs(A::FadeIn)}},
+        // Times as minutes and seconds, and "a second" as an amount.
+        {"split at 1:05", V{rs(A::SplitAt, 65)}},
+        {"freeze it for a second", V{rs(A::Freeze, 1)}},
+        {"shorten it to a minute", V{rs(A::Shorten, 60)}},
+        {"trim the video to 0:05-0:15", V{rs(A::KeepRange, none, "5-15")}},
+        // Undo said with the change it takes back; an effect the list lacks is not asked about.
+        {"undo the last edit", V{rs(A::Undo)}},
+        {"add a glowing pyramid effect", none},
+        // The sound turned off, the part after the playhead, a beat count, steadier footage, colours fixed.
+        {"turn off the audio of this clip", V{rs(A::Mute)}},
+        {"remove the part after the playhead", V{rs(A::TrimEnd)}},
+        {"cut on every 4th beat", V{rs(A::BeatCut, 4)}},
+        {"make this clip more stable", V{rs(A::Steady)}},
+        {"is clip ke colours fix karo", V{rs(A::AutoColour)}},
+        // A title leaving, the captions' words popping, a zoom toward a side.
+        {"have the title fade away", V{rs(A::TextAnimationOut, none, "fade")}},
+        {"make the subtitles pop", V{rs(A::CaptionAnimation, none, "pop")}},
+        {"baayi taraf zoom karo", V{rs(A::ZoomHere, none, "left")}},
+        // "guna" as times, Latin "yahan" as here, verb-last trims and the video's length.
+        {"pehli clip ko teen guna tez karo", V{rs(A::Speed, 3)}},
+        {"isko yahan se kaato", V{rs(A::Split)}},
+        {"make the clip end here", V{rs(A::TrimEnd)}},
+        {"start this clip at the playhead", V{rs(A::TrimStart)}},
+        {"video ko 45 second ka karo", V{rs(A::Shorten, 45)}},
+        // The captions' look as a whole, undo said as a step back, a volume said with its direction.
+        {"give the subtitles a new style", V{rs(A::CaptionStyle)}},
+        {"make the captions bold", none},
+        {"go back one step", V{rs(A::Undo)}},
+        {"turn the music down to 30%", V{rs(A::Volume, 30)}},
+        // Played backwards and square in Hindi; a place said alone names a clip.
+        {"\u0907\u0938\u0947 \u0909\u0932\u094D\u091F\u0940 \u091A\u0932\u093E\u0913", V{rs(A::Reverse)}},
+        {"video ko chaukor banao", V{rs(A::Format, none, "1:1")}},
+        {"delete the first clip and mute the last", V{rs(A::Delete), rs(A::Mute)}},
+        // The sound as a whole evened out or cleaned, a ramp by its name, the green behind taken away.
+        {"normalize the sound", V{rs(A::Loudness)}},
+        {"audio ke levels same karo", V{rs(A::Loudness)}},
+        {"remove the hum", V{rs(A::VoiceClean)}},
+        {"awaaz saaf karo", V{rs(A::VoiceClean)}},
+        {"add a hero ramp to this clip", V{rs(A::Ramp, none, "hero")}},
+        {"green wala parda hata do", V{rs(A::GreenScreen)}},
+        // A setting said next to its number; a minus sign is not dropped into a plus.
+        {"contrast 30 karo", V{rs(A::Set, 30, "contrast")}},
+        {"make the second clip 40% transparent", V{rs(A::Set, 60, "opacity")}},
+        {"exposure -20", none},
+        // New words after a colon in Hindi; causative verbs and "coming in".
+        {"naya title daalo: Good Morning", V{rs(A::Text, none, "Good Morning")}},
+        {"narration karo: chalo shuru karein", V{rs(A::Narrate, none, "chalo shuru karein")}},
+        {"clip ko bounce karvao", V{rs(A::Movement, none, "bounce")}},
+        {"title fade hoke aaye", V{rs(A::TextAnimation, none, "fade")}},
+        // Fillers and silence in more words, captions transcribed, the video saved as a file, a song.
+        {"get rid of every uhh", V{rs(A::Fillers)}},
+        {"khamoshi hata do", V{rs(A::Silences)}},
+        {"transcribe this video into subtitles", V{rs(A::Captions)}},
+        {"save the video as mp4", V{rs(A::Export)}},
+        {"save the project", none},
+        {"put a song in the background", V{rs(A::Music)}},
+        // What is behind blurred, a movie's look, the frame filled or fitted, a clip repeated, a ramp to a value.
+        {"mere peeche blur kar do", V{rs(A::BlurBackground)}},
+        {"give this clip a movie look", V{rs(A::Look, none, "cinematic")}},
+        {"make the screen fill", V{rs(A::Fit, none, "fill")}},
+        {"picture ko frame mein fit karo", V{rs(A::Fit, none, "fit")}},
+        {"repeat the second clip", V{rs(A::Duplicate)}},
+        {"opacity 20 se 80 tak le jao", V{rs(A::Animate, none, "opacity|20|80")}},
+        // A face hidden, the best part found, a short taken from the video, "dheere dheere" as slowly.
+        {"chehra chhupa do", V{rs(A::FaceBlur)}},
+        {"find the best part", V{rs(A::BestMoments)}},
+        {"poore video se short nikalo", V{rs(A::MakeShort)}},
+        {"dheere dheere zoom out karo", V{rs(A::Movement, none, "zoom-out")}},
+        // More Devanagari words; footage made smooth, the shaking fixed, a speaker kept in the frame.
+        {"\u092E\u093E\u0938\u094D\u0915 \u0939\u091F\u093E \u0926\u094B", V{rs(A::Remove, none, "mask")}},
+        {"\u0915\u094D\u0932\u093F\u092A \u0915\u094B \u0935\u093F\u0902\u091F\u0947\u091C "
+         "\u091C\u0948\u0938\u093E \u0932\u0941\u0915 \u0926\u094B",
+         V{rs(A::Look, none, "vintage")}},
+        {"make the video footage smooth", V{rs(A::Steady)}},
+        {"camera ka hilna theek karo", V{rs(A::Steady)}},
+        {"bolne wale ko frame mein rakho", V{rs(A::Reframe)}},
+        // An effect by its own name, movements with "to the" and "let", the film look with bars.
+        {"add some sparks to this clip", V{rs(A::Effect, none, "electric-sparks")}},
+        {"pan to the right", V{rs(A::Movement, none, "pan-right")}},
+        {"let the clip slide in from the right", V{rs(A::Movement, none, "slide-in-right")}},
+        {"give it the cinematic look with black bars", V{rs(A::Cinematic)}},
+        // The brand, a spot marked, a clip gone back to, the title shrunk, a colour wanted, the music lowered.
+        {"apply brand", V{rs(A::Brand)}},
+        {"mark this moment", V{rs(A::Marker)}},
+        {"go back to the first clip", V{rs(A::Select, 1, "clip")}},
+        {"shrink the title", V{rs(A::Set, 80, "text-size")}},
+        {"I want the captions in yellow", V{rs(A::TextColour, none, "yellow")}},
+        {"lower the song a bit", V{rs(A::Volume, 75)}},
         // Dispatcher.
         {"please undo", V{rs(A::Undo)}},
         {"undo the last change", V{rs(A::Undo)}},
