@@ -901,6 +901,31 @@ TEST(OpenPath, AFileNeverReplacesOtherStoredWorkAndAnUnsavableIdIsRenewed) {
     EXPECT_FALSE(fs::exists(t.path / "evil.json"));
 }
 
+// The store's copy of a project file is the editor's cache of it, written with it at each save. Where
+// only one of the two was written last, the file opens as itself when it is the newer (the projects
+// folder refused the save), and as a copy beside the stored work when that is (the file refused it).
+TEST(OpenPath, TheStoresCopyOfTheFileItselfGivesWayOnlyToANewerFile) {
+    for (const bool file_newer : {true, false}) {
+        SCOPED_TRACE(file_newer ? "the file written last" : "the store copy written last");
+        TempDir t;
+        const app::ProjectStore store{t.path / "store"};
+        const fs::path file = t.path / "Trip.korvane";
+        core::Project cached = with_media("Trip");
+        cached.extra.set("projectFile", core::JsonValue(file.string()));
+        ASSERT_TRUE(app::project_store_save(store, cached));
+        core::Project edited = cached;
+        edited.name = "Trip, edited";
+        write(file, core::project_to_json(edited));
+        const auto stored_at = fs::last_write_time(app::project_store_file(store, cached.id));
+        fs::last_write_time(file, stored_at + (file_newer ? 1s : -1s));
+        app::Vexel v = app::Vexel::for_tests(core::new_project("E"), fakes_for(store.dir));
+        app::open_path(v, file);
+        EXPECT_EQ(v.project.name, "Trip, edited");
+        EXPECT_EQ(v.project.id == cached.id, file_newer);
+        EXPECT_EQ(app::project_store_load(store, cached.id)->name, "Trip");
+    }
+}
+
 TEST(ProjectLock, ASecondEditorIsToldAndNeverWritesOverTheFirstEvenOnceItHasQuit) {
     TempDir t;
     app::Vexel a = app::Vexel::for_tests(core::new_project("E"), fakes_for(t.path));

@@ -390,6 +390,14 @@ bool same_contents(const core::Project& a, const core::Project& b) {
     }
 }
 
+bool cache_behind_file(const core::Project& stored, const SeenFile& stored_seen, const core::Project& project) {
+    const auto file = project_file_of(project);
+    const auto cached = project_file_of(stored);
+    if (!file || !cached || !same_file(*file, *cached)) return false;
+    const SeenFile now = file_as_seen(*file);
+    return now.exists && stored_seen.exists && now.modified_ns > stored_seen.modified_ns;
+}
+
 }  // namespace project_file_detail
 
 OpenedAs place_in_store(const ProjectStore& store, core::Project& project, std::string* stored_name,
@@ -425,6 +433,14 @@ OpenedAs place_in_store(const ProjectStore& store, core::Project& project, std::
         if (keep_file) project.extra.set("projectFile", std::move(*keep_file));
         // This editor's own project (`stored`) is already known as it last saved it.
         if (store_read && seen) *store_read = std::move(seen);
+        return OpenedAs::Itself;
+    }
+    // A store copy of this very file is the editor's cache of it, written with it at every save: one
+    // the file was written after (a save that reached the file but not the projects folder) holds
+    // nothing the file lacks, so the file opens as itself. A copy written later holds work the file
+    // does not, and stays apart.
+    if (seen && project_file_detail::cache_behind_file(*stored, *seen, project)) {
+        if (store_read) *store_read = std::move(seen);
         return OpenedAs::Itself;
     }
     if (stored_name) *stored_name = stored->name.empty() ? std::string("Untitled") : stored->name;
