@@ -26,6 +26,7 @@
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/timeline/timeline_state.hpp"
 #include "core/ops/overlaps.hpp"
+#include "media/ffmpeg.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "core/ids.hpp"
 #include "core/ops/queries.hpp"
@@ -353,6 +354,12 @@ gui::OneShot<bool> open_path(Vexel& v, const std::filesystem::path& path) {
         auto [done, ended] = gui::one_shot<bool>();
         done.send(true);
         return std::move(ended);
+    }
+    // The decoder's one-time set-up (the libraries it opens) runs beside the read rather than
+    // between the read and the first picture.
+    if (v.services.app) {
+        auto job = v.services.app->background().spawn([] { media::ffmpeg_init_once(); });
+        v.services.app->foreground().spawn(std::move(job)).detach();
     }
     using project_file_detail::Read;
     auto ahead = std::make_shared<std::optional<project_file_detail::ReadAhead>>(
