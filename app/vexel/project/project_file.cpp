@@ -401,8 +401,11 @@ bool cache_behind_file(const core::Project& stored, const SeenFile& stored_seen,
     const auto file = project_file_of(project);
     const auto cached = project_file_of(stored);
     if (!file || !cached || !same_file(*file, *cached)) return false;
+    // Later on disk and by its own save time: an older version put back by another program is no
+    // newer work for having been written last.
     const SeenFile now = file_as_seen(*file);
-    return now.exists && stored_seen.exists && now.modified_ns > stored_seen.modified_ns;
+    return now.exists && stored_seen.exists && now.modified_ns > stored_seen.modified_ns &&
+           project.updated_at >= stored.updated_at;
 }
 
 }  // namespace project_file_detail
@@ -443,8 +446,8 @@ OpenedAs place_in_store(const ProjectStore& store, core::Project& project, std::
         return OpenedAs::Itself;
     }
     // A store copy of this very file is the editor's cache of it, written with it at every save: one
-    // the file was written after (a save that reached the file but not the projects folder) holds
-    // nothing the file lacks, so the file opens as itself. A copy written later holds work the file
+    // the file was saved after (a save that reached the file but not the projects folder) holds
+    // nothing the file lacks, so the file opens as itself. A copy saved later holds work the file
     // does not, and stays apart.
     if (seen && project_file_detail::cache_behind_file(*stored, *seen, project)) {
         if (store_read) *store_read = std::move(seen);

@@ -47,7 +47,8 @@ enum class OpenedAs {
 };
 // Gives `project` a new id unless its own is new to the store, the stored project has the same
 // contents (its times, view and file aside), whatever the dates, or the stored project is this file's
-// own copy written before the file was last (a save the projects folder refused): opening a file never
+// own copy, older than the file both on disk and by save time (a save the projects folder refused):
+// opening a file never
 // replaces stored work. With the same contents `project` becomes the stored one (keeping the file it came
 // from). `stored_name`, when given, gets the stored project's name for a copy ("" when unreadable).
 // What the store holds is known without reading it as a project when `document_stored` (the store's
