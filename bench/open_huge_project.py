@@ -198,7 +198,10 @@ def first_picture(program, clips, runs, loops_per_core=3, user=None):
                     os.makedirs(run_root)
                     qa, xdo, started = start_editor(program, run_root, doc, procs, user, named=way == "named")
                     if way == "ctrl+o":
-                        xdo("key", "--window", "%1", "ctrl+o")
+                        # Pressed and let go at once: the clock starts when xdotool is done, and its own
+                        # pause between the two would come after the editor took the press, left out of
+                        # Ctrl+O's figure.
+                        xdo("key", "--delay", "0", "--window", "%1", "ctrl+o")
                         started = time.monotonic()
                     while time.monotonic() - started < 120:
                         state = json.loads(qa.ask("state"))

@@ -901,6 +901,45 @@ TEST(OpenPath, AFileNeverReplacesOtherStoredWorkAndAnUnsavableIdIsRenewed) {
     EXPECT_FALSE(fs::exists(t.path / "evil.json"));
 }
 
+// The store's copy of a project file is the editor's cache of it, written with it at each save. Where
+// only one of the two was written last, the file opens as itself when it is the newer, on disk and by
+// its own save time (the projects folder refused the save), and as a copy beside the stored work
+// otherwise: the file refused the save, or another program put an older version of it back.
+TEST(OpenPath, TheStoresCopyOfTheFileItselfGivesWayOnlyToANewerFile) {
+    struct Case {
+        const char* what;
+        bool written_last;     // the file's write time after the store copy's
+        const char* saved_at;  // the file's own save time; the store copy's is 2026-03-02
+        bool as_itself;
+    };
+    const Case cases[] = {
+        {"the projects folder refused the last save", true, "2026-03-03T10:00:00.000Z", true},
+        {"the file refused the last save", false, "2026-03-01T10:00:00.000Z", false},
+        {"an older version put back by another program", true, "2026-03-01T10:00:00.000Z", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir t;
+        const app::ProjectStore store{t.path / "store"};
+        const fs::path file = t.path / "Trip.korvane";
+        core::Project cached = with_media("Trip");
+        cached.updated_at = "2026-03-02T10:00:00.000Z";
+        cached.extra.set("projectFile", core::JsonValue(file.string()));
+        ASSERT_TRUE(app::project_store_save(store, cached));
+        core::Project other = cached;
+        other.name = "Trip, other";
+        other.updated_at = c.saved_at;
+        write(file, core::project_to_json(other));
+        const auto stored_at = fs::last_write_time(app::project_store_file(store, cached.id));
+        fs::last_write_time(file, stored_at + (c.written_last ? 1s : -1s));
+        app::Vexel v = app::Vexel::for_tests(core::new_project("E"), fakes_for(store.dir));
+        app::open_path(v, file);
+        EXPECT_EQ(v.project.name, "Trip, other");
+        EXPECT_EQ(v.project.id == cached.id, c.as_itself);
+        EXPECT_EQ(app::project_store_load(store, cached.id)->name, "Trip");
+    }
+}
+
 TEST(ProjectLock, ASecondEditorIsToldAndNeverWritesOverTheFirstEvenOnceItHasQuit) {
     TempDir t;
     app::Vexel a = app::Vexel::for_tests(core::new_project("E"), fakes_for(t.path));

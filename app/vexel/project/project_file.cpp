@@ -26,6 +26,7 @@
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/timeline/timeline_state.hpp"
 #include "core/ops/overlaps.hpp"
+#include "media/ffmpeg.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "core/ids.hpp"
 #include "core/ops/queries.hpp"
@@ -354,6 +355,12 @@ gui::OneShot<bool> open_path(Vexel& v, const std::filesystem::path& path) {
         done.send(true);
         return std::move(ended);
     }
+    // The decoder's one-time set-up (the libraries it opens) runs beside the read rather than
+    // between the read and the first picture.
+    if (v.services.app) {
+        auto job = v.services.app->background().spawn([] { media::ffmpeg_init_once(); });
+        v.services.app->foreground().spawn(std::move(job)).detach();
+    }
     using project_file_detail::Read;
     auto ahead = std::make_shared<std::optional<project_file_detail::ReadAhead>>(
         project_file_detail::take_read_ahead(path, v.store));
@@ -388,6 +395,17 @@ bool same_contents(const core::Project& a, const core::Project& b) {
         ++x;
         ++y;
     }
+}
+
+bool cache_behind_file(const core::Project& stored, const SeenFile& stored_seen, const core::Project& project) {
+    const auto file = project_file_of(project);
+    const auto cached = project_file_of(stored);
+    if (!file || !cached || !same_file(*file, *cached)) return false;
+    // Later on disk and by its own save time: an older version put back by another program is no
+    // newer work for having been written last.
+    const SeenFile now = file_as_seen(*file);
+    return now.exists && stored_seen.exists && now.modified_ns > stored_seen.modified_ns &&
+           project.updated_at >= stored.updated_at;
 }
 
 }  // namespace project_file_detail
@@ -425,6 +443,14 @@ OpenedAs place_in_store(const ProjectStore& store, core::Project& project, std::
         if (keep_file) project.extra.set("projectFile", std::move(*keep_file));
         // This editor's own project (`stored`) is already known as it last saved it.
         if (store_read && seen) *store_read = std::move(seen);
+        return OpenedAs::Itself;
+    }
+    // A store copy of this very file is the editor's cache of it, written with it at every save: one
+    // the file was saved after (a save that reached the file but not the projects folder) holds
+    // nothing the file lacks, so the file opens as itself. A copy saved later holds work the file
+    // does not, and stays apart.
+    if (seen && project_file_detail::cache_behind_file(*stored, *seen, project)) {
+        if (store_read) *store_read = std::move(seen);
         return OpenedAs::Itself;
     }
     if (stored_name) *stored_name = stored->name.empty() ? std::string("Untitled") : stored->name;

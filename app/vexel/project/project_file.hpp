@@ -45,9 +45,11 @@ enum class OpenedAs {
     Copy,     // the store holds other (or unreadable) work under its id: a new id, nothing replaced
     FreshId,  // its id is no plain name and could never be saved: a new id
 };
-// Gives `project` a new id unless its own is new to the store or the stored project has the same
-// contents (its times, view and file aside), whatever the dates: opening a file never replaces
-// stored work. With the same contents `project` becomes the stored one (keeping the file it came
+// Gives `project` a new id unless its own is new to the store, the stored project has the same
+// contents (its times, view and file aside), whatever the dates, or the stored project is this file's
+// own copy, older than the file both on disk and by save time (a save the projects folder refused):
+// opening a file never
+// replaces stored work. With the same contents `project` becomes the stored one (keeping the file it came
 // from). `stored_name`, when given, gets the stored project's name for a copy ("" when unreadable).
 // What the store holds is known without reading it as a project when `document_stored` (the store's
 // copy is the very text `project` was read from, unchanged but for its project file) or when `stored`
