@@ -266,6 +266,8 @@ void write_job_members(core::JsonWriter& w, const Vexel& v) {
     w.member_opt_string("exportLevel",
                         quality ? std::optional<std::string>(core::quality_level_name(quality->level)) : std::nullopt);
     w.member_bool("templatePreview", v.template_preview->has_value());
+    // A preview asked for and still being made: the window changes when it opens.
+    w.member_bool("templatePreviewComing", v.templates->preview_in_progress);
     w.member_bool("templatePicker", v.templates->gallery_open);
     w.member_opt_string("templateCategory", v.templates->category);
     w.member_opt_uint("templatePlace",

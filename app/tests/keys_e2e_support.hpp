@@ -198,12 +198,22 @@ struct Snapshot {
     bool playing = false, busy = false;  // busy: a recording or an export runs
 };
 
+inline bool state_flag(const core::JsonValue& state, const char* name) {
+    const core::JsonValue* f = e2e::member(state, name);
+    return f && f->is_bool() && f->as_bool();
+}
+
+// Once what a press started beside the window has shown (a project opening, a template's preview
+// being made): the window changes again when it does.
 inline Snapshot snapshot(testsupport::EditorWindow& editor) {
     Snapshot s;
+    auto state = editor.wait_for("state", [](const core::JsonValue& st) {
+        return !state_flag(st, "opening") && !state_flag(st, "templatePreviewComing");
+    });
+    if (!state) state = editor.qa_json("state");
     const auto map = editor.qa_json("map");
     const auto presses = editor.qa_json("presses");
     const auto tabs = editor.qa_json("tabs");
-    const auto state = editor.qa_json("state");
     if (map) {
         s.seen = seen_names(*map);
         for (const std::string& n : s.seen) s.boxes.emplace(n, *e2e::probe(*map, n));
@@ -220,10 +230,7 @@ inline Snapshot snapshot(testsupport::EditorWindow& editor) {
     if (state) {
         s.selection = e2e::text(e2e::member(*state, "selection"));
         s.mode = e2e::text(e2e::member(*state, "mode"));
-        const auto flag = [&](const char* name) {
-            const core::JsonValue* f = e2e::member(*state, name);
-            return f && f->is_bool() && f->as_bool();
-        };
+        const auto flag = [&](const char* name) { return state_flag(*state, name); };
         s.playing = flag("playing");
         const core::JsonValue* e = e2e::member(*state, "export");
         const std::string phase = e ? e2e::text(e2e::member(*e, "phase")) : std::string();
@@ -295,6 +302,9 @@ struct Crawl {
     int depth = 2;                     // how many layers deep presses go
     // How a control is pressed: true when the press was made.
     std::function<bool(testsupport::EditorWindow&, const std::string&)> press;
+    // A way back to the view from where a press took the program (Home from a project a press made),
+    // tried before starting again; none: start again.
+    std::function<bool(testsupport::EditorWindow&)> back;
     // What the controls of what is in front are, in the order they are pressed.
     std::function<std::vector<std::string>(testsupport::EditorWindow&, const Snapshot&)> controls_of;
     // The checks, each told the presses that led there (the last made it): something blocking came
@@ -355,13 +365,21 @@ struct Crawl {
 
     static std::string signature(const Snapshot& s) { return s.tabs.scope + "|" + joined(s.presses); }
 
-    // Whether `view` is what is in front in `now`: its scope, and most of what it brought to press.
+    static std::set<std::string> stop_names(const Snapshot& s) {
+        std::set<std::string> out;
+        for (const Stop& stop : s.tabs.stops) out.insert(stop.element);
+        return out;
+    }
+
+    // Whether `view` is what is in front in `now`: its scope, and most of the controls it brought.
+    // Tab's stops, not what is seen: walking a long list scrolls its first controls out of view.
     static bool shows(const View& view, const Snapshot& now) {
         if (now.tabs.scope != view.here.tabs.scope) return false;
         const std::set<std::string> own =
-            view.layers == 0 ? view.here.presses : minus(view.here.presses, view.under.presses);
+            view.layers == 0 ? stop_names(view.here) : minus(stop_names(view.here), stop_names(view.under));
+        const std::set<std::string> there = stop_names(now);
         std::size_t kept = 0;
-        for (const std::string& c : own) kept += now.presses.contains(c) ? 1 : 0;
+        for (const std::string& c : own) kept += there.contains(c) ? 1 : 0;
         return kept * 2 >= own.size();
     }
 
@@ -369,7 +387,15 @@ struct Crawl {
     // program starts again with `path` opened again. False when that could not be done.
     bool back_at_base(const Path& path, Snapshot& now) {
         if (at_base(now)) return true;
-        if (!now.busy && editor->xdotool({"key", "Escape"})) {
+        // The first Escape may only let go of the ring; one that changes nothing ends the tries.
+        for (int i = 0; i < 3 && !now.busy; ++i) {
+            const Snapshot was = now;
+            if (!editor->xdotool({"key", "Escape"})) break;
+            now = snapshot(*editor);
+            if (at_base(now)) return true;
+            if (now.seen == was.seen && now.tabs.focused == was.tabs.focused) break;
+        }
+        if (!now.busy && back && back(*editor)) {
             now = snapshot(*editor);
             if (at_base(now)) return true;
         }
@@ -382,13 +408,40 @@ struct Crawl {
     // cannot be.
     bool bring_back(const View& view, Snapshot& before) {
         if (!back_at_base(view.path, before)) return false;
-        if (shows(view, before)) return true;
-        if (view.layers > 0 && replay(view.steps)) before = snapshot(*editor);
+        for (int tries = 0; view.layers > 0 && tries < 2 && !shows(view, before); ++tries) {
+            Path steps = view.steps;
+            if (before.tabs.scope == view.here.tabs.scope) {
+                // Still in the layer, showing another of its views (the next menu, another list): an
+                // inner view gets only the presses made inside the layer again; the layer's own view
+                // comes back as the layer opens again.
+                if (view.inner) steps.erase(steps.begin());
+                else if (!editor->xdotool({"key", "Escape"})) break;
+            }
+            if (!replay(steps)) break;
+            before = snapshot(*editor);
+        }
         if (!shows(view, before)) {
             if (!reopen(view.path)) return false;
             before = snapshot(*editor);
         }
         return shows(view, before);
+    }
+
+    // The window once what Escape closed has gone: what it stood over can be pressed again (the
+    // frame that takes it away may still be on its way).
+    Snapshot after_escape(const Snapshot& under, const Snapshot& top) {
+        Snapshot after = snapshot(*editor);
+        (void)editor->wait_until(
+            [&] {
+                for (const std::string& c : under.presses)
+                    if (top.seen.contains(c) && !after.presses.contains(c)) {
+                        after = snapshot(*editor);
+                        return false;
+                    }
+                return true;
+            },
+            std::chrono::seconds(5));
+        return after;
     }
 
     void visit(const View& view, const std::vector<std::string>& names) {
@@ -418,6 +471,7 @@ struct Crawl {
                 ++tops;
                 std::fprintf(stderr, "on top: %s (%s)\n", text(at).c_str(), now.tabs.scope.c_str());
                 if (on_top) on_top(*editor, before, now, at);
+                const std::size_t started = restarts;
                 if (view.layers + 1 < depth) {
                     View top{at, now, before, {name}, view.scopes, view.layers + 1, false};
                     top.scopes.push_back(now.tabs.scope);
@@ -427,8 +481,10 @@ struct Crawl {
                 View opened{at, now, before, {name}, view.scopes, view.layers + 1, false};
                 if (!at_base(top) || !shows(opened, top)) continue;
                 if (!editor->xdotool({"key", "Escape"})) return;
-                const Snapshot after = snapshot(*editor);
-                if (on_escape) on_escape(*editor, before, top, after, at);
+                const Snapshot after = after_escape(before, top);
+                // A program started again on the way holds none of what the first one had under the
+                // top (its undo steps, its selection): only what this one shows is checked then.
+                if (on_escape) on_escape(*editor, restarts == started ? before : after, top, after, at);
                 continue;
             }
             if (!minus(now.seen, before.seen).empty()) {
@@ -438,7 +494,7 @@ struct Crawl {
                 // and with it only itself.
                 if (now.tabs.front && now.tabs.front != before.tabs.front) {
                     if (!editor->xdotool({"key", "Escape"})) return;
-                    const Snapshot after = snapshot(*editor);
+                    const Snapshot after = after_escape(before, now);
                     EXPECT_NE(after.tabs.front, now.tabs.front) << text(at) << ": Escape left " << *now.tabs.front;
                     expect_nothing_else_closed(before, now, after, text(at));
                     continue;

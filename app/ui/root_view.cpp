@@ -94,6 +94,11 @@ void dismiss_in_editor(Vexel& v, gui::Window* window) {
         v.edit->selected_gap.reset();
     } else if (window && gui::let_go_of_window_walk(*window)) {
         // Space plays again; the selection waits for the next Escape.
+    } else if (!v.selection.selected_clip && v.selection.also_selected.empty() && !v.selection.selected_zoom &&
+               v.template_preview->has_value()) {
+        // A template's preview stands in for the gallery it was opened from: it goes back there, as
+        // "Back to templates" does.
+        back_to_templates(v);
     } else {
         clear_selection(v);
     }

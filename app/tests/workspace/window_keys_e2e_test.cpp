@@ -2,12 +2,14 @@
 // 1440×900. On Home and in the editor, Tab walks every control the QA map shows that a person can
 // press, in reading order, each drawn with the focus ring, and Shift+Tab goes back; F6 moves from
 // region to region; F10 opens the menu bar and the arrows walk it; with no control holding the ring,
-// Space plays and Right steps the playhead. Then, in the editor, every control is pressed with Space,
-// and whatever blocking thing that brings up (a dialog, a menu, a box, and what their own controls
-// bring up in turn) is walked the same way and closed with Escape, which closes only it and gives the
-// ring back to the control that opened it. No list of controls or dialogs: the QA map is the source.
+// Space plays and Right steps the playhead. Then, on Home and in the editor, every control is
+// pressed with Space, and whatever blocking thing that brings up (a dialog, a menu, a box, and what
+// their own controls bring up in turn) is walked the same way and closed with Escape, which closes
+// only it and gives the ring back to the control that opened it. No list of controls or dialogs: the
+// QA map is the source.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -248,20 +250,34 @@ void crawl_by_keys(std::pair<int, int> size, bool home) {
     crawl.to_base = [&](testsupport::EditorWindow& e) { return to_editor(e) && (!home || to_home(e)); };
     crawl.anchors =
         home ? std::vector<std::string>{"home-scroll"} : std::vector<std::string>{"top-bar", "side-panel", "timeline"};
+    // Tab or Shift+Tab, whichever reaches the control sooner, one key at a time.
     crawl.press = [](testsupport::EditorWindow& e, const std::string& name) {
         Keys k{e};
         for (int i = 0; i < 300; ++i) {
             const std::optional<Tabs> t = k.tabs();
-            if (!t || !std::ranges::any_of(t->stops, [&](const Stop& s) { return s.element == name; })) return false;
+            if (!t) return false;
+            const auto at = std::ranges::find_if(t->stops, [&](const Stop& s) { return s.element == name; });
+            if (at == t->stops.end()) return false;
             if (t->focused_element() == name) return k.key("space");
-            if (!k.key("Tab")) return false;
+            const std::size_t n = t->stops.size(), to = static_cast<std::size_t>(at - t->stops.begin());
+            const bool back = t->focused && (*t->focused + n - to) % n < (to + n - *t->focused) % n;
+            if (!k.key(back ? "shift+Tab" : "Tab")) return false;
         }
         return false;
     };
-    crawl.controls_of = [](testsupport::EditorWindow&, const Snapshot& s) {
+    // From a project a press on Home made, Home is a press away.
+    if (home)
+        crawl.back = [](testsupport::EditorWindow& e) {
+            const auto map = e.qa_json("map");
+            return map && e2e::probe(*map, "back") && to_home(e);
+        };
+    // On Home, what the person sees of each view when it comes up: the gallery lists a card and a
+    // Preview for every template, and a card makes a project; the lap of the gallery still takes
+    // the ring through every one of them.
+    crawl.controls_of = [home](testsupport::EditorWindow&, const Snapshot& s) {
         std::vector<std::string> out;
         for (const Stop& stop : s.tabs.stops)
-            if (!stop.main && !stop.field) out.push_back(stop.element);
+            if (!stop.main && !stop.field && (!home || stop.seen.w > 0)) out.push_back(stop.element);
         return out;
     };
     using Path = keys_e2e::Crawl::Path;
@@ -333,6 +349,52 @@ TEST(WindowKeysE2E, TabWalksHomeAndTheEditorAndF6AndF10ReachTheirRegionsAndMenus
     }
 }
 
+// On Home by keys alone: the gallery opened, a template's Preview pressed; the preview's controls
+// are walked, and Escape (after the one that lets go of the walk) goes back to the gallery with the
+// ring on the Preview that opened it.
+TEST(WindowKeysE2E, EscapeTakesATemplatesPreviewBackToTheGalleryAtItsPreview) {
+    const auto folder = testsupport::own_test_folder("window_keys_preview");
+    testsupport::EditorWindow editor(launch_at(sizes[0], folder));
+    if (editor.no_display()) GTEST_SKIP() << editor.failure();
+    ASSERT_TRUE(editor.ready()) << editor.failure();
+    ASSERT_TRUE(to_editor(editor) && to_home(editor));
+    Keys k{editor};
+    const auto press = [&](const std::function<bool(const Stop&)>& which) -> std::string {
+        for (int i = 0; i < 400; ++i) {
+            const std::optional<Tabs> t = k.tabs();
+            if (!t) return {};
+            if (t->focused && which(t->stops[*t->focused])) return k.key("space") ? t->focused_element() : "";
+            if (!k.key("Tab")) return {};
+        }
+        return {};
+    };
+    ASSERT_FALSE(press([](const Stop& s) { return s.element == "nav-templates"; }).empty());
+    const std::optional<Tabs> gallery = k.tabs_where([](const Tabs& t) { return !t.scope.empty(); });
+    ASSERT_TRUE(gallery) << "the gallery did not open";
+    // A card's Preview the person sees, past the first row.
+    std::vector<std::string> pills;
+    for (const Stop& s : gallery->stops)
+        if (s.element.starts_with("tpreview-") && s.seen.w > 0) pills.push_back(s.element);
+    ASSERT_GE(pills.size(), 2u);
+    const std::string pill = press([&](const Stop& s) { return s.element == pills.back(); });
+    ASSERT_EQ(pill, pills.back());
+    ASSERT_TRUE(
+        editor.wait_for("state", [](const core::JsonValue& s) { return keys_e2e::state_flag(s, "templatePreview"); }))
+        << "Space on " << pill << " showed no preview";
+    lap(k, "the preview of " + pill, false);
+    ASSERT_TRUE(k.key("Escape"));
+    ASSERT_TRUE(k.tabs_where([](const Tabs& t) { return !t.focused; })) << "Escape kept the ring in the preview";
+    ASSERT_TRUE(k.key("Escape"));
+    EXPECT_TRUE(editor.wait_for("state", [](const core::JsonValue& s) {
+        return !keys_e2e::state_flag(s, "templatePreview") && keys_e2e::state_flag(s, "templatePicker");
+    })) << "Escape did not take the preview back to the gallery";
+    EXPECT_TRUE(k.tabs_where([&](const Tabs& t) { return t.scope == gallery->scope && t.focused_element() == pill; }))
+        << "back in the gallery, the ring is not on " << pill << ", which opened the preview";
+}
+
+// Left out of the runs until it is cheaper: on Home it takes longer than a test may (every card of
+// the gallery makes a project); run it with --gtest_also_run_disabled_tests.
+TEST(WindowKeysE2E, DISABLED_EveryStackOnHomeIsWalkedAt1280x720) { crawl_by_keys(sizes[0], true); }
 TEST(WindowKeysE2E, EveryStackInTheEditorIsWalkedAt1280x720) { crawl_by_keys(sizes[0], false); }
 TEST(WindowKeysE2E, EveryStackInTheEditorIsWalkedAt1440x900) { crawl_by_keys(sizes[1], false); }
 

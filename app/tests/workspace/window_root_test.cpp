@@ -376,6 +376,7 @@ TEST(RootQaState, AllKeysInTheirOrder) {
                                                "exportFormat",
                                                "exportLevel",
                                                "templatePreview",
+                                               "templatePreviewComing",
                                                "templatePicker",
                                                "templateCategory",
                                                "templatePlace",
@@ -424,7 +425,7 @@ TEST(RootQaState, AllKeysInTheirOrder) {
                                                "exportSize",
                                                "postsStatus",
                                                "postsCopied"};
-    ASSERT_EQ(expected.size(), 96u);
+    ASSERT_EQ(expected.size(), 97u);
     std::vector<std::string> keys;
     for (const auto& [k, value] : parsed->as_object()) keys.push_back(k);
     EXPECT_EQ(keys, expected);

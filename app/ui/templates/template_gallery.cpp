@@ -109,7 +109,10 @@ gui::Div template_card(const core::Template& t, std::size_t index, const Vexel& 
             kit::placeholder_gradient(index));
     if (!t.titles.empty()) thumb.child(title_sample(t));
     thumb.child(gui::div().absolute().top(px(6)).left(px(6)).child(aspect_outline(t.aspect)));
-    thumb.child(kit::hover_accent_fill(qa_probe(gui::div().id(pill_id), pill_id)
+    gui::Div pill = qa_probe(gui::div().id(pill_id), pill_id);
+    // Back from this template's preview, the keys go on from the Preview that opened it.
+    if (v.templates->back_from == t.key) pill.with(gui::starts_focus());
+    thumb.child(kit::hover_accent_fill(std::move(pill)
                                            .absolute()
                                            .bottom(px(6))
                                            .right(px(6))

@@ -296,11 +296,13 @@ void insert_template(Vexel& v, std::string_view key, const std::vector<std::stri
 void open_template_gallery(Vexel& v, std::optional<TemplatePlace> place) {
     v.templates->gallery_open = true;
     v.templates->place = place;
+    v.templates->back_from.reset();
 }
 
 void close_template_gallery(Vexel& v) {
     v.templates->gallery_open = false;
     v.templates->place.reset();
+    v.templates->back_from.reset();
 }
 
 void set_template_category(Vexel& v, std::optional<std::string> category) {
@@ -521,6 +523,7 @@ void back_to_templates(Vexel& v) {
     v.templates->place =
         left->restored ? std::optional(left->place_before.value_or(TemplatePlace::NearPlayhead)) : std::nullopt;
     v.templates->gallery_open = true;
+    v.templates->back_from = left->key;
 }
 
 void use_previewed_template(Vexel& v) {

@@ -56,6 +56,8 @@ struct TemplatesState {
     std::optional<std::string> pending_new;                           // fill a new project when the import ends
     std::optional<std::pair<std::string, TemplatePlace>> pending_at;  // insert when the import ends
     std::optional<SampleApply> sample_apply;
+    // The template whose preview the gallery came back from: its Preview starts with the ring.
+    std::optional<std::string> back_from;
     // Leaving a preview brings back another project: what is said about the previewed one ends (the
     // assistant's chat). Left by the view's creation (leave_project_steps); empty: nothing ends.
     std::function<void(Vexel&)> preview_left;
