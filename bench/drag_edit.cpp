@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/vexel/captions/transcript_edit.hpp"
+#include "app/vexel/edit/edit_beside.hpp"
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/timeline/clip_drag.hpp"

@@ -37,6 +37,7 @@
 #include "app/vexel/clips/clip_menu.hpp"
 #include "app/vexel/clips/clip_settings.hpp"
 #include "app/vexel/clips/clipboard.hpp"
+#include "app/vexel/edit/edit_beside.hpp"
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/edit_commands.hpp"
 #include "app/vexel/edit/undo.hpp"

@@ -10,6 +10,7 @@
 
 #include <fmt/format.h>
 
+#include "app/vexel/edit/edit_beside.hpp"
 #include "app/vexel/project/changed_files.hpp"
 #include "app/qa/qa.hpp"
 #include "app/ui/clip_actions.hpp"

@@ -18,6 +18,7 @@
 #include "app/vexel/assistant/agent.hpp"
 #include "app/vexel/assistant/agent_steps.hpp"
 #include "app/vexel/captions/captions_state.hpp"
+#include "app/vexel/edit/edit_beside.hpp"
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/inspector/inspector.hpp"
 #include "app/vexel/library/free_library.hpp"

@@ -14,6 +14,7 @@
 #include "app/ui/root_view.hpp"
 #include "app/vexel/captions/transcript_edit.hpp"
 #include "app/vexel/clips/clip_commands.hpp"
+#include "app/vexel/edit/edit_beside.hpp"
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/project/project_file.hpp"

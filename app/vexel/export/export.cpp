@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 
 #include "app/shell/app_log.hpp"
+#include "app/vexel/edit/edit_beside.hpp"
 #include "app/vexel/edit/edit_state.hpp"
 #include "base/exception_text.hpp"
 #include "base/unicode.hpp"
@@ -24,7 +25,6 @@
 #include "app/vexel/export/export_size.hpp"
 #include "app/vexel/media/media.hpp"
 #include "app/vexel/project/project_file.hpp"
-#include "app/vexel/timeline/clip_drag.hpp"
 #include "core/export/flatten.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "core/media_files.hpp"

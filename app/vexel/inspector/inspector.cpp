@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "app/vexel/edit/edit_beside.hpp"
 #include "app/vexel/edit/edit_commands.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
@@ -16,7 +17,6 @@
 #include "app/vexel/look/keygraph.hpp"
 #include "app/vexel/look/speed_ramp.hpp"
 #include "app/vexel/stage/canvas.hpp"
-#include "app/vexel/timeline/clip_drag.hpp"
 #include "app/vexel/timeline/timeline_state.hpp"
 #include "app/vexel/workspace/tool_edits.hpp"
 #include "app/vexel/workspace/ui_layout.hpp"

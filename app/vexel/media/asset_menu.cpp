@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/shell/storage_tasks.hpp"
+#include "app/vexel/edit/edit_beside.hpp"
 #include "app/vexel/edit/edit_commands.hpp"
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/status.hpp"
@@ -12,7 +13,6 @@
 #include "app/vexel/media/media.hpp"
 #include "app/vexel/media/relink.hpp"
 #include "app/vexel/stage/stage_state.hpp"
-#include "app/vexel/timeline/clip_drag.hpp"
 #include "app/vexel/timeline/timeline_state.hpp"
 #include "core/media_files.hpp"
 #include "core/ops/add_clips.hpp"

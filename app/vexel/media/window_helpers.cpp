@@ -7,12 +7,12 @@
 #include <string>
 #include <system_error>
 
+#include "app/vexel/edit/edit_beside.hpp"
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/media/timeline_pictures.hpp"
 #include "app/vexel/stage/stage_state.hpp"
-#include "app/vexel/timeline/clip_drag.hpp"
 #include "app/vexel/timeline/timeline_state.hpp"
 #include "core/ops/captions.hpp"
 #include "core/ops/delete.hpp"

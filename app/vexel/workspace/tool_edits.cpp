@@ -10,12 +10,12 @@
 #include <fmt/format.h>
 
 #include "app/vexel/clips/clip_settings.hpp"
+#include "app/vexel/edit/edit_beside.hpp"
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/look/appearance_detail.hpp"
-#include "app/vexel/timeline/clip_drag.hpp"
 #include "core/motion/keyframes.hpp"
 #include "core/ops/clip_props.hpp"
 #include "core/forms/clip_extras.hpp"
