@@ -15,6 +15,7 @@
 #include "app/vexel/look/appearance_state.hpp"
 #include "app/vexel/look/browser_state.hpp"
 #include "app/vexel/look/clip_tools_state.hpp"
+#include "app/vexel/look/previews_state.hpp"
 #include "app/vexel/podcast/podcast_state.hpp"
 #include "app/vexel/posts/posts_state.hpp"
 #include "app/vexel/project/project_state.hpp"
