@@ -68,6 +68,7 @@
 #include "app/vexel/media/media.hpp"
 #include "app/vexel/project/renames.hpp"
 #include "app/vexel/workspace/menu_bar_state.hpp"
+#include "app/vexel/workspace/pointer_routes.hpp"
 #include "app/vexel/workspace/workspace_state.hpp"
 #include "gui/escape_layers.hpp"
 #include "gui/keys_focus.hpp"
