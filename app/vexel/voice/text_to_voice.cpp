@@ -12,7 +12,6 @@
 
 #include "app/shell/app_log.hpp"
 #include "app/shell/data_dir.hpp"
-#include "app/vexel/captions/caption_settings.hpp"
 #include "app/vexel/edit/edit_beside.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
@@ -20,6 +19,7 @@
 #include "base/channel.hpp"
 #include "base/pool.hpp"
 #include "base/thread.hpp"
+#include "captions/download.hpp"
 #include "core/ids.hpp"
 #include "core/ops/add_clips.hpp"
 #include "core/ops/queries.hpp"
