@@ -20,6 +20,7 @@
 #include "app/vexel/stage/playback.hpp"
 #include "app/vexel/stage/preview_copies.hpp"
 #include "app/vexel/stage/stage_state.hpp"
+#include "app/vexel/templates/templates_state.hpp"
 #include "app/vexel/timeline/beats.hpp"
 #include "app/vexel/timeline/clip_drag.hpp"
 #include "app/vexel/timeline/focus_zooms.hpp"
@@ -51,6 +52,8 @@ void install_room_hooks(Vexel& v) {
     stage.scopes_shown = [](const Vexel& view) { return view.clip_tools->scope_mode != scope_none; };
     // A sticker goes in from the drawer, which closes to show where it went.
     v.imports.sticker_added = [](Vexel& view) { view.workspace->drawer_open = false; };
+    // The library reads its lists again after a sticker or music pack is installed from the catalog.
+    v.templates->pack_installed = reload_library_lists;
     // The export panel checks the files again at its next drawing.
     v.imports.files_relinked = [](Vexel& view) {
         if (view.exporting->panel) view.exporting->panel->last_file_check.reset();
