@@ -20,7 +20,7 @@
 #include "app/vexel/export/export_state.hpp"
 #include "app/vexel/help/feedback_form.hpp"
 #include "app/vexel/stage/stage_state.hpp"
-#include "app/vexel/timeline/timeline_state.hpp"
+#include "app/vexel/view/timeline_state.hpp"
 #include "app/vexel/writer/writer_client.hpp"
 #include "app/vexel/export/export_size.hpp"
 #include "app/vexel/export/export_texts.hpp"

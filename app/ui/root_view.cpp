@@ -40,7 +40,7 @@
 #include "app/vexel/inspector/inspector_state.hpp"
 #include "app/vexel/library/content.hpp"
 #include "app/vexel/look/paste_look.hpp"
-#include "app/vexel/timeline/timeline_state.hpp"
+#include "app/vexel/view/timeline_state.hpp"
 #include "app/vexel/workspace/media_sheet.hpp"
 #include "app/vexel/podcast/podcast.hpp"
 #include "app/vexel/posts/posts.hpp"

@@ -30,7 +30,7 @@
 #include "app/vexel/project/quit.hpp"
 #include "app/vexel/recording/recording_quit.hpp"
 #include "app/vexel/recording/recording_services.hpp"
-#include "app/vexel/timeline/timeline_state.hpp"
+#include "app/vexel/view/timeline_state.hpp"
 #include "platform/recording_stop.hpp"
 #include "app/vexel/recording/screen_recording_state.hpp"
 #include "app/vexel/recording/voiceover.hpp"

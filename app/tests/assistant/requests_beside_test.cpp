@@ -33,7 +33,7 @@
 #include "app/vexel/shorts/moments.hpp"
 #include "app/vexel/templates/templates.hpp"
 #include "app/vexel/text/text_state.hpp"
-#include "app/vexel/timeline/timeline_state.hpp"
+#include "app/vexel/view/timeline_state.hpp"
 #include "app/vexel/voice/voice_state.hpp"
 #include "base/unicode.hpp"
 #include "core/chat.hpp"

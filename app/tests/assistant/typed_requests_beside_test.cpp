@@ -20,7 +20,7 @@
 #include "app/vexel/edit/edit_beside.hpp"
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/undo.hpp"
-#include "app/vexel/timeline/timeline_state.hpp"
+#include "app/vexel/view/timeline_state.hpp"
 #include "core/chat/clip_reference.hpp"
 #include "core/chat/suggest.hpp"
 #include "core/ids.hpp"

@@ -22,7 +22,7 @@
 #include "app/vexel/stage/stage_state.hpp"
 #include "app/vexel/timeline/timeline_geometry.hpp"
 #include "app/vexel/media/timeline_pictures.hpp"
-#include "app/vexel/timeline/timeline_state.hpp"
+#include "app/vexel/view/timeline_state.hpp"
 #include "app/vexel/voice/voice_state.hpp"
 #include "core/forms/compound.hpp"
 #include "gui/test_app.hpp"

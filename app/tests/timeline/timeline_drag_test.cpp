@@ -23,7 +23,7 @@
 #include "app/vexel/stage/stage_state.hpp"
 #include "app/vexel/timeline/clip_drag.hpp"
 #include "app/vexel/timeline/timeline_pointer.hpp"
-#include "app/vexel/timeline/timeline_state.hpp"
+#include "app/vexel/view/timeline_state.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "core/forms/transition.hpp"
 #include "core/ids.hpp"

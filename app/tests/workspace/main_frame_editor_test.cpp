@@ -22,7 +22,7 @@
 #include "app/vexel/shortcuts/actions.hpp"
 #include "app/vexel/timeline/clip_labels.hpp"
 #include "app/vexel/timeline/timeline_geometry.hpp"
-#include "app/vexel/timeline/timeline_state.hpp"
+#include "app/vexel/view/timeline_state.hpp"
 #include "app/vexel/workspace/frame.hpp"
 #include "app/vexel/workspace/workspace_state.hpp"
 #include "core/forms/settings_docs.hpp"

@@ -13,7 +13,7 @@
 #include "app/vexel/media/media.hpp"
 #include "app/vexel/media/relink.hpp"
 #include "app/vexel/stage/stage_state.hpp"
-#include "app/vexel/timeline/timeline_state.hpp"
+#include "app/vexel/view/timeline_state.hpp"
 #include "core/media_files.hpp"
 #include "core/ops/add_clips.hpp"
 #include "core/ops/queries.hpp"

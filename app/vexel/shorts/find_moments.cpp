@@ -11,7 +11,7 @@
 #include <fmt/format.h>
 
 #include "app/vexel/edit/edit_beside.hpp"
-#include "app/vexel/timeline/timeline_state.hpp"
+#include "app/vexel/view/timeline_state.hpp"
 #include "app/vexel/writer/writer_client.hpp"
 #include "app/vexel/captions/caption_ops.hpp"
 #include "app/vexel/captions/listening.hpp"

@@ -21,7 +21,7 @@
 #include "app/vexel/project/projects.hpp"
 #include "app/vexel/shorts/find_moments.hpp"
 #include "app/vexel/shorts/short_card.hpp"
-#include "app/vexel/timeline/timeline_state.hpp"
+#include "app/vexel/view/timeline_state.hpp"
 #include "app/vexel/writer/download_question.hpp"
 #include "core/forms/layer_steps.hpp"
 #include "core/ops/face_frame.hpp"

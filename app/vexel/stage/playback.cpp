@@ -13,7 +13,7 @@
 #include "app/vexel/stage/playhead_look.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/stage/stage_state.hpp"
-#include "app/vexel/timeline/timeline_state.hpp"
+#include "app/vexel/view/timeline_state.hpp"
 #include "core/ops/queries.hpp"
 #include "media/export/job_builder.hpp"
 #include "media/preview/thumbnails.hpp"

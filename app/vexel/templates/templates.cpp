@@ -23,7 +23,7 @@
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/templates/sample_pictures.hpp"
 #include "app/vexel/timeline/clip_labels.hpp"
-#include "app/vexel/timeline/timeline_state.hpp"
+#include "app/vexel/view/timeline_state.hpp"
 #include "base/unicode.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "core/forms/builtin_templates.hpp"

@@ -24,7 +24,7 @@
 #include "app/vexel/timeline/drop.hpp"
 #include "app/vexel/timeline/selection.hpp"
 #include "app/vexel/timeline/timeline_geometry.hpp"
-#include "app/vexel/timeline/timeline_state.hpp"
+#include "app/vexel/view/timeline_state.hpp"
 #include "core/ops/add_clips.hpp"
 #include "core/ops/clip_props.hpp"
 #include "core/ops/compound.hpp"
