@@ -12,6 +12,7 @@
 
 #include "app/shell/app_log.hpp"
 #include "app/vexel/edit/edit_state.hpp"
+#include "app/vexel/edit/replaced_project.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/stage/playback.hpp"
@@ -52,6 +53,13 @@ gui::Task<void> free_on_background(gui::App& app, std::shared_ptr<void> gone) {
 
 }  // namespace edit_beside_detail
 
+ReplacedProject replace_project(Vexel& v, core::Project next) {
+    ReplacedProject gone;
+    gone.project = std::exchange(v.project, std::move(next));
+    if (v.stage->kept_index) gone.index = v.stage->kept_index->index;
+    return gone;
+}
+
 void free_beside(Vexel& v, std::shared_ptr<void> gone) {
     if (!v.services.app) return;
     v.services.app->foreground()
@@ -61,20 +69,8 @@ void free_beside(Vexel& v, std::shared_ptr<void> gone) {
 
 namespace edit_beside_detail {
 
-// What a landed edit or step replaced, or what came back too late: let go of beside the window, since
-// freeing the clips an edit changed takes as long as changing them.
-struct LetGo {
-    core::Project project;
-    std::shared_ptr<const core::ClipIndex> index;
-    std::deque<UndoEntry> redo;  // the entries a landed edit's record drops
-};
-
-LetGo letting_go_of_project(Vexel& v, core::Project next) {
-    LetGo gone;
-    gone.project = std::exchange(v.project, std::move(next));
-    if (v.stage->kept_index) gone.index = v.stage->kept_index->index;
-    return gone;
-}
+// What a landed edit or step replaced, or what came back too late.
+using LetGo = ReplacedProject;
 
 void let_go(Vexel& v, LetGo gone) {
     if (!v.services.app) return;
@@ -125,7 +121,7 @@ void land_step(Vexel& v, const EditState::EditBeside& asked) {
     auto& from = out.back ? v.history.undo : v.history.redo;
     auto& to = out.back ? v.history.redo : v.history.undo;
     if (out.index && v.project_revision == out.revision && !changed_since(v.project, asked.from)) {
-        LetGo gone = letting_go_of_project(v, std::move(out.project));
+        LetGo gone = replace_project(v, std::move(out.project));
         to.push_back(std::move(out.entry));
         undo_detail::after_step(v, out.end);
         keep_clip_index(v, std::move(out.index));
@@ -191,7 +187,7 @@ void take_view(Vexel& v, ViewBeside& out) {
     Vexel& x = out.view;
     const bool changed = x.project_revision != v.project_revision;
     LetGo gone;
-    if (changed) gone = letting_go_of_project(v, std::move(x.project));
+    if (changed) gone = replace_project(v, std::move(x.project));
     else gone.project = std::move(x.project);
     if (!x.history.undo.empty()) {
         // What the records drop (the redo list, the oldest entry) is let go of with the old project.
@@ -256,7 +252,7 @@ void land_edit(Vexel& v, EditBack back) {
         let_go(v, LetGo{std::move(asked->from), nullptr, {}});
     } else {
         undo_detail::EditWorked& worked = *back.worked;
-        LetGo gone = letting_go_of_project(v, {});
+        LetGo gone = replace_project(v, {});
         let_go(v, LetGo{std::move(asked->from), nullptr, {}});
         // What the record drops (the redo list, the oldest entry) is let go of with the old project.
         if (!worked.entry.empty()) gone.redo = v.history.take_what_a_record_drops();

@@ -14,6 +14,7 @@
 #include "app/vexel/edit/compound_levels.hpp"
 #include "app/vexel/edit/edit_beside.hpp"
 #include "app/vexel/edit/edit_state.hpp"
+#include "app/vexel/edit/replaced_project.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/stage/playback.hpp"
@@ -490,20 +491,12 @@ EndBack end_of(const ClipDrag& drag, const core::Project& project, const std::op
 
 // What a shown step or end replaced, or what came back too late: let go of beside the window, since
 // freeing the clips a step moved takes as long as moving them.
-struct LetGo {
-    core::Project project;
-    std::shared_ptr<const core::ClipIndex> index;
+struct LetGo : ReplacedProject {
     std::optional<DragBack> back;
     std::optional<ClipDrag> drag;  // an ended drag's snapshot and press-time index
-    std::deque<UndoEntry> redo;    // the entries an ended drag's one replaces
 };
 
-LetGo letting_go_of_project(Vexel& v, core::Project next) {
-    LetGo gone;
-    gone.project = std::exchange(v.project, std::move(next));
-    if (v.stage->kept_index) gone.index = v.stage->kept_index->index;
-    return gone;
-}
+LetGo letting_go_of_project(Vexel& v, core::Project next) { return {replace_project(v, std::move(next)), {}, {}}; }
 
 void let_go(Vexel& v, LetGo gone) {
     if (!v.services.app) return;
@@ -529,7 +522,7 @@ void take_back(Vexel& v, DragBack back) {
         magnet_off =
             on_event(v, std::holds_alternative<StepBack>(back) ? DragEvent::step_back : DragEvent::end_back, &back);
     }
-    if (!magnet_off) let_go(v, LetGo{{}, {}, std::move(back), {}, {}});
+    if (!magnet_off) let_go(v, LetGo{{}, std::move(back), {}});
     else if (*magnet_off) set_status_str(v, space_made_text);
     // The keys pressed while the drag was ending act on what it left.
     run_edits_after_drag(v);
