@@ -19,6 +19,7 @@
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/export/export_state.hpp"
 #include "app/vexel/help/feedback_form.hpp"
+#include "app/vexel/shortcuts/shortcuts_state.hpp"
 #include "app/vexel/stage/stage_state.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "app/vexel/writer/writer_client.hpp"
@@ -338,7 +339,7 @@ std::string qa_state_reply(const Vexel& v, const gui::Window&) {
     }
     w.member_bool("zoomBoxArmed", v.timeline->focus.zoom_box.mode != ZoomBoxState::Mode::Idle);
     w.member_string("feedbackStage", feedback_stage_text(*v.help));
-    w.member_bool("helpOpen", v.shortcuts.help_open);
+    w.member_bool("helpOpen", v.shortcuts->help_open);
     w.member_uint("helpTab", v.help->help_tab);
     w.member_uint("postPlatform", v.posts->site);
     w.member_bool("postsWriting", v.posts->job.has_value());

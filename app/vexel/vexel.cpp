@@ -21,6 +21,7 @@
 #include "app/vexel/project/project_state.hpp"
 #include "app/vexel/recording/screen_recording_state.hpp"
 #include "app/vexel/recording/voiceover_state.hpp"
+#include "app/vexel/shortcuts/shortcuts_state.hpp"
 #include "app/vexel/shorts/moments.hpp"
 #include "app/vexel/stage/stage_state.hpp"
 #include "app/vexel/templates/templates_state.hpp"

@@ -23,7 +23,6 @@
 #include "app/shell/storage_settings.hpp"
 #include "app/shell/store.hpp"
 #include "app/vexel/edit/undo_list.hpp"
-#include "app/vexel/shortcuts/shortcut_capture.hpp"
 #include "base/channel.hpp"
 #include "base/thread.hpp"
 #include "core/graphics/project_summary.hpp"
@@ -60,6 +59,7 @@ struct PodcastState;
 struct PostsState;
 struct PreviewState;
 struct ScreenRecordingState;
+struct ShortcutsState;
 struct StageState;
 struct TemplatePreview;
 struct TemplatesState;
@@ -398,15 +398,6 @@ struct StorageState {
     bool export_active = false;  // an export runs or waits: cleaned voices are in use
 };
 
-// The shortcuts overlay and the key capture of its shortcut editor.
-struct ShortcutsState {
-    bool help_open = false;
-    ShortcutCapture capture{keymap()};
-    // "Show me →" rings the element it took the person to (its element id) for a few seconds.
-    std::optional<std::string> show_me_point;
-    std::optional<gui::Task<void>> show_me_point_task;
-};
-
 // The stage's last blend composition, and the images it replaced that the stage still lets go of.
 struct BlendCache {
     std::uint64_t key = 0;
@@ -456,7 +447,7 @@ struct Vexel {
     ClipCommandState clip_commands;
     Room<StageState> stage;
     Room<MenuBarState> menus;
-    ShortcutsState shortcuts;
+    Room<ShortcutsState> shortcuts;
     WindowLinks links;
     FrameState frame;
     Room<ExportState> exporting;

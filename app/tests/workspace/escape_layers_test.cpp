@@ -15,6 +15,7 @@
 #include "app/ui/root_view.hpp"
 #include "app/vexel/clips/clip_menu.hpp"
 #include "app/vexel/edit/edit_state.hpp"
+#include "app/vexel/shortcuts/shortcuts_state.hpp"
 #include "app/vexel/timeline/selection.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "app/vexel/workspace/tool_gate.hpp"
@@ -90,8 +91,8 @@ const std::vector<Layer>& layers() {
              x.exporting->panel->screen = app::ExportDone{};
          },
          [](const app::Vexel& x) { return x.exporting->panel.has_value(); }, false, true},
-        {"help", "shortcuts-window", [](app::Vexel& x) { x.shortcuts.help_open = true; },
-         [](const app::Vexel& x) { return x.shortcuts.help_open; }},
+        {"help", "shortcuts-window", [](app::Vexel& x) { x.shortcuts->help_open = true; },
+         [](const app::Vexel& x) { return x.shortcuts->help_open; }},
         {"posts", "posts-window", [](app::Vexel& x) { x.posts->panel_open = true; },
          [](const app::Vexel& x) { return x.posts->panel_open; }, false, true},
         {"download question", "download-ask",

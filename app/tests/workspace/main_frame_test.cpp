@@ -21,6 +21,7 @@
 #include "app/vexel/shortcuts/actions.hpp"
 #include "app/vexel/media/timeline_pictures.hpp"
 #include "app/vexel/project/projects.hpp"
+#include "app/vexel/shortcuts/shortcuts_state.hpp"
 #include "app/vexel/templates/templates_state.hpp"
 #include "app/vexel/workspace/frame.hpp"
 #include "app/vexel/shortcuts/keymap.hpp"
@@ -65,7 +66,7 @@ TEST(HomePage, StartTilesQuickTilesDropAreaAndEmptyText) {
     f.click("nav-home");
     EXPECT_FALSE(f.vexel().home.editor_open);
     f.click("nav-help");
-    EXPECT_TRUE(f.vexel().shortcuts.help_open);
+    EXPECT_TRUE(f.vexel().shortcuts->help_open);
 }
 
 TEST(HomePage, StoredProjectsNewestFirstThenByNameAndTheirCards) {
@@ -404,7 +405,7 @@ TEST(StartKinds, QuestionMarkOpensTheHelpOnHome) {
         app::register_key_bindings(f.kit.t.app(), app::keymap());
         EXPECT_FALSE(app::overlay_holds_keys(f.vexel())) << "nothing stands over the window yet";
         ASSERT_TRUE(gui::simulate_keystrokes(f.kit.t, "shift-/").has_value());
-        EXPECT_TRUE(f.vexel().shortcuts.help_open) << (editor ? "editor" : "Home");
+        EXPECT_TRUE(f.vexel().shortcuts->help_open) << (editor ? "editor" : "Home");
     }
 }
 

@@ -11,6 +11,7 @@
 #include "app/shell/feedback_diagnostics.hpp"
 #include "app/shell/support_memory.hpp"
 #include "app/vexel/help/support.hpp"
+#include "app/vexel/shortcuts/shortcuts_state.hpp"
 #include "app/vexel/vexel.hpp"
 #include "base/unicode.hpp"
 #include "core/forms/text_ops.hpp"
@@ -197,7 +198,7 @@ void open_rating_dialog(Vexel& v) {
     v.help->report.reset();
     v.help->rating = RatingDialog{};
     v.help->review_card_shown = false;
-    v.shortcuts.help_open = false;
+    v.shortcuts->help_open = false;
 }
 
 void open_problem_report(Vexel& v, std::string preset) {
@@ -207,7 +208,7 @@ void open_problem_report(Vexel& v, std::string preset) {
     const bool known = os_version_ready() || !v.help->os_text.empty();
     report.details = known ? std::string() : std::string(feedback_texts::gathering);
     v.help->report = std::move(report);
-    v.shortcuts.help_open = false;
+    v.shortcuts->help_open = false;
     if (known) {
         v.help->report->details = gather_feedback_diagnostics(v);
     } else if (v.services.app) {

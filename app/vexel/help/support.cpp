@@ -17,6 +17,7 @@
 #include "app/vexel/export/export.hpp"
 #include "app/vexel/help/feedback_form.hpp"
 #include "app/vexel/project/projects.hpp"
+#include "app/vexel/shortcuts/shortcuts_state.hpp"
 #include "app/vexel/vexel.hpp"
 #include "gui/clipboard.hpp"
 #include "gui/keys_layer.hpp"
@@ -280,7 +281,7 @@ void copy_support_details(Vexel& v, gui::Clipboard& clipboard) {
 }
 
 bool help_reveal_step(Vexel& v) {
-    if (!v.shortcuts.help_open) return false;
+    if (!v.shortcuts->help_open) return false;
     constexpr std::uint64_t most = std::numeric_limits<std::uint64_t>::max();
     v.help->help_reveal = v.help->help_reveal > most - 18 ? most : v.help->help_reveal + 18;
     return true;
