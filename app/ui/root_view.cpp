@@ -10,6 +10,7 @@
 
 #include <fmt/format.h>
 
+#include "app/shell/storage_settings.hpp"
 #include "app/vexel/edit/edit_beside.hpp"
 #include "app/vexel/project/changed_files.hpp"
 #include "app/qa/qa.hpp"
@@ -327,7 +328,7 @@ bool overlay_holds_keys(const Vexel& v) {
 
 bool keys_held_by_overlay(const Vexel& v) {
     // The menu bar's own list is left out: its entries run through these same handlers.
-    return v.storage.page.settings.shown || v.home.pending_delete || v.home.project_menu || v.timeline->context_menu ||
+    return v.storage->page.settings.shown || v.home.pending_delete || v.home.project_menu || v.timeline->context_menu ||
            v.timeline->go_to_time || v.frame.format_chooser_open || v.frame.format_menu_open ||
            v.shortcuts->help_open || v.clip_commands.paste_look_open || v.save.quit_prompt ||
            v.screen_rec->quit_question || (v.save.conflict && v.save.conflict->shown) || v.edit->pending_rename ||

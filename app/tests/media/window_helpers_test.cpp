@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "app/shell/storage_settings.hpp"
 #include "app/tests/timeline_support.hpp"
 #include "app/vexel/captions/captions_state.hpp"
 #include "app/vexel/edit/edit_state.hpp"

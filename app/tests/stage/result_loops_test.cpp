@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/shell/storage_settings.hpp"
 #include "app/tests/kit_fixture.hpp"
 #include "app/tests/shell_support.hpp"
 #include "app/ui/root_view.hpp"
@@ -66,7 +67,7 @@ TEST(ResultLoops, EveryEngineStartsWithTheViewInTheLoopsOrder) {
     gui::Entity<app::Vexel> view = app::new_test_vexel(kit.t.app(), opstest::empty_project(), std::move(fakes));
     const auto before = process_threads();
     view.update(kit.t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) {
-        v.storage.page.settings.shared = std::make_shared<media::StorageSettings>(
+        v.storage->page.settings.shared = std::make_shared<media::StorageSettings>(
             dir.path / "copies", 8 * media::kGiB,
             [](const fs::path&) { return std::optional<std::uint64_t>(100 * media::kGiB); });
         app::start_result_loops(v);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/shell/storage_settings.hpp"
 #include "app/tests/main_frame_support.hpp"
 #include "app/tests/workspace_support.hpp"
 #include "app/ui/root_view.hpp"
@@ -66,8 +67,8 @@ const std::vector<Layer>& layers() {
          [](const app::Vexel& x) { return x.help->rating.has_value(); }},
         {"podcast", "podcast-window", [](app::Vexel& x) { x.podcast->setup = app::PodcastSetup{}; },
          [](const app::Vexel& x) { return x.podcast->setup.has_value(); }},
-        {"settings", "settings-window", [](app::Vexel& x) { x.storage.page.settings.shown = true; },
-         [](const app::Vexel& x) { return x.storage.page.settings.shown; }},
+        {"settings", "settings-window", [](app::Vexel& x) { x.storage->page.settings.shown = true; },
+         [](const app::Vexel& x) { return x.storage->page.settings.shown; }},
         {"recording", "screen-setup-box", [](app::Vexel& x) { x.screen_rec->pending = core::RecordWith{}; },
          [](const app::Vexel& x) { return x.screen_rec->pending.has_value(); }},
         {"content library", "content-window", [](app::Vexel& x) { x.templates->catalog_panel_open = true; },

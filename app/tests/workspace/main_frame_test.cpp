@@ -610,8 +610,8 @@ TEST(SettingsDialog, StorageRowsChipsFolderAndClosing) {
     auto windows = std::make_shared<PickOne>();
     MainFrame f({1440, 900}, true, project_with_media(), windows);
     f.update([&](app::Vexel& v) {
-        v.storage.page.engine = std::make_shared<SizedEngine>();
-        v.storage.page.data_folder = f.dir.path;
+        v.storage->page.engine = std::make_shared<SizedEngine>();
+        v.storage->page.data_folder = f.dir.path;
         app::open_storage_settings(v);
     });
     EXPECT_TRUE(f.shows("Preview copies: 1.0 GB"));
@@ -619,40 +619,40 @@ TEST(SettingsDialog, StorageRowsChipsFolderAndClosing) {
     EXPECT_TRUE(f.shows("Kept in the usual folder on this computer"));
     EXPECT_FALSE(f.bounds("storage-usual"));
     f.click("storage-limit-20");
-    EXPECT_EQ(f.vexel().storage.page.settings.limit_gb, 20u);
+    EXPECT_EQ(f.vexel().storage->page.settings.limit_gb, 20u);
     f.update([](app::Vexel& v) { v.interactive = false; });
     f.click("storage-move");  // without the system's windows: nothing opens
     EXPECT_TRUE(windows->asked.empty());
 
-    f.update([](app::Vexel& v) { v.storage.page.settings.custom_folder = fs::path("/media/disk"); });
+    f.update([](app::Vexel& v) { v.storage->page.settings.custom_folder = fs::path("/media/disk"); });
     EXPECT_TRUE(f.shows("Kept in /media/disk"));
     f.click("storage-usual");
-    EXPECT_FALSE(f.vexel().storage.page.settings.custom_folder);
+    EXPECT_FALSE(f.vexel().storage->page.settings.custom_folder);
     EXPECT_TRUE(f.bounds("storage-message"));
 
     const gui::Bounds card = *f.bounds("settings-window");
     f.kit.t.click({card.origin.x + 4, card.origin.y + 4});
-    EXPECT_TRUE(f.vexel().storage.page.settings.shown);
+    EXPECT_TRUE(f.vexel().storage->page.settings.shown);
     f.kit.t.click({6, 890});
-    EXPECT_FALSE(f.vexel().storage.page.settings.shown);
+    EXPECT_FALSE(f.vexel().storage->page.settings.shown);
     f.update([](app::Vexel& v) { app::open_storage_settings(v); });
     f.click("settings-close");
-    EXPECT_FALSE(f.vexel().storage.page.settings.shown);
+    EXPECT_FALSE(f.vexel().storage->page.settings.shown);
 
     // Without the copy engine (no copies are made) the page still opens and keeps its choices; a folder
     // that cannot be written is refused and the old one kept.
     f.update([&](app::Vexel& v) {
-        v.storage.page.engine = nullptr;
-        v.storage.page.settings.shared = std::make_shared<media::StorageSettings>(f.dir.path / "copies");
+        v.storage->page.engine = nullptr;
+        v.storage->page.settings.shared = std::make_shared<media::StorageSettings>(f.dir.path / "copies");
         app::open_storage_settings(v);
-        app::set_preview_folder(v.storage.page, fs::path("/proc/no-such-place"));
+        app::set_preview_folder(v.storage->page, fs::path("/proc/no-such-place"));
     });
     EXPECT_TRUE(f.shows("Preview copies: 0 MB"));
-    EXPECT_FALSE(f.vexel().storage.page.settings.custom_folder);
-    EXPECT_EQ(f.vexel().storage.page.settings.status,
+    EXPECT_FALSE(f.vexel().storage->page.settings.custom_folder);
+    EXPECT_EQ(f.vexel().storage->page.settings.status,
               "Couldn't use that folder (it cannot be written to). Nothing was moved.");
     f.click("storage-limit-2");
-    EXPECT_EQ(f.vexel().storage.page.settings.shared->size_limit.load(), 2 * media::kGiB);
+    EXPECT_EQ(f.vexel().storage->page.settings.shared->size_limit.load(), 2 * media::kGiB);
     EXPECT_NE(shell_test::read_text(f.dir.path / "storage.json").find("\"previewLimitGb\":2"), std::string::npos);
 }
 

@@ -38,12 +38,12 @@ std::vector<Kind> kinds() {
     return {
         {"storage.json",
          [](app::Vexel& v, const fs::path& folder) {
-             v.storage.page.data_folder = folder;
-             v.storage.page.settings = app::read_storage_settings(folder, folder / "Preview copies", false);
+             v.storage->page.data_folder = folder;
+             v.storage->page.settings = app::read_storage_settings(folder, folder / "Preview copies", false);
          },
          [](app::Vexel& v, const fs::path&, int n) {
-             v.storage.page.settings.limit_gb = n % 2 == 0 ? 8 : 20;
-             app::save_storage_settings(v.storage.page);
+             v.storage->page.settings.limit_gb = n % 2 == 0 ? 8 : 20;
+             app::save_storage_settings(v.storage->page);
          }},
         {"captions.json",
          [](app::Vexel& v, const fs::path& folder) {

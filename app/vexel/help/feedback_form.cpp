@@ -9,6 +9,7 @@
 
 #include "app/shell/app_log.hpp"
 #include "app/shell/feedback_diagnostics.hpp"
+#include "app/shell/storage_settings.hpp"
 #include "app/shell/support_memory.hpp"
 #include "app/vexel/help/support.hpp"
 #include "app/vexel/shortcuts/shortcuts_state.hpp"
@@ -25,7 +26,7 @@ namespace fs = std::filesystem;
 
 std::string trimmed_text(std::string_view text) { return std::string(base::trim_white_space(text)); }
 
-std::optional<fs::path> help_data_folder(const Vexel& v) { return v.storage.page.data_folder; }
+std::optional<fs::path> help_data_folder(const Vexel& v) { return v.storage->page.data_folder; }
 
 std::optional<std::string> help_home_folder() {
     if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') return std::string(home);

@@ -10,6 +10,7 @@
 
 #include "app/shell/app_log.hpp"
 #include "app/shell/settings_files.hpp"
+#include "app/shell/storage_settings.hpp"
 #include "app/shell/support_memory.hpp"
 #include "app/shell/support_report.hpp"
 #include "app/vexel/captions/captions_state.hpp"
@@ -31,8 +32,8 @@ namespace support_detail {
 namespace fs = std::filesystem;
 
 std::optional<fs::path> memory_file(const Vexel& v) {
-    if (!v.storage.page.data_folder) return std::nullopt;
-    return support_memory_path(*v.storage.page.data_folder);
+    if (!v.storage->page.data_folder) return std::nullopt;
+    return support_memory_path(*v.storage->page.data_folder);
 }
 
 template <class F>
@@ -126,8 +127,8 @@ void run_start_support_steps(Vexel& v, std::uint64_t unix_now) {
 
 void pick_up_crash_log(Vexel& v) {
     // A start that shows the welcome never shows a crash notice: the entry waits for the next start.
-    if (v.tour.welcome_step || !v.storage.page.data_folder) return;
-    const auto entry = last_crash_entry_of_file((*v.storage.page.data_folder / "crash.log").string());
+    if (v.tour.welcome_step || !v.storage->page.data_folder) return;
+    const auto entry = last_crash_entry_of_file((*v.storage->page.data_folder / "crash.log").string());
     if (entry && entry->header != read_support_memory(v).crash_handled) v.help->crash_notice = *entry;
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <utility>
 
+#include "app/shell/storage_settings.hpp"
 #include "app/shell/storage_tasks.hpp"
 #include "app/vexel/edit/edit_beside.hpp"
 #include "app/vexel/edit/edit_commands.hpp"
@@ -74,12 +75,12 @@ void add_with(Vexel& v, std::function<core::AddResult(core::Project&)> add) {
 }
 
 // The storage page as its timed tasks reach it.
-StoragePage& storage_page_of(Vexel& v) { return v.storage.page; }
+StoragePage& storage_page_of(Vexel& v) { return v.storage->page; }
 
 // The preview-copy engine asked afresh for a video whose smooth-preview choice changed; while it still
 // makes copies, a task lets the preview settle and measures the folder again.
 void ask_preview_copies(Vexel& v, const std::string& id, SmoothPreview choice) {
-    StoragePage& page = v.storage.page;
+    StoragePage& page = v.storage->page;
     if (!page.engine) return;
     const auto asset = v.project.assets.find(id);
     if (asset == v.project.assets.end()) return;

@@ -7,6 +7,7 @@
 #include <thread>
 #include <utility>
 
+#include "app/shell/storage_settings.hpp"
 #include "app/vexel/edit/edit_commands.hpp"
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/status.hpp"
@@ -154,7 +155,7 @@ void attach_playback_sound(Vexel& v, std::shared_ptr<PlaybackSound> sound) {
 }
 
 std::vector<media::MixSource> build_mix_sources(const Vexel& v) {
-    return media::build_mix_sources(v.project, v.storage.voice_clean_folder);
+    return media::build_mix_sources(v.project, v.storage->voice_clean_folder);
 }
 
 void restart_mix_at_playhead(Vexel& v) {
