@@ -14,6 +14,7 @@
 #include "app/vexel/help/help_overlay.hpp"
 #include "app/vexel/help/help_state.hpp"
 #include "app/vexel/kit/text_input.hpp"
+#include "app/vexel/shortcuts/shortcuts_state.hpp"
 #include "app/vexel/vexel.hpp"
 #include "bench/frame_bench.hpp"
 #include "gui/font_setup.hpp"
@@ -37,7 +38,7 @@ double frame_ms(bool help, const std::filesystem::path& store) {
     auto view = app::new_test_vexel(t.app(), core::new_project("Bench"), fakes);
     t.app().update(view, [&](app::Vexel& v, gui::Context<app::Vexel>&) {
         v.home.editor_open = true;
-        v.shortcuts.help_open = help;
+        v.shortcuts->help_open = help;
     });
     t.open_window({.size = {1440, 900}}, [view](gui::Window&, gui::App&) { return gui::any_view(view); });
     t.run_until_parked();

@@ -19,6 +19,7 @@
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/export/export.hpp"
 #include "app/vexel/inspector/inspector_state.hpp"
+#include "app/vexel/shortcuts/shortcuts_state.hpp"
 #include "app/vexel/vexel.hpp"
 #include "app/vexel/workspace/menu_bar_state.hpp"
 #include "app/vexel/workspace/workspace_state.hpp"
@@ -86,7 +87,7 @@ int main() {
             v.menus->menu_bar_on = true;
             v.menus->open_menu = 1;
             app::open_export_panel(v);
-            v.shortcuts.help_open = true;
+            v.shortcuts->help_open = true;
         });
         t.open_window({.size = {1920, 1200}}, [view](gui::Window&, gui::App&) { return gui::any_view(view); });
         t.run_until_parked();

@@ -19,8 +19,8 @@
 
 #include "app/ui/root_view.hpp"
 #include "app/ui/start_gui.hpp"
-#include "app/vexel/timeline/timeline_state.hpp"
 #include "app/vexel/vexel.hpp"
+#include "app/vexel/view/timeline_state.hpp"
 #include "bench/two_hour_project.hpp"
 #include "core/ops/compound.hpp"
 #include "gui/frame.hpp"

@@ -19,8 +19,9 @@
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/export/export_state.hpp"
 #include "app/vexel/help/feedback_form.hpp"
+#include "app/vexel/shortcuts/shortcuts_state.hpp"
 #include "app/vexel/stage/stage_state.hpp"
-#include "app/vexel/timeline/timeline_state.hpp"
+#include "app/vexel/view/timeline_state.hpp"
 #include "app/vexel/writer/writer_client.hpp"
 #include "app/vexel/export/export_size.hpp"
 #include "app/vexel/export/export_texts.hpp"
@@ -359,7 +360,7 @@ void write_recording_members(core::JsonWriter& w, const Vexel& v) {
 void write_status_members(core::JsonWriter& w, const Vexel& v) {
     w.member_bool("zoomBoxArmed", v.timeline->focus.zoom_box.mode != ZoomBoxState::Mode::Idle);
     w.member_string("feedbackStage", feedback_stage_text(*v.help));
-    w.member_bool("helpOpen", v.shortcuts.help_open);
+    w.member_bool("helpOpen", v.shortcuts->help_open);
     w.member_uint("helpTab", v.help->help_tab);
     w.member_uint("postPlatform", v.posts->site);
     w.member_bool("postsWriting", v.posts->job.has_value());

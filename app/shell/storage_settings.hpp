@@ -149,4 +149,11 @@ inline constexpr std::string_view kClearedLaterText =
     "Cleared. Your videos are untouched; Korvane makes new copies when a video needs one.";
 inline constexpr std::string_view kBackToUsualFolderText = "Preview copies are back in the usual folder.";
 
+// The storage page of the settings panel and the caches it clears.
+struct StorageState {
+    StoragePage page;  // without an engine, the preview-copy steps are skipped
+    std::filesystem::path voice_clean_folder;
+    bool export_active = false;  // an export runs or waits: cleaned voices are in use
+};
+
 }  // namespace app

@@ -2,8 +2,8 @@
 // A headless view with a laid-out timeline: Advanced mode (194 px headers), the body at (0, 500),
 // 1206 x 250 px, so the lanes start at x = 206 and the first row at y = 524; 100 px per second.
 #include "app/vexel/timeline/timeline_geometry.hpp"
-#include "app/vexel/timeline/timeline_state.hpp"
 #include "app/vexel/vexel.hpp"
+#include "app/vexel/view/timeline_state.hpp"
 #include "core/tests/ops_support.hpp"
 
 namespace tltest {

@@ -15,6 +15,7 @@
 #include "app/ui/inspector/inspector.hpp"
 #include "app/vexel/inspector/inspector.hpp"
 #include "app/vexel/vexel.hpp"
+#include "app/vexel/workspace/pointer_routes.hpp"
 #include "gui/test_app.hpp"
 
 namespace vexeltest {

@@ -16,6 +16,7 @@
 #include "app/vexel/project/project_state.hpp"
 #include "app/vexel/recording/screen_recording.hpp"
 #include "app/vexel/media/timeline_pictures.hpp"
+#include "app/vexel/shortcuts/shortcuts_state.hpp"
 #include "app/vexel/templates/templates.hpp"
 #include "app/vexel/text/brand_kit_ops.hpp"
 #include "app/vexel/project/project_file.hpp"
@@ -90,7 +91,7 @@ gui::Div left_column(const Vexel& v, gui::AnyElement menu_button) {
         .child(nav(v, "nav-templates", "grid", "Templates", false,
                    [](Vexel& view) { open_template_gallery(view, std::nullopt); }))
         .child(nav(v, "nav-brand", "palette", "Brand kit", false, [](Vexel& view) { open_brand_panel(view); }))
-        .child(nav(v, "nav-help", "help", "Help", false, [](Vexel& view) { view.shortcuts.help_open = true; }))
+        .child(nav(v, "nav-help", "help", "Help", false, [](Vexel& view) { view.shortcuts->help_open = true; }))
         .child(gui::div().flex_1());
 }
 

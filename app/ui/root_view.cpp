@@ -10,6 +10,8 @@
 
 #include <fmt/format.h>
 
+#include "app/shell/storage_settings.hpp"
+#include "app/vexel/edit/edit_beside.hpp"
 #include "app/vexel/project/changed_files.hpp"
 #include "app/qa/qa.hpp"
 #include "app/ui/clip_actions.hpp"
@@ -24,6 +26,7 @@
 #include "app/ui/workspace/welcome_sheet.hpp"
 #include "app/vexel/posts/posts_state.hpp"
 #include "app/vexel/recording/screen_recording_state.hpp"
+#include "app/vexel/shortcuts/shortcuts_state.hpp"
 #include "app/vexel/shorts/moments.hpp"
 #include "app/vexel/templates/templates_state.hpp"
 #include "app/vexel/text/brand_kit_ops.hpp"
@@ -39,7 +42,7 @@
 #include "app/vexel/inspector/inspector_state.hpp"
 #include "app/vexel/library/content.hpp"
 #include "app/vexel/look/paste_look.hpp"
-#include "app/vexel/timeline/timeline_state.hpp"
+#include "app/vexel/view/timeline_state.hpp"
 #include "app/vexel/workspace/media_sheet.hpp"
 #include "app/vexel/podcast/podcast.hpp"
 #include "app/vexel/posts/posts.hpp"
@@ -67,6 +70,7 @@
 #include "app/vexel/media/media.hpp"
 #include "app/vexel/project/renames.hpp"
 #include "app/vexel/workspace/menu_bar_state.hpp"
+#include "app/vexel/workspace/pointer_routes.hpp"
 #include "app/vexel/workspace/workspace_state.hpp"
 #include "gui/escape_layers.hpp"
 #include "gui/keys_focus.hpp"
@@ -329,13 +333,13 @@ bool overlay_holds_keys(const Vexel& v) {
 
 bool keys_held_by_overlay(const Vexel& v) {
     // The menu bar's own list is left out: its entries run through these same handlers.
-    return v.storage.page.settings.shown || v.home.pending_delete || v.home.project_menu || v.timeline->context_menu ||
-           v.timeline->go_to_time || v.frame.format_chooser_open || v.frame.format_menu_open || v.shortcuts.help_open ||
-           v.clip_commands.paste_look_open || v.save.quit_prompt || v.screen_rec->quit_question ||
-           (v.save.conflict && v.save.conflict->shown) || v.edit->pending_rename || v.edit->pending_track_rename ||
-           v.screen_rec->pending || v.podcast->setup.has_value() || v.templates->gallery_open ||
-           v.templates->catalog_panel_open || v.frame.brand_kit_open || v.writing->pending_download ||
-           v.captions->listening.language_question;
+    return v.storage->page.settings.shown || v.home.pending_delete || v.home.project_menu || v.timeline->context_menu ||
+           v.timeline->go_to_time || v.frame.format_chooser_open || v.frame.format_menu_open ||
+           v.shortcuts->help_open || v.clip_commands.paste_look_open || v.save.quit_prompt ||
+           v.screen_rec->quit_question || (v.save.conflict && v.save.conflict->shown) || v.edit->pending_rename ||
+           v.edit->pending_track_rename || v.screen_rec->pending || v.podcast->setup.has_value() ||
+           v.templates->gallery_open || v.templates->catalog_panel_open || v.frame.brand_kit_open ||
+           v.writing->pending_download || v.captions->listening.language_question;
 }
 
 // The window keeps what this builds for each value of handler_state (below): a new choice made

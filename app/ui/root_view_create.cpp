@@ -18,6 +18,7 @@
 #include "app/vexel/assistant/agent.hpp"
 #include "app/vexel/assistant/agent_steps.hpp"
 #include "app/vexel/captions/captions_state.hpp"
+#include "app/vexel/edit/edit_beside.hpp"
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/inspector/inspector.hpp"
 #include "app/vexel/library/free_library.hpp"
@@ -29,7 +30,7 @@
 #include "app/vexel/project/quit.hpp"
 #include "app/vexel/recording/recording_quit.hpp"
 #include "app/vexel/recording/recording_services.hpp"
-#include "app/vexel/timeline/timeline_state.hpp"
+#include "app/vexel/view/timeline_state.hpp"
 #include "platform/recording_stop.hpp"
 #include "app/vexel/recording/screen_recording_state.hpp"
 #include "app/vexel/recording/voiceover.hpp"
@@ -84,13 +85,13 @@ Vexel Vexel::create(gui::Window& window, gui::Context<Vexel>& cx) {
     v.store = editor_project_store();
     // The timeline height chosen in an earlier run.
     if (const auto ui = ui_layout_path(v)) v.timeline->custom_height = read_timeline_height(*ui);
-    v.storage.page.data_folder = parent_folder(v.store.dir);
+    v.storage->page.data_folder = parent_folder(v.store.dir);
     // Library downloads and add-ons live beside the projects folder.
     if (v.store.dir.has_parent_path()) set_content_root(v.store.dir.parent_path() / "Library downloads");
-    v.storage.page.usual_folder = usual_preview_folder();
-    v.storage.page.settings = load_storage_settings();
+    v.storage->page.usual_folder = usual_preview_folder();
+    v.storage->page.settings = load_storage_settings();
     v.captions->settings = load_captions_settings();
-    v.storage.voice_clean_folder = cache_root() / "Voice clean-up";
+    v.storage->voice_clean_folder = cache_root() / "Voice clean-up";
     check_welcome(v.tour, v.store.dir);
 
     v.home.editor_open = options.editor_screen;

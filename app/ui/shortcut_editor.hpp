@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/vexel/shortcuts/shortcut_capture.hpp"
 #include "app/vexel/vexel.hpp"
 #include "gui/element.hpp"
 #include "gui/keys.hpp"

@@ -11,13 +11,14 @@
 #include "app/ui/kit/widgets.hpp"
 #include "app/ui/templates/template_gallery.hpp"
 #include "app/ui/view_events.hpp"
+#include "app/vexel/edit/edit_beside.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/export/export.hpp"
 #include "app/vexel/project/project_file.hpp"
 #include "app/vexel/posts/posts.hpp"
 #include "app/vexel/project/projects.hpp"
+#include "app/vexel/shortcuts/shortcuts_state.hpp"
 #include "app/vexel/templates/templates_state.hpp"
-#include "app/vexel/timeline/clip_drag.hpp"
 #include "app/vexel/workspace/frame.hpp"
 #include "app/ui/workspace/tour.hpp"
 #include "app/vexel/workspace/menu_bar_state.hpp"
@@ -140,7 +141,7 @@ gui::AnyElement render_top_bar(Vexel& v, gui::AnyElement menu_button) {
         bar.child(render_voiceover_bar(v, compact));
         bar.child(render_format_button(v, compact));
     }
-    auto open_help = [](Vexel& view) { view.shortcuts.help_open = true; };
+    auto open_help = [](Vexel& view) { view.shortcuts->help_open = true; };
     if (w >= 1300.0f || w <= 0.0f) {
         if (compact) bar.child(kit::icon_button("shortcuts", "zoomin", true).on_click(vexel_click(v, open_help)));
         else bar.child(quiet(kit::button("shortcuts", "zoomin", "Find a tool")).on_click(vexel_click(v, open_help)));

@@ -13,7 +13,7 @@
 #include "app/ui/top_bar.hpp"
 #include "app/ui/view_events.hpp"
 #include "app/vexel/text/titles.hpp"
-#include "app/vexel/timeline/timeline_state.hpp"
+#include "app/vexel/view/timeline_state.hpp"
 #include "app/vexel/workspace/frame.hpp"
 #include "app/vexel/workspace/tool_gate.hpp"
 #include "app/vexel/workspace/workspace.hpp"

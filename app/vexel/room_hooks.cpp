@@ -3,6 +3,7 @@
 #include "app/shell/settings_files.hpp"
 #include "app/vexel/assistant/ask_job.hpp"
 #include "app/vexel/captions/listening.hpp"
+#include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/posts/posts.hpp"
 #include "app/vexel/shorts/find_moments.hpp"
 #include "app/vexel/shorts/make_short.hpp"
@@ -19,7 +20,9 @@
 #include "app/vexel/stage/playback.hpp"
 #include "app/vexel/stage/preview_copies.hpp"
 #include "app/vexel/stage/stage_state.hpp"
+#include "app/vexel/templates/templates_state.hpp"
 #include "app/vexel/timeline/beats.hpp"
+#include "app/vexel/timeline/clip_drag.hpp"
 #include "app/vexel/timeline/focus_zooms.hpp"
 #include "app/vexel/voice/noise.hpp"
 #include "app/vexel/voice/text_to_voice.hpp"
@@ -34,6 +37,8 @@ namespace app {
 // A unit of its own, above the rooms: vexel.cpp stays small enough for the edit-sequence test's build.
 void install_room_hooks(Vexel& v) {
     set_playback_start_step(stop_library_preview);
+    // The keys' edits that wait behind a moved clip drag let it go first.
+    v.edit->release_drag = release_clip_drag;
     StageHooks& stage = v.stage->hooks;
     // Listening reports its progress as face following does, so it comes right after it.
     stage.busy = {reframe_busy_source(),      listening_busy_source(),   clip_tools_busy_source(), beat_busy_source(),
@@ -47,6 +52,8 @@ void install_room_hooks(Vexel& v) {
     stage.scopes_shown = [](const Vexel& view) { return view.clip_tools->scope_mode != scope_none; };
     // A sticker goes in from the drawer, which closes to show where it went.
     v.imports.sticker_added = [](Vexel& view) { view.workspace->drawer_open = false; };
+    // The library reads its lists again after a sticker or music pack is installed from the catalog.
+    v.templates->pack_installed = reload_library_lists;
     // The export panel checks the files again at its next drawing.
     v.imports.files_relinked = [](Vexel& view) {
         if (view.exporting->panel) view.exporting->panel->last_file_check.reset();

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "app/shell/data_dir.hpp"
+#include "app/shell/storage_settings.hpp"
 #include "app/vexel/assistant/assistant_state.hpp"
 #include "app/vexel/captions/captions_state.hpp"
 #include "app/vexel/clips/line_up_state.hpp"
@@ -15,16 +16,18 @@
 #include "app/vexel/look/appearance_state.hpp"
 #include "app/vexel/look/browser_state.hpp"
 #include "app/vexel/look/clip_tools_state.hpp"
+#include "app/vexel/look/previews_state.hpp"
 #include "app/vexel/podcast/podcast_state.hpp"
 #include "app/vexel/posts/posts_state.hpp"
 #include "app/vexel/project/project_state.hpp"
 #include "app/vexel/recording/screen_recording_state.hpp"
 #include "app/vexel/recording/voiceover_state.hpp"
+#include "app/vexel/shortcuts/shortcuts_state.hpp"
 #include "app/vexel/shorts/moments.hpp"
 #include "app/vexel/stage/stage_state.hpp"
 #include "app/vexel/templates/templates_state.hpp"
 #include "app/vexel/text/text_state.hpp"
-#include "app/vexel/timeline/timeline_state.hpp"
+#include "app/vexel/view/timeline_state.hpp"
 #include "app/vexel/voice/voice_state.hpp"
 #include "app/vexel/workspace/menu_bar_state.hpp"
 #include "app/vexel/workspace/workspace_state.hpp"
@@ -156,10 +159,10 @@ Vexel Vexel::for_tests(core::Project project, VexelFakes fakes) {
     core::end_edits(v.project);  // a project built in code is cut into its shared chunks, as one read is
     v.store = fakes.store_dir.empty() ? editor_project_store() : ProjectStore{std::move(fakes.store_dir)};
     // Settings files lie beside the store folder, as in the editor.
-    v.storage.page.data_folder = parent_folder(v.store.dir);
-    v.storage.page.usual_folder = std::move(fakes.usual_preview_folder);
-    v.storage.page.engine = std::move(fakes.preview_engine);
-    v.storage.voice_clean_folder = std::move(fakes.voice_clean_folder);
+    v.storage->page.data_folder = parent_folder(v.store.dir);
+    v.storage->page.usual_folder = std::move(fakes.usual_preview_folder);
+    v.storage->page.engine = std::move(fakes.preview_engine);
+    v.storage->voice_clean_folder = std::move(fakes.voice_clean_folder);
     v.interactive = fakes.file_windows != nullptr;
     v.home.editor_open = true;
     v.tour.tour_waiting = false;  // a test starts the tour itself where it wants it

@@ -20,10 +20,8 @@
 
 #include "app/shell/file_guard.hpp"
 #include "app/shell/settings_files.hpp"
-#include "app/shell/storage_settings.hpp"
 #include "app/shell/store.hpp"
 #include "app/vexel/edit/undo_list.hpp"
-#include "app/vexel/shortcuts/shortcut_capture.hpp"
 #include "base/channel.hpp"
 #include "base/thread.hpp"
 #include "core/graphics/project_summary.hpp"
@@ -60,7 +58,9 @@ struct PodcastState;
 struct PostsState;
 struct PreviewState;
 struct ScreenRecordingState;
+struct ShortcutsState;
 struct StageState;
+struct StorageState;  // app/shell/storage_settings.hpp
 struct TemplatePreview;
 struct TemplatesState;
 struct TextToolState;
@@ -70,7 +70,8 @@ struct VoiceOverState;
 struct VoiceState;
 struct WorkspaceState;
 struct WriterState;
-class PlaybackSound;  // stage_state.hpp
+class PlaybackSound;      // stage_state.hpp
+class PreviewCopyEngine;  // app/shell/storage_settings.hpp
 
 // A room's state, on the heap so that this header needs only the state's name. A field is reached as
 // `v.captions->words`, the whole state as `*v.captions`; a const view gives a const state.
@@ -391,22 +392,6 @@ struct StatusState {
     bool offers_format = false;           // the message comes with a "Change format" button
 };
 
-// The storage page of the settings panel and the caches it clears.
-struct StorageState {
-    StoragePage page;  // without an engine, the preview-copy steps are skipped
-    std::filesystem::path voice_clean_folder;
-    bool export_active = false;  // an export runs or waits: cleaned voices are in use
-};
-
-// The shortcuts overlay and the key capture of its shortcut editor.
-struct ShortcutsState {
-    bool help_open = false;
-    ShortcutCapture capture{keymap()};
-    // "Show me →" rings the element it took the person to (its element id) for a few seconds.
-    std::optional<std::string> show_me_point;
-    std::optional<gui::Task<void>> show_me_point_task;
-};
-
 // The stage's last blend composition, and the images it replaced that the stage still lets go of.
 struct BlendCache {
     std::uint64_t key = 0;
@@ -452,11 +437,11 @@ struct Vexel {
     ImportState imports;
     Room<DrawerState> drawers;  // the music, stickers and shapes drawers
     Room<MomentsState> moments;
-    StorageState storage;
+    Room<StorageState> storage;
     ClipCommandState clip_commands;
     Room<StageState> stage;
     Room<MenuBarState> menus;
-    ShortcutsState shortcuts;
+    Room<ShortcutsState> shortcuts;
     WindowLinks links;
     FrameState frame;
     Room<ExportState> exporting;

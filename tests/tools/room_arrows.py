@@ -1,40 +1,47 @@
 #!/usr/bin/env python3
-"""Counts the includes between the editor's rooms (app/vexel/<room>/) and the ones that run upward,
-and the ground rooms' uses of other rooms' state through the root view (`v.<member>`).
+"""Counts the includes between the editor's rooms (app/vexel/<room>/) and checks them against the rules
+the README's table of rooms gives, and the ground rooms' uses of other rooms' state through the root
+view (`v.<member>`).
 
-An include of room B from room A runs upward when B also includes A (the two call each other), or
-when A is one of the ground rooms everything stands on and B is a feature. A state use is a member of
-`Vexel` (app/vexel/vexel.hpp) reached from a ground room's file; the member belongs to the room whose
-header declares its type, and the use runs upward when that room is a feature. Prints, per room, its
-arrows (rooms it includes), its includes of other rooms and those that run upward, then its uses of
-other rooms' state and those that run upward.
+Every include line counts, the rooms' `*_state.hpp` too. The README's table of rooms gives each room its
+floor (ground or feature) and the rooms it includes (`b/`, or `b/header.hpp` for that header alone): a
+room includes only what its row names, a ground room's row names only ground rooms, and a ground room's
+files reach no feature room's state.
+
+An include of room B from room A runs upward when B also includes A (the two call each other), or when A
+is a ground room and B is not. A state use is a member of `Vexel` (app/vexel/vexel.hpp) reached from a
+ground room's file; the member belongs to the room whose header declares its type. Prints, per room, its
+arrows (rooms it includes), its includes of other rooms and those that run upward, then its uses of other
+rooms' state and those that run upward.
 
     tests/tools/room_arrows.py [repository root] [--list] [--check]
 
---list names every upward include and state use; --check fails (exit status 1) when a ground room
-includes a feature room's header or uses a feature room's state, when two rooms include each other and
-the README's table of such pairs gives no row for them, and when a row names two rooms that no longer do.
+--list names every upward include and state use; --check fails (exit status 1) when an include is not
+in its room's row or a row names an include no file makes, when a ground room's row names a feature
+room or a ground file uses a feature room's state, when a room has no row, when the arrows close a
+circle (each pair of rooms that include each other taken as one room), when two rooms include each
+other and the README's table of such pairs gives no row for them, when a row names two rooms that no
+longer do, and when more pairs include each other than the figure the README gives.
 """
 import collections
 import os
 import re
 import sys
 
-GROUND = {"kit", "shortcuts", "edit", "media", "project", "stage"}
-FEATURES = {"assistant", "captions", "clips", "export", "graphics", "help", "inspector", "library", "look",
-            "podcast", "posts", "recording", "shorts", "templates", "text", "voice", "workspace", "writer"}
+FLOORS = ("ground", "feature")
 # Members whose type is declared outside app/vexel/ but whose operations are a room's: the tour's
 # state is read and written with the settings files in app/shell/, and run by the help room.
 OWNER = {"tour": "help"}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"app/vexel/([a-z_]+)/([\w.]*)')
-# The ground rooms' states and the timeline's view are the root view's: a file reaches them through
-# `v.<member>` and includes the `*_state.hpp` for that, so such an include counts with the state uses
-# of the docstring, not as an arrow.
-VIEW_STATE = GROUND | {"timeline"}
 MEMBER = re.compile(r"^\s{4}(?!//)([A-Za-z_][\w:<>, &]*?)\s+([a-z_][a-z0-9_]*)\s*(?:=[^;]*|\{[^;]*\})?;")
 TYPE_NAME = re.compile(r"\b([A-Z]\w*)\b")
 # A row of the README's table of rooms that include each other: | `a/` ↔ `b/` | why both ways |
 NAMED_PAIR = re.compile(r"^\|\s*`([a-z_]+)/`\s*↔\s*`([a-z_]+)/`\s*\|\s*\S")
+# A row of the README's table of rooms: | `room/` | floor | `b/` `c/header.hpp` … |
+ROOM_ROW = re.compile(r"^\|\s*`([a-z_]+)/`\s*\|\s*(" + "|".join(FLOORS) + r")\s*\|([^|]*)\|\s*$")
+NAMED = re.compile(r"`([a-z_]+)/([\w.]*)`")
+# The figure the pairs may not exceed: "At most 6 pairs of rooms include each other"
+MOST_PAIRS = re.compile(r"[Aa]t most (\d+) pairs of rooms include each other")
 
 
 def room_files(base: str, room: str) -> list[str]:
@@ -77,13 +84,79 @@ def member_rooms(base: str, rooms: list[str]) -> dict[str, str]:
     return owners
 
 
-def named_pairs(root: str) -> set[tuple[str, str]]:
-    """The pairs of rooms the README says include each other, each with its reason."""
-    path = os.path.join(root, "README.md")
-    if not os.path.exists(path):
-        return set()
-    with open(path, encoding="utf-8") as f:
-        return {tuple(sorted(m.groups())) for m in map(NAMED_PAIR.match, f) if m}
+class Rules:
+    """What the README says of the rooms: each room's floor and named includes, the pairs that include
+    each other with their reasons, and the most pairs there may be."""
+
+    def __init__(self, root: str):
+        self.floor: dict[str, str] = {}
+        self.named: dict[str, set[tuple[str, str]]] = {}  # room -> {(room, header or "")}
+        self.pairs: set[tuple[str, str]] = set()
+        self.most_pairs: int | None = None
+        path = os.path.join(root, "README.md")
+        if not os.path.exists(path):
+            return
+        with open(path, encoding="utf-8") as f:
+            for line in f:
+                if m := NAMED_PAIR.match(line):
+                    self.pairs.add(tuple(sorted(m.groups())))
+                elif m := ROOM_ROW.match(line):
+                    self.floor[m.group(1)] = m.group(2)
+                    self.named[m.group(1)] = set(NAMED.findall(m.group(3)))
+                if m := MOST_PAIRS.search(line):
+                    self.most_pairs = int(m.group(1))
+
+    def names(self, room: str, to: str, header: str) -> bool:
+        named = self.named.get(room, set())
+        return (to, "") in named or (to, header) in named
+
+
+
+def circles(arrows: set[tuple[str, str]], pairs: list[tuple[str, str]]) -> list[list[str]]:
+    """The rooms of each circle the arrows close, with each pair that includes each other taken as one
+    room: the strongly connected parts of more than one such room."""
+    one = {}
+
+    def top(r: str) -> str:
+        while one.get(r, r) != r:
+            r = one[r]
+        return r
+
+    for a, b in pairs:
+        one[top(a)] = top(b)
+    out = collections.defaultdict(set)
+    for a, b in arrows:
+        if top(a) != top(b):
+            out[top(a)].add(top(b))
+    nodes = sorted({top(r) for arrow in arrows for r in arrow})
+    index, low, stack, on, found = {}, {}, [], set(), []
+
+    def visit(v: str) -> None:
+        # Tarjan's walk; the rooms are few, so the recursion stays shallow.
+        index[v] = low[v] = len(index)
+        stack.append(v)
+        on.add(v)
+        for w in sorted(out[v]):
+            if w not in index:
+                visit(w)
+                low[v] = min(low[v], low[w])
+            elif w in on:
+                low[v] = min(low[v], index[w])
+        if low[v] == index[v]:
+            part = []
+            while True:
+                w = stack.pop()
+                on.discard(w)
+                part.append(w)
+                if w == v:
+                    break
+            if len(part) > 1:
+                members = set(part)
+                found.append(sorted(r for arrow in arrows for r in arrow if top(r) in members))
+    for v in nodes:
+        if v not in index:
+            visit(v)
+    return [sorted(set(c)) for c in found]
 
 
 def main() -> None:
@@ -93,19 +166,22 @@ def main() -> None:
     root = args[0] if args else "."
     base = os.path.join(root, "app", "vexel")
     rooms = sorted(d for d in os.listdir(base) if os.path.isdir(os.path.join(base, d)))
+    rules = Rules(root)
+    ground = {r for r, f in rules.floor.items() if f == "ground"}
     owners = member_rooms(base, rooms)
-    use = re.compile(r"\b[A-Za-z_]\w*\s*(?:\.|->)\s*(" + "|".join(sorted(owners)) + r")\b")
+    use = re.compile(r"\b[A-Za-z_]\w*\s*(?:\.|->)\s*(" + "|".join(sorted(owners)) + r")\b") if owners else None
     lines = collections.defaultdict(list)  # (from, to) -> ["file:line"]
+    headers = collections.defaultdict(list)  # (from, to, header) -> ["file:line"]
     uses = collections.defaultdict(list)   # (ground room, owner) -> ["file:line member"]
     for room in rooms:
         for name in room_files(base, room):
             with open(os.path.join(base, room, name), encoding="utf-8") as f:
                 for n, line in enumerate(f, 1):
                     m = INCLUDE.match(line)
-                    view_state = m and m.group(1) in VIEW_STATE and m.group(2).endswith("_state.hpp")
-                    if m and m.group(1) != room and not view_state:
+                    if m and m.group(1) != room:
                         lines[(room, m.group(1))].append(f"{room}/{name}:{n}")
-                    if room not in GROUND:
+                        headers[(room, m.group(1), m.group(2))].append(f"{room}/{name}:{n}")
+                    if room not in ground or use is None:
                         continue
                     code = line.split("//", 1)[0]
                     for member in sorted({u.group(1) for u in use.finditer(code)}):
@@ -113,10 +189,10 @@ def main() -> None:
                             uses[(room, owners[member])].append(f"{room}/{name}:{n} {member}")
 
     def upward(a: str, b: str) -> bool:
-        return (b, a) in lines or (a in GROUND and b in FEATURES)
+        return (b, a) in lines or (a in ground and b not in ground)
 
     def up_uses(a: str, b: str) -> bool:
-        return a in GROUND and b in FEATURES
+        return a in ground and b not in ground
 
     total_up = sum(len(v) for (a, b), v in lines.items() if upward(a, b))
     up_arrows = sum(1 for (a, b) in lines if upward(a, b))
@@ -126,7 +202,6 @@ def main() -> None:
           f"{len(mutual)} mutual pairs; {sum(len(v) for v in uses.values())} state uses from ground rooms, "
           f"{state_up} upward")
     print(f"{'room':<10} {'arrows':>6} {'includes':>8} {'upward':>6} {'state':>5} {'upward':>6}  upward to")
-    bad = []
     for room in rooms:
         out = {b: v for (a, b), v in lines.items() if a == room}
         up = {b: v for b, v in out.items() if upward(room, b)}
@@ -145,29 +220,62 @@ def main() -> None:
             for b, v in sorted(state_upward.items()):
                 for where in v:
                     print(f"    {where} -> {b} state")
-        if room in GROUND:
-            bad += [f"{where} includes the {b} room" for b, v in sorted(out.items()) if b in FEATURES for where in v]
-            bad += [f"{where} is the {b} room's state" for b, v in sorted(state_upward.items()) for where in v]
     print("mutual pairs: " + " ".join(f"{a}<->{b}" for a, b in mutual))
-    named = named_pairs(root)
-    unnamed = [p for p in mutual if p not in named]
-    stale = sorted(p for p in named if p not in mutual)
-    if checking and bad:
-        print("A ground room reaches a feature room; leave what it asks in a hook the feature fills instead:",
-              file=sys.stderr)
-        for b in bad:
-            print(f"    {b}", file=sys.stderr)
-    if checking and unnamed:
-        print("Two rooms include each other and the README's table of such pairs gives no reason; let one "
-              "include the other and the way back go through a hook, or name the pair:", file=sys.stderr)
-        for a, b in unnamed:
-            print(f"    {a}/ <-> {b}/: {lines[(a, b)][0]} and {lines[(b, a)][0]}", file=sys.stderr)
-    if checking and stale:
-        print("The README names rooms that include each other that no longer do; take out their row:",
-              file=sys.stderr)
-        for a, b in stale:
-            print(f"    {a}/ <-> {b}/", file=sys.stderr)
-    if checking and (bad or unnamed or stale):
+    if not checking:
+        return
+
+    faults = collections.defaultdict(list)  # what is wrong -> the places
+    for room in rooms:
+        if room not in rules.floor:
+            faults["A room has no row in the README's table of rooms; give it its floor and what it includes:"] \
+                .append(f"{room}/")
+    for room in sorted(rules.floor):
+        if room not in rooms:
+            faults["The README's table of rooms has a row for a folder that is gone; take it out:"].append(f"{room}/")
+    for (a, b, header), where in sorted(headers.items()):
+        if a in rules.floor and not rules.names(a, b, header):
+            faults["An include is not in its room's row of the README's table of rooms; name it there, or "
+                   "leave what it asks in a hook the other room fills:"].append(f"{where[0]} includes {b}/{header}")
+    for a, named in sorted(rules.named.items()):
+        for b, header in sorted(named):
+            made = (a, b) in lines if not header else (a, b, header) in headers
+            if not made:
+                faults["The README's table of rooms names an include no file makes; take it out of the row:"] \
+                    .append(f"{a}/ -> {b}/{header}")
+            if a in ground and b not in ground:
+                faults["A ground room's row names a feature room; leave what the ground asks of it in a hook "
+                       "the feature fills instead:"].append(f"{a}/ -> {b}/{header}")
+    for (a, b), v in sorted(uses.items()):
+        if up_uses(a, b):
+            faults["A ground room reaches a feature room's state; leave what it asks in a hook the feature "
+                   "fills instead:"] += [f"{where} is the {b} room's state" for where in v]
+    for circle in circles(set(lines), mutual):
+        inside = set(circle)
+        faults["The arrows close a circle (a pair that includes each other counts as one room); cut the arrow "
+               "that runs back, through a hook the room it leaves fills:"].append(
+            " ".join(f"{r}/" for r in circle) + ": " +
+            " ".join(f"{a}->{b}" for (a, b) in sorted(lines) if a in inside and b in inside
+                     and tuple(sorted((a, b))) not in mutual))
+    for a, b in mutual:
+        if (a, b) not in rules.pairs:
+            faults["Two rooms include each other and the README's table of such pairs gives no reason; let one "
+                   "include the other and the way back go through a hook, or name the pair:"] \
+                .append(f"{a}/ <-> {b}/: {lines[(a, b)][0]} and {lines[(b, a)][0]}")
+    for a, b in sorted(rules.pairs):
+        if (a, b) not in mutual:
+            faults["The README names rooms that include each other that no longer do; take out their row:"] \
+                .append(f"{a}/ <-> {b}/")
+    if rules.most_pairs is None:
+        faults["The README gives no figure for the pairs of rooms that include each other (\"At most N pairs of "
+               "rooms include each other\"):"].append(f"{len(mutual)} pairs now")
+    elif len(mutual) > rules.most_pairs:
+        faults[f"{len(mutual)} pairs of rooms include each other, more than the {rules.most_pairs} the README "
+               "allows; cut one:"].append(" ".join(f"{a}/<->{b}/" for a, b in mutual))
+    for what, places in faults.items():
+        print(what, file=sys.stderr)
+        for p in places:
+            print(f"    {p}", file=sys.stderr)
+    if faults:
         sys.exit(1)
 
 

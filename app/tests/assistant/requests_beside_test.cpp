@@ -25,6 +25,7 @@
 #include "app/vexel/assistant/assistant_state.hpp"
 #include "app/vexel/assistant/chat.hpp"
 #include "app/vexel/assistant/step_executor.hpp"
+#include "app/vexel/edit/edit_beside.hpp"
 #include "app/vexel/edit/edit_commands.hpp"
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/undo.hpp"
@@ -32,8 +33,7 @@
 #include "app/vexel/shorts/moments.hpp"
 #include "app/vexel/templates/templates.hpp"
 #include "app/vexel/text/text_state.hpp"
-#include "app/vexel/timeline/clip_drag.hpp"
-#include "app/vexel/timeline/timeline_state.hpp"
+#include "app/vexel/view/timeline_state.hpp"
 #include "app/vexel/voice/voice_state.hpp"
 #include "base/unicode.hpp"
 #include "core/chat.hpp"
@@ -402,7 +402,7 @@ TEST(RequestsBeside, TheControlAPIsRequestIsMadeInTheCallWithItsOutcomes) {
     Window api(project);
     app::AgentStepsOutcome outcome;
     api.update([&](app::Vexel& v) { outcome = app::run_agent_steps(v, "Splitting", steps, false); });
-    EXPECT_FALSE(api.vexel().timeline->edit_beside.has_value());
+    EXPECT_FALSE(api.vexel().edit->edit_beside.has_value());
     EXPECT_TRUE(api.vexel().project == window.vexel().project);
     ASSERT_EQ(outcome.results.size(), 2u);
     const app::ChatEntry* card = last_results(window.vexel());
@@ -479,7 +479,7 @@ TEST(RequestsBeside, EveryAppStepLandsAsInTheCallAsOneChange) {
         do {
             app::finish_edit_beside(v);
             app::run_edits_after_drag(v);
-        } while (v.timeline->edit_beside);
+        } while (v.edit->edit_beside);
     };
     // What a feature leaves running (the loudness measured on its own thread) has ended.
     const auto settled = [](Window& w) {

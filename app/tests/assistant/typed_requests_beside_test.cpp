@@ -17,10 +17,10 @@
 #include "app/vexel/assistant/assistant_state.hpp"
 #include "app/vexel/assistant/chat.hpp"
 #include "app/vexel/assistant/step_executor.hpp"
+#include "app/vexel/edit/edit_beside.hpp"
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/undo.hpp"
-#include "app/vexel/timeline/clip_drag.hpp"
-#include "app/vexel/timeline/timeline_state.hpp"
+#include "app/vexel/view/timeline_state.hpp"
 #include "core/chat/clip_reference.hpp"
 #include "core/chat/suggest.hpp"
 #include "core/ids.hpp"
@@ -78,7 +78,7 @@ struct Window {
                 app::finish_edit_beside(v);
                 app::run_edits_after_drag(v);
             });
-        } while (vexel().timeline->edit_beside);
+        } while (vexel().edit->edit_beside);
     }
     bool plan_waits() {
         return std::ranges::any_of(vexel().assistant->chat.entries, [](const app::ChatEntry& e) {
@@ -172,7 +172,7 @@ TEST(TypedRequestsBeside, EveryTypedRequestLandsAsInTheCall) {
 
         Window window(project);
         window.update([&](app::Vexel& v) { app::submit_chat_request(v, text); });
-        const bool went = window.vexel().timeline->edit_beside.has_value();
+        const bool went = window.vexel().edit->edit_beside.has_value();
         if (went) {
             EXPECT_TRUE(window.vexel().project == project) << "made in the call, on the window's thread";
             ++beside;
@@ -180,7 +180,7 @@ TEST(TypedRequestsBeside, EveryTypedRequestLandsAsInTheCall) {
         window.t.run_until_parked();
         if (window.plan_waits()) {
             window.update([](app::Vexel& v) { app::apply_plan(v); });
-            if (window.vexel().timeline->edit_beside) {
+            if (window.vexel().edit->edit_beside) {
                 EXPECT_TRUE(window.vexel().project == project) << "applied in the call, on the window's thread";
                 ++beside;
             }

@@ -17,7 +17,7 @@
 #include "app/vexel/edit/edit_commands.hpp"
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/undo.hpp"
-#include "app/vexel/timeline/timeline_state.hpp"
+#include "app/vexel/view/timeline_state.hpp"
 #include "core/ops/queries.hpp"
 #include "core/ops/transcript.hpp"
 #include "core/tests/ops_support.hpp"

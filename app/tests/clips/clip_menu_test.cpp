@@ -14,8 +14,8 @@
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/timeline/selection.hpp"
-#include "app/vexel/timeline/timeline_state.hpp"
 #include "app/vexel/timeline/track_menu.hpp"
+#include "app/vexel/view/timeline_state.hpp"
 #include "app/vexel/workspace/menus.hpp"
 #include "core/forms/compound.hpp"
 

@@ -1,6 +1,7 @@
 // Results of the pinning and podcast jobs written into the project, on headless views.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 

@@ -7,9 +7,8 @@
 #include <functional>
 
 #include "app/tests/edit/undo_sequence_steps.hpp"
+#include "app/vexel/edit/edit_beside.hpp"
 #include "app/vexel/edit/undo.hpp"
-#include "app/vexel/timeline/clip_drag.hpp"
-#include "app/vexel/vexel.hpp"
 
 namespace undo_sequence_steps {
 

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <thread>
 
+#include "app/shell/storage_settings.hpp"
 #include "app/tests/export_support.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/export/export_size.hpp"
@@ -373,7 +374,7 @@ TEST(ExportJob, StopLeavesNothingAndReturnsToTheChoices) {
     });
     EXPECT_FALSE(f.vexel().exporting->panel);
     EXPECT_FALSE(f.vexel().exporting->worker.running());
-    EXPECT_FALSE(f.vexel().storage.export_active) << "cleaned voices may be cleared again";
+    EXPECT_FALSE(f.vexel().storage->export_active) << "cleaned voices may be cleared again";
     EXPECT_EQ(f.vexel().status.text, std::string(app::export_texts::stopped));
     EXPECT_TRUE(fs::is_empty(out_dir));
 }
@@ -403,7 +404,7 @@ TEST(ExportJob, RefusalsAndFailuresUseTheirSentences) {
         EXPECT_EQ(f.vexel().status.text,
                   "This video would be longer than 24 hours, which is more than can be exported.");
         EXPECT_TRUE(f.on_screen<app::ExportChoices>());
-        EXPECT_FALSE(f.vexel().storage.export_active);
+        EXPECT_FALSE(f.vexel().storage->export_active);
     }
     // A missing source: named on the status line and listed by the panel's check.
     {

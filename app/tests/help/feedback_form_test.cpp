@@ -8,6 +8,7 @@
 #include "app/shell/support_memory.hpp"
 #include "app/tests/help_support.hpp"
 #include "app/vexel/help/feedback_form.hpp"
+#include "app/vexel/shortcuts/shortcuts_state.hpp"
 #include "app/vexel/vexel.hpp"
 #include "gui/test_app.hpp"
 
@@ -211,7 +212,7 @@ TEST_F(FeedbackForm, TheReportChecksItsInputsAndLeavesDetailsOutWhenUnticked) {
 
 TEST_F(FeedbackForm, ReportInsteadCarriesTheMessageAndOpeningOneClosesTheOther) {
     act([](app::Vexel& v) {
-        v.shortcuts.help_open = true;
+        v.shortcuts->help_open = true;
         app::open_rating_dialog(v);
         v.help->rating->message = "The captions were late";
         app::report_instead_of_rating(v);
@@ -219,7 +220,7 @@ TEST_F(FeedbackForm, ReportInsteadCarriesTheMessageAndOpeningOneClosesTheOther) 
     EXPECT_FALSE(v().help->rating);
     ASSERT_TRUE(v().help->report);
     EXPECT_EQ(v().help->report->wrong, "The captions were late");
-    EXPECT_FALSE(v().shortcuts.help_open);
+    EXPECT_FALSE(v().shortcuts->help_open);
     act([](app::Vexel& v) { app::open_rating_dialog(v); });
     EXPECT_FALSE(v().help->report);
     EXPECT_EQ(v().help->rating->rating, 0);

@@ -15,6 +15,7 @@
 #include "app/vexel/help/show_me.hpp"
 #include "app/vexel/library/drawer_state.hpp"
 #include "app/vexel/look/appearance.hpp"
+#include "app/vexel/shortcuts/shortcuts_state.hpp"
 #include "app/vexel/templates/templates_state.hpp"
 #include "app/vexel/vexel.hpp"
 #include "app/vexel/workspace/workspace_state.hpp"
@@ -157,12 +158,12 @@ struct ShowMe : ::testing::Test {
         Place p;
         view.update(test_app.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) {
             v.home.editor_open = with_project;
-            v.shortcuts.help_open = true;
+            v.shortcuts->help_open = true;
             v.panels.panel = "voice";
             v.workspace->drawer_open = false;
             v.status.text.clear();
             app::show_me(v, target);
-            EXPECT_FALSE(v.shortcuts.help_open) << int(target);
+            EXPECT_FALSE(v.shortcuts->help_open) << int(target);
             p = {v.home.editor_open,
                  v.panels.panel,
                  v.workspace->drawer_open,
@@ -240,33 +241,33 @@ TEST_F(ShowMe, ToolTargetsOpenTheirToolOnAClipAndEveryPlacePointsAtItsButton) {
         app::show_me(v, app::show_me_zoom_tool);
         EXPECT_EQ(v.selection.selected_clip, std::optional<std::string>("first"));
         EXPECT_EQ(v.frame.active_tool, static_cast<std::uint8_t>(app::Tool::Zoom));
-        EXPECT_EQ(v.shortcuts.show_me_point, std::optional<std::string>("ctx-zoom"));
+        EXPECT_EQ(v.shortcuts->show_me_point, std::optional<std::string>("ctx-zoom"));
         // A transition needs a cut before the clip: the second clip, though the playhead is on the first.
         app::show_me(v, app::show_me_transition_tool);
         EXPECT_EQ(v.selection.selected_clip, std::optional<std::string>("second"));
         EXPECT_EQ(v.frame.active_tool, static_cast<std::uint8_t>(app::Tool::Transition));
-        EXPECT_EQ(v.shortcuts.show_me_point, std::optional<std::string>("ctx-transition"));
+        EXPECT_EQ(v.shortcuts->show_me_point, std::optional<std::string>("ctx-transition"));
 
         app::show_me(v, 3);
         EXPECT_FALSE(v.frame.active_tool);
         EXPECT_EQ(v.panels.panel, "text");
-        EXPECT_EQ(v.shortcuts.show_me_point, std::optional<std::string>("rail-text"));
+        EXPECT_EQ(v.shortcuts->show_me_point, std::optional<std::string>("rail-text"));
         app::show_me(v, 8);
-        EXPECT_EQ(v.shortcuts.show_me_point, std::optional<std::string>("mode-advanced"));
+        EXPECT_EQ(v.shortcuts->show_me_point, std::optional<std::string>("mode-advanced"));
         app::show_me(v, app::show_me_blank);
         EXPECT_FALSE(v.home.editor_open);
-        EXPECT_EQ(v.shortcuts.show_me_point, std::optional<std::string>("start-blank"));
+        EXPECT_EQ(v.shortcuts->show_me_point, std::optional<std::string>("start-blank"));
         app::show_me(v, 0);  // Home as such has no one button
-        EXPECT_FALSE(v.shortcuts.show_me_point);
+        EXPECT_FALSE(v.shortcuts->show_me_point);
         app::show_me(v, app::show_me_short);
-        EXPECT_EQ(v.shortcuts.show_me_point, std::optional<std::string>("start-short"));
+        EXPECT_EQ(v.shortcuts->show_me_point, std::optional<std::string>("start-short"));
     });
     test_app.advance_clock(app::show_me_point_lifetime - std::chrono::milliseconds(100));
     test_app.run_until_parked();
-    EXPECT_TRUE(view.read(test_app.app()).shortcuts.show_me_point);
+    EXPECT_TRUE(view.read(test_app.app()).shortcuts->show_me_point);
     test_app.advance_clock(std::chrono::milliseconds(200));
     test_app.run_until_parked();
-    EXPECT_FALSE(view.read(test_app.app()).shortcuts.show_me_point);
+    EXPECT_FALSE(view.read(test_app.app()).shortcuts->show_me_point);
 }
 
 TEST_F(ShowMe, MusicKeepsALibrarySoundStickersEndItAndAdvancedFromSimpleClosesTheTool) {

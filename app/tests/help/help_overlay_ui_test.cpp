@@ -14,6 +14,7 @@
 #include "app/vexel/help/help_features.hpp"
 #include "app/vexel/help/help_state.hpp"
 #include "app/vexel/shortcuts/actions.hpp"
+#include "app/vexel/shortcuts/shortcuts_state.hpp"
 #include "app/vexel/workspace/workspace_state.hpp"
 
 namespace help_overlay_ui_test {
@@ -41,10 +42,10 @@ struct HelpFrame : MainFrame {
         kit.t.run_until_parked();
     }
     void open_help() {
-        update([](app::Vexel& v) { v.shortcuts.help_open = true; });
+        update([](app::Vexel& v) { v.shortcuts->help_open = true; });
     }
     std::uint8_t tab() { return vexel().help->help_tab; }
-    bool open() { return vexel().shortcuts.help_open; }
+    bool open() { return vexel().shortcuts->help_open; }
     // The help window alone, so that what the dimmed page behind it shows never matters.
     void expect_window_picture(const std::string& name) {
         const gui::BgraImage all = kit.t.snapshot();
@@ -87,10 +88,10 @@ TEST(HelpOverlay, OneOverlayWithThreeTabsClosesByTheDimmedAreaTheCloseButtonAndE
     EXPECT_EQ(f.tab(), 1);
     EXPECT_FALSE(f.probe("help-search"));
     f.click("key-split-0");
-    EXPECT_TRUE(f.vexel().shortcuts.capture.running());
+    EXPECT_TRUE(f.vexel().shortcuts->capture.running());
     f.click("shortcuts-x");
     EXPECT_FALSE(f.open());
-    EXPECT_FALSE(f.vexel().shortcuts.capture.running());  // closing ends the capture unchanged
+    EXPECT_FALSE(f.vexel().shortcuts->capture.running());  // closing ends the capture unchanged
 
     f.open_help();
     EXPECT_EQ(f.tab(), 1);
@@ -117,7 +118,7 @@ TEST(HelpOverlay, EveryCardIsDrawnAtOnceWithoutAPersonAndTwelveThenEighteenATick
     EXPECT_TRUE(f.shows("Alt+Ctrl+ + drag a clip, or Alt+ + drag a cut"));
 
     f.update([](app::Vexel& v) {
-        v.shortcuts.help_open = false;
+        v.shortcuts->help_open = false;
         v.interactive = true;
     });
     f.open_help();
@@ -130,10 +131,10 @@ TEST(HelpOverlay, EveryCardIsDrawnAtOnceWithoutAPersonAndTwelveThenEighteenATick
     EXPECT_EQ(steps, (std::vector<std::size_t>{30, 48, 66, 84, 102, 113, 113, 113}));
 
     // Closed while cards are still coming: the waiting step changes nothing, the next opening starts at 12.
-    f.update([](app::Vexel& v) { v.shortcuts.help_open = false; });
+    f.update([](app::Vexel& v) { v.shortcuts->help_open = false; });
     f.open_help();
     EXPECT_EQ(f.count("feature-"), 12u);
-    f.update([](app::Vexel& v) { v.shortcuts.help_open = false; });
+    f.update([](app::Vexel& v) { v.shortcuts->help_open = false; });
     f.wait(std::chrono::milliseconds(16));
     EXPECT_EQ(f.vexel().help->help_reveal, 0u);
     f.open_help();
@@ -210,13 +211,13 @@ TEST(HelpOverlay, ShortcutsTabListsGroupsInTwoColumnsAndItsChipsEditKeys) {
     EXPECT_FALSE(f.shows("Your own set"));
     f.expect_window_picture("help_overlay_shortcuts");
     f.click("key-split-add");
-    EXPECT_TRUE(f.vexel().shortcuts.capture.waits_on_add("split"));
+    EXPECT_TRUE(f.vexel().shortcuts->capture.waits_on_add("split"));
     // Another tab keeps the capture waiting.
     f.click("help-support");
-    EXPECT_TRUE(f.vexel().shortcuts.capture.running());
+    EXPECT_TRUE(f.vexel().shortcuts->capture.running());
     f.click("help-shortcuts");
     f.click("keys-preset-0");
-    EXPECT_FALSE(f.vexel().shortcuts.capture.running());
+    EXPECT_FALSE(f.vexel().shortcuts->capture.running());
 }
 
 TEST(HelpOverlay, SupportTabButtonsReachTheirStepsAndTheCreditsStayOpen) {

@@ -7,6 +7,7 @@
 #include "app/ui/home.hpp"
 #include "app/vexel/help/feedback_form.hpp"
 #include "app/vexel/help/support.hpp"
+#include "app/vexel/shortcuts/shortcuts_state.hpp"
 
 namespace help_pieces_ui_test {
 namespace {
@@ -68,16 +69,16 @@ TEST(HelpPieces, HowToCardsMatchTheirPictureAndShowMeGoesThere) {
     for (const char* id : {"howto-short-show", "howto-youtube-show", "howto-captions-show", "howto-export-show"})
         EXPECT_TRUE(w.probe(id)) << id;
     EXPECT_FALSE(w.probe("howto-zoom-show")) << "the zoom card has no link";
-    w.act([](app::Vexel& v) { v.shortcuts.help_open = true; });
+    w.act([](app::Vexel& v) { v.shortcuts->help_open = true; });
     w.click("howto-captions-show");
     EXPECT_EQ(w.vexel().panels.panel, "captions");
-    EXPECT_FALSE(w.vexel().shortcuts.help_open);
+    EXPECT_FALSE(w.vexel().shortcuts->help_open);
     // The two Home questions go to Home itself, where both cards stand side by side.
     for (const char* link : {"howto-short-show", "howto-youtube-show"}) {
         w.act([](app::Vexel& v) { v.home.editor_open = true; });
         w.click(link);
         EXPECT_FALSE(w.vexel().home.editor_open) << link;
-        EXPECT_FALSE(w.vexel().shortcuts.show_me_point) << link;
+        EXPECT_FALSE(w.vexel().shortcuts->show_me_point) << link;
     }
 }
 

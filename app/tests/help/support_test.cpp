@@ -18,6 +18,7 @@
 #include "app/vexel/help/feedback_form.hpp"
 #include "app/vexel/help/show_me.hpp"
 #include "app/vexel/help/support.hpp"
+#include "app/vexel/shortcuts/shortcuts_state.hpp"
 #include "app/vexel/vexel.hpp"
 #include "app/vexel/workspace/menu_bar_state.hpp"
 #include "gui/clipboard.hpp"
@@ -234,10 +235,10 @@ TEST_F(Support, TheThirdExportShowsTheRatingLinkAndLaterTheReviewCardOnce) {
 TEST_F(Support, ShowMeAndTheCopiedDetailsAndTheMailFallback) {
     act([](app::Vexel& v) {
         v.home.editor_open = false;
-        v.shortcuts.help_open = true;
+        v.shortcuts->help_open = true;
         app::show_me(v, 2);
     });
-    EXPECT_FALSE(v().shortcuts.help_open);
+    EXPECT_FALSE(v().shortcuts->help_open);
     EXPECT_EQ(v().status.text, "Open a project first (or start a new one), then use Show me again.");
     act([](app::Vexel& v) {
         v.home.editor_open = true;
@@ -362,7 +363,7 @@ TEST_F(Support, ContactSupportFallsBackToTheClipboard) {
 
 TEST_F(Support, RevealTicksGrowTheListOnlyWhileHelpIsOpen) {
     act([](app::Vexel& v) {
-        v.shortcuts.help_open = true;
+        v.shortcuts->help_open = true;
         v.help->help_reveal = 12;
         app::start_help_reveal_tick(v);
     });
@@ -373,7 +374,7 @@ TEST_F(Support, RevealTicksGrowTheListOnlyWhileHelpIsOpen) {
         v.help->help_reveal = std::numeric_limits<std::uint64_t>::max() - 5;
         EXPECT_TRUE(app::help_reveal_step(v));
         EXPECT_EQ(v.help->help_reveal, std::numeric_limits<std::uint64_t>::max());
-        v.shortcuts.help_open = false;
+        v.shortcuts->help_open = false;
         v.help->help_reveal = 30;
         EXPECT_FALSE(app::help_reveal_step(v));
         EXPECT_EQ(v.help->help_reveal, 30u);

@@ -15,6 +15,7 @@
 #include "app/vexel/look/grading.hpp"
 #include "app/vexel/project/autosave.hpp"
 #include "app/vexel/vexel.hpp"
+#include "app/vexel/workspace/pointer_routes.hpp"
 #include "core/motion/keyframes.hpp"
 #include "core/ops/transcript.hpp"
 #include "core/tests/ops_support.hpp"

@@ -3,6 +3,7 @@
 // command twice records once, and the switches undo themselves.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <set>
 #include <string>

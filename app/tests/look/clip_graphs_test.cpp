@@ -14,6 +14,7 @@
 #include "app/vexel/look/speed_ramp.hpp"
 #include "app/vexel/project/autosave.hpp"
 #include "app/vexel/vexel.hpp"
+#include "app/vexel/workspace/pointer_routes.hpp"
 #include "core/motion/keyframes.hpp"
 #include "core/motion/presets.hpp"
 #include "core/tests/ops_support.hpp"

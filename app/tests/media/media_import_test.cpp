@@ -25,7 +25,7 @@
 #include "app/vexel/podcast/podcast.hpp"
 #include "app/vexel/project/projects.hpp"
 #include "app/vexel/shorts/make_short.hpp"
-#include "app/vexel/timeline/timeline_state.hpp"
+#include "app/vexel/view/timeline_state.hpp"
 #include "app/vexel/workspace/workspace_state.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "core/ops/add_clips.hpp"

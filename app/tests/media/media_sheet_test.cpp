@@ -12,7 +12,7 @@
 #include "app/ui/kit/theme.hpp"
 #include "app/ui/media_sheet.hpp"
 #include "app/vexel/edit/status.hpp"
-#include "app/vexel/timeline/timeline_state.hpp"
+#include "app/vexel/view/timeline_state.hpp"
 #include "app/vexel/workspace/media_sheet.hpp"
 #include "app/vexel/shortcuts/actions.hpp"
 #include "app/vexel/workspace/menu_bar_state.hpp"

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "app/shell/storage_settings.hpp"
 #include "app/tests/timeline_support.hpp"
 #include "app/vexel/captions/captions_state.hpp"
 #include "app/vexel/edit/edit_state.hpp"
@@ -22,7 +23,7 @@
 #include "app/vexel/stage/stage_state.hpp"
 #include "app/vexel/timeline/timeline_geometry.hpp"
 #include "app/vexel/media/timeline_pictures.hpp"
-#include "app/vexel/timeline/timeline_state.hpp"
+#include "app/vexel/view/timeline_state.hpp"
 #include "app/vexel/voice/voice_state.hpp"
 #include "core/forms/compound.hpp"
 #include "gui/test_app.hpp"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/shell/data_dir.hpp"
+#include "app/shell/storage_settings.hpp"
 #include "app/tests/shell_support.hpp"
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/undo.hpp"
@@ -102,7 +103,7 @@ TEST(VexelStorage, TheEditorsStoreIsTheDataFolderOne) {
     p.assets.emplace(a.id, a);
     app::Vexel v = app::Vexel::for_tests(p, {});
     EXPECT_EQ(v.store.dir, app::project_store_dir());
-    EXPECT_EQ(v.storage.page.data_folder, dir.path / "data");
+    EXPECT_EQ(v.storage->page.data_folder, dir.path / "data");
     ++v.project_revision;
     ASSERT_TRUE(app::save_project_now(v));
     const auto stored = core::read_file_bytes(store / (p.id + ".json"));
@@ -119,7 +120,7 @@ TEST(VexelStorage, SmoothPreviewIsOneUndoableEditAndAsksTheEngineAfresh) {
     EXPECT_EQ(f.engine->forgotten, std::vector<fs::path>{src});
     ASSERT_EQ(f.engine->requests.size(), 1u);
     EXPECT_EQ(f.engine->requests[0], std::pair(src, true));
-    EXPECT_EQ(f.vexel().storage.page.settings.used, 42u);
+    EXPECT_EQ(f.vexel().storage->page.settings.used, 42u);
     EXPECT_EQ(f.engine->releases.load(), 0) << "no copies in progress: nothing to settle";
 
     // The same choice again, or an unknown asset, is no edit at all.
@@ -154,18 +155,18 @@ TEST(VexelStorage, OpeningMeasuresAndClearingDeletesThroughTheTasks) {
         app::open_storage_settings(v);
         app::open_storage_settings(v);
     });
-    EXPECT_TRUE(f.vexel().storage.page.settings.shown);
-    EXPECT_TRUE(f.vexel().storage.page.settings.measuring);
-    EXPECT_EQ(f.vexel().storage.page.settings.used, 42u);
+    EXPECT_TRUE(f.vexel().storage->page.settings.shown);
+    EXPECT_TRUE(f.vexel().storage->page.settings.measuring);
+    EXPECT_EQ(f.vexel().storage->page.settings.used, 42u);
     // The page closes: the one measuring task notices at its next round and ends.
-    f.act([](app::Vexel& v) { app::close_storage_settings(v.storage.page); });
+    f.act([](app::Vexel& v) { app::close_storage_settings(v.storage->page); });
     f.t.advance_clock(2s);
     f.t.run_until_parked();
-    EXPECT_FALSE(f.vexel().storage.page.settings.measuring);
+    EXPECT_FALSE(f.vexel().storage->page.settings.measuring);
 
     f.act([](app::Vexel& v) { app::clear_preview_copies(v); });
     EXPECT_EQ(f.engine->releases.load(), 1);
-    EXPECT_EQ(f.vexel().storage.page.settings.status,
+    EXPECT_EQ(f.vexel().storage->page.settings.status,
               "Cleared 0 MB. Your videos are untouched; Korvane makes new copies when a video needs one.");
 }
 
@@ -178,13 +179,13 @@ TEST(VexelStorage, ClearingCleanedVoicesWaitsForAnExport) {
         shell_test::write_text(cleaned, std::string(2 * 1048576, 'x'));
         int requeued = 0;
         f.act([&](app::Vexel& v) {
-            v.storage.export_active = exporting;
+            v.storage->export_active = exporting;
             v.edit->queue_voice_cleanups = [&](app::Vexel&) { ++requeued; };
             app::clear_cleaned_voices(v);
         });
         EXPECT_EQ(fs::exists(cleaned), exporting);
         EXPECT_EQ(requeued, exporting ? 0 : 1);
-        EXPECT_EQ(f.vexel().storage.page.settings.status,
+        EXPECT_EQ(f.vexel().storage->page.settings.status,
                   exporting ? "An export is using them. Clear them when it has finished."
                             : "Cleared 2 MB. Your recordings are untouched; Korvane cleans a voice again when a clip "
                               "needs it.");
@@ -224,7 +225,7 @@ TEST(VexelStorage, MoveToAnotherFolderFollowsTheFolderWindow) {
         EXPECT_EQ(f.engine->folder(),
                   c.moved ? fs::path("/media/disk/Korvane preview copies") : fs::path("/cache/Preview copies"));
         if (c.moved) {
-            EXPECT_EQ(f.vexel().storage.page.settings.status, "Preview copies now live in /media/disk.");
+            EXPECT_EQ(f.vexel().storage->page.settings.status, "Preview copies now live in /media/disk.");
             EXPECT_EQ(shell_test::read_text(f.dir.path / "data" / "storage.json"),
                       R"({"previewLimitGb":8,"previewFolder":"/media/disk"})");
         }

@@ -26,6 +26,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/vexel/view/timeline_state.hpp"
 #include "tests/support/file_size_limit.hpp"
 #include "app/shell/app_log.hpp"
 #include "app/tests/recording/pipe_voice.hpp"
@@ -49,7 +50,6 @@
 #include "app/vexel/recording/voiceover.hpp"
 #include "app/vexel/shorts/moments.hpp"
 #include "app/vexel/templates/templates_state.hpp"
-#include "app/vexel/timeline/timeline_state.hpp"
 #include "app/vexel/workspace/menu_bar_state.hpp"
 #include "core/project.hpp"
 #include "gui/test_app.hpp"

@@ -19,13 +19,12 @@
 #include "app/vexel/assistant/chat.hpp"
 #include "app/vexel/assistant/chat_jobs.hpp"
 #include "app/vexel/captions/transcript_edit.hpp"
+#include "app/vexel/edit/edit_beside.hpp"
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/shorts/find_moments.hpp"
 #include "app/vexel/shorts/make_short.hpp"
 #include "app/vexel/shorts/moments.hpp"
-#include "app/vexel/timeline/clip_drag.hpp"
-#include "app/vexel/vexel.hpp"
 #include "app/vexel/writer/download_question.hpp"
 #include "core/ids.hpp"
 #include "core/ops/transcript.hpp"
@@ -312,7 +311,7 @@ TEST(MomentsBeside, MakeMyShortsStepsAndTheCloseListeningGoOnBesideTheWindowAsIn
             app::select_only(v, "c40");
             row.ready(v);
             row.press(v);
-            while (v.timeline->edit_beside) {
+            while (v.edit->edit_beside) {
                 app::finish_edit_beside(v);
                 app::run_edits_after_drag(v);
             }
@@ -359,7 +358,7 @@ TEST(MomentsBeside, TheAssistantWatchesTheSearchOutBesideTheWindowAndAStopMeanwh
         gui::Entity<app::Vexel> here = app::new_test_vexel(t.app(), project, {});
         here.update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) {
             ask(v);
-            while (v.timeline->edit_beside) {
+            while (v.edit->edit_beside) {
                 app::finish_edit_beside(v);
                 app::run_edits_after_drag(v);
             }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/shell/storage_settings.hpp"
 #include "app/tests/export_support.hpp"
 #include "app/vexel/export/export_texts.hpp"
 #include "app/vexel/shorts/find_moments.hpp"
@@ -75,7 +76,7 @@ struct CleanRun {
 
     CleanRun() {
         fs::create_directories(folder);
-        fs::create_directories(f.vexel().storage.voice_clean_folder);
+        fs::create_directories(f.vexel().storage->voice_clean_folder);
         first = f.vexel().project.assets.at("a").src;
         second = f.vexel().project.assets.at("b").src;
         f.act([&](app::Vexel& v) {
@@ -92,7 +93,7 @@ struct CleanRun {
     }
     void reply(const fs::path& source, dfnet::VoiceCleanOutcome::Kind kind, std::string message = {}) {
         if (kind == dfnet::VoiceCleanOutcome::Kind::Success)
-            std::ofstream(dfnet::voice_clean_cache_path(f.vexel().storage.voice_clean_folder, source)) << "RIFF";
+            std::ofstream(dfnet::voice_clean_cache_path(f.vexel().storage->voice_clean_folder, source)) << "RIFF";
         f.act([&](app::Vexel& v) { app::on_voice_clean_reply(v, {source, {kind, {}, message}}); });
     }
 };
@@ -135,7 +136,7 @@ TEST(ShortsVoiceClean, CleanedCopiesAreUsedAtOnceAndNoServiceLeavesTheirShortsOu
     CleanRun run;
     // Both copies are there already: nothing to wait for.
     for (const fs::path& source : {run.first, run.second})
-        std::ofstream(dfnet::voice_clean_cache_path(run.f.vexel().storage.voice_clean_folder, source)) << "RIFF";
+        std::ofstream(dfnet::voice_clean_cache_path(run.f.vexel().storage->voice_clean_folder, source)) << "RIFF";
     run.f.act([&](app::Vexel& v) { app::export_chosen_moments(v, run.folder); });
     EXPECT_TRUE(run.queued.empty());
     ASSERT_TRUE(run.f.vexel().moments->job);

@@ -16,7 +16,7 @@
 #include "app/vexel/stage/playback.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/stage/stage_state.hpp"
-#include "app/vexel/timeline/timeline_state.hpp"
+#include "app/vexel/view/timeline_state.hpp"
 #include "core/tests/ops_support.hpp"
 #include "media/preview/preview_engine.hpp"
 #include "tests/support/media_fixtures.hpp"

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/qa/qa.hpp"
+#include "app/shell/storage_settings.hpp"
 #include "app/tests/kit_fixture.hpp"
 #include "app/tests/shell_support.hpp"
 #include "app/ui/stage.hpp"
@@ -74,7 +75,7 @@ void use_copy_folder(app::Vexel& v, const fs::path& folder) {
     auto shared = std::make_shared<::media::StorageSettings>(
         folder, 8 * ::media::kGiB, [](const fs::path&) { return std::optional<std::uint64_t>(100 * ::media::kGiB); });
     shared->large_source_pixels = 0;
-    v.storage.page.settings.shared = std::move(shared);
+    v.storage->page.settings.shared = std::move(shared);
 }
 
 // A view over `p` with its copies started as the window starts them (no sound device).
@@ -137,7 +138,7 @@ TEST(PreviewCopies, TheViewsWorkersCopyAVideoAndThePreviewReadsTheCopy) {
     shell_test::TempDir dir;
     app::Vexel v = started_view(dir, project_of(dir.path, small_video(2.0), 2.0));
     ASSERT_TRUE(v.stage->copies);
-    ASSERT_TRUE(v.storage.page.engine) << "the storage page works on the same copies";
+    ASSERT_TRUE(v.storage->page.engine) << "the storage page works on the same copies";
     const fs::path source = v.project.assets.at("v").src;
 
     // Opening the project asks for its videos; the stage's notice follows the copy until it is done.

@@ -15,12 +15,13 @@
 #include <utility>
 #include <vector>
 
+#include "app/shell/storage_settings.hpp"
 #include "app/tests/kit_fixture.hpp"
 #include "app/tests/shell_support.hpp"
 #include "app/ui/root_view.hpp"
 #include "app/vexel/stage/stage_state.hpp"
-#include "app/vexel/timeline/timeline_state.hpp"
 #include "app/vexel/vexel.hpp"
+#include "app/vexel/view/timeline_state.hpp"
 #include "app/vexel/voice/voice_state.hpp"
 #include "core/tests/ops_support.hpp"
 #include "media/preview/copies.hpp"
@@ -66,7 +67,7 @@ TEST(ResultLoops, EveryEngineStartsWithTheViewInTheLoopsOrder) {
     gui::Entity<app::Vexel> view = app::new_test_vexel(kit.t.app(), opstest::empty_project(), std::move(fakes));
     const auto before = process_threads();
     view.update(kit.t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) {
-        v.storage.page.settings.shared = std::make_shared<media::StorageSettings>(
+        v.storage->page.settings.shared = std::make_shared<media::StorageSettings>(
             dir.path / "copies", 8 * media::kGiB,
             [](const fs::path&) { return std::optional<std::uint64_t>(100 * media::kGiB); });
         app::start_result_loops(v);

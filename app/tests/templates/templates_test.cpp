@@ -20,7 +20,7 @@
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/templates/sample_pictures.hpp"
 #include "app/vexel/templates/templates.hpp"
-#include "app/vexel/timeline/timeline_state.hpp"
+#include "app/vexel/view/timeline_state.hpp"
 #include "core/forms/builtin_templates.hpp"
 #include "core/ops/add_clips.hpp"
 #include "core/ops/queries.hpp"

@@ -18,7 +18,7 @@
 #include "app/vexel/text/brand.hpp"
 #include "app/vexel/text/brand_kit_ops.hpp"
 #include "app/vexel/text/text_state.hpp"
-#include "app/vexel/timeline/timeline_state.hpp"
+#include "app/vexel/view/timeline_state.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "gui/keys_simulate.hpp"
 #include "gui/test_app.hpp"

@@ -22,12 +22,14 @@
 #include "app/vexel/clips/clip_menu.hpp"
 #include "app/vexel/clips/clip_settings.hpp"
 #include "app/vexel/clips/clipboard.hpp"
+#include "app/vexel/edit/edit_beside.hpp"
 #include "app/vexel/edit/edit_commands.hpp"
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/look/paste_look.hpp"
 #include "app/vexel/look/transitions.hpp"
 #include "app/vexel/look/appearance.hpp"
+#include "app/vexel/view/timeline_state.hpp"
 #include "core/graphics/search_and_times.hpp"
 #include "app/vexel/workspace/framing_offer.hpp"
 #include "app/vexel/workspace/frame.hpp"
@@ -39,7 +41,6 @@
 #include "app/vexel/media/asset_menu.hpp"
 #include "app/vexel/media/window_helpers.hpp"
 #include "app/vexel/shortcuts/shortcut_commands.hpp"
-#include "app/vexel/timeline/clip_drag.hpp"
 #include "app/vexel/timeline/drop.hpp"
 #include "app/vexel/timeline/timeline_geometry.hpp"
 #include "app/vexel/timeline/toolbar_ops.hpp"
@@ -114,7 +115,7 @@ struct KeyWindow {
         act(*this);
         // An edit that goes on from what the one before left sends its own beside the window as it lands.
         update([](app::Vexel& v) {
-            while (v.timeline->edit_beside) {
+            while (v.edit->edit_beside) {
                 app::finish_edit_beside(v);
                 app::run_edits_after_drag(v);
             }

@@ -15,7 +15,7 @@
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/inspector/inspector_state.hpp"
 #include "app/vexel/timeline/timeline_geometry.hpp"
-#include "app/vexel/timeline/timeline_state.hpp"
+#include "app/vexel/view/timeline_state.hpp"
 #include "app/vexel/workspace/tool_gate.hpp"
 #include "app/vexel/captions/caption_ops.hpp"
 #include "app/vexel/captions/captions_state.hpp"

@@ -12,7 +12,7 @@
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/timeline/clip_drag.hpp"
 #include "app/vexel/timeline/timeline_pointer.hpp"
-#include "app/vexel/timeline/timeline_state.hpp"
+#include "app/vexel/view/timeline_state.hpp"
 #include "core/ops/queries.hpp"
 #include "gui/test_app.hpp"
 #include "media/preview/thumbnails.hpp"

@@ -12,8 +12,8 @@
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/timeline/timeline_geometry.hpp"
-#include "app/vexel/timeline/timeline_state.hpp"
 #include "app/vexel/timeline/track_menu.hpp"
+#include "app/vexel/view/timeline_state.hpp"
 #include "core/ids.hpp"
 #include "core/ops/clip_props.hpp"
 

@@ -7,7 +7,7 @@
 
 #include "app/tests/timeline_support.hpp"
 #include "app/vexel/timeline/timeline_geometry.hpp"
-#include "app/vexel/timeline/timeline_state.hpp"
+#include "app/vexel/view/timeline_state.hpp"
 
 namespace timeline_view_ops_test {
 namespace {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/qa/qa.hpp"
+#include "app/shell/storage_settings.hpp"
 #include "app/tests/kit_fixture.hpp"
 #include "app/tests/shell_support.hpp"
 #include "app/ui/tools_panel.hpp"
@@ -44,7 +45,7 @@ struct VolumeTool {
         app::VexelFakes f;
         f.store_dir = dir.path / "Projects";
         view = app::new_test_vexel(kit.t.app(), std::move(p), std::move(f));
-        act([&](app::Vexel& v) { v.storage.voice_clean_folder = dir.path / "Voice clean-up"; });
+        act([&](app::Vexel& v) { v.storage->voice_clean_folder = dir.path / "Voice clean-up"; });
         kit.t.open_window({.size = {320, 250}}, [this](gui::Window&, gui::App&) {
             return guitest::fn_view([this] {
                 gui::Window* w = gui::Window::current();
@@ -91,7 +92,7 @@ TEST(NoiseChips, ChosenStatesAndCleaningAsReferencePictures) {
     fs::path source, folder;
     d.act([&](app::Vexel& v) {
         source = v.project.assets.at("v").src;
-        folder = v.storage.voice_clean_folder;
+        folder = v.storage->voice_clean_folder;
     });
     fs::create_directories(folder);
     std::ofstream(dfnet::voice_clean_cache_path(folder, source)) << "cleaned";

@@ -2,6 +2,7 @@
 // line counts the batch; a finished copy starts the export that waited for it; a failure says so once,
 // keeps the original for playback and the clips' setting, and is not sent again by itself; the busy
 // line's Stop drops the jobs and turns clean-up off where it was still to come, in one undo step.
+#include "app/shell/storage_settings.hpp"
 #include "app/vexel/voice/voice_clean.hpp"
 
 #include <gtest/gtest.h>
@@ -102,7 +103,7 @@ struct CleanView {
     }
     // The finished copy of `source`, as the worker leaves it.
     void make_copy(const fs::path& source) {
-        std::ofstream(dfnet::voice_clean_cache_path(v().storage.voice_clean_folder, source)) << "RIFF";
+        std::ofstream(dfnet::voice_clean_cache_path(v().storage->voice_clean_folder, source)) << "RIFF";
     }
     static app::VoiceCleanReply reply(const fs::path& source, dfnet::VoiceCleanOutcome::Kind kind,
                                       std::string message = {}) {
@@ -153,7 +154,7 @@ TEST(VoiceCleanView, EachFileIsSentOnceAndAFailureIsSaidOnceAndNotRetried) {
     EXPECT_TRUE(c.v().status.text.starts_with("Couldn't clean the voice of ")) << c.v().status.text;
     EXPECT_FALSE(app::busy_label(c.v()));
     // Playback keeps the original: no cleaned copy is named for the file.
-    EXPECT_FALSE(media::cleaned_audio_path(c.v().storage.voice_clean_folder, c.talk));
+    EXPECT_FALSE(media::cleaned_audio_path(c.v().storage->voice_clean_folder, c.talk));
     // A failed file is not sent again by the hooks (undo, play, adoption).
     c.act([](app::Vexel& v) { v.edit->queue_voice_cleanups(v); });
     EXPECT_EQ(c.v().voice_waits->pending, 0u);
@@ -213,7 +214,7 @@ TEST(VoiceCleanView, ACopyPastTheFileSizeLimitIsToldAsAFullDrive) {
     dfnet::VoiceCleanOutcome outcome;
     {
         const testsupport::FileSizeLimit limit(4096);
-        outcome = dfnet::run_voice_clean_job(c.talk, c.v().storage.voice_clean_folder, cancel, io, {});
+        outcome = dfnet::run_voice_clean_job(c.talk, c.v().storage->voice_clean_folder, cancel, io, {});
     }
     ASSERT_EQ(outcome.kind, dfnet::VoiceCleanOutcome::Kind::Failed) << outcome.message;
     EXPECT_EQ(outcome.code, AVERROR(EFBIG)) << outcome.message;
@@ -246,7 +247,7 @@ TEST(VoiceCleanView, AFileThatCouldNotBeCleanedKeepsItsCleanUpSettingToBeTriedAg
     for (const char* id : {"a", "b", "c"}) EXPECT_TRUE(clips.at(id).common().extra.find("denoise")) << id;
     EXPECT_EQ(c.v().history.undo.size(), undo_before);
     EXPECT_TRUE(c.v().voice->clean_failed.contains(c.talk));
-    EXPECT_FALSE(media::cleaned_audio_path(c.v().storage.voice_clean_folder, c.talk));
+    EXPECT_FALSE(media::cleaned_audio_path(c.v().storage->voice_clean_folder, c.talk));
     // An export still waits for the file, and so tries it again.
     const std::vector<fs::path> still = app::voice_clean_assets(c.v());
     EXPECT_NE(std::ranges::find(still, c.talk), still.end());

@@ -17,6 +17,7 @@ extern "C" {
 #include <utility>
 #include <vector>
 
+#include "app/shell/storage_settings.hpp"
 #include "app/tests/main_frame_support.hpp"
 #include "app/tests/workspace_support.hpp"
 #include "app/vexel/assistant/ask_job.hpp"
@@ -325,7 +326,7 @@ TEST(CallbackAudit, BackdropsCardsAndDrawerButtons) {
     run_rows({1440, 1000}, [](app::Vexel&) {},
              {
                  {"settings-scrim", [](app::Vexel& v) { app::open_storage_settings(v); },
-                  [](const app::Vexel& v) { EXPECT_FALSE(v.storage.page.settings.shown); }, 0, true},
+                  [](const app::Vexel& v) { EXPECT_FALSE(v.storage->page.settings.shown); }, 0, true},
                  {"format-chooser-scrim",
                   [](app::Vexel& v) {
                       v.home.editor_open = false;

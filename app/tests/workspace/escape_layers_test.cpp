@@ -10,12 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "app/shell/storage_settings.hpp"
 #include "app/tests/main_frame_support.hpp"
 #include "app/tests/workspace_support.hpp"
 #include "app/ui/root_view.hpp"
 #include "app/vexel/clips/clip_menu.hpp"
 #include "app/vexel/edit/edit_state.hpp"
+#include "app/vexel/shortcuts/shortcuts_state.hpp"
 #include "app/vexel/timeline/selection.hpp"
+#include "app/vexel/view/timeline_state.hpp"
 #include "app/vexel/workspace/tool_gate.hpp"
 #include "app/vexel/export/export_state.hpp"
 #include "app/vexel/help/feedback_form.hpp"
@@ -29,7 +32,6 @@
 #include "app/vexel/shortcuts/actions.hpp"
 #include "app/vexel/shorts/moments.hpp"
 #include "app/vexel/templates/templates_state.hpp"
-#include "app/vexel/timeline/timeline_state.hpp"
 #include "app/vexel/workspace/menu_bar_state.hpp"
 #include "app/vexel/workspace/workspace_state.hpp"
 #include "app/vexel/writer/download_question.hpp"
@@ -65,8 +67,8 @@ const std::vector<Layer>& layers() {
          [](const app::Vexel& x) { return x.help->rating.has_value(); }},
         {"podcast", "podcast-window", [](app::Vexel& x) { x.podcast->setup = app::PodcastSetup{}; },
          [](const app::Vexel& x) { return x.podcast->setup.has_value(); }},
-        {"settings", "settings-window", [](app::Vexel& x) { x.storage.page.settings.shown = true; },
-         [](const app::Vexel& x) { return x.storage.page.settings.shown; }},
+        {"settings", "settings-window", [](app::Vexel& x) { x.storage->page.settings.shown = true; },
+         [](const app::Vexel& x) { return x.storage->page.settings.shown; }},
         {"recording", "screen-setup-box", [](app::Vexel& x) { x.screen_rec->pending = core::RecordWith{}; },
          [](const app::Vexel& x) { return x.screen_rec->pending.has_value(); }},
         {"content library", "content-window", [](app::Vexel& x) { x.templates->catalog_panel_open = true; },
@@ -90,8 +92,8 @@ const std::vector<Layer>& layers() {
              x.exporting->panel->screen = app::ExportDone{};
          },
          [](const app::Vexel& x) { return x.exporting->panel.has_value(); }, false, true},
-        {"help", "shortcuts-window", [](app::Vexel& x) { x.shortcuts.help_open = true; },
-         [](const app::Vexel& x) { return x.shortcuts.help_open; }},
+        {"help", "shortcuts-window", [](app::Vexel& x) { x.shortcuts->help_open = true; },
+         [](const app::Vexel& x) { return x.shortcuts->help_open; }},
         {"posts", "posts-window", [](app::Vexel& x) { x.posts->panel_open = true; },
          [](const app::Vexel& x) { return x.posts->panel_open; }, false, true},
         {"download question", "download-ask",

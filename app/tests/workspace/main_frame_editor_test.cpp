@@ -16,12 +16,14 @@
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/export/export.hpp"
 #include "app/vexel/inspector/inspector_state.hpp"
+#include "app/vexel/look/previews_state.hpp"
 #include "app/vexel/project/autosave.hpp"
 #include "app/vexel/project/projects.hpp"
 #include "app/vexel/shortcuts/actions.hpp"
+#include "app/vexel/shortcuts/shortcuts_state.hpp"
 #include "app/vexel/timeline/clip_labels.hpp"
 #include "app/vexel/timeline/timeline_geometry.hpp"
-#include "app/vexel/timeline/timeline_state.hpp"
+#include "app/vexel/view/timeline_state.hpp"
 #include "app/vexel/workspace/frame.hpp"
 #include "app/vexel/workspace/workspace_state.hpp"
 #include "core/forms/settings_docs.hpp"
@@ -151,10 +153,10 @@ TEST(RootActions, EditorKeysWaitWhileTheExportPanelOrATextFieldHoldsThem) {
     EXPECT_EQ(f.vexel().project.name, "edited");
     EXPECT_FALSE(f.vexel().frame.big_preview);
     EXPECT_TRUE(f.dispatch(vexel::ShowShortcuts{}));  // the application group still answers
-    EXPECT_TRUE(f.vexel().shortcuts.help_open);
+    EXPECT_TRUE(f.vexel().shortcuts->help_open);
     // Escape closes the help drawn over the export window first, then the export window (no export runs).
     EXPECT_TRUE(f.dispatch(vexel::Dismiss{}));
-    EXPECT_FALSE(f.vexel().shortcuts.help_open);
+    EXPECT_FALSE(f.vexel().shortcuts->help_open);
     EXPECT_TRUE(f.vexel().exporting->panel);
     EXPECT_TRUE(f.dispatch(vexel::Dismiss{}));
     EXPECT_FALSE(f.vexel().exporting->panel);
@@ -226,11 +228,11 @@ TEST(RootActions, EscapeChainAndToggles) {
     EXPECT_TRUE(f.vexel().frame.big_preview);
     EXPECT_TRUE(f.probe("top-bar"));
     f.update([](app::Vexel& v) {
-        v.shortcuts.help_open = true;
+        v.shortcuts->help_open = true;
         v.selection.selected_clip = "video";
     });
     f.dispatch(vexel::Dismiss{});  // the help drawn over full screen first
-    EXPECT_FALSE(f.vexel().shortcuts.help_open);
+    EXPECT_FALSE(f.vexel().shortcuts->help_open);
     EXPECT_TRUE(f.vexel().frame.big_preview);
     f.dispatch(vexel::Dismiss{});  // then full screen
     EXPECT_FALSE(f.vexel().frame.big_preview);

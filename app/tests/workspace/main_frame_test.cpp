@@ -21,6 +21,7 @@
 #include "app/vexel/shortcuts/actions.hpp"
 #include "app/vexel/media/timeline_pictures.hpp"
 #include "app/vexel/project/projects.hpp"
+#include "app/vexel/shortcuts/shortcuts_state.hpp"
 #include "app/vexel/templates/templates_state.hpp"
 #include "app/vexel/workspace/frame.hpp"
 #include "app/vexel/shortcuts/keymap.hpp"
@@ -65,7 +66,7 @@ TEST(HomePage, StartTilesQuickTilesDropAreaAndEmptyText) {
     f.click("nav-home");
     EXPECT_FALSE(f.vexel().home.editor_open);
     f.click("nav-help");
-    EXPECT_TRUE(f.vexel().shortcuts.help_open);
+    EXPECT_TRUE(f.vexel().shortcuts->help_open);
 }
 
 TEST(HomePage, StoredProjectsNewestFirstThenByNameAndTheirCards) {
@@ -404,7 +405,7 @@ TEST(StartKinds, QuestionMarkOpensTheHelpOnHome) {
         app::register_key_bindings(f.kit.t.app(), app::keymap());
         EXPECT_FALSE(app::overlay_holds_keys(f.vexel())) << "nothing stands over the window yet";
         ASSERT_TRUE(gui::simulate_keystrokes(f.kit.t, "shift-/").has_value());
-        EXPECT_TRUE(f.vexel().shortcuts.help_open) << (editor ? "editor" : "Home");
+        EXPECT_TRUE(f.vexel().shortcuts->help_open) << (editor ? "editor" : "Home");
     }
 }
 
@@ -609,8 +610,8 @@ TEST(SettingsDialog, StorageRowsChipsFolderAndClosing) {
     auto windows = std::make_shared<PickOne>();
     MainFrame f({1440, 900}, true, project_with_media(), windows);
     f.update([&](app::Vexel& v) {
-        v.storage.page.engine = std::make_shared<SizedEngine>();
-        v.storage.page.data_folder = f.dir.path;
+        v.storage->page.engine = std::make_shared<SizedEngine>();
+        v.storage->page.data_folder = f.dir.path;
         app::open_storage_settings(v);
     });
     EXPECT_TRUE(f.shows("Preview copies: 1.0 GB"));
@@ -618,40 +619,40 @@ TEST(SettingsDialog, StorageRowsChipsFolderAndClosing) {
     EXPECT_TRUE(f.shows("Kept in the usual folder on this computer"));
     EXPECT_FALSE(f.bounds("storage-usual"));
     f.click("storage-limit-20");
-    EXPECT_EQ(f.vexel().storage.page.settings.limit_gb, 20u);
+    EXPECT_EQ(f.vexel().storage->page.settings.limit_gb, 20u);
     f.update([](app::Vexel& v) { v.interactive = false; });
     f.click("storage-move");  // without the system's windows: nothing opens
     EXPECT_TRUE(windows->asked.empty());
 
-    f.update([](app::Vexel& v) { v.storage.page.settings.custom_folder = fs::path("/media/disk"); });
+    f.update([](app::Vexel& v) { v.storage->page.settings.custom_folder = fs::path("/media/disk"); });
     EXPECT_TRUE(f.shows("Kept in /media/disk"));
     f.click("storage-usual");
-    EXPECT_FALSE(f.vexel().storage.page.settings.custom_folder);
+    EXPECT_FALSE(f.vexel().storage->page.settings.custom_folder);
     EXPECT_TRUE(f.bounds("storage-message"));
 
     const gui::Bounds card = *f.bounds("settings-window");
     f.kit.t.click({card.origin.x + 4, card.origin.y + 4});
-    EXPECT_TRUE(f.vexel().storage.page.settings.shown);
+    EXPECT_TRUE(f.vexel().storage->page.settings.shown);
     f.kit.t.click({6, 890});
-    EXPECT_FALSE(f.vexel().storage.page.settings.shown);
+    EXPECT_FALSE(f.vexel().storage->page.settings.shown);
     f.update([](app::Vexel& v) { app::open_storage_settings(v); });
     f.click("settings-close");
-    EXPECT_FALSE(f.vexel().storage.page.settings.shown);
+    EXPECT_FALSE(f.vexel().storage->page.settings.shown);
 
     // Without the copy engine (no copies are made) the page still opens and keeps its choices; a folder
     // that cannot be written is refused and the old one kept.
     f.update([&](app::Vexel& v) {
-        v.storage.page.engine = nullptr;
-        v.storage.page.settings.shared = std::make_shared<media::StorageSettings>(f.dir.path / "copies");
+        v.storage->page.engine = nullptr;
+        v.storage->page.settings.shared = std::make_shared<media::StorageSettings>(f.dir.path / "copies");
         app::open_storage_settings(v);
-        app::set_preview_folder(v.storage.page, fs::path("/proc/no-such-place"));
+        app::set_preview_folder(v.storage->page, fs::path("/proc/no-such-place"));
     });
     EXPECT_TRUE(f.shows("Preview copies: 0 MB"));
-    EXPECT_FALSE(f.vexel().storage.page.settings.custom_folder);
-    EXPECT_EQ(f.vexel().storage.page.settings.status,
+    EXPECT_FALSE(f.vexel().storage->page.settings.custom_folder);
+    EXPECT_EQ(f.vexel().storage->page.settings.status,
               "Couldn't use that folder (it cannot be written to). Nothing was moved.");
     f.click("storage-limit-2");
-    EXPECT_EQ(f.vexel().storage.page.settings.shared->size_limit.load(), 2 * media::kGiB);
+    EXPECT_EQ(f.vexel().storage->page.settings.shared->size_limit.load(), 2 * media::kGiB);
     EXPECT_NE(shell_test::read_text(f.dir.path / "storage.json").find("\"previewLimitGb\":2"), std::string::npos);
 }
 

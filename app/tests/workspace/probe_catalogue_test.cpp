@@ -25,6 +25,7 @@
 #include "app/vexel/inspector/inspector_state.hpp"
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/look/paste_look.hpp"
+#include "app/vexel/look/previews_state.hpp"
 #include "app/vexel/podcast/podcast.hpp"
 #include "app/vexel/posts/posts.hpp"
 #include "app/vexel/project/projects.hpp"

@@ -16,7 +16,7 @@
 #include "app/vexel/recording/screen_recording.hpp"
 #include "app/vexel/text/brand_kit_ops.hpp"
 #include "app/vexel/text/text_state.hpp"
-#include "app/vexel/timeline/timeline_state.hpp"
+#include "app/vexel/view/timeline_state.hpp"
 #include "app/vexel/workspace/ui_layout.hpp"
 #include "app/vexel/writer/ai_account.hpp"
 #include "app/vexel/writer/writer_state.hpp"
@@ -38,12 +38,12 @@ std::vector<Kind> kinds() {
     return {
         {"storage.json",
          [](app::Vexel& v, const fs::path& folder) {
-             v.storage.page.data_folder = folder;
-             v.storage.page.settings = app::read_storage_settings(folder, folder / "Preview copies", false);
+             v.storage->page.data_folder = folder;
+             v.storage->page.settings = app::read_storage_settings(folder, folder / "Preview copies", false);
          },
          [](app::Vexel& v, const fs::path&, int n) {
-             v.storage.page.settings.limit_gb = n % 2 == 0 ? 8 : 20;
-             app::save_storage_settings(v.storage.page);
+             v.storage->page.settings.limit_gb = n % 2 == 0 ? 8 : 20;
+             app::save_storage_settings(v.storage->page);
          }},
         {"captions.json",
          [](app::Vexel& v, const fs::path& folder) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/tests/main_frame_support.hpp"
+#include "app/vexel/shortcuts/shortcuts_state.hpp"
 #include "app/vexel/templates/templates_state.hpp"
 #include "app/vexel/workspace/start_actions.hpp"
 #include "app/vexel/workspace/tool_gate.hpp"
@@ -113,7 +114,7 @@ TEST(StartActions, MenuWordsOpenTheirPart) {
     o.help_overlay = true;
     o.templates_page = true;
     app::apply_start_menu(v, o);
-    EXPECT_TRUE(v.shortcuts.help_open);
+    EXPECT_TRUE(v.shortcuts->help_open);
     EXPECT_TRUE(v.templates->gallery_open);
     EXPECT_FALSE(v.frame.brand_kit_open);
     EXPECT_FALSE(v.frame.format_menu_open);

@@ -14,6 +14,7 @@
 #include "app/ui/root_view.hpp"
 #include "app/vexel/shortcuts/actions.hpp"
 #include "app/vexel/project/projects.hpp"
+#include "app/vexel/shortcuts/shortcuts_state.hpp"
 #include "app/vexel/workspace/frame.hpp"
 #include "app/vexel/help/tour.hpp"
 #include "app/vexel/media/media.hpp"
@@ -220,11 +221,11 @@ TEST(GuidedTour, ATargetNeverPaintedCentresTheCardWithoutARing) {
         v.frame.big_preview = false;
         app::end_tour(v);
         v.home.editor_open = false;
-        v.shortcuts.help_open = true;
+        v.shortcuts->help_open = true;
         app::show_tour(v);
     });
     EXPECT_TRUE(f.vexel().home.editor_open);
-    EXPECT_FALSE(f.vexel().shortcuts.help_open);
+    EXPECT_FALSE(f.vexel().shortcuts->help_open);
     EXPECT_EQ(f.vexel().tour.tour_step, 0u);
     EXPECT_EQ(f.title(), "Add your videos here");
 }

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/tests/main_frame_support.hpp"
-#include "app/vexel/timeline/timeline_state.hpp"
+#include "app/vexel/view/timeline_state.hpp"
 #include "core/json.hpp"
 #include "tests/support/editor_window.hpp"
 

@@ -14,8 +14,8 @@
 #include "app/vexel/posts/posts.hpp"
 #include "app/vexel/templates/templates_state.hpp"
 #include "app/vexel/text/brand_kit_ops.hpp"
-#include "app/vexel/timeline/timeline_state.hpp"
 #include "app/vexel/vexel.hpp"
+#include "app/vexel/view/timeline_state.hpp"
 #include "app/vexel/workspace/workspace_state.hpp"
 #include "core/tests/ops_support.hpp"
 

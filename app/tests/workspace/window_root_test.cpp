@@ -23,12 +23,13 @@ extern "C" {
 #include "app/vexel/export/export_state.hpp"
 #include "app/vexel/shortcuts/actions.hpp"
 #include "app/vexel/shortcuts/keymap.hpp"
+#include "app/vexel/shortcuts/shortcuts_state.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/stage/stage_state.hpp"
 #include "app/vexel/templates/templates_state.hpp"
 #include "app/vexel/text/titles.hpp"
-#include "app/vexel/timeline/timeline_state.hpp"
 #include "app/vexel/vexel.hpp"
+#include "app/vexel/view/timeline_state.hpp"
 #include "core/json.hpp"
 #include "core/ops/clip_index.hpp"
 #include "gui/keys_focus.hpp"
@@ -182,7 +183,7 @@ TEST(RootKeys, EditorKeysOnlyInTheEditorAndEscapeInItsOrder) {
         cx.notify();
     });
     rig.keys("shift-/");
-    ASSERT_TRUE(rig.v().shortcuts.help_open);
+    ASSERT_TRUE(rig.v().shortcuts->help_open);
     rig.view.update(rig.kit.t.app(), [](app::Vexel& v, gui::Context<app::Vexel>& cx) {
         v.menus->open_menu = 1;
         cx.notify();
@@ -190,9 +191,9 @@ TEST(RootKeys, EditorKeysOnlyInTheEditorAndEscapeInItsOrder) {
     rig.kit.t.run_until_parked();  // Escape closes what the window shows on top
     rig.keys("escape");
     EXPECT_FALSE(rig.v().menus->open_menu);
-    EXPECT_TRUE(rig.v().shortcuts.help_open);
+    EXPECT_TRUE(rig.v().shortcuts->help_open);
     rig.keys("escape");
-    EXPECT_FALSE(rig.v().shortcuts.help_open);
+    EXPECT_FALSE(rig.v().shortcuts->help_open);
     EXPECT_TRUE(rig.v().selection.selected_clip);
     rig.keys("escape");
     EXPECT_FALSE(rig.v().selection.selected_clip);
@@ -275,12 +276,12 @@ TEST(RootKeys, TheKeptHandlerTableFollowsWhatChoosesTheHandlers) {
 
     // An open overlay holds every key but Escape.
     rig.keys("shift-/");
-    ASSERT_TRUE(rig.v().shortcuts.help_open);
+    ASSERT_TRUE(rig.v().shortcuts->help_open);
     EXPECT_NE(table(), editor);
     rig.keys("m");
     EXPECT_EQ(rig.v().project.markers.size(), 2u);
     rig.keys("escape");
-    EXPECT_FALSE(rig.v().shortcuts.help_open);
+    EXPECT_FALSE(rig.v().shortcuts->help_open);
     EXPECT_EQ(table(), editor) << "back to the editor's own table";
     redraw([](app::Vexel& v) { v.playback.playhead = 2.0; });  // a marker more, not on the others
     rig.keys("m");
@@ -295,13 +296,13 @@ TEST(RootKeys, CaptureTakesEveryPressThenGivesTheBindingsBack) {
     rig.kit.t.click(rig.centre("help-shortcuts"));
     rig.kit.t.run_until_parked();
     rig.kit.t.click(rig.centre("key-loop-add"));
-    EXPECT_TRUE(rig.v().shortcuts.capture.waits_on_add("loop"));
+    EXPECT_TRUE(rig.v().shortcuts->capture.waits_on_add("loop"));
     EXPECT_TRUE(keyboard.keymap().bindings().empty());
 
     // Escape ends the capture and changes nothing; the overlay stays.
     rig.keys("escape");
-    EXPECT_FALSE(rig.v().shortcuts.capture.running());
-    EXPECT_TRUE(rig.v().shortcuts.help_open);
+    EXPECT_FALSE(rig.v().shortcuts->capture.running());
+    EXPECT_TRUE(rig.v().shortcuts->help_open);
     EXPECT_EQ(keyboard.keymap().bindings().size(), all);
 
     // Space is captured, not played, and leaves the command that had it.

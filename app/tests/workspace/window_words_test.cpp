@@ -16,6 +16,7 @@
 #include "app/vexel/help/show_me.hpp"
 #include "app/vexel/library/free_library.hpp"
 #include "app/vexel/recording/screen_recording.hpp"
+#include "app/vexel/shortcuts/shortcuts_state.hpp"
 #include "app/vexel/text/text_tool.hpp"
 #include "app/vexel/text/titles.hpp"
 #include "app/vexel/workspace/tool_gate.hpp"
@@ -213,7 +214,7 @@ TEST(Messages, ShowMeRingsThePlaceItOpened) {
     f.update([](app::Vexel& v) {
         app::select_only(v, "c1");
         app::open_tool(v, static_cast<std::uint8_t>(app::Tool::Speed));
-        v.shortcuts.help_open = true;
+        v.shortcuts->help_open = true;
         app::show_me(v, 3);
     });
     EXPECT_TRUE(f.probe("text-drawer"));

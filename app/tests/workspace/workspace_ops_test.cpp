@@ -5,7 +5,7 @@
 
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/stage/stage_state.hpp"
-#include "app/vexel/timeline/timeline_state.hpp"
+#include "app/vexel/view/timeline_state.hpp"
 #include "tests/support/media_fixtures.hpp"
 
 #include <algorithm>

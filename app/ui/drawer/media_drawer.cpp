@@ -33,7 +33,7 @@
 #include "app/vexel/text/brand.hpp"
 #include "app/vexel/text/text_state.hpp"
 #include "app/vexel/timeline/drop.hpp"
-#include "app/vexel/timeline/timeline_state.hpp"
+#include "app/vexel/view/timeline_state.hpp"
 #include "app/vexel/workspace/workspace.hpp"
 #include "app/ui/workspace/tour.hpp"
 #include "core/media_files.hpp"

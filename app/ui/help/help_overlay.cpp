@@ -23,6 +23,7 @@
 #include "app/vexel/kit/tip_texts.hpp"
 #include "app/vexel/shortcuts/keymap.hpp"
 #include "app/vexel/shortcuts/shortcut_commands.hpp"
+#include "app/vexel/shortcuts/shortcuts_state.hpp"
 #include "base/unicode.hpp"
 #include "gui/keys_layer.hpp"
 #include "gui/view.hpp"
@@ -276,7 +277,7 @@ gui::AnyElement render_shortcuts_tab(const Vexel& v) {
 }
 
 std::optional<gui::AnyElement> render_help(Vexel& v, gui::Window& window) {
-    if (!v.shortcuts.help_open) {
+    if (!v.shortcuts->help_open) {
         // The first frame after closing: keys go back to the editor if the search field had them.
         if (v.help->help_reveal != 0 && search_has_focus(v, window)) gui::focus(window, v.links.focus_handle);
         v.help->help_reveal = 0;
@@ -327,8 +328,8 @@ gui::ElementNode* find_element(gui::ElementNode& node, std::string_view id) {
 }  // namespace
 
 void mark_show_me_point(const Vexel& v, gui::AnyElement& root) {
-    if (!v.shortcuts.show_me_point || v.shortcuts.help_open || root.empty()) return;
-    gui::ElementNode* target = find_element(*root.node(), *v.shortcuts.show_me_point);
+    if (!v.shortcuts->show_me_point || v.shortcuts->help_open || root.empty()) return;
+    gui::ElementNode* target = find_element(*root.node(), *v.shortcuts->show_me_point);
     if (target == nullptr) return;
     gui::AnyElement ring(qa_probe(gui::div(), "show-me-ring")
                              .absolute()

@@ -17,7 +17,7 @@
 #include "app/vexel/clips/clip_settings.hpp"
 #include "app/vexel/inspector/inspector_state.hpp"
 #include "app/vexel/look/previews.hpp"
-#include "app/vexel/workspace/workspace_state.hpp"
+#include "app/vexel/look/previews_state.hpp"
 #include "core/forms/transition.hpp"
 
 namespace app::inspector_ui {

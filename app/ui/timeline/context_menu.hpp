@@ -3,9 +3,9 @@
 // the list at the pointer, kept inside the window.
 #include <optional>
 
-#include "app/vexel/timeline/timeline_state.hpp"
 #include "app/vexel/timeline/track_menu.hpp"
 #include "app/vexel/vexel.hpp"
+#include "app/vexel/view/timeline_state.hpp"
 #include "gui/element.hpp"
 
 namespace app {

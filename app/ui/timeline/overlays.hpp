@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "app/vexel/timeline/timeline_geometry.hpp"
-#include "app/vexel/timeline/timeline_state.hpp"
 #include "app/vexel/vexel.hpp"
+#include "app/vexel/view/timeline_state.hpp"
 #include "core/clip.hpp"
 #include "core/focus_zoom.hpp"
 #include "core/motion/key_point.hpp"

@@ -4,9 +4,9 @@
 
 #include "app/vexel/assistant/assistant_state.hpp"
 #include "app/vexel/assistant/chat.hpp"
+#include "app/vexel/edit/edit_beside.hpp"
+#include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/status.hpp"
-#include "app/vexel/timeline/clip_drag.hpp"
-#include "app/vexel/timeline/timeline_state.hpp"
 
 namespace app {
 
@@ -19,7 +19,7 @@ AgentStepsOutcome run_agent_steps(Vexel& v, std::string_view note, const std::ve
     if (needs_approval) carry_out_steps(v, {}, steps, std::nullopt, true);
     else run_assistant_app_step(v, steps);
     // The caller reads the outcomes now: what went beside the window is made here, in the call.
-    while (v.timeline->edit_beside) {
+    while (v.edit->edit_beside) {
         finish_edit_beside(v);
         run_edits_after_drag(v);
     }

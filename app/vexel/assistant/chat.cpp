@@ -22,12 +22,12 @@
 #include "app/vexel/assistant/chat_jobs.hpp"
 #include "app/vexel/assistant/step_executor.hpp"
 #include "app/vexel/captions/caption_ops.hpp"
+#include "app/vexel/edit/edit_beside.hpp"
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/captions/caption_settings.hpp"
 #include "app/vexel/export/export.hpp"
 #include "app/vexel/text/text_state.hpp"
-#include "app/vexel/timeline/clip_drag.hpp"
 #include "app/vexel/timeline/selection.hpp"
 #include "app/vexel/workspace/frame.hpp"
 #include "app/vexel/workspace/workspace.hpp"
@@ -1305,8 +1305,8 @@ void end_request_runs(Vexel& v, const std::shared_ptr<RequestRuns>& r) {
 void run_request_runs(Vexel& v, const std::shared_ptr<RequestRuns>& r) {
     const auto later = [&] {
         // Something else is out beside the window: the request goes on after it.
-        if (!v.timeline->edit_beside) return false;
-        v.timeline->edits_after_drag.push_back([r](Vexel& x) { run_request_runs(x, r); });
+        if (!v.edit->edit_beside) return false;
+        v.edit->edits_after_drag.push_back([r](Vexel& x) { run_request_runs(x, r); });
         return true;
     };
     while (r->next < r->steps.size()) {
@@ -1350,7 +1350,7 @@ void run_request_runs(Vexel& v, const std::shared_ptr<RequestRuns>& r) {
         r->done.outcomes.push_back({StepOutcomeKind::Done, s, core::chat_step_plan_text(s)});
         if (back) undo_key_pressed(v);
         else redo_key_pressed(v);
-        if (v.timeline->edit_beside) {
+        if (v.edit->edit_beside) {
             // Out beside the window: the request goes on from what it leaves, before any key pressed since.
             edit_next(v, [r](Vexel& x) { run_request_runs(x, r); });
             return;

@@ -10,6 +10,7 @@
 
 #include <fmt/format.h>
 
+#include "app/vexel/edit/edit_beside.hpp"
 #include "app/vexel/writer/writer_state.hpp"
 #include "app/vexel/captions/captions_state.hpp"
 #include "app/vexel/captions/listening.hpp"
@@ -18,7 +19,6 @@
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/export/export.hpp"
 #include "app/vexel/writer/download_question.hpp"
-#include "app/vexel/timeline/clip_drag.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "core/ops/captions.hpp"
 #include "core/ops/delete.hpp"

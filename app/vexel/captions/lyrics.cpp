@@ -6,11 +6,11 @@
 
 #include "app/vexel/captions/caption_edits.hpp"
 #include "app/vexel/captions/captions_state.hpp"
+#include "app/vexel/edit/edit_beside.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/stage/playback.hpp"
 #include "app/vexel/text/brand.hpp"
-#include "app/vexel/timeline/clip_drag.hpp"
 #include "app/vexel/timeline/clip_labels.hpp"
 #include "base/unicode.hpp"
 #include "core/ops/captions.hpp"

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "app/vexel/edit/undo.hpp"
-#include "app/vexel/timeline/timeline_state.hpp"
+#include "app/vexel/view/timeline_state.hpp"
 #include "core/ops/compound.hpp"
 #include "core/ops/queries.hpp"
 

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "app/vexel/clips/transition_kinds.hpp"
+#include "app/vexel/edit/edit_beside.hpp"
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/look/appearance_detail.hpp"
-#include "app/vexel/timeline/clip_drag.hpp"
 #include "core/forms/transition.hpp"
 #include "core/motion/keyframes.hpp"
 #include "core/ops/clip_props.hpp"

@@ -6,10 +6,10 @@
 #include <set>
 
 #include "app/vexel/clips/clip_commands.hpp"
+#include "app/vexel/edit/edit_beside.hpp"
 #include "app/vexel/edit/edit_commands.hpp"
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/undo.hpp"
-#include "app/vexel/timeline/clip_drag.hpp"
 #include "core/ops/paste.hpp"
 
 namespace app {

@@ -4,9 +4,9 @@
 #include <utility>
 #include <vector>
 
+#include "app/vexel/edit/edit_beside.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
-#include "app/vexel/timeline/clip_drag.hpp"
 #include "core/ops/compound.hpp"
 #include "core/ops/magnet.hpp"
 

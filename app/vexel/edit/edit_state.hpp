@@ -1,17 +1,22 @@
 #pragma once
 // What the edit commands keep in the root view beyond the project: the notice an edit leaves for the
 // status line, the clicked gap, tool marks and the transcript panel's choices they act on.
+#include <any>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/vexel/edit/undo_list.hpp"
 #include "core/ops/overlaps.hpp"
+#include "core/project.hpp"
+#include "gui/task.hpp"
 
 namespace app {
 
+struct StepBeside;  // an Undo or Redo step made beside the window (edit_beside.cpp)
 struct Vexel;
 
 struct SelectedGap {
@@ -106,6 +111,29 @@ struct EditState {
     // edit, Undo, Redo, adoption and compound open or close, so history never moves under a drag.
     std::function<void(Vexel&)> commit_pending_drags;
     bool committing_drags = false;
+    // Lets go of the clip drag the pointer moved, as its button does; set by the timeline (install_room_hooks).
+    std::function<void(Vexel&)> release_drag;
+
+    // Keys' edits pressed while a drag was ending beside the window, or while an edit was worked out
+    // beside it, in order: they act once it has landed.
+    std::vector<std::function<void(Vexel&)>> edits_after_drag;
+    bool running_edits_after_drag = false;  // one of them is acting now: those after it wait for it
+    // An edit of a large project worked out beside the window (edit_beside): the project shown stays the
+    // one it was asked from until the result lands.
+    struct EditBeside {
+        std::uint64_t id = 0;
+        // The edit gives back what it found out (the ids it made), which `then` gets from the run that landed.
+        std::function<std::any(core::Project&)> edit;
+        std::function<void(Vexel&, std::any&)> then;
+        std::optional<gui::Task<void>> task;
+        core::Project from;                    // the project it was asked from, which must be the view's when it lands
+        std::shared_ptr<StepBeside> step;      // an Undo or Redo step out, in place of `edit`
+        std::optional<std::uint64_t> id_seed;  // where the ids it makes come from, wherever it is made
+        // Work on a view of its own (work_beside), in place of `edit`: made on the window's view in the call.
+        std::function<std::any(Vexel&)> work;
+    };
+    std::optional<EditBeside> edit_beside;
+    std::uint64_t edits_beside = 0;  // the edits sent beside so far, which name each
 
     // Hands the playing sound the edited project; set by the window with a mixer.
     std::function<void(Vexel&)> restart_sound;

@@ -2,7 +2,12 @@
 
 #include "app/vexel/edit/edit_state.hpp"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <utility>
+
+#include <fmt/format.h>
 
 namespace app {
 
@@ -58,6 +63,14 @@ void show_pending_notice(Vexel& v) {
         set_status(v, std::move(text));
     }
     v.history.trim();
+}
+
+std::string format_clock_time(double t) {
+    const double tenths = std::isfinite(t) ? std::round(std::max(t, 0.0) * 10.0) : 0.0;
+    const auto n = tenths >= 1.8e19 ? UINT64_MAX : static_cast<std::uint64_t>(tenths);
+    const std::uint64_t m = n / 600, s = (n / 10) % 60, d = n % 10;
+    if (d == 0) return fmt::format("{}:{:02}", m, s);
+    return fmt::format("{}:{:02}.{}", m, s, d);
 }
 
 }  // namespace app

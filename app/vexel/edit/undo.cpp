@@ -6,10 +6,10 @@
 #include <cmath>
 #include <utility>
 
+#include "app/vexel/edit/edit_beside.hpp"
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/stage/stage_state.hpp"
-#include "app/vexel/timeline/clip_drag.hpp"
-#include "app/vexel/timeline/timeline_state.hpp"
+#include "app/vexel/view/timeline_state.hpp"
 #include "core/ops/bleeps.hpp"
 #include "core/ops/captions.hpp"
 #include "core/ops/compound.hpp"
@@ -271,16 +271,15 @@ void end_feature_group(Vexel& v) {
 void begin_assistant_group_beside(Vexel& v) {
     if (v.edit->assistant_group) return;
     begin_assistant_group(v);
-    v.edit->assistant_group_beside =
-        EditState::GroupBeside{v.timeline->edits_beside, v.timeline->edits_after_drag.size()};
+    v.edit->assistant_group_beside = EditState::GroupBeside{v.edit->edits_beside, v.edit->edits_after_drag.size()};
 }
 
 void end_assistant_group_then(Vexel& v, std::function<void(Vexel&)> closed) {
     const std::optional<EditState::GroupBeside>& beside = v.edit->assistant_group_beside;
-    auto& waiting = v.timeline->edits_after_drag;
+    auto& waiting = v.edit->edits_after_drag;
     // What the feature sent is out beside the window, or waits behind what was out before it.
     const bool queued = beside && waiting.size() > beside->waiting_from;
-    const bool out = beside && v.timeline->edit_beside && v.timeline->edits_beside != beside->edits_from;
+    const bool out = beside && v.edit->edit_beside && v.edit->edits_beside != beside->edits_from;
     if (!queued && !out) {
         end_feature_group(v);
         if (closed) closed(v);

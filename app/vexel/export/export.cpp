@@ -11,6 +11,8 @@
 #include <fmt/format.h>
 
 #include "app/shell/app_log.hpp"
+#include "app/shell/storage_settings.hpp"
+#include "app/vexel/edit/edit_beside.hpp"
 #include "app/vexel/edit/edit_state.hpp"
 #include "base/exception_text.hpp"
 #include "base/unicode.hpp"
@@ -24,7 +26,6 @@
 #include "app/vexel/export/export_size.hpp"
 #include "app/vexel/media/media.hpp"
 #include "app/vexel/project/project_file.hpp"
-#include "app/vexel/timeline/clip_drag.hpp"
 #include "core/export/flatten.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "core/media_files.hpp"
@@ -196,7 +197,7 @@ void close_export_panel(Vexel& v) {
         set_cancel_if_running(*v.exporting->panel);
         if (is_running(*v.exporting->panel)) {
             v.exporting->worker.stop();
-            v.storage.export_active = false;
+            v.storage->export_active = false;
         }
         v.exporting->panel->size_stop->store(true);
         v.exporting->kept_sizes = v.exporting->panel->size.cache;
@@ -429,7 +430,7 @@ void start_export(Vexel& v, fs::path path) {
     // The job (layers, sounds, the painter's copy) is built on the export thread: it is linear in the
     // clips but still too slow for the window on a large project.
     auto build_job = [project = std::move(flat).take(), output, quality, range,
-                      clean = v.storage.voice_clean_folder]() {
+                      clean = v.storage->voice_clean_folder]() {
         std::vector<media::MixSource> sounds = media::build_mix_sources(project, clean);
         return media::build_export_job(project, output, quality, std::move(sounds), range);
     };
@@ -447,7 +448,7 @@ void start_export(Vexel& v, fs::path path) {
         return;
     }
     v.exporting->worker.start(std::move(*thread), cancel);
-    v.storage.export_active = true;
+    v.storage->export_active = true;
 
     gui::Task<void> task =
         v.services.app->foreground().spawn(export_job_task(std::move(rx), v.services.self, *v.services.app));
@@ -528,7 +529,7 @@ void on_export_finished(Vexel& v, std::optional<std::string> failure, bool reach
     ExportPanel& panel = *v.exporting->panel;
     auto* running = std::get_if<ExportRunning>(&panel.screen);
     if (running == nullptr) return;
-    v.storage.export_active = false;
+    v.storage->export_active = false;
     // A stop that came after the file was finished and moved into place saved it after all: say so.
     const bool finished = reached_end && !failure;
     if (running->cancel && running->cancel->load() && !finished) {
@@ -588,8 +589,8 @@ void on_voice_cleaned(Vexel& v, const std::vector<fs::path>& sources) {
 }
 
 void note_finished_export(Vexel& v, std::uint64_t unix_seconds) {
-    if (!v.storage.page.data_folder) return;
-    const fs::path file = support_memory_path(*v.storage.page.data_folder);
+    if (!v.storage->page.data_folder) return;
+    const fs::path file = support_memory_path(*v.storage->page.data_folder);
     Memory m = load_memory(file);
     ++m.exports;
     if (m.first_seen == 0) m.first_seen = unix_seconds;

@@ -6,12 +6,12 @@
 #include <tuple>
 #include <vector>
 
+#include "app/vexel/edit/edit_beside.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/graphics/graphics.hpp"
 #include "app/vexel/graphics/graphics_state.hpp"
 #include "app/vexel/stage/playback.hpp"
-#include "app/vexel/timeline/clip_drag.hpp"
 #include "app/vexel/timeline/clip_labels.hpp"
 #include "core/forms/text_style.hpp"
 #include "core/motion/keyframes.hpp"

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "app/vexel/edit/edit_beside.hpp"
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
@@ -12,7 +13,6 @@
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/stage/stage_state.hpp"
 #include "app/vexel/text/text_state.hpp"
-#include "app/vexel/timeline/clip_drag.hpp"
 #include "core/graphics/search_and_times.hpp"
 #include "core/ops/add_clips.hpp"
 #include "core/ops/queries.hpp"

@@ -9,8 +9,10 @@
 
 #include "app/shell/app_log.hpp"
 #include "app/shell/feedback_diagnostics.hpp"
+#include "app/shell/storage_settings.hpp"
 #include "app/shell/support_memory.hpp"
 #include "app/vexel/help/support.hpp"
+#include "app/vexel/shortcuts/shortcuts_state.hpp"
 #include "app/vexel/vexel.hpp"
 #include "base/unicode.hpp"
 #include "core/forms/text_ops.hpp"
@@ -24,7 +26,7 @@ namespace fs = std::filesystem;
 
 std::string trimmed_text(std::string_view text) { return std::string(base::trim_white_space(text)); }
 
-std::optional<fs::path> help_data_folder(const Vexel& v) { return v.storage.page.data_folder; }
+std::optional<fs::path> help_data_folder(const Vexel& v) { return v.storage->page.data_folder; }
 
 std::optional<std::string> help_home_folder() {
     if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') return std::string(home);
@@ -197,7 +199,7 @@ void open_rating_dialog(Vexel& v) {
     v.help->report.reset();
     v.help->rating = RatingDialog{};
     v.help->review_card_shown = false;
-    v.shortcuts.help_open = false;
+    v.shortcuts->help_open = false;
 }
 
 void open_problem_report(Vexel& v, std::string preset) {
@@ -207,7 +209,7 @@ void open_problem_report(Vexel& v, std::string preset) {
     const bool known = os_version_ready() || !v.help->os_text.empty();
     report.details = known ? std::string() : std::string(feedback_texts::gathering);
     v.help->report = std::move(report);
-    v.shortcuts.help_open = false;
+    v.shortcuts->help_open = false;
     if (known) {
         v.help->report->details = gather_feedback_diagnostics(v);
     } else if (v.services.app) {

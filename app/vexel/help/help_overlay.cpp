@@ -2,16 +2,17 @@
 
 #include "app/vexel/help/help_state.hpp"
 #include "app/vexel/project/projects.hpp"
+#include "app/vexel/shortcuts/shortcuts_state.hpp"
 #include "app/vexel/workspace/frame.hpp"
 #include "app/vexel/workspace/workspace.hpp"
 
 namespace app {
 
-void open_help(Vexel& v) { v.shortcuts.help_open = true; }
+void open_help(Vexel& v) { v.shortcuts->help_open = true; }
 
 void close_help(Vexel& v) {
-    v.shortcuts.help_open = false;
-    v.shortcuts.capture.cancel();
+    v.shortcuts->help_open = false;
+    v.shortcuts->capture.cancel();
 }
 
 void choose_help_tab(Vexel& v, std::uint8_t tab) {

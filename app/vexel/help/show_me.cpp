@@ -10,6 +10,7 @@
 #include "app/vexel/export/export.hpp"
 #include "app/vexel/help/support.hpp"
 #include "app/vexel/project/projects.hpp"
+#include "app/vexel/shortcuts/shortcuts_state.hpp"
 #include "app/vexel/templates/templates.hpp"
 #include "app/vexel/text/brand_kit_ops.hpp"
 #include "app/vexel/vexel.hpp"
@@ -28,19 +29,19 @@ void leave_for_home(Vexel& v) {
 gui::Task<void> forget_point_later(gui::WeakEntity<Vexel> view, gui::App& app) {
     co_await app.foreground().timer(show_me_point_lifetime);
     (void)with_vexel(app, view, [](Vexel& v) {
-        if (v.shortcuts.show_me_point_task) {
-            v.shortcuts.show_me_point_task->detach();
-            v.shortcuts.show_me_point_task.reset();
+        if (v.shortcuts->show_me_point_task) {
+            v.shortcuts->show_me_point_task->detach();
+            v.shortcuts->show_me_point_task.reset();
         }
-        v.shortcuts.show_me_point.reset();
+        v.shortcuts->show_me_point.reset();
     });
 }
 
 void point_at(Vexel& v, std::string id) {
-    v.shortcuts.show_me_point = std::move(id);
-    v.shortcuts.show_me_point_task.reset();
+    v.shortcuts->show_me_point = std::move(id);
+    v.shortcuts->show_me_point_task.reset();
     if (v.services.app)
-        v.shortcuts.show_me_point_task =
+        v.shortcuts->show_me_point_task =
             v.services.app->foreground().spawn(forget_point_later(v.services.self, *v.services.app));
 }
 
@@ -69,10 +70,10 @@ std::optional<std::string> clip_to_show(const Vexel& v, bool after_cut) {
 using namespace show_me_detail;
 
 void show_me(Vexel& v, std::uint8_t target) {
-    v.shortcuts.help_open = false;
-    v.shortcuts.capture.cancel();
-    v.shortcuts.show_me_point.reset();
-    v.shortcuts.show_me_point_task.reset();
+    v.shortcuts->help_open = false;
+    v.shortcuts->capture.cancel();
+    v.shortcuts->show_me_point.reset();
+    v.shortcuts->show_me_point_task.reset();
     if (target == 10 || target == 11) {
         leave_for_home(v);
         if (target == 10) open_template_gallery(v, std::nullopt);

@@ -10,6 +10,7 @@
 
 #include "app/shell/app_log.hpp"
 #include "app/shell/settings_files.hpp"
+#include "app/shell/storage_settings.hpp"
 #include "app/shell/support_memory.hpp"
 #include "app/shell/support_report.hpp"
 #include "app/vexel/captions/captions_state.hpp"
@@ -17,6 +18,7 @@
 #include "app/vexel/export/export.hpp"
 #include "app/vexel/help/feedback_form.hpp"
 #include "app/vexel/project/projects.hpp"
+#include "app/vexel/shortcuts/shortcuts_state.hpp"
 #include "app/vexel/vexel.hpp"
 #include "gui/clipboard.hpp"
 #include "gui/keys_layer.hpp"
@@ -30,8 +32,8 @@ namespace support_detail {
 namespace fs = std::filesystem;
 
 std::optional<fs::path> memory_file(const Vexel& v) {
-    if (!v.storage.page.data_folder) return std::nullopt;
-    return support_memory_path(*v.storage.page.data_folder);
+    if (!v.storage->page.data_folder) return std::nullopt;
+    return support_memory_path(*v.storage->page.data_folder);
 }
 
 template <class F>
@@ -125,8 +127,8 @@ void run_start_support_steps(Vexel& v, std::uint64_t unix_now) {
 
 void pick_up_crash_log(Vexel& v) {
     // A start that shows the welcome never shows a crash notice: the entry waits for the next start.
-    if (v.tour.welcome_step || !v.storage.page.data_folder) return;
-    const auto entry = last_crash_entry_of_file((*v.storage.page.data_folder / "crash.log").string());
+    if (v.tour.welcome_step || !v.storage->page.data_folder) return;
+    const auto entry = last_crash_entry_of_file((*v.storage->page.data_folder / "crash.log").string());
     if (entry && entry->header != read_support_memory(v).crash_handled) v.help->crash_notice = *entry;
 }
 
@@ -280,7 +282,7 @@ void copy_support_details(Vexel& v, gui::Clipboard& clipboard) {
 }
 
 bool help_reveal_step(Vexel& v) {
-    if (!v.shortcuts.help_open) return false;
+    if (!v.shortcuts->help_open) return false;
     constexpr std::uint64_t most = std::numeric_limits<std::uint64_t>::max();
     v.help->help_reveal = v.help->help_reveal > most - 18 ? most : v.help->help_reveal + 18;
     return true;

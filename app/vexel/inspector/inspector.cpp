@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "app/vexel/edit/edit_beside.hpp"
 #include "app/vexel/edit/edit_commands.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
@@ -16,10 +17,6 @@
 #include "app/vexel/look/keygraph.hpp"
 #include "app/vexel/look/speed_ramp.hpp"
 #include "app/vexel/stage/canvas.hpp"
-#include "app/vexel/timeline/clip_drag.hpp"
-#include "app/vexel/timeline/timeline_state.hpp"
-#include "app/vexel/workspace/tool_edits.hpp"
-#include "app/vexel/workspace/ui_layout.hpp"
 #include "core/forms/clip_extras.hpp"
 #include "core/forms/layer_steps.hpp"
 #include "core/forms/mask.hpp"
@@ -430,65 +427,6 @@ void end_slider_drag(Vexel& v) {
     v.history.push_untrimmed(std::move(drag.before), v.project);
     ++v.project_revision;
     undo_detail::restart_sound(v);
-}
-
-bool route_pointer_move(Vexel& v, float x, float y, bool left_held) {
-    bool handled = false;
-    if (v.timeline->divider_drag) {
-        divider_move(v, y, left_held);
-        handled = true;
-    }
-    if (v.inspector->slider_drag) {
-        if (left_held) drag_slider_to(v, x);
-        else end_slider_drag(v);
-        handled = true;
-    }
-    // The colour wheel and curve drags follow the pointer outside their boxes too.
-    if (v.clip_tools->wheel_drag || v.appearance->curve_drag) {
-        if (left_held) (void)grading_pointer_move(v, {x, y});
-        else (void)finish_grading_drags(v);
-        handled = true;
-    }
-    if (v.inspector->graphs.key_drag) {
-        if (left_held) key_graph_drag(v, x, y);
-        else (void)finish_key_graph_drag(v);
-        handled = true;
-    }
-    if (v.inspector->graphs.ramp_drag) {
-        if (left_held) ramp_graph_drag(v, y);
-        else (void)finish_ramp_drag(v);
-        handled = true;
-    }
-    return handled;
-}
-
-bool finish_drags(Vexel& v) {
-    // In this order, so that drags of several kinds ended by one release make their entries in it.
-    bool handled = false;
-    if (v.clip_commands.drop_ghost) {
-        v.clip_commands.drop_ghost.reset();
-        handled = true;
-    }
-    if (v.timeline->divider_drag) {
-        divider_release(v);
-        handled = true;
-    }
-    if (v.inspector->slider_drag) {
-        end_slider_drag(v);
-        handled = true;
-    }
-    handled = canvas_route_up(v) || handled;
-    if (v.appearance->curve_drag) {
-        commit_curves_drag(v);
-        handled = true;
-    }
-    handled = finish_key_graph_drag(v) || handled;
-    if (v.clip_tools->wheel_drag) {
-        finish_wheel_drag(v);
-        handled = true;
-    }
-    handled = finish_ramp_drag(v) || handled;
-    return handled;
 }
 
 // ----- keyframes -----

@@ -71,15 +71,6 @@ void end_slider_drag(Vexel& v);
 // Records where a slider's track was painted.
 void note_slider_track(Vexel& v, SliderKind kind, float x, float width);
 
-// Every pointer move over the main window: with the left button held the drags under way go on,
-// without it they end. True when something was under way (the window redraws).
-bool route_pointer_move(Vexel& v, float x, float y, bool left_held);
-// The left button's release anywhere over the main window: the timeline's drop preview goes, the
-// timeline-height drag ends and saves the layout, and the drags under way are committed in this
-// order: slider, canvas, curves, keyframe graph, grading wheel, speed ramp. True when anything
-// was under way (the window redraws).
-bool finish_drags(Vexel& v);
-
 // ----- keyframes of the slider rows -----
 
 // The playhead in the selected media clip's own time, held to 0..duration.

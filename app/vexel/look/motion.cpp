@@ -3,12 +3,12 @@
 #include <array>
 #include <cmath>
 
+#include "app/vexel/edit/edit_beside.hpp"
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/look/appearance_detail.hpp"
 #include "app/vexel/stage/stage_state.hpp"
-#include "app/vexel/timeline/clip_drag.hpp"
 #include "core/motion/keyframes.hpp"
 #include "core/motion/presets.hpp"
 #include "core/motion/retime.hpp"

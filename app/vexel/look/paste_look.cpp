@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "app/vexel/edit/edit_beside.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/look/appearance_detail.hpp"
 #include "app/vexel/look/look_fields.hpp"
-#include "app/vexel/timeline/clip_drag.hpp"
 #include "core/forms/layer_steps.hpp"
 #include "core/ops/queries.hpp"
 #include "core/ops/speed.hpp"

@@ -15,7 +15,7 @@
 #include "app/vexel/look/clip_jobs.hpp"
 #include "app/vexel/look/clip_tools_state.hpp"
 #include "app/vexel/look/filter_thumbnails.hpp"
-#include "app/vexel/workspace/workspace_state.hpp"
+#include "app/vexel/look/previews_state.hpp"
 #include "core/chat.hpp"
 #include "core/ops/queries.hpp"
 #include "media/kernels/adjust.hpp"

@@ -4,13 +4,13 @@
 #include <cmath>
 #include <optional>
 
+#include "app/vexel/edit/edit_beside.hpp"
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/inspector/inspector_state.hpp"
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/look/appearance_detail.hpp"
 #include "app/vexel/stage/stage_state.hpp"
-#include "app/vexel/timeline/clip_drag.hpp"
 #include "core/motion/ramp.hpp"
 #include "core/ops/clip_index.hpp"
 #include "core/motion/retime.hpp"

@@ -4,7 +4,9 @@
 #include <memory>
 #include <utility>
 
+#include "app/shell/storage_settings.hpp"
 #include "app/shell/storage_tasks.hpp"
+#include "app/vexel/edit/edit_beside.hpp"
 #include "app/vexel/edit/edit_commands.hpp"
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/status.hpp"
@@ -12,8 +14,7 @@
 #include "app/vexel/media/media.hpp"
 #include "app/vexel/media/relink.hpp"
 #include "app/vexel/stage/stage_state.hpp"
-#include "app/vexel/timeline/clip_drag.hpp"
-#include "app/vexel/timeline/timeline_state.hpp"
+#include "app/vexel/view/timeline_state.hpp"
 #include "core/media_files.hpp"
 #include "core/ops/add_clips.hpp"
 #include "core/ops/queries.hpp"
@@ -74,12 +75,12 @@ void add_with(Vexel& v, std::function<core::AddResult(core::Project&)> add) {
 }
 
 // The storage page as its timed tasks reach it.
-StoragePage& storage_page_of(Vexel& v) { return v.storage.page; }
+StoragePage& storage_page_of(Vexel& v) { return v.storage->page; }
 
 // The preview-copy engine asked afresh for a video whose smooth-preview choice changed; while it still
 // makes copies, a task lets the preview settle and measures the folder again.
 void ask_preview_copies(Vexel& v, const std::string& id, SmoothPreview choice) {
-    StoragePage& page = v.storage.page;
+    StoragePage& page = v.storage->page;
     if (!page.engine) return;
     const auto asset = v.project.assets.find(id);
     if (asset == v.project.assets.end()) return;

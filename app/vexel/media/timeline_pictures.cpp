@@ -13,7 +13,7 @@
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/media/window_helpers.hpp"
 #include "app/vexel/stage/stage_state.hpp"
-#include "app/vexel/timeline/timeline_state.hpp"
+#include "app/vexel/view/timeline_state.hpp"
 #include "core/media_files.hpp"
 #include "gui/task.hpp"
 #include "media/preview/thumbnails.hpp"

@@ -7,13 +7,14 @@
 #include <string>
 #include <system_error>
 
+#include "app/shell/storage_settings.hpp"
+#include "app/vexel/edit/edit_beside.hpp"
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/media/timeline_pictures.hpp"
 #include "app/vexel/stage/stage_state.hpp"
-#include "app/vexel/timeline/clip_drag.hpp"
-#include "app/vexel/timeline/timeline_state.hpp"
+#include "app/vexel/view/timeline_state.hpp"
 #include "core/ops/captions.hpp"
 #include "core/ops/delete.hpp"
 
@@ -102,7 +103,7 @@ void request_asset_previews(Vexel& v, const core::Asset& asset) {
     }
     (void)send.thumbnail(media::ThumbnailRequest{asset.id, path, at});
     if (!video) return;
-    if (v.storage.page.engine) (void)request_preview_copy(v.storage.page, asset);
+    if (v.storage->page.engine) (void)request_preview_copy(v.storage->page, asset);
     if (send.filmstrip) (void)send.filmstrip(media::FilmstripRequest{asset.id, path, asset.duration});
 }
 

@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "app/shell/data_dir.hpp"
+#include "app/vexel/view/timeline_state.hpp"
 #include "base/pool.hpp"
 #include "base/thread.hpp"
 #include "app/shell/project_files.hpp"
@@ -24,7 +25,6 @@
 #include "app/vexel/media/media.hpp"
 #include "app/vexel/media/timeline_pictures.hpp"
 #include "app/vexel/stage/stage.hpp"
-#include "app/vexel/timeline/timeline_state.hpp"
 #include "core/ops/overlaps.hpp"
 #include "media/ffmpeg.hpp"
 #include "core/forms/settings_docs.hpp"

@@ -4,7 +4,6 @@
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/project/changed_files.hpp"
 #include "app/vexel/project/projects.hpp"
-#include "app/vexel/timeline/clip_drag.hpp"
 
 namespace app {
 

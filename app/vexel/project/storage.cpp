@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "app/shell/storage_settings.hpp"
 #include "app/shell/storage_tasks.hpp"
 #include "app/shell/voice_clean_service.hpp"
 #include "app/vexel/edit/edit_state.hpp"
@@ -22,17 +23,17 @@ gui::Task<void> folder_window_task(gui::OneShot<platform::PathsAnswer> answer, g
         if (!result) {
             set_status(v, fmt::format(fmt::runtime(project_file_texts::window_failed), result.error()));
         } else if (*result && !(*result)->empty()) {
-            set_preview_folder(v.storage.page, (*result)->front());
+            set_preview_folder(v.storage->page, (*result)->front());
         }
     });
 }
 
 }  // namespace vexel_storage_detail
 
-StoragePage& storage_page(Vexel& v) { return v.storage.page; }
+StoragePage& storage_page(Vexel& v) { return v.storage->page; }
 
 void open_storage_settings(Vexel& v) {
-    if (open_storage_settings(v.storage.page) && v.services.app) {
+    if (open_storage_settings(v.storage->page) && v.services.app) {
         v.services.app->foreground()
             .spawn(storage_measuring_task<Vexel>(v.services.self, *v.services.app, &storage_page))
             .detach();
@@ -40,8 +41,8 @@ void open_storage_settings(Vexel& v) {
 }
 
 void clear_preview_copies(Vexel& v) {
-    if (!v.storage.page.engine) return;
-    clear_preview_copies(v.storage.page);
+    if (!v.storage->page.engine) return;
+    clear_preview_copies(v.storage->page);
     if (v.services.app) {
         v.services.app->foreground()
             .spawn(storage_clear_task<Vexel>(v.services.self, *v.services.app, &storage_page))
@@ -50,12 +51,12 @@ void clear_preview_copies(Vexel& v) {
 }
 
 void clear_cleaned_voices(Vexel& v) {
-    StorageSettings& s = v.storage.page.settings;
-    if (v.storage.export_active) {
+    StorageSettings& s = v.storage->page.settings;
+    if (v.storage->export_active) {
         s.status = std::string(export_uses_voices_text);
         return;
     }
-    const std::uint64_t freed = clear_voice_clean_cache(v.storage.voice_clean_folder);
+    const std::uint64_t freed = clear_voice_clean_cache(v.storage->voice_clean_folder);
     s.status =
         fmt::format("Cleared {}. Your recordings are untouched; Korvane cleans a voice again when a clip needs it.",
                     size_text(freed));
@@ -69,7 +70,7 @@ void choose_preview_folder(Vexel& v) {
     options.directories = true;
     options.multiple = false;
     options.prompt = std::string(keep_preview_copies_here_label);
-    options.stop = own_file_window(v, [](const Vexel& x) { return x.storage.page.settings.shown; });
+    options.stop = own_file_window(v, [](const Vexel& x) { return x.storage->page.settings.shown; });
     const std::stop_token owned = options.stop;
     auto answer = v.services.file_windows->ask_paths(std::move(options));
     v.services.app->foreground()

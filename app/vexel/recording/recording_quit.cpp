@@ -1,11 +1,11 @@
 #include "app/vexel/recording/recording_quit.hpp"
 
+#include "app/vexel/edit/edit_beside.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/project/quit.hpp"
 #include "app/vexel/recording/screen_recording.hpp"
 #include "app/vexel/recording/voiceover.hpp"
-#include "app/vexel/timeline/clip_drag.hpp"
 
 namespace app {
 

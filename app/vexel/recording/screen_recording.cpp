@@ -1,6 +1,6 @@
 #include "app/vexel/recording/screen_recording.hpp"
-#include "app/vexel/timeline/clip_drag.hpp"
-#include "app/vexel/timeline/timeline_state.hpp"
+#include "app/vexel/edit/edit_beside.hpp"
+#include "app/vexel/view/timeline_state.hpp"
 #include "base/exception_text.hpp"
 
 #include <algorithm>

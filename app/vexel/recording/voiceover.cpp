@@ -10,13 +10,13 @@
 #include <utility>
 #include <vector>
 
+#include "app/vexel/edit/edit_beside.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/recording/recording_texts.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/recording/screen_recording.hpp"
 #include "app/vexel/recording/take_records.hpp"
 #include "app/vexel/stage/playback.hpp"
-#include "app/vexel/timeline/clip_drag.hpp"
 #include "core/ids.hpp"
 #include "core/ops/add_clips.hpp"
 #include "core/ops/queries.hpp"

@@ -10,7 +10,8 @@
 
 #include <fmt/format.h>
 
-#include "app/vexel/timeline/timeline_state.hpp"
+#include "app/vexel/edit/edit_beside.hpp"
+#include "app/vexel/view/timeline_state.hpp"
 #include "app/vexel/writer/writer_client.hpp"
 #include "app/vexel/captions/caption_ops.hpp"
 #include "app/vexel/captions/listening.hpp"
@@ -25,7 +26,6 @@
 #include "app/vexel/shorts/make_short.hpp"
 #include "app/vexel/shorts/moments_listen.hpp"
 #include "app/vexel/shorts/moments_writer.hpp"
-#include "app/vexel/timeline/clip_drag.hpp"
 #include "app/vexel/timeline/clip_labels.hpp"
 #include "app/vexel/posts/posts.hpp"
 #include "app/vexel/edit/status.hpp"

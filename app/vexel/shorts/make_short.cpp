@@ -12,6 +12,7 @@
 
 #include "app/vexel/captions/captions_state.hpp"
 #include "app/vexel/captions/listening.hpp"
+#include "app/vexel/edit/edit_beside.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/look/clip_tools_state.hpp"
@@ -20,8 +21,7 @@
 #include "app/vexel/project/projects.hpp"
 #include "app/vexel/shorts/find_moments.hpp"
 #include "app/vexel/shorts/short_card.hpp"
-#include "app/vexel/timeline/clip_drag.hpp"
-#include "app/vexel/timeline/timeline_state.hpp"
+#include "app/vexel/view/timeline_state.hpp"
 #include "app/vexel/writer/download_question.hpp"
 #include "core/forms/layer_steps.hpp"
 #include "core/ops/face_frame.hpp"

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "app/shell/app_log.hpp"
+#include "app/shell/storage_settings.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/export/export.hpp"
 #include "app/vexel/export/export_texts.hpp"
@@ -159,7 +160,7 @@ void export_saved_moments(Vexel& v, const fs::path& folder, const std::vector<co
         // A name already in the folder (an earlier export) or still being written by another export
         // gets " (2)": nothing is overwritten.
         const fs::path output = core::export_output_path(folder / name, quality, media::part_file_held);
-        std::vector<media::MixSource> sounds = media::build_mix_sources(saved[n], v.storage.voice_clean_folder);
+        std::vector<media::MixSource> sounds = media::build_mix_sources(saved[n], v.storage->voice_clean_folder);
         jobs.push_back(media::build_export_job(saved[n], output, quality, std::move(sounds), std::nullopt));
     }
     if (!left_out.empty()) {

@@ -11,7 +11,7 @@
 #include "app/vexel/stage/playback.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/stage/stage_state.hpp"
-#include "app/vexel/timeline/timeline_state.hpp"
+#include "app/vexel/view/timeline_state.hpp"
 #include "core/graphics/diagram_record.hpp"
 #include "core/motion/bubble_layout.hpp"
 #include "core/motion/focus_edit.hpp"

@@ -7,13 +7,14 @@
 #include <thread>
 #include <utility>
 
+#include "app/shell/storage_settings.hpp"
 #include "app/vexel/edit/edit_commands.hpp"
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/stage/playhead_look.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/stage/stage_state.hpp"
-#include "app/vexel/timeline/timeline_state.hpp"
+#include "app/vexel/view/timeline_state.hpp"
 #include "core/ops/queries.hpp"
 #include "media/export/job_builder.hpp"
 #include "media/preview/thumbnails.hpp"
@@ -154,7 +155,7 @@ void attach_playback_sound(Vexel& v, std::shared_ptr<PlaybackSound> sound) {
 }
 
 std::vector<media::MixSource> build_mix_sources(const Vexel& v) {
-    return media::build_mix_sources(v.project, v.storage.voice_clean_folder);
+    return media::build_mix_sources(v.project, v.storage->voice_clean_folder);
 }
 
 void restart_mix_at_playhead(Vexel& v) {

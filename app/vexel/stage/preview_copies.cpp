@@ -51,8 +51,8 @@ void start_preview_copies(Vexel& v) {
 
 void start_preview_services(Vexel& v) {
     media::SharedCopyMap ready;
-    if (!v.stage->copies && v.storage.page.settings.shared) {
-        auto started = media::start_preview_copy_workers(v.storage.page.settings.shared);
+    if (!v.stage->copies && v.storage->page.settings.shared) {
+        auto started = media::start_preview_copy_workers(v.storage->page.settings.shared);
         if (started) {
             v.stage->copies = std::shared_ptr<media::PreviewCopies>(std::move(*started));
         } else {
@@ -65,7 +65,7 @@ void start_preview_services(Vexel& v) {
     // The storage page clears, moves and limits the same copies, and lets the preview let go of them.
     std::vector<base::Sender<media::PreviewRequest>> decoders;
     if (v.stage->engine) decoders.push_back(v.stage->engine->request_sender());
-    v.storage.page.engine = std::make_shared<PreviewCopiesEngine>(*v.stage->copies, std::move(decoders));
+    v.storage->page.engine = std::make_shared<PreviewCopiesEngine>(*v.stage->copies, std::move(decoders));
 }
 
 void start_preview_copy_progress(Vexel& v) {
@@ -79,10 +79,10 @@ bool on_preview_copy_update(Vexel& v, const media::PreviewCopyUpdate& update) {
     if (update.cancelled) {
         preview_copies_detail::forget_row(v, update.source);
         // A copy stopped by a project's close that the open project still plays is asked for again.
-        if (!v.home.editor_open || !v.storage.page.engine) return true;
+        if (!v.home.editor_open || !v.storage->page.engine) return true;
         for (const auto& [id, asset] : v.project.assets)
             if (media::path_eq(asset.src, update.source)) {
-                (void)request_preview_copy(v.storage.page, asset);
+                (void)request_preview_copy(v.storage->page, asset);
                 break;
             }
         return true;
@@ -110,9 +110,9 @@ std::size_t drain_preview_copy_updates(Vexel& v) {
 }
 
 void request_project_preview_copies(Vexel& v) {
-    if (!v.storage.page.engine) return;
+    if (!v.storage->page.engine) return;
     for (const auto& [id, asset] : v.project.assets)
-        if (asset.kind == core::AssetKind::Video) (void)request_preview_copy(v.storage.page, asset);
+        if (asset.kind == core::AssetKind::Video) (void)request_preview_copy(v.storage->page, asset);
 }
 
 void stop_preview_copies(Vexel& v) {

@@ -6,7 +6,6 @@
 
 #include "app/shell/shell_utils.hpp"
 #include "app/vexel/edit/status.hpp"
-#include "app/vexel/library/free_library.hpp"
 #include "app/vexel/templates/templates_state.hpp"
 #include "core/panel_lists.hpp"
 
@@ -101,7 +100,9 @@ void on_catalog_item_installed(Vexel& v, const core::CatalogItem& item,
         set_status(v, fmt::format(fmt::runtime(catalog_texts::download_failed), result.error()));
         return;
     }
-    if (item.kind == core::CatalogKind::Stickers || item.kind == core::CatalogKind::Music) reload_library_lists(v);
+    if ((item.kind == core::CatalogKind::Stickers || item.kind == core::CatalogKind::Music) &&
+        v.templates->pack_installed)
+        v.templates->pack_installed(v);
     set_status(v, fmt::format(fmt::runtime(catalog_texts::ready), item.name, catalog_detail::kind_place(item.kind)));
 }
 

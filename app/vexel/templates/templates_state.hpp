@@ -68,6 +68,9 @@ struct TemplatesState {
     bool catalog_failed = false;
     std::optional<std::vector<core::CatalogItem>> catalog_items;
     std::optional<std::string> installing_item;
+    // A sticker or music pack just installed: the library reads its lists again. Left by the view's
+    // creation (install_room_hooks); empty: nothing is read again.
+    std::function<void(Vexel&)> pack_installed;
 };
 
 }  // namespace app

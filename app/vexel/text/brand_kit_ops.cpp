@@ -15,7 +15,7 @@
 #include "app/vexel/media/media.hpp"
 #include "app/vexel/media/timeline_pictures.hpp"
 #include "app/vexel/text/text_state.hpp"
-#include "app/vexel/timeline/timeline_state.hpp"
+#include "app/vexel/view/timeline_state.hpp"
 #include "core/colour_code.hpp"
 
 namespace app {

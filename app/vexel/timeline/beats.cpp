@@ -9,13 +9,13 @@
 #include <fmt/format.h>
 
 #include "app/shell/app_log.hpp"
+#include "app/vexel/edit/edit_beside.hpp"
 #include "app/vexel/edit/edit_commands.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/look/clip_jobs.hpp"
-#include "app/vexel/timeline/clip_drag.hpp"
-#include "app/vexel/timeline/timeline_state.hpp"
 #include "app/vexel/kit/failure_causes.hpp"
+#include "app/vexel/view/timeline_state.hpp"
 #include "base/thread.hpp"
 #include "media/export/progress.hpp"
 #include "core/ops/beats.hpp"

@@ -3,28 +3,27 @@
 
 #include <algorithm>
 #include <cmath>
-#include <condition_variable>
 #include <cstdint>
 #include <deque>
-#include <map>
+#include <functional>
 #include <memory>
-#include <mutex>
 #include <utility>
 #include <variant>
 #include <vector>
 
 #include "app/vexel/edit/compound_levels.hpp"
+#include "app/vexel/edit/edit_beside.hpp"
 #include "app/vexel/edit/edit_state.hpp"
+#include "app/vexel/edit/replaced_project.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/stage/playback.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/stage/stage_state.hpp"
 #include "app/vexel/timeline/clip_labels.hpp"
-#include "app/vexel/timeline/timeline_state.hpp"
+#include "app/vexel/view/timeline_state.hpp"
 #include "core/forms/transition.hpp"
 #include "core/ids.hpp"
-#include "core/ids_hand_on.hpp"
 #include "core/motion/focus_edit.hpp"
 #include "core/ops/add_clips.hpp"
 #include "core/ops/bleeps.hpp"
@@ -34,23 +33,6 @@
 #include "core/ops/trim.hpp"
 
 namespace app {
-
-// An Undo or Redo step out beside the window. The worker owns everything but the lock until `done`; then
-// the UI thread does.
-struct StepBeside {
-    std::mutex mutex;
-    std::condition_variable ended;
-    bool started = false;
-    bool done = false;           // or made on the UI thread before it started
-    bool back = true;            // Undo; Redo when false
-    std::uint64_t revision = 0;  // the view's when asked, which must hold until it lands
-    std::size_t place = 0;       // where the entry sat in its list
-    UndoEntry entry;             // out of its list; once stepped, it holds the other side
-    core::Project project;       // the view's when asked; once done, stepped
-    bool stepped = false;
-    double end = 0.0;                              // the stepped project's end
-    std::shared_ptr<const core::ClipIndex> index;  // the stepped project's; none when the work failed
-};
 
 namespace clip_drag_detail {
 
@@ -509,228 +491,19 @@ EndBack end_of(const ClipDrag& drag, const core::Project& project, const std::op
 
 // What a shown step or end replaced, or what came back too late: let go of beside the window, since
 // freeing the clips a step moved takes as long as moving them.
-struct LetGo {
-    core::Project project;
-    std::shared_ptr<const core::ClipIndex> index;
+struct LetGo : ReplacedProject {
     std::optional<DragBack> back;
     std::optional<ClipDrag> drag;  // an ended drag's snapshot and press-time index
-    std::deque<UndoEntry> redo;    // the entries an ended drag's one replaces
 };
 
-LetGo letting_go_of_project(Vexel& v, core::Project next) {
-    LetGo gone;
-    gone.project = std::exchange(v.project, std::move(next));
-    if (v.stage->kept_index) gone.index = v.stage->kept_index->index;
-    return gone;
-}
-
-template <class T>
-gui::Task<void> let_go_beside(gui::App& app, std::shared_ptr<T> gone) {
-    auto freeing = app.background().spawn([g = std::move(gone)]() mutable { g.reset(); });
-    co_await freeing;
-}
+LetGo letting_go_of_project(Vexel& v, core::Project next) { return {replace_project(v, std::move(next)), {}, {}}; }
 
 void let_go(Vexel& v, LetGo gone) {
     if (!v.services.app) return;
-    auto held = std::make_shared<LetGo>(std::move(gone));
-    v.services.app->foreground().spawn(let_go_beside(*v.services.app, std::move(held))).detach();
+    free_beside(v, std::make_shared<LetGo>(std::move(gone)));
 }
 
 // The view work_beside makes its work on, and what the window's was when it was asked, against which the
-// landing tells what the work changed.
-struct ViewBeside {
-    Vexel view;  // the worker's until the work comes back
-    SelectionState selection;
-    double playhead = 0.0;
-    std::string status;
-    std::string panel;
-    std::shared_ptr<const core::ClipIndex> drawn;  // the index of the window's project as last drawn
-    std::shared_ptr<const core::ClipIndex> index;  // the worked project's, when the work changed it
-};
-
-// An edit worked out beside the window, come back for the edit `id`; no result when it failed.
-struct EditBack {
-    std::uint64_t id = 0;
-    std::uint64_t revision = 0;  // the view's when the edit was asked for, which must hold until it lands
-    std::optional<undo_detail::EditWorked> worked;
-    std::shared_ptr<const core::ClipIndex> index;  // the result's, which the next frame reads
-    std::any found;                                // what the edit found out as it was made
-    std::shared_ptr<ViewBeside> view;              // work_beside's view, once the work is done on it
-};
-
-// Takes the edit out beside the window out of the view; its result, when it comes, is let go of.
-std::optional<TimelineState::EditBeside> take_edit_beside(Vexel& v) {
-    auto asked = std::exchange(v.timeline->edit_beside, std::nullopt);
-    if (asked && asked->task) asked->task->detach();
-    if (asked) asked->task.reset();
-    return asked;
-}
-
-// A step out beside the window, taken on the UI thread once the worker is done with it (at once when
-// it is: a finish forced meanwhile waits for it). On the project it was asked from, the stepped project
-// is taken whole; otherwise the entry is swapped back, which undoes the swap, and the step is made here
-// on the project as it is now.
-void land_step(Vexel& v, const TimelineState::EditBeside& asked) {
-    StepBeside& out = *asked.step;
-    {
-        // Not started yet (its task has not run): it never will, and the step is made here.
-        std::unique_lock lock(out.mutex);
-        if (!out.started) out.done = true;
-        out.ended.wait(lock, [&] { return out.done; });
-    }
-    auto& from = out.back ? v.history.undo : v.history.redo;
-    auto& to = out.back ? v.history.redo : v.history.undo;
-    if (out.index && v.project_revision == out.revision && !changed_since(v.project, asked.from)) {
-        LetGo gone = letting_go_of_project(v, std::move(out.project));
-        to.push_back(std::move(out.entry));
-        undo_detail::after_step(v, out.end);
-        keep_clip_index(v, std::move(out.index));
-        let_go(v, std::move(gone));
-        return;
-    }
-    if (out.stepped) out.entry.swap_with(out.project);
-    from.insert(from.begin() + static_cast<std::ptrdiff_t>(std::min(out.place, from.size())), std::move(out.entry));
-    let_go(v, LetGo{std::move(out.project), std::move(out.index), {}, {}, {}});
-    if (out.back ? v.history.step_undo(v.project) : v.history.step_redo(v.project)) after_undo_redo(v);
-}
-
-// The edit on the UI thread, as edit_with_undo makes it. A drag is ended by the caller: the keys that
-// waited for this edit must not act before it.
-void edit_here(Vexel& v, const TimelineState::EditBeside& asked) {
-    if (asked.step) {
-        land_step(v, asked);
-        return;
-    }
-    if (asked.work) {
-        // The keys that waited for the work act once it is over, not from within an edit it makes.
-        const bool running = std::exchange(v.timeline->running_edits_after_drag, true);
-        std::optional<core::ScopedIdSeed> ids;
-        if (asked.id_seed) ids.emplace(*asked.id_seed);
-        std::any found = asked.work(v);
-        ids.reset();
-        if (asked.then) asked.then(v, found);
-        v.timeline->running_edits_after_drag = running;
-        return;
-    }
-    std::any found;
-    {
-        std::optional<core::ScopedIdSeed> ids;
-        if (asked.id_seed) ids.emplace(*asked.id_seed);
-        undo_detail::EditScope scope(v);
-        core::Project before = v.project;
-        v.edit->selected_gap.reset();
-        found = asked.edit(v.project);
-        undo_detail::finish_edit(v, std::move(before));
-    }
-    if (asked.then) asked.then(v, found);
-}
-
-// A view worked on beside the window, landed or not, is freed beside it: what is left of it (a project
-// and entries that did not land, an index a seek built) costs as much to free as the clips it holds.
-void let_go_of_view(Vexel& v, std::shared_ptr<ViewBeside> out) {
-    if (!out || !v.services.app) return;
-    v.services.app->foreground().spawn(let_go_beside(*v.services.app, std::move(out))).detach();
-}
-
-bool same_selection(const SelectionState& a, const SelectionState& b) {
-    const auto zoom = [](const SelectionState& s) {
-        return s.selected_zoom ? std::optional(std::pair(s.selected_zoom->clip_id, s.selected_zoom->zoom_id))
-                               : std::nullopt;
-    };
-    return a.selected_clip == b.selected_clip && a.also_selected == b.also_selected && zoom(a) == zoom(b);
-}
-
-// What work_beside's view left, taken whole by the window's, whose project is still the one it was asked
-// from: the project and the entries it recorded (as edits made here record them), and what it changed of
-// the selection, the playhead, the status line and the panel.
-void take_view(Vexel& v, ViewBeside& out) {
-    Vexel& x = out.view;
-    const bool changed = x.project_revision != v.project_revision;
-    LetGo gone;
-    if (changed) gone = letting_go_of_project(v, std::move(x.project));
-    else gone.project = std::move(x.project);
-    if (!x.history.undo.empty()) {
-        // What the records drop (the redo list, the oldest entry) is let go of with the old project.
-        gone.redo = v.history.take_what_a_record_drops();
-        for (UndoEntry& entry : x.history.undo) v.history.record(std::move(entry));
-        x.history.undo.clear();
-        v.edit->framing_offer.reset();
-    }
-    v.edit->settled_overlaps = std::move(x.edit->settled_overlaps);
-    v.project_revision = x.project_revision;
-    if (!same_selection(x.selection, out.selection)) {
-        v.selection.selected_clip = std::move(x.selection.selected_clip);
-        v.selection.also_selected = std::move(x.selection.also_selected);
-        v.selection.selected_zoom = std::move(x.selection.selected_zoom);
-    }
-    if (x.playback.playhead != out.playhead) {
-        // As the seek it made: playback stops there.
-        stop_playback(v);
-        v.playback.playhead = x.playback.playhead;
-    }
-    if (x.status.text != out.status) set_status(v, std::move(x.status.text));
-    if (x.panels.panel != out.panel) v.panels.panel = std::move(x.panels.panel);
-    if (changed) {
-        prune_selection(v);
-        undo_detail::restart_sound(v);
-        if (out.index) keep_clip_index(v, std::move(out.index));
-    }
-    let_go(v, std::move(gone));
-}
-
-// The result that came back, taken on the UI thread. The keys pressed meanwhile act on what it left.
-void land_edit(Vexel& v, EditBack back) {
-    if (!v.timeline->edit_beside || v.timeline->edit_beside->id != back.id) {
-        // Made on the UI thread already.
-        if (back.worked) let_go(v, LetGo{std::move(back.worked->project), std::move(back.index), {}, {}, {}});
-        let_go_of_view(v, std::move(back.view));
-        return;
-    }
-    auto asked = take_edit_beside(v);
-    if (asked->work) {
-        if (!back.view || v.project_revision != back.revision || changed_since(v.project, asked->from)) {
-            edit_here(v, *asked);
-        } else {
-            take_view(v, *back.view);
-            if (asked->then) asked->then(v, back.found);
-        }
-        let_go_of_view(v, std::move(back.view));
-        let_go(v, LetGo{std::move(asked->from), nullptr, {}, {}, {}});
-        run_edits_after_drag(v);
-        return;
-    }
-    if (asked->step) {
-        land_step(v, *asked);
-        let_go(v, LetGo{std::move(asked->from), nullptr, {}, {}, {}});
-        run_edits_after_drag(v);
-        return;
-    }
-    // The view's project changed meanwhile (a change that counts, not the view autosave writes in): the
-    // edit acts on it as it is now.
-    if (!back.worked || v.project_revision != back.revision || changed_since(v.project, asked->from)) {
-        edit_here(v, *asked);
-        let_go(v, LetGo{std::move(asked->from), nullptr, {}, {}, {}});
-    } else {
-        undo_detail::EditWorked& worked = *back.worked;
-        LetGo gone = letting_go_of_project(v, {});
-        let_go(v, LetGo{std::move(asked->from), nullptr, {}, {}, {}});
-        // What the record drops (the redo list, the oldest entry) is let go of with the old project.
-        if (!worked.entry.empty()) gone.redo = v.history.take_what_a_record_drops();
-        const std::uint64_t revision = v.project_revision;
-        undo_detail::take_worked(v, std::move(worked));
-        if (v.project_revision != revision) keep_clip_index(v, std::move(back.index));
-        let_go(v, std::move(gone));
-        if (asked->then) asked->then(v, back.found);
-    }
-    run_edits_after_drag(v);
-}
-
-gui::Task<void> edit_beside_task(gui::WeakEntity<Vexel> weak, gui::App& app, std::function<EditBack()> job) {
-    // Named locals only: g++ 12 mishandles co_await inside a larger expression.
-    auto work = app.background().spawn(std::move(job));
-    EditBack back = co_await work;
-    (void)with_vexel(app, weak, [&](Vexel& v) { land_edit(v, std::move(back)); });
-}
 
 std::optional<bool> on_event(Vexel& v, DragEvent event, DragBack* back = nullptr);
 
@@ -749,7 +522,7 @@ void take_back(Vexel& v, DragBack back) {
         magnet_off =
             on_event(v, std::holds_alternative<StepBack>(back) ? DragEvent::step_back : DragEvent::end_back, &back);
     }
-    if (!magnet_off) let_go(v, LetGo{{}, {}, std::move(back), {}, {}});
+    if (!magnet_off) let_go(v, LetGo{{}, std::move(back), {}});
     else if (*magnet_off) set_status_str(v, space_made_text);
     // The keys pressed while the drag was ending act on what it left.
     run_edits_after_drag(v);
@@ -1028,309 +801,5 @@ bool cancel_clip_drag(Vexel& v) {
     if (!v.timeline->clip_drag) v.timeline->snap_line.reset();
     return clip_drag_detail::on_event(v, DragEvent::cancel).has_value();
 }
-
-void edit_after_drag(Vexel& v, const std::function<void(Vexel&)>& edit) {
-    if (v.timeline->edit_beside) {
-        // An edit is being worked out beside the window: this one acts on what it leaves.
-        v.timeline->edits_after_drag.push_back(edit);
-        return;
-    }
-    if (v.timeline->clip_drag && v.timeline->clip_drag->moved()) {
-        // As the release: the last step and the end's passes come first, and the edit acts on what they
-        // leave.
-        v.timeline->edits_after_drag.push_back(edit);
-        release_clip_drag(v);
-        run_edits_after_drag(v);
-        return;
-    }
-    // Keys keep their order: one pressed after those waiting acts after them.
-    run_edits_after_drag(v);
-    edit(v);
-}
-
-void edit_next(Vexel& v, std::function<void(Vexel&)> edit) {
-    auto& waiting = v.timeline->edits_after_drag;
-    waiting.insert(waiting.begin(), std::move(edit));
-    run_edits_after_drag(v);
-}
-
-void run_edits_after_drag(Vexel& v) {
-    // Called again from within one of them (the hook that ends what is under way before its edit): the
-    // ones after it come after it, also when it is sent beside the window.
-    if (v.edit->in_edit || v.timeline->running_edits_after_drag) return;
-    auto& waiting = v.timeline->edits_after_drag;
-    struct Running {
-        bool& flag;
-        explicit Running(bool& f) : flag(f) { flag = true; }
-        ~Running() { flag = false; }
-        Running(const Running&) = delete;
-        Running& operator=(const Running&) = delete;
-    } running(v.timeline->running_edits_after_drag);
-    // One at a time: an edit sent beside the window holds those after it until it lands.
-    while (!waiting.empty() && !v.timeline->clip_drag && !v.timeline->edit_beside) {
-        const std::function<void(Vexel&)> edit = std::move(waiting.front());
-        waiting.erase(waiting.begin());
-        edit(v);
-    }
-}
-
-namespace {
-
-// An assistant request's group, whose steps each act on what the one before left; not a feature's group
-// (begin_assistant_group_beside), whose edits land in it from beside the window.
-bool steps_made_in_call(const Vexel& v) { return v.edit->assistant_group && !v.edit->assistant_group_beside; }
-
-}  // namespace
-
-void edit_beside(Vexel& v, std::function<void(core::Project&)> edit, std::function<void(Vexel&)> then) {
-    edit_beside_found(
-        v,
-        [edit = std::move(edit)](core::Project& p) {
-            edit(p);
-            return std::any();
-        },
-        [then = std::move(then)](Vexel& x, std::any&) {
-            if (then) then(x);
-        });
-}
-
-void edit_beside_found(Vexel& v, std::function<std::any(core::Project&)> edit,
-                       std::function<void(Vexel&, std::any&)> then) {
-    using namespace clip_drag_detail;
-    const auto wait = [&] {
-        if (!v.timeline->edit_beside) return false;
-        v.timeline->edits_after_drag.push_back(
-            [edit = std::move(edit), then = std::move(then)](Vexel& x) { edit_beside_found(x, edit, then); });
-        return true;
-    };
-    if (wait()) return;
-    // A drag under way ends first, and the keys that waited for it act before this one.
-    commit_pending_drags(v);
-    if (wait()) return;
-    // An assistant request's steps are made in the call, each on what the one before left, so that the
-    // request is recorded as one change; a feature the assistant runs sends its edits as its button does.
-    if (!v.services.app || v.project.clips.size() < edit_beside_from || steps_made_in_call(v)) {
-        edit_here(v, {0, std::move(edit), std::move(then), {}, {}});
-        return;
-    }
-    v.edit->selected_gap.reset();
-    struct Asked {
-        core::Project project;
-        std::optional<core::SettledOverlaps> settled;
-        std::shared_ptr<const core::ClipIndex> drawn;  // the index of `project` as last drawn
-        std::function<std::any(core::Project&)> edit;
-        std::size_t words = 0;
-        std::optional<std::uint64_t> id_seed;
-    };
-    const auto& kept = v.stage->kept_index;
-    // The worker holds nothing the window changes: its own copy, which shares the clips until it edits.
-    const std::optional<std::uint64_t> id_seed = core::id_seed_to_hand_on();
-    auto asked = std::make_shared<Asked>(Asked{v.project, v.edit->settled_overlaps, kept ? kept->index : nullptr, edit,
-                                               core::words_at_a_time(v.panels.caption_words_choice), id_seed});
-    const std::uint64_t id = ++v.timeline->edits_beside;
-    auto job = [asked, id, revision = v.project_revision]() mutable {
-        EditBack back{id, revision, std::nullopt, nullptr, {}};
-        try {
-            std::optional<core::ScopedIdSeed> ids;
-            if (asked->id_seed) ids.emplace(*asked->id_seed);
-            core::Project edited = asked->project;
-            back.found = asked->edit(edited);
-            back.worked = undo_detail::work_edit(std::move(asked->project), std::move(edited),
-                                                 std::move(asked->settled), asked->drawn.get(), asked->words);
-            const core::Project& p = back.worked->project;
-            if (!back.worked->entry.empty())
-                back.index = asked->drawn ? std::make_shared<const core::ClipIndex>(*asked->drawn, p)
-                                          : std::make_shared<const core::ClipIndex>(p);
-        } catch (...) {
-            log_caught_failure("an edit, worked out off the window, hit a problem");
-            back.worked.reset();
-            back.index.reset();
-            back.found.reset();
-        }
-        asked.reset();
-        return back;
-    };
-    v.timeline->edit_beside =
-        TimelineState::EditBeside{id, std::move(edit), std::move(then), std::nullopt, v.project, nullptr, id_seed};
-    v.timeline->edit_beside->task = v.services.app->foreground().spawn(
-        edit_beside_task(v.services.self, *v.services.app, std::function<EditBack()>(std::move(job))));
-}
-
-void work_beside(Vexel& v, std::function<void(const Vexel&, Vexel&)> prepare, std::function<std::any(Vexel&)> work,
-                 std::function<void(Vexel&, std::any&)> then) {
-    using namespace clip_drag_detail;
-    const auto wait = [&] {
-        if (!v.timeline->edit_beside) return false;
-        v.timeline->edits_after_drag.push_back(
-            [prepare = std::move(prepare), work = std::move(work), then = std::move(then)](Vexel& x) {
-                work_beside(x, prepare, work, then);
-            });
-        return true;
-    };
-    if (wait()) return;
-    commit_pending_drags(v);
-    if (wait()) return;
-    if (!v.services.app || v.project.clips.size() < edit_beside_from || steps_made_in_call(v)) {
-        std::any found = work(v);
-        if (then) then(v, found);
-        return;
-    }
-    v.edit->selected_gap.reset();
-    // The view holds copies, which share the clips until the work edits them, and no services: its edits
-    // are made in the call, on the worker.
-    auto out = std::make_shared<ViewBeside>();
-    Vexel& x = out->view;
-    x.project = v.project;
-    x.project_revision = v.project_revision;
-    x.home.editor_open = true;
-    x.selection = v.selection;
-    x.playback.playhead = v.playback.playhead;
-    x.panels.mode = v.panels.mode;
-    x.panels.panel = v.panels.panel;
-    x.panels.caption_words_choice = v.panels.caption_words_choice;
-    x.status.text = v.status.text;
-    x.edit->settled_overlaps = v.edit->settled_overlaps;
-    x.stage->kept_index = v.stage->kept_index;
-    x.timeline->waveforms = v.timeline->waveforms;
-    if (prepare) prepare(v, x);
-    out->selection = v.selection;
-    out->playhead = v.playback.playhead;
-    out->status = v.status.text;
-    out->panel = v.panels.panel;
-    if (v.stage->kept_index) out->drawn = v.stage->kept_index->index;
-    const std::optional<std::uint64_t> id_seed = core::id_seed_to_hand_on();
-    const std::uint64_t id = ++v.timeline->edits_beside;
-    auto job = [out, work, id, revision = v.project_revision, id_seed]() mutable {
-        EditBack back{id, revision, std::nullopt, nullptr, {}, nullptr};
-        try {
-            std::optional<core::ScopedIdSeed> ids;
-            if (id_seed) ids.emplace(*id_seed);
-            back.found = work(out->view);
-            core::Project& p = out->view.project;
-            if (out->view.project_revision != revision) {
-                // Chunks are joined here, before the index points into them.
-                core::end_edits(p);
-                out->index = out->drawn ? std::make_shared<const core::ClipIndex>(*out->drawn, p)
-                                        : std::make_shared<const core::ClipIndex>(p);
-            }
-            back.view = std::move(out);
-        } catch (...) {
-            log_caught_failure("an assistant's work, made off the window, hit a problem");
-            back.found.reset();
-        }
-        out.reset();
-        return back;
-    };
-    v.timeline->edit_beside =
-        TimelineState::EditBeside{id, {}, std::move(then), std::nullopt, v.project, nullptr, id_seed, std::move(work)};
-    v.timeline->edit_beside->task = v.services.app->foreground().spawn(
-        edit_beside_task(v.services.self, *v.services.app, std::function<EditBack()>(std::move(job))));
-}
-
-void let_go_of_project_beside(Vexel& v, core::Project project) {
-    clip_drag_detail::let_go(v, clip_drag_detail::LetGo{std::move(project), nullptr, {}, {}, {}});
-}
-
-namespace {
-
-// `work(project, targets)` on the edit targets as they are now, made as edit_beside makes an edit; the
-// locked-track notice once it has landed.
-void edit_all_targets_beside(Vexel& v, std::function<void(core::Project&, const std::vector<std::string>&)> work) {
-    std::vector<std::string> targets = edit_targets(v);
-    if (targets.empty()) return;
-    edit_beside(
-        v, [targets, work = std::move(work)](core::Project& p) { work(p, targets); },
-        [targets](Vexel& x) {
-            if (std::ranges::any_of(targets,
-                                    [&](const std::string& id) { return core::clip_is_locked(x.project, id); }))
-                undo_detail::tell_locked_targets(x);
-        });
-}
-
-}  // namespace
-
-void edit_targets_beside(Vexel& v, std::function<void(core::Project&, const std::string&)> change) {
-    edit_all_targets_beside(v, [change = std::move(change)](core::Project& p, const std::vector<std::string>& targets) {
-        for (const std::string& id : targets)
-            if (!core::clip_is_locked(p, id)) change(p, id);
-    });
-}
-
-void edit_unlocked_targets_beside(Vexel& v,
-                                  std::function<void(core::Project&, const std::vector<std::string>&)> change) {
-    edit_all_targets_beside(v, [change = std::move(change)](core::Project& p, const std::vector<std::string>& targets) {
-        std::vector<std::string> unlocked;
-        for (const std::string& id : targets)
-            if (!core::clip_is_locked(p, id)) unlocked.push_back(id);
-        change(p, unlocked);
-    });
-}
-
-void finish_edit_beside(Vexel& v) {
-    const auto asked = clip_drag_detail::take_edit_beside(v);
-    if (asked) clip_drag_detail::edit_here(v, *asked);
-}
-
-namespace {
-
-void step_key(Vexel& v, bool back) {
-    using namespace clip_drag_detail;
-    const auto wait = [&] {
-        if (!v.timeline->edit_beside) return false;
-        v.timeline->edits_after_drag.push_back([back](Vexel& x) { step_key(x, back); });
-        return true;
-    };
-    if (wait()) return;
-    commit_pending_drags(v);
-    if (wait()) return;
-    auto& list = back ? v.history.undo : v.history.redo;
-    if (!v.services.app || v.project.clips.size() < edit_beside_from || v.edit->assistant_group || list.empty()) {
-        if (back) undo(v);
-        else redo(v);
-        return;
-    }
-    // The entry and a copy of the project (which shares the clips until the swap) go out with the job;
-    // the list is one shorter until the step lands.
-    auto out = std::make_shared<StepBeside>();
-    out->back = back;
-    out->revision = v.project_revision;
-    out->place = list.size() - 1;
-    out->entry = std::move(list.back());
-    list.pop_back();
-    out->project = v.project;
-    const auto& kept = v.stage->kept_index;
-    auto job = [out, drawn = kept ? kept->index : nullptr, id = ++v.timeline->edits_beside]() {
-        {
-            const std::lock_guard lock(out->mutex);
-            if (out->done) return EditBack{id, out->revision, std::nullopt, nullptr};
-            out->started = true;
-        }
-        try {
-            out->entry.swap_with(out->project);
-            out->stepped = true;
-            core::end_edits(out->project);
-            out->end = core::duration(out->project);
-            out->index = drawn ? std::make_shared<const core::ClipIndex>(*drawn, out->project)
-                               : std::make_shared<const core::ClipIndex>(out->project);
-        } catch (...) {
-            log_caught_failure("an undo step, made off the window, hit a problem");
-            out->index.reset();
-        }
-        {
-            const std::lock_guard lock(out->mutex);
-            out->done = true;
-        }
-        out->ended.notify_all();
-        return EditBack{id, out->revision, std::nullopt, nullptr};
-    };
-    v.timeline->edit_beside = TimelineState::EditBeside{v.timeline->edits_beside, {}, {}, std::nullopt, v.project, out};
-    v.timeline->edit_beside->task = v.services.app->foreground().spawn(
-        edit_beside_task(v.services.self, *v.services.app, std::function<EditBack()>(std::move(job))));
-}
-
-}  // namespace
-
-void undo_key_pressed(Vexel& v) { step_key(v, true); }
-void redo_key_pressed(Vexel& v) { step_key(v, false); }
 
 }  // namespace app

@@ -6,10 +6,10 @@
 #include <memory>
 #include <span>
 
+#include "app/vexel/edit/edit_beside.hpp"
 #include "app/vexel/edit/edit_commands.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/stage/stage.hpp"
-#include "app/vexel/timeline/clip_drag.hpp"
 #include "app/vexel/timeline/selection.hpp"
 #include "app/vexel/timeline/timeline_geometry.hpp"
 #include "core/ops/add_clips.hpp"

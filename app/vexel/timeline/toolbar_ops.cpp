@@ -9,8 +9,8 @@
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/timeline/timeline_geometry.hpp"
-#include "app/vexel/timeline/timeline_state.hpp"
 #include "app/vexel/timeline/track_menu.hpp"
+#include "app/vexel/view/timeline_state.hpp"
 #include "core/ops/queries.hpp"
 
 namespace app {

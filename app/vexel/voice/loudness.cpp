@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "app/shell/app_log.hpp"
+#include "app/shell/storage_settings.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/export/export.hpp"
@@ -57,7 +58,7 @@ std::vector<LoudnessItem> loudness_items(const Vexel& v, std::size_t& muted) {
         LoudnessItem item{
             id, v.project.assets.at(m->asset_id).src, m->source_in, m->source_in + m->duration * m->speed, {}, 0.0f};
         if (const auto amount = media::voice_clean_amount(*m)) {
-            item.cleaned = media::cleaned_audio_path(v.storage.voice_clean_folder, item.source);
+            item.cleaned = media::cleaned_audio_path(v.storage->voice_clean_folder, item.source);
             if (item.cleaned) item.clean_amount = std::clamp(*amount, 0.0f, 1.0f);
         }
         items.push_back(std::move(item));

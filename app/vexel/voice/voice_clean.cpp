@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/shell/storage_settings.hpp"
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
@@ -65,7 +66,7 @@ std::vector<fs::path> voice_clean_sources(const Vexel& v) {
 
 void start_voice_cleaning(Vexel& v, VoiceCleanIoFactory make_io) {
     auto service = std::make_shared<VoiceCleanService>(
-        start_voice_clean_service(v.storage.voice_clean_folder, std::move(make_io)));
+        start_voice_clean_service(v.storage->voice_clean_folder, std::move(make_io)));
     v.edit->queue_voice_cleanups = [](Vexel& x) { queue_voice_cleanups(x); };
     if (!service->running()) {
         set_status_str(v, "The voice clean-up could not start, so voices play as they were recorded.");
@@ -184,7 +185,7 @@ void cancel_voice_clean(Vexel& v) {
 std::optional<std::filesystem::path> window_cleaned_copy(const Vexel& v, const std::filesystem::path& source) {
     if (v.voice->clean_service && v.voice->clean_service->shared())
         return cleaned_audio_path(*v.voice->clean_service->shared(), source);
-    return media::cleaned_audio_path(v.storage.voice_clean_folder, source);
+    return media::cleaned_audio_path(v.storage->voice_clean_folder, source);
 }
 
 BusySource voice_clean_busy_source() {

@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "app/vexel/edit/edit_beside.hpp"
 #include "app/vexel/project/changed_files.hpp"
 #include "app/shell/settings_files.hpp"
 #include "app/shell/store.hpp"
@@ -18,7 +19,6 @@
 #include "app/vexel/workspace/framing_offer.hpp"
 #include "app/vexel/project/autosave.hpp"
 #include "app/vexel/project/projects.hpp"
-#include "app/vexel/timeline/clip_drag.hpp"
 #include "app/vexel/timeline/timeline_geometry.hpp"
 #include "app/vexel/workspace/menu_bar.hpp"
 #include "app/vexel/workspace/workspace_state.hpp"

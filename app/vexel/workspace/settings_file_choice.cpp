@@ -13,7 +13,7 @@
 #include "app/vexel/posts/posts_state.hpp"
 #include "app/vexel/recording/screen_recording_state.hpp"
 #include "app/vexel/text/brand_kit_ops.hpp"
-#include "app/vexel/timeline/timeline_state.hpp"
+#include "app/vexel/view/timeline_state.hpp"
 #include "app/vexel/writer/writer_state.hpp"
 
 namespace app {
@@ -30,7 +30,7 @@ struct SettingsFileKind {
 };
 
 constexpr std::array<SettingsFileKind, 6> settings_file_kinds{{
-    {"storage.json", [](Vexel& v, const fs::path&) { use_storage_settings_file(v.storage.page); }},
+    {"storage.json", [](Vexel& v, const fs::path&) { use_storage_settings_file(v.storage->page); }},
     {"captions.json", [](Vexel& v, const fs::path& file) { v.captions->settings = read_captions_settings(file); }},
     {"brand.json", [](Vexel& v, const fs::path&) { load_brand(v); }},
     {"ai.json",

@@ -12,6 +12,7 @@
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/project/projects.hpp"
 #include "app/vexel/export/export.hpp"
+#include "app/vexel/shortcuts/shortcuts_state.hpp"
 #include "app/vexel/templates/templates.hpp"
 #include "app/vexel/timeline/clip_labels.hpp"
 #include "app/vexel/timeline/drop.hpp"
@@ -126,7 +127,7 @@ void apply_start_menu(Vexel& v, const StartOptions& options) {
     if (options.export_panel) open_export_panel(v);
     if (options.templates_page) open_template_gallery(v, std::nullopt);
     if (options.brand_page) v.frame.brand_kit_open = true;
-    if (options.help_overlay) v.shortcuts.help_open = true;
+    if (options.help_overlay) v.shortcuts->help_open = true;
 }
 
 void run_start_actions(Vexel& v, const StartOptions& options) {

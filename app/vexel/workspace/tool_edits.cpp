@@ -10,12 +10,12 @@
 #include <fmt/format.h>
 
 #include "app/vexel/clips/clip_settings.hpp"
+#include "app/vexel/edit/edit_beside.hpp"
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/look/appearance_detail.hpp"
-#include "app/vexel/timeline/clip_drag.hpp"
 #include "core/motion/keyframes.hpp"
 #include "core/ops/clip_props.hpp"
 #include "core/forms/clip_extras.hpp"
@@ -98,14 +98,6 @@ void edit_with_undo_blurred_background(Vexel& v) {
 }
 
 // ----- Rewind tool -----
-
-std::string format_clock_time(double t) {
-    const double tenths = std::isfinite(t) ? std::round(std::max(t, 0.0) * 10.0) : 0.0;
-    const auto n = tenths >= 1.8e19 ? UINT64_MAX : static_cast<std::uint64_t>(tenths);
-    const std::uint64_t m = n / 600, s = (n / 10) % 60, d = n % 10;
-    if (d == 0) return fmt::format("{}:{:02}", m, s);
-    return fmt::format("{}:{:02}.{}", m, s, d);
-}
 
 std::string rewind_range_text(const Vexel& v, const core::MediaClip& clip) {
     const std::optional<double> in = v.edit->rewind_start;

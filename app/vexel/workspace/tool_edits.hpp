@@ -24,9 +24,6 @@ void edit_with_undo_blurred_background(Vexel& v);
 
 // ----- Rewind tool -----
 
-// A time as minutes, a colon and two-digit seconds, with a point and the tenths when they are not 0
-// ("0:05.3", "1:00"); negative and non-finite times read 0:00.
-[[nodiscard]] std::string format_clock_time(double t);
 // What the Rewind tool will act on: the marked part of `clip`, or the whole clip.
 [[nodiscard]] std::string rewind_range_text(const Vexel& v, const core::MediaClip& clip);
 // "Start here" and "End here": the tool's marks at the playhead; a mark left on the wrong side goes.

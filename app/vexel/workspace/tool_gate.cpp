@@ -8,6 +8,7 @@
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/inspector/inspector_state.hpp"
 #include "app/vexel/look/appearance_detail.hpp"
+#include "app/vexel/look/previews_state.hpp"
 #include "app/vexel/timeline/selection.hpp"
 #include "app/vexel/workspace/workspace_state.hpp"
 #include "media/preview/recording_files.hpp"

@@ -5,7 +5,7 @@
 #include <system_error>
 
 #include "app/shell/data_dir.hpp"
-#include "app/vexel/timeline/timeline_state.hpp"
+#include "app/vexel/view/timeline_state.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "core/json.hpp"
 

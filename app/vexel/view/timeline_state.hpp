@@ -34,7 +34,6 @@ class WaveformThread;
 
 namespace app {
 
-struct StepBeside;  // an Undo or Redo step made beside the window (clip_drag.cpp)
 struct Vexel;
 
 // The go-to-time box while it is open; its field is made by the first render after opening.
@@ -209,26 +208,6 @@ struct TimelineState {
     std::optional<gui::Task<void>> auto_scroll;  // the running edge auto-scroll task
     std::optional<gui::Task<void>> drag_steps;   // the task of the drag's step or end being worked out beside
     std::uint64_t clip_presses = 0;              // the drags pressed so far, which name each drag
-    // Keys' edits pressed while a drag was ending beside the window, or while an edit was worked out
-    // beside it, in order: they act once it has landed.
-    std::vector<std::function<void(Vexel&)>> edits_after_drag;
-    bool running_edits_after_drag = false;  // one of them is acting now: those after it wait for it
-    // An edit of a large project worked out beside the window (edit_beside): the project shown stays the
-    // one it was asked from until the result lands.
-    struct EditBeside {
-        std::uint64_t id = 0;
-        // The edit gives back what it found out (the ids it made), which `then` gets from the run that landed.
-        std::function<std::any(core::Project&)> edit;
-        std::function<void(Vexel&, std::any&)> then;
-        std::optional<gui::Task<void>> task;
-        core::Project from;                    // the project it was asked from, which must be the view's when it lands
-        std::shared_ptr<StepBeside> step;      // an Undo or Redo step out, in place of `edit`
-        std::optional<std::uint64_t> id_seed;  // where the ids it makes come from, wherever it is made
-        // Work on a view of its own (work_beside), in place of `edit`: made on the window's view in the call.
-        std::function<std::any(Vexel&)> work;
-    };
-    std::optional<EditBeside> edit_beside;
-    std::uint64_t edits_beside = 0;  // the edits sent beside so far, which name each
 
     // Pictures the media engine delivered: an asset's poster under its id, filmstrip frames under
     // "strip:<asset id>:<index>". The bars only read them.
