@@ -2,7 +2,8 @@
 # The editor's start, its resident memory with Home shown and its processor use while Home stands
 # idle, against the peer editors installed here (Shotcut, Kdenlive, OpenShot) in the same run.
 #
-# Each program is started under a private Xvfb display, pinned to CORES, as the user RUN_AS (the
+# Each program is started under a private Xvfb display and a session bus of its own (as a desktop
+# gives it; Kdenlive needs one), pinned to CORES, as the user RUN_AS (the
 # ordinary user when run as root: no priority of root's), first on an idle machine and then with
 # LOADS busy loops per core, each loop in a login session of its own (setsid), as other programs'
 # are. Start is the time from the launch to Home answering the QA port (korvane, asked every 10 ms)
@@ -78,20 +79,19 @@ qa_state() {
 rss_kib() { awk '/^VmRSS:/ {print $2}' "/proc/$1/status"; }
 # Every live thread's processor time so far, in ns.
 cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {print s + 0}'; }
-# The program runuser started (runuser stays as its parent), or the program itself.
-program_pid() {
-  if [[ -n "$run_as" ]]; then { pgrep -P "$1" || true; } | head -n1; else echo "$1"; fi
-}
 main_window_title() {
   case "$(basename "$1")" in
     shotcut) echo 'Shotcut$' ;;
-    kdenlive) echo 'Kdenlive$' ;;
+    kdenlive) echo 'Kdenlive' ;;
     openshot-qt) echo 'OpenShot' ;;
   esac
 }
 
 # measure PROGRAM HOME_DIR: "kib start_ms mapped relocs relative cycles idle_percent | engine | late"
 measure() {
+  # A program that ends early or a file it never wrote is a figure of -1 or 0, not the end of the run.
+  local -
+  set +e +o pipefail
   local program=$1 home=$2 root display xvfb launcher editor="" port
   root=$(mktemp -d "$work/run-XXXXXX")
   chmod 777 "$root"
@@ -107,15 +107,17 @@ measure() {
   local launched start_ms=-1 title
   title=$(main_window_title "$program")
   launched=$(date +%s%N)
-  # Pinned outside, so the loader's counts are the program's own (env and taskset exec with its pid).
-  taskset -c "$cores" "${user_run[@]}" env LD_DEBUG=statistics LD_DEBUG_OUTPUT="$root/ld" DISPLAY="$display" HOME="$home" \
+  # The program's own process writes its id, then becomes the program with the loader's counts asked
+  # for (only it: the launchers before it are not counted).
+  taskset -c "$cores" "${user_run[@]}" env DISPLAY="$display" HOME="$home" \
     XDG_RUNTIME_DIR="$runtime" XDG_DATA_HOME="$home/.local/share" XDG_CACHE_HOME="$home/.cache" \
     XDG_CONFIG_HOME="$home/.config" SDL_VIDEODRIVER=x11 VEXEL_DATA_DIR="$root/store" \
     VEXEL_CACHE_DIR="$root/cache" VEXEL_NO_WELCOME=1 VEXEL_NO_UPDATE_CHECK=1 VEXEL_QA_PORT="$port" \
-    "$program" >"$root/out.txt" 2>&1 &
+    dbus-run-session -- sh -c 'echo $$ >"$0"; exec env LD_DEBUG=statistics LD_DEBUG_OUTPUT="$1" "$2"' \
+    "$root/pid" "$root/ld" "$program" >"$root/out.txt" 2>&1 &
   launcher=$!
   for _ in $(seq 6000); do
-    [[ -z "$editor" ]] && editor=$(program_pid "$launcher")
+    [[ -z "$editor" && -s "$root/pid" ]] && editor=$(cat "$root/pid")
     if [[ -z "$title" ]]; then
       if qa_state "$port" 2>/dev/null | grep -q '"screen":"Home"'; then
         start_ms=$((($(date +%s%N) - launched) / 1000000))
@@ -127,7 +129,9 @@ measure() {
     fi
     sleep 0.01
   done
-  [[ -z "$editor" ]] && editor=$(program_pid "$launcher")
+  [[ -z "$editor" && -s "$root/pid" ]] && editor=$(cat "$root/pid")
+  # Never found: nothing of /proc to read, and nothing to end but what the launch started.
+  [[ -n "$editor" ]] || editor=-1
   local last=0 now=0 same=0
   for _ in $(seq 60); do
     sleep 0.5
@@ -156,9 +160,13 @@ measure() {
     /total startup time in dynamic loader/ && !c {c = $NF + 0}
     END {print r + 0, rr + 0, c + 0}' "$root/ld.$editor" 2>/dev/null || echo "0 0 0")
   echo "$now $start_ms $mapped $relocs $relative $cycles $idle ${libs:-none}|${late:-none}"
-  kill "$editor" 2>/dev/null || true
-  for _ in $(seq 50); do kill -0 "$editor" 2>/dev/null || break; sleep 0.1; done
-  kill -9 "$editor" 2>/dev/null || true
+  if ((editor > 0)); then
+    kill "$editor" 2>/dev/null || true
+    for _ in $(seq 50); do kill -0 "$editor" 2>/dev/null || break; sleep 0.1; done
+    kill -9 "$editor" 2>/dev/null || true
+  else
+    kill "$launcher" 2>/dev/null || true
+  fi
   wait "$launcher" 2>/dev/null || true
   kill "$xvfb" 2>/dev/null || true
   wait "$xvfb" 2>/dev/null || true
