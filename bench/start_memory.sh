@@ -190,7 +190,8 @@ for per_core in $loads; do
   declare -A kib starts mapped_of relocs_of relative_of cycles_of idle_of libs_of late_of
   kib=() starts=() mapped_of=() relocs_of=() relative_of=() cycles_of=() idle_of=() libs_of=() late_of=()
   for ((l = 0; l < per_core * ncores; ++l)); do
-    as_user setsid taskset -c "$cores" timeout 3600 sh -c 'while :; do :; done' &
+    # The pid kept is timeout's, which hands the stop on to the loop (runuser passes it on too).
+    setsid taskset -c "$cores" timeout 3600 "${user_run[@]}" sh -c 'while :; do :; done' &
     loop_pids+=($!)
   done
   load_at_start=$(cut -d' ' -f1-3 /proc/loadavg)
