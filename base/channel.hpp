@@ -28,6 +28,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 #include <thread>
 #include <utility>
 
@@ -185,6 +186,27 @@ public:
             --state_->receivers_waiting;
         }
         if (state_->queue.empty()) return std::nullopt;
+        return take(lock);
+    }
+
+    // Waits for the next message, or until `stop` is requested: nullopt once the channel is closed
+    // and empty, or once stopped. A worker that must also end on a stop sleeps here, rather than
+    // waking every so often to look at it.
+    [[nodiscard]] std::optional<T> recv(const std::stop_token& stop) const {
+        if (!state_) return std::nullopt;
+        // The request wakes the wait under the channel's lock: it cannot fall between a look and the sleep.
+        const std::stop_callback wake(stop, [state = state_.get()] {
+            std::lock_guard lock(state->mutex);
+            state->readable.notify_all();
+        });
+        std::unique_lock lock(state_->mutex);
+        const auto ready = [&] { return !state_->queue.empty() || state_->senders == 0 || stop.stop_requested(); };
+        if (!ready()) {
+            ++state_->receivers_waiting;
+            state_->readable.wait(lock, ready);
+            --state_->receivers_waiting;
+        }
+        if (stop.stop_requested() || state_->queue.empty()) return std::nullopt;
         return take(lock);
     }
 

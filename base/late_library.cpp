@@ -3,7 +3,12 @@
 #include <dlfcn.h>
 #include <link.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <mutex>
 #include <system_error>
+#include <vector>
 
 namespace base {
 
@@ -36,4 +41,54 @@ std::filesystem::path module_file(std::string_view file, std::string_view built_
     return std::filesystem::path(built_dir) / file;
 }
 
+namespace {
+
+struct OpenedImports {
+    std::vector<LateLibrary> libraries;
+    std::expected<void, std::string> result;
+};
+
+std::mutex imports_mutex;
+std::map<const LateImports*, OpenedImports> imports_opened;
+
+const OpenedImports& opened_imports(const LateImports& group) {
+    std::lock_guard lock(imports_mutex);
+    auto [it, added] = imports_opened.try_emplace(&group);
+    if (added) {
+        for (std::size_t i = 0; i < group.file_count; ++i) {
+            auto library = open_late_library(group.files[i]);
+            if (!library) {
+                it->second.result = std::unexpected(std::move(library.error()));
+                break;
+            }
+            it->second.libraries.push_back(*library);
+        }
+    }
+    return it->second;
+}
+
+}  // namespace
+
+const std::expected<void, std::string>& open_late_imports(const LateImports& group) {
+    return opened_imports(group).result;
+}
+
 }  // namespace base
+
+// Called by a function of the group on its first call: the address to go on to, also written to
+// its slot so that later calls jump there at once.
+extern "C" void* korvane_late_bind(const base::LateImports* group, std::size_t index) {
+    const base::OpenedImports& opened = base::opened_imports(*group);
+    void* function = nullptr;
+    if (opened.result) function = base::late_symbol(opened.libraries[group->owner[index]], group->names[index]);
+    if (function == nullptr) {
+        const std::string why =
+            opened.result ? std::string(group->names[index]) + " is missing from " + group->files[group->owner[index]]
+                          : opened.result.error();
+        std::fprintf(stderr, "Korvane: a library it needs could not be opened (%s), so it has to close.\n",
+                     why.c_str());
+        std::abort();
+    }
+    __atomic_store_n(&group->slots[index], function, __ATOMIC_RELEASE);
+    return function;
+}

@@ -1,19 +1,70 @@
 #!/usr/bin/env bash
-# The editor's start and its resident memory with Home shown: each program given is started under a
-# private Xvfb display and asked through its QA port (every 10 ms) until Home answers: the time from
-# the launch to that answer is its start. It is then left until its start-up jobs have ended (two
-# seconds with no change in its memory) and read from /proc: the resident set, how many libraries
-# it maps and which engine libraries among them. The dynamic loader's own counts (relocations,
-# relative relocations, its time in cycles) come from LD_DEBUG=statistics on the same runs, and the
-# libraries the program names (ldd) are counted too. Programs are run in turns (A B A B …) and the
-# medians printed; with two programs the second is the reference (the last commit's build) and the
-# ratios are the first's over it.
+# The editor's start, its resident memory with Home shown and its processor use while Home stands
+# idle, against the peer editors installed here (Shotcut, Kdenlive, OpenShot) in the same run.
 #
-#   bench/start_memory.sh build/app/korvane [old/build/app/korvane] [runs]
+# Each program is started under a private Xvfb display and a session bus of its own (as a desktop
+# gives it; Kdenlive needs one), pinned to CORES, as the user RUN_AS (the
+# ordinary user when run as root: no priority of root's), first on an idle machine and then with
+# LOADS busy loops per core, each loop in a login session of its own (setsid), as other programs'
+# are. Start is the time from the launch to Home answering the QA port (korvane, asked every 10 ms)
+# or to the main window being shown (a peer, looked for every 10 ms). The program is then left until
+# its start-up jobs have ended (two seconds with no change in its memory) and read from /proc: the
+# resident set, how many libraries it maps, which feature libraries among them, and its processor
+# time (every thread's, in ns) over IDLE_SECONDS at Home. The dynamic loader's own counts
+# (relocations, relative relocations, its time in cycles) come from LD_DEBUG=statistics on the same
+# runs. Programs are run in turns (A B C … A B C …), each peer started once untimed first (its
+# first-run set-up is no start); the medians are printed, then each korvane's ratios over the
+# fastest peer (start, memory) and over each peer (idle processor use).
+#
+#   bench/start_memory.sh build/app/korvane [other/build/app/korvane …]
+#
+# RUNS (3), LOADS ("0 3": loops per core), CORES (0,1), IDLE_SECONDS (10), RUN_AS (ordinary when
+# root), PEERS (those of "shotcut kdenlive openshot-qt" installed; "" for none).
 set -euo pipefail
-programs=("$(realpath "${1:?the path of the built korvane}")")
-if [[ -n "${2:-}" ]]; then programs+=("$(realpath "$2")"); fi
-runs=${3:-3}
+runs=${RUNS:-3}
+loads=${LOADS:-0 3}
+cores=${CORES:-0,1}
+idle_seconds=${IDLE_SECONDS:-10}
+if [[ -z "${RUN_AS+x}" ]]; then
+  if ((EUID == 0)); then run_as=ordinary; else run_as=""; fi
+else
+  run_as=$RUN_AS
+fi
+if [[ -z "${PEERS+x}" ]]; then
+  peers=()
+  for p in shotcut kdenlive openshot-qt; do command -v "$p" >/dev/null && peers+=("$p"); done
+else
+  read -r -a peers <<<"$PEERS"
+fi
+(($# > 0)) || { echo "usage: $0 build/app/korvane [other korvane …]" >&2; exit 2; }
+
+work=$(mktemp -d /tmp/korvane-start-XXXXXX)
+chmod 755 "$work"
+loop_pids=()
+stop_loops() {
+  for p in "${loop_pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  for p in "${loop_pids[@]}"; do wait "$p" 2>/dev/null || true; done
+  loop_pids=()
+}
+trap 'stop_loops; rm -rf "$work"' EXIT
+
+# Each korvane is copied where the user running it may read it.
+programs=() labels=()
+for ((i = 1; i <= $#; ++i)); do
+  mkdir -p "$work/k$i"
+  cp "$(realpath "${!i}")" "$work/k$i/korvane"
+  programs+=("$work/k$i/korvane")
+  labels+=("korvane ${!i}")
+done
+korvanes=${#programs[@]}
+for p in "${peers[@]}"; do
+  programs+=("$(command -v "$p")")
+  labels+=("$p")
+done
+
+user_run=()
+[[ -n "$run_as" ]] && user_run=(runuser -u "$run_as" --)
+as_user() { "${user_run[@]}" "$@"; }
 
 # One line to the QA port and its one-line answer (the port speaks lines, not HTTP).
 qa_state() {
@@ -26,98 +77,175 @@ qa_state() {
 }
 
 rss_kib() { awk '/^VmRSS:/ {print $2}' "/proc/$1/status"; }
+# Every live thread's processor time so far, in ns.
+cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {print s + 0}'; }
+main_window_title() {
+  case "$(basename "$1")" in
+    shotcut) echo 'Shotcut$' ;;
+    kdenlive) echo 'Kdenlive' ;;
+    openshot-qt) echo 'OpenShot' ;;
+  esac
+}
 
+# measure PROGRAM HOME_DIR: "kib start_ms mapped relocs relative cycles idle_percent | engine | late"
 measure() {
-  local program=$1 root display xvfb editor port
-  root=$(mktemp -d)
+  # A program that ends early or a file it never wrote is a figure of -1 or 0, not the end of the run.
+  local -
+  set +e +o pipefail
+  local program=$1 home=$2 root display xvfb launcher editor="" port
+  root=$(mktemp -d "$work/run-XXXXXX")
+  chmod 777 "$root"
   display=:$((200 + RANDOM % 500))
+  while [[ -e /tmp/.X11-unix/X${display#:} ]]; do display=:$((200 + RANDOM % 500)); done
   port=$((20000 + RANDOM % 20000))
   Xvfb "$display" -screen 0 1440x900x24 -nolisten tcp >/dev/null 2>&1 &
   xvfb=$!
-  for _ in $(seq 100); do [[ -e /tmp/.X11-unix/X${display#:} ]] && break; sleep 0.05; done
-  mkdir -p "$root/home"
-  local launched
+  for _ in $(seq 200); do [[ -e /tmp/.X11-unix/X${display#:} ]] && break; sleep 0.05; done
+  local runtime="$root/runtime"
+  mkdir -m 700 "$runtime"
+  [[ -n "$run_as" ]] && chown "$run_as" "$runtime"
+  local launched start_ms=-1 title
+  title=$(main_window_title "$program")
   launched=$(date +%s%N)
-  env LD_DEBUG=statistics LD_DEBUG_OUTPUT="$root/ld" DISPLAY="$display" SDL_VIDEODRIVER=x11 HOME="$root/home" XDG_DATA_HOME="$root/data" \
-    XDG_CACHE_HOME="$root/cache" XDG_CONFIG_HOME="$root/config" VEXEL_DATA_DIR="$root/store" \
-    VEXEL_CACHE_DIR="$root/cache/Korvane" VEXEL_NO_WELCOME=1 VEXEL_NO_UPDATE_CHECK=1 \
-    VEXEL_QA_PORT="$port" "$program" >"$root/out.txt" 2>&1 &
-  editor=$!
-  local home_ms=-1
-  for _ in $(seq 2000); do
-    if qa_state "$port" 2>/dev/null | grep -q '"screen":"Home"'; then
-      home_ms=$((($(date +%s%N) - launched) / 1000000))
+  # The program's own process writes its id, then becomes the program with the loader's counts asked
+  # for (only it: the launchers before it are not counted).
+  taskset -c "$cores" "${user_run[@]}" env DISPLAY="$display" HOME="$home" \
+    XDG_RUNTIME_DIR="$runtime" XDG_DATA_HOME="$home/.local/share" XDG_CACHE_HOME="$home/.cache" \
+    XDG_CONFIG_HOME="$home/.config" SDL_VIDEODRIVER=x11 VEXEL_DATA_DIR="$root/store" \
+    VEXEL_CACHE_DIR="$root/cache" VEXEL_NO_WELCOME=1 VEXEL_NO_UPDATE_CHECK=1 VEXEL_QA_PORT="$port" \
+    dbus-run-session -- sh -c 'echo $$ >"$0"; exec env LD_DEBUG=statistics LD_DEBUG_OUTPUT="$1" "$2"' \
+    "$root/pid" "$root/ld" "$program" >"$root/out.txt" 2>&1 &
+  launcher=$!
+  for _ in $(seq 6000); do
+    [[ -z "$editor" && -s "$root/pid" ]] && editor=$(cat "$root/pid")
+    if [[ -z "$title" ]]; then
+      if qa_state "$port" 2>/dev/null | grep -q '"screen":"Home"'; then
+        start_ms=$((($(date +%s%N) - launched) / 1000000))
+        break
+      fi
+    elif DISPLAY="$display" xdotool search --onlyvisible --name "$title" >/dev/null 2>&1; then
+      start_ms=$((($(date +%s%N) - launched) / 1000000))
       break
     fi
     sleep 0.01
   done
-  local last=0 now same=0
-  while ((same < 4)); do
+  [[ -z "$editor" && -s "$root/pid" ]] && editor=$(cat "$root/pid")
+  # Never found: nothing of /proc to read, and nothing to end but what the launch started.
+  [[ -n "$editor" ]] || editor=-1
+  local last=0 now=0 same=0
+  for _ in $(seq 60); do
     sleep 0.5
-    now=$(rss_kib "$editor")
+    now=$(rss_kib "$editor" 2>/dev/null || echo 0)
     if ((now == last)); then same=$((same + 1)); else same=0; last=$now; fi
+    ((same < 4)) || break
   done
-  local libs
+  local c0 c1 idle
+  c0=$(cpu_ns "$editor")
+  sleep "$idle_seconds"
+  c1=$(cpu_ns "$editor")
+  idle=$(awk -v a="$c0" -v b="$c1" -v s="$idle_seconds" 'BEGIN {printf "%.3f", 100 * (b - a) / 1e9 / s}')
   # None mapped is the answer hoped for: grep finding nothing is no failure.
+  local libs late mapped
   libs=$(awk '{print $6}' "/proc/$editor/maps" | { grep -E 'onnxruntime|whisper|llama|ggml' || true; } | sort -u |
     sed 's#.*/node_modules/##' | tr '\n' ' ')
-  # The feature libraries opened on first use (face finding, other SVGs, the network, ONNX graphs).
-  local late
-  late=$(awk '{print $6}' "/proc/$editor/maps" | { grep -E 'opencv|rsvg|curl|protobuf|libonnx|korvane-' || true; } |
-    sort -u | sed 's#.*/##' | tr '\n' ' ')
-  local mapped relocs relative cycles
+  # The feature libraries opened on first use (face finding, SVG, the network, ONNX graphs, FFmpeg).
+  late=$(awk '$6 ~ /\.so/ {print $6}' "/proc/$editor/maps" | sed 's#.*/##' |
+    { grep -E 'opencv|rsvg|curl|protobuf|libonnx|korvane-|libavcodec|libavformat|libavdevice|libavfilter' || true; } |
+    sort -u | tr '\n' ' ')
   mapped=$(awk '$6 ~ /\.so/ {print $6}' "/proc/$editor/maps" | sort -u | wc -l)
+  local relocs relative cycles
   read -r relocs relative cycles < <(awk -F: '
     /number of relocations:/ && !r {r = $NF + 0}
     /number of relative relocations:/ && !rr {rr = $NF + 0}
     /total startup time in dynamic loader/ && !c {c = $NF + 0}
     END {print r + 0, rr + 0, c + 0}' "$root/ld.$editor" 2>/dev/null || echo "0 0 0")
-  echo "$now $home_ms $mapped $relocs $relative $cycles ${libs:-none} | ${late:-none}"
-  kill "$editor" 2>/dev/null || true
-  wait "$editor" 2>/dev/null || true
+  echo "$now $start_ms $mapped $relocs $relative $cycles $idle ${libs:-none}|${late:-none}"
+  if ((editor > 0)); then
+    kill "$editor" 2>/dev/null || true
+    for _ in $(seq 50); do kill -0 "$editor" 2>/dev/null || break; sleep 0.1; done
+    kill -9 "$editor" 2>/dev/null || true
+  else
+    kill "$launcher" 2>/dev/null || true
+  fi
+  wait "$launcher" 2>/dev/null || true
   kill "$xvfb" 2>/dev/null || true
   wait "$xvfb" 2>/dev/null || true
   rm -rf "$root"
 }
 
-declare -A samples starts mapped_of relocs_of relative_of cycles_of libs_of late_of
-for ((r = 0; r < runs; r++)); do
-  for i in "${!programs[@]}"; do
-    IFS='|' read -r first late < <(measure "${programs[$i]}")
-    read -r kib home_ms mapped relocs relative cycles libs <<<"$first"
-    samples[$i]+="$kib "
-    starts[$i]+="$home_ms "
-    mapped_of[$i]+="$mapped "
-    relocs_of[$i]=$relocs
-    relative_of[$i]=$relative
-    cycles_of[$i]+="$cycles "
-    libs_of[$i]=$libs
-    late_of[$i]=$late
-  done
+median() { tr ' ' '\n' <<<"$1" | sed '/^$/d' | sort -n | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}'; }
+
+homes=()
+for i in "${!programs[@]}"; do
+  homes[i]="$work/home-$i"
+  mkdir -p "${homes[i]}"
+  [[ -n "$run_as" ]] && chown "$run_as" "${homes[i]}"
+  # A peer's first start sets itself up (settings, caches, a first-run page): not counted.
+  ((i >= korvanes)) && measure "${programs[$i]}" "${homes[i]}" >/dev/null
 done
 
-median() { tr ' ' '\n' <<<"$1" | sed '/^$/d' | sort -n | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}'; }
-echo "load: $(uptime | sed 's/.*load average: //')"
-for i in "${!programs[@]}"; do
-  m=$(median "${samples[$i]}")
-  printf '%s:\n' "${programs[$i]}"
-  printf '  start to Home answering: %s ms (median of %d: %s ms)\n' "$(median "${starts[$i]}")" "$runs" "${starts[$i]% }"
-  printf '  resident %.1f MiB with Home shown (median of %d: %s KiB)\n' \
-    "$(awk -v k="$m" 'BEGIN {print k / 1024}')" "$runs" "${samples[$i]% }"
-  printf '  libraries: %d named (ldd), %s mapped at Home; relocations %s, relative %s; loader %s Mcycles\n' \
-    "$(ldd "${programs[$i]}" | wc -l)" "$(median "${mapped_of[$i]}")" "${relocs_of[$i]}" "${relative_of[$i]}" \
-    "$(awk -v c="$(median "${cycles_of[$i]}")" 'BEGIN {printf "%.1f", c / 1e6}')"
-  printf '  engine libraries mapped: %s\n' "${libs_of[$i]}"
-  printf '  feature libraries mapped (face finding, SVG, network, ONNX graphs):%s\n' "${late_of[$i]}"
+ncores=$(taskset -c "$cores" nproc)
+echo "cores $cores ($ncores), as ${run_as:-$(id -un)}, $runs runs each, ${idle_seconds} s idle at Home"
+for per_core in $loads; do
+  declare -A kib starts mapped_of relocs_of relative_of cycles_of idle_of libs_of late_of
+  kib=() starts=() mapped_of=() relocs_of=() relative_of=() cycles_of=() idle_of=() libs_of=() late_of=()
+  for ((l = 0; l < per_core * ncores; ++l)); do
+    # The pid kept is timeout's, which hands the stop on to the loop (runuser passes it on too).
+    setsid taskset -c "$cores" timeout 3600 "${user_run[@]}" sh -c 'while :; do :; done' &
+    loop_pids+=($!)
+  done
+  load_at_start=$(cut -d' ' -f1-3 /proc/loadavg)
+  for ((r = 0; r < runs; r++)); do
+    for i in "${!programs[@]}"; do
+      IFS='|' read -r first late < <(measure "${programs[$i]}" "${homes[i]}")
+      read -r k ms mapped relocs relative cycles idle libs <<<"$first"
+      kib[$i]+="$k "
+      starts[$i]+="$ms "
+      mapped_of[$i]+="$mapped "
+      relocs_of[$i]=$relocs
+      relative_of[$i]=$relative
+      cycles_of[$i]+="$cycles "
+      idle_of[$i]+="$idle "
+      libs_of[$i]=$libs
+      late_of[$i]=$late
+    done
+  done
+  stop_loops
+  echo
+  echo "== $per_core busy loops per core; load average $load_at_start at the start, $(cut -d' ' -f1-3 /proc/loadavg) at the end"
+  fastest_start="" fastest_kib=""
+  for i in "${!programs[@]}"; do
+    printf '%s:\n' "${labels[$i]}"
+    printf '  start to Home: %s ms (median of %d: %s ms)\n' "$(median "${starts[$i]}")" "$runs" "${starts[$i]% }"
+    printf '  resident %.1f MiB with Home shown (median of %d: %s KiB)\n' \
+      "$(awk -v k="$(median "${kib[$i]}")" 'BEGIN {print k / 1024}')" "$runs" "${kib[$i]% }"
+    printf '  idle at Home: %s %% of a core (median of %d: %s)\n' "$(median "${idle_of[$i]}")" "$runs" "${idle_of[$i]% }"
+    printf '  libraries: %d named (ldd), %s mapped at Home; relocations %s, relative %s; loader %s Mcycles\n' \
+      "$(ldd "${programs[$i]}" 2>/dev/null | wc -l)" "$(median "${mapped_of[$i]}")" "${relocs_of[$i]}" \
+      "${relative_of[$i]}" "$(awk -v c="$(median "${cycles_of[$i]}")" 'BEGIN {printf "%.1f", c / 1e6}')"
+    if ((i < korvanes)); then
+      printf '  engine libraries mapped: %s\n' "${libs_of[$i]}"
+      printf '  feature libraries mapped (face finding, SVG, network, ONNX graphs, FFmpeg): %s\n' "${late_of[$i]}"
+    else
+      s=$(median "${starts[$i]}") m=$(median "${kib[$i]}")
+      if ((s > 0)) && { [[ -z "$fastest_start" ]] || ((s < fastest_start)); }; then fastest_start=$s; fastest_name=${labels[$i]}; fi
+      if ((m > 0)) && { [[ -z "$fastest_kib" ]] || ((m < fastest_kib)); }; then fastest_kib=$m; leanest_name=${labels[$i]}; fi
+    fi
+  done
+  for ((i = 0; i < korvanes; ++i)); do
+    s=$(median "${starts[$i]}") m=$(median "${kib[$i]}") c=$(median "${idle_of[$i]}")
+    [[ -n "$fastest_start" ]] && awk -v a="$s" -v b="$fastest_start" -v n="$fastest_name" -v l="${labels[$i]}" \
+      'BEGIN {printf "%s: start / fastest peer (%s): %.3f (goal: at most 0.08)\n", l, n, a / b}'
+    [[ -n "$fastest_kib" ]] && awk -v a="$m" -v b="$fastest_kib" -v n="$leanest_name" -v l="${labels[$i]}" \
+      'BEGIN {printf "%s: resident / leanest peer (%s): %.3f (goal: at most 0.2)\n", l, n, a / b}'
+    for ((j = korvanes; j < ${#programs[@]}; ++j)); do
+      awk -v a="$c" -v b="$(median "${idle_of[$j]}")" -v n="${labels[$j]}" -v l="${labels[$i]}" \
+        'BEGIN {if (b > 0) printf "%s: idle at Home / %s: %.3f (goal: at most 0.2)\n", l, n, a / b}'
+    done
+    if ((i > 0)); then
+      awk -v a="$m" -v b="$(median "${kib[0]}")" -v s="$s" -v t="$(median "${starts[0]}")" -v l="${labels[$i]}" \
+        'BEGIN {if (b > 0 && t > 0) printf "%s / the first korvane: resident %.3f, start %.3f\n", l, a / b, s / t}'
+    fi
+  done
+  unset kib starts mapped_of relocs_of relative_of cycles_of idle_of libs_of late_of
 done
-if ((${#programs[@]} == 2)); then
-  awk -v a="$(median "${samples[0]}")" -v b="$(median "${samples[1]}")" \
-    'BEGIN {printf "resident, first / reference: %.2f (%+.1f MiB; goal: at most 80 MiB)\n", a / b, (a - b) / 1024}'
-  awk -v a="$(median "${starts[0]}")" -v b="$(median "${starts[1]}")" \
-    'BEGIN {if (b > 0) printf "start, first / reference: %.2f (%+d ms)\n", a / b, a - b}'
-  awk -v a="$(median "${cycles_of[0]}")" -v b="$(median "${cycles_of[1]}")" -v ra="${relocs_of[0]}" \
-    -v rb="${relocs_of[1]}" -v xa="${relative_of[0]}" -v xb="${relative_of[1]}" \
-    'BEGIN {if (b > 0 && rb > 0 && xb > 0) printf "loader time, first / reference: %.2f; relocations %.2f, relative %.2f\n", a / b, ra / rb, xa / xb}'
-  awk -v a="$(median "${mapped_of[0]}")" -v b="$(median "${mapped_of[1]}")" \
-    'BEGIN {if (b > 0) printf "libraries mapped at Home, first / reference: %d / %d = %.2f\n", a, b, a / b}'
-fi

@@ -14,6 +14,8 @@
 #include <iterator>
 #include <unistd.h>
 
+#include "base/late_library.hpp"
+
 namespace dfnet {
 
 namespace {
@@ -102,7 +104,13 @@ std::expected<IniDocument, std::string> parse_ini(std::string_view text) {
     return doc;
 }
 
+// The functions that stand for libarchive's (dfnet/CMakeLists.txt).
+extern "C" const base::LateImports late_archive_imports;
+
 std::expected<DfnetParams, Failure> DfnetParams::from_archive(std::span<const std::uint8_t> bytes) {
+    if (const auto& library = base::open_late_imports(late_archive_imports); !library)
+        return std::unexpected(Failure{"The models can't be unpacked: the archive library could not be opened (" +
+                                       library.error() + ")."});
     ArchiveHandle h;
     archive_read_support_filter_gzip(h.a);
     archive_read_support_format_tar(h.a);

@@ -186,6 +186,18 @@ struct Mixer::Impl {
     bool sdl_audio = false;
     std::uint32_t rate = 48000;
     base::Thread thread;
+    std::once_flag started;
+    std::atomic<bool> opened{false};
+
+    // The sound system is started by the first call that needs a device: started at launch, its
+    // driver's hot-plug thread wakes the idle editor ten times a second though nothing plays.
+    void start() {
+        std::call_once(started, [this] {
+            open_device();
+            opened.store(true);
+        });
+    }
+    void open_device();
 
     ~Impl() {
         shared->commands.close();
@@ -200,10 +212,8 @@ Mixer::~Mixer() = default;
 Mixer::Mixer(Mixer&&) noexcept = default;
 Mixer& Mixer::operator=(Mixer&&) noexcept = default;
 
-Mixer start_audio_mixer() {
-    Mixer m;
-    m.impl_ = std::make_unique<Mixer::Impl>();
-    auto& impl = *m.impl_;
+void Mixer::Impl::open_device() {
+    auto& impl = *this;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
         impl.sdl_audio = true;
         SDL_AudioSpec config{};
@@ -245,15 +255,22 @@ Mixer start_audio_mixer() {
     // Without its thread the mixer plays nothing, as without a device; the editor goes on.
     if (thread) impl.thread = std::move(*thread);
     else base::tell_current_thread_failure("the sound can't be played: " + thread.error());
+}
+
+Mixer start_audio_mixer() {
+    Mixer m;
+    m.impl_ = std::make_unique<Mixer::Impl>();
     return m;
 }
 
 void Mixer::play(double from, std::vector<MixSource> sources) {
+    impl_->start();
     const std::uint64_t g = impl_->shared->clock.requested_generation.fetch_add(1) + 1;
     impl_->shared->commands.send(PlayCommand{std::move(sources), from, g});
 }
 
 void Mixer::stop() {
+    if (!impl_->opened.load()) return;  // nothing has played
     impl_->shared->clock.requested_generation.fetch_add(1);
     impl_->shared->commands.send(StopCommand{});
     std::lock_guard lock(impl_->shared->queue.mutex);
@@ -301,8 +318,14 @@ std::pair<float, float> Mixer::take_levels() {
     return {std::bit_cast<float>(m.left.exchange(0)), std::bit_cast<float>(m.right.exchange(0))};
 }
 
-std::uint32_t Mixer::rate() const { return impl_->rate; }
-bool Mixer::has_stream() const { return impl_->device != 0; }
+std::uint32_t Mixer::rate() const {
+    impl_->start();
+    return impl_->rate;
+}
+bool Mixer::has_stream() const {
+    impl_->start();
+    return impl_->device != 0;
+}
 
 std::uint64_t Mixer::turns() const { return impl_->shared->turns.load(); }
 

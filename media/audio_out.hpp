@@ -85,8 +85,9 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-// Opens the default output device (a mixer without a stream at 48000 Hz when there is none)
-// and starts the "audio-mixer" thread.
+// A mixer that, on its first play (or when asked for its stream or rate), opens the default output
+// device (a mixer without a stream at 48000 Hz when there is none) and starts the "audio-mixer"
+// thread. Until then the sound system is not started.
 [[nodiscard]] Mixer start_audio_mixer();
 
 }  // namespace media

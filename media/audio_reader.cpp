@@ -26,7 +26,7 @@ uint64_t ar_saturate_u64(double v) {
 AudioReader::~AudioReader() { av_channel_layout_uninit(&source_.layout); }
 
 MediaResult<AudioReader> AudioReader::open(const std::filesystem::path& path, uint32_t rate) {
-    ffmpeg_init_once();
+    if (auto ready = ffmpeg_init_once(); !ready) return std::unexpected(ready.error());
     AudioReader r;
     r.rate_ = std::max(rate, 1u);
     auto input = open_input(path, &r.logged_);

@@ -1,6 +1,7 @@
 #include "media/ffmpeg.hpp"
 #include "media/picture_caps.hpp"
 #include "media/record/device_inputs.hpp"
+#include "base/late_library.hpp"
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -132,7 +133,14 @@ void LoggedErrors::watch(AVFormatContext* input, AVCodecContext* decoder) const 
     if (decoder != nullptr) decoder->opaque = tag;
 }
 
-void ffmpeg_init_once() {
+// The functions that stand for FFmpeg's (media/CMakeLists.txt).
+extern "C" const base::LateImports late_ffmpeg_imports;
+
+MediaResult<void> ffmpeg_init_once() {
+    if (const auto& libraries = base::open_late_imports(late_ffmpeg_imports); !libraries)
+        return std::unexpected(MediaError{AVERROR(ENOSYS), "The video libraries could not be opened (" +
+                                                               libraries.error() +
+                                                               "), so no video, picture or sound file can be read."});
     static std::once_flag once;
     std::call_once(once, [] {
         // A library that can't be opened is told when a recording asks for its devices.
@@ -140,6 +148,7 @@ void ffmpeg_init_once() {
         av_log_set_level(AV_LOG_ERROR);
         av_log_set_callback(ffmpeg_detail::log_counting_errors);
     });
+    return {};
 }
 
 FramePtr make_frame() { return FramePtr(av_frame_alloc()); }

@@ -30,7 +30,7 @@ ExportTimingCounters* export_timing() {
 }
 
 bool probe_hevc_export(const HevcTestExport& test_export, std::span<const std::string_view> encoder_names) {
-    ffmpeg_init_once();
+    if (!ffmpeg_init_once()) return false;
     bool known = false;
     for (std::string_view name : encoder_names) {
         if (avcodec_find_encoder_by_name(std::string(name).c_str()) != nullptr) {

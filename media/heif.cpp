@@ -9,10 +9,16 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <iterator>
+#include <string_view>
 
+#include "base/late_library.hpp"
 #include "core/forms/settings_docs.hpp"
 
 namespace media {
+
+// The functions that stand for libheif's (media/CMakeLists.txt).
+extern "C" const base::LateImports late_heif_imports;
 
 namespace {
 
@@ -38,6 +44,11 @@ struct HeifOpened {
 };
 
 MediaResult<HeifOpened> heif_open(const std::filesystem::path& path) {
+    if (const auto& library = base::open_late_imports(late_heif_imports); !library)
+        return std::unexpected(MediaError{AVERROR(ENOSYS),
+                                          "HEIF photos can't be read: the HEIF library could not "
+                                          "be opened (" +
+                                              library.error() + ")."});
     HeifOpened o;
     o.ctx.reset(heif_context_alloc());
     if (!o.ctx) return fail(AVERROR(ENOMEM));
@@ -109,7 +120,15 @@ bool is_heif_file(const std::filesystem::path& path) {
         while (got < 0 && errno == EINTR);
     }
     ::close(fd);
-    if (got < 12) return false;
+    // Every HEIF file starts with its file type box: any other file needs no library to tell.
+    if (got < 12 || std::string_view(reinterpret_cast<const char*>(head) + 4, 4) != "ftyp") return false;
+    if (!base::open_late_imports(late_heif_imports)) {
+        // Without the library a file that names itself HEIF is taken as one, so that opening it
+        // says the library is missing.
+        static constexpr std::string_view brands[] = {"heic", "heix", "heim", "heis", "hevc", "hevx", "mif1", "msf1"};
+        const std::string_view brand(reinterpret_cast<const char*>(head) + 8, 4);
+        return std::ranges::find(brands, brand) != std::end(brands);
+    }
     heif_filetype_result r = heif_check_filetype(head, int(got));
     return r == heif_filetype_yes_supported || r == heif_filetype_yes_unsupported;
 }

@@ -264,7 +264,7 @@ std::variant<ImageSequence, std::string> import_image_sequence(const std::vector
 
 MediaResult<void> write_image_sequence_video(const std::vector<fs::path>& pictures, uint32_t fps,
                                              const fs::path& out_path, const std::atomic<bool>& cancel) {
-    ffmpeg_init_once();
+    if (auto ready = ffmpeg_init_once(); !ready) return std::unexpected(ready.error());
     if (pictures.empty()) return fail(AVERROR_STREAM_NOT_FOUND);
     const int rate = fps == 0 ? 1 : int(std::min<uint32_t>(fps, 120));
     auto reader = VideoReader::open(pictures[0], 1920, 1920);

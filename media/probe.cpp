@@ -94,7 +94,7 @@ std::optional<LogProfile> log_profile_from_text(const std::string& raw) {
 }
 
 MediaResult<MediaInfo> probe_media(const std::filesystem::path& path) {
-    ffmpeg_init_once();
+    if (auto ready = ffmpeg_init_once(); !ready) return std::unexpected(ready.error());
     // HEIF photos: FFmpeg 5.1 cannot open them; libheif reports their display size.
     if (auto grid = tile_grid_display_size(path)) {
         MediaInfo info;
@@ -163,7 +163,7 @@ MediaResult<MediaInfo> probe_media(const std::filesystem::path& path) {
 }
 
 std::optional<LogProfile> detect_log_profile(const std::filesystem::path& path) {
-    ffmpeg_init_once();
+    if (!ffmpeg_init_once()) return std::nullopt;
     auto input = open_input(path);
     if (!input) return std::nullopt;
     AVFormatContext* fmt = input->get();

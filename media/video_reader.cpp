@@ -31,7 +31,7 @@ int decoder_thread_count(int width, int height) {
 VideoReader::~VideoReader() = default;
 
 MediaResult<VideoReader> VideoReader::open(const std::filesystem::path& path, uint32_t box_width, uint32_t box_height) {
-    ffmpeg_init_once();
+    if (auto ready = ffmpeg_init_once(); !ready) return std::unexpected(ready.error());
     VideoReader r;
     r.path_ = path;
     r.box_width_ = std::max(box_width, 2u);

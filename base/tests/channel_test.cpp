@@ -107,6 +107,28 @@ TEST(Channel, WaitingReceiverSeesTheCloseWhenTheLastSenderGoes) {
     }
 }
 
+// A worker that sleeps on its channel wakes for a stop request while a sender is still kept, and
+// takes what is queued until then.
+TEST(Channel, AWaitForTheNextMessageEndsOnAStopRequest) {
+    auto [tx, rx] = base::Channel<int>::unbounded();
+    std::stop_source stop;
+    ASSERT_TRUE(tx.send(1));
+    EXPECT_EQ(rx.recv(stop.get_token()), 1);
+    std::latch receiving(1);
+    std::jthread receiver([&, rx = rx] {
+        receiving.count_down();
+        EXPECT_FALSE(rx.recv(stop.get_token()).has_value());
+    });
+    receiving.wait();
+    stop.request_stop();
+    receiver.join();  // no message, and the sender still here: only the stop ends the wait
+    ASSERT_TRUE(tx.send(2));
+    EXPECT_FALSE(rx.recv(stop.get_token()).has_value()) << "a stopped worker takes no more";
+    tx.reset();
+    EXPECT_EQ(rx.recv(std::stop_token{}), 2);
+    EXPECT_FALSE(rx.recv(std::stop_token{}).has_value());  // closed and empty
+}
+
 TEST(Channel, SendFailsOnceTheReceiversAreGoneAndWakesBlockedSenders) {
     auto [tx, rx] = base::Channel<std::shared_ptr<int>>::bounded(1);
     auto payload = std::make_shared<int>(5);

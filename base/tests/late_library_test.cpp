@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 
@@ -32,6 +33,32 @@ TEST(LateLibrary, TheSystemsLibcurlOpensWithEveryFunctionTheProgramCalls) {
     EXPECT_TRUE(base::check_curl_library(base::kCurlLibrary));
     auto process = base::curl_library();
     EXPECT_TRUE(process) << process.error();
+}
+
+extern "C" void* korvane_late_bind(const base::LateImports* group, std::size_t index);
+
+// A group of libraries opened on first call: its first call binds the function from the library the
+// build named for it, and a group with one library missing names that one, the same at every ask.
+TEST(LateLibrary, AGroupBindsFromItsOwnLibraryAndNamesTheOneThatIsMissing) {
+    void* slots[] = {nullptr, nullptr};
+    const char* const names[] = {"cos", "inflate"};
+    const unsigned char owner[] = {0, 1};
+    const char* const files[] = {"libm.so.6", "libz.so.1"};
+    const base::LateImports group{slots, names, owner, files, 2, 2};
+    ASSERT_TRUE(base::open_late_imports(group));
+    auto libz = base::open_late_library("libz.so.1");
+    ASSERT_TRUE(libz);
+    void* inflate = korvane_late_bind(&group, 1);
+    EXPECT_EQ(inflate, base::late_symbol(*libz, "inflate"));
+    EXPECT_EQ(slots[1], inflate) << "later calls would ask again";
+    EXPECT_EQ(slots[0], nullptr);
+
+    const char* const with_missing[] = {"libm.so.6", "libkorvane-missing.so.1"};
+    const base::LateImports broken{slots, names, owner, with_missing, 2, 2};
+    const auto& opened = base::open_late_imports(broken);
+    ASSERT_FALSE(opened);
+    EXPECT_NE(opened.error().find("libkorvane-missing.so.1"), std::string::npos) << opened.error();
+    EXPECT_EQ(&base::open_late_imports(broken), &opened);
 }
 
 TEST(LateLibrary, AModuleIsTakenFromBesideTheProgramFirst) {

@@ -126,7 +126,7 @@ MediaResult<VideoOutput> open_video_encoder(AVFormatContext* output, uint32_t wi
                                             uint32_t fps_den, uint8_t codec, std::optional<uint64_t> bitrate,
                                             uint32_t keyframe_interval, std::optional<std::string> preferred,
                                             std::optional<int> quantizer) {
-    ffmpeg_init_once();
+    if (auto ready = ffmpeg_init_once(); !ready) return std::unexpected(ready.error());
     const uint32_t den = std::max<uint32_t>(fps_den, 1);
     const uint32_t num = std::max<uint32_t>(fps_num, 1);
     int last_error = AVERROR_ENCODER_NOT_FOUND;
@@ -351,7 +351,7 @@ std::optional<std::string> last_export_encoder() {
 bool last_export_used_gpu() { return g_last_gpu.load(); }
 
 MediaResult<std::vector<std::pair<double, int64_t>>> video_packet_times(const std::filesystem::path& path) {
-    ffmpeg_init_once();
+    if (auto ready = ffmpeg_init_once(); !ready) return std::unexpected(ready.error());
     auto input = open_input(path);
     if (!input) return std::unexpected(input.error());
     const int best = av_find_best_stream(input->get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);

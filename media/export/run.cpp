@@ -289,7 +289,7 @@ MediaResult<void> run_export_job(ExportJob job, const std::atomic<bool>& cancel,
 }
 
 MediaResult<void> export_video_parallel(ExportJob job, const std::atomic<bool>& cancel, ExportProgress* progress) {
-    ffmpeg_init_once();
+    if (auto ready = ffmpeg_init_once(); !ready) return std::unexpected(ready.error());
     if (auto refused = export_job_refusal(job)) return std::unexpected(std::move(*refused));
     const std::filesystem::path final_path = job.output;
     const PlaceFinished place = job.place;

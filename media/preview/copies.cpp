@@ -266,20 +266,17 @@ double estimated_preview_copy_bytes(const MediaInfo& info) {
     return info.duration * double(default_video_bitrate(w, h, rate)) * 2.0 / 3.0 * 0.125;
 }
 
-void preview_copy_worker(PreviewCopyWorkerShare share) {
+void preview_copy_worker(PreviewCopyWorkerShare share, std::stop_token stop) {
     lower_thread_priority();
     auto done = [&](const fs::path& source, std::optional<int> failed) {
         return share.updates.send(PreviewCopyUpdate{source, 1.0, failed.has_value(), false, failed.value_or(0)});
     };
     if (!share.running) share.running = std::make_shared<RunningCopies>();
     while (true) {
-        // The wait is bounded so that a set stop flag ends the worker even while some sender is kept.
-        auto received = share.jobs.recv_timeout(std::chrono::milliseconds(250));
-        if (share.stop->load()) return;
-        if (!received) {
-            if (received.error() == base::RecvTimeoutError::closed) return;
-            continue;
-        }
+        // The thread's stop request ends the wait even while some sender is kept; between jobs the
+        // worker sleeps.
+        auto received = share.jobs.recv(stop);
+        if (share.stop->load() || !received) return;
         const uint64_t taken_in = share.running->generation.load();
         PreviewCopyJob job = std::move(*received);
         const fs::path folder = share.settings->folder();
@@ -355,7 +352,9 @@ std::expected<std::unique_ptr<PreviewCopies>, std::string> start_preview_copy_wo
                                      copies->taken_, copies->ready_, copies->running_};
         auto thread = base::spawn_named(
             fmt::format("preview-copies-{}", i),
-            [share = std::move(share)]() mutable { preview_copy_worker(std::move(share)); },
+            [share = std::move(share)](std::stop_token stop) mutable {
+                preview_copy_worker(std::move(share), std::move(stop));
+            },
             "start preview-copy thread");
         if (!thread) return std::unexpected(thread.error());
         copies->workers_.push_back(std::move(*thread));
@@ -369,6 +368,7 @@ PreviewCopies::~PreviewCopies() {
     jobs_.reset();
     waiting_.reset();
     updates_.reset();
+    for (base::Thread& t : workers_) t.request_stop();
     for (base::Thread& t : workers_) {
         if (t.joinable()) t.join();
     }

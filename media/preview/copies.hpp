@@ -146,8 +146,8 @@ struct PreviewCopyWorkerShare {
 };
 
 // The body of a "preview-copies-N" thread. Returns when the job channel closes, the stop flag is
-// seen, or an update can no longer be delivered.
-void preview_copy_worker(PreviewCopyWorkerShare share);
+// seen, `stop` is requested, or an update can no longer be delivered.
+void preview_copy_worker(PreviewCopyWorkerShare share, std::stop_token stop = {});
 
 class PreviewCopies {
 public:

@@ -69,15 +69,10 @@ public:
     // and nothing waits, or when `stop` is requested.
     std::optional<Request> next(const base::Receiver<Request>& requests, const std::stop_token& stop) {
         if (waiting_.empty()) {
-            while (true) {
-                if (stop.stop_requested()) return std::nullopt;
-                auto got = requests.recv_timeout(std::chrono::milliseconds(250));
-                if (got) {
-                    add(std::move(*got));
-                    break;
-                }
-                if (got.error() == base::RecvTimeoutError::closed) return std::nullopt;
-            }
+            // Asleep until a request, the close or the stop: an idle editor's workers never wake.
+            auto got = requests.recv(stop);
+            if (!got) return std::nullopt;
+            add(std::move(*got));
         }
         while (auto more = requests.try_recv()) add(std::move(*more));
         if (stop.stop_requested()) return std::nullopt;

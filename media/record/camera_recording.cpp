@@ -7,7 +7,8 @@ namespace media {
 std::expected<void, RecordError> record_camera(const CameraDevice& camera, const std::filesystem::path& path,
                                                const std::atomic<bool>& stop, const base::Sender<StartSignal>& started,
                                                CameraPreviewSlot& preview, CaptureCounts* counts) {
-    ffmpeg_init_once();
+    if (auto ready = ffmpeg_init_once(); !ready)
+        return std::unexpected(record_sentence(ready.error().code, ready.error().text));
     PreviewMaker maker;
     CaptureSource source;
     source.no_stream_text = "The camera sent no picture.";

@@ -41,7 +41,7 @@ const std::expected<DeviceInputs, std::string>& register_device_inputs() {
 }
 
 std::expected<const DeviceInputs*, std::string> device_inputs() {
-    ffmpeg_init_once();
+    if (auto ready = ffmpeg_init_once(); !ready) return std::unexpected("Recording can't start: " + ready.error().text);
     const std::expected<DeviceInputs, std::string>& opened = register_device_inputs();
     if (!opened) return std::unexpected(opened.error());
     return &*opened;

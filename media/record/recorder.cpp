@@ -728,7 +728,8 @@ CaptureRecorder::~CaptureRecorder() {
 }
 
 std::expected<void, RecordError> CaptureRecorder::launch(CaptureRecorder& recorder, CaptureBody body) {
-    ffmpeg_init_once();
+    if (auto ready = ffmpeg_init_once(); !ready)
+        return std::unexpected(record_sentence(ready.error().code, ready.error().text));
     if (recorder.path_.has_parent_path()) {
         std::error_code ec;
         std::filesystem::create_directories(recorder.path_.parent_path(), ec);

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <thread>
 
+#include <SDL.h>
+
 #include "media/audio_out.hpp"
 #include "media/tests/mix_wav.hpp"
 #include "tests/support/poll.hpp"
@@ -72,6 +74,21 @@ TEST(AudioMixer, PlaysPausesSeeksAndReportsItsPosition) {
     mixer.stop();
 }
 
+TEST(AudioMixer, TheSoundSystemStartsWithTheFirstPlay) {
+    // A mixer that has not played leaves the sound system stopped: stopping it, reading its clock and
+    // its meters start nothing.
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    Mixer mixer = start_audio_mixer();
+    mixer.stop();
+    EXPECT_FALSE(mixer.clock());
+    EXPECT_EQ(mixer.take_levels(), std::make_pair(0.0f, 0.0f));
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "the sound system started before anything played";
+    mixer.play(0.0, steady_sources());
+    EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    ASSERT_TRUE(eventually([&] { return mixer.clock().has_value(); }));
+    mixer.stop();
+}
+
 TEST(AudioMixer, TheClockRunsOnBetweenCallbacksByNoMoreThanTheDeviceWasGiven) {
     // A play from 2 s at 48 kHz; the last callback ended at 10 s on the steady clock with 48,000 frames
     // of this play heard, 1,024 of them taken by that callback; the device's latency is 21.3 ms.
@@ -99,8 +116,8 @@ TEST(AudioMixer, ItWakesOnlyForACommandOrForSoundTheDeviceTook) {
     // queue is full.
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     Mixer silent = start_audio_mixer();
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
     ASSERT_FALSE(silent.has_stream());
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
     Mixer mixer = start_audio_mixer();
     ASSERT_TRUE(mixer.has_stream());
     silent.play(0.0, steady_sources());
@@ -122,8 +139,8 @@ TEST(AudioMixer, ItWakesOnlyForACommandOrForSoundTheDeviceTook) {
 TEST(AudioMixer, WithoutADeviceItStillTakesCommands) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     Mixer mixer = start_audio_mixer();
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
     EXPECT_FALSE(mixer.has_stream());
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
     EXPECT_EQ(mixer.rate(), 48000u);
     mixer.play(0.0, steady_sources());
     // Blocks are rendered up to 80 ms of sound, which nothing drains.
