@@ -1,7 +1,6 @@
 #include "media/convert.hpp"
 
 #include "media/color_tables.hpp"
-#include "media/kernels/geometry.hpp"
 
 #include "base/pool.hpp"
 
@@ -229,8 +228,7 @@ MediaResult<BgraFrame> resize_bgra_frame(const BgraFrame& frame, uint32_t width,
     height = std::max(height, 1u);
     if (width > kMaxPictureSide || height > kMaxPictureSide) return std::unexpected(picture_too_large_error());
     if (!frame.is_valid() || frame.width == 0 || frame.height == 0) return fail(AVERROR(EINVAL));
-    // In blocks: copied as a value, a picture's bytes go one by one.
-    if (frame.width == width && frame.height == height) return copy_frame_region(frame, 0, 0, width, height);
+    if (frame.width == width && frame.height == height) return frame;
     FramePtr src = make_frame(), dst = make_frame();
     if (!src || !dst) return fail(AVERROR(ENOMEM));
     src->format = AV_PIX_FMT_BGRA;

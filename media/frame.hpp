@@ -3,6 +3,7 @@
 // picture-size rules.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -30,7 +31,29 @@ struct DefaultInitAllocator : std::allocator<T> {
     }
 };
 
-using Bytes = std::vector<uint8_t, DefaultInitAllocator<uint8_t>>;
+// A picture's bytes. Copies are one block: a vector of an allocator other than std::allocator copies
+// element by element through it, which left a picture's copy byte by byte (about a millisecond for a
+// stage-sized picture).
+struct Bytes : std::vector<uint8_t, DefaultInitAllocator<uint8_t>> {
+    using Base = std::vector<uint8_t, DefaultInitAllocator<uint8_t>>;
+    using Base::Base;
+    Bytes() = default;
+    Bytes(const Bytes& other) : Base() { copy_from(other); }
+    Bytes(Bytes&&) noexcept = default;
+    Bytes& operator=(const Bytes& other) {
+        if (this != &other) copy_from(other);
+        return *this;
+    }
+    Bytes& operator=(Bytes&&) noexcept = default;
+    ~Bytes() = default;
+
+private:
+    void copy_from(const Bytes& other) {
+        Base::clear();  // nothing of the old bytes is moved when room must grow
+        Base::resize(other.size());
+        if (!other.empty()) std::memcpy(Base::data(), other.data(), other.size());
+    }
+};
 
 // One picture: width × height pixels, rows top to bottom without padding, bytes blue, green,
 // red, alpha (straight alpha). `time` is seconds on the source's own timeline.

@@ -2,7 +2,6 @@
 
 #include "base/pool.hpp"
 #include "media/heif.hpp"
-#include "media/kernels/geometry.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -327,9 +326,7 @@ std::optional<BgraFrame> VideoReader::queued_frame_at(double t) const {
     auto it = std::upper_bound(queue_.begin(), queue_.end(), t + kVrEps,
                                [](double v, const BgraFrame& f) { return v < f.time; });
     if (it == queue_.begin()) return std::nullopt;
-    // In blocks: copied as a value, a picture's bytes go one by one.
-    const BgraFrame& kept = *std::prev(it);
-    return copy_frame_region(kept, 0, 0, kept.width, kept.height);
+    return *std::prev(it);
 }
 
 MediaResult<BgraFrame> VideoReader::tiled_frame() const {

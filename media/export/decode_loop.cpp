@@ -2,7 +2,6 @@
 
 #include "media/export/layer_placement.hpp"
 #include "media/export/timing.hpp"
-#include "media/kernels/geometry.hpp"
 
 #include <chrono>
 #include <stdexcept>
@@ -167,11 +166,10 @@ MediaResult<void> export_decode_loop(const ExportJob& job, DecodeLoopOutput outp
                 auto answer = dec->second.frames.recv();
                 BgraFrame* got = answer ? std::get_if<BgraFrame>(&*answer) : nullptr;
                 if (got) {
-                    // In blocks: copied as a value, a picture's bytes go one by one.
-                    last_picture[i] = copy_frame_region(*got, 0, 0, got->width, got->height);
+                    last_picture[i] = *got;
                     picture = DecodedPicture{std::move(*got)};
                 } else if (auto it = last_picture.find(i); it != last_picture.end()) {
-                    picture = DecodedPicture{copy_frame_region(it->second, 0, 0, it->second.width, it->second.height)};
+                    picture = DecodedPicture{it->second};
                 }
             }
             decode_wait += LoopClock::now() - from;

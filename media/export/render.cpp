@@ -246,7 +246,7 @@ MediaResult<BgraFrame> compose_source(const std::vector<Layer>& layers, double t
         return converted;
     }
     const auto& still = std::get<StillPicture>(input.picture).picture;
-    // Copied in blocks, the whole picture too: copied as a value, its bytes go one by one.
+    if (p.src_x == 0 && p.src_y == 0 && p.src_w == still->width && p.src_h == still->height) return *still;
     return copy_frame_region(*still, p.src_x, p.src_y, p.src_w, p.src_h);
 }
 

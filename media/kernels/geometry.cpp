@@ -27,17 +27,6 @@ BgraFrame geo_blank_frame(uint32_t width, uint32_t height, double time) {
     return out;
 }
 
-// An unchanged copy in one block: copied as a value, a picture's bytes go one by one.
-BgraFrame geo_copy(const BgraFrame& source) {
-    BgraFrame out;
-    out.width = source.width;
-    out.height = source.height;
-    out.time = source.time;
-    out.data.resize(source.data.size());
-    if (!source.data.empty()) std::memcpy(out.data.data(), source.data.data(), source.data.size());
-    return out;
-}
-
 uint32_t geo_capped_side(uint32_t side) { return std::clamp<uint32_t>(side, 1, kMaxPictureSide); }
 
 bool geo_has_pixels(const BgraFrame& f) { return f.width > 0 && f.height > 0 && f.data.size() >= f.expected_size(); }
@@ -179,13 +168,13 @@ BgraFrame frame_resample_region(const BgraFrame& source, uint32_t target_width, 
 
 BgraFrame frame_resize(const BgraFrame& source, uint32_t width, uint32_t height) {
     const uint32_t w = geo_capped_side(width), h = geo_capped_side(height);
-    if (w == source.width && h == source.height) return geo_copy(source);
+    if (w == source.width && h == source.height) return source;
     return frame_resample_region(source, w, h, 0, w, 0, h);
 }
 
 BgraFrame box_blur(const BgraFrame& source, uint32_t radius) {
-    if (radius == 0 || !geo_has_pixels(source)) return geo_copy(source);
-    BgraFrame work = geo_copy(source);
+    if (radius == 0 || !geo_has_pixels(source)) return source;
+    BgraFrame work = source;
     work.data.resize(work.expected_size());
     const size_t w = source.width, h = source.height;
     std::vector<uint64_t> recips(std::max(w, h) + 1, 0);
@@ -262,7 +251,7 @@ bool crop_cuts(const core::Crop& crop) {
 }
 
 BgraFrame crop_frame(const BgraFrame& source, const core::Crop& crop) {
-    if (!crop_cuts(crop)) return geo_copy(source);
+    if (!crop_cuts(crop)) return source;
     return copy_frame_region(source, crop_rect(source.width, source.height, crop));
 }
 

@@ -49,9 +49,7 @@ std::optional<AheadTaken> AheadPictures::take(double t, const PreviewSourceSize&
     wanted_ = size;
     stalled_ = false;
     const AheadPicture& p = pictures_.front();
-    // In blocks: copied as a value, a picture's bytes go one by one (a millisecond a stage picture).
-    if (p.size == size)
-        return AheadTaken{copy_frame_region(p.frame, 0, 0, p.frame.width, p.frame.height), true, p.until};
+    if (p.size == size) return AheadTaken{p.frame, true, p.until};
     if (!playing) {
         clear();
         return std::nullopt;
