@@ -23,6 +23,9 @@ namespace {
 using app::BesideEvent;
 using app::BesidePhase;
 
+// A phase as its number, which a failure prints; -1 for none.
+int n(std::optional<BesidePhase> p) { return p ? static_cast<int>(*p) : -1; }
+
 void louder(core::Project& p) { p.clips.at("c10").get_if<core::MediaClip>()->volume += 0.01; }
 
 // What the window does for each event it raises; a landing and the end of what acts come of themselves.
@@ -101,7 +104,7 @@ TEST(EditBesidePhases, EveryPhaseTakesEveryEventAsTheTableSaysOrRefusesItUnchang
             bool out = false;
             const auto at_phase = [&](app::Vexel& v) {
                 if (r.sent) raise(v, *r.sent);
-                ASSERT_EQ(v.edit->beside_phase, r.phase);
+                ASSERT_EQ(n(v.edit->beside_phase), n(r.phase));
                 out = v.edit->edit_beside.has_value();
                 const core::Project before = v.project;
                 const std::size_t waiting = v.edit->edits_after_drag.size();
@@ -113,16 +116,16 @@ TEST(EditBesidePhases, EveryPhaseTakesEveryEventAsTheTableSaysOrRefusesItUnchang
                 left = v.edit->beside_phase;
                 if (event == BesideEvent::land || event == BesideEvent::acted) return;
                 if (event == BesideEvent::act) {
-                    EXPECT_EQ(seen, next);
+                    EXPECT_EQ(n(seen), n(next));
                     if (next) return;
                 } else if (next) {
-                    EXPECT_EQ(v.edit->beside_phase, *next);
+                    EXPECT_EQ(n(v.edit->beside_phase), n(next));
                     return;
                 }
                 // Refused: what was asked waits behind what is out, and nothing else moved.
                 const bool asked = event == BesideEvent::act || event == BesideEvent::send_edit ||
                                    event == BesideEvent::send_step || event == BesideEvent::send_work;
-                EXPECT_EQ(v.edit->beside_phase, r.phase);
+                EXPECT_EQ(n(v.edit->beside_phase), n(r.phase));
                 EXPECT_EQ(v.edit->edits_after_drag.size(), waiting + (asked ? 1u : 0u));
                 EXPECT_EQ(v.edit->edit_beside ? std::optional(v.edit->edit_beside->id) : std::optional<std::uint64_t>(),
                           id);
@@ -148,7 +151,7 @@ TEST(EditBesidePhases, EveryPhaseTakesEveryEventAsTheTableSaysOrRefusesItUnchang
                 // What acted ended with its call, the table's way.
                 const auto ended = app::next_beside_phase(*left, BesideEvent::acted);
                 ASSERT_TRUE(ended);
-                EXPECT_EQ(vexel().edit->beside_phase, *ended);
+                EXPECT_EQ(n(vexel().edit->beside_phase), n(ended));
             }
             // What is out comes back the table's way until nothing is.
             BesidePhase expected = vexel().edit->beside_phase;
@@ -156,11 +159,11 @@ TEST(EditBesidePhases, EveryPhaseTakesEveryEventAsTheTableSaysOrRefusesItUnchang
             while (const auto landed = app::next_beside_phase(expected, BesideEvent::land)) expected = *landed;
             t.run_until_parked();
             if (nothing_waits) {
-                EXPECT_EQ(vexel().edit->beside_phase, expected);
+                EXPECT_EQ(n(vexel().edit->beside_phase), n(expected));
             }
 
             drain();
-            EXPECT_EQ(vexel().edit->beside_phase, BesidePhase::idle);
+            EXPECT_EQ(n(vexel().edit->beside_phase), n(BesidePhase::idle));
             EXPECT_FALSE(vexel().edit->edit_beside);
             EXPECT_TRUE(vexel().edit->edits_after_drag.empty());
         }
