@@ -303,13 +303,20 @@ std::vector<gui::AnyElement> picture_piece_elements(const std::vector<PicturePie
             const float r = std::round(s);
             return r > 0.0f ? static_cast<std::uint32_t>(std::min(r, 4294967295.0f)) : 0u;
         };
-        const media::BarSizes bars = media::cinema_bar_sizes(round_side(w), round_side(h), p.bar_amount, p.bar_kind);
+        const std::uint32_t fw = round_side(w), fh = round_side(h);
+        const media::BarSizes bars = media::cinema_bar_sizes(fw, fh, p.bar_amount, p.bar_kind);
+        // The bands stand on the w × h frame the pictures are laid on, from the box's top-left corner, as
+        // the export draws them into its frame: the box inside its border is 2 px smaller, so a band put
+        // at its bottom or right edge would cover 2 px of the picture the export shows.
         const auto bar = [] { return gui::div().absolute().bg(gui::rgb(0x000000)); };
+        const auto at = [](std::uint32_t side, std::uint32_t band) { return px(static_cast<float>(side - band)); };
         if (bars.top) out.emplace_back(bar().top(px(0)).left(px(0)).w(px(w)).h(px(static_cast<float>(bars.top))));
         if (bars.bottom)
-            out.emplace_back(bar().bottom(px(0)).left(px(0)).w(px(w)).h(px(static_cast<float>(bars.bottom))));
+            out.emplace_back(
+                bar().top(at(fh, bars.bottom)).left(px(0)).w(px(w)).h(px(static_cast<float>(bars.bottom))));
         if (bars.left) out.emplace_back(bar().top(px(0)).left(px(0)).w(px(static_cast<float>(bars.left))).h(px(h)));
-        if (bars.right) out.emplace_back(bar().top(px(0)).right(px(0)).w(px(static_cast<float>(bars.right))).h(px(h)));
+        if (bars.right)
+            out.emplace_back(bar().top(px(0)).left(at(fw, bars.right)).w(px(static_cast<float>(bars.right))).h(px(h)));
     }
     return out;
 }

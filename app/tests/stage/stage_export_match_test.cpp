@@ -624,11 +624,7 @@ std::vector<Case> corpus() {
         cases.push_back(std::move(c));
     }
     // Film bars of every ratio over a wide frame, the picture moved down in the gap they leave; and
-    // bars on a clip fading in, which fade with it. The stage lays its bands on the box inside its
-    // 1 px border, 2 px smaller than the frame, while the picture keeps the export's size: the
-    // bottom band (the right one for side bands) stands 2 px off the export's. Measured: classic
-    // 29.4, scope 29.1, 4:3 28.4 dB (2.00 and 1.85, with thinner bands, 35.3 and 35.4).
-    constexpr std::array<double, 5> kBarsOpenGap{28.4, 28.1, 0.0, 0.0, 27.4};
+    // bars on a clip fading in, which fade with it.
     const auto barred = [](core::Clip& clip, core::FilmBarRatio ratio) {
         core::ClipLook look;
         look.adjust.bars = 1.0f;
@@ -646,7 +642,6 @@ std::vector<Case> corpus() {
                              return p;
                          }});
         cases.back().name = generated_names().back().c_str();
-        cases.back().open_gap_db = kBarsOpenGap.at(r);
     }
     cases.push_back({"film bars on a clip fading in", Check::Picture, 540,
                      [barred] {

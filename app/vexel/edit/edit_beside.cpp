@@ -15,6 +15,7 @@
 #include "app/vexel/edit/replaced_project.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
+#include "app/vexel/kit/phase_table.hpp"
 #include "app/vexel/stage/playback.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/stage/stage_state.hpp"
@@ -134,24 +135,26 @@ void land_step(Vexel& v, const EditState::EditBeside& asked) {
     if (out.back ? v.history.step_undo(v.project) : v.history.step_redo(v.project)) after_undo_redo(v);
 }
 
+struct Sending;
+// Runs `event` through the service's table (below).
+bool on_event(Vexel& v, BesideEvent event, Sending* sending = nullptr, EditBack* back = nullptr);
+
+// The work on the window's own view, in the call.
+void work_here(Vexel& v, const EditState::EditBeside& asked) {
+    // The keys that waited for the work act once it is over, not from within an edit it makes: they
+    // act now unless something acts already, which they then wait for.
+    const bool acts = on_event(v, BesideEvent::act);
+    std::optional<core::ScopedIdSeed> ids;
+    if (asked.id_seed) ids.emplace(*asked.id_seed);
+    std::any found = asked.work(v);
+    ids.reset();
+    if (asked.then) asked.then(v, found);
+    if (acts) (void)on_event(v, BesideEvent::acted);
+}
+
 // The edit on the UI thread, as edit_with_undo makes it. A drag is ended by the caller: the keys that
 // waited for this edit must not act before it.
 void edit_here(Vexel& v, const EditState::EditBeside& asked) {
-    if (asked.step) {
-        land_step(v, asked);
-        return;
-    }
-    if (asked.work) {
-        // The keys that waited for the work act once it is over, not from within an edit it makes.
-        const bool running = std::exchange(v.edit->running_edits_after_drag, true);
-        std::optional<core::ScopedIdSeed> ids;
-        if (asked.id_seed) ids.emplace(*asked.id_seed);
-        std::any found = asked.work(v);
-        ids.reset();
-        if (asked.then) asked.then(v, found);
-        v.edit->running_edits_after_drag = running;
-        return;
-    }
     std::any found;
     {
         std::optional<core::ScopedIdSeed> ids;
@@ -218,33 +221,9 @@ void take_view(Vexel& v, ViewBeside& out) {
     let_go(v, std::move(gone));
 }
 
-// The result that came back, taken on the UI thread. The keys pressed meanwhile act on what it left.
+// The edit that came back, taken on the UI thread. The keys pressed meanwhile act on what it left.
 void land_edit(Vexel& v, EditBack back) {
-    if (!v.edit->edit_beside || v.edit->edit_beside->id != back.id) {
-        // Made on the UI thread already.
-        if (back.worked) let_go(v, LetGo{std::move(back.worked->project), std::move(back.index), {}});
-        let_go_of_view(v, std::move(back.view));
-        return;
-    }
     auto asked = take_edit_beside(v);
-    if (asked->work) {
-        if (!back.view || v.project_revision != back.revision || changed_since(v.project, asked->from)) {
-            edit_here(v, *asked);
-        } else {
-            take_view(v, *back.view);
-            if (asked->then) asked->then(v, back.found);
-        }
-        let_go_of_view(v, std::move(back.view));
-        let_go(v, LetGo{std::move(asked->from), nullptr, {}});
-        run_edits_after_drag(v);
-        return;
-    }
-    if (asked->step) {
-        land_step(v, *asked);
-        let_go(v, LetGo{std::move(asked->from), nullptr, {}});
-        run_edits_after_drag(v);
-        return;
-    }
     // The view's project changed meanwhile (a change that counts, not the view autosave writes in): the
     // edit acts on it as it is now.
     if (!back.worked || v.project_revision != back.revision || changed_since(v.project, asked->from)) {
@@ -265,14 +244,145 @@ void land_edit(Vexel& v, EditBack back) {
     run_edits_after_drag(v);
 }
 
+// The step that came back (its worker's record), taken on the UI thread.
+void land_step_back(Vexel& v) {
+    auto asked = take_edit_beside(v);
+    land_step(v, *asked);
+    let_go(v, LetGo{std::move(asked->from), nullptr, {}});
+    run_edits_after_drag(v);
+}
+
+// The work's view that came back, taken whole, or the work made on the window's view when the project
+// changed meanwhile or the work failed.
+void land_work(Vexel& v, EditBack back) {
+    auto asked = take_edit_beside(v);
+    if (!back.view || v.project_revision != back.revision || changed_since(v.project, asked->from)) {
+        work_here(v, *asked);
+    } else {
+        take_view(v, *back.view);
+        if (asked->then) asked->then(v, back.found);
+    }
+    let_go_of_view(v, std::move(back.view));
+    let_go(v, LetGo{std::move(asked->from), nullptr, {}});
+    run_edits_after_drag(v);
+}
+
+// What came back is taken on the UI thread: the one out goes through the table, and what the table does
+// not take (made on the UI thread already) is let go of.
+void take_back(Vexel& v, EditBack back) {
+    if (v.edit->edit_beside && v.edit->edit_beside->id == back.id && on_event(v, BesideEvent::land, nullptr, &back))
+        return;
+    if (back.worked) let_go(v, LetGo{std::move(back.worked->project), std::move(back.index), {}});
+    let_go_of_view(v, std::move(back.view));
+}
+
 gui::Task<void> edit_beside_task(gui::WeakEntity<Vexel> weak, gui::App& app, std::function<EditBack()> job) {
     // Named locals only: g++ 12 mishandles co_await inside a larger expression.
     auto work = app.background().spawn(std::move(job));
     EditBack back = co_await work;
-    (void)with_vexel(app, weak, [&](Vexel& v) { land_edit(v, std::move(back)); });
+    (void)with_vexel(app, weak, [&](Vexel& v) { take_back(v, std::move(back)); });
 }
 
+// What a send hands the table: what was asked, held in the view until it lands, and the job worked out
+// beside the window.
+struct Sending {
+    EditState::EditBeside asked;
+    std::function<EditBack()> job;
+};
+
+void send(Vexel& v, Sending sending) {
+    v.edit->edit_beside = std::move(sending.asked);
+    v.edit->edit_beside->task =
+        v.services.app->foreground().spawn(edit_beside_task(v.services.self, *v.services.app, std::move(sending.job)));
+}
+
+enum class BesideAction : std::uint8_t {
+    none,       // the phase alone changes
+    send,       // hold what was asked and send its job beside the window
+    land_edit,  // take the edit that came back (made here when the project changed meanwhile)
+    land_step,  // take the step that came back
+    land_work,  // take the work's view that came back
+    edit_here,  // make the edit out on the UI thread now
+    step_here,  // make the step out there now, once its worker is done with it
+    work_here,  // make the work out on the window's view now
+};
+
+std::optional<PhaseMove<BesidePhase, BesideAction>> transition(BesidePhase phase, BesideEvent event) {
+    using P = BesidePhase;
+    using A = BesideAction;
+    constexpr std::nullopt_t no = std::nullopt;
+    constexpr auto go = phase_go<P, A>;
+    constexpr std::size_t phases = static_cast<std::size_t>(P::acting_work_out) + 1;
+    constexpr std::size_t events = static_cast<std::size_t>(BesideEvent::acted) + 1;
+    // One thing is out at a time, and only what is out comes back or is made now; the waiting edits act
+    // only while nothing acts or is out, and what they send keeps them acting until they end.
+    // clang-format off
+    static constexpr std::optional<PhaseMove<P, A>> table[phases][events] = {
+        //                    send_edit                       send_step                       send_work
+        //                    land                            finish                          act                     acted
+        /* idle */            {go(P::edit_out, A::send),      go(P::step_out, A::send),       go(P::work_out, A::send),
+                               no,                            no,                             go(P::acting, A::none), no},
+        /* acting */          {go(P::acting_edit_out, A::send), go(P::acting_step_out, A::send), go(P::acting_work_out, A::send),
+                               no,                            no,                             no,                     go(P::idle, A::none)},
+        /* edit_out */        {no,                            no,                             no,
+                               go(P::idle, A::land_edit),     go(P::idle, A::edit_here),      no,                     no},
+        /* step_out */        {no,                            no,                             no,
+                               go(P::idle, A::land_step),     go(P::idle, A::step_here),      no,                     no},
+        /* work_out */        {no,                            no,                             no,
+                               go(P::idle, A::land_work),     go(P::idle, A::work_here),      no,                     no},
+        /* acting_edit_out */ {no,                            no,                             no,
+                               go(P::acting, A::land_edit),   go(P::acting, A::edit_here),    no,                     go(P::edit_out, A::none)},
+        /* acting_step_out */ {no,                            no,                             no,
+                               go(P::acting, A::land_step),   go(P::acting, A::step_here),    no,                     go(P::step_out, A::none)},
+        /* acting_work_out */ {no,                            no,                             no,
+                               go(P::acting, A::land_work),   go(P::acting, A::work_here),    no,                     go(P::work_out, A::none)},
+    };
+    // clang-format on
+    return phase_move(table, phase, event);
+}
+
+// Runs `event` through the table: false where the phase refuses it, which leaves everything as it was.
+// A send hands what it asks for, a landing what came back.
+bool on_event(Vexel& v, BesideEvent event, Sending* sending, EditBack* back) {
+    const auto t = transition(v.edit->beside_phase, event);
+    if (!t) return false;
+    v.edit->beside_phase = t->next;
+    using A = BesideAction;
+    switch (t->action) {
+    case A::none: break;
+    case A::send: send(v, std::move(*sending)); break;
+    case A::land_edit: land_edit(v, std::move(*back)); break;
+    case A::land_step: land_step_back(v); break;
+    case A::land_work: land_work(v, std::move(*back)); break;
+    case A::edit_here: {
+        const auto asked = take_edit_beside(v);
+        edit_here(v, *asked);
+        break;
+    }
+    case A::step_here: {
+        const auto asked = take_edit_beside(v);
+        land_step(v, *asked);
+        break;
+    }
+    case A::work_here: {
+        const auto asked = take_edit_beside(v);
+        work_here(v, *asked);
+        break;
+    }
+    }
+    return true;
+}
+
+// The table takes no send while something is out: what is asked for then waits behind it.
+bool takes_send(const Vexel& v, BesideEvent send) { return next_beside_phase(v.edit->beside_phase, send).has_value(); }
+
 }  // namespace edit_beside_detail
+
+std::optional<BesidePhase> next_beside_phase(BesidePhase phase, BesideEvent event) {
+    const auto t = edit_beside_detail::transition(phase, event);
+    if (!t) return std::nullopt;
+    return t->next;
+}
 
 void edit_after_drag(Vexel& v, const std::function<void(Vexel&)>& edit) {
     if (v.edit->edit_beside) {
@@ -300,19 +410,17 @@ void edit_next(Vexel& v, std::function<void(Vexel&)> edit) {
 }
 
 void run_edits_after_drag(Vexel& v) {
-    // Called again from within one of them (the hook that ends what is under way before its edit): the
-    // ones after it come after it, also when it is sent beside the window.
-    if (v.edit->in_edit || v.edit->running_edits_after_drag) return;
+    // Called again from within one of them (the hook that ends what is under way before its edit), the
+    // table takes no second act: the ones after it come after it, also when it is sent beside the window.
+    // Nor does it take one while something is out, which they wait for.
+    if (v.edit->in_edit || !edit_beside_detail::on_event(v, BesideEvent::act)) return;
+    struct Acting {
+        Vexel& v;
+        ~Acting() { (void)edit_beside_detail::on_event(v, BesideEvent::acted); }
+    } acting{v};
     auto& waiting = v.edit->edits_after_drag;
-    struct Running {
-        bool& flag;
-        explicit Running(bool& f) : flag(f) { flag = true; }
-        ~Running() { flag = false; }
-        Running(const Running&) = delete;
-        Running& operator=(const Running&) = delete;
-    } running(v.edit->running_edits_after_drag);
     // One at a time: an edit sent beside the window holds those after it until it lands.
-    while (!waiting.empty() && !v.timeline->clip_drag && !v.edit->edit_beside) {
+    while (!waiting.empty() && !v.timeline->clip_drag && v.edit->beside_phase == BesidePhase::acting) {
         const std::function<void(Vexel&)> edit = std::move(waiting.front());
         waiting.erase(waiting.begin());
         edit(v);
@@ -343,7 +451,7 @@ void edit_beside_found(Vexel& v, std::function<std::any(core::Project&)> edit,
                        std::function<void(Vexel&, std::any&)> then) {
     using namespace edit_beside_detail;
     const auto wait = [&] {
-        if (!v.edit->edit_beside) return false;
+        if (takes_send(v, BesideEvent::send_edit)) return false;
         v.edit->edits_after_drag.push_back(
             [edit = std::move(edit), then = std::move(then)](Vexel& x) { edit_beside_found(x, edit, then); });
         return true;
@@ -395,17 +503,17 @@ void edit_beside_found(Vexel& v, std::function<std::any(core::Project&)> edit,
         asked.reset();
         return back;
     };
-    v.edit->edit_beside =
-        EditState::EditBeside{id, std::move(edit), std::move(then), std::nullopt, v.project, nullptr, id_seed};
-    v.edit->edit_beside->task = v.services.app->foreground().spawn(
-        edit_beside_task(v.services.self, *v.services.app, std::function<EditBack()>(std::move(job))));
+    Sending sending{
+        EditState::EditBeside{id, std::move(edit), std::move(then), std::nullopt, v.project, nullptr, id_seed},
+        std::function<EditBack()>(std::move(job))};
+    (void)on_event(v, BesideEvent::send_edit, &sending);
 }
 
 void work_beside(Vexel& v, std::function<void(const Vexel&, Vexel&)> prepare, std::function<std::any(Vexel&)> work,
                  std::function<void(Vexel&, std::any&)> then) {
     using namespace edit_beside_detail;
     const auto wait = [&] {
-        if (!v.edit->edit_beside) return false;
+        if (takes_send(v, BesideEvent::send_work)) return false;
         v.edit->edits_after_drag.push_back([prepare = std::move(prepare), work = std::move(work),
                                             then = std::move(then)](Vexel& x) { work_beside(x, prepare, work, then); });
         return true;
@@ -464,10 +572,10 @@ void work_beside(Vexel& v, std::function<void(const Vexel&, Vexel&)> prepare, st
         out.reset();
         return back;
     };
-    v.edit->edit_beside =
-        EditState::EditBeside{id, {}, std::move(then), std::nullopt, v.project, nullptr, id_seed, std::move(work)};
-    v.edit->edit_beside->task = v.services.app->foreground().spawn(
-        edit_beside_task(v.services.self, *v.services.app, std::function<EditBack()>(std::move(job))));
+    Sending sending{
+        EditState::EditBeside{id, {}, std::move(then), std::nullopt, v.project, nullptr, id_seed, std::move(work)},
+        std::function<EditBack()>(std::move(job))};
+    (void)on_event(v, BesideEvent::send_work, &sending);
 }
 
 void let_go_of_project_beside(Vexel& v, core::Project project) {
@@ -509,17 +617,14 @@ void edit_unlocked_targets_beside(Vexel& v,
     });
 }
 
-void finish_edit_beside(Vexel& v) {
-    const auto asked = edit_beside_detail::take_edit_beside(v);
-    if (asked) edit_beside_detail::edit_here(v, *asked);
-}
+void finish_edit_beside(Vexel& v) { (void)edit_beside_detail::on_event(v, BesideEvent::finish); }
 
 namespace {
 
 void step_key(Vexel& v, bool back) {
     using namespace edit_beside_detail;
     const auto wait = [&] {
-        if (!v.edit->edit_beside) return false;
+        if (takes_send(v, BesideEvent::send_step)) return false;
         v.edit->edits_after_drag.push_back([back](Vexel& x) { step_key(x, back); });
         return true;
     };
@@ -566,9 +671,9 @@ void step_key(Vexel& v, bool back) {
         out->ended.notify_all();
         return EditBack{id, out->revision, std::nullopt, nullptr};
     };
-    v.edit->edit_beside = EditState::EditBeside{v.edit->edits_beside, {}, {}, std::nullopt, v.project, out};
-    v.edit->edit_beside->task = v.services.app->foreground().spawn(
-        edit_beside_task(v.services.self, *v.services.app, std::function<EditBack()>(std::move(job))));
+    Sending sending{EditState::EditBeside{v.edit->edits_beside, {}, {}, std::nullopt, v.project, out},
+                    std::function<EditBack()>(std::move(job))};
+    (void)on_event(v, BesideEvent::send_step, &sending);
 }
 
 }  // namespace

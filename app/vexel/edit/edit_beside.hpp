@@ -4,8 +4,10 @@
 // waits behind the clip drag reaches it through EditState's `release_drag`.
 #include <any>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,15 @@
 namespace app {
 
 struct Vexel;
+enum class BesidePhase : std::uint8_t;  // edit_state.hpp
+
+// What happens to the service: an edit, an Undo or Redo step, or work sent beside the window; what was
+// sent came back; it is made now on the UI thread (finish_edit_beside); the waiting edits begin to act,
+// and they end.
+enum class BesideEvent : std::uint8_t { send_edit, send_step, send_work, land, finish, act, acted };
+// The phase `event` takes the service in `phase` to; none where the phase refuses it, which leaves the
+// service, its waiting edits and the project as they were (a send refused waits behind what is out).
+[[nodiscard]] std::optional<BesidePhase> next_beside_phase(BesidePhase phase, BesideEvent event);
 
 // A key's edit (Delete, Undo, a clip command) with whatever drag is under way ended first. A moved drag
 // ends as a release does, and the edit acts once it has; the window goes on answering meanwhile.

@@ -69,6 +69,20 @@ struct PendingRename {
     float y = 0.0f;
 };
 
+// Where the service that works edits out beside the window is; edit_beside.cpp's table says what each
+// event does in each phase. An edit, a step or work is out beside the window in exactly the `*_out`
+// phases, and what is asked for meanwhile waits behind it (edits_after_drag).
+enum class BesidePhase : std::uint8_t {
+    idle,             // nothing out, and no waiting edit acting
+    acting,           // a waiting edit (or work made on the window's view) acts: those after it wait for it
+    edit_out,         // an edit is worked out beside the window (edit_beside)
+    step_out,         // an Undo or Redo step (undo_key_pressed)
+    work_out,         // work on a view of its own (work_beside)
+    acting_edit_out,  // as the three above, sent by what acts, which has not ended yet
+    acting_step_out,
+    acting_work_out,
+};
+
 struct EditState {
     std::optional<std::string> pending_notice;  // shown on the status line at the next render
     std::optional<SelectedGap> selected_gap;
@@ -117,9 +131,9 @@ struct EditState {
     // Keys' edits pressed while a drag was ending beside the window, or while an edit was worked out
     // beside it, in order: they act once it has landed.
     std::vector<std::function<void(Vexel&)>> edits_after_drag;
-    bool running_edits_after_drag = false;  // one of them is acting now: those after it wait for it
-    // An edit of a large project worked out beside the window (edit_beside): the project shown stays the
-    // one it was asked from until the result lands.
+    BesidePhase beside_phase = BesidePhase::idle;
+    // An edit of a large project worked out beside the window (edit_beside), held in the `*_out` phases:
+    // the project shown stays the one it was asked from until the result lands.
     struct EditBeside {
         std::uint64_t id = 0;
         // The edit gives back what it found out (the ids it made), which `then` gets from the run that landed.

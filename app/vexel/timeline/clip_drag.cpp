@@ -17,6 +17,7 @@
 #include "app/vexel/edit/replaced_project.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
+#include "app/vexel/kit/phase_table.hpp"
 #include "app/vexel/stage/playback.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/stage/stage_state.hpp"
@@ -703,20 +704,16 @@ enum class DragAction : std::uint8_t {
     put_back,  // the press-time project back
 };
 
-struct DragTransition {
-    DragPhase next;
-    DragAction action;
-};
-
-std::optional<DragTransition> transition(DragPhase phase, DragEvent event) {
+std::optional<PhaseMove<DragPhase, DragAction>> transition(DragPhase phase, DragEvent event) {
     using P = DragPhase;
     using A = DragAction;
-    constexpr std::optional<DragTransition> no = std::nullopt;
-    constexpr auto go = [](P next, A action) { return std::optional<DragTransition>{{next, action}}; };
+    constexpr std::nullopt_t no = std::nullopt;
+    constexpr auto go = phase_go<P, A>;
     constexpr std::size_t events = static_cast<std::size_t>(DragEvent::end_back) + 1;
     // Only a phase with a job out takes what comes back; a drag let go of takes no move and no Escape.
     // clang-format off
-    static constexpr std::optional<DragTransition> table[static_cast<std::size_t>(P::over)][events] = {
+    // The ended phase has no row: no drag is held there.
+    static constexpr std::optional<PhaseMove<P, A>> table[static_cast<std::size_t>(P::over)][events] = {
         //                  move                      step_back                     release
         //                  finish                    cancel                        end_back
         /* pressed */       {go(P::stepping, A::ask), no,                           go(P::over, A::click),
@@ -735,8 +732,7 @@ std::optional<DragTransition> transition(DragPhase phase, DragEvent event) {
                              go(P::over, A::end_here), no,                          go(P::over, A::commit)},
     };
     // clang-format on
-    if (phase == P::over) return no;
-    return table[static_cast<std::size_t>(phase)][static_cast<std::size_t>(event)];
+    return phase_move(table, phase, event);
 }
 
 // Runs `event` through the table. None when the drag's phase refuses it (or there is no drag); else
