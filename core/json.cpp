@@ -1164,12 +1164,6 @@ void json_append_double(std::string& out, double d) {
     out.append(eb, er.ptr);
 }
 
-std::string json_double_text(double d) {
-    std::string s;
-    json_append_double(s, d);
-    return s;
-}
-
 void json_append_string(std::string& out, std::string_view s) {
     static constexpr char hex[] = "0123456789abcdef";
     out += '"';

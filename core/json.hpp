@@ -462,7 +462,6 @@ template <class F>
 // The double form: "null" when not finite, "0.0"/"-0.0", shortest round-trip digits, positional
 // for decimal exponents -5..15 (whole numbers with ".0"), else d.ddde±X.
 void json_append_double(std::string& out, double d);
-[[nodiscard]] std::string json_double_text(double d);
 // The text form: quoted with the escapes \" \\ \b \t \n \f \r and \u00xx (lower-case hex) below
 // U+0020; everything else, "/" and non-ASCII included, as its bytes.
 void json_append_string(std::string& out, std::string_view s);

@@ -12,6 +12,13 @@
 namespace core {
 namespace {
 
+// A number as the document writer writes it.
+std::string double_text(double d) {
+    std::string out;
+    json_append_double(out, d);
+    return out;
+}
+
 TEST(JsonText, DoubleForm) {
     const double inf = std::numeric_limits<double>::infinity();
     struct Case {
@@ -40,7 +47,7 @@ TEST(JsonText, DoubleForm) {
         {inf, "null"},
         {-inf, "null"},
     };
-    for (const auto& c : cases) EXPECT_EQ(json_double_text(c.value), c.text) << c.text;
+    for (const auto& c : cases) EXPECT_EQ(double_text(c.value), c.text) << c.text;
 }
 
 TEST(JsonText, DoubleFormReadsBackToTheSameBits) {
@@ -48,10 +55,10 @@ TEST(JsonText, DoubleFormReadsBackToTheSameBits) {
     for (int i = 0; i < 20000; ++i) {
         const double d = std::bit_cast<double>(gen());
         if (!std::isfinite(d)) continue;
-        auto v = json_from_str(json_double_text(d));
-        ASSERT_TRUE(v.has_value()) << json_double_text(d);
+        auto v = json_from_str(double_text(d));
+        ASSERT_TRUE(v.has_value()) << double_text(d);
         ASSERT_TRUE(v->is_float());
-        EXPECT_EQ(std::bit_cast<std::uint64_t>(v->as_float()), std::bit_cast<std::uint64_t>(d)) << json_double_text(d);
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(v->as_float()), std::bit_cast<std::uint64_t>(d)) << double_text(d);
     }
 }
 

@@ -122,6 +122,136 @@ std::optional<EncoderMemoryCaps> encoder_memory_caps(uint32_t width, uint32_t he
     return EncoderMemoryCaps{2, int(std::clamp(48'000'000.0 / pixels, 3.0, 10.0))};
 }
 
+namespace {
+
+// What every attempt at opening the video encoder shares.
+struct EncoderSettings {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    uint32_t num = 1;
+    uint32_t den = 1;
+    uint8_t codec = 0;
+    std::optional<uint64_t> bitrate;
+    uint32_t keyframe_interval = 1;
+    std::optional<int> quantizer;
+};
+
+void set_encoder_context(AVCodecContext& ctx, const AVFormatContext& output, const AVCodec* found,
+                         const EncoderSettings& s) {
+    ctx.width = int(s.width);
+    ctx.height = int(s.height);
+    ctx.pix_fmt = encoder_pick_format(found, s.codec);
+    ctx.time_base = AVRational{int(s.den), int(s.num)};
+    ctx.framerate = AVRational{int(s.num), int(s.den)};
+    ctx.gop_size = int(std::max<uint32_t>(s.keyframe_interval, 1));
+    ctx.color_primaries = AVCOL_PRI_BT709;
+    ctx.color_trc = AVCOL_TRC_BT709;
+    ctx.colorspace = AVCOL_SPC_BT709;
+    ctx.color_range = AVCOL_RANGE_MPEG;
+    if (output.oformat->flags & AVFMT_GLOBALHEADER) ctx.flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    // FFmpeg's library default is one thread; the export encoder uses every core.
+    ctx.thread_count = 0;
+    if (s.bitrate) {
+        ctx.bit_rate = int64_t(std::min<uint64_t>(*s.bitrate, uint64_t(INT64_MAX)));
+    } else {
+        const double whole_fps = std::ceil(double(s.num) / double(s.den));
+        double b = whole_fps * double(s.width) * double(s.height) * 12'000'000.0 / 62'208'000.0;
+        const uint64_t base = uint64_t(std::clamp(b, 2'000'000.0, 60'000'000.0));
+        ctx.bit_rate = int64_t(s.codec == kCodecHevc ? base * 6 / 10 : base);
+    }
+}
+
+// The private options of one encoder; may lower the context's thread count for very large pictures.
+AVDictionary* encoder_options(AVCodecContext& ctx, std::string_view name, const EncoderSettings& s,
+                              EncoderAttempt attempt) {
+    AVDictionary* raw = nullptr;
+    if (name == "libx264") av_dict_set(&raw, "preset", "fast", 0);
+    // A constant quantizer (the software encoders only): every frame at one step, the frame types'
+    // own offsets kept, as the rate control would set them where it holds that step.
+    std::string x265_params;
+    if (s.quantizer && name == "libx264") av_dict_set_int(&raw, "qp", *s.quantizer, 0);
+    if (s.quantizer && name == "libx265") x265_params = fmt::format("qp={}", *s.quantizer);
+    // Very large pictures: the encoder's own frame queue is held short, so the export's memory
+    // stays bounded whatever the frame shape.
+    if (const auto caps = encoder_memory_caps(s.width, s.height); caps && (name == "libx264" || name == "libx265")) {
+        ctx.thread_count = caps->threads;
+        if (name == "libx264") {
+            av_dict_set_int(&raw, "rc-lookahead", caps->lookahead, 0);
+        } else {
+            x265_params += fmt::format("{}rc-lookahead={}:frame-threads={}", x265_params.empty() ? "" : ":",
+                                       caps->lookahead, caps->threads);
+        }
+    }
+    if (!x265_params.empty()) av_dict_set(&raw, "x265-params", x265_params.c_str(), 0);
+    if (attempt.hw_encoding) av_dict_set(&raw, "hw_encoding", "1", 0);
+    if (attempt.cbr) av_dict_set(&raw, "rate_control", "cbr", 0);
+    if (s.codec == kCodecProRes) {
+        av_dict_set(&raw, "profile", "2", 0);
+        av_dict_set(&raw, "vendor", "apl0", 0);
+    }
+    return raw;
+}
+
+// One encoder opened one way; on failure, FFmpeg's error code.
+std::expected<CodecPtr, int> try_encoder_attempt(const AVFormatContext& output, std::string_view name,
+                                                 const AVCodec* found, EncoderAttempt attempt,
+                                                 const EncoderSettings& s) {
+    CodecPtr ctx(avcodec_alloc_context3(found));
+    if (!ctx) return std::unexpected(AVERROR(ENOMEM));
+    set_encoder_context(*ctx, output, found, s);
+    std::unique_ptr<AVDictionary, DictFreer> opts(encoder_options(*ctx, name, s, attempt));
+    AVDictionary* pass = opts.release();
+    const int rc = avcodec_open2(ctx.get(), found, &pass);
+    av_dict_free(&pass);
+    if (rc < 0) return std::unexpected(rc);
+    return ctx;
+}
+
+// The ways one candidate is tried, in order; none when it is not to be tried at all.
+std::vector<EncoderAttempt> encoder_attempts(std::string_view name, uint8_t codec,
+                                             const std::optional<std::string>& preferred) {
+    const bool mf = is_media_foundation_encoder(name);
+    const bool software = is_software_encoder(name);
+    std::vector<EncoderAttempt> attempts;
+    if (preferred) {
+        attempts.push_back({mf, mf});
+    } else if (codec == kCodecH264 && mf) {
+        if (gpu_encoding_enabled() && probe_encoder(std::string(name))) attempts.push_back({true, true});
+        attempts.push_back({false, true});
+    } else if (codec == kCodecH264 && !software) {
+        if (!gpu_encoding_enabled() || !probe_encoder(std::string(name))) return {};
+        attempts.push_back({false, false});
+    } else {
+        attempts.push_back({false, mf});
+    }
+    return attempts;
+}
+
+struct OpenedEncoder {
+    CodecPtr ctx;
+    std::string name;
+    EncoderAttempt attempt;
+};
+
+// The first candidate that opens, or the last error FFmpeg gave.
+std::expected<OpenedEncoder, int> open_first_candidate(const AVFormatContext& output, const EncoderSettings& s,
+                                                       const std::optional<std::string>& preferred) {
+    int last_error = AVERROR_ENCODER_NOT_FOUND;
+    for (std::string_view name : encoder_candidates(s.codec)) {
+        if (preferred && *preferred != name) continue;
+        const AVCodec* found = avcodec_find_encoder_by_name(std::string(name).c_str());
+        if (!found) continue;
+        for (EncoderAttempt a : encoder_attempts(name, s.codec, preferred)) {
+            auto ctx = try_encoder_attempt(output, name, found, a, s);
+            if (ctx) return OpenedEncoder{std::move(*ctx), std::string(name), a};
+            last_error = ctx.error();
+        }
+    }
+    return std::unexpected(last_error);
+}
+
+}  // namespace
+
 MediaResult<VideoOutput> open_video_encoder(AVFormatContext* output, uint32_t width, uint32_t height, uint32_t fps_num,
                                             uint32_t fps_den, uint8_t codec, std::optional<uint64_t> bitrate,
                                             uint32_t keyframe_interval, std::optional<std::string> preferred,
@@ -129,110 +259,12 @@ MediaResult<VideoOutput> open_video_encoder(AVFormatContext* output, uint32_t wi
     if (auto ready = ffmpeg_init_once(); !ready) return std::unexpected(ready.error());
     const uint32_t den = std::max<uint32_t>(fps_den, 1);
     const uint32_t num = std::max<uint32_t>(fps_num, 1);
-    int last_error = AVERROR_ENCODER_NOT_FOUND;
-    CodecPtr opened;
-    std::string opened_name;
-    EncoderAttempt opened_attempt;
-
-    auto try_attempt = [&](std::string_view name, const AVCodec* found, EncoderAttempt attempt) -> bool {
-        CodecPtr ctx(avcodec_alloc_context3(found));
-        if (!ctx) {
-            last_error = AVERROR(ENOMEM);
-            return false;
-        }
-        ctx->width = int(width);
-        ctx->height = int(height);
-        ctx->pix_fmt = encoder_pick_format(found, codec);
-        ctx->time_base = AVRational{int(den), int(num)};
-        ctx->framerate = AVRational{int(num), int(den)};
-        ctx->gop_size = int(std::max<uint32_t>(keyframe_interval, 1));
-        ctx->color_primaries = AVCOL_PRI_BT709;
-        ctx->color_trc = AVCOL_TRC_BT709;
-        ctx->colorspace = AVCOL_SPC_BT709;
-        ctx->color_range = AVCOL_RANGE_MPEG;
-        if (output->oformat->flags & AVFMT_GLOBALHEADER) ctx->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-        // FFmpeg's library default is one thread; the export encoder uses every core.
-        ctx->thread_count = 0;
-        if (bitrate) {
-            ctx->bit_rate = int64_t(std::min<uint64_t>(*bitrate, uint64_t(INT64_MAX)));
-        } else {
-            const double whole_fps = std::ceil(double(num) / double(den));
-            double b = whole_fps * double(width) * double(height) * 12'000'000.0 / 62'208'000.0;
-            const uint64_t base = uint64_t(std::clamp(b, 2'000'000.0, 60'000'000.0));
-            ctx->bit_rate = int64_t(codec == kCodecHevc ? base * 6 / 10 : base);
-        }
-        AVDictionary* raw = nullptr;
-        if (name == "libx264") av_dict_set(&raw, "preset", "fast", 0);
-        // A constant quantizer (the software encoders only): every frame at one step, the frame types'
-        // own offsets kept, as the rate control would set them where it holds that step.
-        std::string x265_params;
-        if (quantizer && name == "libx264") av_dict_set_int(&raw, "qp", *quantizer, 0);
-        if (quantizer && name == "libx265") x265_params = fmt::format("qp={}", *quantizer);
-        // Very large pictures: the encoder's own frame queue is held short, so the export's memory
-        // stays bounded whatever the frame shape.
-        if (const auto caps = encoder_memory_caps(width, height); caps && (name == "libx264" || name == "libx265")) {
-            ctx->thread_count = caps->threads;
-            if (name == "libx264") {
-                av_dict_set_int(&raw, "rc-lookahead", caps->lookahead, 0);
-            } else {
-                x265_params += fmt::format("{}rc-lookahead={}:frame-threads={}", x265_params.empty() ? "" : ":",
-                                           caps->lookahead, caps->threads);
-            }
-        }
-        if (!x265_params.empty()) av_dict_set(&raw, "x265-params", x265_params.c_str(), 0);
-        if (attempt.hw_encoding) av_dict_set(&raw, "hw_encoding", "1", 0);
-        if (attempt.cbr) av_dict_set(&raw, "rate_control", "cbr", 0);
-        if (codec == kCodecProRes) {
-            av_dict_set(&raw, "profile", "2", 0);
-            av_dict_set(&raw, "vendor", "apl0", 0);
-        }
-        std::unique_ptr<AVDictionary, DictFreer> opts(raw);
-        AVDictionary* pass = opts.release();
-        const int rc = avcodec_open2(ctx.get(), found, &pass);
-        av_dict_free(&pass);
-        if (rc < 0) {
-            last_error = rc;
-            return false;
-        }
-        opened = std::move(ctx);
-        opened_name = std::string(name);
-        opened_attempt = attempt;
-        return true;
-    };
-
-    for (std::string_view name : encoder_candidates(codec)) {
-        const bool mf = is_media_foundation_encoder(name);
-        const bool software = is_software_encoder(name);
-        std::vector<EncoderAttempt> attempts;
-        const AVCodec* found = nullptr;
-        if (preferred) {
-            if (*preferred != name) continue;
-            found = avcodec_find_encoder_by_name(std::string(name).c_str());
-            if (!found) continue;
-            attempts.push_back({mf, mf});
-        } else {
-            found = avcodec_find_encoder_by_name(std::string(name).c_str());
-            if (!found) continue;
-            if (codec == kCodecH264 && mf) {
-                if (gpu_encoding_enabled() && probe_encoder(std::string(name))) attempts.push_back({true, true});
-                attempts.push_back({false, true});
-            } else if (codec == kCodecH264 && !software) {
-                if (!gpu_encoding_enabled() || !probe_encoder(std::string(name))) continue;
-                attempts.push_back({false, false});
-            } else {
-                attempts.push_back({false, mf});
-            }
-        }
-        bool done = false;
-        for (EncoderAttempt a : attempts) {
-            if (try_attempt(name, found, a)) {
-                done = true;
-                break;
-            }
-        }
-        if (done) break;
-    }
-    if (!opened) return fail(last_error);
+    const EncoderSettings settings{width, height, num, den, codec, bitrate, keyframe_interval, quantizer};
+    auto first = open_first_candidate(*output, settings, preferred);
+    if (!first) return fail(first.error());
+    CodecPtr opened = std::move(first->ctx);
+    const std::string opened_name = std::move(first->name);
+    const EncoderAttempt opened_attempt = first->attempt;
 
     AVStream* stream = avformat_new_stream(output, nullptr);
     if (!stream) return fail(AVERROR_UNKNOWN);

@@ -210,33 +210,89 @@ std::optional<MixSource> clip_mix_source(const core::Project& project, const cor
     return mix_source_in(context, project, clip, clean_cache);
 }
 
-std::vector<MixSource> build_mix_sources(const core::Project& whole, const std::filesystem::path& clean_cache) {
-    // Compound clips are heard as their content.
-    const core::FlatProject flat = core::flatten_compounds(whole);
-    const core::Project& project = flat.get();
-    // The sound under transitions: the clip before a cut either runs on under the incoming clip (a
-    // tail source) or dips out in 12 ms; the incoming clip rises over the transition.
-    const double frame = 1.0 / core::effective_fps(project);
-    std::map<std::string, JoinRamp, std::less<>> rising, falling;
-    std::vector<MixSource> out;
-    MixContext context(project);
-    // Enabled media clips of each track by end time, with their place in clip order: the clip before a
-    // transition is found by a range lookup, not a scan of every clip.
-    struct Ending {
-        std::size_t order;
-        const core::MediaClip* clip;
-    };
-    std::map<std::string_view, std::multimap<double, Ending>> ends_by_track;
-    {
-        std::size_t order = 0;
-        for (const auto& [nid, nclip] : project.clips) {
-            const auto* n = nclip.get_if<core::MediaClip>();
-            ++order;
-            if (n == nullptr || builder_extra_true(n->extra, "disabled")) continue;
-            const double end = n->start + n->duration;
-            if (std::isfinite(end)) ends_by_track[n->track_id].emplace(end, Ending{order, n});
+namespace {
+
+// Enabled media clips of each track by end time, with their place in clip order: the clip before a
+// transition is found by a range lookup, not a scan of every clip.
+struct Ending {
+    std::size_t order;
+    const core::MediaClip* clip;
+};
+using EndsByTrack = std::map<std::string_view, std::multimap<double, Ending>>;
+
+EndsByTrack clip_ends_by_track(const core::Project& project) {
+    EndsByTrack ends_by_track;
+    std::size_t order = 0;
+    for (const auto& [nid, nclip] : project.clips) {
+        const auto* n = nclip.get_if<core::MediaClip>();
+        ++order;
+        if (n == nullptr || builder_extra_true(n->extra, "disabled")) continue;
+        const double end = n->start + n->duration;
+        if (std::isfinite(end)) ends_by_track[n->track_id].emplace(end, Ending{order, n});
+    }
+    return ends_by_track;
+}
+
+// The first clip in clip order on the same track ending within a frame of this one's start.
+const core::MediaClip* clip_before(const EndsByTrack& ends_by_track, std::string_view uid, const core::MediaClip& u,
+                                   double frame) {
+    const core::MediaClip* before = nullptr;
+    if (const auto track_ends = ends_by_track.find(u.track_id); track_ends != ends_by_track.end()) {
+        std::size_t first = SIZE_MAX;
+        for (auto it = track_ends->second.upper_bound(u.start - frame);
+             it != track_ends->second.end() && it->first < u.start + frame; ++it) {
+            const Ending& e = it->second;
+            if (e.clip->id == uid || e.order >= first || !(std::abs(it->first - u.start) < frame)) continue;
+            first = e.order;
+            before = e.clip;
         }
     }
+    return before;
+}
+
+// The sound under transitions: the clip before a cut either runs on under the incoming clip (a
+// tail source) or dips out in 12 ms; the incoming clip rises over the transition.
+struct TransitionRamps {
+    std::map<std::string, JoinRamp, std::less<>> rising, falling;
+};
+
+// The clip before the cut into u, heard for j seconds into the transition: its tail source, or
+// its dip; the length the incoming clip rises over.
+double join_clip_before(MixContext& context, const core::Project& project, const core::MediaClip& u,
+                        const core::MediaClip& before, double j, const std::filesystem::path& clean_cache,
+                        TransitionRamps& ramps, std::vector<MixSource>& out) {
+    auto s = mix_source_in(context, project, before, clean_cache);
+    const auto asset = project.assets.find(before.asset_id);
+    if (!s || asset == project.assets.end()) return j;
+    const double p = std::max(core::speed_at(before, before.duration), 0.05);
+    const bool back = before.reversed.value_or(false);
+    const double left =
+        back ? before.source_in : asset->second.duration - before.source_in - before.duration * before.speed;
+    j = std::max(std::min(left / p, j), 0.0);
+    if (j >= 0.012 && !(before.fade_out > 0)) {
+        MixSource tail = *s;
+        tail.start = u.start;
+        tail.duration = j;
+        tail.source_in = back ? before.source_in - p * j : before.source_in + before.duration * before.speed;
+        tail.speed = p;
+        tail.fade_in = tail.fade_out = 0;
+        tail.volume = static_cast<float>(core::volume_at(before, before.duration));
+        tail.volume_keys.reset();
+        tail.head_ramp = JoinRamp{};
+        tail.tail_ramp = JoinRamp{u.start, u.start + j, 0};
+        out.push_back(std::move(tail));
+    } else {
+        ramps.falling.insert_or_assign(before.id, JoinRamp{u.start - 0.012, u.start, 0});
+        j = 0.012;
+    }
+    return j;
+}
+
+TransitionRamps transition_ramps(MixContext& context, const core::Project& project,
+                                 const std::filesystem::path& clean_cache, std::vector<MixSource>& out) {
+    const double frame = 1.0 / core::effective_fps(project);
+    TransitionRamps ramps;
+    const EndsByTrack ends_by_track = clip_ends_by_track(project);
     for (const auto& [uid, uclip] : project.clips) {
         const auto* u = uclip.get_if<core::MediaClip>();
         if (u == nullptr || builder_extra_true(u->extra, "disabled")) continue;
@@ -245,57 +301,22 @@ std::vector<MixSource> build_mix_sources(const core::Project& whole, const std::
         const core::TransitionIn tin = builder_transition_in(*u);
         if (tin.kind == core::TransitionKind::None) continue;
         double j = std::max(std::min(tin.duration, u->duration), frame);
-        // The first clip in clip order on the same track ending within a frame of this one's start.
-        const core::MediaClip* before = nullptr;
-        if (const auto track_ends = ends_by_track.find(u->track_id); track_ends != ends_by_track.end()) {
-            std::size_t first = SIZE_MAX;
-            for (auto it = track_ends->second.upper_bound(u->start - frame);
-                 it != track_ends->second.end() && it->first < u->start + frame; ++it) {
-                const Ending& e = it->second;
-                if (e.clip->id == uid || e.order >= first || !(std::abs(it->first - u->start) < frame)) continue;
-                first = e.order;
-                before = e.clip;
-            }
-        }
-        if (before != nullptr) {
-            auto s = mix_source_in(context, project, *before, clean_cache);
-            const auto asset = project.assets.find(before->asset_id);
-            if (s && asset != project.assets.end()) {
-                const double p = std::max(core::speed_at(*before, before->duration), 0.05);
-                const bool back = before->reversed.value_or(false);
-                const double left = back
-                                        ? before->source_in
-                                        : asset->second.duration - before->source_in - before->duration * before->speed;
-                j = std::max(std::min(left / p, j), 0.0);
-                if (j >= 0.012 && !(before->fade_out > 0)) {
-                    MixSource tail = *s;
-                    tail.start = u->start;
-                    tail.duration = j;
-                    tail.source_in =
-                        back ? before->source_in - p * j : before->source_in + before->duration * before->speed;
-                    tail.speed = p;
-                    tail.fade_in = tail.fade_out = 0;
-                    tail.volume = static_cast<float>(core::volume_at(*before, before->duration));
-                    tail.volume_keys.reset();
-                    tail.head_ramp = JoinRamp{};
-                    tail.tail_ramp = JoinRamp{u->start, u->start + j, 0};
-                    out.push_back(std::move(tail));
-                } else {
-                    falling.insert_or_assign(before->id, JoinRamp{u->start - 0.012, u->start, 0});
-                    j = 0.012;
-                }
-            }
-        }
-        rising.insert_or_assign(uid, JoinRamp{u->start, u->start + std::max(j, 0.012), 1});
+        if (const core::MediaClip* before = clip_before(ends_by_track, uid, *u, frame))
+            j = join_clip_before(context, project, *u, *before, j, clean_cache, ramps, out);
+        ramps.rising.insert_or_assign(uid, JoinRamp{u->start, u->start + std::max(j, 0.012), 1});
     }
+    return ramps;
+}
 
+void add_clip_sources(MixContext& context, const core::Project& project, const std::filesystem::path& clean_cache,
+                      const TransitionRamps& ramps, std::vector<MixSource>& out) {
     for (const auto& [id, clip] : project.clips) {
         const core::MediaClip* media = clip.get_if<core::MediaClip>();
         if (media == nullptr) continue;
         auto source = mix_source_in(context, project, *media, clean_cache);
         if (!source) continue;
-        if (const auto r = rising.find(id); r != rising.end()) source->head_ramp = r->second;
-        if (const auto f = falling.find(id); f != falling.end()) source->tail_ramp = f->second;
+        if (const auto r = ramps.rising.find(id); r != ramps.rising.end()) source->head_ramp = r->second;
+        if (const auto f = ramps.falling.find(id); f != ramps.falling.end()) source->tail_ramp = f->second;
         const auto& ramp = media->speed_ramp;
         if (!ramp || ramp->size() < 2) {
             out.push_back(std::move(*source));
@@ -310,8 +331,11 @@ std::vector<MixSource> build_mix_sources(const core::Project& whole, const std::
             out.push_back(std::move(*piece));
         }
     }
-    // The generated sounds of the bleep clips, in order of start (ties in clip order); a "silence"
-    // bleep only silences what lies under it.
+}
+
+// The generated sounds of the bleep clips, in order of start (ties in clip order); a "silence"
+// bleep only silences what lies under it.
+void add_bleep_sources(const core::Project& project, std::vector<MixSource>& out) {
     std::vector<const core::BleepClip*> bleeps;
     for (const auto& [id, clip] : project.clips) {
         if (const auto* b = clip.get_if<core::BleepClip>(); b != nullptr && b->sound != "silence") bleeps.push_back(b);
@@ -331,6 +355,19 @@ std::vector<MixSource> build_mix_sources(const core::Project& whole, const std::
         tone.bleep = bleep_kind_from_name(b->sound);
         out.push_back(std::move(tone));
     }
+}
+
+}  // namespace
+
+std::vector<MixSource> build_mix_sources(const core::Project& whole, const std::filesystem::path& clean_cache) {
+    // Compound clips are heard as their content.
+    const core::FlatProject flat = core::flatten_compounds(whole);
+    const core::Project& project = flat.get();
+    std::vector<MixSource> out;
+    MixContext context(project);
+    const TransitionRamps ramps = transition_ramps(context, project, clean_cache, out);
+    add_clip_sources(context, project, clean_cache, ramps, out);
+    add_bleep_sources(project, out);
     return out;
 }
 

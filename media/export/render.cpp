@@ -682,7 +682,102 @@ void render_fill_yuv_black(AVFrame* f) {
     }
 }
 
+// One picture larger than the canvas scaled whole into `whole`, which then becomes the frame of its
+// part on the canvas: its planes point into the picture, which saves copying that part. The chroma
+// siting is as in scale_part_through_whole.
+MediaResult<void> scale_zoomed_part(AVFrame* whole, const YuvLayer& part, FrameScaler& scaler, uint32_t W, uint32_t H,
+                                    uint64_t index) {
+    const int64_t x0 = -part.left, y0 = -part.top;
+    auto scaled = scaler.main.scale(whole, part.picture, x0 % 2 != 0 ? 128 + 256 : kDefaultChromaPosition,
+                                    y0 % 2 != 0 ? 128 + 256 : kDefaultChromaPosition);
+    if (!scaled) return std::unexpected(scaled.error());
+    for (int i = 0; i < render_yuv_planes(whole); ++i) {
+        const int64_t shift = i == 0 ? 0 : 1;
+        whole->data[i] += (y0 >> shift) * whole->linesize[i] + (x0 >> shift) * render_yuv_step(whole, i);
+    }
+    whole->width = int(W);
+    whole->height = int(H);
+    whole->color_primaries = AVCOL_PRI_BT709;
+    whole->color_trc = AVCOL_TRC_BT709;
+    whole->pts = int64_t(index);
+    return {};
+}
+
+// Inside the canvas: scaled straight into its place in the frame.
+MediaResult<void> scale_part_in_place(AVFrame* dst, const YuvLayer& part, FrameScaler& scaler) {
+    FramePtr window = render_yuv_window(dst, part.left, part.top, part.width, part.height);
+    if (!window) return fail(AVERROR(ENOMEM));
+    auto scaled = scaler.main.scale(window.get(), part.picture);
+    if (!scaled) return std::unexpected(scaled.error());
+    scaler.intermediate.reset();
+    return {};
+}
+
+// Larger than the canvas, partly off it or of an odd width: scaled whole (as the canvas path
+// converts it), then the part on the canvas, columns x0..x1 and rows y0..y1 of the picture, copied plane
+// by plane. Where that part starts at an odd column or row of the picture, the picture's chroma samples
+// are sited one luma pixel later (between the columns or rows the frame's pairs take) than libswscale's
+// middle of a pair, 128.
+MediaResult<void> scale_part_through_whole(AVFrame* dst, const YuvLayer& part, FrameScaler& scaler, uint32_t W,
+                                           uint32_t H, AVPixelFormat format, int64_t x0, int64_t y0, int64_t x1,
+                                           int64_t y1) {
+    AVFrame* whole = scaler.intermediate.get();
+    if (!whole || whole->width != int(part.width) || whole->height != int(part.height)) {
+        scaler.intermediate = make_frame();
+        whole = scaler.intermediate.get();
+        if (!whole) return fail(AVERROR(ENOMEM));
+        whole->format = format;
+        whole->width = int(part.width);
+        whole->height = int(part.height);
+        whole->color_range = AVCOL_RANGE_MPEG;
+        whole->colorspace = AVCOL_SPC_BT709;
+        const int rc = av_frame_get_buffer(whole, 32);
+        if (rc < 0) {
+            scaler.intermediate.reset();
+            return fail(rc);
+        }
+    }
+    const int h_pos = x0 % 2 != 0 ? 128 + 256 : kDefaultChromaPosition;
+    const int v_pos = y0 % 2 != 0 ? 128 + 256 : kDefaultChromaPosition;
+    auto scaled = scaler.main.scale(whole, part.picture, h_pos, v_pos);
+    if (!scaled) return std::unexpected(scaled.error());
+    for (int i = 0; i < render_yuv_planes(dst); ++i) {
+        const int64_t shift = i == 0 ? 0 : 1, step = render_yuv_step(dst, i);
+        const int64_t rows =
+            i == 0 ? y1 - y0 : std::min((y1 - y0 + 1) / 2, (int64_t(H) + 1) / 2 - ((part.top + y0) >> 1));
+        const int64_t cols =
+            i == 0 ? x1 - x0 : std::min((x1 - x0 + 1) / 2, (int64_t(W) + 1) / 2 - ((part.left + x0) >> 1));
+        const uint8_t* from = whole->data[i] + (y0 >> shift) * whole->linesize[i] + (x0 >> shift) * step;
+        uint8_t* to = dst->data[i] + ((part.top + y0) >> shift) * dst->linesize[i] + ((part.left + x0) >> shift) * step;
+        for (int64_t y = 0; y < rows; ++y)
+            std::memcpy(to + y * dst->linesize[i], from + y * whole->linesize[i], size_t(cols * step));
+    }
+    return {};
+}
+
 }  // namespace
+
+MediaResult<FramePtr> OutputConverter::pooled_whole(uint32_t w, uint32_t h, AVPixelFormat format) {
+    if (whole_w_ != w || whole_h_ != h || whole_format_ != format || wholes_ == nullptr) {
+        const int rc = render_pool_layout(w, h, format, &wholes_, whole_linesize_, whole_offset_);
+        if (rc < 0) return fail(rc);
+        whole_w_ = w;
+        whole_h_ = h;
+        whole_format_ = format;
+    }
+    FramePtr whole = make_frame();
+    if (!whole) return fail(AVERROR(ENOMEM));
+    whole->format = format;
+    whole->width = int(w);
+    whole->height = int(h);
+    if (!render_attach_pooled(wholes_, whole_linesize_, whole_offset_, whole.get())) {
+        const int rc = av_frame_get_buffer(whole.get(), 32);
+        if (rc < 0) return fail(rc);
+    }
+    whole->color_range = AVCOL_RANGE_MPEG;
+    whole->colorspace = AVCOL_SPC_BT709;
+    return whole;
+}
 
 MediaResult<FramePtr> OutputConverter::compose(const std::vector<Layer>& layers, double t,
                                                std::span<const YuvLayer> parts, uint32_t W, uint32_t H,
@@ -696,44 +791,14 @@ MediaResult<FramePtr> OutputConverter::compose(const std::vector<Layer>& layers,
     };
     if (parts.size() == 1 && covers(parts.front()) &&
         (parts.front().width != W || parts.front().height != H || parts.front().left != 0 || parts.front().top != 0)) {
-        // One picture larger than the canvas (a zoom): scaled whole into a buffer the encoder keeps,
-        // and the frame is the part of it on the canvas, its planes pointing into the picture, which
-        // saves copying that part. The chroma siting is as below.
+        // One picture larger than the canvas (a zoom): scaled whole into a buffer the encoder keeps.
         const YuvLayer& part = parts.front();
         FrameScaler& scaler = render_scaler_for(layers, part.layer, t, state.yuv_scalers)->second;
         scaler.intermediate.reset();
-        if (whole_w_ != part.width || whole_h_ != part.height || whole_format_ != format || wholes_ == nullptr) {
-            const int rc =
-                render_pool_layout(part.width, part.height, format, &wholes_, whole_linesize_, whole_offset_);
-            if (rc < 0) return fail(rc);
-            whole_w_ = part.width;
-            whole_h_ = part.height;
-            whole_format_ = format;
-        }
-        FramePtr whole = make_frame();
-        if (!whole) return fail(AVERROR(ENOMEM));
-        whole->format = format;
-        whole->width = int(part.width);
-        whole->height = int(part.height);
-        if (!render_attach_pooled(wholes_, whole_linesize_, whole_offset_, whole.get())) {
-            const int rc = av_frame_get_buffer(whole.get(), 32);
-            if (rc < 0) return fail(rc);
-        }
-        whole->color_range = AVCOL_RANGE_MPEG;
-        whole->colorspace = AVCOL_SPC_BT709;
-        const int64_t x0 = -part.left, y0 = -part.top;
-        auto scaled = scaler.main.scale(whole.get(), part.picture, x0 % 2 != 0 ? 128 + 256 : kDefaultChromaPosition,
-                                        y0 % 2 != 0 ? 128 + 256 : kDefaultChromaPosition);
-        if (!scaled) return std::unexpected(scaled.error());
-        for (int i = 0; i < render_yuv_planes(whole.get()); ++i) {
-            const int64_t shift = i == 0 ? 0 : 1;
-            whole->data[i] += (y0 >> shift) * whole->linesize[i] + (x0 >> shift) * render_yuv_step(whole.get(), i);
-        }
-        whole->width = int(W);
-        whole->height = int(H);
-        whole->color_primaries = AVCOL_PRI_BT709;
-        whole->color_trc = AVCOL_TRC_BT709;
-        whole->pts = int64_t(index);
+        auto whole = pooled_whole(part.width, part.height, format);
+        if (!whole) return whole;
+        if (auto scaled = scale_zoomed_part(whole->get(), part, scaler, W, H, index); !scaled)
+            return std::unexpected(scaled.error());
         return whole;
     }
     FramePtr dst = make_frame();
@@ -762,51 +827,9 @@ MediaResult<FramePtr> OutputConverter::compose(const std::vector<Layer>& layers,
         // scaled in place.
         const bool in_place = x0 == 0 && y0 == 0 && x1 == int64_t(part.width) && y1 == int64_t(part.height) &&
                               (part.width % 32 == 0 || part.left + int64_t(part.width) == int64_t(W));
-        if (in_place) {
-            // Inside the canvas: scaled straight into its place in the frame.
-            FramePtr window = render_yuv_window(dst.get(), part.left, part.top, part.width, part.height);
-            if (!window) return fail(AVERROR(ENOMEM));
-            auto scaled = scaler.main.scale(window.get(), part.picture);
-            if (!scaled) return std::unexpected(scaled.error());
-            scaler.intermediate.reset();
-            continue;
-        }
-        // Larger than the canvas, partly off it or of an odd width: scaled whole (as the canvas path
-        // converts it), then the part on the canvas copied, plane by plane. Where that part starts at an odd column or
-        // row of the picture, the picture's chroma samples are sited one luma pixel later (between the columns or rows
-        // the frame's pairs take) than libswscale's middle of a pair, 128.
-        AVFrame* whole = scaler.intermediate.get();
-        if (!whole || whole->width != int(part.width) || whole->height != int(part.height)) {
-            scaler.intermediate = make_frame();
-            whole = scaler.intermediate.get();
-            if (!whole) return fail(AVERROR(ENOMEM));
-            whole->format = format;
-            whole->width = int(part.width);
-            whole->height = int(part.height);
-            whole->color_range = AVCOL_RANGE_MPEG;
-            whole->colorspace = AVCOL_SPC_BT709;
-            const int rc = av_frame_get_buffer(whole, 32);
-            if (rc < 0) {
-                scaler.intermediate.reset();
-                return fail(rc);
-            }
-        }
-        const int h_pos = x0 % 2 != 0 ? 128 + 256 : kDefaultChromaPosition;
-        const int v_pos = y0 % 2 != 0 ? 128 + 256 : kDefaultChromaPosition;
-        auto scaled = scaler.main.scale(whole, part.picture, h_pos, v_pos);
+        auto scaled = in_place ? scale_part_in_place(dst.get(), part, scaler)
+                               : scale_part_through_whole(dst.get(), part, scaler, W, H, format, x0, y0, x1, y1);
         if (!scaled) return std::unexpected(scaled.error());
-        for (int i = 0; i < render_yuv_planes(dst.get()); ++i) {
-            const int64_t shift = i == 0 ? 0 : 1, step = render_yuv_step(dst.get(), i);
-            const int64_t rows =
-                i == 0 ? y1 - y0 : std::min((y1 - y0 + 1) / 2, (int64_t(H) + 1) / 2 - ((part.top + y0) >> 1));
-            const int64_t cols =
-                i == 0 ? x1 - x0 : std::min((x1 - x0 + 1) / 2, (int64_t(W) + 1) / 2 - ((part.left + x0) >> 1));
-            const uint8_t* from = whole->data[i] + (y0 >> shift) * whole->linesize[i] + (x0 >> shift) * step;
-            uint8_t* to =
-                dst->data[i] + ((part.top + y0) >> shift) * dst->linesize[i] + ((part.left + x0) >> shift) * step;
-            for (int64_t y = 0; y < rows; ++y)
-                std::memcpy(to + y * dst->linesize[i], from + y * whole->linesize[i], size_t(cols * step));
-        }
     }
     dst->pts = int64_t(index);
     return dst;

@@ -85,6 +85,8 @@ private:
     // Frames for the encoder come from a buffer pool laid out like av_frame_get_buffer's: the writer
     // frees each frame after encoding it and its buffer returns here instead of to the system.
     [[nodiscard]] bool attach_pooled_buffer(AVFrame* dst);
+    // A frame for a scaled picture larger than the canvas, from the pool of wholes_.
+    [[nodiscard]] MediaResult<FramePtr> pooled_whole(uint32_t w, uint32_t h, AVPixelFormat format);
 
     SwsContext* ctx_ = nullptr;
     int bands_ = 1;

@@ -192,36 +192,127 @@ MediaResult<void> export_sound_loop(AudioOutput& audio, Mix& mix, int64_t target
     }
 }
 
+namespace {
+
+struct WriterOutputs {
+    OutputPtr output;
+    VideoOutput video;
+    AudioOutput audio;
+};
+
+// The file, its two encoders and its header.
+MediaResult<void> open_writer_outputs(const VideoOutputSettings& settings, uint32_t num, uint32_t den,
+                                      WriterOutputs& out) {
+    auto output_r = open_output_file(settings.output);
+    if (!output_r) return std::unexpected(output_r.error());
+    out.output = std::move(*output_r);
+    const uint32_t keyframe_interval = 2 * ((num + den - 1) / den);
+    auto video_r = open_video_encoder(out.output.get(), settings.width, settings.height, num, den, settings.codec,
+                                      settings.bitrate, keyframe_interval, settings.encoder, settings.quantizer);
+    if (!video_r) return std::unexpected(video_r.error());
+    out.video = std::move(*video_r);
+    auto audio_r = add_encoder_stream(out.output.get());
+    if (!audio_r) return std::unexpected(audio_r.error());
+    out.audio = std::move(*audio_r);
+    AVDictionary* opts = nullptr;
+    av_dict_set(&opts, "movflags", "+faststart", 0);
+    const int rc = avformat_write_header(out.output.get(), &opts);
+    av_dict_free(&opts);
+    if (rc < 0) return std::unexpected(media_error(rc));
+    return {};
+}
+
+// Encodes the drawn pictures in their order, whatever order they come in, and writes the sound
+// up to each picture's time after it.
+struct PictureWriter {
+    AVFormatContext* output = nullptr;
+    VideoOutput& video;
+    int audio_index = -1;
+    AVRational video_tb{};
+    uint32_t num = 1;
+    uint32_t den = 1;
+    base::Receiver<PacketPtr>& sound_rx;
+    std::map<uint64_t, FramePtr> parked;
+    FramePtr current;
+    uint64_t next = 0;
+    int64_t audio_position = 0;
+
+    MediaResult<void> catch_up(int64_t until, bool limited) {
+        while (!limited || audio_position < until) {
+            auto packet = sound_rx.recv();
+            if (!packet) break;
+            auto pos = writer_put_audio_packet(output, audio_index, std::move(*packet), audio_position);
+            if (!pos) return std::unexpected(pos.error());
+            audio_position = *pos;
+        }
+        return {};
+    }
+
+    // Every picture parked from the next one on, each with the sound up to its end.
+    MediaResult<void> write_parked(const base::Sender<ExportToken>& tokens) {
+        for (auto it = parked.find(next); it != parked.end(); it = parked.find(next)) {
+            const auto encode_from = Clock::now();
+            current = std::move(it->second);
+            parked.erase(it);
+            const int rc = avcodec_send_frame(video.encoder.get(), current.get());
+            if (rc < 0) return fail(rc);
+            if (auto written = encode_and_write(video.encoder.get(), video.stream_index, video_tb, output); !written)
+                return written;
+            (void)tokens.send(ExportToken{});
+            export_timing_since(ExportCounter::encode, encode_from);
+            ++next;
+            const auto audio_from = Clock::now();
+            auto caught = catch_up(export_sample_target(num, den, next), true);
+            export_timing_since(ExportCounter::audio, audio_from);
+            if (!caught) return caught;
+        }
+        return {};
+    }
+
+    // The encoder drained and the rest of the sound written.
+    MediaResult<void> finish() {
+        const int rc = avcodec_send_frame(video.encoder.get(), nullptr);
+        if (rc < 0) return fail(rc);
+        auto written = encode_and_write(video.encoder.get(), video.stream_index, video_tb, output);
+        if (!written) return written;
+        return catch_up(0, false);
+    }
+
+    MediaResult<void> write_all(base::Receiver<DrawnFrame>& frames, uint64_t total_frames,
+                                const base::Sender<ExportToken>& tokens) {
+        if (audio_index < 0 || unsigned(audio_index) >= output->nb_streams) return fail(AVERROR_STREAM_NOT_FOUND);
+        for (;;) {
+            const auto wait_from = Clock::now();
+            auto message = frames.recv();
+            export_timing_since(ExportCounter::waiting_for_pictures, wait_from);
+            if (!message) {
+                if (next < total_frames) return fail(AVERROR_EXIT);
+                return finish();
+            }
+            if (!message->frame) return std::unexpected(message->frame.error());
+            parked[message->index] = std::move(*message->frame);
+            if (auto written = write_parked(tokens); !written) return written;
+        }
+    }
+};
+
+}  // namespace
+
 MediaResult<void> export_writer_thread(VideoOutputSettings settings, uint64_t total_frames,
                                        base::Receiver<DrawnFrame> frames, base::Sender<ExportToken> tokens,
                                        base::Sender<ReadyAnswer> ready) {
     lower_thread_priority();
     const uint32_t num = std::max<uint32_t>(settings.fps_num, 1);
     const uint32_t den = std::max<uint32_t>(settings.fps_den, 1);
-    auto refuse = [&](MediaError e) -> MediaResult<void> {
-        (void)ready.send(std::unexpected(e));
-        return std::unexpected(std::move(e));
-    };
-
-    auto output_r = open_output_file(settings.output);
-    if (!output_r) return refuse(output_r.error());
-    OutputPtr output = std::move(*output_r);
-    const uint32_t keyframe_interval = 2 * ((num + den - 1) / den);
-    auto video_r = open_video_encoder(output.get(), settings.width, settings.height, num, den, settings.codec,
-                                      settings.bitrate, keyframe_interval, settings.encoder, settings.quantizer);
-    if (!video_r) return refuse(video_r.error());
-    VideoOutput video = std::move(*video_r);
-    auto audio_r = add_encoder_stream(output.get());
-    if (!audio_r) return refuse(audio_r.error());
-    AudioOutput audio = std::move(*audio_r);
-    const int audio_index = audio.stream_index;
-    {
-        AVDictionary* opts = nullptr;
-        av_dict_set(&opts, "movflags", "+faststart", 0);
-        const int rc = avformat_write_header(output.get(), &opts);
-        av_dict_free(&opts);
-        if (rc < 0) return refuse(media_error(rc));
+    WriterOutputs opened;
+    if (auto ready_to_write = open_writer_outputs(settings, num, den, opened); !ready_to_write) {
+        (void)ready.send(std::unexpected(ready_to_write.error()));
+        return ready_to_write;
     }
+    OutputPtr& output = opened.output;
+    VideoOutput& video = opened.video;
+    AudioOutput& audio = opened.audio;
+    const int audio_index = audio.stream_index;
     (void)ready.send(AVPixelFormat(video.encoder_frame->format));
     ready.reset();
 
@@ -245,82 +336,12 @@ MediaResult<void> export_writer_thread(VideoOutputSettings settings, uint64_t to
         return std::unexpected(
             MediaError{AVERROR(EAGAIN), "the export's sound couldn't start: " + sound_thread.error()});
 
-    const AVRational video_tb{int(den), int(num)};
-    std::map<uint64_t, FramePtr> parked;
-    FramePtr current;
-    uint64_t next = 0;
-    int64_t audio_position = 0;
-    MediaResult<void> loop;
-
-    auto catch_up = [&](int64_t until, bool limited) -> MediaResult<void> {
-        while (!limited || audio_position < until) {
-            auto packet = sound_rx.recv();
-            if (!packet) break;
-            auto pos = writer_put_audio_packet(output.get(), audio_index, std::move(*packet), audio_position);
-            if (!pos) return std::unexpected(pos.error());
-            audio_position = *pos;
-        }
-        return {};
-    };
-
-    if (audio_index < 0 || unsigned(audio_index) >= output->nb_streams) {
-        loop = fail(AVERROR_STREAM_NOT_FOUND);
-    } else {
-        for (bool running = true; running;) {
-            const auto wait_from = Clock::now();
-            auto message = frames.recv();
-            export_timing_since(ExportCounter::waiting_for_pictures, wait_from);
-            if (!message) {
-                if (next < total_frames) {
-                    loop = fail(AVERROR_EXIT);
-                    break;
-                }
-                int rc = avcodec_send_frame(video.encoder.get(), nullptr);
-                if (rc < 0) {
-                    loop = fail(rc);
-                    break;
-                }
-                loop = encode_and_write(video.encoder.get(), video.stream_index, video_tb, output.get());
-                if (!loop) break;
-                loop = catch_up(0, false);
-                break;
-            }
-            if (!message->frame) {
-                loop = std::unexpected(message->frame.error());
-                break;
-            }
-            parked[message->index] = std::move(*message->frame);
-            for (auto it = parked.find(next); it != parked.end(); it = parked.find(next)) {
-                const auto encode_from = Clock::now();
-                current = std::move(it->second);
-                parked.erase(it);
-                const int rc = avcodec_send_frame(video.encoder.get(), current.get());
-                if (rc < 0) {
-                    loop = fail(rc);
-                } else {
-                    loop = encode_and_write(video.encoder.get(), video.stream_index, video_tb, output.get());
-                }
-                if (!loop) {
-                    running = false;
-                    break;
-                }
-                (void)tokens.send(ExportToken{});
-                export_timing_since(ExportCounter::encode, encode_from);
-                ++next;
-                const auto audio_from = Clock::now();
-                loop = catch_up(export_sample_target(num, den, next), true);
-                export_timing_since(ExportCounter::audio, audio_from);
-                if (!loop) {
-                    running = false;
-                    break;
-                }
-            }
-        }
-    }
+    PictureWriter writer{output.get(), video, audio_index, AVRational{int(den), int(num)}, num, den, sound_rx};
+    MediaResult<void> loop = writer.write_all(frames, total_frames, tokens);
 
     // Wind-up on every path: a sound thread blocked on the full channel stops once it is dropped.
-    parked.clear();
-    current.reset();
+    writer.parked.clear();
+    writer.current.reset();
     sound_rx.reset();
     tokens.reset();
     frames.reset();

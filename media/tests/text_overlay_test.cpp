@@ -8,6 +8,7 @@
 #include "core/ops/captions.hpp"
 #include "media/tests/text_reference.hpp"
 #include "media/text/overlay.hpp"
+#include "media/text/raster.hpp"
 
 namespace text_overlay_cases {
 
@@ -253,7 +254,7 @@ TEST(TextOverlay, DrawingTheTimeIntoAFrame) {
     ProjectBuilder b;
     b.title("t", 0, 0.0, 2.0, "Title", R"({"color": "#ff0000", "outline": false, "size": 0.3})");
     media::BgraFrame f = texttest::blank_frame(160, 90, 0, 0, 0, 255);
-    media::draw_overlays_at(media::shared_font_book(), f, b.p, 1.0);
+    media::draw_text_premultiplied(media::shared_font_book(), f, media::text_overlays_at(b.p, 1.0, std::nullopt));
     std::size_t red = 0;
     for (std::size_t i = 0; i < f.data.size(); i += 4) red += f.data[i + 2] > 200 && f.data[i + 1] < 30;
     EXPECT_GT(red, 20u);
@@ -279,7 +280,7 @@ TEST(TextOverlay, LyricLinesLightUpTheSungWord) {
     ASSERT_EQ(core::replace_lyrics(b.p, lines, plain, 0.5).second, 1u);
     const auto frame_at = [&](double t) {
         media::BgraFrame f = texttest::blank_frame(320, 180, 20, 20, 20, 255);
-        media::draw_overlays_at(media::shared_font_book(), f, b.p, t);
+        media::draw_text_premultiplied(media::shared_font_book(), f, media::text_overlays_at(b.p, t, std::nullopt));
         return f;
     };
     // The look has no highlight of its own: the clip's yellow lights the sung word, moving with the song.

@@ -344,10 +344,4 @@ std::vector<TextLayer> text_overlays_at(const core::Project& project, double t,
     return out;
 }
 
-void draw_overlays_at(const FontBook& book, BgraFrame& frame, const core::Project& project, double t) {
-    if (!frame.is_valid()) return;
-    const std::vector<TextLayer> layers = text_overlays_at(project, t, std::nullopt);
-    draw_text_premultiplied(book, frame, layers);
-}
-
 }  // namespace media

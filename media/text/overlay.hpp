@@ -6,7 +6,6 @@
 // Drawing a frame's titles and captions (what the export calls):
 //   auto layers = media::text_overlays_at(project, t, std::nullopt);
 //   media::draw_text_premultiplied(book, frame, layers);   // media/text/raster.hpp
-// or draw_overlays_at below, which does both.
 
 #include <optional>
 #include <string>
@@ -47,8 +46,5 @@ void apply_anim(AnimState& state, core::Anim kind, float progress);
 // is shown fully, without its entrance and exit (the stage while playback is stopped).
 [[nodiscard]] std::vector<TextLayer> text_overlays_at(const core::Project& project, double t,
                                                       std::optional<std::string_view> selected);
-
-// The titles, captions, graphics and diagrams of time t drawn over the frame.
-void draw_overlays_at(const FontBook& book, BgraFrame& frame, const core::Project& project, double t);
 
 }  // namespace media

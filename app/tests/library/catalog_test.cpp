@@ -75,7 +75,6 @@ TEST(CatalogLoad, FailuresOfferCheckAgainAndASuccessIsFetchedOncePerRun) {
         EXPECT_EQ(f.server.hits(catalog_path), before + 1) << b.why;
         EXPECT_TRUE(f.v.templates->catalog_failed) << b.why;
         EXPECT_FALSE(f.v.templates->catalog_items) << b.why;
-        EXPECT_EQ(app::catalog_panel_line(f.v), app::catalog_texts::failed) << b.why;
     }
 
     // Closed and opened again after a failure: a new load at once.
@@ -95,7 +94,8 @@ TEST(CatalogLoad, FailuresOfferCheckAgainAndASuccessIsFetchedOncePerRun) {
 
     f.catalog(R"({"other":1})");
     app::retry_catalog(f.v);
-    EXPECT_EQ(app::catalog_panel_line(f.v), app::catalog_texts::empty);  // no items: nothing new
+    ASSERT_TRUE(f.v.templates->catalog_items);
+    EXPECT_TRUE(f.v.templates->catalog_items->empty());  // no items: nothing new
 }
 
 TEST(CatalogLoad, NamesAndFilesThatCouldLeaveTheContentRootRefuseTheWholeCatalog) {

@@ -540,7 +540,6 @@ TEST(GreenScreen, KeysTheBackdropFoundOrGreenWithASentence) {
     EXPECT_LT(key->r, 60);
     EXPECT_FLOAT_EQ(key->strength, 0.5f);
     EXPECT_TRUE(f.v().status.text.empty());
-    EXPECT_EQ(app::green_screen_row(f.v()), std::pair(std::string("Green screen: on"), true));
 
     // "Auto" keeps a strength the person set.
     f.act([](app::Vexel& v) {

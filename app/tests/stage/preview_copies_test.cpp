@@ -85,7 +85,8 @@ app::Vexel started_view(const shell_test::TempDir& dir, core::Project p) {
     fakes.store_dir = dir.path / "Projects";
     app::Vexel v = app::Vexel::for_tests(std::move(p), std::move(fakes));
     use_copy_folder(v, dir.path / "copies");
-    app::start_preview_copies(v);
+    app::start_preview_services(v);
+    app::start_preview_copy_progress(v);
     return v;
 }
 
@@ -333,7 +334,8 @@ TEST(PreviewCopies, TheStageShowsTheNoticeWhileACopyIsMade) {
         app::new_test_vexel(k.t.app(), project_of(dir.path, small_video(20.0), 20.0), std::move(fakes));
     view.update(k.t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) {
         use_copy_folder(v, dir.path / "copies");
-        app::start_preview_copies(v);
+        app::start_preview_services(v);
+        app::start_preview_copy_progress(v);
         app::request_project_preview_copies(v);
     });
     app::qa_clear_probes();

@@ -146,23 +146,22 @@ TEST(CatalogState, LoadFailRetryAndOneInstallAtATime) {
     shell_test::TempDir dir;
     app::set_content_root(dir.path / "Library downloads");
     app::Vexel v = app::Vexel::for_tests(core::new_project("A"), fakes(dir.path / "store"));
-    EXPECT_EQ(app::catalog_panel_line(v), std::nullopt);
     v.templates->catalog_loading = true;
-    EXPECT_EQ(app::catalog_panel_line(v), app::catalog_texts::loading);
 
     app::load_catalog(v, [] { return app::CatalogResult(std::unexpected("The library's list isn't readable.")); });
     EXPECT_FALSE(v.templates->catalog_loading);
     EXPECT_TRUE(v.templates->catalog_failed);
-    EXPECT_EQ(app::catalog_panel_line(v), app::catalog_texts::failed);
 
     app::load_catalog(v, [] { return app::CatalogResult(std::vector<core::CatalogItem>{}); });
-    EXPECT_EQ(app::catalog_panel_line(v), app::catalog_texts::empty);
+    ASSERT_TRUE(v.templates->catalog_items);
+    EXPECT_TRUE(v.templates->catalog_items->empty());
     app::load_catalog(v, [] {
         return app::CatalogResult(std::vector<core::CatalogItem>{
             item("songs", core::CatalogKind::Music, "Summer songs"), item("t1", core::CatalogKind::Template, "Neon")});
     });
     EXPECT_FALSE(v.templates->catalog_failed);
-    EXPECT_EQ(app::catalog_panel_line(v), std::nullopt);
+    ASSERT_TRUE(v.templates->catalog_items);
+    EXPECT_FALSE(v.templates->catalog_items->empty());
 
     // A second Get while one installs is dropped without a job.
     int jobs = 0;

@@ -421,6 +421,13 @@ TEST(ToolSections, FiltersPickALookAndItsIntensityAsOneStepEach) {
     EXPECT_FALSE(media::read_clip_look(f.any("video")).filter);
     f.undo();
     EXPECT_EQ(media::read_clip_look(f.any("video")).filter, "warm");
+
+    // The green-screen chip says when the clip is keyed.
+    EXPECT_TRUE(f.shows("Green screen"));
+    f.update([](app::Vexel& v) { app::edit_with_undo_chroma_key(v, "video", core::ChromaKey{}); });
+    EXPECT_TRUE(f.shows("Green screen: on"));
+    f.undo();
+    EXPECT_TRUE(f.shows("Green screen"));
 }
 
 TEST(ToolSections, TheLutRowAsksForAFileAndRefusesOneThatIsNoLut) {

@@ -121,12 +121,6 @@ std::string_view key_chip_chosen(const std::optional<core::ChromaKey>& key) {
     return "key-auto";
 }
 
-std::pair<std::string, bool> green_screen_row(const Vexel& v) {
-    const std::optional<KeyTarget> target = key_target(v);
-    if (target && target->key) return {"Green screen: on", true};
-    return {"Green screen", false};
-}
-
 std::pair<std::string, bool> lut_row(const Vexel& v) {
     if (v.selection.selected_clip) {
         auto it = v.project.clips.find(*v.selection.selected_clip);

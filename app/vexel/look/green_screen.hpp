@@ -38,9 +38,8 @@ void finish_key_redetect(Vexel& v, const std::optional<core::ChromaKey>& found, 
 // Which key chip shows chosen: "key-off", "key-auto", "key-green" or "key-blue".
 [[nodiscard]] std::string_view key_chip_chosen(const std::optional<core::ChromaKey>& key);
 
-// The tools panel's rows: "Green screen" or "Green screen: on"; "LUT…" or "LUT: " and the file's name
-// without its ending. Each with whether the row shows active.
-[[nodiscard]] std::pair<std::string, bool> green_screen_row(const Vexel& v);
+// The LUT row of the clip's tools: "LUT…" or "LUT: " and the file's name without its ending, with
+// whether the row shows active.
 [[nodiscard]] std::pair<std::string, bool> lut_row(const Vexel& v);
 
 // The LUT row: asks for a .cube file (only in a window that may show file windows).

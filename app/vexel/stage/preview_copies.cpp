@@ -44,11 +44,6 @@ gui::Task<void> progress_loop(gui::WeakEntity<Vexel> view, gui::App& app,
 
 }  // namespace preview_copies_detail
 
-void start_preview_copies(Vexel& v) {
-    start_preview_services(v);
-    start_preview_copy_progress(v);
-}
-
 void start_preview_services(Vexel& v) {
     media::SharedCopyMap ready;
     if (!v.stage->copies && v.storage->page.settings.shared) {

@@ -20,13 +20,9 @@ inline constexpr std::string_view preview_copy_no_room_text =
     "that keeps the copies, so it plays from the original video. Free some space, or move the preview copies to "
     "another folder in Settings.";
 
-// Starts the copy workers on the storage settings' folder and the stage's services over their
-// finished copies, hands the workers to the storage page and starts the task that brings their
-// progress to the view. When the workers cannot start the stage runs without copies and the status
-// line says why. The two steps below, one after the other.
-void start_preview_copies(Vexel& v);
-// The copy workers, the stage's services over their finished copies, and the storage page's hold on
-// the workers.
+// The copy workers on the storage settings' folder, the stage's services over their finished copies,
+// and the storage page's hold on the workers. When the workers cannot start the stage runs without
+// copies and the status line says why.
 void start_preview_services(Vexel& v);
 // The task that brings the workers' progress to the view (nothing without workers or an app).
 void start_preview_copy_progress(Vexel& v);

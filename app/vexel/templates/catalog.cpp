@@ -106,13 +106,6 @@ void on_catalog_item_installed(Vexel& v, const core::CatalogItem& item,
     set_status(v, fmt::format(fmt::runtime(catalog_texts::ready), item.name, catalog_detail::kind_place(item.kind)));
 }
 
-std::optional<std::string_view> catalog_panel_line(const Vexel& v) {
-    if (v.templates->catalog_loading) return catalog_texts::loading;
-    if (v.templates->catalog_failed) return catalog_texts::failed;
-    if (v.templates->catalog_items && v.templates->catalog_items->empty()) return catalog_texts::empty;
-    return std::nullopt;
-}
-
 std::string_view catalog_item_button(const Vexel& v, const core::CatalogItem& item) {
     // An item found installed is done even while its install is still winding up.
     if (const auto root = content_root(); root && core::catalog_item_installed(item, *root)) return "\u2713 Got it";

@@ -35,8 +35,6 @@ void load_catalog(Vexel& v, CatalogLoadJob job);
 void install_catalog_item(Vexel& v, std::string_view id, CatalogInstallJob job);
 void on_catalog_loaded(Vexel& v, CatalogResult result);
 void on_catalog_item_installed(Vexel& v, const core::CatalogItem& item, const std::expected<void, std::string>& result);
-// The panel's line above its lists: loading, failed, or empty; none when items are shown.
-[[nodiscard]] std::optional<std::string_view> catalog_panel_line(const Vexel& v);
 // "Getting…" for the item being installed, "✓ Got it" when installed, else "Get".
 [[nodiscard]] std::string_view catalog_item_button(const Vexel& v, const core::CatalogItem& item);
 
