@@ -1,5 +1,7 @@
 // The korvane program: the editor, or with a switch as its first argument one of its background
 // modes. Only the first argument decides; a mode reads the rest itself.
+#include <malloc.h>
+
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -48,6 +50,14 @@ constexpr RunMode kRunModes[] = {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A thread's heap grows by what each allocation lacks, one system call a page: reading a large
+    // project beside the window made some 15,000 of them. With this pad every thread's heap is made
+    // writable whole when it is made (addresses only: pages are still taken as touched).
+    mallopt(M_TOP_PAD, 64 << 20);
+    // Setting the pad also fixes the size above which a block gets pages of its own at the smallest:
+    // a picture (8 MB at 1080x1920) would then be mapped and cleared afresh each time a heap is full.
+    // This is the largest the library itself would raise it to after the first such block.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
     // A write past the file size limit fails with EFBIG, which every writer tells as it tells a full
     // drive; the signal's default would end the program there, unsaved work and all. Every run mode
     // and every copy of this program started as a worker holds to this.
