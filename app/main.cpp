@@ -6,12 +6,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "app/shell/app_log.hpp"
+#include "app/shell/data_dir.hpp"
 #include "app/shell/start_up.hpp"
 #include "app/ui/start_gui.hpp"
 #include "app/vexel/project/project_file.hpp"
@@ -71,6 +73,17 @@ int main(int argc, char** argv) {
     }
     const std::vector<std::string> args(argv + 1, argv + argc);
     app::EditorStart start = app::start_editor(args);
+    // The keyboard's compose table (dead keys and their sequences) is compiled by X11 into this folder
+    // once and read back at later starts: parsing its text took some 5 ms of every start. X11 keeps
+    // such a cache only in a folder that exists, and checks it against the table's file itself. Set
+    // before the project is read ahead on a thread of its own: the environment must not change while
+    // another thread reads it.
+    if (!app::env_text("XCOMPOSECACHE")) {
+        const std::filesystem::path keyboard = app::cache_root() / "Keyboard";
+        std::error_code ec;
+        std::filesystem::create_directories(keyboard, ec);
+        if (!ec) setenv("XCOMPOSECACHE", keyboard.c_str(), 0);
+    }
     // A project named on the command line is read while the window and its libraries start.
     app::read_project_ahead(args, app::editor_project_store());
     // Captions of long recordings run in a child copy of this program, or in the program the
