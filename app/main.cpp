@@ -1,15 +1,19 @@
 // The korvane program: the editor, or with a switch as its first argument one of its background
 // modes. Only the first argument decides; a mode reads the rest itself.
+#include <malloc.h>
+
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "app/shell/app_log.hpp"
+#include "app/shell/data_dir.hpp"
 #include "app/shell/start_up.hpp"
 #include "app/ui/start_gui.hpp"
 #include "app/vexel/project/project_file.hpp"
@@ -48,6 +52,14 @@ constexpr RunMode kRunModes[] = {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A thread's heap grows by what each allocation lacks, one system call a page: reading a large
+    // project beside the window made some 15,000 of them. With this pad every thread's heap is made
+    // writable whole when it is made (addresses only: pages are still taken as touched).
+    mallopt(M_TOP_PAD, 64 << 20);
+    // Setting the pad also fixes the size above which a block gets pages of its own at the smallest:
+    // a picture (8 MB at 1080x1920) would then be mapped and cleared afresh each time a heap is full.
+    // This is the largest the library itself would raise it to after the first such block.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
     // A write past the file size limit fails with EFBIG, which every writer tells as it tells a full
     // drive; the signal's default would end the program there, unsaved work and all. Every run mode
     // and every copy of this program started as a worker holds to this.
@@ -61,6 +73,17 @@ int main(int argc, char** argv) {
     }
     const std::vector<std::string> args(argv + 1, argv + argc);
     app::EditorStart start = app::start_editor(args);
+    // The keyboard's compose table (dead keys and their sequences) is compiled by X11 into this folder
+    // once and read back at later starts: parsing its text took some 5 ms of every start. X11 keeps
+    // such a cache only in a folder that exists, and checks it against the table's file itself. Set
+    // before the project is read ahead on a thread of its own: the environment must not change while
+    // another thread reads it.
+    if (!app::env_text("XCOMPOSECACHE")) {
+        const std::filesystem::path keyboard = app::cache_root() / "Keyboard";
+        std::error_code ec;
+        std::filesystem::create_directories(keyboard, ec);
+        if (!ec) setenv("XCOMPOSECACHE", keyboard.c_str(), 0);
+    }
     // A project named on the command line is read while the window and its libraries start.
     app::read_project_ahead(args, app::editor_project_store());
     // Captions of long recordings run in a child copy of this program, or in the program the

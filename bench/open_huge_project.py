@@ -16,6 +16,7 @@ later clip along costs what it moves, but runs beside the window: the slowest an
 is printed too, and how long after the release the move was recorded.
 
     bench/open_huge_project.py build/app/korvane --first-picture [clips] [runs] [--session-loops=N] [--user=NAME]
+        [--vs=OTHER/korvane]
 
 times the open to its first picture instead: a project of `clips` clips (100,000 by default) cut from
 one real video, opened both ways in, each in a fresh editor and in turns (runs of each, 3 by
@@ -25,7 +26,8 @@ the playhead. It does so idle and then with N busy loops for each core the bench
 default), each in a login session of its own, as other programs on a busy machine do (run it under
 `taskset -c 0,1` for two cores), and prints the medians, the command line's against Ctrl+O's in the
 same run and each against the 0.5 s goal. Run as root, the editor runs as the user `ordinary` (or
-NAME), with no priority of its own, as a person's editor does.
+NAME), with no priority of its own, as a person's editor does. With --vs another build of the
+editor runs in the same turns (A B A B ...), and each of its figures is printed against the first's.
 """
 import json
 import os
@@ -172,7 +174,7 @@ def session_loops(per_core):
             for _ in range(per_core * len(os.sched_getaffinity(0)))]
 
 
-def first_picture(program, clips, runs, loops_per_core=3, user=None):
+def first_picture(programs, clips, runs, loops_per_core=3, user=None):
     root = tempfile.mkdtemp(prefix="korvane-first-picture-")
     os.chmod(root, 0o755)
     procs = []
@@ -191,10 +193,10 @@ def first_picture(program, clips, runs, loops_per_core=3, user=None):
         median = lambda xs: sorted(xs)[len(xs) // 2]
         for load in (0, loops_per_core):
             loops = session_loops(load)
-            took[load] = {way: [] for way in ways}
+            took[load] = {(program, way): [] for program in programs for way in ways}
             for r in range(runs):
-                for way in ways:
-                    run_root = os.path.join(root, "run%d-%d-%s" % (load, r, way.replace("+", "")))
+                for (n, program), way in ((p, w) for p in enumerate(programs) for w in ways):
+                    run_root = os.path.join(root, "run%d-%d-%d-%s" % (load, r, n, way.replace("+", "")))
                     os.makedirs(run_root)
                     qa, xdo, started = start_editor(program, run_root, doc, procs, user, named=way == "named")
                     if way == "ctrl+o":
@@ -210,7 +212,7 @@ def first_picture(program, clips, runs, loops_per_core=3, user=None):
                         time.sleep(0.01)
                     else:
                         sys.exit("%s: no picture within 120 s; see %s" % (way, run_root))
-                    took[load][way].append(time.monotonic() - started)
+                    took[load][(program, way)].append(time.monotonic() - started)
                     stop_all(procs)
             for p in loops:
                 p.kill()
@@ -221,14 +223,22 @@ def first_picture(program, clips, runs, loops_per_core=3, user=None):
         worst = 0.0
         for load in took:
             print("%d busy loops per core in other sessions:" % load)
-            for way in ways:
-                print("  %7d clips, %-12s first picture %.3f s (median of %d: %s)" %
-                      (clips, "command line" if way == "named" else "Ctrl+O", median(took[load][way]), runs,
-                       ", ".join("%.3f" % t for t in took[load][way])))
-            named, opened = median(took[load]["named"]), median(took[load]["ctrl+o"])
-            print("  command line against Ctrl+O: ratio %.2f; against the 0.5 s goal: ratios %.2f and %.2f" %
-                  (named / opened, named / 0.5, opened / 0.5))
-            worst = max(worst, named, opened)
+            for program in programs:
+                if len(programs) > 1:
+                    print(" %s:" % program)
+                for way in ways:
+                    times = took[load][(program, way)]
+                    print("  %7d clips, %-12s first picture %.3f s (median of %d: %s)" %
+                          (clips, "command line" if way == "named" else "Ctrl+O", median(times), runs,
+                           ", ".join("%.3f" % t for t in times)))
+                named, opened = median(took[load][(program, "named")]), median(took[load][(program, "ctrl+o")])
+                print("  command line against Ctrl+O: ratio %.2f; against the 0.5 s goal: ratios %.2f and %.2f" %
+                      (named / opened, named / 0.5, opened / 0.5))
+                if program != programs[0]:
+                    print("  against %s: command line %.2f, Ctrl+O %.2f" %
+                          (programs[0], named / median(took[load][(programs[0], "named")]),
+                           opened / median(took[load][(programs[0], "ctrl+o")])))
+            worst = max([worst] + [median(took[load][(programs[0], way)]) for way in ways])
         return 0 if worst <= 0.5 else 1
     finally:
         for p in loops:
@@ -248,8 +258,8 @@ def main():
         user = options.get("user")
         if user is None and os.geteuid() == 0:
             user = "ordinary"
-        return first_picture(os.path.abspath(sys.argv[1]), clips, runs, int(options.get("session-loops", 3)),
-                             user or None)
+        programs = [os.path.abspath(sys.argv[1])] + ([os.path.abspath(options["vs"])] if "vs" in options else [])
+        return first_picture(programs, clips, runs, int(options.get("session-loops", 3)), user or None)
     program = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build/app/korvane")
     clips = int(sys.argv[2]) if len(sys.argv) > 2 else 1_000_000
     root = tempfile.mkdtemp(prefix="korvane-huge-")

@@ -12,8 +12,9 @@
 # resident set, how many libraries it maps, which feature libraries among them, and its processor
 # time (every thread's, in ns) over IDLE_SECONDS at Home. The dynamic loader's own counts
 # (relocations, relative relocations, its time in cycles) come from LD_DEBUG=statistics on the same
-# runs. Programs are run in turns (A B C … A B C …), each peer started once untimed first (its
-# first-run set-up is no start); the medians are printed, then each korvane's ratios over the
+# runs. Programs are run in turns (A B C … A B C …), each started once untimed first (its
+# first-run set-up is no start) and keeping its home and caches from start to start, as a person's
+# does; the medians are printed, then each korvane's ratios over the
 # fastest peer (start, memory) and over each peer (idle processor use).
 #
 #   bench/start_memory.sh build/app/korvane [other/build/app/korvane …]
@@ -112,7 +113,7 @@ measure() {
   taskset -c "$cores" "${user_run[@]}" env DISPLAY="$display" HOME="$home" \
     XDG_RUNTIME_DIR="$runtime" XDG_DATA_HOME="$home/.local/share" XDG_CACHE_HOME="$home/.cache" \
     XDG_CONFIG_HOME="$home/.config" SDL_VIDEODRIVER=x11 VEXEL_DATA_DIR="$root/store" \
-    VEXEL_CACHE_DIR="$root/cache" VEXEL_NO_WELCOME=1 VEXEL_NO_UPDATE_CHECK=1 VEXEL_QA_PORT="$port" \
+    VEXEL_CACHE_DIR="$home/cache" VEXEL_NO_WELCOME=1 VEXEL_NO_UPDATE_CHECK=1 VEXEL_QA_PORT="$port" \
     dbus-run-session -- sh -c 'echo $$ >"$0"; exec env LD_DEBUG=statistics LD_DEBUG_OUTPUT="$1" "$2"' \
     "$root/pid" "$root/ld" "$program" >"$root/out.txt" 2>&1 &
   launcher=$!
@@ -180,8 +181,9 @@ for i in "${!programs[@]}"; do
   homes[i]="$work/home-$i"
   mkdir -p "${homes[i]}"
   [[ -n "$run_as" ]] && chown "$run_as" "${homes[i]}"
-  # A peer's first start sets itself up (settings, caches, a first-run page): not counted.
-  ((i >= korvanes)) && measure "${programs[$i]}" "${homes[i]}" >/dev/null
+  # A program's first start sets itself up (settings, caches, a first-run page): not counted. Each
+  # keeps its home and caches from start to start, as a person's does.
+  measure "${programs[$i]}" "${homes[i]}" >/dev/null
 done
 
 ncores=$(taskset -c "$cores" nproc)

@@ -12,6 +12,7 @@
 
 #include <libsecret/secret.h>
 
+#include "base/late_library.hpp"
 #include "base/thread.hpp"
 
 namespace platform {
@@ -118,6 +119,13 @@ std::string no_answer_text() {
     return std::string(not_kept) + "it didn't answer within " + span + "; is a keychain service running?).";
 }
 
+// The functions that stand for libsecret's and GIO's (platform/CMakeLists.txt).
+extern "C" const base::LateImports late_secret_imports;
+
+// The keychain's libraries, opened with the first call that needs them; the loader's words when they
+// can't be. Asked before any call into them.
+const std::expected<void, std::string>& keychain_library() { return base::open_late_imports(late_secret_imports); }
+
 }  // namespace credentials_detail
 
 using namespace credentials_detail;
@@ -136,6 +144,7 @@ std::optional<std::string> read_credential(std::string_view account) {
         if (it == memory_slots().end() || it->second.empty()) return std::nullopt;
         return it->second;
     }
+    if (!keychain_library()) return std::nullopt;
     const std::string name(account);
     auto found =
         within_time_limit<std::optional<std::string>>([name](GCancellable* cancel) -> std::optional<std::string> {
@@ -161,6 +170,12 @@ std::expected<void, std::string> store_credential(std::string_view account, std:
         if (secret.empty()) memory_slots().erase(std::string(account));
         else memory_slots()[std::string(account)] = std::string(secret);
         return {};
+    }
+    if (const auto& library = keychain_library(); !library) {
+        // A removal the keychain can't be asked for is no failure, as with a keychain that never answers.
+        if (secret.empty()) return {};
+        return std::unexpected(std::string(not_kept) + "the keychain library could not be opened: " + library.error() +
+                               ").");
     }
     const std::string name(account);
     if (secret.empty()) {

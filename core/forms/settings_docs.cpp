@@ -14,7 +14,6 @@
 #include <system_error>
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -63,20 +62,6 @@ std::size_t key_index(const std::array<std::string_view, N>& keys, std::string_v
 
 // ----- files -----
 
-namespace read_detail {
-
-// A large text is read into memory the system may back with large pages where it can: touching a
-// large project's text one small page at a time is a good part of what reading it costs. Only a hint.
-void ask_for_large_pages(char* p, std::size_t n) noexcept {
-    constexpr std::uintptr_t large_page = std::uintptr_t{2} << 20;
-    if (n < 4 * large_page) return;
-    const auto begin = (reinterpret_cast<std::uintptr_t>(p) + large_page - 1) & ~(large_page - 1);
-    const auto end = (reinterpret_cast<std::uintptr_t>(p) + n) & ~(large_page - 1);
-    if (end > begin) (void)::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-}
-
-}  // namespace read_detail
-
 FormResult<std::string> read_file_bytes(const std::filesystem::path& file, std::uint64_t max_bytes) {
     // Opened without blocking and checked before a byte is read: a FIFO, a device or a link to one
     // (/dev/zero) put where a document belongs would otherwise hang the reader or never end.
@@ -93,10 +78,11 @@ FormResult<std::string> read_file_bytes(const std::filesystem::path& file, std::
     }
     // Read straight into the text (a large project is not copied through a buffer); what a file that
     // grew since, or a file that names no size, holds besides comes after in pieces.
+    // On ordinary pages: a large page is cleared whole when first touched, and fresh ones often come
+    // from memory the system must back anew, which made a large project's read several times slower.
     std::string out;
     bool failed = false;
     out.resize_and_overwrite(static_cast<std::size_t>(st.st_size), [&](char* p, std::size_t n) {
-        read_detail::ask_for_large_pages(p, n);
         std::size_t got = 0;
         while (got < n) {
             const ssize_t r = ::read(fd, p + got, n - got);
