@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <algorithm>
 #include <fmt/format.h>
@@ -132,6 +133,7 @@ std::expected<WindowSurface, std::string> WindowSurface::create(Size logical_siz
 
 WindowSurface::WindowSurface(WindowSurface&& o) noexcept
     : surface_(std::exchange(o.surface_, nullptr)),
+      target_(std::exchange(o.target_, nullptr)),
       size_(o.size_),
       scale_(o.scale_),
       cache_(std::move(o.cache_)),
@@ -142,6 +144,7 @@ WindowSurface& WindowSurface::operator=(WindowSurface&& o) noexcept {
     if (this != &o) {
         if (surface_) cairo_surface_destroy(surface_);
         surface_ = std::exchange(o.surface_, nullptr);
+        target_ = std::exchange(o.target_, nullptr);
         size_ = o.size_;
         scale_ = o.scale_;
         cache_ = std::move(o.cache_);
@@ -160,10 +163,45 @@ std::expected<void, std::string> WindowSurface::resize(Size logical_size, float 
     if (!s) return std::unexpected(s.error());
     if (surface_) cairo_surface_destroy(surface_);
     surface_ = *s;
+    target_ = nullptr;
     size_ = logical_size;
     scale_ = scale_factor;
     painted_.reset();
     return {};
+}
+
+void WindowSurface::paint_into(std::optional<PixelTarget> target) {
+    const int w = static_cast<int>(pixel_width()), h = static_cast<int>(pixel_height());
+    cairo_surface_t* next = nullptr;
+    if (target) {
+        if (target->data == target_ && !target->fresh) return;
+        // Cairo paints rows of whole 32-bit pixels only; other rows get the frame copied, as before.
+        const bool fits = target->data != nullptr && target->stride % 4 == 0 &&
+                          target->stride >= static_cast<size_t>(cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, w));
+        if (fits)
+            next = cairo_image_surface_create_for_data(target->data, CAIRO_FORMAT_ARGB32, w, h,
+                                                       static_cast<int>(target->stride));
+        if (next != nullptr && cairo_surface_status(next) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(next);
+            next = nullptr;
+        }
+        if (next == nullptr && target_ == nullptr) return;
+    } else if (target_ == nullptr) {
+        return;
+    }
+    if (next == nullptr) {
+        // Back to memory of its own: the target may go at any time now.
+        auto own = surface_detail::make_surface(size_, scale_);
+        if (!own) std::abort();  // no memory for the window's pixels: nothing can be shown
+        next = *own;
+        target_ = nullptr;
+        painted_.reset();
+    } else {
+        target_ = target->data;
+        if (target->fresh) painted_.reset();
+    }
+    cairo_surface_destroy(surface_);
+    surface_ = next;
 }
 
 uint32_t WindowSurface::pixel_width() const { return static_cast<uint32_t>(cairo_image_surface_get_width(surface_)); }
