@@ -117,6 +117,42 @@ void keep_margin(unsigned char* data, ptrdiff_t stride, const PixelBox& g, const
     }
 }
 
+// A damage box mostly hidden by one node's opaque pixels is painted in pieces: where it is hidden, only
+// from that node on; round it, all that lies there. A picture inside a box with round corners would
+// otherwise have the whole box painted under it again with every new picture. Boxes too small to pay
+// for the passes, or where a part painted whole only would be cut, stay whole.
+std::vector<PixelBox> split_at_covers(const std::vector<PixelBox>& damage, const PaintRecord& record,
+                                      const PixelBox& window) {
+    constexpr int64_t kWorthSplitting = 64 * 64;
+    std::vector<PixelBox> out;
+    for (const PixelBox& box : damage) {
+        const PixelBox d = box.intersect(window);
+        // The last node in painting order that hides most of the box.
+        PixelBox hidden;
+        uint32_t order = 0;
+        for (const PaintedPart& part : record.parts)
+            if (const PixelBox h = part.cover.intersect(d); part.order > order && h.area() * 2 >= d.area())
+                hidden = h, order = part.order;
+        if (hidden == d || hidden.area() < kWorthSplitting) {
+            out.push_back(box);
+            continue;
+        }
+        std::vector<PixelBox> pieces{hidden};
+        if (hidden.y0 > d.y0) pieces.push_back({d.x0, d.y0, d.x1, hidden.y0});
+        if (hidden.y1 < d.y1) pieces.push_back({d.x0, hidden.y1, d.x1, d.y1});
+        if (hidden.x0 > d.x0) pieces.push_back({d.x0, hidden.y0, hidden.x0, hidden.y1});
+        if (hidden.x1 < d.x1) pieces.push_back({hidden.x1, hidden.y0, d.x1, hidden.y1});
+        const auto cuts = [&](const PaintedPart& part) {
+            const PixelBox a = part.area.intersect(window);
+            return part.whole_only &&
+                   std::ranges::any_of(pieces, [&](const PixelBox& p) { return p.meets(a) && p.intersect(a) != a; });
+        };
+        if (std::ranges::any_of(record.parts, cuts)) out.push_back(box);
+        else out.insert(out.end(), pieces.begin(), pieces.end());
+    }
+    return out;
+}
+
 // Partial frames keep shadow masks this many frames unused: what they skipped stays on screen.
 constexpr unsigned kKeepSkipped = 120;
 
@@ -229,6 +265,7 @@ void WindowSurface::paint(Frame& frame, const DrawOptions& options) {
     painted_ = std::move(now);
     for (const PixelMove& m : moves) surface_detail::move_pixels(surface_, m);
     const bool all = damage_.size() == 1 && damage_.front() == window;
+    if (!all) damage_ = surface_detail::split_at_covers(damage_, *painted_, window);
 
     if (all) {
         cairo_t* cr = cairo_create(surface_);
