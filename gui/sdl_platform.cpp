@@ -607,10 +607,43 @@ uint64_t pixels_in(const std::vector<PixelRect>& rects) {
 
 }  // namespace sdl_detail
 
+std::optional<PixelTarget> SdlWindow::pixels_to_paint(uint32_t width, uint32_t height) {
+    painting_in_ = nullptr;
+    if (!shared_) return std::nullopt;
+    const auto fb = shared_->pixels(static_cast<int>(width), static_cast<int>(height));
+    if (!fb) {
+        // The server would not take pixels of this size: SDL's framebuffer from here on.
+        shared_.reset();
+        whole_next_ = true;
+        return std::nullopt;
+    }
+    if (fb->width != static_cast<int>(width) || fb->height != static_cast<int>(height)) return std::nullopt;
+    painting_in_ = fb->data;
+    return PixelTarget{fb->data, fb->pitch, fb->fresh || whole_next_};
+}
+
 void SdlWindow::present(const WindowSurface& surface) {
     const int w = static_cast<int>(surface.pixel_width());
     const int h = static_cast<int>(surface.pixel_height());
     last_upload_pixels_ = 0;
+    if (shared_ && painting_in_ != nullptr && surface.painting_into_target() &&
+        surface.pixels().data() == painting_in_) {
+        // Painted where the window shows it: only what the paint changed goes to the server.
+        std::vector<PixelRect> rects;
+        const PixelBox window{0, 0, w, h};
+        if (whole_next_) {
+            rects.push_back({0, 0, static_cast<uint32_t>(w), static_cast<uint32_t>(h)});
+        } else {
+            for (const PixelBox& painted : surface.last_damage())
+                if (const PixelBox d = painted.intersect(window); !d.empty())
+                    rects.push_back({static_cast<uint32_t>(d.x0), static_cast<uint32_t>(d.y0),
+                                     static_cast<uint32_t>(d.x1 - d.x0), static_cast<uint32_t>(d.y1 - d.y0)});
+        }
+        whole_next_ = false;
+        last_upload_pixels_ = sdl_detail::pixels_in(rects);
+        shared_->put(rects);
+        return;
+    }
     if (shared_) {
         if (auto fb = shared_->pixels(w, h)) {
             const std::vector<PixelRect> rects =

@@ -99,6 +99,7 @@ public:
 
     Size content_size() const override;
     float scale_factor() const override;
+    std::optional<PixelTarget> pixels_to_paint(uint32_t width, uint32_t height) override;
     void present(const WindowSurface& surface) override;
     void set_cursor(Cursor cursor) override;
     void set_title(std::string_view title) override;
@@ -141,6 +142,8 @@ private:
     SDL_Window* window_ = nullptr;
     // On X11 the frames go through pixels of the kit's own; without them, SDL's framebuffer.
     std::unique_ptr<sdl_detail::X11SharedImage> shared_;
+    // The shared pixels handed out to paint the frame in, which then need no copy to be shown.
+    const uint8_t* painting_in_ = nullptr;
     // The framebuffer the last frame went into; another one (after a resize) gets the whole frame.
     SDL_Surface* shown_framebuffer_ = nullptr;
     int shown_w_ = 0, shown_h_ = 0;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <algorithm>
 #include <fmt/format.h>
@@ -116,6 +117,42 @@ void keep_margin(unsigned char* data, ptrdiff_t stride, const PixelBox& g, const
     }
 }
 
+// A damage box mostly hidden by one node's opaque pixels is painted in pieces: where it is hidden, only
+// from that node on; round it, all that lies there. A picture inside a box with round corners would
+// otherwise have the whole box painted under it again with every new picture. Boxes too small to pay
+// for the passes, or where a part painted whole only would be cut, stay whole.
+std::vector<PixelBox> split_at_covers(const std::vector<PixelBox>& damage, const PaintRecord& record,
+                                      const PixelBox& window) {
+    constexpr int64_t kWorthSplitting = 64 * 64;
+    std::vector<PixelBox> out;
+    for (const PixelBox& box : damage) {
+        const PixelBox d = box.intersect(window);
+        // The last node in painting order that hides most of the box.
+        PixelBox hidden;
+        uint32_t order = 0;
+        for (const PaintedPart& part : record.parts)
+            if (const PixelBox h = part.cover.intersect(d); part.order > order && h.area() * 2 >= d.area())
+                hidden = h, order = part.order;
+        if (hidden == d || hidden.area() < kWorthSplitting) {
+            out.push_back(box);
+            continue;
+        }
+        std::vector<PixelBox> pieces{hidden};
+        if (hidden.y0 > d.y0) pieces.push_back({d.x0, d.y0, d.x1, hidden.y0});
+        if (hidden.y1 < d.y1) pieces.push_back({d.x0, hidden.y1, d.x1, d.y1});
+        if (hidden.x0 > d.x0) pieces.push_back({d.x0, hidden.y0, hidden.x0, hidden.y1});
+        if (hidden.x1 < d.x1) pieces.push_back({hidden.x1, hidden.y0, d.x1, hidden.y1});
+        const auto cuts = [&](const PaintedPart& part) {
+            const PixelBox a = part.area.intersect(window);
+            return part.whole_only &&
+                   std::ranges::any_of(pieces, [&](const PixelBox& p) { return p.meets(a) && p.intersect(a) != a; });
+        };
+        if (std::ranges::any_of(record.parts, cuts)) out.push_back(box);
+        else out.insert(out.end(), pieces.begin(), pieces.end());
+    }
+    return out;
+}
+
 // Partial frames keep shadow masks this many frames unused: what they skipped stays on screen.
 constexpr unsigned kKeepSkipped = 120;
 
@@ -132,6 +169,7 @@ std::expected<WindowSurface, std::string> WindowSurface::create(Size logical_siz
 
 WindowSurface::WindowSurface(WindowSurface&& o) noexcept
     : surface_(std::exchange(o.surface_, nullptr)),
+      target_(std::exchange(o.target_, nullptr)),
       size_(o.size_),
       scale_(o.scale_),
       cache_(std::move(o.cache_)),
@@ -142,6 +180,7 @@ WindowSurface& WindowSurface::operator=(WindowSurface&& o) noexcept {
     if (this != &o) {
         if (surface_) cairo_surface_destroy(surface_);
         surface_ = std::exchange(o.surface_, nullptr);
+        target_ = std::exchange(o.target_, nullptr);
         size_ = o.size_;
         scale_ = o.scale_;
         cache_ = std::move(o.cache_);
@@ -160,10 +199,45 @@ std::expected<void, std::string> WindowSurface::resize(Size logical_size, float 
     if (!s) return std::unexpected(s.error());
     if (surface_) cairo_surface_destroy(surface_);
     surface_ = *s;
+    target_ = nullptr;
     size_ = logical_size;
     scale_ = scale_factor;
     painted_.reset();
     return {};
+}
+
+void WindowSurface::paint_into(std::optional<PixelTarget> target) {
+    const int w = static_cast<int>(pixel_width()), h = static_cast<int>(pixel_height());
+    cairo_surface_t* next = nullptr;
+    if (target) {
+        if (target->data == target_ && !target->fresh) return;
+        // Cairo paints rows of whole 32-bit pixels only; other rows get the frame copied, as before.
+        const bool fits = target->data != nullptr && target->stride % 4 == 0 &&
+                          target->stride >= static_cast<size_t>(cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, w));
+        if (fits)
+            next = cairo_image_surface_create_for_data(target->data, CAIRO_FORMAT_ARGB32, w, h,
+                                                       static_cast<int>(target->stride));
+        if (next != nullptr && cairo_surface_status(next) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(next);
+            next = nullptr;
+        }
+        if (next == nullptr && target_ == nullptr) return;
+    } else if (target_ == nullptr) {
+        return;
+    }
+    if (next == nullptr) {
+        // Back to memory of its own: the target may go at any time now.
+        auto own = surface_detail::make_surface(size_, scale_);
+        if (!own) std::abort();  // no memory for the window's pixels: nothing can be shown
+        next = *own;
+        target_ = nullptr;
+        painted_.reset();
+    } else {
+        target_ = target->data;
+        if (target->fresh) painted_.reset();
+    }
+    cairo_surface_destroy(surface_);
+    surface_ = next;
 }
 
 uint32_t WindowSurface::pixel_width() const { return static_cast<uint32_t>(cairo_image_surface_get_width(surface_)); }
@@ -191,6 +265,7 @@ void WindowSurface::paint(Frame& frame, const DrawOptions& options) {
     painted_ = std::move(now);
     for (const PixelMove& m : moves) surface_detail::move_pixels(surface_, m);
     const bool all = damage_.size() == 1 && damage_.front() == window;
+    if (!all) damage_ = surface_detail::split_at_covers(damage_, *painted_, window);
 
     if (all) {
         cairo_t* cr = cairo_create(surface_);

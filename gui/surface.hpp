@@ -27,6 +27,15 @@ struct DrawOptions {
     bool whole = false;
 };
 
+// Pixels of the window system's own, rows of B,G,R,x, that a frame may be painted straight into so it
+// is not copied again to be shown.
+struct PixelTarget {
+    uint8_t* data = nullptr;
+    size_t stride = 0;
+    // None of it holds the frame on screen yet: the next frame is painted whole.
+    bool fresh = false;
+};
+
 class WindowSurface {
 public:
     // A surface for a window of `logical_size` at `scale_factor` device pixels per logical pixel.
@@ -39,6 +48,12 @@ public:
     ~WindowSurface();
 
     [[nodiscard]] std::expected<void, std::string> resize(Size logical_size, float scale_factor);
+    // Where the next frame is painted: `target` (of this surface's pixel size, holding the frame on
+    // screen unless fresh), whose owner keeps it until the surface is given other pixels or resized;
+    // none: memory of the surface's own, which then starts blank. The pixels held before are let go.
+    void paint_into(std::optional<PixelTarget> target);
+    // Whether the pixels are someone else's, given by paint_into.
+    bool painting_into_target() const { return target_ != nullptr; }
 
     Size logical_size() const { return size_; }
     float scale_factor() const { return scale_; }
@@ -67,6 +82,7 @@ public:
 private:
     WindowSurface(cairo_surface_t* surface, Size size, float scale);
     cairo_surface_t* surface_ = nullptr;
+    uint8_t* target_ = nullptr;  // the target's pixels surface_ paints into; none: its own
     Size size_;
     float scale_ = 1;
     std::unique_ptr<PaintCache> cache_;

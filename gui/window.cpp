@@ -315,6 +315,7 @@ void Window::draw_parts() {
     if (any) {
         DrawOptions options;
         options.layout = app_->layout_options(rem_size());
+        surface_.paint_into(platform_->pixels_to_paint(surface_.pixel_width(), surface_.pixel_height()));
         surface_.paint(*frame_, options);
         if (app_->check_kept()) check_parts_match_whole(options);
     }
@@ -410,6 +411,7 @@ void Window::draw() {
     options.layout = app_->layout_options(rem_size());
     frame_.reset();
     hitboxes_.clear();
+    surface_.paint_into(platform_->pixels_to_paint(surface_.pixel_width(), surface_.pixel_height()));
     frame_.emplace(surface_.draw(AnyElement(std::move(layer)), options));
 
     // Overlays are not hit: the pointer acts on the page under them.

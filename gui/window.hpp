@@ -81,6 +81,9 @@ public:
     virtual ~PlatformWindow() = default;
     virtual Size content_size() const = 0;
     virtual float scale_factor() const = 0;
+    // Pixels the window system shows, to paint the next frame of this size into, so it is not copied
+    // again to be shown; none: the surface's own, copied by present. They stay until the next call.
+    virtual std::optional<PixelTarget> pixels_to_paint(uint32_t /*width*/, uint32_t /*height*/) { return std::nullopt; }
     // Shows the pixels just painted.
     virtual void present(const WindowSurface& surface) = 0;
     virtual void set_cursor(Cursor cursor) = 0;

@@ -726,6 +726,48 @@ TEST(PaintDamage, ANewPictureOfItsBoxsSizeRepaintsOnlyItsOwnPixels) {
     }
 }
 
+TEST(PaintDamage, WhatANewPictureHidesInABoxWithRoundCornersIsNotPaintedAgainUnderIt) {
+    // A picture filling a box whose round corners clip it: only the band along its edges shows what
+    // lies under it, so only there is that painted again when the picture changes; the rest of the
+    // picture is a box of its own, painted from the picture up.
+    for (const float scale : {1.f, 1.5f, 2.f}) {
+        const uint32_t pw = 180, ph = 120;
+        Pair pair = Pair::make({240, 170}, scale);
+        auto build = [&](int f) {
+            std::vector<uint8_t> bytes(size_t{pw} * ph * 4);
+            for (size_t i = 0; i < bytes.size(); ++i)
+                bytes[i] = i % 4 == 3 ? 255 : static_cast<uint8_t>(i * 7 + f * 50);
+            return AnyElement(
+                div()
+                    .size_full()
+                    .relative()
+                    .bg(rgb(0x303030))
+                    .child(
+                        div()
+                            .absolute()
+                            .left(px(12))
+                            .top(px(9))
+                            .w(px(pw / scale))
+                            .h(px(ph / scale))
+                            .rounded(8)
+                            .overflow_hidden()
+                            .bg(rgb(0x101010))
+                            .child(div().absolute().inset(px(3)).rounded(6).bg(rgb(0x2060A0)))
+                            .child(
+                                img(Image::from_bgra({pw, ph, bytes})).absolute().left(px(0)).top(px(0)).size_full())));
+        };
+        for (int f = 0; f < 4; ++f) {
+            ASSERT_TRUE(pair.draw([&] { return build(f); })) << "scale " << scale << ", frame " << f;
+            if (f == 0) continue;
+            const std::vector<PixelBox>& pieces = pair.partial.last_damage();
+            int64_t largest = 0;
+            for (const PixelBox& p : pieces) largest = std::max(largest, p.area());
+            EXPECT_GT(pieces.size(), 1u) << "the box was painted whole, under the picture too, scale " << scale;
+            EXPECT_GE(largest * 2, int64_t{pw} * ph) << "scale " << scale;
+        }
+    }
+}
+
 }  // namespace
 
 namespace paint_report_test {

@@ -149,6 +149,8 @@ TEST_F(SdlWindows, OnlyWhatChangedIsUploadedAndTheScreenStillShowsTheFrame) {
         return d.same_size && d.pixels_over == 0;
     };
     EXPECT_TRUE(shows_frame());
+    const auto held_once = [&] { return app_->window(h)->surface().painting_into_target(); };
+    EXPECT_TRUE(held_once()) << "the frame is painted apart from the pixels the window shows, then copied";
     // Another lit box: two small boxes change, a sliver of the window is uploaded.
     lit = 5;
     app_->window(h)->refresh();
@@ -166,6 +168,7 @@ TEST_F(SdlWindows, OnlyWhatChangedIsUploadedAndTheScreenStillShowsTheFrame) {
     ASSERT_TRUE(testsupport::poll_until(drawn_at_new_size, [&] { settle(); })) << "no frame was drawn at the new size";
     EXPECT_EQ(w.last_upload_pixels(), 300u * 200u);
     EXPECT_TRUE(shows_frame());
+    EXPECT_TRUE(held_once()) << "after the resize the frame is painted apart from the pixels the window shows";
 }
 
 // Stops the private server for as long as it lives: whatever ends the scope, the server goes on.

@@ -430,6 +430,55 @@ TEST(WaveformPath, ColumnsFollowVolumeReverseAndVisiblePart) {
     EXPECT_TRUE(app::waveform_path(in, box, {{200.0f, 0.0f}, {10.0f, 10.0f}}).empty());
 }
 
+TEST(WaveformPath, AWaveformRepaintedUnderAMovingPlayheadIsTheWaveformPaintedWhole) {
+    // The canvas builds only the columns a pass paints; a line moving over it, by whole and by
+    // fractional pixels, must leave the pixels a whole paint gives.
+    app::CurveCanvasInput in;
+    std::vector<float> peaks(400);
+    for (std::size_t i = 0; i < peaks.size(); ++i) peaks[i] = static_cast<float>((i * 37) % 100) / 100.0f;
+    in.peaks = std::make_shared<const std::vector<float>>(std::move(peaks));
+    in.duration = 19.0;
+    in.pixels_per_second = 21.3f;
+    in.height = 36.0f;
+    in.fill = gui::with_alpha(gui::white, 0x6E);
+    for (const float scale : {1.f, 1.5f}) {
+        auto partial = gui::WindowSurface::create({420, 60}, scale);
+        auto whole = gui::WindowSurface::create({420, 60}, scale);
+        ASSERT_TRUE(partial && whole);
+        const auto tree = [&](float at) {
+            return gui::AnyElement(gui::div()
+                                       .size_full()
+                                       .relative()
+                                       .bg(gui::rgb(0x202428))
+                                       .child(gui::div()
+                                                  .absolute()
+                                                  .left(gui::px(6.5f))
+                                                  .top(gui::px(10))
+                                                  .w(gui::px(405))
+                                                  .h(gui::px(36))
+                                                  .child(app::timeline_curve_canvas(in).absolute().inset(gui::px(0))))
+                                       .child(gui::div()
+                                                  .absolute()
+                                                  .left(gui::px(at))
+                                                  .top(gui::px(0))
+                                                  .w(gui::px(2))
+                                                  .h_full()
+                                                  .bg(gui::rgb(0xFF4D4D))));
+        };
+        gui::DrawOptions all;
+        all.whole = true;
+        for (const float at : {20.f, 23.f, 140.4f, 141.7f, 300.f, 299.f, 410.f}) {
+            (void)partial->draw(tree(at));
+            (void)whole->draw(tree(at), all);
+            const gui::BgraImage a = partial->snapshot(), b = whole->snapshot();
+            ASSERT_EQ(a.bytes.size(), b.bytes.size());
+            std::size_t differ = 0;
+            for (std::size_t i = 0; i < a.bytes.size(); ++i) differ += a.bytes[i] != b.bytes[i];
+            EXPECT_EQ(differ, 0u) << "the line at " << at << ", scale " << scale;
+        }
+    }
+}
+
 TEST_F(ToolbarWindow, VolumeBandPositionsAndGripDrag) {
     EXPECT_FLOAT_EQ(app::volume_band_top(1.0, 60.0f), 25.0f);
     EXPECT_FLOAT_EQ(app::volume_band_top(2.0, 60.0f), 0.0f);

@@ -1,5 +1,7 @@
 #include "app/ui/timeline/overlays.hpp"
 
+#include <cairo.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -277,7 +279,15 @@ gui::Canvas timeline_curve_canvas(CurveCanvasInput in) {
     for (const core::KeyPoint& k : in.volume_keys) key.num(k.t).num(k.v).add(k.linear);
     return gui::canvas([](const gui::PrepaintInfo&) { return std::any{}; },
                        [in = std::move(in)](const gui::PaintInfo& info, std::any&, gui::Painter& painter) {
-                           const gui::Path path = waveform_path(in, info.bounds, info.content_mask);
+                           // Only the columns this pass can change: a playhead moving over a long clip
+                           // repaints a few pixels of it with every picture. Cut at whole columns, the
+                           // path is the same wherever the pass paints.
+                           double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+                           cairo_clip_extents(painter.cairo(), &x0, &y0, &x1, &y1);
+                           const gui::Bounds pass =
+                               gui::Bounds::from_ltrb(static_cast<float>(x0), static_cast<float>(y0),
+                                                      static_cast<float>(x1), static_cast<float>(y1));
+                           const gui::Path path = waveform_path(in, info.bounds, info.content_mask.intersect(pass));
                            if (!path.empty()) painter.fill_path(path, gui::Fill{in.fill});
                        })
         .paint_key(key.value());
