@@ -22,6 +22,11 @@ struct TabState : WindowExtension {
     std::string window_key;
     std::size_t window_index = 0;
     bool pointer_last = false;  // the last input was a press of the pointer, not a key
+    // The window's control the front scope was opened from by keys. The walk may go on over another
+    // page meanwhile (a template's preview stands in for the gallery): the scope that closes onto
+    // the opener's page gives the ring back to it.
+    std::string opener_key, opener_scope;
+    std::string front_scope;  // the scope in front in the last frame, empty for the window
 };
 
 TabState& state(Window& w) { return w.extension<TabState>(); }
@@ -424,7 +429,8 @@ bool tab_frame_drawn(Window& window) {
     const std::optional<FocusHandle> keys = focused(window);
     const ElementKeys* page = front.scope ? keys_of(*front.scope) : nullptr;
     const bool own_keys = !keys || (page && page->focus && *page->focus == *keys);
-    const bool needed = !front.window || s.window_walking || !own_keys;
+    const bool reopens = front.window && !s.front_scope.empty() && s.front_scope == s.opener_scope;
+    const bool needed = !front.window || s.window_walking || !own_keys || reopens;
     const Found found = needed ? find(window) : std::move(front);
     const std::string before = window.focus_ring();
     const std::optional<std::size_t> field = found.scope ? focused_field(window, found) : std::nullopt;
@@ -439,6 +445,12 @@ bool tab_frame_drawn(Window& window) {
         if (field) {
             s.window_key = found.controls[*field].key;
             s.window_index = *field;
+        } else if (const std::optional<std::size_t> opener = reopens ? index_of(found, s.opener_key) : std::nullopt) {
+            s.window_walking = true;
+            s.window_key = s.opener_key;
+            s.window_index = *opener;
+            s.opener_key.clear();
+            s.opener_scope.clear();
         } else if (s.window_walking && !index_of(found, s.window_key)) {
             // The control went away (a dialog it opened closed): the one that took its place.
             s.window_index = std::min(s.window_index, found.controls.size() - 1);
@@ -473,6 +485,18 @@ bool tab_frame_drawn(Window& window) {
         }
         ring = s.focus_key;
     }
+    const std::string front_scope = found.scope && !found.window ? found.scope_key : std::string();
+    if (s.front_scope.empty() && !front_scope.empty()) {
+        // A scope came in front of the window: opened by keys from the control the walk is on.
+        if (s.window_walking) {
+            s.opener_key = s.window_key;
+            s.opener_scope = front_scope;
+        } else if (s.opener_scope != front_scope) {
+            s.opener_key.clear();
+            s.opener_scope.clear();
+        }
+    }
+    s.front_scope = front_scope;
     window.set_focus_ring(ring);
     return window.focus_ring() != before;
 }
@@ -480,6 +504,8 @@ bool tab_frame_drawn(Window& window) {
 void tab_pointer_pressed(Window& window) {
     TabState& s = state(window);
     s.pointer_last = true;
+    s.opener_key.clear();
+    s.opener_scope.clear();
     if (!s.window_walking) return;
     // Only the window's own walk ends: a dialog keeps its ring, as its controls are all there is.
     if (!find(window, false).window) return;

@@ -15,6 +15,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/tests/e2e_fixture.hpp"
@@ -28,6 +29,8 @@ struct Stop {
     e2e::Box seen;  // the part not clipped away
     bool field = false;
     bool main = false;
+    // Some of it is seen: one scrolled out of its box keeps its width and has no height.
+    bool shown() const { return seen.w > 0 && seen.h > 0; }
 };
 
 // The "tabs" reply: the front scope ("" for the window's own walk), its controls in Tab's order, and
@@ -362,8 +365,65 @@ struct Crawl {
         bool inner = false;  // a view that a press inside a layer switched to (the next menu)
     };
     std::set<std::string> views_seen;
+    std::set<std::string> layers_walked, layers_lapped;  // the tops pressed through and walked round
+    // What each layer (by its scope) has pressed: its controls, and the kinds of list done with.
+    std::map<std::string, std::set<std::string>> kinds_pressed;
+    std::size_t tops_again = 0;  // tops alike one walked before
+    // The controls that came up with a card that blocks nothing: it may go by itself.
+    std::set<std::string> card_controls;
 
-    static std::string signature(const Snapshot& s) { return s.tabs.scope + "|" + joined(s.presses); }
+    static bool number(std::string_view text) {
+        return !text.empty() && std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; });
+    }
+    // A name ending in a number names a place in what is shown (the third entry of whichever menu is
+    // open), not one control: the same place in another view is another control.
+    static bool placed(const std::string& name) {
+        const std::size_t at = name.rfind('-');
+        return number(std::string_view(name).substr(at == std::string::npos ? 0 : at + 1));
+    }
+
+    // What kind of control each stop is. Controls made for the items of a list (a template's card
+    // and its Preview, a project's tile and its delete) are named "<kind>-<item>", and an item's part
+    // ends the names of more than one kind: those are one kind, "<kind>-*". Any other control is a
+    // kind of its own.
+    static std::map<std::string, std::string> kinds(const std::vector<Stop>& stops) {
+        std::map<std::string, std::set<std::string>> heads;  // an ending, and the names' parts before it
+        for (const Stop& stop : stops)
+            for (std::size_t at = stop.element.find('-'); at != std::string::npos; at = stop.element.find('-', at + 1))
+                heads[stop.element.substr(at + 1)].insert(stop.element.substr(0, at));
+        // The head of a name and its item: the longest ending shared with another head.
+        const auto split = [&](const std::string& name) -> std::optional<std::size_t> {
+            for (std::size_t at = name.find('-'); at != std::string::npos; at = name.find('-', at + 1))
+                if (heads[name.substr(at + 1)].size() > 1) return at;
+            return std::nullopt;
+        };
+        std::map<std::string, std::set<std::string>> items;
+        for (const Stop& stop : stops)
+            if (const auto at = split(stop.element))
+                items[stop.element.substr(0, *at)].insert(stop.element.substr(*at + 1));
+        // A list has at least three items, not all of them numbers: two controls that end alike by
+        // chance (a split and a delete in the clip's bar and the timeline's) make none, and numbered
+        // ones are places (the entries of a menu).
+        const auto list = [&](const std::string& head) {
+            const std::set<std::string>& of = items[head];
+            return of.size() > 2 && !std::ranges::all_of(of, [](const std::string& i) { return number(i); });
+        };
+        std::map<std::string, std::string> out;
+        for (const Stop& stop : stops) {
+            const auto at = split(stop.element);
+            const std::string head = at ? stop.element.substr(0, *at) : std::string();
+            out.emplace(stop.element, at && list(head) ? head + "-*" : stop.element);
+        }
+        return out;
+    }
+    // A view as what it shows: its scope and the kinds of its stops. Two views alike so are the same
+    // view whatever items their lists hold (another category of the gallery, the list of recent
+    // projects grown by one).
+    static std::string signature(const Snapshot& s) {
+        std::set<std::string> shown;
+        for (const auto& [name, kind] : kinds(s.tabs.stops)) shown.insert(kind);
+        return s.tabs.scope + "|" + joined(shown);
+    }
 
     static std::set<std::string> stop_names(const Snapshot& s) {
         std::set<std::string> out;
@@ -446,11 +506,21 @@ struct Crawl {
 
     void visit(const View& view, const std::vector<std::string>& names) {
         views_seen.insert(signature(view.here));
+        const std::map<std::string, std::string> kind = kinds(view.here.tabs.stops);
+        std::set<std::string>& pressed = kinds_pressed[view.here.tabs.scope];
         for (const std::string& name : names) {
+            // A layer presses each control once, in whichever of its views shows it first, and a place
+            // in every view that shows it. Of a list, once one item's press left the view (a template's
+            // card makes a project), the others would go the same way: one is pressed.
+            const auto k = kind.find(name);
+            const std::string& what = k == kind.end() ? name : k->second;
+            const bool once = what != name || !placed(name);
+            if (pressed.contains(what) || (once && pressed.contains(name))) continue;
             Snapshot before = snapshot(*editor);
             if (!bring_back(view, before)) return;
             const std::vector<std::string> listed = controls_of(*editor, before);
             if (std::ranges::find(listed, name) == listed.end()) continue;  // gone with an earlier press
+            if (once) pressed.insert(name);
             if (!press(*editor, name)) {
                 ADD_FAILURE() << text(view.path) << ": could not press " << name;
                 continue;
@@ -466,13 +536,25 @@ struct Crawl {
                 EXPECT_FALSE(now.tabs.capturing) << text(at) << ": Escape did not end the recording of a key";
                 continue;
             }
-            if (!at_base(now)) continue;  // the next press starts again
+            if (!at_base(now)) {
+                if (what != name) pressed.insert(what);
+                continue;  // the next press starts again
+            }
             if (opened_on_top(before, now, view.scopes)) {
                 ++tops;
-                std::fprintf(stderr, "on top: %s (%s)\n", text(at).c_str(), now.tabs.scope.c_str());
-                if (on_top) on_top(*editor, before, now, at);
+                // A layer reached a second way is the same layer: only its closing is checked again.
+                // One seen where presses go no deeper was walked round, not pressed through.
+                const std::string seen_as = signature(now);
+                const bool lapped = !layers_lapped.insert(seen_as).second;
+                const bool deep = view.layers + 1 < depth;
+                const bool walked = deep && !layers_walked.insert(seen_as).second;
+                const bool again = deep ? walked : lapped;
+                tops_again += again ? 1 : 0;
+                std::fprintf(stderr, "on top: %s (%s)%s\n", text(at).c_str(), now.tabs.scope.c_str(),
+                             again ? ", walked before" : "");
+                if (!lapped && on_top) on_top(*editor, before, now, at);
                 const std::size_t started = restarts;
-                if (view.layers + 1 < depth) {
+                if (deep && !walked) {
                     View top{at, now, before, {name}, view.scopes, view.layers + 1, false};
                     top.scopes.push_back(now.tabs.scope);
                     visit(top, controls_of(*editor, now));
@@ -481,14 +563,19 @@ struct Crawl {
                 View opened{at, now, before, {name}, view.scopes, view.layers + 1, false};
                 if (!at_base(top) || !shows(opened, top)) continue;
                 if (!editor->xdotool({"key", "Escape"})) return;
-                const Snapshot after = after_escape(before, top);
+                // What a card brought may have gone by itself meanwhile (a notice's time ran out).
+                Snapshot under = before;
+                for (const std::string& c : card_controls) under.presses.erase(c);
+                const Snapshot after = after_escape(under, top);
                 // A program started again on the way holds none of what the first one had under the
                 // top (its undo steps, its selection): only what this one shows is checked then.
-                if (on_escape) on_escape(*editor, restarts == started ? before : after, top, after, at);
+                if (on_escape) on_escape(*editor, restarts == started ? under : after, top, after, at);
                 continue;
             }
             if (!minus(now.seen, before.seen).empty()) {
                 ++cards;
+                for (const std::string& c : minus(now.seen, before.seen))
+                    if (now.presses.contains(c)) card_controls.insert(c);
                 if (on_card) on_card(*editor, before, now, at);
                 // A card Escape closes (the tour's) came up in front: it goes before the next press,
                 // and with it only itself.

@@ -40,6 +40,7 @@ struct Walk : ::testing::Test {
     std::vector<std::string> log;
     bool dialog = false;
     bool menu = false;
+    bool page = false;  // another page stands in for the window's (only `dialog` is drawn over it)
     WindowHandle w;
 
     Div button(const char* id, float w_px = 60) {
@@ -58,6 +59,8 @@ struct Walk : ::testing::Test {
         keys.bind_keys({*KeyBinding::make("space", std::make_unique<tw_test::Play>(), "Editor"),
                         *KeyBinding::make("left", std::make_unique<tw_test::StepBack>(), "Editor")});
         w = guitest::open(t, {600, 400}, [this] {
+            if (page)
+                return AnyElement(div().id("root").size_full().flex_row().child(button("p1")).child(button("p2")));
             auto root = div()
                             .id("root")
                             .relative()
@@ -269,6 +272,28 @@ TEST_F(Walk, ADialogTakesTheRingAtItsStartAndGivesItBackWhereTheWalkWas) {
     redraw();
     EXPECT_EQ(focused(), "b2");
     EXPECT_EQ(window().focus_ring(), tab_stops(window()).stops[1].key);
+}
+
+// A dialog opened by keys, then another page in its stead (where the walk is let go), then the
+// dialog again: closing it gives the ring back to the control that opened it.
+TEST_F(Walk, ADialogGivesTheRingBackToItsOpenerAfterAnotherPageStoodInForIt) {
+    press(key("tab"));
+    press(key("tab"));
+    dialog = true;
+    redraw();
+    ASSERT_EQ(focused(), "d2");
+    dialog = false;
+    page = true;
+    redraw();
+    EXPECT_EQ(stops(), (std::vector<std::string>{"p1", "p2"}));
+    EXPECT_TRUE(let_go_of_window_walk(window()));
+    page = false;
+    dialog = true;
+    redraw();
+    ASSERT_EQ(focused(), "d2");
+    dialog = false;
+    redraw();
+    EXPECT_EQ(focused(), "b2") << "the ring did not come back to the control that opened the dialog";
 }
 
 TEST(AltKey, OnItsOwnItIsPressedWhenLetGoAndNotWithAnotherKey) {

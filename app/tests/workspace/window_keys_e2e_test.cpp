@@ -7,6 +7,13 @@
 // their own controls bring up in turn) is walked the same way and closed with Escape, which closes
 // only it and gives the ring back to the control that opened it. No list of controls or dialogs: the
 // QA map is the source.
+//
+// What the crawl walks once, as the same: a view or a layer is known by its scope and the kinds of
+// its Tab stops, so another category of the template gallery, or the gallery opened from "Start from
+// a template" after "Templates", is the view already walked; controls named for the items of a list
+// (every template's card and Preview, every media tile's buttons) are one kind, and a layer presses
+// each kind once, whichever of its views shows it first. Controls named for a place (a menu's third
+// entry) are pressed wherever they show, as each menu puts another command there.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -98,7 +105,7 @@ void covered(Keys& k) {
     for (std::size_t i = 1; ring->scope.empty() && i < ring->stops.size(); ++i) {
         const Stop& from = ring->stops[i - 1];
         const Stop& to = ring->stops[i];
-        if (from.seen.w > 0 && to.seen.w > 0 && same_line(from.seen, to.seen)) {
+        if (from.shown() && to.shown() && same_line(from.seen, to.seen)) {
             EXPECT_GE(to.seen.x + 1, from.seen.x)
                 << to.element << " comes after " << from.element << " on the same line but stands left of it";
         }
@@ -142,7 +149,7 @@ void lap(Keys& k, const std::string& where, bool rings) {
         const std::size_t to_at = *moved->focused;
         const Stop& to = moved->stops[to_at];
         const Stop& from = moved->stops[(to_at + moved->stops.size() - 1) % moved->stops.size()];
-        if (moved->scope.empty() && to_at != 0 && from.seen.w > 0 && to.seen.w > 0 && same_line(from.seen, to.seen)) {
+        if (moved->scope.empty() && to_at != 0 && from.shown() && to.shown() && same_line(from.seen, to.seen)) {
             EXPECT_GE(to.seen.x + 1, from.seen.x)
                 << to.element << " comes after " << from.element << " on the same line but stands left of it";
         }
@@ -277,7 +284,7 @@ void crawl_by_keys(std::pair<int, int> size, bool home) {
     crawl.controls_of = [home](testsupport::EditorWindow&, const Snapshot& s) {
         std::vector<std::string> out;
         for (const Stop& stop : s.tabs.stops)
-            if (!stop.main && !stop.field && (!home || stop.seen.w > 0)) out.push_back(stop.element);
+            if (!stop.main && !stop.field && (!home || stop.shown())) out.push_back(stop.element);
         return out;
     };
     using Path = keys_e2e::Crawl::Path;
@@ -314,9 +321,11 @@ void crawl_by_keys(std::pair<int, int> size, bool home) {
     crawl.run();
     if (testing::Test::IsSkipped() || testing::Test::HasFatalFailure()) return;
     { EXPECT_GT(crawl.tops, 3u) << "the walk opened hardly anything"; }
-    std::fprintf(stderr, "%s %s: %zu presses, %zu things on top, %zu other views, %zu cards, %zu restarts\n",
-                 home ? "Home" : "editor", keys_e2e::size_text(size).c_str(), crawl.presses, crawl.tops, crawl.views,
-                 crawl.cards, crawl.restarts);
+    std::fprintf(stderr,
+                 "%s %s: %zu presses, %zu things on top (%zu alike one before), %zu other views, %zu cards, %zu "
+                 "restarts\n",
+                 home ? "Home" : "editor", keys_e2e::size_text(size).c_str(), crawl.presses, crawl.tops,
+                 crawl.tops_again, crawl.views, crawl.cards, crawl.restarts);
 }
 
 TEST(WindowKeysE2E, TabWalksHomeAndTheEditorAndF6AndF10ReachTheirRegionsAndMenus) {
@@ -351,7 +360,7 @@ TEST(WindowKeysE2E, TabWalksHomeAndTheEditorAndF6AndF10ReachTheirRegionsAndMenus
 
 // On Home by keys alone: the gallery opened, a template's Preview pressed; the preview's controls
 // are walked, and Escape (after the one that lets go of the walk) goes back to the gallery with the
-// ring on the Preview that opened it.
+// ring on the Preview that opened it, and the next closes the gallery with the ring on "Templates".
 TEST(WindowKeysE2E, EscapeTakesATemplatesPreviewBackToTheGalleryAtItsPreview) {
     const auto folder = testsupport::own_test_folder("window_keys_preview");
     testsupport::EditorWindow editor(launch_at(sizes[0], folder));
@@ -374,7 +383,7 @@ TEST(WindowKeysE2E, EscapeTakesATemplatesPreviewBackToTheGalleryAtItsPreview) {
     // A card's Preview the person sees, past the first row.
     std::vector<std::string> pills;
     for (const Stop& s : gallery->stops)
-        if (s.element.starts_with("tpreview-") && s.seen.w > 0) pills.push_back(s.element);
+        if (s.element.starts_with("tpreview-") && s.shown()) pills.push_back(s.element);
     ASSERT_GE(pills.size(), 2u);
     const std::string pill = press([&](const Stop& s) { return s.element == pills.back(); });
     ASSERT_EQ(pill, pills.back());
@@ -390,11 +399,15 @@ TEST(WindowKeysE2E, EscapeTakesATemplatesPreviewBackToTheGalleryAtItsPreview) {
     })) << "Escape did not take the preview back to the gallery";
     EXPECT_TRUE(k.tabs_where([&](const Tabs& t) { return t.scope == gallery->scope && t.focused_element() == pill; }))
         << "back in the gallery, the ring is not on " << pill << ", which opened the preview";
+    // The preview's walk stood in for Home's meanwhile: closing the gallery still gives the ring back
+    // to "Templates".
+    ASSERT_TRUE(k.key("Escape"));
+    EXPECT_TRUE(k.tabs_where([](const Tabs& t) { return t.scope.empty() && t.focused_element() == "nav-templates"; }))
+        << "closing the gallery did not give the ring back to nav-templates, which opened it";
 }
 
-// Left out of the runs until it is cheaper: on Home it takes longer than a test may (every card of
-// the gallery makes a project); run it with --gtest_also_run_disabled_tests.
-TEST(WindowKeysE2E, DISABLED_EveryStackOnHomeIsWalkedAt1280x720) { crawl_by_keys(sizes[0], true); }
+TEST(WindowKeysE2E, EveryStackOnHomeIsWalkedAt1280x720) { crawl_by_keys(sizes[0], true); }
+TEST(WindowKeysE2E, EveryStackOnHomeIsWalkedAt1440x900) { crawl_by_keys(sizes[1], true); }
 TEST(WindowKeysE2E, EveryStackInTheEditorIsWalkedAt1280x720) { crawl_by_keys(sizes[0], false); }
 TEST(WindowKeysE2E, EveryStackInTheEditorIsWalkedAt1440x900) { crawl_by_keys(sizes[1], false); }
 
