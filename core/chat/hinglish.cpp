@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 #include <span>
+#include <unordered_map>
 #include <vector>
 
 #include "base/unicode.hpp"
@@ -403,6 +405,117 @@ std::optional<double> clip_count(const Tokens& t, std::size_t i) {
     return n;
 }
 
+// English, as typed or as the tables read a word or phrase ("style do", "blur kar do").
+bool latin_word(std::string_view w) {
+    return !w.empty() && std::ranges::all_of(w, [](char c) { return (c >= 'a' && c <= 'z') || c == ' '; });
+}
+
+// A Hindi word as its stem, the way people spell it apart: the endings of a verb's moods and an
+// adjective's agreement taken off ("हटाइए", "हटाना" and "हटाओ" are "हट"; "dheemi" and "dheema"
+// "dhim"), and the spellings that differ folded away (a nukta or none, a long or a short vowel, a
+// candrabindu or an anusvara; "aa"/"a", "ee"/"i", "w"/"v", "z"/"j" and a schwa written or dropped, as
+// in "htao", "lgao", "bdhao"). Too short a stem is kept whole, since a one-letter stem says nothing;
+// a Latin word with no Hindi ending has no key (empty).
+// An English word ends in a consonant or a silent "e" ("his", "line", "range"), which no Hindi verb or
+// adjective of the tables takes as its ending: such a Latin word is only ever its own spelling.
+constexpr std::string_view latin_endings[] = {"iyein", "yein", "iyen", "iye", "ein", "yen", "ye",
+                                              "ie",    "na",   "ni",   "o",   "a",   "i"};
+
+bool latin_ending(std::string_view w) {
+    return std::ranges::any_of(latin_endings, [&](std::string_view e) { return w.ends_with(e); });
+}
+
+std::string spelling_key(std::string_view w) {
+    const std::u32string text = base::decode_utf8(w);
+    const bool devanagari = std::ranges::any_of(text, [](char32_t c) { return c >= 0x900 && c <= 0x97F; });
+    std::u32string k;
+    if (devanagari) {
+        for (char32_t c : text) {
+            if (c == 0x93C) continue;  // nukta
+            k += c == 0x901   ? 0x902
+                 : c == 0x940 ? 0x93F
+                 : c == 0x942 ? 0x941
+                 : c == 0x908 ? 0x907
+                 : c == 0x90A ? 0x909
+                              : c;
+        }
+        // Longest first; ी and ू are already folded to their short vowels.
+        static const std::u32string endings[] = {U"\u093F\u092F\u0947\u0902",
+                                                 U"\u093F\u090F",
+                                                 U"\u093F\u092F\u0947",
+                                                 U"\u0907\u090F",
+                                                 U"\u0907\u092F\u0947",
+                                                 U"\u090F\u0902",
+                                                 U"\u094B\u0902",
+                                                 U"\u0928\u093E",
+                                                 U"\u0928\u0947",
+                                                 U"\u0928\u093F",
+                                                 U"\u0947\u0902",
+                                                 U"\u090F",
+                                                 U"\u0913",
+                                                 U"\u094B",
+                                                 U"\u093E",
+                                                 U"\u093F",
+                                                 U"\u0947"};
+        for (int round = 0; round < 2; ++round) {
+            const auto found = std::ranges::find_if(
+                endings, [&](const std::u32string& e) { return k.size() >= e.size() + 2 && k.ends_with(e); });
+            if (found == std::end(endings)) break;
+            k.resize(k.size() - found->size());
+        }
+        std::string out;
+        for (char32_t c : k) base::append_utf8(out, c);
+        return out;
+    }
+    std::string t;
+    for (std::size_t i = 0; i < w.size(); ++i) {
+        const std::string_view rest = w.substr(i);
+        char c = w[i];
+        if (rest.starts_with("chh")) {
+            t += "ch";
+            i += 2;
+            continue;
+        }
+        if (rest.starts_with("ph")) {
+            t += 'f';
+            ++i;
+            continue;
+        }
+        if (rest.starts_with("ee")) c = 'i', ++i;
+        else if (rest.starts_with("oo")) c = 'u', ++i;
+        else if (c == 'w') c = 'v';
+        else if (c == 'z') c = 'j';
+        if (!t.empty() && t.back() == c) continue;  // "aa", a doubled consonant
+        t += c;
+    }
+    for (int round = 0; round < 2 && latin_ending(w); ++round) {
+        const auto found = std::ranges::find_if(
+            latin_endings, [&](std::string_view e) { return t.size() >= e.size() + 2 && t.ends_with(e); });
+        if (found == std::end(latin_endings)) break;
+        t.resize(t.size() - found->size());
+    }
+    // The schwa between two consonants, which people write or drop ("hatao", "htao").
+    const auto consonant = [](char c) {
+        return c >= 'a' && c <= 'z' && std::string_view("aeiou").find(c) == std::string_view::npos;
+    };
+    std::string out;
+    for (std::size_t i = 0; i < t.size(); ++i)
+        if (!(t[i] == 'a' && i > 0 && i + 1 < t.size() && consonant(t[i - 1]) && consonant(t[i + 1]))) out += t[i];
+    return out;
+}
+
+// The key a word is looked up by: a Latin word with no Hindi ending is kept apart from the stems, so
+// "his" is not "hissa" with its ending taken off.
+std::string stem_of(std::string_view w) {
+    // Phrases compare their words by stem again and again for every request: each word is worked out
+    // once a thread, and the memory stays bounded by starting over past a size no request reaches.
+    thread_local std::unordered_map<std::string, std::string> stems;
+    if (const auto it = stems.find(std::string(w)); it != stems.end()) return it->second;
+    if (stems.size() > 8192) stems.clear();
+    const std::string key = spelling_key(w);
+    return stems.emplace(std::string(w), latin_word(w) && !latin_ending(w) ? "=" + key : key).first->second;
+}
+
 // How many tokens from `i` on one of the phrases covers (0: none of them starts there).
 std::size_t matched_length(const Tokens& t, std::size_t i, std::span<const std::string_view> phrases) {
     for (std::string_view h : phrases) {
@@ -411,7 +524,9 @@ std::size_t matched_length(const Tokens& t, std::size_t i, std::span<const std::
         const std::vector<std::string_view> hp = base::split_white_space(f);
         if (i + hp.size() > t.size()) continue;
         bool all = true;
-        for (std::size_t k = 0; k < hp.size() && all; ++k) all = t[i + k] == hp[k];
+        // A word of the phrase in another of its forms ("ulta chalaiye") is that word.
+        for (std::size_t k = 0; k < hp.size() && all; ++k)
+            all = t[i + k] == hp[k] || (hp[k].size() > 2 && stem_of(t[i + k]) == stem_of(hp[k]));
         if (all) return hp.size();
     }
     return 0;
@@ -474,9 +589,30 @@ std::optional<std::string_view> english_word(std::string_view w) {
     return std::nullopt;
 }
 
-// English, as typed or as the tables read a word or phrase ("style do", "blur kar do").
-bool latin_word(std::string_view w) {
-    return !w.empty() && std::ranges::all_of(w, [](char c) { return (c >= 'a' && c <= 'z') || c == ' '; });
+// The English of a word the tables know in another spelling or ending ("हटाइए", "kaatiye", "dheemi"),
+// when its stem is the stem of table words of one English only.
+std::optional<std::string_view> english_word_by_stem(std::string_view w) {
+    static const std::map<std::string, std::optional<std::string_view>> stems = [] {
+        std::map<std::string, std::optional<std::string_view>> out;
+        const auto add = [&](std::string_view hindi, std::string_view english) {
+            if (hindi.empty() || hindi.find(' ') != std::string_view::npos) return;
+            const std::string f = folded(hindi);
+            const auto [at, added] = out.emplace(stem_of(f), english);
+            if (!added && at->second != english) at->second = std::nullopt;
+        };
+        for (const request_words::ColourWord& colour : request_words::colour_words) {
+            for (std::string_view h : colour.hinglish) add(h, colour.name);
+            for (std::string_view h : colour.devanagari) add(h, colour.name);
+        }
+        for (const Row& row : words)
+            for (std::string_view h : row.hindi) add(h, row.english);
+        return out;
+    }();
+    if (latin_word(w) && w.size() < 3) return std::nullopt;
+    const std::string key = stem_of(w);
+    const auto found = stems.find(key);
+    if (found == stems.end()) return std::nullopt;
+    return found->second;
 }
 
 // The sound of a word as its consonants, in the units both scripts share ("ch", "sh"), vowels and h
@@ -627,7 +763,8 @@ std::optional<std::string> english_form(std::string_view request) {
         for (char32_t c : base::decode_utf8(word))
             if (c >= 0x900 && c <= 0x97F) hindi = true;
         // Any word of the Hindi tables marks the request as Hindi ("chapters bana do").
-        if (hd::in(word, hd::hinglish_markers) || hd::english_word(word)) hindi = true;
+        if (hd::in(word, hd::hinglish_markers) || hd::english_word(word) || hd::english_word_by_stem(word))
+            hindi = true;
         t.push_back(std::move(word));
     }
     // So does a phrase of the tables ("title fade hoke aaye").
@@ -708,8 +845,12 @@ std::optional<std::string> english_form(std::string_view request) {
                 continue;
             if (const std::optional<std::string_view> english = hd::english_word(w)) {
                 if (!english->empty()) out.emplace_back(*english);
+            } else if (std::optional<std::string> loan = hd::loanword(w)) {
+                out.push_back(std::move(*loan));
+            } else if (const std::optional<std::string_view> stem = hd::english_word_by_stem(w)) {
+                if (!stem->empty()) out.emplace_back(*stem);
             } else {
-                out.push_back(hd::loanword(w).value_or(w));
+                out.push_back(w);
             }
         }
         if (out.empty() || !number_word_value(out.back())) time_at = no_time;

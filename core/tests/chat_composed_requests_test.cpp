@@ -721,6 +721,89 @@ TEST(ComposedRequests, AHindiHowOrWhereIsAHelpQuestion) {
     EXPECT_TRUE(missed.empty()) << missed;
 }
 
+std::string steps_read(std::string_view request) {
+    const TypedReading r = read_typed_request(request);
+    const auto* steps = std::get_if<StepsReading>(&r);
+    if (steps == nullptr) return "(no steps)";
+    std::string out;
+    for (const ChatStep& s : steps->steps)
+        out += fmt::format("{}({}{}) ", chat_action_name(s.a), s.v ? format_step_number(*s.v) : "", s.s);
+    return out.empty() ? "(no steps)" : out;
+}
+
+// A Hindi verb in its polite, plural or infinitive mood and an adjective in its other agreement read as
+// the plain form ("हटाइए" as "हटाओ", "kaatiye" as "kaato", "धीमी" as "धीमा"), and so do the Latin
+// spellings that drop a vowel or double one ("htao", "kto"). The endings are Hindi's own, listed here.
+TEST(ComposedRequests, AHindiWordInAnyOfItsFormsReadsAsItsPlainForm) {
+    struct Word {
+        std::string_view frame;  // the request, "{}" where the word goes
+        std::string_view stem;
+        std::string_view plain;  // the ending of the form the request is read by
+        std::vector<std::string_view> endings;
+        std::vector<std::string_view> spellings;  // whole words
+    };
+    const std::vector<std::string_view> devanagari_vowel_stem = {"\u0907\u090F", "\u0907\u092F\u0947", "\u090F\u0902",
+                                                                 "\u090F\u0901", "\u0928\u093E"};
+    const std::vector<std::string_view> devanagari_consonant_stem = {"\u093F\u090F", "\u093F\u092F\u0947",
+                                                                     "\u0947\u0902", "\u0928\u093E"};
+    const std::vector<std::string_view> latin_vowel_stem = {"iye", "ie", "yein", "yen", "na"};
+    const std::vector<std::string_view> latin_consonant_stem = {"iye", "ein", "na"};
+    const Word words[] = {
+        // हटा: remove
+        {"\u0926\u0942\u0938\u0930\u0940 \u0915\u094D\u0932\u093F\u092A {}",
+         "\u0939\u091F\u093E",
+         "\u0913",
+         devanagari_vowel_stem,
+         {}},
+        {"dusri clip {}", "hata", "o", latin_vowel_stem, {"htao", "hatao"}},
+        // लगा: put on
+        {"\u0905\u0902\u0924 \u092E\u0947\u0902 \u092B\u0947\u0921 \u0906\u0909\u091F {}",
+         "\u0932\u0917\u093E",
+         "\u0913",
+         devanagari_vowel_stem,
+         {}},
+        {"end mein fade out {}", "laga", "o", latin_vowel_stem, {"lgao"}},
+        // चला: play, in "ulta chalao", played backwards
+        {"\u0907\u0938\u0947 \u0909\u0932\u094D\u091F\u093E {}",
+         "\u091A\u0932\u093E",
+         "\u0913",
+         devanagari_vowel_stem,
+         {}},
+        {"isko ulta {}", "chala", "o", latin_vowel_stem, {}},
+        // काट: cut
+        {"\u092F\u0939\u093E\u0901 \u0938\u0947 {}", "\u0915\u093E\u091F", "\u094B", devanagari_consonant_stem, {}},
+        {"yahan se {}", "kaat", "o", latin_consonant_stem, {"kato", "kto"}},
+        // कर: do
+        {"\u0907\u0938 \u0915\u094D\u0932\u093F\u092A \u0915\u094B \u092E\u094D\u092F\u0942\u091F {}",
+         "\u0915\u0930",
+         "\u094B",
+         devanagari_consonant_stem,
+         {}},
+        {"is clip ko mute {}", "kar", "o", latin_consonant_stem, {"krna", "kariye"}},
+        // धीमा: slow, and its feminine and plural
+        {"\u0924\u0940\u0938\u0930\u0940 \u0915\u094D\u0932\u093F\u092A \u0915\u094B {} \u0915\u0930\u094B",
+         "\u0927\u0940\u092E",
+         "\u093E",
+         {"\u0940", "\u0947"},
+         {"\u0927\u093F\u092E\u0940"}},
+        {"teesri clip ko {} karo", "dheem", "a", {"i"}, {"dhima", "dhimi"}},
+    };
+    std::string missed;
+    for (const Word& w : words) {
+        const std::string plain = fmt::format(fmt::runtime(w.frame), std::string(w.stem) + std::string(w.plain));
+        const std::string want = steps_read(plain);
+        EXPECT_NE(want, "(no steps)") << plain;
+        std::vector<std::string> forms(w.spellings.begin(), w.spellings.end());
+        for (std::string_view ending : w.endings) forms.push_back(std::string(w.stem) + std::string(ending));
+        for (const std::string& form : forms) {
+            const std::string request = fmt::format(fmt::runtime(w.frame), form);
+            if (const std::string got = steps_read(request); got != want)
+                missed += fmt::format("\n  {} -> {} (as {}: {})", request, got, plain, want);
+        }
+    }
+    EXPECT_TRUE(missed.empty()) << missed;
+}
+
 // The readers of a length and of an edit over a time go before the rules: none of them takes a request
 // of the example phrases, each of which the rules read as its own action ("keep from 10 to 20
 // seconds" is a span kept, "make it 30 seconds long" the whole video's length).
