@@ -454,7 +454,7 @@ std::optional<ChatStep> direction_step(std::string_view c) {
         rest.replace(rest.find(phrase), phrase.size(), " ");
         const bool bare = std::ranges::all_of(base::split_white_space(rest), [](std::string_view w) {
             return is_one(w, {"make", "the", "video", "a", "bit", "little", "lot", "much", "go", "volume", "sound",
-                              "slightly", "somewhat"});
+                              "slightly", "somewhat", "speed"});
         });
         return bare ? std::optional<ChatStep>(make(d.action, amount)) : std::nullopt;
     }
@@ -467,7 +467,7 @@ std::optional<ChatStep> volume_in_words(std::string_view c) {
     if (has(c, "half")) return make(ChatAction::Volume, 50.0);
     if (has(c, "double")) return make(ChatAction::Volume, 200.0);
     const bool down = any(c, {"down", "less", "lower", "decrease", "reduce"});
-    const bool up = any(c, {"up", "more", "raise", "increase", "higher"});
+    const bool up = any(c, {"up", "more", "raise", "increase", "higher", "boost"});
     if (up == down) return std::nullopt;
     const bool a_bit = any(c, {"a bit", "a little", "slightly", "somewhat"});
     return make(ChatAction::Volume, down ? (a_bit ? 75.0 : 50.0) : (a_bit ? 125.0 : 150.0));
@@ -574,6 +574,10 @@ std::optional<ChatStep> dispatch_clause(std::string_view clause, std::string_vie
     if (any(c, {"sound", "audio", "volume"}) && any(c, {"turn off", "off", "remove", "take out", "get rid of"}) &&
         any(c, {"this", "it", "clip", "selected"}) && !any(c, {"effect", "effects", "noise", "music", "background"}))
         return make(ChatAction::Mute);
+    // The sound raised or lowered by name is its volume ("increase the sound", "lower the audio").
+    if (any(c, {"sound", "audio"}) && any(c, {"increase", "raise", "boost", "decrease", "reduce", "lower"}) &&
+        !any(c, {"effect", "effects", "noise", "music", "background", "voice"}) && numbers_in(c).empty())
+        return volume_in_words(c);
     if (Verdict v = look_words(c, removing)) return *v;
     return clip_edit_words(c);
 }

@@ -50,7 +50,17 @@ constexpr Row words[] = {
     {"reverse", {"\u0930\u093F\u0935\u0930\u094D\u0938"}},
     {"half",
      {"aadha", "aadhe", "aadhi", "adha", "adhe", "\u0906\u0927\u093E", "\u0906\u0927\u0947", "\u0906\u0927\u0940"}},
-    {"louder", {"badhao", "badha", "barhao", "badhaiye", "\u092C\u0922\u093C\u093E\u0913", "\u092C\u0922\u093E\u0913"}},
+    // Raised and lowered say of what by their noun ("raftaar badhao" is faster, "awaaz badhao" louder).
+    {"increase",
+     {"badhao", "badha", "barhao", "badhaiye", "\u092C\u0922\u093C\u093E\u0913", "\u092C\u0922\u093E\u0913",
+      "\u092C\u0922\u093C\u093E"}},
+    {"decrease", {"ghatao", "ghata", "ghatado", "\u0918\u091F\u093E\u0913", "\u0918\u091F\u093E"}},
+    {"more",
+     {"zyada", "jyada", "ziyada", "\u091C\u093C\u094D\u092F\u093E\u0926\u093E",
+      "\u091C\u094D\u092F\u093E\u0926\u093E"}},
+    {"speed",
+     {"raftaar", "raftar", "gati", "\u0930\u092B\u093C\u094D\u0924\u093E\u0930", "\u0930\u092B\u094D\u0924\u093E\u0930",
+      "\u0917\u0924\u093F"}},
     {"faster", {"tez", "tej", "\u0924\u0947\u091C\u093C", "\u0924\u0947\u091C"}},
     {"slower", {"dheere", "dheema", "dheemi", "\u0927\u0940\u0930\u0947", "\u0927\u0940\u092E\u093E"}},
     {"bigger",
@@ -854,6 +864,14 @@ std::optional<std::string> english_form(std::string_view request) {
             }
         }
         if (out.empty() || !number_word_value(out.back())) time_at = no_time;
+    }
+    // Slow and quick said of the sound are quiet and loud ("awaaz dheemi karo", "आवाज़ तेज़ करो"); said of
+    // anything else, or after the speed, they stay the speed's.
+    std::string_view said_of;
+    for (std::string& w : out) {
+        if (w == "volume" || w == "speed") said_of = w == "volume" ? "volume" : "speed";
+        else if (said_of == "volume" && (w == "slower" || w == "faster")) w = w == "slower" ? "quieter" : "louder";
+        else if (w == "and" || w == "then") said_of = {};
     }
     std::string text = " ";
     for (const std::string& w : out)

@@ -804,6 +804,73 @@ TEST(ComposedRequests, AHindiWordInAnyOfItsFormsReadsAsItsPlainForm) {
     EXPECT_TRUE(missed.empty()) << missed;
 }
 
+// A quantity raised or lowered, in each language and by each verb people use for it ("increase the
+// speed", "raftaar badhao", "आवाज़ धीमी करो"), moves that quantity the way said: the speed or the
+// volume, never the other one, and never the sound for the brightness. The nouns and verbs are
+// listed here, apart from the reading's tables.
+TEST(ComposedRequests, AnAmountRaisedOrLoweredMovesTheQuantityItNames) {
+    struct Quantity {
+        std::optional<ChatAction> action;  // none: no step of speed or volume may be read
+        double neutral;
+        std::vector<std::string_view> nouns;
+    };
+    const Quantity quantities[] = {
+        {ChatAction::Speed,
+         1.0,
+         {"the speed", "the pace", "speed", "raftaar", "gati", "\u0938\u094D\u092A\u0940\u0921",
+          "\u0930\u095E\u094D\u0924\u093E\u0930", "\u0917\u0924\u093F"}},
+        {ChatAction::Volume,
+         100.0,
+         {"the volume", "the sound", "awaaz", "volume", "\u0906\u0935\u093E\u095B",
+          "\u0935\u0949\u0932\u094D\u092F\u0942\u092E"}},
+        {std::nullopt, 0.0, {"the brightness", "brightness", "\u092C\u094D\u0930\u093E\u0907\u091F\u0928\u0947\u0938"}},
+    };
+    // {} is the noun; true raises it.
+    const std::pair<std::string_view, bool> verbs[] = {
+        {"increase {}", true},
+        {"raise {}", true},
+        {"boost {}", true},
+        {"decrease {}", false},
+        {"reduce {}", false},
+        {"lower {}", false},
+        {"{} badhao", true},
+        {"{} badha do", true},
+        {"{} zyada karo", true},
+        {"{} kam karo", false},
+        {"{} ghatao", false},
+        {"{} ghata do", false},
+        {"{} \u092C\u0922\u093C\u093E\u0913", true},
+        {"{} \u092C\u0922\u093C\u093E \u0926\u094B", true},
+        {"{} \u0915\u092E \u0915\u0930\u094B", false},
+        {"{} \u0918\u091F\u093E\u0913", false},
+        // Slow and quick said of the sound: quiet and loud.
+        {"{} dheemi karo", false},
+        {"{} tez karo", true},
+        {"{} \u0927\u0940\u092E\u0940 \u0915\u0930\u094B", false},
+        {"{} \u0924\u0947\u091C\u093C \u0915\u0930\u094B", true},
+    };
+    std::string failures;
+    std::size_t count = 0;
+    for (const Quantity& q : quantities)
+        for (std::string_view noun : q.nouns)
+            for (const auto& [verb, up] : verbs) {
+                // English nouns go with English verbs, Hindi ones with Hindi verbs.
+                if (noun.starts_with("the ") != verb.ends_with("{}")) continue;
+                const std::string request = fmt::format(fmt::runtime(verb), noun);
+                ++count;
+                const TypedReading r = read_typed_request(request);
+                const auto* steps = std::get_if<StepsReading>(&r);
+                const bool other = steps && std::ranges::any_of(steps->steps, [&](const ChatStep& s) {
+                                       return (s.a == ChatAction::Speed || s.a == ChatAction::Volume) &&
+                                              (!q.action || s.a != *q.action);
+                                   });
+                const bool right = !q.action || (steps && steps->steps.size() == 1 && steps->steps[0].a == *q.action &&
+                                                 steps->steps[0].v && (*steps->steps[0].v > q.neutral) == up);
+                if (other || !right) failures += "\n  " + request + "  ->  " + steps_read(request);
+            }
+    EXPECT_TRUE(failures.empty()) << "of " << count << " requests:" << failures;
+}
+
 // The readers of a length and of an edit over a time go before the rules: none of them takes a request
 // of the example phrases, each of which the rules read as its own action ("keep from 10 to 20
 // seconds" is a span kept, "make it 30 seconds long" the whole video's length).
