@@ -571,7 +571,8 @@ std::optional<ChatStep> dispatch_clause(std::string_view clause, std::string_vie
         (any(c, {"background", "screen", "backdrop", "behind", "wall", "curtain"}) || !any(c, {"colour", "color"})))
         return make(ChatAction::GreenScreen);
     // The sound of a clip turned off or taken away is the clip muted.
-    if (any(c, {"sound", "audio", "volume"}) && any(c, {"turn off", "off", "remove", "take out", "get rid of"}) &&
+    if (any(c, {"sound", "audio", "volume"}) &&
+        any(c, {"turn off", "off", "remove", "take out", "get rid of", "mute"}) &&
         any(c, {"this", "it", "clip", "selected"}) && !any(c, {"effect", "effects", "noise", "music", "background"}))
         return make(ChatAction::Mute);
     // The sound raised or lowered by name is its volume ("increase the sound", "lower the audio").

@@ -343,10 +343,11 @@ bool animate_values_named(std::string_view p, std::string_view s) {
 // "add a wipe transition" names a transition that an unnamed step does not carry.
 bool unnamed_transition_fits(std::string_view p) {
     static constexpr std::string_view lead_words[] = {
-        "a",     "an",    "my",    "to",     "of",     "on",     "the",     "any",     "new",
-        "all",   "one",   "add",   "put",    "use",    "and",    "some",    "nice",    "cool",
-        "good",  "each",  "same",  "this",   "that",   "make",   "give",    "with",    "quick",
-        "basic", "every", "apply", "simple", "smooth", "insert", "another", "default", "between"};
+        "a", "an", "my", "to", "of", "on", "in", "the", "any", "new", "all", "one", "add", "put", "use", "and", "some",
+        "nice", "cool", "good", "each", "same", "this", "that", "make", "give", "with", "quick", "basic", "every",
+        "apply", "simple", "smooth", "insert", "another", "default", "between",
+        // Hindi's postpositions and determiners, which go before the noun as English's do.
+        "mein", "me", "pe", "par", "ko", "ka", "ki", "ke", "har", "ek", "sab", "naya", "koi"};
     const auto words = base::split_white_space(p);
     for (std::size_t i = 1; i < words.size(); ++i)
         if (words[i].starts_with("transition") && std::ranges::find(lead_words, words[i - 1]) == std::end(lead_words))

@@ -54,6 +54,7 @@ constexpr Row words[] = {
     {"increase",
      {"badhao", "badha", "barhao", "badhaiye", "\u092C\u0922\u093C\u093E\u0913", "\u092C\u0922\u093E\u0913",
       "\u092C\u0922\u093C\u093E"}},
+    {"double", {"dugna", "doguna", "dugana", "\u0926\u094B\u0917\u0941\u0928\u093E", "\u0926\u0941\u0917\u0928\u093E"}},
     {"decrease", {"ghatao", "ghata", "ghatado", "\u0918\u091F\u093E\u0913", "\u0918\u091F\u093E"}},
     {"more",
      {"zyada", "jyada", "ziyada", "\u091C\u093C\u094D\u092F\u093E\u0926\u093E",
@@ -218,6 +219,7 @@ constexpr Row words[] = {
     {"a", {"ek", "\u090F\u0915"}},
     // English words people write in Devanagari that are too short to be matched by their sounds.
     {"look", {"\u0932\u0941\u0915"}},
+    {"slow", {"\u0938\u094D\u0932\u094B"}},
     {"lock", {"\u0932\u0949\u0915"}},
     {"size", {"\u0938\u093E\u0907\u091C\u093C", "\u0938\u093E\u0907\u091C"}},
     {"set", {"\u0938\u0947\u091F"}},
@@ -342,6 +344,9 @@ constexpr Phrase phrases[] = {
      {"jaate waqt", "jate waqt", "jaate samay", "\u091C\u093E\u0924\u0947 \u0938\u092E\u092F",
       "\u091C\u093E\u0924\u0947 \u0935\u0915\u093C\u094D\u0924", "", "", ""}},
     {"away", {"hoke jaye", "hoke jaaye", "hokar jaye", "\u0939\u094B\u0915\u0930 \u091C\u093E\u090F", "", "", "", ""}},
+    {"take back",
+     {"wapas lo", "wapas le lo", "vapas lo", "\u0935\u093E\u092A\u0938 \u0932\u094B",
+      "\u0935\u093E\u092A\u0938 \u0932\u0947 \u0932\u094B", "", "", ""}},
     {"go to", {"le chalo", "\u0932\u0947 \u091A\u0932\u094B", "", "", "", "", "", ""}},
     {"cut", {"kaat do", "kat do", "\u0915\u093E\u091F \u0926\u094B", "", "", "", "", ""}},
     {"add",
@@ -450,23 +455,16 @@ std::string spelling_key(std::string_view w) {
                               : c;
         }
         // Longest first; ी and ू are already folded to their short vowels.
-        static const std::u32string endings[] = {U"\u093F\u092F\u0947\u0902",
-                                                 U"\u093F\u090F",
-                                                 U"\u093F\u092F\u0947",
-                                                 U"\u0907\u090F",
-                                                 U"\u0907\u092F\u0947",
-                                                 U"\u090F\u0902",
-                                                 U"\u094B\u0902",
-                                                 U"\u0928\u093E",
-                                                 U"\u0928\u0947",
-                                                 U"\u0928\u093F",
-                                                 U"\u0947\u0902",
-                                                 U"\u090F",
-                                                 U"\u0913",
-                                                 U"\u094B",
-                                                 U"\u093E",
-                                                 U"\u093F",
-                                                 U"\u0947"};
+        // "्स" is the English plural written on an English word ("क्लिप्स").
+        static const std::u32string endings[] = {U"\u094D\u0938", U"\u093F\u092F\u0947\u0902",
+                                                 U"\u093F\u090F", U"\u093F\u092F\u0947",
+                                                 U"\u0907\u090F", U"\u0907\u092F\u0947",
+                                                 U"\u090F\u0902", U"\u094B\u0902",
+                                                 U"\u0928\u093E", U"\u0928\u0947",
+                                                 U"\u0928\u093F", U"\u0947\u0902",
+                                                 U"\u090F",       U"\u0913",
+                                                 U"\u094B",       U"\u093E",
+                                                 U"\u093F",       U"\u0947"};
         for (int round = 0; round < 2; ++round) {
             const auto found = std::ranges::find_if(
                 endings, [&](const std::u32string& e) { return k.size() >= e.size() + 2 && k.ends_with(e); });
@@ -608,7 +606,12 @@ std::optional<std::string_view> english_word_by_stem(std::string_view w) {
             if (hindi.empty() || hindi.find(' ') != std::string_view::npos) return;
             const std::string f = folded(hindi);
             const auto [at, added] = out.emplace(stem_of(f), english);
-            if (!added && at->second != english) at->second = std::nullopt;
+            // A word that reads as nothing ("जाए" of "हो जाए") gives way to a word of the same stem that
+            // reads ("जाओ"), since the forms made from a stem are that word's.
+            if (!added && at->second != english) {
+                if (at->second && at->second->empty()) at->second = english;
+                else if (!english.empty()) at->second = std::nullopt;
+            }
         };
         for (const request_words::ColourWord& colour : request_words::colour_words) {
             for (std::string_view h : colour.hinglish) add(h, colour.name);
@@ -757,6 +760,29 @@ std::optional<std::string> loanword(std::string_view w) {
     return found;
 }
 
+// Hindi's order put as the English readers take it: a place to go before its verb ("5 second pe jao":
+// "go to 5 seconds"), the first or last seconds said as the start's or end's ("shuru ke 5 second"), and
+// an English adjective made with the do-verb ("slow karo": "slower").
+Tokens in_english_order(Tokens out) {
+    const auto is_time = [&](std::size_t i) {
+        return i + 1 < out.size() && number_word_value(out[i]) && (out[i + 1] == "seconds" || out[i + 1] == "minutes");
+    };
+    const auto go = std::ranges::find(out, "go");
+    if (go != out.end() && go + 1 == out.end() && out.size() >= 4 && out[0] == "at" && is_time(1)) {
+        out.erase(go);
+        out[0] = "go to";
+    }
+    for (std::size_t i = 0; i + 1 < out.size(); ++i) {
+        if ((out[i] == "start" || out[i] == "end") && is_time(i + 1) && (i == 0 || out[i - 1] != "at"))
+            out[i] = out[i] == "start" ? "first" : "last";
+        constexpr std::pair<std::string_view, std::string_view> comparatives[] = {
+            {"slow", "slower"}, {"fast", "faster"}, {"loud", "louder"}, {"quiet", "quieter"}};
+        for (const auto& [plain, more] : comparatives)
+            if (out[i] == plain && out[i + 1] == "make") out[i] = more;
+    }
+    return out;
+}
+
 }  // namespace hinglish_detail
 
 namespace hd = hinglish_detail;
@@ -865,6 +891,7 @@ std::optional<std::string> english_form(std::string_view request) {
         }
         if (out.empty() || !number_word_value(out.back())) time_at = no_time;
     }
+    out = hd::in_english_order(std::move(out));
     // Slow and quick said of the sound are quiet and loud ("awaaz dheemi karo", "आवाज़ तेज़ करो"); said of
     // anything else, or after the speed, they stay the speed's.
     std::string_view said_of;

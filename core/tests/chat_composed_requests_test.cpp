@@ -871,6 +871,48 @@ TEST(ComposedRequests, AnAmountRaisedOrLoweredMovesTheQuantityItNames) {
     EXPECT_TRUE(failures.empty()) << "of " << count << " requests:" << failures;
 }
 
+// Hindi puts its verb last and says some things in words of its own: a place to go before "jao", the
+// first or last seconds as the start's or end's, an English adjective made with "karo", a plural written
+// with the English "s", the sound switched off with "band", a change taken back with "wapas lo". Each
+// reads as the step of the English request; the rows are written here, apart from the reading's tables.
+TEST(ComposedRequests, HindiOrderAndWordsReadAsTheirEnglishSteps) {
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"5 second pe jao", "go_to(5) "},
+        {"12 sec par jaao", "go_to(12) "},
+        {"\u092A\u093E\u0901\u091A \u0938\u0947\u0915\u0902\u0921 \u092A\u0930 \u091C\u093E\u0913", "go_to(5) "},
+        {"\u0968\u0966 \u0938\u0947\u0915\u0902\u0921 \u092A\u0930 \u091C\u093E\u0907\u090F", "go_to(20) "},
+        {"shuru ke 5 second hatao", "cut_range(0-5) "},
+        {"\u0936\u0941\u0930\u0942 \u0915\u0947 \u0969 \u0938\u0947\u0915\u0902\u0921 \u0915\u093E\u091F \u0926\u094B",
+         "cut_range(0-3) "},
+        {"end ke 4 second kaat do", "cut_range(last 4) "},
+        {"teesri clip slow kr do", "speed(0.5) "},
+        {"isko fast karo", "speed(2) "},
+        {"\u0907\u0938\u0947 \u0938\u094D\u0932\u094B \u0915\u0930\u094B", "speed(0.5) "},
+        {"\u0938\u092D\u0940 \u0915\u094D\u0932\u093F\u092A\u094D\u0938 \u0915\u094B \u092E\u094D\u092F\u0942\u091F "
+         "\u0915\u0930\u094B",
+         "mute() "},
+        {"pehli clip ka sound band krdo", "mute() "},
+        {"\u0907\u0938 \u0915\u094D\u0932\u093F\u092A \u0915\u0940 \u0906\u0935\u093E\u091C\u093C \u092C\u0902\u0926 "
+         "\u0915\u0930\u094B",
+         "mute() "},
+        {"pichla change wapas lo", "undo() "},
+        {"\u092A\u093F\u091B\u0932\u093E \u092C\u0926\u0932\u093E\u0935 \u0935\u093E\u092A\u0938 \u0932\u094B",
+         "undo() "},
+        {"speed dugni karo", "speed(2) "},
+        {"\u0907\u0938 \u0915\u094D\u0932\u093F\u092A \u0915\u0940 \u0938\u094D\u092A\u0940\u0921 "
+         "\u0926\u094B\u0917\u0941\u0928\u0940 \u0915\u0930\u094B",
+         "speed(2) "},
+        {"har clip mein transition lgao", "transition_all() "},
+        // Left alone: a time that is no place to go, and a start said after its time.
+        {"5 second ka fade in lagao", "fade_in(5) "},
+    };
+    std::string missed;
+    for (const auto& [request, want] : rows)
+        if (const std::string got = steps_read(request); got != want)
+            missed += fmt::format("\n  {} -> {} (want {})", request, got, want);
+    EXPECT_TRUE(missed.empty()) << missed;
+}
+
 // The readers of a length and of an edit over a time go before the rules: none of them takes a request
 // of the example phrases, each of which the rules read as its own action ("keep from 10 to 20
 // seconds" is a span kept, "make it 30 seconds long" the whole video's length).
