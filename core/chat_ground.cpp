@@ -347,7 +347,7 @@ bool unnamed_transition_fits(std::string_view p) {
         "nice", "cool", "good", "each", "same", "this", "that", "make", "give", "with", "quick", "basic", "every",
         "apply", "simple", "smooth", "insert", "another", "default", "between",
         // Hindi's postpositions and determiners, which go before the noun as English's do.
-        "mein", "me", "pe", "par", "ko", "ka", "ki", "ke", "har", "ek", "sab", "naya", "koi"};
+        "mein", "me", "pe", "par", "ko", "ka", "ki", "ke", "har", "ek", "sab", "naya", "koi", "beech", "bich"};
     const auto words = base::split_white_space(p);
     for (std::size_t i = 1; i < words.size(); ++i)
         if (words[i].starts_with("transition") && std::ranges::find(lead_words, words[i - 1]) == std::end(lead_words))

@@ -54,6 +54,14 @@ constexpr Row words[] = {
     {"increase",
      {"badhao", "badha", "barhao", "badhaiye", "\u092C\u0922\u093C\u093E\u0913", "\u092C\u0922\u093E\u0913",
       "\u092C\u0922\u093C\u093E"}},
+    // Everyday words of editing that are no English word written in Devanagari.
+    {"hindi", {"\u0939\u093F\u0902\u0926\u0940", "\u0939\u093F\u0928\u094D\u0926\u0940"}},
+    {"hold",
+     {"roko", "rok", "\u0930\u094B\u0915\u094B", "\u0930\u094B\u0915", "thehrao", "\u0920\u0939\u0930\u093E\u0913"}},
+    {"copy", {"nakal", "nakl", "\u0928\u0915\u0932"}},
+    {"undo", {"\u092A\u0942\u0930\u094D\u0935\u0935\u0924"}},
+    {"warm", {"garam", "garm", "\u0917\u0930\u094D\u092E", "\u0917\u0930\u092E"}},
+    {"cool", {"thanda", "thandi", "\u0920\u0902\u0921\u093E", "\u0920\u0902\u0921\u0940"}},
     {"double", {"dugna", "doguna", "dugana", "\u0926\u094B\u0917\u0941\u0928\u093E", "\u0926\u0941\u0917\u0928\u093E"}},
     {"decrease", {"ghatao", "ghata", "ghatado", "\u0918\u091F\u093E\u0913", "\u0918\u091F\u093E"}},
     {"more",
@@ -344,6 +352,11 @@ constexpr Phrase phrases[] = {
      {"jaate waqt", "jate waqt", "jaate samay", "\u091C\u093E\u0924\u0947 \u0938\u092E\u092F",
       "\u091C\u093E\u0924\u0947 \u0935\u0915\u093C\u094D\u0924", "", "", ""}},
     {"away", {"hoke jaye", "hoke jaaye", "hokar jaye", "\u0939\u094B\u0915\u0930 \u091C\u093E\u090F", "", "", "", ""}},
+    {"between", {"ke beech", "ke bich", "ke darmiyan", "\u0915\u0947 \u092C\u0940\u091A", "", "", "", ""}},
+    // A change brought back; said of a thing named, the thing comes back, which is no redo.
+    {"redo",
+     {"wapas lao", "wapas la do", "wapas le aao", "vapas lao", "\u0935\u093E\u092A\u0938 \u0932\u093E\u0913",
+      "\u0935\u093E\u092A\u0938 \u0932\u0947 \u0906\u0913", "\u0935\u093E\u092A\u0938 \u0932\u093E \u0926\u094B", ""}},
     {"take back",
      {"wapas lo", "wapas le lo", "vapas lo", "\u0935\u093E\u092A\u0938 \u0932\u094B",
       "\u0935\u093E\u092A\u0938 \u0932\u0947 \u0932\u094B", "", "", ""}},
@@ -767,6 +780,12 @@ Tokens in_english_order(Tokens out) {
     const auto is_time = [&](std::size_t i) {
         return i + 1 < out.size() && number_word_value(out[i]) && (out[i + 1] == "seconds" || out[i + 1] == "minutes");
     };
+    // "sab kuch chuno": the choosing verb said last goes first.
+    if (out.size() >= 2 && (out.back() == "select" || (out.back() == "make" && out[out.size() - 2] == "select"))) {
+        while (out.back() != "select") out.pop_back();
+        out.pop_back();
+        out.insert(out.begin(), "select");
+    }
     const auto go = std::ranges::find(out, "go");
     if (go != out.end() && go + 1 == out.end() && out.size() >= 4 && out[0] == "at" && is_time(1)) {
         out.erase(go);

@@ -913,6 +913,48 @@ TEST(ComposedRequests, HindiOrderAndWordsReadAsTheirEnglishSteps) {
     EXPECT_TRUE(missed.empty()) << missed;
 }
 
+// Everyday Hindi words of editing that are no English word written in Devanagari: the language of the
+// captions, between, a frame held, a copy, undo in pure Hindi, a change brought back, warm and bright
+// looks. The rows are written here, apart from the reading's tables.
+TEST(ComposedRequests, EverydayHindiWordsReadAsTheirSteps) {
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"\u0939\u093F\u0902\u0926\u0940 \u092E\u0947\u0902 \u0915\u0948\u092A\u094D\u0936\u0928 "
+         "\u092C\u0928\u093E\u0913",
+         "captions(hi) "},
+        {"captions hindi mein banao", "captions(hi) "},
+        {"sab clips ke beech transition lagao", "transition_all() "},
+        {"\u0938\u092D\u0940 \u0915\u094D\u0932\u093F\u092A\u094D\u0938 \u0915\u0947 \u092C\u0940\u091A "
+         "\u091F\u094D\u0930\u093E\u0902\u091C\u093C\u093F\u0936\u0928 \u0921\u093E\u0932\u094B",
+         "transition_all() "},
+        {"\u0907\u0938 \u092B\u094D\u0930\u0947\u092E \u0915\u094B 3 \u0938\u0947\u0915\u0902\u0921 \u0915\u0947 "
+         "\u0932\u093F\u090F \u0930\u094B\u0915\u094B",
+         "freeze(3) "},
+        {"is frame ko 2 second ke liye roko", "freeze(2) "},
+        {"\u0907\u0938 \u0915\u094D\u0932\u093F\u092A \u0915\u0940 \u0928\u0915\u0932 \u092C\u0928\u093E\u0913",
+         "duplicate() "},
+        {"is clip ki nakal banao", "duplicate() "},
+        {"\u092A\u0942\u0930\u094D\u0935\u0935\u0924 \u0915\u0930\u094B", "undo() "},
+        {"\u0935\u093E\u092A\u0938 \u0932\u093E\u0913", "redo() "},
+        {"wapas lao", "redo() "},
+        {"\u0907\u0938 \u0915\u094D\u0932\u093F\u092A \u0915\u093E \u0930\u0902\u0917 \u0917\u0930\u094D\u092E "
+         "\u0915\u0930\u094B",
+         "look(warm) "},
+        {"isko thoda garam karo", "look(warm) "},
+        {"\u0935\u0940\u0921\u093F\u092F\u094B \u0915\u094B \u0920\u0902\u0921\u093E \u0932\u0941\u0915 "
+         "\u0926\u094B",
+         "look(cool) "},
+        {"\u0938\u092C \u0915\u0941\u091B \u091A\u0941\u0928\u094B", "select(all) "},
+        {"sab kuch select karo", "select(all) "},
+        // Left alone: the music brought back is no redo.
+        {"gaana wapas lao", "(no steps)"},
+    };
+    std::string missed;
+    for (const auto& [request, want] : rows)
+        if (const std::string got = steps_read(request); got != want)
+            missed += fmt::format("\n  {} -> {} (want {})", request, got, want);
+    EXPECT_TRUE(missed.empty()) << missed;
+}
+
 // The readers of a length and of an edit over a time go before the rules: none of them takes a request
 // of the example phrases, each of which the rules read as its own action ("keep from 10 to 20
 // seconds" is a span kept, "make it 30 seconds long" the whole video's length).
