@@ -955,6 +955,33 @@ TEST(ComposedRequests, EverydayHindiWordsReadAsTheirSteps) {
     EXPECT_TRUE(missed.empty()) << missed;
 }
 
+// A Hindi sentence that ends in "hai" (or "था", "हैं") says how something is, or asks it ("kya ye clip mute
+// hai", "music bahut tez hai"): it is no edit. With an infinitive or "chahiye" before it, it is a wish
+// ("isko mute karna hai"), which is read. Composed here from things, states and both scripts' copulas.
+TEST(ComposedRequests, AHindiSentenceOfHowThingsAreIsNoEdit) {
+    const std::string_view things[] = {"ye clip", "music", "title", "\u092F\u0947 \u0915\u094D\u0932\u093F\u092A",
+                                       "\u0917\u093E\u0928\u093E"};
+    const std::string_view states[] = {"mute", "bahut tez", "bahut slow", "chhota",
+                                       "\u092C\u0939\u0941\u0924 "
+                                       "\u0924\u0947\u091C\u093C"};
+    const std::string_view copulas[] = {"hai", "hain", "tha", "\u0939\u0948", "\u0925\u093E"};
+    std::string edited;
+    for (std::string_view thing : things)
+        for (std::string_view state : states)
+            for (std::string_view copula : copulas)
+                for (std::string_view lead : {"", "kya ", "\u0915\u094D\u092F\u093E "}) {
+                    const std::string request = fmt::format("{}{} {} {}", lead, thing, state, copula);
+                    const TypedReading r = read_typed_request(request);
+                    if (const auto* steps = std::get_if<StepsReading>(&r); steps && !steps->steps.empty())
+                        edited += fmt::format("\n  {} -> {}", request, steps_read(request));
+                }
+    EXPECT_TRUE(edited.empty()) << edited;
+    for (const std::string_view wish : {"isko mute karna hai",
+                                        "\u0907\u0938\u0947 \u092E\u094D\u092F\u0942\u091F "
+                                        "\u0915\u0930\u0928\u093E \u0939\u0948"})
+        EXPECT_EQ(steps_read(wish), "mute() ") << wish;
+}
+
 // The readers of a length and of an edit over a time go before the rules: none of them takes a request
 // of the example phrases, each of which the rules read as its own action ("keep from 10 to 20
 // seconds" is a span kept, "make it 30 seconds long" the whole video's length).
