@@ -756,9 +756,13 @@ std::optional<std::string> loanword(std::string_view w) {
     }();
     const Sounds sounds = devanagari_sounds(w);
     if (sounds.size() < 3) return std::nullopt;
+    // A word begun with a vowel is written with a vowel letter ("अपलोड" is upload, "पोस्ट" no opacity).
+    const char32_t first = base::decode_utf8(w).front();
+    const bool vowel_first = first >= 0x904 && first <= 0x914;
     std::optional<std::string> found;
     for (const auto& [other, word] : known) {
-        if (other != sounds) continue;
+        if (other != sounds || vowel_first != (std::string_view("aeiou").find(word.front()) != std::string_view::npos))
+            continue;
         // A word and its plural are one word: the one is kept ("मास्क" for mask and masks).
         if (found && *found != word) {
             if (word == *found + "s") continue;

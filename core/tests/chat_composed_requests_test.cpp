@@ -982,6 +982,24 @@ TEST(ComposedRequests, AHindiSentenceOfHowThingsAreIsNoEdit) {
         EXPECT_EQ(steps_read(wish), "mute() ") << wish;
 }
 
+// English words written in Devanagari that no step has (posting, sharing, uploading) are never taken
+// for a step whose name has the same consonants: a word begun with a vowel is written with a vowel
+// letter, and one begun with a consonant with a consonant.
+TEST(ComposedRequests, AnEnglishWordInDevanagariIsNoStepOfOtherSounds) {
+    const std::string_view requests[] = {
+        "\u0907\u0938\u0947 \u092F\u0942\u091F\u094D\u092F\u0942\u092C \u092A\u0930 \u0905\u092A\u0932\u094B\u0921 "
+        "\u0915\u0930\u094B",
+        "\u0907\u0938\u0947 \u092A\u094B\u0938\u094D\u091F \u0915\u0930\u094B",
+        "\u0907\u0902\u0938\u094D\u091F\u093E\u0917\u094D\u0930\u093E\u092E \u092A\u0930 "
+        "\u092A\u094B\u0938\u094D\u091F "
+        "\u0915\u0930 \u0926\u094B",
+        "\u0935\u0940\u0921\u093F\u092F\u094B \u0905\u092A\u0932\u094B\u0921 \u0915\u0930 \u0926\u094B",
+    };
+    for (std::string_view request : requests)
+        EXPECT_TRUE(std::holds_alternative<ModelReading>(read_typed_request(request)))
+            << request << " -> " << steps_read(request);
+}
+
 // The readers of a length and of an edit over a time go before the rules: none of them takes a request
 // of the example phrases, each of which the rules read as its own action ("keep from 10 to 20
 // seconds" is a span kept, "make it 30 seconds long" the whole video's length).
