@@ -62,6 +62,15 @@ constexpr Row words[] = {
     {"undo", {"\u092A\u0942\u0930\u094D\u0935\u0935\u0924"}},
     {"warm", {"garam", "garm", "\u0917\u0930\u094D\u092E", "\u0917\u0930\u092E"}},
     {"cool", {"thanda", "thandi", "\u0920\u0902\u0921\u093E", "\u0920\u0902\u0921\u0940"}},
+    {"mirror", {"sheesha", "sheeshe", "shisha", "\u0936\u0940\u0936\u093E", "\u0936\u0940\u0936\u0947"}},
+    {"like", {"tarah", "\u0924\u0930\u0939"}},
+    {"stable", {"sthir", "\u0938\u094D\u0925\u093F\u0930"}},
+    {"shaking", {"hil", "\u0939\u093F\u0932"}},
+    {"brightness", {"roshni", "\u0930\u094B\u0936\u0928\u0940"}},
+    // The progressive's helper and "now" of the clip at the playhead add nothing to the step.
+    {"",
+     {"raha", "rahi", "rahe", "\u0930\u0939\u093E", "\u0930\u0939\u0940", "\u0930\u0939\u0947", "abhi",
+      "\u0905\u092D\u0940"}},
     {"double", {"dugna", "doguna", "dugana", "\u0926\u094B\u0917\u0941\u0928\u093E", "\u0926\u0941\u0917\u0928\u093E"}},
     {"decrease", {"ghatao", "ghata", "ghatado", "\u0918\u091F\u093E\u0913", "\u0918\u091F\u093E"}},
     {"more",
@@ -352,6 +361,9 @@ constexpr Phrase phrases[] = {
      {"jaate waqt", "jate waqt", "jaate samay", "\u091C\u093E\u0924\u0947 \u0938\u092E\u092F",
       "\u091C\u093E\u0924\u0947 \u0935\u0915\u093C\u094D\u0924", "", "", ""}},
     {"away", {"hoke jaye", "hoke jaaye", "hokar jaye", "\u0939\u094B\u0915\u0930 \u091C\u093E\u090F", "", "", "", ""}},
+    {"auto",
+     {"apne aap", "apne aap se", "khud se", "\u0905\u092A\u0928\u0947 \u0906\u092A", "\u0916\u0941\u0926 \u0938\u0947",
+      "", "", ""}},
     {"between", {"ke beech", "ke bich", "ke darmiyan", "\u0915\u0947 \u092C\u0940\u091A", "", "", "", ""}},
     // A change brought back; said of a thing named, the thing comes back, which is no redo.
     {"redo",
@@ -573,8 +585,12 @@ Tokens join_phrases(Tokens t) {
         for (const request_words::ToneWord& d : request_words::brightness_words)
             if (join_at(t, i, word_length(i, d), d.english[0])) break;
         // A direction word reads as its first English word ("awaaz kam" as "quieter").
+        // A speed word of Hindi's is marked ("faster*"), since said of the sound it means loud or quiet,
+        // which the English word does not.
         for (const request_words::DirectionWord& d : request_words::directions)
-            if (join_at(t, i, word_length(i, d), d.english[0])) break;
+            if (join_at(t, i, word_length(i, d),
+                        d.action == ChatAction::Speed ? std::string(d.english[0]) + "*" : std::string(d.english[0])))
+                break;
     }
     return t;
 }
@@ -727,7 +743,7 @@ constexpr std::string_view spoken_english[] = {
     "youtube",    "tiktok",     "highlights", "moments", "vintage",  "branding",  "screen",      "montage",
     "sticker",    "correction", "background", "camera",  "censor",   "selection", "english",     "subtitles",
     "instagram",  "recipe",     "sound",      "frame",   "bullet",   "film",      "transparent", "narration",
-    "auto",       "green",      "colour",     "color",   "filter",   "effect",    "transition"};
+    "auto",       "green",      "colour",     "color",   "filter",   "effect",    "transition",  "motion"};
 
 // An English word of the step language written in Devanagari ("रिवाइंड", "चैप्टर"): the word of the
 // step language's own names that sounds the same, when only one does and it has at least three sounds.
@@ -900,14 +916,18 @@ std::optional<std::string> english_form(std::string_view request) {
             // The helper after a verb ("हटा दो", "फ्लिप कर दीजिए") adds nothing to it; before a unit or
             // next to a clip noun it was read as a number above.
             if (hd::in(w, hd::verb_helpers) && i > 0 && !out.empty() && !number_word_value(out.back()) &&
-                hd::latin_word(out.back()))
+                (hd::latin_word(out.back()) || out.back().ends_with('*')))
                 continue;
+            // A speed word of Hindi's is marked, as the joined ones are.
+            const auto marked = [](std::string_view english) {
+                return english == "faster" || english == "slower" ? std::string(english) + "*" : std::string(english);
+            };
             if (const std::optional<std::string_view> english = hd::english_word(w)) {
-                if (!english->empty()) out.emplace_back(*english);
+                if (!english->empty()) out.push_back(marked(*english));
             } else if (std::optional<std::string> loan = hd::loanword(w)) {
                 out.push_back(std::move(*loan));
             } else if (const std::optional<std::string_view> stem = hd::english_word_by_stem(w)) {
-                if (!stem->empty()) out.emplace_back(*stem);
+                if (!stem->empty()) out.push_back(marked(*stem));
             } else {
                 out.push_back(w);
             }
@@ -919,9 +939,11 @@ std::optional<std::string> english_form(std::string_view request) {
     // anything else, or after the speed, they stay the speed's.
     std::string_view said_of;
     for (std::string& w : out) {
-        if (w == "volume" || w == "speed") said_of = w == "volume" ? "volume" : "speed";
-        else if (said_of == "volume" && (w == "slower" || w == "faster")) w = w == "slower" ? "quieter" : "louder";
+        if (w == "volume" || w == "speed") said_of = w;
         else if (w == "and" || w == "then") said_of = {};
+        if (!w.ends_with('*')) continue;
+        w.pop_back();
+        if (said_of == "volume") w = w == "slower" ? "quieter" : "louder";
     }
     std::string text = " ";
     for (const std::string& w : out)

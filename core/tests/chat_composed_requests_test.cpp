@@ -945,6 +945,22 @@ TEST(ComposedRequests, EverydayHindiWordsReadAsTheirSteps) {
          "look(cool) "},
         {"\u0938\u092C \u0915\u0941\u091B \u091A\u0941\u0928\u094B", "select(all) "},
         {"sab kuch select karo", "select(all) "},
+        {"\u0907\u0938 \u0915\u094D\u0932\u093F\u092A \u0915\u094B \u0938\u094D\u0932\u094B "
+         "\u092E\u094B\u0936\u0928 \u092E\u0947\u0902 \u0915\u0930\u094B",
+         "speed(0.5) "},
+        {"\u0915\u094D\u0932\u093F\u092A \u0915\u094B \u0936\u0940\u0936\u0947 \u0915\u0940 "
+         "\u0924\u0930\u0939 \u092A\u0932\u091F\u094B",
+         "flip() "},
+        {"\u0935\u0940\u0921\u093F\u092F\u094B \u0938\u094D\u0925\u093F\u0930 \u0915\u0930\u094B", "steady() "},
+        {"camera hil raha hai, theek karo", "steady() "},
+        {"\u0930\u0902\u0917 \u0905\u092A\u0928\u0947 \u0906\u092A \u0920\u0940\u0915 \u0915\u0930\u094B",
+         "auto_colour() "},
+        {"\u0905\u092D\u0940 \u0935\u093E\u0932\u0940 \u0915\u094D\u0932\u093F\u092A \u0915\u0940 "
+         "\u0915\u0949\u092A\u0940 \u092C\u0928\u093E\u0913",
+         "duplicate() "},
+        {"\u0907\u0938 \u0915\u094D\u0932\u093F\u092A \u0915\u0940 \u0930\u094B\u0936\u0928\u0940 20 "
+         "\u0915\u0930\u094B",
+         "set(20exposure) "},
         // Left alone: the music brought back is no redo.
         {"gaana wapas lao", "(no steps)"},
     };
