@@ -62,6 +62,8 @@ constexpr Row words[] = {
     {"undo", {"\u092A\u0942\u0930\u094D\u0935\u0935\u0924"}},
     {"warm", {"garam", "garm", "\u0917\u0930\u094D\u092E", "\u0917\u0930\u092E"}},
     {"cool", {"thanda", "thandi", "\u0920\u0902\u0921\u093E", "\u0920\u0902\u0921\u0940"}},
+    {"rotate", {"ghumao", "ghuma", "ghumana", "\u0918\u0941\u092E\u093E\u0913", "\u0918\u0941\u092E\u093E"}},
+    {"degrees", {"degree", "digri", "\u0921\u093F\u0917\u094D\u0930\u0940"}},
     {"mirror", {"sheesha", "sheeshe", "shisha", "\u0936\u0940\u0936\u093E", "\u0936\u0940\u0936\u0947"}},
     {"like", {"tarah", "\u0924\u0930\u0939"}},
     {"stable", {"sthir", "\u0938\u094D\u0925\u093F\u0930"}},
@@ -270,7 +272,9 @@ constexpr Row words[] = {
     {"", {"na", "ji", "bhai", "yaar", "bhi", "wala", "wali", "wale", "vala", "vali", "vale", "\u092D\u0940"}},
     {"",
      {"\u0935\u093E\u0932\u093E", "\u0935\u093E\u0932\u0940", "\u0935\u093E\u0932\u0947", "\u091C\u093C\u0930\u093E",
-      "chahiye", "\u091A\u093E\u0939\u093F\u090F", "dena", "\u0926\u0947\u0928\u093E"}},
+      "dena", "\u0926\u0947\u0928\u093E"}},
+    // What is wanted: "captions chahiye" asks for them.
+    {"want", {"chahiye", "chaiye", "\u091A\u093E\u0939\u093F\u090F"}},
 };
 
 // Postpositions: after a time they go in front of it as the preposition; elsewhere they read as

@@ -961,6 +961,10 @@ TEST(ComposedRequests, EverydayHindiWordsReadAsTheirSteps) {
         {"\u0907\u0938 \u0915\u094D\u0932\u093F\u092A \u0915\u0940 \u0930\u094B\u0936\u0928\u0940 20 "
          "\u0915\u0930\u094B",
          "set(20exposure) "},
+        {"captions chahiye", "captions() "},
+        {"\u0907\u0938\u0947 90 \u0921\u093F\u0917\u094D\u0930\u0940 \u0918\u0941\u092E\u093E\u0913",
+         "set(90rotation) "},
+        {"45 degree ghuma do", "set(45rotation) "},
         // Left alone: the music brought back is no redo.
         {"gaana wapas lao", "(no steps)"},
     };
