@@ -279,6 +279,8 @@ Verdict whole_video_words(const std::string& c, bool removing) {
         (sound_as_a_whole && any(c, {"normalise", "normalize", "level out", "even out", "balance"}) &&
          !any(c, {"clip", "music", "voice", "voiceover"})) ||
         (any(c, {"level", "levels"}) && any(c, {"same", "equal", "even"})) ||
+        // "awaaz ek jaisi karo": the sound said the same all through.
+        (sound_as_a_whole && any(c, {"same", "equal", "even"}) && !any(c, {"clip", "music", "voice", "as"})) ||
         any(c, {"normalise the volume", "normalize the volume", "even out the volume", "even out the sound",
                 "make the volume even", "make the volume the same", "same volume"}))
         return make(ChatAction::Loudness);

@@ -965,6 +965,20 @@ TEST(ComposedRequests, EverydayHindiWordsReadAsTheirSteps) {
         {"\u0907\u0938\u0947 90 \u0921\u093F\u0917\u094D\u0930\u0940 \u0918\u0941\u092E\u093E\u0913",
          "set(90rotation) "},
         {"45 degree ghuma do", "set(45rotation) "},
+        {"\u0935\u0940\u0921\u093F\u092F\u094B \u0938\u0947 \u091A\u0941\u092A\u094D\u092A\u0940 "
+         "\u0935\u093E\u0932\u0947 \u0939\u093F\u0938\u094D\u0938\u0947 \u0915\u093E\u091F "
+         "\u0926\u094B",
+         "silences() "},
+        {"\u091C\u0939\u093E\u0901 \u0915\u094B\u0908 \u0928\u0939\u0940\u0902 \u092C\u094B\u0932 "
+         "\u0930\u0939\u093E \u0935\u094B \u0939\u091F\u093E\u0913",
+         "silences() "},
+        {"\u092A\u093E\u0930\u0926\u0930\u094D\u0936\u093F\u0924\u093E 50 \u0915\u0930\u094B", "set(50opacity) "},
+        {"\u0906\u0935\u093E\u091C\u093C \u0915\u094B \u090F\u0915 \u091C\u0948\u0938\u093E "
+         "\u0915\u0930\u094B",
+         "loudness() "},
+        {"video ki awaaz barabar karo", "loudness() "},
+        // Left alone: a title that comes in gently is no speed.
+        {"\u091F\u093E\u0907\u091F\u0932 \u0927\u0940\u0930\u0947 \u0938\u0947 \u0906\u090F", "(no steps)"},
         // Left alone: the music brought back is no redo.
         {"gaana wapas lao", "(no steps)"},
     };
