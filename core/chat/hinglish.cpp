@@ -220,7 +220,8 @@ constexpr Row words[] = {
      {"pattiyan", "pattiyon", "\u092A\u091F\u094D\u091F\u093F\u092F\u094B\u0902",
       "\u092A\u091F\u094D\u091F\u093F\u092F\u093E\u0902"}},
     {"change", {"badalkar", "badal ke", "\u092C\u0926\u0932\u0915\u0930"}},
-    {"um", {"\u0909\u092E", "\u0909\u092E\u094D\u092E"}},
+    // "um" alone is dropped as filler everywhere; the sound said as a thing is its plural.
+    {"ums", {"\u0909\u092E", "\u0909\u092E\u094D\u092E", "umm", "ummm"}},
     {"ah", {"\u0906\u0939"}},
     {"said", {"bola", "\u092C\u094B\u0932\u093E"}},
     {"that", {"\u091C\u094B", "\u0935\u094B"}},

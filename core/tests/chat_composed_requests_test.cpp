@@ -977,6 +977,10 @@ TEST(ComposedRequests, EverydayHindiWordsReadAsTheirSteps) {
          "\u0915\u0930\u094B",
          "loudness() "},
         {"video ki awaaz barabar karo", "loudness() "},
+        {"\u0935\u0940\u0921\u093F\u092F\u094B \u0938\u0947 \u0938\u093E\u0930\u0947 "
+         "\u0909\u092E\u094D\u092E \u0939\u091F\u093E\u0913",
+         "fillers() "},
+        {"saare umm nikal do", "fillers() "},
         // Left alone: a title that comes in gently is no speed.
         {"\u091F\u093E\u0907\u091F\u0932 \u0927\u0940\u0930\u0947 \u0938\u0947 \u0906\u090F", "(no steps)"},
         // Left alone: the music brought back is no redo.
