@@ -985,12 +985,36 @@ std::optional<std::string> title_words_english(std::string_view request) {
     if (i >= raw.size() || !hd::in(key(i), rw::title_nouns)) return std::nullopt;
     ++i;
     while (i < raw.size() && hd::in(key(i), rw::title_postpositions)) ++i;
+    // The title changed into its new words ("title badal ke 'Hello' kar do", "टाइटल बदलकर 'Hello' करो"):
+    // the words run up to the do-verb that ends the request, as they run up to the verb of writing.
+    constexpr std::string_view changed_into[] = {"badal ke",
+                                                 "badal kar",
+                                                 "badalkar",
+                                                 "badalke",
+                                                 "\u092C\u0926\u0932\u0915\u0930",
+                                                 "\u092C\u0926\u0932 \u0915\u0930",
+                                                 "\u092C\u0926\u0932 \u0915\u0947"};
+    constexpr std::string_view do_verbs[] = {"karo",
+                                             "kar do",
+                                             "kar dijiye",
+                                             "kardo",
+                                             "kro",
+                                             "rakho",
+                                             "rakh do",
+                                             "\u0915\u0930\u094B",
+                                             "\u0915\u0930 \u0926\u094B",
+                                             "\u0915\u0940\u091C\u093F\u090F",
+                                             "\u0930\u0916\u094B"};
+    const std::size_t change = hd::raw_phrase_length(raw, i, changed_into);
+    const std::span<const std::string_view> ends =
+        change > 0 ? std::span<const std::string_view>(do_verbs) : std::span<const std::string_view>(rw::write_verbs);
+    i += change;
     // The words as typed up to the verb of writing, which ends the request (with its "karo", "do").
     const std::size_t from = i;
-    while (i < raw.size() && hd::raw_phrase_length(raw, i, rw::write_verbs) == 0) ++i;
+    while (i < raw.size() && hd::raw_phrase_length(raw, i, ends) == 0) ++i;
     if (i == from || i >= raw.size()) return std::nullopt;
     constexpr std::string_view helpers[] = {"do", "dijiye", "dena", "please", "na", "\u0926\u094B"};
-    for (std::size_t k = i + hd::raw_phrase_length(raw, i, rw::write_verbs); k < raw.size(); ++k)
+    for (std::size_t k = i + hd::raw_phrase_length(raw, i, ends); k < raw.size(); ++k)
         if (!hd::in(key(k), helpers)) return std::nullopt;
     const std::string_view text = hd::without_quotes(std::string_view(
         raw[from].data(), static_cast<std::size_t>(raw[i - 1].data() + raw[i - 1].size() - raw[from].data())));

@@ -339,6 +339,30 @@ TEST(ComposedRequests, TitleWordsInHindiReadAsTheEnglishRequest) {
     EXPECT_TRUE(failures.empty()) << "of " << count << " requests for the title's words:" << failures;
 }
 
+// The title changed into new words, in Hindi's frame ("title badal ke 'Hello' kar do", "टाइटल बदलकर
+// 'Hello' करो"): the words as typed, in each spelling of the frame listed here.
+TEST(ComposedRequests, TheTitleChangedIntoNewWordsInHindiReadsAsTheEnglishRequest) {
+    const std::string_view nouns[] = {"title", "title ko", "\u091F\u093E\u0907\u091F\u0932",
+                                      "\u091F\u093E\u0907\u091F\u0932 \u0915\u094B"};
+    const std::string_view changes[] = {"badal ke", "badalkar", "badal kar", "\u092C\u0926\u0932\u0915\u0930",
+                                        "\u092C\u0926\u0932 \u0915\u0930"};
+    const std::string_view ends[] = {"kar do", "karo", "rakho", "\u0915\u0930\u094B", "\u0915\u0930 \u0926\u094B"};
+    std::string failures;
+    for (std::string_view words : {"'Pasta Night'", "Sale Ends Friday"}) {
+        std::string plain(words);
+        plain = filled(plain, "'", "");
+        const Reading canonical = read("change the title to \"" + plain + "\"");
+        for (std::string_view noun : nouns)
+            for (std::string_view change : changes)
+                for (std::string_view end : ends) {
+                    const std::string request = fmt::format("{} {} {} {}", noun, change, words, end);
+                    if (const Reading got = read(request); got != canonical)
+                        failures += "\n  " + request + "  ->  " + shown(got);
+                }
+    }
+    EXPECT_TRUE(failures.empty()) << failures;
+}
+
 // Brighter and darker in each language, on each way of naming a clip: the brightness step takes a
 // value, so none is guessed; the reply says how to give one, and nothing goes to the writer.
 TEST(ComposedRequests, BrightnessDirectionsGetTheReplyThatAsksForAValue) {
