@@ -1005,6 +1005,14 @@ TEST(ComposedRequests, EverydayHindiWordsReadAsTheirSteps) {
          "\u0909\u092E\u094D\u092E \u0939\u091F\u093E\u0913",
          "fillers() "},
         {"saare umm nikal do", "fillers() "},
+        {"clip ko is jagah se todo", "split() "},
+        {"\u0907\u0938 \u091C\u0917\u0939 \u0915\u094D\u0932\u093F\u092A \u0924\u094B\u0921\u093C "
+         "\u0926\u094B",
+         "split() "},
+        {"\u0907\u0938\u0947 \u0926\u094B \u091F\u0941\u0915\u0921\u093C\u094B\u0902 \u092E\u0947\u0902 "
+         "\u0915\u093E\u091F\u094B",
+         "split(half) "},
+        {"is clip ko do bhaag mein kaato", "split(half) "},
         // Left alone: a title that comes in gently is no speed.
         {"\u091F\u093E\u0907\u091F\u0932 \u0927\u0940\u0930\u0947 \u0938\u0947 \u0906\u090F", "(no steps)"},
         // Left alone: the music brought back is no redo.
