@@ -849,6 +849,12 @@ Tokens in_english_order(Tokens out) {
         out.erase(go);
         out[0] = "go to";
     }
+    // "teesri clip ko 5 second ka karo": a clip made so long.
+    if (out.size() >= 4 && out.back() == "make" && out[out.size() - 2] == "seconds" && is_time(out.size() - 3) &&
+        std::ranges::find(out, "clip") != out.end() && std::ranges::find(out, "at") == out.end()) {
+        out.back() = "long";
+        out.insert(out.begin(), "make");
+    }
     for (std::size_t i = 0; i + 1 < out.size(); ++i) {
         if ((out[i] == "start" || out[i] == "end") && is_time(i + 1) && (i == 0 || out[i - 1] != "at"))
             out[i] = out[i] == "start" ? "first" : "last";

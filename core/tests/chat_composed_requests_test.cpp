@@ -747,6 +747,9 @@ TEST(ComposedRequests, AHindiHowOrWhereIsAHelpQuestion) {
 
 std::string steps_read(std::string_view request) {
     const TypedReading r = read_typed_request(request);
+    // A clip's length set is the trim of its edge.
+    if (const auto* change = std::get_if<LengthChange>(&r))
+        return change->edge == TrimEdge::Start ? "trim_start() " : "trim_end() ";
     const auto* steps = std::get_if<StepsReading>(&r);
     if (steps == nullptr) return "(no steps)";
     std::string out;
@@ -927,6 +930,10 @@ TEST(ComposedRequests, HindiOrderAndWordsReadAsTheirEnglishSteps) {
          "\u0926\u094B\u0917\u0941\u0928\u0940 \u0915\u0930\u094B",
          "speed(2) "},
         {"har clip mein transition lgao", "transition_all() "},
+        {"dusri clip ko 4 second ka karo", "trim_end() "},
+        {"\u0906\u0916\u093F\u0930\u0940 \u0915\u094D\u0932\u093F\u092A \u0915\u094B 3 "
+         "\u0938\u0947\u0915\u0902\u0921 \u0915\u093E \u0915\u0930 \u0926\u094B",
+         "trim_end() "},
         // Left alone: a time that is no place to go, and a start said after its time.
         {"5 second ka fade in lagao", "fade_in(5) "},
     };
