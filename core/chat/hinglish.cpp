@@ -866,6 +866,21 @@ Tokens in_english_order(Tokens out) {
     return out;
 }
 
+// Slow and quick said of the sound are quiet and loud ("awaaz dheemi karo", "आवाज़ तेज़ करो"); said of
+// anything else, or after the speed, they stay the speed's. Only Hindi's own words, marked "*" where they
+// were read, mean so.
+Tokens with_speed_words_read(Tokens out) {
+    std::string said_of;
+    for (std::string& w : out) {
+        if (w == "volume" || w == "speed") said_of = w;
+        else if (w == "and" || w == "then") said_of.clear();
+        if (!w.ends_with('*')) continue;
+        w.pop_back();
+        if (said_of == "volume") w = w == "slower" ? "quieter" : "louder";
+    }
+    return out;
+}
+
 }  // namespace hinglish_detail
 
 namespace hd = hinglish_detail;
@@ -978,17 +993,7 @@ std::optional<std::string> english_form(std::string_view request) {
         }
         if (out.empty() || !number_word_value(out.back())) time_at = no_time;
     }
-    out = hd::in_english_order(std::move(out));
-    // Slow and quick said of the sound are quiet and loud ("awaaz dheemi karo", "आवाज़ तेज़ करो"); said of
-    // anything else, or after the speed, they stay the speed's.
-    std::string_view said_of;
-    for (std::string& w : out) {
-        if (w == "volume" || w == "speed") said_of = w;
-        else if (w == "and" || w == "then") said_of = {};
-        if (!w.ends_with('*')) continue;
-        w.pop_back();
-        if (said_of == "volume") w = w == "slower" ? "quieter" : "louder";
-    }
+    out = hd::with_speed_words_read(hd::in_english_order(std::move(out)));
     std::string text = " ";
     for (const std::string& w : out)
         if (!w.empty()) text += w + " ";
