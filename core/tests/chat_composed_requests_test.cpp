@@ -5,6 +5,7 @@
 // clips of its canonical English request.
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -758,6 +759,15 @@ std::string steps_read(std::string_view request) {
     return out.empty() ? "(no steps)" : out;
 }
 
+// The rows whose request reads otherwise than the steps beside it, one a line.
+std::string rows_read_otherwise(std::span<const std::pair<std::string_view, std::string_view>> rows) {
+    std::string missed;
+    for (const auto& [request, want] : rows)
+        if (const std::string got = steps_read(request); got != want)
+            missed += fmt::format("\n  {} -> {} (want {})", request, got, want);
+    return missed;
+}
+
 // A Hindi verb in its polite, plural or infinitive mood and an adjective in its other agreement read as
 // the plain form ("हटाइए" as "हटाओ", "kaatiye" as "kaato", "धीमी" as "धीमा"), and so do the Latin
 // spellings that drop a vowel or double one ("htao", "kto"). The endings are Hindi's own, listed here.
@@ -937,11 +947,7 @@ TEST(ComposedRequests, HindiOrderAndWordsReadAsTheirEnglishSteps) {
         // Left alone: a time that is no place to go, and a start said after its time.
         {"5 second ka fade in lagao", "fade_in(5) "},
     };
-    std::string missed;
-    for (const auto& [request, want] : rows)
-        if (const std::string got = steps_read(request); got != want)
-            missed += fmt::format("\n  {} -> {} (want {})", request, got, want);
-    EXPECT_TRUE(missed.empty()) << missed;
+    EXPECT_EQ(rows_read_otherwise(rows), "");
 }
 
 // Everyday Hindi words of editing that are no English word written in Devanagari: the language of the
@@ -1025,11 +1031,7 @@ TEST(ComposedRequests, EverydayHindiWordsReadAsTheirSteps) {
         // Left alone: the music brought back is no redo.
         {"gaana wapas lao", "(no steps)"},
     };
-    std::string missed;
-    for (const auto& [request, want] : rows)
-        if (const std::string got = steps_read(request); got != want)
-            missed += fmt::format("\n  {} -> {} (want {})", request, got, want);
-    EXPECT_TRUE(missed.empty()) << missed;
+    EXPECT_EQ(rows_read_otherwise(rows), "");
 }
 
 // A Hindi sentence that ends in "hai" (or "था", "हैं") says how something is, or asks it ("kya ye clip mute
