@@ -279,6 +279,8 @@ Verdict whole_video_words(const std::string& c, bool removing) {
         (sound_as_a_whole && any(c, {"normalise", "normalize", "level out", "even out", "balance"}) &&
          !any(c, {"clip", "music", "voice", "voiceover"})) ||
         (any(c, {"level", "levels"}) && any(c, {"same", "equal", "even"})) ||
+        // "awaaz ek jaisi karo": the sound said the same all through.
+        (sound_as_a_whole && any(c, {"same", "equal", "even"}) && !any(c, {"clip", "music", "voice", "as"})) ||
         any(c, {"normalise the volume", "normalize the volume", "even out the volume", "even out the sound",
                 "make the volume even", "make the volume the same", "same volume"}))
         return make(ChatAction::Loudness);
@@ -454,7 +456,7 @@ std::optional<ChatStep> direction_step(std::string_view c) {
         rest.replace(rest.find(phrase), phrase.size(), " ");
         const bool bare = std::ranges::all_of(base::split_white_space(rest), [](std::string_view w) {
             return is_one(w, {"make", "the", "video", "a", "bit", "little", "lot", "much", "go", "volume", "sound",
-                              "slightly", "somewhat"});
+                              "slightly", "somewhat", "speed"});
         });
         return bare ? std::optional<ChatStep>(make(d.action, amount)) : std::nullopt;
     }
@@ -467,7 +469,7 @@ std::optional<ChatStep> volume_in_words(std::string_view c) {
     if (has(c, "half")) return make(ChatAction::Volume, 50.0);
     if (has(c, "double")) return make(ChatAction::Volume, 200.0);
     const bool down = any(c, {"down", "less", "lower", "decrease", "reduce"});
-    const bool up = any(c, {"up", "more", "raise", "increase", "higher"});
+    const bool up = any(c, {"up", "more", "raise", "increase", "higher", "boost"});
     if (up == down) return std::nullopt;
     const bool a_bit = any(c, {"a bit", "a little", "slightly", "somewhat"});
     return make(ChatAction::Volume, down ? (a_bit ? 75.0 : 50.0) : (a_bit ? 125.0 : 150.0));
@@ -571,9 +573,14 @@ std::optional<ChatStep> dispatch_clause(std::string_view clause, std::string_vie
         (any(c, {"background", "screen", "backdrop", "behind", "wall", "curtain"}) || !any(c, {"colour", "color"})))
         return make(ChatAction::GreenScreen);
     // The sound of a clip turned off or taken away is the clip muted.
-    if (any(c, {"sound", "audio", "volume"}) && any(c, {"turn off", "off", "remove", "take out", "get rid of"}) &&
+    if (any(c, {"sound", "audio", "volume"}) &&
+        any(c, {"turn off", "off", "remove", "take out", "get rid of", "mute"}) &&
         any(c, {"this", "it", "clip", "selected"}) && !any(c, {"effect", "effects", "noise", "music", "background"}))
         return make(ChatAction::Mute);
+    // The sound raised or lowered by name is its volume ("increase the sound", "lower the audio").
+    if (any(c, {"sound", "audio"}) && any(c, {"increase", "raise", "boost", "decrease", "reduce", "lower"}) &&
+        !any(c, {"effect", "effects", "noise", "music", "background", "voice"}) && numbers_in(c).empty())
+        return volume_in_words(c);
     if (Verdict v = look_words(c, removing)) return *v;
     return clip_edit_words(c);
 }

@@ -165,6 +165,13 @@ bool action_words_hold(ChatAction a, std::string_view p) {
                (holds(p, {"shorten", "make it", "make this", "cut it down", "trim it down", "bring it down",
                           "reduce it", "get it down", "squeeze it", "condense"}) ||
                 (holds(p, {"video"}) && holds(p, {"make", "put"})));
+    // The sound's step needs a word of the sound, so a verb of amount said of something else ("raftaar
+    // badhao", "brightness kam karo") is never taken for the volume.
+    case ChatAction::Volume:
+        return holds(p, {"volume", "sound", "audio", "loud", "louder", "loudness", "quiet", "quieter", "softer",
+                         "turn up", "turn it up", "turn down", "turn it down", "music", "song", "voice", "voiceover",
+                         "awaaz", "\u0906\u0935\u093E\u091C\u093C"}) ||
+               (has_word(p, "turn") && holds(p, {"up", "down"}));
     case ChatAction::Flip: return holds(p, {"flip", "flipped", "mirror", "mirrored", "mirror image", "palat"});
     case ChatAction::Duplicate:
         return holds(p, {"duplicate", "copy", "clone", "twice", "another one", "repeat", "again"});
@@ -336,10 +343,11 @@ bool animate_values_named(std::string_view p, std::string_view s) {
 // "add a wipe transition" names a transition that an unnamed step does not carry.
 bool unnamed_transition_fits(std::string_view p) {
     static constexpr std::string_view lead_words[] = {
-        "a",     "an",    "my",    "to",     "of",     "on",     "the",     "any",     "new",
-        "all",   "one",   "add",   "put",    "use",    "and",    "some",    "nice",    "cool",
-        "good",  "each",  "same",  "this",   "that",   "make",   "give",    "with",    "quick",
-        "basic", "every", "apply", "simple", "smooth", "insert", "another", "default", "between"};
+        "a", "an", "my", "to", "of", "on", "in", "the", "any", "new", "all", "one", "add", "put", "use", "and", "some",
+        "nice", "cool", "good", "each", "same", "this", "that", "make", "give", "with", "quick", "basic", "every",
+        "apply", "simple", "smooth", "insert", "another", "default", "between",
+        // Hindi's postpositions and determiners, which go before the noun as English's do.
+        "mein", "me", "pe", "par", "ko", "ka", "ki", "ke", "har", "ek", "sab", "naya", "koi", "beech", "bich"};
     const auto words = base::split_white_space(p);
     for (std::size_t i = 1; i < words.size(); ++i)
         if (words[i].starts_with("transition") && std::ranges::find(lead_words, words[i - 1]) == std::end(lead_words))

@@ -496,8 +496,13 @@ std::optional<double> speed_factor(std::string_view clause) {
         if (has(clause, phrase)) return v;
     // Amounts in words: a multiple ("twice", "triple"), or how much of a direction ("a bit faster",
     // "speed it up a lot"), the direction's verb split around its clip or not.
-    const bool up = any(clause, {"faster", "quicker", "fast"}) || (has(clause, "speed") && has(clause, "up"));
-    const bool down = any(clause, {"slower", "slow"}) && !up;
+    // The speed raised or lowered by name ("increase the speed", "lower the pace") goes the verb's way.
+    const bool pace = any(clause, {"speed", "pace", "tempo"});
+    const bool raised = pace && any(clause, {"increase", "raise", "boost", "more", "higher"});
+    const bool lowered = pace && any(clause, {"decrease", "reduce", "lower", "less"});
+    const bool up = any(clause, {"faster", "quicker", "fast"}) || (has(clause, "speed") && has(clause, "up")) ||
+                    (raised && !lowered);
+    const bool down = (any(clause, {"slower", "slow"}) || (lowered && !raised)) && !up;
     if (!up && !down && !has(clause, "speed")) return std::nullopt;
     static constexpr std::pair<std::string_view, double> multiples[] = {{"twice", 2},  {"double", 2},    {"triple", 3},
                                                                         {"thrice", 3}, {"quadruple", 4}, {"half", 0.5}};
@@ -505,7 +510,7 @@ std::optional<double> speed_factor(std::string_view clause) {
         if (has(clause, word)) return down && v > 1 ? 1 / v : v;
     if (up == down) return std::nullopt;
     if (any(clause, {"a bit", "a little", "slightly", "somewhat"})) return up ? 1.5 : 0.75;
-    if (any(clause, {"a lot", "lots", "much"})) return up ? 2.0 : 0.5;
+    if (any(clause, {"a lot", "lots", "much"}) || raised || lowered) return up ? 2.0 : 0.5;
     return std::nullopt;
 }
 

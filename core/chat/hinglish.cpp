@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 #include <span>
+#include <unordered_map>
 #include <vector>
 
 #include "base/unicode.hpp"
@@ -48,7 +50,44 @@ constexpr Row words[] = {
     {"reverse", {"\u0930\u093F\u0935\u0930\u094D\u0938"}},
     {"half",
      {"aadha", "aadhe", "aadhi", "adha", "adhe", "\u0906\u0927\u093E", "\u0906\u0927\u0947", "\u0906\u0927\u0940"}},
-    {"louder", {"badhao", "badha", "barhao", "badhaiye", "\u092C\u0922\u093C\u093E\u0913", "\u092C\u0922\u093E\u0913"}},
+    // Raised and lowered say of what by their noun ("raftaar badhao" is faster, "awaaz badhao" louder).
+    {"increase",
+     {"badhao", "badha", "barhao", "badhaiye", "\u092C\u0922\u093C\u093E\u0913", "\u092C\u0922\u093E\u0913",
+      "\u092C\u0922\u093C\u093E"}},
+    // Everyday words of editing that are no English word written in Devanagari.
+    {"hindi", {"\u0939\u093F\u0902\u0926\u0940", "\u0939\u093F\u0928\u094D\u0926\u0940"}},
+    {"hold",
+     {"roko", "rok", "\u0930\u094B\u0915\u094B", "\u0930\u094B\u0915", "thehrao", "\u0920\u0939\u0930\u093E\u0913"}},
+    {"copy", {"nakal", "nakl", "\u0928\u0915\u0932"}},
+    {"undo", {"\u092A\u0942\u0930\u094D\u0935\u0935\u0924"}},
+    {"warm", {"garam", "garm", "\u0917\u0930\u094D\u092E", "\u0917\u0930\u092E"}},
+    {"cool", {"thanda", "thandi", "\u0920\u0902\u0921\u093E", "\u0920\u0902\u0921\u0940"}},
+    {"rotate", {"ghumao", "ghuma", "ghumana", "\u0918\u0941\u092E\u093E\u0913", "\u0918\u0941\u092E\u093E"}},
+    {"degrees", {"degree", "digri", "\u0921\u093F\u0917\u094D\u0930\u0940"}},
+    // Broken at a place is cut there.
+    {"cut",
+     {"todo", "tod", "todna", "\u0924\u094B\u0921\u093C\u094B", "\u0924\u094B\u0921\u093C", "\u0924\u094B\u0921\u094B",
+      "\u0924\u094B\u0921"}},
+    {"opacity", {"paardarshita", "pardarshita", "\u092A\u093E\u0930\u0926\u0930\u094D\u0936\u093F\u0924\u093E"}},
+    {"box", {"\u092C\u0949\u0915\u094D\u0938"}},
+    {"even", {"barabar", "\u092C\u0930\u093E\u092C\u0930"}},
+    {"mirror", {"sheesha", "sheeshe", "shisha", "\u0936\u0940\u0936\u093E", "\u0936\u0940\u0936\u0947"}},
+    {"like", {"tarah", "\u0924\u0930\u0939"}},
+    {"stable", {"sthir", "\u0938\u094D\u0925\u093F\u0930"}},
+    {"shaking", {"hil", "\u0939\u093F\u0932"}},
+    {"brightness", {"roshni", "\u0930\u094B\u0936\u0928\u0940"}},
+    // The progressive's helper and "now" of the clip at the playhead add nothing to the step.
+    {"",
+     {"raha", "rahi", "rahe", "\u0930\u0939\u093E", "\u0930\u0939\u0940", "\u0930\u0939\u0947", "abhi",
+      "\u0905\u092D\u0940"}},
+    {"double", {"dugna", "doguna", "dugana", "\u0926\u094B\u0917\u0941\u0928\u093E", "\u0926\u0941\u0917\u0928\u093E"}},
+    {"decrease", {"ghatao", "ghata", "ghatado", "\u0918\u091F\u093E\u0913", "\u0918\u091F\u093E"}},
+    {"more",
+     {"zyada", "jyada", "ziyada", "\u091C\u093C\u094D\u092F\u093E\u0926\u093E",
+      "\u091C\u094D\u092F\u093E\u0926\u093E"}},
+    {"speed",
+     {"raftaar", "raftar", "gati", "\u0930\u092B\u093C\u094D\u0924\u093E\u0930", "\u0930\u092B\u094D\u0924\u093E\u0930",
+      "\u0917\u0924\u093F"}},
     {"faster", {"tez", "tej", "\u0924\u0947\u091C\u093C", "\u0924\u0947\u091C"}},
     {"slower", {"dheere", "dheema", "dheemi", "\u0927\u0940\u0930\u0947", "\u0927\u0940\u092E\u093E"}},
     {"bigger",
@@ -185,19 +224,25 @@ constexpr Row words[] = {
      {"pattiyan", "pattiyon", "\u092A\u091F\u094D\u091F\u093F\u092F\u094B\u0902",
       "\u092A\u091F\u094D\u091F\u093F\u092F\u093E\u0902"}},
     {"change", {"badalkar", "badal ke", "\u092C\u0926\u0932\u0915\u0930"}},
-    {"um", {"\u0909\u092E", "\u0909\u092E\u094D\u092E"}},
+    // "um" alone is dropped as filler everywhere; the sound said as a thing is its plural.
+    {"ums", {"\u0909\u092E", "\u0909\u092E\u094D\u092E", "umm", "ummm"}},
     {"ah", {"\u0906\u0939"}},
     {"said", {"bola", "\u092C\u094B\u0932\u093E"}},
     {"that", {"\u091C\u094B", "\u0935\u094B"}},
     {"silence",
-     {"khamoshi", "chuppi", "\u0916\u093E\u092E\u094B\u0936\u0940", "\u0916\u093C\u093E\u092E\u094B\u0936\u0940"}},
+     {"khamoshi", "chuppi", "\u0916\u093E\u092E\u094B\u0936\u0940", "\u0916\u093C\u093E\u092E\u094B\u0936\u0940",
+      "\u091A\u0941\u092A\u094D\u092A\u0940"}},
     {"english",
      {"angrezi", "angreji", "\u0905\u0902\u0917\u094D\u0930\u0947\u091C\u0940",
       "\u0905\u0902\u0917\u094D\u0930\u0947\u091C\u093C\u0940"}},
     {"youtube", {"\u092F\u0942\u091F\u094D\u092F\u0942\u092C"}},
     {"curtain", {"parda", "parde", "\u092A\u0930\u094D\u0926\u093E", "\u092A\u0930\u094D\u0926\u0947"}},
-    {"left", {"baayi", "baayin", "baen", "\u092C\u093E\u0908\u0902", "\u092C\u093E\u092F\u0940\u0902"}},
-    {"right", {"daayi", "daayin", "daen", "\u0926\u093E\u0908\u0902", "\u0926\u093E\u092F\u0940\u0902"}},
+    {"left",
+     {"baayi", "baayin", "baen", "baayen", "\u092C\u093E\u0908\u0902", "\u092C\u093E\u092F\u0940\u0902",
+      "\u092C\u093E\u090F\u0902", "\u092C\u093E\u090F\u0901"}},
+    {"right",
+     {"daayi", "daayin", "daen", "daayen", "\u0926\u093E\u0908\u0902", "\u0926\u093E\u092F\u0940\u0902",
+      "\u0926\u093E\u090F\u0902", "\u0926\u093E\u090F\u0901"}},
     {"side", {"taraf", "\u0924\u0930\u092B\u093C", "\u0924\u0930\u092B"}},
     {"rest", {"baaki", "baki", "\u092C\u093E\u0915\u0940"}},
     {"part", {"hissa", "hisse", "hisso", "hisson"}},
@@ -206,6 +251,7 @@ constexpr Row words[] = {
     {"a", {"ek", "\u090F\u0915"}},
     // English words people write in Devanagari that are too short to be matched by their sounds.
     {"look", {"\u0932\u0941\u0915"}},
+    {"slow", {"\u0938\u094D\u0932\u094B"}},
     {"lock", {"\u0932\u0949\u0915"}},
     {"size", {"\u0938\u093E\u0907\u091C\u093C", "\u0938\u093E\u0907\u091C"}},
     {"set", {"\u0938\u0947\u091F"}},
@@ -239,7 +285,9 @@ constexpr Row words[] = {
     {"", {"na", "ji", "bhai", "yaar", "bhi", "wala", "wali", "wale", "vala", "vali", "vale", "\u092D\u0940"}},
     {"",
      {"\u0935\u093E\u0932\u093E", "\u0935\u093E\u0932\u0940", "\u0935\u093E\u0932\u0947", "\u091C\u093C\u0930\u093E",
-      "chahiye", "\u091A\u093E\u0939\u093F\u090F", "dena", "\u0926\u0947\u0928\u093E"}},
+      "dena", "\u0926\u0947\u0928\u093E"}},
+    // What is wanted: "captions chahiye" asks for them.
+    {"want", {"chahiye", "chaiye", "\u091A\u093E\u0939\u093F\u090F"}},
 };
 
 // Postpositions: after a time they go in front of it as the preposition; elsewhere they read as
@@ -330,6 +378,38 @@ constexpr Phrase phrases[] = {
      {"jaate waqt", "jate waqt", "jaate samay", "\u091C\u093E\u0924\u0947 \u0938\u092E\u092F",
       "\u091C\u093E\u0924\u0947 \u0935\u0915\u093C\u094D\u0924", "", "", ""}},
     {"away", {"hoke jaye", "hoke jaaye", "hokar jaye", "\u0939\u094B\u0915\u0930 \u091C\u093E\u090F", "", "", "", ""}},
+    {"auto",
+     {"apne aap", "apne aap se", "khud se", "\u0905\u092A\u0928\u0947 \u0906\u092A", "\u0916\u0941\u0926 \u0938\u0947",
+      "", "", ""}},
+    // Where no one speaks is a silence; a thing done gently is done slowly, which is no speed.
+    {"silence",
+     {"koi nahi bol raha", "koi nahi bolta",
+      "\u0915\u094B\u0908 \u0928\u0939\u0940\u0902 \u092C\u094B\u0932 \u0930\u0939\u093E",
+      "\u0915\u094B\u0908 \u0928\u0939\u0940\u0902 \u092C\u094B\u0932\u0924\u093E", "", "", "", ""}},
+    {"gently",
+     {"dheere se", "aaram se", "\u0927\u0940\u0930\u0947 \u0938\u0947", "\u0906\u0930\u093E\u092E \u0938\u0947", "", "",
+      "", ""}},
+    {"", {"jahan", "jaha", "\u091C\u0939\u093E\u0901", "\u091C\u0939\u093E\u0902", "", "", "", ""}},
+    {"here",
+     {"is jagah", "isi jagah", "is jagah pe", "\u0907\u0938 \u091C\u0917\u0939",
+      "\u0907\u0938\u0940 \u091C\u0917\u0939", "", "", ""}},
+    // A clip made two pieces is cut in two, whichever word for a piece is said.
+    {"in two",
+     {"do hisson mein", "do hisson me", "do hisse", "do bhaag mein", "do bhaag", "do tukdon mein", "do tukde", ""}},
+    {"in two",
+     {"\u0926\u094B \u0939\u093F\u0938\u094D\u0938\u094B\u0902 \u092E\u0947\u0902",
+      "\u0926\u094B \u0939\u093F\u0938\u094D\u0938\u0947", "\u0926\u094B \u092D\u093E\u0917 \u092E\u0947\u0902",
+      "\u0926\u094B \u092D\u093E\u0917\u094B\u0902 \u092E\u0947\u0902",
+      "\u0926\u094B \u091F\u0941\u0915\u0921\u093C\u094B\u0902 \u092E\u0947\u0902",
+      "\u0926\u094B \u091F\u0941\u0915\u0921\u093C\u0947", "", ""}},
+    {"between", {"ke beech", "ke bich", "ke darmiyan", "\u0915\u0947 \u092C\u0940\u091A", "", "", "", ""}},
+    // A change brought back; said of a thing named, the thing comes back, which is no redo.
+    {"redo",
+     {"wapas lao", "wapas la do", "wapas le aao", "vapas lao", "\u0935\u093E\u092A\u0938 \u0932\u093E\u0913",
+      "\u0935\u093E\u092A\u0938 \u0932\u0947 \u0906\u0913", "\u0935\u093E\u092A\u0938 \u0932\u093E \u0926\u094B", ""}},
+    {"take back",
+     {"wapas lo", "wapas le lo", "vapas lo", "\u0935\u093E\u092A\u0938 \u0932\u094B",
+      "\u0935\u093E\u092A\u0938 \u0932\u0947 \u0932\u094B", "", "", ""}},
     {"go to", {"le chalo", "\u0932\u0947 \u091A\u0932\u094B", "", "", "", "", "", ""}},
     {"cut", {"kaat do", "kat do", "\u0915\u093E\u091F \u0926\u094B", "", "", "", "", ""}},
     {"add",
@@ -403,6 +483,110 @@ std::optional<double> clip_count(const Tokens& t, std::size_t i) {
     return n;
 }
 
+// English, as typed or as the tables read a word or phrase ("style do", "blur kar do").
+bool latin_word(std::string_view w) {
+    return !w.empty() && std::ranges::all_of(w, [](char c) { return (c >= 'a' && c <= 'z') || c == ' '; });
+}
+
+// A Hindi word as its stem, the way people spell it apart: the endings of a verb's moods and an
+// adjective's agreement taken off ("हटाइए", "हटाना" and "हटाओ" are "हट"; "dheemi" and "dheema"
+// "dhim"), and the spellings that differ folded away (a nukta or none, a long or a short vowel, a
+// candrabindu or an anusvara; "aa"/"a", "ee"/"i", "w"/"v", "z"/"j" and a schwa written or dropped, as
+// in "htao", "lgao", "bdhao"). Too short a stem is kept whole, since a one-letter stem says nothing;
+// a Latin word with no Hindi ending has no key (empty).
+// An English word ends in a consonant or a silent "e" ("his", "line", "range"), which no Hindi verb or
+// adjective of the tables takes as its ending: such a Latin word is only ever its own spelling.
+constexpr std::string_view latin_endings[] = {"iyein", "yein", "iyen", "iye", "ein", "yen", "ye",
+                                              "ie",    "na",   "ni",   "o",   "a",   "i"};
+
+bool latin_ending(std::string_view w) {
+    return std::ranges::any_of(latin_endings, [&](std::string_view e) { return w.ends_with(e); });
+}
+
+std::string spelling_key(std::string_view w) {
+    const std::u32string text = base::decode_utf8(w);
+    const bool devanagari = std::ranges::any_of(text, [](char32_t c) { return c >= 0x900 && c <= 0x97F; });
+    std::u32string k;
+    if (devanagari) {
+        for (char32_t c : text) {
+            if (c == 0x93C) continue;  // nukta
+            k += c == 0x901   ? 0x902
+                 : c == 0x940 ? 0x93F
+                 : c == 0x942 ? 0x941
+                 : c == 0x908 ? 0x907
+                 : c == 0x90A ? 0x909
+                              : c;
+        }
+        // Longest first; ी and ू are already folded to their short vowels.
+        // "्स" is the English plural written on an English word ("क्लिप्स").
+        static const std::u32string endings[] = {U"\u094D\u0938", U"\u093F\u092F\u0947\u0902",
+                                                 U"\u093F\u090F", U"\u093F\u092F\u0947",
+                                                 U"\u0907\u090F", U"\u0907\u092F\u0947",
+                                                 U"\u090F\u0902", U"\u094B\u0902",
+                                                 U"\u0928\u093E", U"\u0928\u0947",
+                                                 U"\u0928\u093F", U"\u0947\u0902",
+                                                 U"\u090F",       U"\u0913",
+                                                 U"\u094B",       U"\u093E",
+                                                 U"\u093F",       U"\u0947"};
+        for (int round = 0; round < 2; ++round) {
+            const auto found = std::ranges::find_if(
+                endings, [&](const std::u32string& e) { return k.size() >= e.size() + 2 && k.ends_with(e); });
+            if (found == std::end(endings)) break;
+            k.resize(k.size() - found->size());
+        }
+        std::string out;
+        for (char32_t c : k) base::append_utf8(out, c);
+        return out;
+    }
+    std::string t;
+    for (std::size_t i = 0; i < w.size(); ++i) {
+        const std::string_view rest = w.substr(i);
+        char c = w[i];
+        if (rest.starts_with("chh")) {
+            t += "ch";
+            i += 2;
+            continue;
+        }
+        if (rest.starts_with("ph")) {
+            t += 'f';
+            ++i;
+            continue;
+        }
+        if (rest.starts_with("ee")) c = 'i', ++i;
+        else if (rest.starts_with("oo")) c = 'u', ++i;
+        else if (c == 'w') c = 'v';
+        else if (c == 'z') c = 'j';
+        if (!t.empty() && t.back() == c) continue;  // "aa", a doubled consonant
+        t += c;
+    }
+    for (int round = 0; round < 2 && latin_ending(w); ++round) {
+        const auto found = std::ranges::find_if(
+            latin_endings, [&](std::string_view e) { return t.size() >= e.size() + 2 && t.ends_with(e); });
+        if (found == std::end(latin_endings)) break;
+        t.resize(t.size() - found->size());
+    }
+    // The schwa between two consonants, which people write or drop ("hatao", "htao").
+    const auto consonant = [](char c) {
+        return c >= 'a' && c <= 'z' && std::string_view("aeiou").find(c) == std::string_view::npos;
+    };
+    std::string out;
+    for (std::size_t i = 0; i < t.size(); ++i)
+        if (!(t[i] == 'a' && i > 0 && i + 1 < t.size() && consonant(t[i - 1]) && consonant(t[i + 1]))) out += t[i];
+    return out;
+}
+
+// The key a word is looked up by: a Latin word with no Hindi ending is kept apart from the stems, so
+// "his" is not "hissa" with its ending taken off.
+std::string stem_of(std::string_view w) {
+    // Phrases compare their words by stem again and again for every request: each word is worked out
+    // once a thread, and the memory stays bounded by starting over past a size no request reaches.
+    thread_local std::unordered_map<std::string, std::string> stems;
+    if (const auto it = stems.find(std::string(w)); it != stems.end()) return it->second;
+    if (stems.size() > 8192) stems.clear();
+    const std::string key = spelling_key(w);
+    return stems.emplace(std::string(w), latin_word(w) && !latin_ending(w) ? "=" + key : key).first->second;
+}
+
 // How many tokens from `i` on one of the phrases covers (0: none of them starts there).
 std::size_t matched_length(const Tokens& t, std::size_t i, std::span<const std::string_view> phrases) {
     for (std::string_view h : phrases) {
@@ -411,7 +595,9 @@ std::size_t matched_length(const Tokens& t, std::size_t i, std::span<const std::
         const std::vector<std::string_view> hp = base::split_white_space(f);
         if (i + hp.size() > t.size()) continue;
         bool all = true;
-        for (std::size_t k = 0; k < hp.size() && all; ++k) all = t[i + k] == hp[k];
+        // A word of the phrase in another of its forms ("ulta chalaiye") is that word.
+        for (std::size_t k = 0; k < hp.size() && all; ++k)
+            all = t[i + k] == hp[k] || (hp[k].size() > 2 && stem_of(t[i + k]) == stem_of(hp[k]));
         if (all) return hp.size();
     }
     return 0;
@@ -437,8 +623,12 @@ Tokens join_phrases(Tokens t) {
         for (const request_words::ToneWord& d : request_words::brightness_words)
             if (join_at(t, i, word_length(i, d), d.english[0])) break;
         // A direction word reads as its first English word ("awaaz kam" as "quieter").
+        // A speed word of Hindi's is marked ("faster*"), since said of the sound it means loud or quiet,
+        // which the English word does not.
         for (const request_words::DirectionWord& d : request_words::directions)
-            if (join_at(t, i, word_length(i, d), d.english[0])) break;
+            if (join_at(t, i, word_length(i, d),
+                        d.action == ChatAction::Speed ? std::string(d.english[0]) + "*" : std::string(d.english[0])))
+                break;
     }
     return t;
 }
@@ -474,9 +664,35 @@ std::optional<std::string_view> english_word(std::string_view w) {
     return std::nullopt;
 }
 
-// English, as typed or as the tables read a word or phrase ("style do", "blur kar do").
-bool latin_word(std::string_view w) {
-    return !w.empty() && std::ranges::all_of(w, [](char c) { return (c >= 'a' && c <= 'z') || c == ' '; });
+// The English of a word the tables know in another spelling or ending ("हटाइए", "kaatiye", "dheemi"),
+// when its stem is the stem of table words of one English only.
+std::optional<std::string_view> english_word_by_stem(std::string_view w) {
+    static const std::map<std::string, std::optional<std::string_view>> stems = [] {
+        std::map<std::string, std::optional<std::string_view>> out;
+        const auto add = [&](std::string_view hindi, std::string_view english) {
+            if (hindi.empty() || hindi.find(' ') != std::string_view::npos) return;
+            const std::string f = folded(hindi);
+            const auto [at, added] = out.emplace(stem_of(f), english);
+            // A word that reads as nothing ("जाए" of "हो जाए") gives way to a word of the same stem that
+            // reads ("जाओ"), since the forms made from a stem are that word's.
+            if (!added && at->second != english) {
+                if (at->second && at->second->empty()) at->second = english;
+                else if (!english.empty()) at->second = std::nullopt;
+            }
+        };
+        for (const request_words::ColourWord& colour : request_words::colour_words) {
+            for (std::string_view h : colour.hinglish) add(h, colour.name);
+            for (std::string_view h : colour.devanagari) add(h, colour.name);
+        }
+        for (const Row& row : words)
+            for (std::string_view h : row.hindi) add(h, row.english);
+        return out;
+    }();
+    if (latin_word(w) && w.size() < 3) return std::nullopt;
+    const std::string key = stem_of(w);
+    const auto found = stems.find(key);
+    if (found == stems.end()) return std::nullopt;
+    return found->second;
 }
 
 // The sound of a word as its consonants, in the units both scripts share ("ch", "sh"), vowels and h
@@ -565,7 +781,7 @@ constexpr std::string_view spoken_english[] = {
     "youtube",    "tiktok",     "highlights", "moments", "vintage",  "branding",  "screen",      "montage",
     "sticker",    "correction", "background", "camera",  "censor",   "selection", "english",     "subtitles",
     "instagram",  "recipe",     "sound",      "frame",   "bullet",   "film",      "transparent", "narration",
-    "auto",       "green",      "colour",     "color",   "filter",   "effect",    "transition"};
+    "auto",       "green",      "colour",     "color",   "filter",   "effect",    "transition",  "motion"};
 
 // An English word of the step language written in Devanagari ("रिवाइंड", "चैप्टर"): the word of the
 // step language's own names that sounds the same, when only one does and it has at least three sounds.
@@ -594,9 +810,13 @@ std::optional<std::string> loanword(std::string_view w) {
     }();
     const Sounds sounds = devanagari_sounds(w);
     if (sounds.size() < 3) return std::nullopt;
+    // A word begun with a vowel is written with a vowel letter ("अपलोड" is upload, "पोस्ट" no opacity).
+    const char32_t first = base::decode_utf8(w).front();
+    const bool vowel_first = first >= 0x904 && first <= 0x914;
     std::optional<std::string> found;
     for (const auto& [other, word] : known) {
-        if (other != sounds) continue;
+        if (other != sounds || vowel_first != (std::string_view("aeiou").find(word.front()) != std::string_view::npos))
+            continue;
         // A word and its plural are one word: the one is kept ("मास्क" for mask and masks).
         if (found && *found != word) {
             if (word == *found + "s") continue;
@@ -609,6 +829,56 @@ std::optional<std::string> loanword(std::string_view w) {
         found = word;
     }
     return found;
+}
+
+// Hindi's order put as the English readers take it: a place to go before its verb ("5 second pe jao":
+// "go to 5 seconds"), the first or last seconds said as the start's or end's ("shuru ke 5 second"), and
+// an English adjective made with the do-verb ("slow karo": "slower").
+Tokens in_english_order(Tokens out) {
+    const auto is_time = [&](std::size_t i) {
+        return i + 1 < out.size() && number_word_value(out[i]) && (out[i + 1] == "seconds" || out[i + 1] == "minutes");
+    };
+    // "sab kuch chuno": the choosing verb said last goes first.
+    if (out.size() >= 2 && (out.back() == "select" || (out.back() == "make" && out[out.size() - 2] == "select"))) {
+        while (out.back() != "select") out.pop_back();
+        out.pop_back();
+        out.insert(out.begin(), "select");
+    }
+    const auto go = std::ranges::find(out, "go");
+    if (go != out.end() && go + 1 == out.end() && out.size() >= 4 && out[0] == "at" && is_time(1)) {
+        out.erase(go);
+        out[0] = "go to";
+    }
+    // "teesri clip ko 5 second ka karo": a clip made so long.
+    if (out.size() >= 4 && out.back() == "make" && out[out.size() - 2] == "seconds" && is_time(out.size() - 3) &&
+        std::ranges::find(out, "clip") != out.end() && std::ranges::find(out, "at") == out.end()) {
+        out.back() = "long";
+        out.insert(out.begin(), "make");
+    }
+    for (std::size_t i = 0; i + 1 < out.size(); ++i) {
+        if ((out[i] == "start" || out[i] == "end") && is_time(i + 1) && (i == 0 || out[i - 1] != "at"))
+            out[i] = out[i] == "start" ? "first" : "last";
+        constexpr std::pair<std::string_view, std::string_view> comparatives[] = {
+            {"slow", "slower"}, {"fast", "faster"}, {"loud", "louder"}, {"quiet", "quieter"}};
+        for (const auto& [plain, more] : comparatives)
+            if (out[i] == plain && out[i + 1] == "make") out[i] = more;
+    }
+    return out;
+}
+
+// Slow and quick said of the sound are quiet and loud ("awaaz dheemi karo", "आवाज़ तेज़ करो"); said of
+// anything else, or after the speed, they stay the speed's. Only Hindi's own words, marked "*" where they
+// were read, mean so.
+Tokens with_speed_words_read(Tokens out) {
+    std::string said_of;
+    for (std::string& w : out) {
+        if (w == "volume" || w == "speed") said_of = w;
+        else if (w == "and" || w == "then") said_of.clear();
+        if (!w.ends_with('*')) continue;
+        w.pop_back();
+        if (said_of == "volume") w = w == "slower" ? "quieter" : "louder";
+    }
+    return out;
 }
 
 }  // namespace hinglish_detail
@@ -627,7 +897,8 @@ std::optional<std::string> english_form(std::string_view request) {
         for (char32_t c : base::decode_utf8(word))
             if (c >= 0x900 && c <= 0x97F) hindi = true;
         // Any word of the Hindi tables marks the request as Hindi ("chapters bana do").
-        if (hd::in(word, hd::hinglish_markers) || hd::english_word(word)) hindi = true;
+        if (hd::in(word, hd::hinglish_markers) || hd::english_word(word) || hd::english_word_by_stem(word))
+            hindi = true;
         t.push_back(std::move(word));
     }
     // So does a phrase of the tables ("title fade hoke aaye").
@@ -704,16 +975,25 @@ std::optional<std::string> english_form(std::string_view request) {
             // The helper after a verb ("हटा दो", "फ्लिप कर दीजिए") adds nothing to it; before a unit or
             // next to a clip noun it was read as a number above.
             if (hd::in(w, hd::verb_helpers) && i > 0 && !out.empty() && !number_word_value(out.back()) &&
-                hd::latin_word(out.back()))
+                (hd::latin_word(out.back()) || out.back().ends_with('*')))
                 continue;
+            // A speed word of Hindi's is marked, as the joined ones are.
+            const auto marked = [](std::string_view english) {
+                return english == "faster" || english == "slower" ? std::string(english) + "*" : std::string(english);
+            };
             if (const std::optional<std::string_view> english = hd::english_word(w)) {
-                if (!english->empty()) out.emplace_back(*english);
+                if (!english->empty()) out.push_back(marked(*english));
+            } else if (std::optional<std::string> loan = hd::loanword(w)) {
+                out.push_back(std::move(*loan));
+            } else if (const std::optional<std::string_view> stem = hd::english_word_by_stem(w)) {
+                if (!stem->empty()) out.push_back(marked(*stem));
             } else {
-                out.push_back(hd::loanword(w).value_or(w));
+                out.push_back(w);
             }
         }
         if (out.empty() || !number_word_value(out.back())) time_at = no_time;
     }
+    out = hd::with_speed_words_read(hd::in_english_order(std::move(out)));
     std::string text = " ";
     for (const std::string& w : out)
         if (!w.empty()) text += w + " ";
@@ -732,12 +1012,36 @@ std::optional<std::string> title_words_english(std::string_view request) {
     if (i >= raw.size() || !hd::in(key(i), rw::title_nouns)) return std::nullopt;
     ++i;
     while (i < raw.size() && hd::in(key(i), rw::title_postpositions)) ++i;
+    // The title changed into its new words ("title badal ke 'Hello' kar do", "टाइटल बदलकर 'Hello' करो"):
+    // the words run up to the do-verb that ends the request, as they run up to the verb of writing.
+    constexpr std::string_view changed_into[] = {"badal ke",
+                                                 "badal kar",
+                                                 "badalkar",
+                                                 "badalke",
+                                                 "\u092C\u0926\u0932\u0915\u0930",
+                                                 "\u092C\u0926\u0932 \u0915\u0930",
+                                                 "\u092C\u0926\u0932 \u0915\u0947"};
+    constexpr std::string_view do_verbs[] = {"karo",
+                                             "kar do",
+                                             "kar dijiye",
+                                             "kardo",
+                                             "kro",
+                                             "rakho",
+                                             "rakh do",
+                                             "\u0915\u0930\u094B",
+                                             "\u0915\u0930 \u0926\u094B",
+                                             "\u0915\u0940\u091C\u093F\u090F",
+                                             "\u0930\u0916\u094B"};
+    const std::size_t change = hd::raw_phrase_length(raw, i, changed_into);
+    const std::span<const std::string_view> ends =
+        change > 0 ? std::span<const std::string_view>(do_verbs) : std::span<const std::string_view>(rw::write_verbs);
+    i += change;
     // The words as typed up to the verb of writing, which ends the request (with its "karo", "do").
     const std::size_t from = i;
-    while (i < raw.size() && hd::raw_phrase_length(raw, i, rw::write_verbs) == 0) ++i;
+    while (i < raw.size() && hd::raw_phrase_length(raw, i, ends) == 0) ++i;
     if (i == from || i >= raw.size()) return std::nullopt;
     constexpr std::string_view helpers[] = {"do", "dijiye", "dena", "please", "na", "\u0926\u094B"};
-    for (std::size_t k = i + hd::raw_phrase_length(raw, i, rw::write_verbs); k < raw.size(); ++k)
+    for (std::size_t k = i + hd::raw_phrase_length(raw, i, ends); k < raw.size(); ++k)
         if (!hd::in(key(k), helpers)) return std::nullopt;
     const std::string_view text = hd::without_quotes(std::string_view(
         raw[from].data(), static_cast<std::size_t>(raw[i - 1].data() + raw[i - 1].size() - raw[from].data())));

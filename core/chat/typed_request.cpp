@@ -1,8 +1,11 @@
 #include "core/chat/typed_request.hpp"
 
 #include <algorithm>
+#include <span>
+#include <vector>
 
 #include "base/unicode.hpp"
+#include "core/chat.hpp"
 #include "core/chat/beyond_steps.hpp"
 #include "core/chat/hinglish.hpp"
 #include "core/chat_rule_words.hpp"
@@ -64,14 +67,37 @@ std::optional<ClipReference> question_about_a_thing(std::string_view request) {
     return ref;
 }
 
+// A Hindi sentence that ends in its copula says how a thing is or asks it ("kya ye clip mute hai",
+// "music bahut tez hai"), unless an infinitive or "chahiye" before it makes it a wish ("isko mute karna
+// hai"): no edit is read from it.
+bool says_how_things_are(std::string_view request) {
+    const std::string p = prepare_text(request);
+    const std::vector<std::string_view> words = base::split_white_space(p);
+    if (words.size() < 2) return false;
+    static constexpr std::string_view copulas[] = {"hai", "hain", "hei", "tha", "thi", "है", "हैं", "था", "थी", "थे"};
+    const auto is = [](std::string_view w, std::span<const std::string_view> list) {
+        return std::ranges::any_of(list, [&](std::string_view c) { return fold_text(c) == w; });
+    };
+    if (!is(words.back(), copulas)) return false;
+    const std::string_view before = words[words.size() - 2];
+    static constexpr std::string_view wishes[] = {"chahiye", "chaiye", "चाहिए"};
+    if (is(before, wishes)) return false;
+    for (std::string_view infinitive : {"na", "ni", "ne", "ना", "नी", "ने"})
+        if (before.size() > infinitive.size() + 1 && before.ends_with(fold_text(infinitive))) return false;
+    return true;
+}
+
 }  // namespace
 
 TypedReading read_typed_request(std::string_view request) {
+    const bool edit = !says_how_things_are(request);
     // Read before the other rules, which take "2 seconds shorter" for the whole video's length and
     // "chhota" for a title's size.
-    if (std::optional<LengthChange> change = read_length_change(request)) return std::move(*change);
-    if (std::optional<RangedEdit> edit = read_ranged_edit(request)) return std::move(*edit);
-    if (std::optional<std::vector<ChatStep>> steps = chat_rule_parse(request))
+    if (std::optional<LengthChange> change = edit ? read_length_change(request) : std::nullopt)
+        return std::move(*change);
+    if (std::optional<RangedEdit> edit_over_a_time = edit ? read_ranged_edit(request) : std::nullopt)
+        return std::move(*edit_over_a_time);
+    if (std::optional<std::vector<ChatStep>> steps = edit ? chat_rule_parse(request) : std::nullopt)
         return StepsReading{ground_rule_steps(request, std::move(*steps))};
     if (std::optional<ClipReference> about = question_about_a_thing(request)) return ContentsReading{std::move(about)};
     if (std::optional<std::string> reply = beyond_steps_reply(request)) return ReplyReading{std::move(*reply)};

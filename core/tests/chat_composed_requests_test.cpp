@@ -5,6 +5,7 @@
 // clips of its canonical English request.
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -337,6 +338,30 @@ TEST(ComposedRequests, TitleWordsInHindiReadAsTheEnglishRequest) {
                 }
     }
     EXPECT_TRUE(failures.empty()) << "of " << count << " requests for the title's words:" << failures;
+}
+
+// The title changed into new words, in Hindi's frame ("title badal ke 'Hello' kar do", "टाइटल बदलकर
+// 'Hello' करो"): the words as typed, in each spelling of the frame listed here.
+TEST(ComposedRequests, TheTitleChangedIntoNewWordsInHindiReadsAsTheEnglishRequest) {
+    const std::string_view nouns[] = {"title", "title ko", "\u091F\u093E\u0907\u091F\u0932",
+                                      "\u091F\u093E\u0907\u091F\u0932 \u0915\u094B"};
+    const std::string_view changes[] = {"badal ke", "badalkar", "badal kar", "\u092C\u0926\u0932\u0915\u0930",
+                                        "\u092C\u0926\u0932 \u0915\u0930"};
+    const std::string_view ends[] = {"kar do", "karo", "rakho", "\u0915\u0930\u094B", "\u0915\u0930 \u0926\u094B"};
+    std::string failures;
+    for (std::string_view words : {"'Pasta Night'", "Sale Ends Friday"}) {
+        std::string plain(words);
+        plain = filled(plain, "'", "");
+        const Reading canonical = read("change the title to \"" + plain + "\"");
+        for (std::string_view noun : nouns)
+            for (std::string_view change : changes)
+                for (std::string_view end : ends) {
+                    const std::string request = fmt::format("{} {} {} {}", noun, change, words, end);
+                    if (const Reading got = read(request); got != canonical)
+                        failures += "\n  " + request + "  ->  " + shown(got);
+                }
+    }
+    EXPECT_TRUE(failures.empty()) << failures;
 }
 
 // Brighter and darker in each language, on each way of naming a clip: the brightness step takes a
@@ -719,6 +744,339 @@ TEST(ComposedRequests, AHindiHowOrWhereIsAHelpQuestion) {
             if (!std::holds_alternative<HelpReading>(read_typed_request(request))) missed += "\n  " + request;
         }
     EXPECT_TRUE(missed.empty()) << missed;
+}
+
+std::string steps_read(std::string_view request) {
+    const TypedReading r = read_typed_request(request);
+    // A clip's length set is the trim of its edge.
+    if (const auto* change = std::get_if<LengthChange>(&r))
+        return change->edge == TrimEdge::Start ? "trim_start() " : "trim_end() ";
+    const auto* steps = std::get_if<StepsReading>(&r);
+    if (steps == nullptr) return "(no steps)";
+    std::string out;
+    for (const ChatStep& s : steps->steps)
+        out += fmt::format("{}({}{}) ", chat_action_name(s.a), s.v ? format_step_number(*s.v) : "", s.s);
+    return out.empty() ? "(no steps)" : out;
+}
+
+// The rows whose request reads otherwise than the steps beside it, one a line.
+std::string rows_read_otherwise(std::span<const std::pair<std::string_view, std::string_view>> rows) {
+    std::string missed;
+    for (const auto& [request, want] : rows)
+        if (const std::string got = steps_read(request); got != want)
+            missed += fmt::format("\n  {} -> {} (want {})", request, got, want);
+    return missed;
+}
+
+// A Hindi verb in its polite, plural or infinitive mood and an adjective in its other agreement read as
+// the plain form ("हटाइए" as "हटाओ", "kaatiye" as "kaato", "धीमी" as "धीमा"), and so do the Latin
+// spellings that drop a vowel or double one ("htao", "kto"). The endings are Hindi's own, listed here.
+TEST(ComposedRequests, AHindiWordInAnyOfItsFormsReadsAsItsPlainForm) {
+    struct Word {
+        std::string_view frame;  // the request, "{}" where the word goes
+        std::string_view stem;
+        std::string_view plain;  // the ending of the form the request is read by
+        std::vector<std::string_view> endings;
+        std::vector<std::string_view> spellings;  // whole words
+    };
+    const std::vector<std::string_view> devanagari_vowel_stem = {"\u0907\u090F", "\u0907\u092F\u0947", "\u090F\u0902",
+                                                                 "\u090F\u0901", "\u0928\u093E"};
+    const std::vector<std::string_view> devanagari_consonant_stem = {"\u093F\u090F", "\u093F\u092F\u0947",
+                                                                     "\u0947\u0902", "\u0928\u093E"};
+    const std::vector<std::string_view> latin_vowel_stem = {"iye", "ie", "yein", "yen", "na"};
+    const std::vector<std::string_view> latin_consonant_stem = {"iye", "ein", "na"};
+    const Word words[] = {
+        // हटा: remove
+        {"\u0926\u0942\u0938\u0930\u0940 \u0915\u094D\u0932\u093F\u092A {}",
+         "\u0939\u091F\u093E",
+         "\u0913",
+         devanagari_vowel_stem,
+         {}},
+        {"dusri clip {}", "hata", "o", latin_vowel_stem, {"htao", "hatao"}},
+        // लगा: put on
+        {"\u0905\u0902\u0924 \u092E\u0947\u0902 \u092B\u0947\u0921 \u0906\u0909\u091F {}",
+         "\u0932\u0917\u093E",
+         "\u0913",
+         devanagari_vowel_stem,
+         {}},
+        {"end mein fade out {}", "laga", "o", latin_vowel_stem, {"lgao"}},
+        // चला: play, in "ulta chalao", played backwards
+        {"\u0907\u0938\u0947 \u0909\u0932\u094D\u091F\u093E {}",
+         "\u091A\u0932\u093E",
+         "\u0913",
+         devanagari_vowel_stem,
+         {}},
+        {"isko ulta {}", "chala", "o", latin_vowel_stem, {}},
+        // काट: cut
+        {"\u092F\u0939\u093E\u0901 \u0938\u0947 {}", "\u0915\u093E\u091F", "\u094B", devanagari_consonant_stem, {}},
+        {"yahan se {}", "kaat", "o", latin_consonant_stem, {"kato", "kto"}},
+        // कर: do
+        {"\u0907\u0938 \u0915\u094D\u0932\u093F\u092A \u0915\u094B \u092E\u094D\u092F\u0942\u091F {}",
+         "\u0915\u0930",
+         "\u094B",
+         devanagari_consonant_stem,
+         {}},
+        {"is clip ko mute {}", "kar", "o", latin_consonant_stem, {"krna", "kariye"}},
+        // धीमा: slow, and its feminine and plural
+        {"\u0924\u0940\u0938\u0930\u0940 \u0915\u094D\u0932\u093F\u092A \u0915\u094B {} \u0915\u0930\u094B",
+         "\u0927\u0940\u092E",
+         "\u093E",
+         {"\u0940", "\u0947"},
+         {"\u0927\u093F\u092E\u0940"}},
+        {"teesri clip ko {} karo", "dheem", "a", {"i"}, {"dhima", "dhimi"}},
+    };
+    std::string missed;
+    for (const Word& w : words) {
+        const std::string plain = fmt::format(fmt::runtime(w.frame), std::string(w.stem) + std::string(w.plain));
+        const std::string want = steps_read(plain);
+        EXPECT_NE(want, "(no steps)") << plain;
+        std::vector<std::string> forms(w.spellings.begin(), w.spellings.end());
+        for (std::string_view ending : w.endings) forms.push_back(std::string(w.stem) + std::string(ending));
+        for (const std::string& form : forms) {
+            const std::string request = fmt::format(fmt::runtime(w.frame), form);
+            if (const std::string got = steps_read(request); got != want)
+                missed += fmt::format("\n  {} -> {} (as {}: {})", request, got, plain, want);
+        }
+    }
+    EXPECT_TRUE(missed.empty()) << missed;
+}
+
+// A quantity raised or lowered, in each language and by each verb people use for it ("increase the
+// speed", "raftaar badhao", "आवाज़ धीमी करो"), moves that quantity the way said: the speed or the
+// volume, never the other one, and never the sound for the brightness. The nouns and verbs are
+// listed here, apart from the reading's tables.
+TEST(ComposedRequests, AnAmountRaisedOrLoweredMovesTheQuantityItNames) {
+    struct Quantity {
+        std::optional<ChatAction> action;  // none: no step of speed or volume may be read
+        double neutral;
+        std::vector<std::string_view> nouns;
+    };
+    const Quantity quantities[] = {
+        {ChatAction::Speed,
+         1.0,
+         {"the speed", "the pace", "speed", "raftaar", "gati", "\u0938\u094D\u092A\u0940\u0921",
+          "\u0930\u095E\u094D\u0924\u093E\u0930", "\u0917\u0924\u093F"}},
+        {ChatAction::Volume,
+         100.0,
+         {"the volume", "the sound", "awaaz", "volume", "\u0906\u0935\u093E\u095B",
+          "\u0935\u0949\u0932\u094D\u092F\u0942\u092E"}},
+        {std::nullopt, 0.0, {"the brightness", "brightness", "\u092C\u094D\u0930\u093E\u0907\u091F\u0928\u0947\u0938"}},
+    };
+    // {} is the noun; true raises it.
+    const std::pair<std::string_view, bool> verbs[] = {
+        {"increase {}", true},
+        {"raise {}", true},
+        {"boost {}", true},
+        {"decrease {}", false},
+        {"reduce {}", false},
+        {"lower {}", false},
+        {"{} badhao", true},
+        {"{} badha do", true},
+        {"{} zyada karo", true},
+        {"{} kam karo", false},
+        {"{} ghatao", false},
+        {"{} ghata do", false},
+        {"{} \u092C\u0922\u093C\u093E\u0913", true},
+        {"{} \u092C\u0922\u093C\u093E \u0926\u094B", true},
+        {"{} \u0915\u092E \u0915\u0930\u094B", false},
+        {"{} \u0918\u091F\u093E\u0913", false},
+        // Slow and quick said of the sound: quiet and loud.
+        {"{} dheemi karo", false},
+        {"{} tez karo", true},
+        {"{} \u0927\u0940\u092E\u0940 \u0915\u0930\u094B", false},
+        {"{} \u0924\u0947\u091C\u093C \u0915\u0930\u094B", true},
+    };
+    std::string failures;
+    std::size_t count = 0;
+    for (const Quantity& q : quantities)
+        for (std::string_view noun : q.nouns)
+            for (const auto& [verb, up] : verbs) {
+                // English nouns go with English verbs, Hindi ones with Hindi verbs.
+                if (noun.starts_with("the ") != verb.ends_with("{}")) continue;
+                const std::string request = fmt::format(fmt::runtime(verb), noun);
+                ++count;
+                const TypedReading r = read_typed_request(request);
+                const auto* steps = std::get_if<StepsReading>(&r);
+                const bool other = steps && std::ranges::any_of(steps->steps, [&](const ChatStep& s) {
+                                       return (s.a == ChatAction::Speed || s.a == ChatAction::Volume) &&
+                                              (!q.action || s.a != *q.action);
+                                   });
+                const bool right = !q.action || (steps && steps->steps.size() == 1 && steps->steps[0].a == *q.action &&
+                                                 steps->steps[0].v && (*steps->steps[0].v > q.neutral) == up);
+                if (other || !right) failures += "\n  " + request + "  ->  " + steps_read(request);
+            }
+    EXPECT_TRUE(failures.empty()) << "of " << count << " requests:" << failures;
+}
+
+// Hindi puts its verb last and says some things in words of its own: a place to go before "jao", the
+// first or last seconds as the start's or end's, an English adjective made with "karo", a plural written
+// with the English "s", the sound switched off with "band", a change taken back with "wapas lo". Each
+// reads as the step of the English request; the rows are written here, apart from the reading's tables.
+TEST(ComposedRequests, HindiOrderAndWordsReadAsTheirEnglishSteps) {
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"5 second pe jao", "go_to(5) "},
+        {"12 sec par jaao", "go_to(12) "},
+        {"\u092A\u093E\u0901\u091A \u0938\u0947\u0915\u0902\u0921 \u092A\u0930 \u091C\u093E\u0913", "go_to(5) "},
+        {"\u0968\u0966 \u0938\u0947\u0915\u0902\u0921 \u092A\u0930 \u091C\u093E\u0907\u090F", "go_to(20) "},
+        {"shuru ke 5 second hatao", "cut_range(0-5) "},
+        {"\u0936\u0941\u0930\u0942 \u0915\u0947 \u0969 \u0938\u0947\u0915\u0902\u0921 \u0915\u093E\u091F \u0926\u094B",
+         "cut_range(0-3) "},
+        {"end ke 4 second kaat do", "cut_range(last 4) "},
+        {"teesri clip slow kr do", "speed(0.5) "},
+        {"isko fast karo", "speed(2) "},
+        {"\u0907\u0938\u0947 \u0938\u094D\u0932\u094B \u0915\u0930\u094B", "speed(0.5) "},
+        {"\u0938\u092D\u0940 \u0915\u094D\u0932\u093F\u092A\u094D\u0938 \u0915\u094B \u092E\u094D\u092F\u0942\u091F "
+         "\u0915\u0930\u094B",
+         "mute() "},
+        {"pehli clip ka sound band krdo", "mute() "},
+        {"\u0907\u0938 \u0915\u094D\u0932\u093F\u092A \u0915\u0940 \u0906\u0935\u093E\u091C\u093C \u092C\u0902\u0926 "
+         "\u0915\u0930\u094B",
+         "mute() "},
+        {"pichla change wapas lo", "undo() "},
+        {"\u092A\u093F\u091B\u0932\u093E \u092C\u0926\u0932\u093E\u0935 \u0935\u093E\u092A\u0938 \u0932\u094B",
+         "undo() "},
+        {"speed dugni karo", "speed(2) "},
+        {"\u0907\u0938 \u0915\u094D\u0932\u093F\u092A \u0915\u0940 \u0938\u094D\u092A\u0940\u0921 "
+         "\u0926\u094B\u0917\u0941\u0928\u0940 \u0915\u0930\u094B",
+         "speed(2) "},
+        {"har clip mein transition lgao", "transition_all() "},
+        {"dusri clip ko 4 second ka karo", "trim_end() "},
+        {"\u0906\u0916\u093F\u0930\u0940 \u0915\u094D\u0932\u093F\u092A \u0915\u094B 3 "
+         "\u0938\u0947\u0915\u0902\u0921 \u0915\u093E \u0915\u0930 \u0926\u094B",
+         "trim_end() "},
+        // Left alone: a time that is no place to go, and a start said after its time.
+        {"5 second ka fade in lagao", "fade_in(5) "},
+    };
+    EXPECT_EQ(rows_read_otherwise(rows), "");
+}
+
+// Everyday Hindi words of editing that are no English word written in Devanagari: the language of the
+// captions, between, a frame held, a copy, undo in pure Hindi, a change brought back, warm and bright
+// looks. The rows are written here, apart from the reading's tables.
+TEST(ComposedRequests, EverydayHindiWordsReadAsTheirSteps) {
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"\u0939\u093F\u0902\u0926\u0940 \u092E\u0947\u0902 \u0915\u0948\u092A\u094D\u0936\u0928 "
+         "\u092C\u0928\u093E\u0913",
+         "captions(hi) "},
+        {"captions hindi mein banao", "captions(hi) "},
+        {"sab clips ke beech transition lagao", "transition_all() "},
+        {"\u0938\u092D\u0940 \u0915\u094D\u0932\u093F\u092A\u094D\u0938 \u0915\u0947 \u092C\u0940\u091A "
+         "\u091F\u094D\u0930\u093E\u0902\u091C\u093C\u093F\u0936\u0928 \u0921\u093E\u0932\u094B",
+         "transition_all() "},
+        {"\u0907\u0938 \u092B\u094D\u0930\u0947\u092E \u0915\u094B 3 \u0938\u0947\u0915\u0902\u0921 \u0915\u0947 "
+         "\u0932\u093F\u090F \u0930\u094B\u0915\u094B",
+         "freeze(3) "},
+        {"is frame ko 2 second ke liye roko", "freeze(2) "},
+        {"\u0907\u0938 \u0915\u094D\u0932\u093F\u092A \u0915\u0940 \u0928\u0915\u0932 \u092C\u0928\u093E\u0913",
+         "duplicate() "},
+        {"is clip ki nakal banao", "duplicate() "},
+        {"\u092A\u0942\u0930\u094D\u0935\u0935\u0924 \u0915\u0930\u094B", "undo() "},
+        {"\u0935\u093E\u092A\u0938 \u0932\u093E\u0913", "redo() "},
+        {"wapas lao", "redo() "},
+        {"\u0907\u0938 \u0915\u094D\u0932\u093F\u092A \u0915\u093E \u0930\u0902\u0917 \u0917\u0930\u094D\u092E "
+         "\u0915\u0930\u094B",
+         "look(warm) "},
+        {"isko thoda garam karo", "look(warm) "},
+        {"\u0935\u0940\u0921\u093F\u092F\u094B \u0915\u094B \u0920\u0902\u0921\u093E \u0932\u0941\u0915 "
+         "\u0926\u094B",
+         "look(cool) "},
+        {"\u0938\u092C \u0915\u0941\u091B \u091A\u0941\u0928\u094B", "select(all) "},
+        {"sab kuch select karo", "select(all) "},
+        {"\u0907\u0938 \u0915\u094D\u0932\u093F\u092A \u0915\u094B \u0938\u094D\u0932\u094B "
+         "\u092E\u094B\u0936\u0928 \u092E\u0947\u0902 \u0915\u0930\u094B",
+         "speed(0.5) "},
+        {"\u0915\u094D\u0932\u093F\u092A \u0915\u094B \u0936\u0940\u0936\u0947 \u0915\u0940 "
+         "\u0924\u0930\u0939 \u092A\u0932\u091F\u094B",
+         "flip() "},
+        {"\u0935\u0940\u0921\u093F\u092F\u094B \u0938\u094D\u0925\u093F\u0930 \u0915\u0930\u094B", "steady() "},
+        {"camera hil raha hai, theek karo", "steady() "},
+        {"\u0930\u0902\u0917 \u0905\u092A\u0928\u0947 \u0906\u092A \u0920\u0940\u0915 \u0915\u0930\u094B",
+         "auto_colour() "},
+        {"\u0905\u092D\u0940 \u0935\u093E\u0932\u0940 \u0915\u094D\u0932\u093F\u092A \u0915\u0940 "
+         "\u0915\u0949\u092A\u0940 \u092C\u0928\u093E\u0913",
+         "duplicate() "},
+        {"\u0907\u0938 \u0915\u094D\u0932\u093F\u092A \u0915\u0940 \u0930\u094B\u0936\u0928\u0940 20 "
+         "\u0915\u0930\u094B",
+         "set(20exposure) "},
+        {"captions chahiye", "captions() "},
+        {"\u0907\u0938\u0947 90 \u0921\u093F\u0917\u094D\u0930\u0940 \u0918\u0941\u092E\u093E\u0913",
+         "set(90rotation) "},
+        {"45 degree ghuma do", "set(45rotation) "},
+        {"\u0935\u0940\u0921\u093F\u092F\u094B \u0938\u0947 \u091A\u0941\u092A\u094D\u092A\u0940 "
+         "\u0935\u093E\u0932\u0947 \u0939\u093F\u0938\u094D\u0938\u0947 \u0915\u093E\u091F "
+         "\u0926\u094B",
+         "silences() "},
+        {"\u091C\u0939\u093E\u0901 \u0915\u094B\u0908 \u0928\u0939\u0940\u0902 \u092C\u094B\u0932 "
+         "\u0930\u0939\u093E \u0935\u094B \u0939\u091F\u093E\u0913",
+         "silences() "},
+        {"\u092A\u093E\u0930\u0926\u0930\u094D\u0936\u093F\u0924\u093E 50 \u0915\u0930\u094B", "set(50opacity) "},
+        {"\u0906\u0935\u093E\u091C\u093C \u0915\u094B \u090F\u0915 \u091C\u0948\u0938\u093E "
+         "\u0915\u0930\u094B",
+         "loudness() "},
+        {"video ki awaaz barabar karo", "loudness() "},
+        {"\u0935\u0940\u0921\u093F\u092F\u094B \u0938\u0947 \u0938\u093E\u0930\u0947 "
+         "\u0909\u092E\u094D\u092E \u0939\u091F\u093E\u0913",
+         "fillers() "},
+        {"saare umm nikal do", "fillers() "},
+        {"clip ko is jagah se todo", "split() "},
+        {"\u0907\u0938 \u091C\u0917\u0939 \u0915\u094D\u0932\u093F\u092A \u0924\u094B\u0921\u093C "
+         "\u0926\u094B",
+         "split() "},
+        {"\u0907\u0938\u0947 \u0926\u094B \u091F\u0941\u0915\u0921\u093C\u094B\u0902 \u092E\u0947\u0902 "
+         "\u0915\u093E\u091F\u094B",
+         "split(half) "},
+        {"is clip ko do bhaag mein kaato", "split(half) "},
+        // Left alone: a title that comes in gently is no speed.
+        {"\u091F\u093E\u0907\u091F\u0932 \u0927\u0940\u0930\u0947 \u0938\u0947 \u0906\u090F", "(no steps)"},
+        // Left alone: the music brought back is no redo.
+        {"gaana wapas lao", "(no steps)"},
+    };
+    EXPECT_EQ(rows_read_otherwise(rows), "");
+}
+
+// A Hindi sentence that ends in "hai" (or "था", "हैं") says how something is, or asks it ("kya ye clip mute
+// hai", "music bahut tez hai"): it is no edit. With an infinitive or "chahiye" before it, it is a wish
+// ("isko mute karna hai"), which is read. Composed here from things, states and both scripts' copulas.
+TEST(ComposedRequests, AHindiSentenceOfHowThingsAreIsNoEdit) {
+    const std::string_view things[] = {"ye clip", "music", "title", "\u092F\u0947 \u0915\u094D\u0932\u093F\u092A",
+                                       "\u0917\u093E\u0928\u093E"};
+    const std::string_view states[] = {"mute", "bahut tez", "bahut slow", "chhota",
+                                       "\u092C\u0939\u0941\u0924 "
+                                       "\u0924\u0947\u091C\u093C"};
+    const std::string_view copulas[] = {"hai", "hain", "tha", "\u0939\u0948", "\u0925\u093E"};
+    std::string edited;
+    for (std::string_view thing : things)
+        for (std::string_view state : states)
+            for (std::string_view copula : copulas)
+                for (std::string_view lead : {"", "kya ", "\u0915\u094D\u092F\u093E "}) {
+                    const std::string request = fmt::format("{}{} {} {}", lead, thing, state, copula);
+                    const TypedReading r = read_typed_request(request);
+                    if (const auto* steps = std::get_if<StepsReading>(&r); steps && !steps->steps.empty())
+                        edited += fmt::format("\n  {} -> {}", request, steps_read(request));
+                }
+    EXPECT_TRUE(edited.empty()) << edited;
+    for (const std::string_view wish : {"isko mute karna hai",
+                                        "\u0907\u0938\u0947 \u092E\u094D\u092F\u0942\u091F "
+                                        "\u0915\u0930\u0928\u093E \u0939\u0948"})
+        EXPECT_EQ(steps_read(wish), "mute() ") << wish;
+}
+
+// English words written in Devanagari that no step has (posting, sharing, uploading) are never taken
+// for a step whose name has the same consonants: a word begun with a vowel is written with a vowel
+// letter, and one begun with a consonant with a consonant.
+TEST(ComposedRequests, AnEnglishWordInDevanagariIsNoStepOfOtherSounds) {
+    const std::string_view requests[] = {
+        "\u0907\u0938\u0947 \u092F\u0942\u091F\u094D\u092F\u0942\u092C \u092A\u0930 \u0905\u092A\u0932\u094B\u0921 "
+        "\u0915\u0930\u094B",
+        "\u0907\u0938\u0947 \u092A\u094B\u0938\u094D\u091F \u0915\u0930\u094B",
+        "\u0907\u0902\u0938\u094D\u091F\u093E\u0917\u094D\u0930\u093E\u092E \u092A\u0930 "
+        "\u092A\u094B\u0938\u094D\u091F "
+        "\u0915\u0930 \u0926\u094B",
+        "\u0935\u0940\u0921\u093F\u092F\u094B \u0905\u092A\u0932\u094B\u0921 \u0915\u0930 \u0926\u094B",
+    };
+    for (std::string_view request : requests)
+        EXPECT_TRUE(std::holds_alternative<ModelReading>(read_typed_request(request)))
+            << request << " -> " << steps_read(request);
 }
 
 // The readers of a length and of an edit over a time go before the rules: none of them takes a request
