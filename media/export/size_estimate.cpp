@@ -8,6 +8,9 @@
 #include "media/export/job_builder.hpp"
 #include "media/export/progress.hpp"
 #include "media/export/run.hpp"
+#include "media/compose/layers.hpp"
+#include "media/compose/placement.hpp"
+#include "media/key_frames.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -60,6 +63,65 @@ std::vector<double> size_window_starts(double start, double end, double window) 
     return starts;
 }
 
+std::vector<double> keyed_window_starts(const core::Project& project, double start, double end, double window,
+                                        double fps) {
+    const std::vector<double> planned = size_window_starts(start, end, window);
+    if (planned.empty()) return planned;
+    const std::vector<LayerItem> items = build_layers(project);
+    KeyFrames keys;
+    // A file's index places key frames in decode order, and with pictures reordered the key picture is
+    // shown a few frames later: it counts from this far past its place, or a window just before it
+    // would be decoded from the key frame before.
+    constexpr double kShownAfter = 0.3;
+    // Seconds of source each drawn picture under a window at t is decoded from before its first frame.
+    const auto run_up = [&](double t) {
+        double sum = 0.0;
+        for (const LayerItem& item : items) {
+            const Layer& l = item.layer;
+            if (l.still || l.source_path.empty() || !(t >= l.start && t < l.start + l.duration)) continue;
+            const double at = layer_source_time(l, t);
+            const std::optional<double> key = keys.before(l.source_path, at - kShownAfter);
+            sum += key ? std::max(0.0, at - *key - kShownAfter) : std::max(0.0, at);
+        }
+        return sum;
+    };
+    // A quarter of a frame more, so that no rounding puts the first picture before it.
+    const double nudge = kShownAfter + 0.25 / fps;
+    const double part = (end - start) / double(planned.size());
+    std::vector<double> out;
+    for (std::size_t i = 0; i < planned.size(); ++i) {
+        const double from = start + part * double(i);
+        const double last = std::min(end, from + part) - window;
+        double best = planned[i];
+        double best_cost = run_up(best);
+        const auto consider = [&](double t) {
+            if (!(t >= from && t <= last)) return;
+            const double cost = run_up(t);
+            if (cost < best_cost - 1e-6 ||
+                (cost <= best_cost + 1e-6 && std::abs(t - planned[i]) < std::abs(best - planned[i]))) {
+                best = t;
+                best_cost = cost;
+            }
+        };
+        for (const LayerItem& item : items) {
+            const Layer& l = item.layer;
+            // Only a layer whose source runs at one speed forward maps its key frames back onto the timeline.
+            if (l.still || l.source_path.empty() || l.ramp || l.reversed || !(l.speed > 0.0)) continue;
+            const double lo = std::max(from, l.start), hi = std::min(last, l.start + l.duration - window);
+            if (!(hi >= lo)) continue;
+            std::optional<double> key = keys.after(l.source_path, layer_source_time(l, lo) - nudge);
+            for (int n = 0; key && n < 256; ++n) {
+                const double t = l.start + (*key - l.source_in) / l.speed + nudge;
+                if (t > hi) break;
+                consider(t);
+                key = keys.after(l.source_path, *key + 1e-4);
+            }
+        }
+        out.push_back(best);
+    }
+    return out;
+}
+
 double size_from_windows(const std::vector<double>& bytes_per_second, double rate_bytes_per_second, double seconds) {
     if (bytes_per_second.empty() || !(seconds > 0)) return 0.0;
     double sum = 0;
@@ -102,7 +164,7 @@ std::optional<double> estimate_export_bytes(const core::Project& project, const 
     const double rate = double(video_bitrate(p, quality)) / 8.0;
     const double window = std::min(double(kSizeWindowFrames) / fps, end - start);
     std::vector<double> windows;
-    for (const double s : size_window_starts(start, end, window)) {
+    for (const double s : keyed_window_starts(p, start, end, window, fps)) {
         auto rich = measure_export_sample(p, rich_test, s, s + window, stop, kRichQuantizer);
         if (!rich) return std::nullopt;
         if (window_bytes_per_second(*rich, fps, key_seconds) >= rate * rich_share) {

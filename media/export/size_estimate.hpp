@@ -62,6 +62,13 @@ inline constexpr std::uint32_t kCapacitySide = 540;
 // seconds, each in the middle of its own equal part of the stretch.
 [[nodiscard]] std::vector<double> size_window_starts(double start, double end, double window);
 
+// As size_window_starts, each window then moved within its own part of the stretch to where the
+// pictures under it are decoded from the nearest key frame (a source's key frames mapped onto the
+// timeline): from a file with key frames seconds apart, a window elsewhere decodes the seconds before
+// it first, which costs more than the window.
+[[nodiscard]] std::vector<double> keyed_window_starts(const core::Project& project, double start, double end,
+                                                      double window, double fps);
+
 // The figure from each window's bytes a second at the export's size (rich windows already at
 // kRichCapacity times the rate): the mean, at most the rate, over the stretch's length.
 [[nodiscard]] double size_from_windows(const std::vector<double>& bytes_per_second, double rate_bytes_per_second,
@@ -75,7 +82,7 @@ template <class Measure>
 
 // Opens the project's compound clips up once, then measures as above: an average-rate stretch within
 // kWholeStretchBudget exported whole, a longer one by its windows (each tested for rich pictures first, and costed at
-// the finest step only where it is not rich); ProRes by its samples.
+// the finest step only where it is not rich), each window on the sources' key frames; ProRes by its samples.
 [[nodiscard]] std::optional<double> estimate_export_bytes(const core::Project& project, const core::Quality& quality,
                                                           double start, double end, const std::atomic<bool>& stop);
 

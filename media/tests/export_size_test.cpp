@@ -1,11 +1,15 @@
-// The size estimate's windows and the figure from them, its projection of ProRes samples onto the
-// whole stretch, and its fallback.
+// The size estimate's windows (on the sources' key frames) and the figure from them, its projection of ProRes samples
+// onto the whole stretch, and its fallback.
 #include "media/export/size_estimate.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <filesystem>
 #include <vector>
+
+#include "tests/support/media_fixtures.hpp"
 
 namespace {
 
@@ -81,6 +85,41 @@ TEST(ExportSize, TheWindowsAreSpreadAndTheirCountIsBounded) {
         }
     }
     EXPECT_LE(media::size_window_starts(0, 3600, 0.2).size(), size_t(media::kSizeWindows));
+}
+
+// On a source with key frames 4 s apart, played from 1.3 s in at twice the speed, each window starts
+// just past a key frame's picture (within a third of a second), inside its own part of the stretch.
+TEST(ExportSize, TheWindowsStartOnTheSourcesKeyFrames) {
+    const std::filesystem::path file =
+        testsupport::video_file({.fps = 30, .seconds = 40.0, .gop = 120, .extra = {"-x264-params", "scenecut=0"}});
+    core::Project p = core::new_project("Keys");
+    core::Asset a;
+    a.id = "cam";
+    a.kind = core::AssetKind::Video;
+    a.duration = 40.0;
+    a.width = 320;
+    a.height = 240;
+    a.src = file.string();
+    p.assets.emplace(a.id, a);
+    core::MediaClip c;
+    c.id = "c1";
+    c.asset_id = "cam";
+    c.track_id = p.tracks[1].id;
+    c.start = 0;
+    c.duration = 18.0;
+    c.source_in = 1.3;
+    c.speed = 2.0;
+    p.clips.emplace(c.id, core::Clip(c));
+    const std::vector<double> starts = media::keyed_window_starts(p, 0, 18, 0.2, 30);
+    ASSERT_EQ(starts.size(), std::size_t(media::kSizeWindows));
+    for (std::size_t i = 0; i < starts.size(); ++i) {
+        SCOPED_TRACE(starts[i]);
+        EXPECT_GE(starts[i], 3.0 * double(i));
+        EXPECT_LE(starts[i] + 0.2, 3.0 * double(i + 1) + 1e-9);
+        const double source = 1.3 + 2.0 * starts[i];
+        const double past_key = source - 4.0 * std::floor(source / 4.0);
+        EXPECT_LT(past_key, 2.0 * 0.34) << "decoded from " << 4.0 * std::floor(source / 4.0);
+    }
 }
 
 // A window's bytes a second: its key picture once for each key interval, the pictures after it at
