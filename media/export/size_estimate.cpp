@@ -130,7 +130,8 @@ double size_from_windows(const std::vector<double>& bytes_per_second, double rat
 }
 
 std::optional<double> estimate_export_bytes(const core::Project& project, const core::Quality& quality, double start,
-                                            double end, const std::atomic<bool>& stop) {
+                                            double end, const std::atomic<bool>& stop,
+                                            const std::function<void(double)>& provisional) {
     // One flattening for every sample; the job builder then finds nothing left to open.
     const core::FlatProject flat = core::flatten_compounds(project);
     const core::Project& p = flat.get();
@@ -146,13 +147,6 @@ std::optional<double> estimate_export_bytes(const core::Project& project, const 
     const auto [w, h] = core::export_frame_size(p.settings.aspect, quality.short_side);
     const double pixels = double(w) * double(h);
     if (!(pixels > 0)) return std::nullopt;
-    // A short stretch is all opening: the encoder has not yet settled where its rate or its finest
-    // steps would put it, so only the stretch itself tells.
-    if ((end - start) * fps * pixels <= kWholeStretchBudget) {
-        auto whole = measure_export_sample(p, quality, start, end, stop);
-        if (!whole) return std::nullopt;
-        return packet_bytes_between(*whole, -1e300, 1e300);
-    }
     auto at_side = [&](std::uint32_t side) {
         core::Quality q = quality;
         q.short_side = std::min(side, quality.short_side);
@@ -163,19 +157,28 @@ std::optional<double> estimate_export_bytes(const core::Project& project, const 
     const auto [costing, costing_share] = at_side(kCapacitySide);
     const double rate = double(video_bitrate(p, quality)) / 8.0;
     const double window = std::min(double(kSizeWindowFrames) / fps, end - start);
+    // A short stretch is all opening: the encoder has not yet settled where its rate or its finest
+    // steps would put it, so only the stretch itself tells; its windows give the figure meanwhile.
+    const bool whole = (end - start) * fps * pixels <= kWholeStretchBudget;
     std::vector<double> windows;
     for (const double s : keyed_window_starts(p, start, end, window, fps)) {
         auto rich = measure_export_sample(p, rich_test, s, s + window, stop, kRichQuantizer);
         if (!rich) return std::nullopt;
         if (window_bytes_per_second(*rich, fps, key_seconds) >= rate * rich_share) {
             windows.push_back(kRichCapacity * rate);
-            continue;
+        } else {
+            auto finest = measure_export_sample(p, costing, s, s + window, stop, kFinestQuantizer);
+            if (!finest) return std::nullopt;
+            windows.push_back(window_bytes_per_second(*finest, fps, key_seconds) / costing_share);
         }
-        auto finest = measure_export_sample(p, costing, s, s + window, stop, kFinestQuantizer);
-        if (!finest) return std::nullopt;
-        windows.push_back(window_bytes_per_second(*finest, fps, key_seconds) / costing_share);
+        if (provisional) provisional(size_from_windows(windows, rate, end - start));
     }
     if (windows.empty()) return std::nullopt;
+    if (whole) {
+        auto all = measure_export_sample(p, quality, start, end, stop);
+        if (!all) return std::nullopt;
+        return packet_bytes_between(*all, -1e300, 1e300);
+    }
     return size_from_windows(windows, rate, end - start);
 }
 
@@ -185,13 +188,15 @@ void export_size_thread(SizeEstimateInput input) {
     try {
         static const std::atomic<bool> never{false};
         const std::atomic<bool>& stop = input.stop ? *input.stop : never;
-        estimate = estimate_export_bytes(input.project, input.quality, input.start, input.end, stop);
+        estimate = estimate_export_bytes(input.project, input.quality, input.start, input.end, stop, [&](double bytes) {
+            (void)input.result.send(SizeReport{bytes, true});
+        });
     } catch (...) {
         // The panel shows its bit-rate figure instead; the log keeps why the measured one is missing.
         base::tell_current_thread_failure("measuring the export's size failed: " + base::current_exception_text());
         estimate.reset();
     }
-    (void)input.result.send(estimate);
+    (void)input.result.send(SizeReport{estimate, false});
     // The input goes when this returns: the project copy is freed on this thread, not the panel's.
 }
 
@@ -211,7 +216,16 @@ void apply_size_estimate(SizeEstimatePanel& panel, const core::Project& project,
                          std::optional<double> estimate, const core::Quality& quality, double start, double end) {
     if (!panel.open) return;
     panel.running_key.reset();
+    panel.provisional.reset();
+    panel.rough.erase(key);
     panel.cache.insert_or_assign(key, estimate ? *estimate : size_estimate_fallback(project, quality, start, end));
+}
+
+void show_rough_size(SizeEstimatePanel& panel, const core::Project& project, const std::string& key,
+                     const core::Quality& quality, double start, double end) {
+    if (!panel.open || panel.running_key != key || panel.cache.contains(key)) return;
+    panel.rough.insert_or_assign(
+        key, panel.provisional ? *panel.provisional : size_estimate_fallback(project, quality, start, end));
 }
 
 }  // namespace media

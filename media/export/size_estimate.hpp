@@ -17,6 +17,7 @@
 #include <atomic>
 #include <cstdint>
 #include <expected>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -80,26 +81,36 @@ inline constexpr std::uint32_t kCapacitySide = 540;
 template <class Measure>
 [[nodiscard]] std::optional<double> estimate_export_bytes_with(double start, double end, Measure&& measure);
 
-// Opens the project's compound clips up once, then measures as above: an average-rate stretch within
-// kWholeStretchBudget exported whole, a longer one by its windows (each tested for rich pictures first, and costed at
-// the finest step only where it is not rich), each window on the sources' key frames; ProRes by its samples.
+// Opens the project's compound clips up once, then measures as above: an average-rate stretch by its
+// windows on the sources' key frames (each tested for rich pictures first, and costed at the finest
+// step only where it is not rich), one within kWholeStretchBudget then exported whole; ProRes by its samples.
+// `provisional` hears the windows' figure after each window.
 [[nodiscard]] std::optional<double> estimate_export_bytes(const core::Project& project, const core::Quality& quality,
-                                                          double start, double end, const std::atomic<bool>& stop);
+                                                          double start, double end, const std::atomic<bool>& stop,
+                                                          const std::function<void(double)>& provisional = {});
+
+// What the "export-size" thread sends: figures worked out on the way (`provisional`), then the one
+// measured estimate (empty when the measurement failed).
+struct SizeReport {
+    std::optional<double> bytes;
+    bool provisional = false;
+};
 
 // Everything the "export-size" thread owns: its own copy of the project, the sending end of the
-// channel that carries its one estimate (empty when the measurement failed), the stop flag it shares
+// channel that carries its reports, the stop flag it shares
 // with the panel, the stretch and the quality.
 struct SizeEstimateInput {
     core::Project project;
-    base::Sender<std::optional<double>> result;
+    base::Sender<SizeReport> result;
     std::shared_ptr<const std::atomic<bool>> stop;
     double start = 0;
     double end = 0;
     core::Quality quality;
 };
 
-// The thread body: lowers its priority, measures, sends the one estimate (a receiver that is gone is
-// ignored) and drops its input. Nothing escapes it: a failure is an empty estimate.
+// The thread body: lowers its priority, measures, sends the figures on the way and then the one
+// estimate (a receiver that is gone is ignored) and drops its input. Nothing escapes it: a failure is an empty
+// estimate.
 void export_size_thread(SizeEstimateInput input);
 
 // Starts export_size_thread on a thread named "export-size"; "start size thread" when it cannot start.
@@ -111,16 +122,28 @@ void export_size_thread(SizeEstimateInput input);
                                             double end);
 
 // What the export panel keeps of its size figures: whether it is open, the key of the estimate now
-// running and the figures by key.
+// running and the figures by key; the running estimate's latest figure on the way, and the figures
+// shown as rough because the measured one took longer than kRoughSizeAfter.
 struct SizeEstimatePanel {
     bool open = false;
     std::optional<std::string> running_key;
     std::map<std::string, double> cache;
+    std::optional<double> provisional;
+    std::map<std::string, double> rough;
 };
+
+// How long the panel waits for the measured figure before it shows a rough one (the figure on the
+// way, else the bit-rate figure) and says so, so that a slow machine is not left without a size.
+inline constexpr double kRoughSizeAfter = 4.0;
+
+// Shows the running estimate's figure as rough under `key` while the measured one is still missing;
+// a closed panel, another running key or a known figure change nothing.
+void show_rough_size(SizeEstimatePanel& panel, const core::Project& project, const std::string& key,
+                     const core::Quality& quality, double start, double end);
 
 // Takes an arriving estimate on the UI thread. A closed panel drops it; otherwise the running key is
 // cleared and the estimate (or, when the measurement failed, the bit-rate figure) is stored under
-// `key`, replacing an earlier one. The caller redraws in both cases.
+// `key`, replacing an earlier one and a rough figure. The caller redraws in both cases.
 void apply_size_estimate(SizeEstimatePanel& panel, const core::Project& project, const std::string& key,
                          std::optional<double> estimate, const core::Quality& quality, double start, double end);
 
