@@ -122,6 +122,23 @@ std::vector<double> keyed_window_starts(const core::Project& project, double sta
     return out;
 }
 
+std::vector<std::size_t> spread_order(std::size_t n) {
+    std::vector<std::size_t> order;
+    std::vector<bool> taken(n, false);
+    while (order.size() < n) {
+        std::size_t best = 0, best_gap = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (taken[i]) continue;
+            std::size_t gap = n;
+            for (const std::size_t j : order) gap = std::min(gap, i > j ? i - j : j - i);
+            if (gap > best_gap) best = i, best_gap = gap;
+        }
+        taken[best] = true;
+        order.push_back(best);
+    }
+    return order;
+}
+
 double size_from_windows(const std::vector<double>& bytes_per_second, double rate_bytes_per_second, double seconds) {
     if (bytes_per_second.empty() || !(seconds > 0)) return 0.0;
     double sum = 0;
@@ -160,8 +177,10 @@ std::optional<double> estimate_export_bytes(const core::Project& project, const 
     // A short stretch is all opening: the encoder has not yet settled where its rate or its finest
     // steps would put it, so only the stretch itself tells; its windows give the figure meanwhile.
     const bool whole = (end - start) * fps * pixels <= kWholeStretchBudget;
+    const std::vector<double> starts = keyed_window_starts(p, start, end, window, fps);
     std::vector<double> windows;
-    for (const double s : keyed_window_starts(p, start, end, window, fps)) {
+    for (const std::size_t i : spread_order(starts.size())) {
+        const double s = starts[i];
         auto rich = measure_export_sample(p, rich_test, s, s + window, stop, kRichQuantizer);
         if (!rich) return std::nullopt;
         if (window_bytes_per_second(*rich, fps, key_seconds) >= rate * rich_share) {
@@ -171,7 +190,12 @@ std::optional<double> estimate_export_bytes(const core::Project& project, const 
             if (!finest) return std::nullopt;
             windows.push_back(window_bytes_per_second(*finest, fps, key_seconds) / costing_share);
         }
-        if (provisional) provisional(size_from_windows(windows, rate, end - start));
+        if (provisional) {
+            // The windows not yet measured count at the rate, what the encoder aims at.
+            std::vector<double> known = windows;
+            known.resize(starts.size(), rate);
+            provisional(size_from_windows(known, rate, end - start));
+        }
     }
     if (windows.empty()) return std::nullopt;
     if (whole) {

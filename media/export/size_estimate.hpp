@@ -70,6 +70,11 @@ inline constexpr std::uint32_t kCapacitySide = 540;
 [[nodiscard]] std::vector<double> keyed_window_starts(const core::Project& project, double start, double end,
                                                       double window, double fps);
 
+// 0 .. n-1 in the order that covers the range soonest: the first, then each time the one farthest
+// from those taken (the lower on a tie), so a figure from the first few windows already spans the
+// stretch.
+[[nodiscard]] std::vector<std::size_t> spread_order(std::size_t n);
+
 // The figure from each window's bytes a second at the export's size (rich windows already at
 // kRichCapacity times the rate): the mean, at most the rate, over the stretch's length.
 [[nodiscard]] double size_from_windows(const std::vector<double>& bytes_per_second, double rate_bytes_per_second,
@@ -84,7 +89,8 @@ template <class Measure>
 // Opens the project's compound clips up once, then measures as above: an average-rate stretch by its
 // windows on the sources' key frames (each tested for rich pictures first, and costed at the finest
 // step only where it is not rich), one within kWholeStretchBudget then exported whole; ProRes by its samples.
-// `provisional` hears the windows' figure after each window.
+// `provisional` hears after each window (taken in spread_order) the figure with the windows not yet
+// measured counted at the rate.
 [[nodiscard]] std::optional<double> estimate_export_bytes(const core::Project& project, const core::Quality& quality,
                                                           double start, double end, const std::atomic<bool>& stop,
                                                           const std::function<void(double)>& provisional = {});

@@ -122,6 +122,14 @@ TEST(ExportSize, TheWindowsStartOnTheSourcesKeyFrames) {
     }
 }
 
+// The windows are measured in an order that spans the stretch soonest, each once.
+TEST(ExportSize, TheWindowsAreTakenInAnOrderThatSpansTheStretchSoonest) {
+    EXPECT_EQ(media::spread_order(6), (std::vector<std::size_t>{0, 5, 2, 1, 3, 4}));
+    EXPECT_EQ(media::spread_order(2), (std::vector<std::size_t>{0, 1}));
+    EXPECT_EQ(media::spread_order(1), (std::vector<std::size_t>{0}));
+    EXPECT_TRUE(media::spread_order(0).empty());
+}
+
 // A window's bytes a second: its key picture once for each key interval, the pictures after it at
 // the frame rate.
 TEST(ExportSize, AWindowsKeyPictureCountsOncePerKeyInterval) {
