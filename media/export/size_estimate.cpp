@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace media {
 
@@ -49,6 +50,14 @@ double window_bytes_per_second(const PacketList& packets, double fps, double key
     const double rest = packet_bytes_between(packets, -1e300, 1e300) - key;
     const double others = double(packets.size() - 1);
     return key / key_seconds + (others > 0 ? rest / others * fps : 0.0);
+}
+
+std::pair<double, double> key_and_rest(const PacketList& packets, double share) {
+    if (packets.empty() || !(share > 0)) return {0.0, 0.0};
+    const double key = double(packets.front().second);
+    const double rest = packet_bytes_between(packets, -1e300, 1e300) - key;
+    const double others = double(packets.size() - 1);
+    return {key / share, others > 0 ? rest / others / share : 0.0};
 }
 
 std::vector<double> size_window_starts(double start, double end, double window) {
@@ -146,6 +155,90 @@ double size_from_windows(const std::vector<double>& bytes_per_second, double rat
     return std::min(sum / double(bytes_per_second.size()), std::max(rate_bytes_per_second, 0.0)) * seconds;
 }
 
+namespace {
+
+double step_scale(double quantizer) { return 0.85 * std::exp2((quantizer - 12.0) / 6.0); }
+double step_of(double scale) { return 12.0 + 6.0 * std::log2(scale / 0.85); }
+
+// Bytes at a quantizer, through the three costs of a window, straight between them on a log scale.
+double cost_at(const std::array<double, 3>& costs, double quantizer) {
+    const std::size_t lo = quantizer <= double(kCostQuantizers[1]) ? 0 : 1;
+    const double q0 = kCostQuantizers[lo], q1 = kCostQuantizers[lo + 1];
+    const double l0 = std::log2(std::max(costs[lo], 1.0)), l1 = std::log2(std::max(costs[lo + 1], 1.0));
+    return std::exp2(l0 + (l1 - l0) * (quantizer - q0) / (q1 - q0));
+}
+
+}  // namespace
+
+double average_rate_bytes(const std::vector<WindowCost>& windows, double rate_bytes_per_second, double fps,
+                          double seconds, bool hevc) {
+    if (windows.empty() || !(fps > 0) || !(seconds > 0) || !(rate_bytes_per_second > 0)) return 0.0;
+    // x264's and x265's defaults: the share of complexity a step follows, and how much finer a key
+    // picture's step is than the others'.
+    constexpr double kComplexityShare = 1.0 - 0.6, kKeyStep = 1.4;
+    // A part this much richer than the mean of the parts so far starts an HEVC encoder's rate again.
+    constexpr double kHevcRestart = 3.0;
+    // A stretch longer than this is played this far and the rest taken at the same pace: the rate
+    // control has long settled by then.
+    constexpr double kMostFrames = 400'000;
+    const double all_frames = std::max(1.0, std::round(seconds * fps));
+    const double frames = std::min(all_frames, kMostFrames);
+    const double key_every = 2.0 * std::ceil(fps);
+    const double rate = rate_bytes_per_second * 8.0;  // bits
+    const double per_frame = rate / fps;
+    const std::size_t n = windows.size();
+
+    double spent = 0.0, spent_before = 0.0, wanted_window = per_frame, frame_from = 0.0;
+    std::optional<double> cost_sum;  // of bits × step over the complexity term
+    double complexity_sum = 0.0, complexity_count = 0.0;
+    std::size_t last = n;
+    for (double k = 0; k < frames; ++k) {
+        const std::size_t i = std::min(n - 1, std::size_t(k * double(n) / frames));
+        const WindowCost& w = windows[i];
+        const auto bits = [&](double quantizer, bool key) { return 8.0 * cost_at(key ? w.key : w.rest, quantizer); };
+        // The pictures' complexity as the encoder reads it: what they cost at the middle step.
+        const double complexity = bits(kCostQuantizers[1], false) + 1.0;
+        if (i != last) {
+            if (hevc && complexity_count > 0 && complexity > kHevcRestart * complexity_sum / complexity_count) {
+                spent_before += spent;
+                spent = 0.0;
+                frame_from = k;
+                wanted_window = per_frame;
+                cost_sum.reset();
+                complexity_sum = complexity_count = 0.0;
+            }
+            last = i;
+        }
+        complexity_sum += complexity;
+        complexity_count += 1.0;
+        const double term = std::pow(complexity, kComplexityShare);
+        if (!cost_sum) {
+            // The encoder starts as if it had spent its rate on such pictures all along.
+            double lo = kCostQuantizers.front(), hi = kCostQuantizers.back();
+            for (int step = 0; step < 40; ++step) {
+                const double mid = 0.5 * (lo + hi);
+                (bits(mid, false) > per_frame ? lo : hi) = mid;
+            }
+            cost_sum = wanted_window * step_scale(hi) / term;
+        }
+        double scale = term / (wanted_window / *cost_sum);
+        const double done = (k - frame_from) / fps;
+        if (done > 0) {
+            const double buffer = 2.0 * rate * std::max(1.0, std::sqrt(done));
+            scale *= std::clamp(1.0 + (spent - done * rate) / buffer, 0.5, 2.0);
+        }
+        const bool key = std::fmod(k, key_every) == 0.0;
+        if (key) scale /= kKeyStep;
+        const double quantizer =
+            std::clamp(step_of(scale), double(kCostQuantizers.front()), double(kCostQuantizers.back()));
+        const double b = bits(quantizer, key);
+        spent += b;
+        *cost_sum += b * step_scale(quantizer) / term * (key ? kKeyStep : 1.0);
+        wanted_window += per_frame;
+    }
+    return (spent_before + spent) / 8.0 * (all_frames / frames);
+}
+
 std::optional<double> estimate_export_bytes(const core::Project& project, const core::Quality& quality, double start,
                                             double end, const std::atomic<bool>& stop,
                                             const std::function<void(double)>& provisional) {
@@ -179,6 +272,8 @@ std::optional<double> estimate_export_bytes(const core::Project& project, const 
     const bool whole = (end - start) * fps * pixels <= kWholeStretchBudget;
     const std::vector<double> starts = keyed_window_starts(p, start, end, window, fps);
     std::vector<double> windows;
+    // Each window's cost at the finest step on the costing frame, where it was measured on the way.
+    std::vector<std::optional<PacketList>> finest_of(starts.size());
     for (const std::size_t i : spread_order(starts.size())) {
         const double s = starts[i];
         auto rich = measure_export_sample(p, rich_test, s, s + window, stop, kRichQuantizer);
@@ -186,9 +281,9 @@ std::optional<double> estimate_export_bytes(const core::Project& project, const 
         if (window_bytes_per_second(*rich, fps, key_seconds) >= rate * rich_share) {
             windows.push_back(kRichCapacity * rate);
         } else {
-            auto finest = measure_export_sample(p, costing, s, s + window, stop, kFinestQuantizer);
-            if (!finest) return std::nullopt;
-            windows.push_back(window_bytes_per_second(*finest, fps, key_seconds) / costing_share);
+            finest_of[i] = measure_export_sample(p, costing, s, s + window, stop, kFinestQuantizer);
+            if (!finest_of[i]) return std::nullopt;
+            windows.push_back(window_bytes_per_second(*finest_of[i], fps, key_seconds) / costing_share);
         }
         if (provisional) {
             // The windows not yet measured count at the rate, what the encoder aims at.
@@ -203,7 +298,25 @@ std::optional<double> estimate_export_bytes(const core::Project& project, const 
         if (!all) return std::nullopt;
         return packet_bytes_between(*all, -1e300, 1e300);
     }
-    return size_from_windows(windows, rate, end - start);
+    // The measured figure: each window costed at three steps and the rate control played over them in
+    // their order, since where the encoder spends its rate depends on what came before.
+    if (provisional) provisional(size_from_windows(windows, rate, end - start));
+    const auto [small, small_share] = at_side(kCostSide);
+    std::vector<WindowCost> costs(starts.size());
+    for (const std::size_t i : spread_order(starts.size())) {
+        for (std::size_t k = 0; k < kCostQuantizers.size(); ++k) {
+            const bool at_export_size = k + 1 == kCostQuantizers.size();
+            std::optional<PacketList> packets;
+            if (k == 0 && kCostQuantizers[0] == kFinestQuantizer && kCostSide == kCapacitySide && finest_of[i])
+                packets = std::move(finest_of[i]);
+            else
+                packets = measure_export_sample(p, at_export_size ? quality : small, starts[i], starts[i] + window,
+                                                stop, kCostQuantizers[k]);
+            if (!packets) return std::nullopt;
+            std::tie(costs[i].key[k], costs[i].rest[k]) = key_and_rest(*packets, at_export_size ? 1.0 : small_share);
+        }
+    }
+    return average_rate_bytes(costs, rate, fps, end - start, quality.format == core::ExportFormat::Hevc);
 }
 
 void export_size_thread(SizeEstimateInput input) {

@@ -1,12 +1,17 @@
 #pragma once
-// The export panel's size figure. An encoder that keeps an average rate (H.264, HEVC) spends its rate
-// over the stretch wherever the pictures can take it: what a plain part leaves goes to the richer
-// parts after it, and where no part can take it the encoder sinks to its finest steps and the file
-// is what the pictures cost there. So the figure asks of a few short windows spread over the stretch
-// what each costs at the finest step (a constant quantizer, the same for any machine and any start),
-// and takes the rate where they could spend it, else what they cost. The work is the same for any
-// length of stretch; a stretch of a few seconds, all the encoder's opening, is exported whole.
-// ProRes, without a rate, is measured in samples at the export's own size.
+// The export panel's size figure. An encoder that keeps an average rate (H.264, HEVC) does not
+// spend its rate evenly: it learns from the pictures so far how many bits a step of its quantizer
+// costs, so a plain part leaves bits that the next richer part spends (H.264) or that are lost
+// (HEVC starts its rate again where the pictures grow much richer), a part much richer than what
+// came before overspends until the encoder catches up, and where no part can take the rate the file
+// is what the pictures cost at the finest steps. So the figure asks a few short windows spread over
+// the stretch, each starting on the sources' key frames, what their pictures cost at three steps of
+// a constant quantizer (the same on any machine and for any start), and plays the encoder's rate
+// control over the stretch with them. On the way a quicker figure is known (each window tested for
+// rich pictures, a plain one costed at the finest step, the rate where they could spend it), which
+// the panel shows as rough when the measured one is late. A stretch of a few seconds, all the
+// encoder's opening, is exported whole. ProRes, without a rate, is measured in samples at the
+// export's own size.
 #include "base/channel.hpp"
 #include "base/thread.hpp"
 #include "core/export/settings.hpp"
@@ -14,6 +19,7 @@
 #include "media/export/encoder.hpp"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <expected>
@@ -55,6 +61,33 @@ inline constexpr double kRichCapacity = 2.0;
 inline constexpr int kFinestQuantizer = 1;
 inline constexpr std::uint32_t kCapacitySide = 540;
 
+// The steps each window is costed at: the finest an average-rate encoder sinks to, a middling one and
+// the coarsest. The finer two are costed on a frame of at most kCostSide (the pictures' detail per
+// pixel is much the same there, and such a frame is four times cheaper to encode), the coarsest,
+// which mostly keeps the grain and edges a smaller frame would lose, at the export's own size.
+inline constexpr std::array<int, 3> kCostQuantizers{1, 26, 51};
+inline constexpr std::uint32_t kCostSide = 540;
+
+// What a window's pictures cost at each of kCostQuantizers on the export's frame, in bytes: its key
+// picture and the mean of the pictures after it.
+struct WindowCost {
+    std::array<double, 3> key{};
+    std::array<double, 3> rest{};
+};
+
+// The key picture's bytes and the mean bytes of the others of a window's packets (key picture first),
+// each divided by `share` (the window's frame's pixels over the export's).
+[[nodiscard]] std::pair<double, double> key_and_rest(const PacketList& packets, double share);
+
+// The bytes of the picture stream an average-rate encoder writes for `seconds` at `fps`, a key
+// picture every two seconds' worth of whole frames, from windows that stand in order for equal parts
+// of the stretch: one-pass rate control as x264 keeps it (each picture's step from its complexity
+// and what the pictures so far cost, held back or let go by how far the bits spent are from the rate,
+// key pictures a step finer), and for `hevc` started again where a part is much richer than the mean
+// so far, as x265 does.
+[[nodiscard]] double average_rate_bytes(const std::vector<WindowCost>& windows, double rate_bytes_per_second,
+                                        double fps, double seconds, bool hevc);
+
 // Bytes a second of one window's packets (its key picture first), as a stretch of `fps` frames a
 // second with a key picture every `key_seconds` would spend on such pictures.
 [[nodiscard]] double window_bytes_per_second(const PacketList& packets, double fps, double key_seconds);
@@ -87,10 +120,11 @@ template <class Measure>
 [[nodiscard]] std::optional<double> estimate_export_bytes_with(double start, double end, Measure&& measure);
 
 // Opens the project's compound clips up once, then measures as above: an average-rate stretch by its
-// windows on the sources' key frames (each tested for rich pictures first, and costed at the finest
-// step only where it is not rich), one within kWholeStretchBudget then exported whole; ProRes by its samples.
-// `provisional` hears after each window (taken in spread_order) the figure with the windows not yet
-// measured counted at the rate.
+// windows on the sources' key frames, first the quicker figure (each tested for rich pictures, and
+// costed at the finest step only where it is not rich), then one within kWholeStretchBudget exported
+// whole, a longer one costed at kCostQuantizers with average_rate_bytes; ProRes by its samples.
+// `provisional` hears after each window (taken in spread_order) the quicker figure with the windows
+// not yet measured counted at the rate.
 [[nodiscard]] std::optional<double> estimate_export_bytes(const core::Project& project, const core::Quality& quality,
                                                           double start, double end, const std::atomic<bool>& stop,
                                                           const std::function<void(double)>& provisional = {});

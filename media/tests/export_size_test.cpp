@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <utility>
 #include <vector>
 
 #include "tests/support/media_fixtures.hpp"
@@ -159,6 +160,54 @@ TEST(ExportSize, TheWindowsMeanIsSpentUpToTheRate) {
     for (const Case& c : cases) EXPECT_NEAR(media::size_from_windows(c.windows, rate, 10), c.figure, 1e-6) << c.what;
 }
 
+// A window's key picture and the mean of the others, for the export's frame.
+TEST(ExportSize, AWindowsKeyPictureAndTheOthersAreCountedApart) {
+    const PacketList window{{0.0, 60'000}, {0.033, 1'000}, {0.067, 3'000}};
+    EXPECT_EQ(media::key_and_rest(window, 0.25), std::make_pair(240'000.0, 8'000.0));
+    EXPECT_EQ(media::key_and_rest({{0.0, 8'000}}, 1.0), std::make_pair(8'000.0, 0.0));
+    EXPECT_EQ(media::key_and_rest({}, 1.0), std::make_pair(0.0, 0.0));
+}
+
+// Pictures whose costs fall by half every six steps from `at26` bytes a picture at the middle step,
+// down to `at1` at the finest (so below a cost the encoder cannot spend more).
+media::WindowCost pictures(double at26, double key_times = 4.0, double finest = 1e12) {
+    media::WindowCost w;
+    for (std::size_t i = 0; i < media::kCostQuantizers.size(); ++i) {
+        const double cost = std::min(finest, at26 * std::exp2((26.0 - media::kCostQuantizers[i]) / 6.0));
+        w.rest[i] = cost;
+        w.key[i] = key_times * cost;
+    }
+    return w;
+}
+
+// How the rate control spends on the stretch: 10 s at 30 fps, a rate of 100,000 bytes a second
+// (3,333 a picture).
+TEST(ExportSize, TheRateControlSpendsTheRateWhereThePicturesTakeItInTheirOrder) {
+    const double rate = 100'000, seconds = 10;
+    const auto spent = [&](std::vector<media::WindowCost> windows, bool hevc = false) {
+        return media::average_rate_bytes(windows, rate, 30, seconds, hevc) / (rate * seconds);
+    };
+    const media::WindowCost rich = pictures(8'000), richer = pictures(40'000), plain = pictures(300, 4.0, 600);
+    // Pictures that can take the rate: it is spent.
+    EXPECT_NEAR(spent({rich, rich, rich}), 1.0, 0.1);
+    EXPECT_NEAR(spent({richer, richer}), 1.0, 0.1);
+    // Pictures that cost less than the rate at the finest step: what they cost there.
+    EXPECT_NEAR(spent({plain, plain}), (600.0 * (300 - 5) + 2400.0 * 5) / (rate * seconds), 0.02);
+    // A plain part first: H.264 spends what it left on the richer part after it, HEVC starts again.
+    EXPECT_GT(spent({plain, rich}), 0.85);
+    EXPECT_LT(spent({plain, rich}, true), 0.7);
+    // A plain part last: what it leaves is lost.
+    EXPECT_LT(spent({rich, plain}), 0.7);
+    // Pictures much richer than the ones before: spent over the rate until the encoder has caught up.
+    EXPECT_GT(spent({plain, plain, pictures(1e6), pictures(1e6)}), 1.2);
+    // No windows, no rate: nothing.
+    EXPECT_EQ(spent({}), 0.0);
+    EXPECT_EQ(media::average_rate_bytes({rich}, 0, 30, seconds, false), 0.0);
+    // A stretch of hours costs in proportion to its length.
+    const double hours = media::average_rate_bytes({rich, plain}, rate, 30, 10 * 3600, false);
+    EXPECT_NEAR(media::average_rate_bytes({rich, plain}, rate, 30, 20 * 3600, false) / hours, 2.0, 0.05);
+}
+
 TEST(ExportSize, FallbackCountsThePictureOnly) {
     core::Project project;
     project.settings.fps = 30;
@@ -184,5 +233,4 @@ TEST(ExportSize, ArrivingEstimatesAreStoredByKeyOnlyWhileThePanelIsOpen) {
     EXPECT_FALSE(panel.running_key);
     EXPECT_EQ(panel.cache, (std::map<std::string, double>{{"k1", 99.0}, {"k2", 45'000'000.0}}));
 }
-
 }  // namespace
