@@ -1,15 +1,17 @@
 // The export panel's size figure on the size corpora and on a Short as people make them (45.6 s
 // of 1080×1920 from a moving phone-like clip, a music track and captions burned in all along, Best
 // 1080p, with a smooth and a grainy picture). For each project it times the figure from the panel
-// opening to the figure known, then the real export of the same project in the same process, and
-// prints both, their ratio, the figure against the file written and the load average.
+// opening to the first figure shown (a rough one when the measured one is late) and to the measured
+// figure, then the real export of the same project in the same process, and prints them, their
+// ratio, each figure against the file written and the load average.
 // `export_size short` runs only the two 45.6 s Shorts, `export_size middle` only the stretches of
 // 15 and 25 s at 1080p, `export_size corpus` only the size corpus of phone_projects.hpp (its last row
 // the mixed Short: a phone's HEVC film, an H.264 clip, music, captions and a title), and
 // `export_size generated` the generated corpus (app/tests/export/size_corpus.hpp): `--rows=N` rows
 // (20 unless told, from row `--from=N`) of `--seed=S` (1 unless told), ending with the median and the
-// worst time to the figure, the worst figure against its file and how many rows met both 5 s and
-// 25 %. `--make` only makes the corpus's media (a run as another user then only reads them);
+// worst time to the first figure, how many were rough, the worst figure against its file and how
+// many rows met both 5 s and 25 % (and how many of those with the measured figure). `--make` only makes the corpus's
+// media (a run as another user then only reads them);
 // `--sizes=FILE` keeps each row's real file size in FILE and exports only the rows not there yet
 // (the file does not change with the load, so a run under load then times only the figures). The
 // view waits on its figure as the window's does (its scheduling group raised while the figure is
@@ -93,11 +95,17 @@ double processor_seconds() {
     return double(r.ru_utime.tv_sec + r.ru_stime.tv_sec) + 1e-6 * double(r.ru_utime.tv_usec + r.ru_stime.tv_usec);
 }
 
-// Runs the UI until `done`, waking on the threads' messages.
+// Runs the UI until `done`, waking on the threads' messages; the app's clock keeps pace with the
+// wall clock, as the window's does, so its timers fire when they would there.
 template <class F>
 void run_until(gui::TestApp& t, F&& done) {
     auto& fg = *t.app().foreground().state();
+    auto last = Clock::now();
     for (;;) {
+        t.run_ui_until_idle();
+        const auto now = Clock::now();
+        t.advance_clock(std::chrono::duration_cast<gui::Duration>(now - last));
+        last = now;
         t.run_ui_until_idle();
         if (done()) return;
         std::unique_lock lock(fg.mutex);
@@ -106,8 +114,11 @@ void run_until(gui::TestApp& t, F&& done) {
 }
 
 struct Measured {
-    double figure_time = 0;
-    double ratio = 0;  // figure / file
+    double figure_time = 0;  // to the first figure shown, rough or measured
+    double ratio = 0;        // that figure / file
+    bool rough = false;
+    double measured_time = 0;  // to the measured figure
+    double measured_ratio = 0;
 };
 
 // The real export's file size of each row a run wrote before (`--sizes=FILE`): a row found there
@@ -158,25 +169,48 @@ Measured measure(const fs::path& work, Row row, KnownSizes& sizes) {
         app::start_size_estimate(v);
         cx.notify();
     });
+    double shown_time = 0, shown_cpu = 0, shown_bytes = 0;
+    bool rough = false, shown = false;
     run_until(t, [&] {
         const app::Vexel& v = read();
-        return v.exporting->panel && !v.exporting->panel->size.running_key;
+        if (!v.exporting->panel) return false;
+        const auto [start, end] = app::export_range(v);
+        if (!shown) {
+            const auto [known, bytes] = app::cached_export_size(v, v.exporting->panel->quality, start, end);
+            const auto rough_bytes = app::rough_export_size(v, v.exporting->panel->quality, start, end);
+            if (known || rough_bytes) {
+                shown = true;
+                rough = !known;
+                shown_bytes = known ? bytes : *rough_bytes;
+                shown_time = std::chrono::duration<double>(Clock::now() - t0).count();
+                shown_cpu = processor_seconds() - cpu0;
+            }
+        }
+        return !v.exporting->panel->size.running_key;
     });
     const double figure_time = std::chrono::duration<double>(Clock::now() - t0).count();
     const double figure_cpu = processor_seconds() - cpu0;
-    const app::Vexel& shown = read();
-    const auto [known, figure] = app::cached_export_size(shown, shown.exporting->panel->quality, 0, row.seconds);
+    const app::Vexel& shown_view = read();
+    const auto [known, figure] =
+        app::cached_export_size(shown_view, shown_view.exporting->panel->quality, 0, row.seconds);
+    const auto say = [&](double file) {
+        std::printf(
+            "  %s: shown %.1f s (processor %.2f s)%s, figure / file %.3f; measured %.1f s (processor %.2f s), "
+            "figure %.2f MB%s, file %.2f MB, figure / file %.3f",
+            row.what.c_str(), shown_time, shown_cpu, rough ? " as a rough figure" : "", shown_bytes / file, figure_time,
+            figure_cpu, figure / 1e6, known ? "" : " (unknown)", file / 1e6, figure / file);
+    };
+    const auto measured = [&](double file) {
+        return Measured{shown_time, shown_bytes / file, rough, figure_time, figure / file};
+    };
 
     if (const std::optional<double> written = sizes.find(row.what)) {
-        std::printf(
-            "  %s: figure %.1f s (processor %.2f s); figure %.2f MB%s, file %.2f MB (an earlier run's), figure / "
-            "file %.3f; load average %.1f before, %.1f after\n",
-            row.what.c_str(), figure_time, figure_cpu, figure / 1e6, known ? "" : " (unknown)", *written / 1e6,
-            figure / *written, load_before, load_average());
+        say(*written);
+        std::printf(" (an earlier run's file); load average %.1f before, %.1f after\n", load_before, load_average());
         std::fflush(stdout);
         view.update(t.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) { app::close_export_panel(v); });
         t.run_ui_until_idle();
-        return {figure_time, figure / *written};
+        return measured(*written);
     }
     windows->answer = work / "out.mp4";
     const auto t1 = Clock::now();
@@ -192,17 +226,15 @@ Measured measure(const fs::path& work, Row row, KnownSizes& sizes) {
     const double export_time = std::chrono::duration<double>(Clock::now() - t1).count();
     std::error_code ec;
     const double written = double(fs::file_size(windows->answer, ec));
-    std::printf(
-        "  %s: figure %.1f s (processor %.2f s), export %.1f s (reference), ratio %.3f; figure %.2f MB%s, file "
-        "%.2f MB, figure / file %.3f; load average %.1f before, %.1f after\n",
-        row.what.c_str(), figure_time, figure_cpu, export_time, figure_time / export_time, figure / 1e6,
-        known ? "" : " (unknown)", written / 1e6, written > 0 ? figure / written : 0.0, load_before, load_average());
+    say(written);
+    std::printf("; export %.1f s (reference), measured / export %.3f; load average %.1f before, %.1f after\n",
+                export_time, figure_time / export_time, load_before, load_average());
     std::fflush(stdout);
     sizes.add(row.what, written);
     fs::remove(windows->answer, ec);
     view.update(t.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) { app::close_export_panel(v); });
     t.run_ui_until_idle();
-    return {figure_time, written > 0 ? figure / written : 0.0};
+    return measured(written);
 }
 
 double median(std::vector<double> v) {
@@ -254,21 +286,27 @@ int main(int argc, char** argv) {
     if (which.empty() || which == "short")
         for (Row& row : shorts()) (void)measure(work, std::move(row), sizes);
     if (which.empty() || which == "generated") {
-        std::vector<double> times;
-        double worst_time = 0, worst_ratio = 1;
-        std::size_t within = 0;
+        std::vector<double> times, measured_times;
+        double worst_time = 0, worst_ratio = 1, worst_measured = 1;
+        std::size_t within = 0, measured_within = 0, rough = 0;
+        const auto off = [](double r) { return std::abs(r - 1.0); };
         for (std::size_t row = first_row; row < rows; ++row) {
             const Measured m = measure(work, export_test::generated_case(seed, row).size_case, sizes);
             times.push_back(m.figure_time);
+            measured_times.push_back(m.measured_time);
             worst_time = std::max(worst_time, m.figure_time);
-            if (std::abs(m.ratio - 1.0) > std::abs(worst_ratio - 1.0)) worst_ratio = m.ratio;
-            if (m.figure_time <= 5.0 && std::abs(m.ratio - 1.0) <= 0.25) ++within;
+            if (off(m.ratio) > off(worst_ratio)) worst_ratio = m.ratio;
+            if (off(m.measured_ratio) > off(worst_measured)) worst_measured = m.measured_ratio;
+            if (m.figure_time <= 5.0 && off(m.ratio) <= 0.25) ++within;
+            if (!m.rough && m.measured_time <= 5.0 && off(m.measured_ratio) <= 0.25) ++measured_within;
+            if (m.rough) ++rough;
         }
         std::printf(
-            "generated corpus, seed %llu, %zu rows: figure time median %.1f s, worst %.1f s; worst figure / file "
-            "%.3f; %zu of %zu rows shown within 5 s and 25 %%\n",
-            static_cast<unsigned long long>(seed), times.size(), median(times), worst_time, worst_ratio, within,
-            times.size());
+            "generated corpus, seed %llu, %zu rows: first figure median %.1f s, worst %.1f s, %zu of them rough; "
+            "worst first figure / file %.3f; %zu of %zu rows shown within 5 s and 25 %% (%zu of them measured); "
+            "measured figure median %.1f s, worst figure / file %.3f\n",
+            static_cast<unsigned long long>(seed), times.size(), median(times), worst_time, rough, worst_ratio, within,
+            times.size(), measured_within, median(measured_times), worst_measured);
     }
     std::error_code ec;
     fs::remove_all(work, ec);

@@ -8,9 +8,13 @@
 #include "media/export/job_builder.hpp"
 #include "media/export/progress.hpp"
 #include "media/export/run.hpp"
+#include "media/compose/layers.hpp"
+#include "media/compose/placement.hpp"
+#include "media/key_frames.hpp"
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace media {
 
@@ -48,6 +52,14 @@ double window_bytes_per_second(const PacketList& packets, double fps, double key
     return key / key_seconds + (others > 0 ? rest / others * fps : 0.0);
 }
 
+std::pair<double, double> key_and_rest(const PacketList& packets, double share) {
+    if (packets.empty() || !(share > 0)) return {0.0, 0.0};
+    const double key = double(packets.front().second);
+    const double rest = packet_bytes_between(packets, -1e300, 1e300) - key;
+    const double others = double(packets.size() - 1);
+    return {key / share, others > 0 ? rest / others / share : 0.0};
+}
+
 std::vector<double> size_window_starts(double start, double end, double window) {
     const double d = end - start;
     if (!(d > 0) || !(window > 0)) return {};
@@ -60,6 +72,82 @@ std::vector<double> size_window_starts(double start, double end, double window) 
     return starts;
 }
 
+std::vector<double> keyed_window_starts(const core::Project& project, double start, double end, double window,
+                                        double fps) {
+    const std::vector<double> planned = size_window_starts(start, end, window);
+    if (planned.empty()) return planned;
+    const std::vector<LayerItem> items = build_layers(project);
+    KeyFrames keys;
+    // A file's index places key frames in decode order, and with pictures reordered the key picture is
+    // shown a few frames later: it counts from this far past its place, or a window just before it
+    // would be decoded from the key frame before.
+    constexpr double kShownAfter = 0.3;
+    // Seconds of source each drawn picture under a window at t is decoded from before its first frame.
+    const auto run_up = [&](double t) {
+        double sum = 0.0;
+        for (const LayerItem& item : items) {
+            const Layer& l = item.layer;
+            if (l.still || l.source_path.empty() || !(t >= l.start && t < l.start + l.duration)) continue;
+            const double at = layer_source_time(l, t);
+            const std::optional<double> key = keys.before(l.source_path, at - kShownAfter);
+            sum += key ? std::max(0.0, at - *key - kShownAfter) : std::max(0.0, at);
+        }
+        return sum;
+    };
+    // A quarter of a frame more, so that no rounding puts the first picture before it.
+    const double nudge = kShownAfter + 0.25 / fps;
+    const double part = (end - start) / double(planned.size());
+    std::vector<double> out;
+    for (std::size_t i = 0; i < planned.size(); ++i) {
+        const double from = start + part * double(i);
+        const double last = std::min(end, from + part) - window;
+        double best = planned[i];
+        double best_cost = run_up(best);
+        const auto consider = [&](double t) {
+            if (!(t >= from && t <= last)) return;
+            const double cost = run_up(t);
+            if (cost < best_cost - 1e-6 ||
+                (cost <= best_cost + 1e-6 && std::abs(t - planned[i]) < std::abs(best - planned[i]))) {
+                best = t;
+                best_cost = cost;
+            }
+        };
+        for (const LayerItem& item : items) {
+            const Layer& l = item.layer;
+            // Only a layer whose source runs at one speed forward maps its key frames back onto the timeline.
+            if (l.still || l.source_path.empty() || l.ramp || l.reversed || !(l.speed > 0.0)) continue;
+            const double lo = std::max(from, l.start), hi = std::min(last, l.start + l.duration - window);
+            if (!(hi >= lo)) continue;
+            std::optional<double> key = keys.after(l.source_path, layer_source_time(l, lo) - nudge);
+            for (int n = 0; key && n < 256; ++n) {
+                const double t = l.start + (*key - l.source_in) / l.speed + nudge;
+                if (t > hi) break;
+                consider(t);
+                key = keys.after(l.source_path, *key + 1e-4);
+            }
+        }
+        out.push_back(best);
+    }
+    return out;
+}
+
+std::vector<std::size_t> spread_order(std::size_t n) {
+    std::vector<std::size_t> order;
+    std::vector<bool> taken(n, false);
+    while (order.size() < n) {
+        std::size_t best = 0, best_gap = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (taken[i]) continue;
+            std::size_t gap = n;
+            for (const std::size_t j : order) gap = std::min(gap, i > j ? i - j : j - i);
+            if (gap > best_gap) best = i, best_gap = gap;
+        }
+        taken[best] = true;
+        order.push_back(best);
+    }
+    return order;
+}
+
 double size_from_windows(const std::vector<double>& bytes_per_second, double rate_bytes_per_second, double seconds) {
     if (bytes_per_second.empty() || !(seconds > 0)) return 0.0;
     double sum = 0;
@@ -67,8 +155,93 @@ double size_from_windows(const std::vector<double>& bytes_per_second, double rat
     return std::min(sum / double(bytes_per_second.size()), std::max(rate_bytes_per_second, 0.0)) * seconds;
 }
 
+namespace {
+
+double step_scale(double quantizer) { return 0.85 * std::exp2((quantizer - 12.0) / 6.0); }
+double step_of(double scale) { return 12.0 + 6.0 * std::log2(scale / 0.85); }
+
+// Bytes at a quantizer, through the three costs of a window, straight between them on a log scale.
+double cost_at(const std::array<double, 3>& costs, double quantizer) {
+    const std::size_t lo = quantizer <= double(kCostQuantizers[1]) ? 0 : 1;
+    const double q0 = kCostQuantizers[lo], q1 = kCostQuantizers[lo + 1];
+    const double l0 = std::log2(std::max(costs[lo], 1.0)), l1 = std::log2(std::max(costs[lo + 1], 1.0));
+    return std::exp2(l0 + (l1 - l0) * (quantizer - q0) / (q1 - q0));
+}
+
+}  // namespace
+
+double average_rate_bytes(const std::vector<WindowCost>& windows, double rate_bytes_per_second, double fps,
+                          double seconds, bool hevc) {
+    if (windows.empty() || !(fps > 0) || !(seconds > 0) || !(rate_bytes_per_second > 0)) return 0.0;
+    // x264's and x265's defaults: the share of complexity a step follows, and how much finer a key
+    // picture's step is than the others'.
+    constexpr double kComplexityShare = 1.0 - 0.6, kKeyStep = 1.4;
+    // A part this much richer than the mean of the parts so far starts an HEVC encoder's rate again.
+    constexpr double kHevcRestart = 3.0;
+    // A stretch longer than this is played this far and the rest taken at the same pace: the rate
+    // control has long settled by then.
+    constexpr double kMostFrames = 400'000;
+    const double all_frames = std::max(1.0, std::round(seconds * fps));
+    const double frames = std::min(all_frames, kMostFrames);
+    const double key_every = 2.0 * std::ceil(fps);
+    const double rate = rate_bytes_per_second * 8.0;  // bits
+    const double per_frame = rate / fps;
+    const std::size_t n = windows.size();
+
+    double spent = 0.0, spent_before = 0.0, wanted_window = per_frame, frame_from = 0.0;
+    std::optional<double> cost_sum;  // of bits × step over the complexity term
+    double complexity_sum = 0.0, complexity_count = 0.0;
+    std::size_t last = n;
+    for (double k = 0; k < frames; ++k) {
+        const std::size_t i = std::min(n - 1, std::size_t(k * double(n) / frames));
+        const WindowCost& w = windows[i];
+        const auto bits = [&](double quantizer, bool key) { return 8.0 * cost_at(key ? w.key : w.rest, quantizer); };
+        // The pictures' complexity as the encoder reads it: what they cost at the middle step.
+        const double complexity = bits(kCostQuantizers[1], false) + 1.0;
+        if (i != last) {
+            if (hevc && complexity_count > 0 && complexity > kHevcRestart * complexity_sum / complexity_count) {
+                spent_before += spent;
+                spent = 0.0;
+                frame_from = k;
+                wanted_window = per_frame;
+                cost_sum.reset();
+                complexity_sum = complexity_count = 0.0;
+            }
+            last = i;
+        }
+        complexity_sum += complexity;
+        complexity_count += 1.0;
+        const double term = std::pow(complexity, kComplexityShare);
+        if (!cost_sum) {
+            // The encoder starts as if it had spent its rate on such pictures all along.
+            double lo = kCostQuantizers.front(), hi = kCostQuantizers.back();
+            for (int step = 0; step < 40; ++step) {
+                const double mid = 0.5 * (lo + hi);
+                (bits(mid, false) > per_frame ? lo : hi) = mid;
+            }
+            cost_sum = wanted_window * step_scale(hi) / term;
+        }
+        double scale = term / (wanted_window / *cost_sum);
+        const double done = (k - frame_from) / fps;
+        if (done > 0) {
+            const double buffer = 2.0 * rate * std::max(1.0, std::sqrt(done));
+            scale *= std::clamp(1.0 + (spent - done * rate) / buffer, 0.5, 2.0);
+        }
+        const bool key = std::fmod(k, key_every) == 0.0;
+        if (key) scale /= kKeyStep;
+        const double quantizer =
+            std::clamp(step_of(scale), double(kCostQuantizers.front()), double(kCostQuantizers.back()));
+        const double b = bits(quantizer, key);
+        spent += b;
+        *cost_sum += b * step_scale(quantizer) / term * (key ? kKeyStep : 1.0);
+        wanted_window += per_frame;
+    }
+    return (spent_before + spent) / 8.0 * (all_frames / frames);
+}
+
 std::optional<double> estimate_export_bytes(const core::Project& project, const core::Quality& quality, double start,
-                                            double end, const std::atomic<bool>& stop) {
+                                            double end, const std::atomic<bool>& stop,
+                                            const std::function<void(double)>& provisional) {
     // One flattening for every sample; the job builder then finds nothing left to open.
     const core::FlatProject flat = core::flatten_compounds(project);
     const core::Project& p = flat.get();
@@ -84,13 +257,6 @@ std::optional<double> estimate_export_bytes(const core::Project& project, const 
     const auto [w, h] = core::export_frame_size(p.settings.aspect, quality.short_side);
     const double pixels = double(w) * double(h);
     if (!(pixels > 0)) return std::nullopt;
-    // A short stretch is all opening: the encoder has not yet settled where its rate or its finest
-    // steps would put it, so only the stretch itself tells.
-    if ((end - start) * fps * pixels <= kWholeStretchBudget) {
-        auto whole = measure_export_sample(p, quality, start, end, stop);
-        if (!whole) return std::nullopt;
-        return packet_bytes_between(*whole, -1e300, 1e300);
-    }
     auto at_side = [&](std::uint32_t side) {
         core::Quality q = quality;
         q.short_side = std::min(side, quality.short_side);
@@ -101,20 +267,56 @@ std::optional<double> estimate_export_bytes(const core::Project& project, const 
     const auto [costing, costing_share] = at_side(kCapacitySide);
     const double rate = double(video_bitrate(p, quality)) / 8.0;
     const double window = std::min(double(kSizeWindowFrames) / fps, end - start);
+    // A short stretch is all opening: the encoder has not yet settled where its rate or its finest
+    // steps would put it, so only the stretch itself tells; its windows give the figure meanwhile.
+    const bool whole = (end - start) * fps * pixels <= kWholeStretchBudget;
+    const std::vector<double> starts = keyed_window_starts(p, start, end, window, fps);
     std::vector<double> windows;
-    for (const double s : size_window_starts(start, end, window)) {
+    // Each window's cost at the finest step on the costing frame, where it was measured on the way.
+    std::vector<std::optional<PacketList>> finest_of(starts.size());
+    for (const std::size_t i : spread_order(starts.size())) {
+        const double s = starts[i];
         auto rich = measure_export_sample(p, rich_test, s, s + window, stop, kRichQuantizer);
         if (!rich) return std::nullopt;
         if (window_bytes_per_second(*rich, fps, key_seconds) >= rate * rich_share) {
             windows.push_back(kRichCapacity * rate);
-            continue;
+        } else {
+            finest_of[i] = measure_export_sample(p, costing, s, s + window, stop, kFinestQuantizer);
+            if (!finest_of[i]) return std::nullopt;
+            windows.push_back(window_bytes_per_second(*finest_of[i], fps, key_seconds) / costing_share);
         }
-        auto finest = measure_export_sample(p, costing, s, s + window, stop, kFinestQuantizer);
-        if (!finest) return std::nullopt;
-        windows.push_back(window_bytes_per_second(*finest, fps, key_seconds) / costing_share);
+        if (provisional) {
+            // The windows not yet measured count at the rate, what the encoder aims at.
+            std::vector<double> known = windows;
+            known.resize(starts.size(), rate);
+            provisional(size_from_windows(known, rate, end - start));
+        }
     }
     if (windows.empty()) return std::nullopt;
-    return size_from_windows(windows, rate, end - start);
+    if (whole) {
+        auto all = measure_export_sample(p, quality, start, end, stop);
+        if (!all) return std::nullopt;
+        return packet_bytes_between(*all, -1e300, 1e300);
+    }
+    // The measured figure: each window costed at three steps and the rate control played over them in
+    // their order, since where the encoder spends its rate depends on what came before.
+    if (provisional) provisional(size_from_windows(windows, rate, end - start));
+    const auto [small, small_share] = at_side(kCostSide);
+    std::vector<WindowCost> costs(starts.size());
+    for (const std::size_t i : spread_order(starts.size())) {
+        for (std::size_t k = 0; k < kCostQuantizers.size(); ++k) {
+            const bool at_export_size = k + 1 == kCostQuantizers.size();
+            std::optional<PacketList> packets;
+            if (k == 0 && kCostQuantizers[0] == kFinestQuantizer && kCostSide == kCapacitySide && finest_of[i])
+                packets = std::move(finest_of[i]);
+            else
+                packets = measure_export_sample(p, at_export_size ? quality : small, starts[i], starts[i] + window,
+                                                stop, kCostQuantizers[k]);
+            if (!packets) return std::nullopt;
+            std::tie(costs[i].key[k], costs[i].rest[k]) = key_and_rest(*packets, at_export_size ? 1.0 : small_share);
+        }
+    }
+    return average_rate_bytes(costs, rate, fps, end - start, quality.format == core::ExportFormat::Hevc);
 }
 
 void export_size_thread(SizeEstimateInput input) {
@@ -123,13 +325,15 @@ void export_size_thread(SizeEstimateInput input) {
     try {
         static const std::atomic<bool> never{false};
         const std::atomic<bool>& stop = input.stop ? *input.stop : never;
-        estimate = estimate_export_bytes(input.project, input.quality, input.start, input.end, stop);
+        estimate = estimate_export_bytes(input.project, input.quality, input.start, input.end, stop, [&](double bytes) {
+            (void)input.result.send(SizeReport{bytes, true});
+        });
     } catch (...) {
         // The panel shows its bit-rate figure instead; the log keeps why the measured one is missing.
         base::tell_current_thread_failure("measuring the export's size failed: " + base::current_exception_text());
         estimate.reset();
     }
-    (void)input.result.send(estimate);
+    (void)input.result.send(SizeReport{estimate, false});
     // The input goes when this returns: the project copy is freed on this thread, not the panel's.
 }
 
@@ -149,7 +353,16 @@ void apply_size_estimate(SizeEstimatePanel& panel, const core::Project& project,
                          std::optional<double> estimate, const core::Quality& quality, double start, double end) {
     if (!panel.open) return;
     panel.running_key.reset();
+    panel.provisional.reset();
+    panel.rough.erase(key);
     panel.cache.insert_or_assign(key, estimate ? *estimate : size_estimate_fallback(project, quality, start, end));
+}
+
+void show_rough_size(SizeEstimatePanel& panel, const core::Project& project, const std::string& key,
+                     const core::Quality& quality, double start, double end) {
+    if (!panel.open || panel.running_key != key || panel.cache.contains(key)) return;
+    panel.rough.insert_or_assign(
+        key, panel.provisional ? *panel.provisional : size_estimate_fallback(project, quality, start, end));
 }
 
 }  // namespace media

@@ -1,12 +1,17 @@
 #pragma once
-// The export panel's size figure. An encoder that keeps an average rate (H.264, HEVC) spends its rate
-// over the stretch wherever the pictures can take it: what a plain part leaves goes to the richer
-// parts after it, and where no part can take it the encoder sinks to its finest steps and the file
-// is what the pictures cost there. So the figure asks of a few short windows spread over the stretch
-// what each costs at the finest step (a constant quantizer, the same for any machine and any start),
-// and takes the rate where they could spend it, else what they cost. The work is the same for any
-// length of stretch; a stretch of a few seconds, all the encoder's opening, is exported whole.
-// ProRes, without a rate, is measured in samples at the export's own size.
+// The export panel's size figure. An encoder that keeps an average rate (H.264, HEVC) does not
+// spend its rate evenly: it learns from the pictures so far how many bits a step of its quantizer
+// costs, so a plain part leaves bits that the next richer part spends (H.264) or that are lost
+// (HEVC starts its rate again where the pictures grow much richer), a part much richer than what
+// came before overspends until the encoder catches up, and where no part can take the rate the file
+// is what the pictures cost at the finest steps. So the figure asks a few short windows spread over
+// the stretch, each starting on the sources' key frames, what their pictures cost at three steps of
+// a constant quantizer (the same on any machine and for any start), and plays the encoder's rate
+// control over the stretch with them. On the way a quicker figure is known (each window tested for
+// rich pictures, a plain one costed at the finest step, the rate where they could spend it), which
+// the panel shows as rough when the measured one is late. A stretch of a few seconds, all the
+// encoder's opening, is exported whole. ProRes, without a rate, is measured in samples at the
+// export's own size.
 #include "base/channel.hpp"
 #include "base/thread.hpp"
 #include "core/export/settings.hpp"
@@ -14,9 +19,11 @@
 #include "media/export/encoder.hpp"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <expected>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -54,6 +61,33 @@ inline constexpr double kRichCapacity = 2.0;
 inline constexpr int kFinestQuantizer = 1;
 inline constexpr std::uint32_t kCapacitySide = 540;
 
+// The steps each window is costed at: the finest an average-rate encoder sinks to, a middling one and
+// the coarsest. The finer two are costed on a frame of at most kCostSide (the pictures' detail per
+// pixel is much the same there, and such a frame is four times cheaper to encode), the coarsest,
+// which mostly keeps the grain and edges a smaller frame would lose, at the export's own size.
+inline constexpr std::array<int, 3> kCostQuantizers{1, 26, 51};
+inline constexpr std::uint32_t kCostSide = 540;
+
+// What a window's pictures cost at each of kCostQuantizers on the export's frame, in bytes: its key
+// picture and the mean of the pictures after it.
+struct WindowCost {
+    std::array<double, 3> key{};
+    std::array<double, 3> rest{};
+};
+
+// The key picture's bytes and the mean bytes of the others of a window's packets (key picture first),
+// each divided by `share` (the window's frame's pixels over the export's).
+[[nodiscard]] std::pair<double, double> key_and_rest(const PacketList& packets, double share);
+
+// The bytes of the picture stream an average-rate encoder writes for `seconds` at `fps`, a key
+// picture every two seconds' worth of whole frames, from windows that stand in order for equal parts
+// of the stretch: one-pass rate control as x264 keeps it (each picture's step from its complexity
+// and what the pictures so far cost, held back or let go by how far the bits spent are from the rate,
+// key pictures a step finer), and for `hevc` started again where a part is much richer than the mean
+// so far, as x265 does.
+[[nodiscard]] double average_rate_bytes(const std::vector<WindowCost>& windows, double rate_bytes_per_second,
+                                        double fps, double seconds, bool hevc);
+
 // Bytes a second of one window's packets (its key picture first), as a stretch of `fps` frames a
 // second with a key picture every `key_seconds` would spend on such pictures.
 [[nodiscard]] double window_bytes_per_second(const PacketList& packets, double fps, double key_seconds);
@@ -61,6 +95,18 @@ inline constexpr std::uint32_t kCapacitySide = 540;
 // Where the windows of a stretch start: kSizeWindows (fewer when the stretch is short) of `window`
 // seconds, each in the middle of its own equal part of the stretch.
 [[nodiscard]] std::vector<double> size_window_starts(double start, double end, double window);
+
+// As size_window_starts, each window then moved within its own part of the stretch to where the
+// pictures under it are decoded from the nearest key frame (a source's key frames mapped onto the
+// timeline): from a file with key frames seconds apart, a window elsewhere decodes the seconds before
+// it first, which costs more than the window.
+[[nodiscard]] std::vector<double> keyed_window_starts(const core::Project& project, double start, double end,
+                                                      double window, double fps);
+
+// 0 .. n-1 in the order that covers the range soonest: the first, then each time the one farthest
+// from those taken (the lower on a tie), so a figure from the first few windows already spans the
+// stretch.
+[[nodiscard]] std::vector<std::size_t> spread_order(std::size_t n);
 
 // The figure from each window's bytes a second at the export's size (rich windows already at
 // kRichCapacity times the rate): the mean, at most the rate, over the stretch's length.
@@ -73,26 +119,38 @@ inline constexpr std::uint32_t kCapacitySide = 540;
 template <class Measure>
 [[nodiscard]] std::optional<double> estimate_export_bytes_with(double start, double end, Measure&& measure);
 
-// Opens the project's compound clips up once, then measures as above: an average-rate stretch within
-// kWholeStretchBudget exported whole, a longer one by its windows (each tested for rich pictures first, and costed at
-// the finest step only where it is not rich); ProRes by its samples.
+// Opens the project's compound clips up once, then measures as above: an average-rate stretch by its
+// windows on the sources' key frames, first the quicker figure (each tested for rich pictures, and
+// costed at the finest step only where it is not rich), then one within kWholeStretchBudget exported
+// whole, a longer one costed at kCostQuantizers with average_rate_bytes; ProRes by its samples.
+// `provisional` hears after each window (taken in spread_order) the quicker figure with the windows
+// not yet measured counted at the rate.
 [[nodiscard]] std::optional<double> estimate_export_bytes(const core::Project& project, const core::Quality& quality,
-                                                          double start, double end, const std::atomic<bool>& stop);
+                                                          double start, double end, const std::atomic<bool>& stop,
+                                                          const std::function<void(double)>& provisional = {});
+
+// What the "export-size" thread sends: figures worked out on the way (`provisional`), then the one
+// measured estimate (empty when the measurement failed).
+struct SizeReport {
+    std::optional<double> bytes;
+    bool provisional = false;
+};
 
 // Everything the "export-size" thread owns: its own copy of the project, the sending end of the
-// channel that carries its one estimate (empty when the measurement failed), the stop flag it shares
+// channel that carries its reports, the stop flag it shares
 // with the panel, the stretch and the quality.
 struct SizeEstimateInput {
     core::Project project;
-    base::Sender<std::optional<double>> result;
+    base::Sender<SizeReport> result;
     std::shared_ptr<const std::atomic<bool>> stop;
     double start = 0;
     double end = 0;
     core::Quality quality;
 };
 
-// The thread body: lowers its priority, measures, sends the one estimate (a receiver that is gone is
-// ignored) and drops its input. Nothing escapes it: a failure is an empty estimate.
+// The thread body: lowers its priority, measures, sends the figures on the way and then the one
+// estimate (a receiver that is gone is ignored) and drops its input. Nothing escapes it: a failure is an empty
+// estimate.
 void export_size_thread(SizeEstimateInput input);
 
 // Starts export_size_thread on a thread named "export-size"; "start size thread" when it cannot start.
@@ -104,16 +162,28 @@ void export_size_thread(SizeEstimateInput input);
                                             double end);
 
 // What the export panel keeps of its size figures: whether it is open, the key of the estimate now
-// running and the figures by key.
+// running and the figures by key; the running estimate's latest figure on the way, and the figures
+// shown as rough because the measured one took longer than kRoughSizeAfter.
 struct SizeEstimatePanel {
     bool open = false;
     std::optional<std::string> running_key;
     std::map<std::string, double> cache;
+    std::optional<double> provisional;
+    std::map<std::string, double> rough;
 };
+
+// How long the panel waits for the measured figure before it shows a rough one (the figure on the
+// way, else the bit-rate figure) and says so, so that a slow machine is not left without a size.
+inline constexpr double kRoughSizeAfter = 4.0;
+
+// Shows the running estimate's figure as rough under `key` while the measured one is still missing;
+// a closed panel, another running key or a known figure change nothing.
+void show_rough_size(SizeEstimatePanel& panel, const core::Project& project, const std::string& key,
+                     const core::Quality& quality, double start, double end);
 
 // Takes an arriving estimate on the UI thread. A closed panel drops it; otherwise the running key is
 // cleared and the estimate (or, when the measurement failed, the bit-rate figure) is stored under
-// `key`, replacing an earlier one. The caller redraws in both cases.
+// `key`, replacing an earlier one and a rough figure. The caller redraws in both cases.
 void apply_size_estimate(SizeEstimatePanel& panel, const core::Project& project, const std::string& key,
                          std::optional<double> estimate, const core::Quality& quality, double start, double end);
 

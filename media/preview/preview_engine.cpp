@@ -5,6 +5,7 @@
 #include "media/effects/effects.hpp"
 #include "media/export/layer_placement.hpp"
 #include "media/ffmpeg.hpp"
+#include "media/key_frames.hpp"
 #include "media/preview/copies.hpp"
 #include "media/preview/preview_ahead.hpp"
 #include "media/preview/preview_draw.hpp"
@@ -16,7 +17,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <list>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -87,53 +87,6 @@ constexpr double kStepFrom = 1.0;
 // its time in such chases: at 100 ms they held it near 15 pictures a second, at 50 ms near 18 (one
 // more conversion each time, a few milliseconds).
 constexpr std::chrono::milliseconds kChaseAnswer{50};
-
-// The key-frame times of the files the readers read, from each file's own index (opened once).
-class KeyFrames {
-public:
-    // The source time of the last key frame at or before `t`; none when the file has no index.
-    std::optional<double> before(const std::filesystem::path& file, double t) {
-        Entry* e = entry_for(file);
-        if (!e || !e->input) return std::nullopt;
-        AVStream* st = e->input->streams[e->stream];
-        const double ts = std::floor((t + e->start) / e->time_base);
-        if (!std::isfinite(ts) || std::abs(ts) > 9.0e15) return std::nullopt;
-        const AVIndexEntry* key = avformat_index_get_entry_from_timestamp(st, int64_t(ts), AVSEEK_FLAG_BACKWARD);
-        if (!key || key->timestamp == AV_NOPTS_VALUE) return std::nullopt;
-        return double(key->timestamp) * e->time_base - e->start;
-    }
-
-private:
-    struct Entry {
-        std::filesystem::path file;
-        FormatPtr input;  // null: the file could not be opened or has no video
-        int stream = -1;
-        double time_base = 0.0, start = 0.0;
-    };
-
-    Entry* entry_for(const std::filesystem::path& file) {
-        for (auto it = entries_.begin(); it != entries_.end(); ++it) {
-            if (!path_eq(it->file, file)) continue;
-            entries_.splice(entries_.begin(), entries_, it);
-            return &entries_.front();
-        }
-        Entry e{file, nullptr};
-        if (auto input = open_input(file)) {
-            const int stream = av_find_best_stream(input->get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-            if (stream >= 0 && (*input)->streams[stream]->time_base.num > 0) {
-                e.stream = stream;
-                e.time_base = av_q2d((*input)->streams[stream]->time_base);
-                e.start = start_offset_of(input->get());
-                e.input = std::move(*input);
-            }
-        }
-        entries_.push_front(std::move(e));
-        if (entries_.size() > 8) entries_.pop_back();
-        return &entries_.front();
-    }
-
-    std::list<Entry> entries_;
-};
 
 // Everything the thread keeps between requests; a failure throws it all away.
 class DecoderSession {

@@ -182,10 +182,13 @@ TEST(ExportCompound, MixSourcesNameTheFinishedCleanedCopy) {
 }
 
 // One estimate over the channel, or none when it does not arrive within a generous safety net.
-std::optional<std::optional<double>> wait_for(const base::Receiver<std::optional<double>>& rx) {
-    auto got = rx.recv_timeout(std::chrono::seconds(120));
-    if (!got) return std::nullopt;
-    return *got;
+// The thread's measured answer, past the figures it sends on the way.
+std::optional<std::optional<double>> wait_for(const base::Receiver<media::SizeReport>& rx) {
+    for (;;) {
+        auto got = rx.recv_timeout(std::chrono::seconds(120));
+        if (!got) return std::nullopt;
+        if (!got->provisional) return got->bytes;
+    }
 }
 
 TEST(ExportCompound, SizeEstimateRunsOnItsOwnThreadAndAnswersOnce) {
@@ -193,7 +196,7 @@ TEST(ExportCompound, SizeEstimateRunsOnItsOwnThreadAndAnswersOnce) {
     TempDir dir("size-thread");
     ::setenv("TMPDIR", dir.path.c_str(), 1);  // the samples' private folders land here
 
-    auto [tx, rx] = base::Channel<std::optional<double>>::bounded(1);
+    auto [tx, rx] = base::Channel<media::SizeReport>::bounded(1);
     auto stop = std::make_shared<std::atomic<bool>>(false);
     auto thread = media::start_export_size_thread({compound_project(), tx, stop, 0.0, 1.0, small_quality()});
     tx.reset();  // the thread holds the only sender: the channel closes when it is done
@@ -202,12 +205,12 @@ TEST(ExportCompound, SizeEstimateRunsOnItsOwnThreadAndAnswersOnce) {
     const auto estimate = wait_for(rx);
     ASSERT_TRUE(estimate);
     ASSERT_TRUE(estimate->has_value());
-    EXPECT_GT(**estimate, 500.0);        // thirty frames of a red square
-    EXPECT_EQ(rx.recv(), std::nullopt);  // exactly one answer, then the channel closes
+    EXPECT_GT(**estimate, 500.0);  // thirty frames of a red square
+    EXPECT_FALSE(rx.recv());       // exactly one answer, then the channel closes
     thread->join();
 
     // Stopped before it starts: an empty estimate, and nothing left behind in the temporary folder.
-    auto [tx2, rx2] = base::Channel<std::optional<double>>::bounded(1);
+    auto [tx2, rx2] = base::Channel<media::SizeReport>::bounded(1);
     stop->store(true);
     auto stopped =
         media::start_export_size_thread({compound_project(), std::move(tx2), stop, 0.0, 1.0, small_quality()});
@@ -218,7 +221,7 @@ TEST(ExportCompound, SizeEstimateRunsOnItsOwnThreadAndAnswersOnce) {
     stopped->join();
 
     // Nobody listening any more: the thread still ends.
-    auto [tx3, rx3] = base::Channel<std::optional<double>>::bounded(1);
+    auto [tx3, rx3] = base::Channel<media::SizeReport>::bounded(1);
     rx3.reset();
     stop->store(false);
     auto orphan =

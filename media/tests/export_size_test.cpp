@@ -1,11 +1,16 @@
-// The size estimate's windows and the figure from them, its projection of ProRes samples onto the
-// whole stretch, and its fallback.
+// The size estimate's windows (on the sources' key frames) and the figure from them, its projection of ProRes samples
+// onto the whole stretch, and its fallback.
 #include "media/export/size_estimate.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <utility>
 #include <vector>
+
+#include "tests/support/media_fixtures.hpp"
 
 namespace {
 
@@ -83,6 +88,49 @@ TEST(ExportSize, TheWindowsAreSpreadAndTheirCountIsBounded) {
     EXPECT_LE(media::size_window_starts(0, 3600, 0.2).size(), size_t(media::kSizeWindows));
 }
 
+// On a source with key frames 4 s apart, played from 1.3 s in at twice the speed, each window starts
+// just past a key frame's picture (within a third of a second), inside its own part of the stretch.
+TEST(ExportSize, TheWindowsStartOnTheSourcesKeyFrames) {
+    const std::filesystem::path file =
+        testsupport::video_file({.fps = 30, .seconds = 40.0, .gop = 120, .extra = {"-x264-params", "scenecut=0"}});
+    core::Project p = core::new_project("Keys");
+    core::Asset a;
+    a.id = "cam";
+    a.kind = core::AssetKind::Video;
+    a.duration = 40.0;
+    a.width = 320;
+    a.height = 240;
+    a.src = file.string();
+    p.assets.emplace(a.id, a);
+    core::MediaClip c;
+    c.id = "c1";
+    c.asset_id = "cam";
+    c.track_id = p.tracks[1].id;
+    c.start = 0;
+    c.duration = 18.0;
+    c.source_in = 1.3;
+    c.speed = 2.0;
+    p.clips.emplace(c.id, core::Clip(c));
+    const std::vector<double> starts = media::keyed_window_starts(p, 0, 18, 0.2, 30);
+    ASSERT_EQ(starts.size(), std::size_t(media::kSizeWindows));
+    for (std::size_t i = 0; i < starts.size(); ++i) {
+        SCOPED_TRACE(starts[i]);
+        EXPECT_GE(starts[i], 3.0 * double(i));
+        EXPECT_LE(starts[i] + 0.2, 3.0 * double(i + 1) + 1e-9);
+        const double source = 1.3 + 2.0 * starts[i];
+        const double past_key = source - 4.0 * std::floor(source / 4.0);
+        EXPECT_LT(past_key, 2.0 * 0.34) << "decoded from " << 4.0 * std::floor(source / 4.0);
+    }
+}
+
+// The windows are measured in an order that spans the stretch soonest, each once.
+TEST(ExportSize, TheWindowsAreTakenInAnOrderThatSpansTheStretchSoonest) {
+    EXPECT_EQ(media::spread_order(6), (std::vector<std::size_t>{0, 5, 2, 1, 3, 4}));
+    EXPECT_EQ(media::spread_order(2), (std::vector<std::size_t>{0, 1}));
+    EXPECT_EQ(media::spread_order(1), (std::vector<std::size_t>{0}));
+    EXPECT_TRUE(media::spread_order(0).empty());
+}
+
 // A window's bytes a second: its key picture once for each key interval, the pictures after it at
 // the frame rate.
 TEST(ExportSize, AWindowsKeyPictureCountsOncePerKeyInterval) {
@@ -112,6 +160,54 @@ TEST(ExportSize, TheWindowsMeanIsSpentUpToTheRate) {
     for (const Case& c : cases) EXPECT_NEAR(media::size_from_windows(c.windows, rate, 10), c.figure, 1e-6) << c.what;
 }
 
+// A window's key picture and the mean of the others, for the export's frame.
+TEST(ExportSize, AWindowsKeyPictureAndTheOthersAreCountedApart) {
+    const PacketList window{{0.0, 60'000}, {0.033, 1'000}, {0.067, 3'000}};
+    EXPECT_EQ(media::key_and_rest(window, 0.25), std::make_pair(240'000.0, 8'000.0));
+    EXPECT_EQ(media::key_and_rest({{0.0, 8'000}}, 1.0), std::make_pair(8'000.0, 0.0));
+    EXPECT_EQ(media::key_and_rest({}, 1.0), std::make_pair(0.0, 0.0));
+}
+
+// Pictures whose costs fall by half every six steps from `at26` bytes a picture at the middle step,
+// down to `at1` at the finest (so below a cost the encoder cannot spend more).
+media::WindowCost pictures(double at26, double key_times = 4.0, double finest = 1e12) {
+    media::WindowCost w;
+    for (std::size_t i = 0; i < media::kCostQuantizers.size(); ++i) {
+        const double cost = std::min(finest, at26 * std::exp2((26.0 - media::kCostQuantizers[i]) / 6.0));
+        w.rest[i] = cost;
+        w.key[i] = key_times * cost;
+    }
+    return w;
+}
+
+// How the rate control spends on the stretch: 10 s at 30 fps, a rate of 100,000 bytes a second
+// (3,333 a picture).
+TEST(ExportSize, TheRateControlSpendsTheRateWhereThePicturesTakeItInTheirOrder) {
+    const double rate = 100'000, seconds = 10;
+    const auto spent = [&](std::vector<media::WindowCost> windows, bool hevc = false) {
+        return media::average_rate_bytes(windows, rate, 30, seconds, hevc) / (rate * seconds);
+    };
+    const media::WindowCost rich = pictures(8'000), richer = pictures(40'000), plain = pictures(300, 4.0, 600);
+    // Pictures that can take the rate: it is spent.
+    EXPECT_NEAR(spent({rich, rich, rich}), 1.0, 0.1);
+    EXPECT_NEAR(spent({richer, richer}), 1.0, 0.1);
+    // Pictures that cost less than the rate at the finest step: what they cost there.
+    EXPECT_NEAR(spent({plain, plain}), (600.0 * (300 - 5) + 2400.0 * 5) / (rate * seconds), 0.02);
+    // A plain part first: H.264 spends what it left on the richer part after it, HEVC starts again.
+    EXPECT_GT(spent({plain, rich}), 0.85);
+    EXPECT_LT(spent({plain, rich}, true), 0.7);
+    // A plain part last: what it leaves is lost.
+    EXPECT_LT(spent({rich, plain}), 0.7);
+    // Pictures much richer than the ones before: spent over the rate until the encoder has caught up.
+    EXPECT_GT(spent({plain, plain, pictures(1e6), pictures(1e6)}), 1.2);
+    // No windows, no rate: nothing.
+    EXPECT_EQ(spent({}), 0.0);
+    EXPECT_EQ(media::average_rate_bytes({rich}, 0, 30, seconds, false), 0.0);
+    // A stretch of hours costs in proportion to its length.
+    const double hours = media::average_rate_bytes({rich, plain}, rate, 30, 10 * 3600, false);
+    EXPECT_NEAR(media::average_rate_bytes({rich, plain}, rate, 30, 20 * 3600, false) / hours, 2.0, 0.05);
+}
+
 TEST(ExportSize, FallbackCountsThePictureOnly) {
     core::Project project;
     project.settings.fps = 30;
@@ -137,5 +233,4 @@ TEST(ExportSize, ArrivingEstimatesAreStoredByKeyOnlyWhileThePanelIsOpen) {
     EXPECT_FALSE(panel.running_key);
     EXPECT_EQ(panel.cache, (std::map<std::string, double>{{"k1", 99.0}, {"k2", 45'000'000.0}}));
 }
-
 }  // namespace

@@ -535,6 +535,41 @@ TEST(ExportBackground, OneCheckAndOneEstimateAtATimeAndLateResultsGoNowhere) {
     EXPECT_FALSE(f.panel().file_check_running);
 }
 
+// A figure that is late is shown as rough (the figure on the way, else the bit-rate one) and says
+// so, until the measured one replaces it; a rough figure is not kept as a known one.
+TEST(ExportBackground, ALateSizeIsShownAsRoughUntilTheMeasuredOneArrives) {
+    Fixture f(video_project(2.0));
+    f.act([](app::Vexel& v) { Fixture::open_small(v); });
+    const auto [start, end] = app::export_range(f.vexel());
+    const core::Quality quality = f.panel().quality;
+    const std::string key = app::size_key(quality, start, end, f.vexel().project_revision);
+    const auto text = [&] { return *app::export_size_text(f.vexel()); };
+    app::Vexel& v = f.vexel();
+    media::SizeEstimatePanel& size = v.exporting->panel->size;
+    size.running_key = key;
+
+    // Nothing on the way yet: the bit-rate figure, worded as rough.
+    media::show_rough_size(size, v.project, key, quality, start, end);
+    const double fallback = media::size_estimate_fallback(v.project, quality, start, end);
+    EXPECT_EQ(text(), "00:02 long · " + app::rough_size_text(fallback + 48'000));
+    EXPECT_FALSE(app::cached_export_size(v, quality, start, end).first);
+    // The windows' figure once one is known.
+    size.provisional = 4'200'000 - 48'000;
+    media::show_rough_size(size, v.project, key, quality, start, end);
+    EXPECT_EQ(text(), "00:02 long · roughly 4.2 MB, still working out the size…");
+    EXPECT_EQ(app::rough_size_text(999'999), "under 1 MB, still working out the size…");
+    // Another running key changes nothing.
+    media::show_rough_size(size, v.project, "other", quality, start, end);
+    EXPECT_FALSE(size.rough.contains("other"));
+
+    // The measured figure replaces it, and no later timer brings the rough one back.
+    media::apply_size_estimate(size, v.project, key, 2'000'000 - 48'000, quality, start, end);
+    EXPECT_EQ(text(), "00:02 long · about 2.0 MB");
+    media::show_rough_size(size, v.project, key, quality, start, end);
+    EXPECT_EQ(text(), "00:02 long · about 2.0 MB");
+    EXPECT_FALSE(app::rough_export_size(v, quality, start, end));
+}
+
 TEST(ExportVoiceClean, AnExportWaitsForTheCleanUpAndStartsWhenItEnds) {
     core::Project p = video_project(1.0);
     const fs::path tone = testsupport::tone_file(1.0);

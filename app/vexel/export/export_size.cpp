@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <chrono>
 #include <cmath>
 
 #include "app/shell/app_log.hpp"
@@ -15,14 +16,34 @@ namespace app {
 
 namespace export_size_detail {
 
-gui::Task<void> size_task(base::Receiver<std::optional<double>> rx, gui::WeakEntity<Vexel> view, gui::App& app,
+gui::Task<void> size_task(base::Receiver<media::SizeReport> rx, gui::WeakEntity<Vexel> view, gui::App& app,
                           std::string key, core::Quality quality, double start, double end) {
-    auto receiving = gui::receive(rx);
-    std::optional<std::optional<double>> got = co_await receiving;
-    const std::optional<double> bytes = got ? *got : std::nullopt;
+    for (;;) {
+        auto receiving = gui::receive(rx);
+        std::optional<media::SizeReport> got = co_await receiving;
+        if (got && got->provisional) {
+            // Kept for a rough figure; nothing on screen changes yet.
+            (void)view.update(app, [&](Vexel& v, gui::Context<Vexel>&) {
+                if (v.exporting->panel) v.exporting->panel->size.provisional = got->bytes;
+            });
+            continue;
+        }
+        const std::optional<double> bytes = got ? got->bytes : std::nullopt;
+        (void)with_vexel(app, view, [&](Vexel& v) {
+            if (!v.exporting->panel) return;
+            media::apply_size_estimate(v.exporting->panel->size, v.project, key, bytes, quality, start, end);
+        });
+        co_return;
+    }
+}
+
+gui::Task<void> rough_size_task(gui::WeakEntity<Vexel> view, gui::App& app, std::string key, core::Quality quality,
+                                double start, double end) {
+    co_await app.foreground().timer(
+        std::chrono::duration_cast<gui::Duration>(std::chrono::duration<double>(media::kRoughSizeAfter)));
     (void)with_vexel(app, view, [&](Vexel& v) {
         if (!v.exporting->panel) return;
-        media::apply_size_estimate(v.exporting->panel->size, v.project, key, bytes, quality, start, end);
+        media::show_rough_size(v.exporting->panel->size, v.project, key, quality, start, end);
     });
 }
 
@@ -52,12 +73,29 @@ std::pair<bool, double> cached_export_size(const Vexel& v, const core::Quality& 
     return {false, end};
 }
 
+std::optional<double> rough_export_size(const Vexel& v, const core::Quality& quality, double start, double end) {
+    if (!v.exporting->panel || quality.format == core::ExportFormat::Audio) return std::nullopt;
+    const auto& rough = v.exporting->panel->size.rough;
+    const auto it = rough.find(size_key(quality, start, end, v.project_revision));
+    if (it == rough.end()) return std::nullopt;
+    return (end - start) * 24000.0 + it->second;
+}
+
+std::string rough_size_text(double bytes) {
+    // "about" is kept for a measured figure; a rough one says so and that the work goes on.
+    std::string text = core::file_size_text(bytes);
+    if (text.starts_with("about ")) text = "roughly " + text.substr(6);
+    return text + ", still working out the size…";
+}
+
 std::optional<std::string> export_size_text(const Vexel& v) {
     if (!v.exporting->panel) return std::nullopt;
     const auto [start, end] = export_range(v);
     const auto [known, bytes] = cached_export_size(v, v.exporting->panel->quality, start, end);
-    return length_text(end - start) + " long · " +
-           (known ? core::file_size_text(bytes) : std::string("working out the size…"));
+    if (known) return length_text(end - start) + " long · " + core::file_size_text(bytes);
+    if (const auto rough = rough_export_size(v, v.exporting->panel->quality, start, end))
+        return length_text(end - start) + " long · " + rough_size_text(*rough);
+    return length_text(end - start) + " long · working out the size…";
 }
 
 void start_size_estimate(Vexel& v) {
@@ -67,7 +105,8 @@ void start_size_estimate(Vexel& v) {
     if (!(end - start > 0.0) || panel.quality.format == core::ExportFormat::Audio || panel.size.running_key) return;
     std::string key = size_key(panel.quality, start, end, v.project_revision);
     if (panel.size.cache.contains(key)) return;
-    auto [tx, rx] = base::Channel<std::optional<double>>::bounded(1);
+    // Room for every figure on the way, so the measuring thread never waits on the window.
+    auto [tx, rx] = base::Channel<media::SizeReport>::bounded(media::kSizeWindows + 2);
     media::SizeEstimateInput input{export_size_project(v), std::move(tx), panel.size_stop, start, end, panel.quality};
     auto thread = media::start_export_size_thread(std::move(input));
     if (!thread) {
@@ -76,6 +115,9 @@ void start_size_estimate(Vexel& v) {
     }
     v.exporting->size_thread = std::move(*thread);
     panel.size.running_key = key;
+    panel.size.provisional.reset();
+    panel.size_rough_handle = v.services.app->foreground().spawn(
+        export_size_detail::rough_size_task(v.services.self, *v.services.app, key, panel.quality, start, end));
     panel.size_handle = v.services.app->foreground().spawn(export_size_detail::size_task(
         std::move(rx), v.services.self, *v.services.app, std::move(key), panel.quality, start, end));
 }

@@ -21,7 +21,13 @@ namespace app {
 // (known, bytes) of an export: sound at 24,000 bytes a second plus the cached picture figure.
 [[nodiscard]] std::pair<bool, double> cached_export_size(const Vexel& v, const core::Quality& quality, double start,
                                                          double end);
-// "01:05 long · about 4.2 MB", or "… · working out the size…"; none while the panel is closed.
+// The bytes of a figure shown as rough (sound included), none when there is none for these choices.
+[[nodiscard]] std::optional<double> rough_export_size(const Vexel& v, const core::Quality& quality, double start,
+                                                      double end);
+// "roughly 4.2 MB, still working out the size…": a figure shown before the measured one is known.
+[[nodiscard]] std::string rough_size_text(double bytes);
+// "01:05 long · about 4.2 MB", "… · roughly 4.2 MB, still working out the size…" while only a rough
+// figure is known, or "… · working out the size…"; none while the panel is closed.
 [[nodiscard]] std::optional<std::string> export_size_text(const Vexel& v);
 // Starts the "export-size" thread for the current key when none runs and the key is not known.
 void start_size_estimate(Vexel& v);

@@ -63,6 +63,7 @@ struct ExportPanel {
     // The size figures by key, the key now measured, and the panel's open flag for the estimate.
     media::SizeEstimatePanel size{.open = true, .running_key = {}, .cache = {}};
     std::optional<gui::Task<void>> size_handle;
+    std::optional<gui::Task<void>> size_rough_handle;  // shows a rough figure when the measured one is late
     std::shared_ptr<std::atomic<bool>> size_stop = std::make_shared<std::atomic<bool>>(false);
     std::optional<std::string> notice;
     ExportScreen screen = ExportChoices{};
