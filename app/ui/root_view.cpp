@@ -77,6 +77,7 @@
 #include "gui/keys_layer.hpp"
 #include "gui/tab_focus.hpp"
 #include "app/vexel/workspace/menus.hpp"
+#include "app/shell/settings_files.hpp"
 
 namespace app {
 
@@ -328,7 +329,7 @@ bool overlay_holds_keys(const Vexel& v) {
     // The tour's card is left out: it does not block the window, so the keys stay the person's.
     return keys_held_by_overlay(v) || v.menus->open_menu.has_value() || v.exporting->panel.has_value() ||
            v.moments->window_open || v.imports.media_big_view || v.help->rating.has_value() ||
-           v.help->report.has_value() || v.tour.welcome_step.has_value();
+           v.help->report.has_value() || v.tour->welcome_step.has_value();
 }
 
 bool keys_held_by_overlay(const Vexel& v) {

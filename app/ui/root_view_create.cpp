@@ -50,6 +50,7 @@
 #include "app/vexel/workspace/ui_layout.hpp"
 #include "app/vexel/shorts/make_short.hpp"
 #include "app/vexel/text/brand_kit_ops.hpp"
+#include "app/shell/settings_files.hpp"
 #include "gui/keys_layer.hpp"
 
 namespace app {
@@ -92,7 +93,7 @@ Vexel Vexel::create(gui::Window& window, gui::Context<Vexel>& cx) {
     v.storage->page.settings = load_storage_settings();
     v.captions->settings = load_captions_settings();
     v.storage->voice_clean_folder = cache_root() / "Voice clean-up";
-    check_welcome(v.tour, v.store.dir);
+    check_welcome(*v.tour, v.store.dir);
 
     v.home.editor_open = options.editor_screen;
     v.panels.mode = options.advanced_mode ? EditorMode::Advanced : EditorMode::Simple;

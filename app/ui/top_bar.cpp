@@ -22,6 +22,7 @@
 #include "app/vexel/workspace/frame.hpp"
 #include "app/ui/workspace/tour.hpp"
 #include "app/vexel/workspace/menu_bar_state.hpp"
+#include "app/vexel/edit/undo_list.hpp"
 #include "gui/tab_focus.hpp"
 
 namespace app {
@@ -157,10 +158,10 @@ gui::AnyElement render_top_bar(Vexel& v, gui::AnyElement menu_button) {
                      "topbar-ask-new"));
     bar.child(std::move(ask_wrapper));
 
-    bar.child(kit::with_tip(kit::icon_button("undo", "undo", !v.history.undo.empty()), kit::tip_text("Undo (Ctrl+Z)"))
+    bar.child(kit::with_tip(kit::icon_button("undo", "undo", !v.history->undo.empty()), kit::tip_text("Undo (Ctrl+Z)"))
                   .on_click(vexel_click(v, [](Vexel& view) { undo_key_pressed(view); })));
     bar.child(
-        kit::with_tip(kit::icon_button("redo", "redo", !v.history.redo.empty()), kit::tip_text("Redo (Ctrl+Shift+Z)"))
+        kit::with_tip(kit::icon_button("redo", "redo", !v.history->redo.empty()), kit::tip_text("Redo (Ctrl+Shift+Z)"))
             .on_click(vexel_click(v, [](Vexel& view) { redo_key_pressed(view); })));
     bar.child(kit::with_tip(quiet(kit::button("posts-open", std::nullopt, compact ? "Post" : "Write post")),
                             kit::tip_text("Writes the caption for Instagram, TikTok, YouTube, X or LinkedIn from "

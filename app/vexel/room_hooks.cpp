@@ -85,7 +85,7 @@ void install_room_hooks(Vexel& v) {
     };
     v.captions->hooks.awaited = [](const Vexel& view) { return view.moments->short_step != ShortStep::None; };
     // The first project of a run that has not seen the tour starts it.
-    v.home.on_project_opened = {[](Vexel& view) { (void)start_tour_with_first_project(view.tour, view.store.dir); },
+    v.home.on_project_opened = {[](Vexel& view) { (void)start_tour_with_first_project(*view.tour, view.store.dir); },
                                 // Its files are read as the import reads them, and those it would refuse told.
                                 [](Vexel& view) { read_project_media(view, true); }};
     // A tour step whose action the person did moves on.

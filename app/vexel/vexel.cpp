@@ -36,6 +36,8 @@
 #include "app/vexel/kit/child_slot.hpp"
 #include "app/vexel/media/media.hpp"
 #include "app/vexel/project/quit.hpp"
+#include "app/shell/settings_files.hpp"
+#include "app/vexel/edit/undo_list.hpp"
 #include "base/thread.hpp"
 #include "core/time.hpp"
 #include "platform/open_url.hpp"
@@ -165,7 +167,7 @@ Vexel Vexel::for_tests(core::Project project, VexelFakes fakes) {
     v.storage->voice_clean_folder = std::move(fakes.voice_clean_folder);
     v.interactive = fakes.file_windows != nullptr;
     v.home.editor_open = true;
-    v.tour.tour_waiting = false;  // a test starts the tour itself where it wants it
+    v.tour->tour_waiting = false;  // a test starts the tour itself where it wants it
     v.services.app = fakes.app;
     v.services.file_windows = std::move(fakes.file_windows);
     v.services.now_iso8601 = std::move(fakes.now_iso8601);

@@ -19,9 +19,7 @@
 #include <vector>
 
 #include "app/shell/file_guard.hpp"
-#include "app/shell/settings_files.hpp"
 #include "app/shell/store.hpp"
-#include "app/vexel/edit/undo_list.hpp"
 #include "base/channel.hpp"
 #include "base/thread.hpp"
 #include "core/graphics/project_summary.hpp"
@@ -65,10 +63,12 @@ struct TemplatePreview;
 struct TemplatesState;
 struct TextToolState;
 struct TimelineState;
+struct UndoStack;  // app/vexel/edit/undo_list.hpp
 struct VoiceCleanWaits;
 struct VoiceOverState;
 struct VoiceState;
 struct WorkspaceState;
+struct WelcomeTour;  // app/shell/settings_files.hpp
 struct WriterState;
 class PlaybackSound;      // stage_state.hpp
 class PreviewCopyEngine;  // app/shell/storage_settings.hpp
@@ -422,7 +422,7 @@ struct Vexel {
     PlaybackState playback;
     Room<TimelineState> timeline;
     SelectionState selection;
-    HistoryState history;
+    Room<HistoryState> history;
     PanelState panels;
     Room<std::optional<TemplatePreview>> template_preview;
     Room<TemplatesState> templates;  // the gallery, samples, the waiting template and the catalog
@@ -450,7 +450,7 @@ struct Vexel {
     Room<PreviewState> previews;
     Room<EffectsBrowserState> browser;  // the effects and transitions browser
     BlendCache blend_cache;
-    WelcomeTour tour;
+    Room<WelcomeTour> tour;
     Room<LineUpState> line_up;
     Room<VoiceOverState> voiceover;
     Room<ScreenRecordingState> screen_rec;  // the screen recording's setup, countdown, capture and bar

@@ -17,6 +17,7 @@
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/vexel.hpp"
 #include "app/vexel/project/renames.hpp"
+#include "app/vexel/edit/undo_list.hpp"
 #include "core/forms/clip_extras.hpp"
 #include "core/ids.hpp"
 #include "core/motion/keyframes.hpp"
@@ -67,7 +68,7 @@ void run_cases(std::span<const Case> cases, core::Project (*make)() = base_proje
         app::Vexel v = app::Vexel::for_tests(make(), {});
         if (c.setup) c.setup(v);
         c.act(v);
-        EXPECT_EQ(v.history.undo.size(), c.entries);
+        EXPECT_EQ(v.history->undo.size(), c.entries);
         if (c.check) c.check(v);
     }
 }

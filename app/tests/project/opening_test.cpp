@@ -24,6 +24,7 @@
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/stage/stage_state.hpp"
 #include "app/vexel/workspace/frame.hpp"
+#include "app/vexel/edit/undo_list.hpp"
 #include "base/channel.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "core/ops/overlaps.hpp"
@@ -188,7 +189,7 @@ TEST(OpeningProjects, TheNewestChoiceWinsAndALateDocumentChangesNothing) {
         } else {
             EXPECT_TRUE(v.home.editor_open);
             EXPECT_EQ(v.project.id, *c.open_id);
-            EXPECT_TRUE(v.history.undo.empty());
+            EXPECT_TRUE(v.history->undo.empty());
         }
         // What the store held stays as it was; a deleted project stays in Recently deleted.
         if (std::string(c.name) == "deleting it") {

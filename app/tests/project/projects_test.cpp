@@ -39,6 +39,7 @@
 #include "app/vexel/templates/templates_state.hpp"
 #include "app/vexel/vexel.hpp"
 #include "app/vexel/view/timeline_state.hpp"
+#include "app/vexel/edit/undo_list.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "core/project_caps.hpp"
 #include "core/ops/queries.hpp"
@@ -270,7 +271,7 @@ TEST(Adopt, SavesTheChangedProjectFirstAndStartsAfresh) {
     v.project_revision = 5;
     app::UndoEntry entry;
     entry.rest = core::Project{};
-    v.history.undo.push_back(std::move(entry));
+    v.history->undo.push_back(std::move(entry));
     v.selection.selected_clip = "x";
     v.playback.playing = true;
     v.playback.playback_rate = 2.0;
@@ -285,7 +286,7 @@ TEST(Adopt, SavesTheChangedProjectFirstAndStartsAfresh) {
     EXPECT_EQ(v.save.saved_revision, 0u);
     EXPECT_FALSE(v.save.save_failed);
     EXPECT_FALSE(v.save.last_saved_at);
-    EXPECT_TRUE(v.history.undo.empty());
+    EXPECT_TRUE(v.history->undo.empty());
     EXPECT_FALSE(v.selection.selected_clip);
     EXPECT_FALSE(v.playback.playing);
     EXPECT_EQ(v.playback.playback_rate, 1.0);

@@ -14,6 +14,7 @@
 #include "app/vexel/media/asset_menu.hpp"
 #include "app/vexel/project/projects.hpp"
 #include "app/vexel/project/storage.hpp"
+#include "app/vexel/edit/undo_list.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "gui/test_app.hpp"
 
@@ -116,7 +117,7 @@ TEST(VexelStorage, SmoothPreviewIsOneUndoableEditAndAsksTheEngineAfresh) {
     const fs::path src = f.dir.path / "trip.mp4";
     f.act([](app::Vexel& v) { app::set_smooth_preview(v, "vid", app::SmoothPreview::On); });
     EXPECT_EQ(app::smooth_preview_choice(f.vexel().project.assets.at("vid")), app::SmoothPreview::On);
-    EXPECT_EQ(f.vexel().history.undo.size(), 1u);
+    EXPECT_EQ(f.vexel().history->undo.size(), 1u);
     EXPECT_EQ(f.engine->forgotten, std::vector<fs::path>{src});
     ASSERT_EQ(f.engine->requests.size(), 1u);
     EXPECT_EQ(f.engine->requests[0], std::pair(src, true));
@@ -128,7 +129,7 @@ TEST(VexelStorage, SmoothPreviewIsOneUndoableEditAndAsksTheEngineAfresh) {
         app::set_smooth_preview(v, "vid", app::SmoothPreview::On);
         app::set_smooth_preview(v, "nope", app::SmoothPreview::Off);
     });
-    EXPECT_EQ(f.vexel().history.undo.size(), 1u);
+    EXPECT_EQ(f.vexel().history->undo.size(), 1u);
     EXPECT_EQ(f.engine->requests.size(), 1u);
 
     // Off asks for no copy; with copies in progress the preview settles and the queue is pruned.
@@ -138,7 +139,7 @@ TEST(VexelStorage, SmoothPreviewIsOneUndoableEditAndAsksTheEngineAfresh) {
     EXPECT_EQ(f.engine->forgotten.size(), 2u);
     EXPECT_EQ(f.engine->releases.load(), 1);
     EXPECT_GE(f.engine->prunes.load(), 1);
-    EXPECT_EQ(f.vexel().history.undo.size(), 2u);
+    EXPECT_EQ(f.vexel().history->undo.size(), 2u);
 
     f.act([](app::Vexel& v) { app::undo(v); });
     EXPECT_EQ(app::smooth_preview_choice(f.vexel().project.assets.at("vid")), app::SmoothPreview::On);

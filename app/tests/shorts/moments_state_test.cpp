@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/vexel/shorts/moments.hpp"
+#include "app/vexel/edit/undo_list.hpp"
 #include "gui/test_app.hpp"
 
 namespace moments_state_test {
@@ -174,7 +175,7 @@ TEST(FindMoments, MakeSavesOneCleanProjectPerTickedMomentAndLeavesTheOpenOneAlon
     app::make_moment_shorts(view.v);
 
     EXPECT_EQ(view.v.project, open);
-    EXPECT_TRUE(view.v.history.undo.empty());
+    EXPECT_TRUE(view.v.history->undo.empty());
     EXPECT_EQ(view.v.playback.playhead, 33.0);
     EXPECT_EQ(view.v.project_revision, 9u);
     EXPECT_EQ(view.v.save.saved_revision, 4u);
@@ -270,7 +271,7 @@ TEST(FindMoments, PolishLowersMusicUnderSpeechAndAddsCaptionsInOneUndoStepEach) 
     EXPECT_TRUE(s.music_lowered);
     EXPECT_GT(s.captions, 0u);
     EXPECT_EQ(view.v.project.clips.at("m1").get_if<core::MediaClip>()->volume, 0.25);
-    EXPECT_EQ(view.v.history.undo.size(), 2u);
+    EXPECT_EQ(view.v.history->undo.size(), 2u);
     EXPECT_EQ(view.v.playback.playhead, 0.0);
 
     // Nothing to do: no entry.
@@ -278,7 +279,7 @@ TEST(FindMoments, PolishLowersMusicUnderSpeechAndAddsCaptionsInOneUndoStepEach) 
     quiet.tracks = {track("main", TrackKind::Video)};
     View nothing(quiet);
     EXPECT_EQ(app::polish_short(nothing.v), core::PolishSummary{});
-    EXPECT_TRUE(nothing.v.history.undo.empty());
+    EXPECT_TRUE(nothing.v.history->undo.empty());
 }
 
 }  // namespace

@@ -46,6 +46,7 @@
 #include "app/vexel/timeline/go_to_time.hpp"
 #include "app/vexel/timeline/selection.hpp"
 #include "app/vexel/workspace/workspace_state.hpp"
+#include "app/shell/settings_files.hpp"
 #include "captions/download.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "core/marker.hpp"
@@ -1012,8 +1013,11 @@ const std::vector<Opened>& opened_states() {
          [](app::Vexel& v) { v.frame.format_chooser_open = true; },
          {"format-chooser", "format-chooser-scrim", "fmt-youtube", "fmt-shorts", "fmt-square", "fmt-portrait",
           "fmt-later", "fmt-cancel"}},
-        {"welcome", false, [](app::Vexel& v) { v.tour.welcome_step = 0; }, {"welcome", "welcome-next", "welcome-skip"}},
-        {"tour", true, [](app::Vexel& v) { v.tour.tour_step = 0; }, {"tour", "tour-next", "tour-skip", "tour-title"}},
+        {"welcome",
+         false,
+         [](app::Vexel& v) { v.tour->welcome_step = 0; },
+         {"welcome", "welcome-next", "welcome-skip"}},
+        {"tour", true, [](app::Vexel& v) { v.tour->tour_step = 0; }, {"tour", "tour-next", "tour-skip", "tour-title"}},
         {"crash notice",
          true,
          [](app::Vexel& v) {
@@ -1359,8 +1363,8 @@ const std::vector<Overlay>& overlays() {
          "language-ask"},
         {"record setup", true, [](app::Vexel& v) { v.screen_rec->pending = core::RecordWith{}; }, "screen-setup"},
         {"format chooser", false, [](app::Vexel& v) { v.frame.format_chooser_open = true; }, "format-chooser"},
-        {"welcome sheet", false, [](app::Vexel& v) { v.tour.welcome_step = 0; }, "welcome"},
-        {"tour card", true, [](app::Vexel& v) { v.tour.tour_step = 0; }, "tour"},
+        {"welcome sheet", false, [](app::Vexel& v) { v.tour->welcome_step = 0; }, "welcome"},
+        {"tour card", true, [](app::Vexel& v) { v.tour->tour_step = 0; }, "tour"},
         {"media sheet", true, [](app::Vexel& v) { v.imports.media_big_view = true; }, "media-sheet"},
     };
     return all;

@@ -1,6 +1,7 @@
 #include "app/vexel/edit/status.hpp"
 
 #include "app/vexel/edit/edit_state.hpp"
+#include "app/vexel/edit/undo_list.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -62,7 +63,7 @@ void show_pending_notice(Vexel& v) {
         v.edit->pending_notice.reset();
         set_status(v, std::move(text));
     }
-    v.history.trim();
+    v.history->trim();
 }
 
 std::string format_clock_time(double t) {

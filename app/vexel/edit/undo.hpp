@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/vexel/vexel.hpp"
+#include "app/vexel/edit/undo_list.hpp"
 #include "core/ops/overlaps.hpp"
 #include "core/ops/queries.hpp"
 

@@ -31,6 +31,7 @@
 #include "app/vexel/stage/preview_copies.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/view/timeline_state.hpp"
+#include "app/vexel/edit/undo_list.hpp"
 #include "base/unicode.hpp"
 #include "core/ids.hpp"
 #include "core/media_files.hpp"
@@ -354,8 +355,8 @@ void adopt_project(Vexel& v, core::Project project, bool as_preview, PreparedCli
     v.save.saved_revision = 0;
     v.save.save_failed = false;
     v.save.last_saved_at.reset();
-    v.history.undo.clear();
-    v.history.redo.clear();
+    v.history->undo.clear();
+    v.history->redo.clear();
     v.selection = SelectionState{};
     v.playback.playhead = 0.0;
     v.home.editor_open = true;
@@ -882,7 +883,7 @@ void rename_project(Vexel& v, const std::optional<std::string>& project_id, std:
         // name already, so this is no change to save.
         commit_pending_drags(v);
         v.project.name = name;
-        v.history.rename_all(name);
+        v.history->rename_all(name);
         for (OpenCompound& level : v.edit->open_compounds) {
             level.parent.name = name;
             level.history.rename_all(name);

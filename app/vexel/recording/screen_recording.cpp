@@ -1140,12 +1140,12 @@ gui::Point recording_bar_origin(const Vexel& v) {
 // ----- the tour -----
 
 void tour_next(Vexel& v) {
-    if (!v.tour.tour_step) return;
-    if (*v.tour.tour_step + 1 < 4) {
-        ++*v.tour.tour_step;
+    if (!v.tour->tour_step) return;
+    if (*v.tour->tour_step + 1 < 4) {
+        ++*v.tour->tour_step;
         return;
     }
-    end_tour(v.tour, v.store.dir);
+    end_tour(*v.tour, v.store.dir);
 }
 
 }  // namespace app

@@ -31,6 +31,8 @@
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/shorts/short_card.hpp"
 #include "app/vexel/writer/download_question.hpp"
+#include "app/vexel/edit/undo_list.hpp"
+#include "app/shell/settings_files.hpp"
 #include "core/forms/layer_steps.hpp"
 #include "core/ids.hpp"
 #include "core/ops/queries.hpp"
@@ -369,7 +371,7 @@ core::PolishSummary polish_short(Vexel& v) {
 core::Project build_moment_project(Vexel& v, const Moment& moment) {
     close_all_compounds(v);
     core::Project kept_project = v.project;
-    UndoStack kept_history = std::exchange(v.history, UndoStack{});
+    UndoStack kept_history = std::exchange(*v.history, UndoStack{});
     const std::optional<std::string> kept_selected = v.selection.selected_clip;
     const std::vector<std::string> kept_also = v.selection.also_selected;
     const double kept_playhead = v.playback.playhead;
@@ -403,7 +405,7 @@ core::Project build_moment_project(Vexel& v, const Moment& moment) {
     core::Project result = std::move(v.project);
 
     v.project = std::move(kept_project);
-    v.history = std::move(kept_history);
+    *v.history = std::move(kept_history);
     v.selection.selected_clip = kept_selected;
     v.selection.also_selected = kept_also;
     v.playback.playhead = kept_playhead;

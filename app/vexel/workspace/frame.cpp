@@ -94,7 +94,7 @@ bool drawer_allowed(const Vexel& v) {
 bool side_panel_shown(const Vexel& v) {
     if (!narrow_window(v) || v.frame.right_panel_tab == 1) return true;
     // Where the drawer takes the room, the panel still shows for the tour's step about the tools.
-    if (!v.selection.selected_clip || v.workspace->drawer_open) return v.tour.tour_step == 1u;
+    if (!v.selection.selected_clip || v.workspace->drawer_open) return v.tour->tour_step == 1u;
     return true;
 }
 
