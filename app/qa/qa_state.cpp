@@ -42,6 +42,8 @@
 #include "app/vexel/workspace/frame.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 #include "app/shell/settings_files.hpp"
+#include "app/shell/store.hpp"
+#include "app/vexel/project/save_state.hpp"
 #include "core/media_files.hpp"
 #include "core/ops/clip_index.hpp"
 #include "core/json.hpp"
@@ -259,7 +261,7 @@ void write_job_members(core::JsonWriter& w, const Vexel& v) {
                                        v.moments->moments, [](const core::Moment& m) { return m.judged; })));
     w.key("export");
     write_export_object(w, v);
-    w.member_bool("saved", v.project_revision == v.save.saved_revision);
+    w.member_bool("saved", v.project_revision == v.save->saved_revision);
     const std::optional<core::Quality> quality =
         v.exporting->panel ? std::optional<core::Quality>(v.exporting->panel->quality) : std::nullopt;
     w.member_opt_uint("exportSide", quality ? std::optional<std::uint64_t>(quality->short_side) : std::nullopt);
@@ -322,7 +324,7 @@ void write_recording_members(core::JsonWriter& w, const Vexel& v) {
                       rec.camera.chosen ? std::optional<std::uint64_t>(*rec.camera.chosen) : std::nullopt);
     w.member_opt_string("cameraProblem",
                         rec.camera.camera_message ? rec.camera.camera_message : rec.camera.list_message);
-    w.member_string("recordingsDir", recordings_dir(v.store.dir).string());
+    w.member_string("recordingsDir", recordings_dir(v.store->dir).string());
     w.member_opt_string("reportDetails",
                         v.help->report ? std::optional<std::string>(v.help->report->details) : std::nullopt);
     w.member_string("chaptersText", v.edit->chapter_text);

@@ -23,6 +23,7 @@
 #include "app/ui/workspace/tour.hpp"
 #include "app/vexel/workspace/menu_bar_state.hpp"
 #include "app/vexel/edit/undo_list.hpp"
+#include "app/vexel/project/save_state.hpp"
 #include "gui/tab_focus.hpp"
 
 namespace app {
@@ -53,7 +54,7 @@ gui::Div mode_segment(const Vexel& v, std::string_view id, std::string_view labe
 }
 
 std::string save_tip(const Vexel& v) {
-    if (v.save.save_failed)
+    if (v.save->save_failed)
         return "The last save didn't work (is the disk full, or the folder missing?). Click to try again.";
     if (auto file = project_file_of(v.project))
         return fmt::format(
@@ -119,7 +120,7 @@ gui::AnyElement render_top_bar(Vexel& v, gui::AnyElement menu_button) {
                                                        .p_y(px(4))
                                                        .rounded(6)
                                                        .cursor(gui::Cursor::PointingHand)
-                                                       .text_color(v.save.save_failed ? kit::DANGER : kit::MUTED)),
+                                                       .text_color(v.save->save_failed ? kit::DANGER : kit::MUTED)),
                             kit::tip_text(save_tip(v)))
                   .child(gui::text(save_state_label(v)))
                   .on_click(vexel_click(v, [](Vexel& view) { save_draft(view); })));

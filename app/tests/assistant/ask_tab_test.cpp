@@ -23,6 +23,7 @@
 #include "app/vexel/posts/posts.hpp"
 #include "app/vexel/timeline/selection.hpp"
 #include "app/vexel/edit/undo_list.hpp"
+#include "app/shell/store.hpp"
 #include "core/tests/ops_support.hpp"
 #include "gui/keys_layer.hpp"
 
@@ -334,7 +335,7 @@ TEST(AskTab, ServerCardSavesTestsAndSwitches) {
     t.click("ask-server");
     ASSERT_TRUE(t.probe("server-card"));
     expect_reference_picture(t.kit.t, "ask_server_card");
-    const auto folder = app::agent_file_folder(t.vexel().store.dir);
+    const auto folder = app::agent_file_folder(t.vexel().store->dir);
     const auto note = [&] { return t.chat().server.message.value_or(""); };
 
     t.act([](app::Vexel& v) { app::save_chat_server(v, "http://example.com/", "sk-1"); });

@@ -13,6 +13,7 @@
 #include "app/vexel/project/projects.hpp"
 #include "app/vexel/vexel.hpp"
 #include "app/vexel/edit/undo_list.hpp"
+#include "app/shell/store.hpp"
 #include "core/forms/compound.hpp"
 #include "core/ops/compound.hpp"
 #include "core/ops/compound_edit.hpp"
@@ -217,7 +218,7 @@ TEST(CompoundEdit, NestedLevelsSaveTheOutermostProjectAndCloseInnermostFirst) {
 
     // Saving writes the top-level project with both levels in it; the editor stays inside.
     ASSERT_TRUE(app::save_project_now(v));
-    const auto stored = app::project_store_load(v.store, "proj");
+    const auto stored = app::project_store_load(*v.store, "proj");
     ASSERT_TRUE(stored);
     EXPECT_EQ(*stored, app::project_to_save(v));
     EXPECT_TRUE(stored->clips.contains("whole"));
@@ -232,7 +233,7 @@ TEST(CompoundEdit, NestedLevelsSaveTheOutermostProjectAndCloseInnermostFirst) {
     EXPECT_TRUE(v.project.clips.contains("whole"));
     EXPECT_EQ(v.history->undo.size(), 1u);
     EXPECT_EQ(core::project_compound(v.project, "K2")->clips.at(0).duration(), 1.5);
-    EXPECT_EQ(*app::project_store_load(v.store, "proj"), v.project);
+    EXPECT_EQ(*app::project_store_load(*v.store, "proj"), v.project);
     std::error_code ec;
     fs::remove_all(dir, ec);
 }

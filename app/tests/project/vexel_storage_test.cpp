@@ -15,6 +15,7 @@
 #include "app/vexel/project/projects.hpp"
 #include "app/vexel/project/storage.hpp"
 #include "app/vexel/edit/undo_list.hpp"
+#include "app/shell/store.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "gui/test_app.hpp"
 
@@ -103,7 +104,7 @@ TEST(VexelStorage, TheEditorsStoreIsTheDataFolderOne) {
     a.src = "local:a.mp4";
     p.assets.emplace(a.id, a);
     app::Vexel v = app::Vexel::for_tests(p, {});
-    EXPECT_EQ(v.store.dir, app::project_store_dir());
+    EXPECT_EQ(v.store->dir, app::project_store_dir());
     EXPECT_EQ(v.storage->page.data_folder, dir.path / "data");
     ++v.project_revision;
     ASSERT_TRUE(app::save_project_now(v));

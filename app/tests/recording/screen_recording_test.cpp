@@ -28,6 +28,7 @@
 
 #include "app/vexel/view/timeline_state.hpp"
 #include "app/vexel/edit/undo_list.hpp"
+#include "app/shell/store.hpp"
 #include "tests/support/file_size_limit.hpp"
 #include "app/shell/app_log.hpp"
 #include "app/tests/recording/pipe_voice.hpp"
@@ -939,7 +940,7 @@ TEST(ScreenRecording, TheChosenCameraOutlivesTheSetupAndTheTourEndsOnItsLastNext
     EXPECT_EQ(v.tour->tour_step, std::optional<std::uint32_t>(3));
     app::tour_next(v);
     EXPECT_FALSE(v.tour->tour_step);
-    EXPECT_TRUE(fs::exists(app::tour_marker_path(v.store.dir)));
+    EXPECT_TRUE(fs::exists(app::tour_marker_path(v.store->dir)));
 }
 
 TEST(ScreenRecording, TheChosenCameraShowsLiveInTheSetupAndAFailingOneSaysWhy) {
@@ -1132,7 +1133,7 @@ TEST(RecordSetup, CameraBlockShapesOptionRowsAndClosing) {
 TEST(GuidedTourEnd, EndingItTwiceWritesItsMarkerOnce) {
     shell_test::TempDir dir;
     app::Vexel v = app::Vexel::for_tests(core::new_project("P"), setup_fakes(dir.path));
-    const std::filesystem::path marker = app::tour_marker_path(v.store.dir);
+    const std::filesystem::path marker = app::tour_marker_path(v.store->dir);
     std::filesystem::remove(marker);
     v.tour->tour_step = 0;
     app::end_tour(v);

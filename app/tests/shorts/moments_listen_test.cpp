@@ -21,6 +21,7 @@
 #include "app/vexel/vexel.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 #include "app/shell/settings_files.hpp"
+#include "app/shell/store.hpp"
 #include "captions/worker.hpp"
 #include "core/ids.hpp"
 #include "core/ops/queries.hpp"

@@ -6,6 +6,8 @@
 
 #include "app/vexel/shorts/moments.hpp"
 #include "app/vexel/edit/undo_list.hpp"
+#include "app/vexel/project/save_state.hpp"
+#include "app/shell/store.hpp"
 #include "gui/test_app.hpp"
 
 namespace moments_state_test {
@@ -165,7 +167,7 @@ TEST(FindMoments, MakeSavesOneCleanProjectPerTickedMomentAndLeavesTheOpenOneAlon
     View view(std::move(wide));
     view.v.playback.playhead = 33.0;
     view.v.project_revision = 9;
-    view.v.save.saved_revision = 4;
+    view.v.save->saved_revision = 4;
     app::find_moments(view.v);
     ASSERT_GE(view.v.moments->moments.size(), 2u);
     view.v.moments->chosen.assign(view.v.moments->moments.size(), false);
@@ -178,7 +180,7 @@ TEST(FindMoments, MakeSavesOneCleanProjectPerTickedMomentAndLeavesTheOpenOneAlon
     EXPECT_TRUE(view.v.history->undo.empty());
     EXPECT_EQ(view.v.playback.playhead, 33.0);
     EXPECT_EQ(view.v.project_revision, 9u);
-    EXPECT_EQ(view.v.save.saved_revision, 4u);
+    EXPECT_EQ(view.v.save->saved_revision, 4u);
     EXPECT_FALSE(view.v.moments->message);
     ASSERT_EQ(view.v.moments->saved_count, 2u);
     ASSERT_EQ(view.v.moments->made_shorts.size(), 2u);

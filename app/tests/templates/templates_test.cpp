@@ -22,6 +22,8 @@
 #include "app/vexel/templates/templates.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "app/vexel/edit/undo_list.hpp"
+#include "app/vexel/project/save_state.hpp"
+#include "app/shell/store.hpp"
 #include "core/forms/builtin_templates.hpp"
 #include "core/ops/add_clips.hpp"
 #include "core/ops/queries.hpp"
@@ -392,13 +394,13 @@ TEST(TemplatePreview, FromTheEditorEverythingComesBackAfterBack) {
     EXPECT_EQ(v.project.name, "Travel Reel");
     EXPECT_EQ(core::track_clip_ids(v.project, *core::main_track_id(v.project)).size(), 6u);
     // The person's project was stored first; the preview never is.
-    EXPECT_EQ(app::project_store_load(v.store, mine_id)->name, "Mine");
+    EXPECT_EQ(app::project_store_load(*v.store, mine_id)->name, "Mine");
     const std::string preview_id = v.project.id;
     app::save_draft(v);
     EXPECT_EQ(v.status.text, app::project_texts::preview_only);
     ++v.project_revision;
     app::save_if_changed(v);
-    EXPECT_FALSE(app::project_store_exists(v.store, preview_id));
+    EXPECT_FALSE(app::project_store_exists(*v.store, preview_id));
     EXPECT_FALSE(fs::exists(dir.path / "store" / ("." + preview_id + ".lock")));
 
     app::back_to_templates(v);
@@ -407,7 +409,7 @@ TEST(TemplatePreview, FromTheEditorEverythingComesBackAfterBack) {
     EXPECT_EQ(v.history->undo.size(), 1u);
     EXPECT_EQ(v.history->redo.size(), 1u);
     EXPECT_EQ(v.project_revision, revision);
-    EXPECT_EQ(v.save.saved_revision, revision);
+    EXPECT_EQ(v.save->saved_revision, revision);
     EXPECT_DOUBLE_EQ(v.playback.playhead, 4.5);
     EXPECT_FALSE(v.playback.loop_playback);
     EXPECT_TRUE(v.templates->gallery_open);
@@ -430,7 +432,7 @@ TEST(TemplatePreview, FromHomeBackGoesHomeAndUseMakesANewProject) {
     EXPECT_EQ(v.project.name, "Untitled");
     EXPECT_TRUE(v.templates->gallery_open);
     EXPECT_FALSE(v.templates->place);
-    EXPECT_TRUE(app::project_store_list(v.store).empty());
+    EXPECT_TRUE(app::project_store_list(*v.store).empty());
 
     app::start_template_preview(v, "gaming");
     app::use_previewed_template(v);

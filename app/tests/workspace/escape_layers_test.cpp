@@ -36,6 +36,7 @@
 #include "app/vexel/workspace/workspace_state.hpp"
 #include "app/vexel/writer/download_question.hpp"
 #include "app/shell/settings_files.hpp"
+#include "app/vexel/project/save_state.hpp"
 #include "core/project.hpp"
 #include "gui/escape_layers.hpp"
 
@@ -114,8 +115,8 @@ const std::vector<Layer>& layers() {
          [](const app::Vexel& x) { return x.home.project_menu.has_value(); }, true, false},
         {"delete question", "delete-project-scrim", [](app::Vexel& x) { x.home.pending_delete = "p"; },
          [](const app::Vexel& x) { return x.home.pending_delete.has_value(); }, true, false},
-        {"quit question", "quit-prompt-scrim", [](app::Vexel& x) { x.save.quit_prompt = true; },
-         [](const app::Vexel& x) { return x.save.quit_prompt; }},
+        {"quit question", "quit-prompt-scrim", [](app::Vexel& x) { x.save->quit_prompt = true; },
+         [](const app::Vexel& x) { return x.save->quit_prompt; }},
     };
     return all;
 }

@@ -27,6 +27,7 @@
 #include "app/vexel/workspace/frame.hpp"
 #include "app/vexel/workspace/workspace_state.hpp"
 #include "app/vexel/edit/undo_list.hpp"
+#include "app/vexel/project/save_state.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "gui/keys_focus.hpp"
 #include "gui/keys_layer.hpp"
@@ -344,13 +345,13 @@ TEST_F(AutosaveWindow, AnEmptyProjectIsNeverWritten) {
     f.update([](app::Vexel& v) { ++v.project_revision; });
     f.wait(2s);
     EXPECT_TRUE(fs::is_empty(f.store_dir));
-    EXPECT_EQ(f.vexel().save.saved_revision, f.vexel().project_revision);
+    EXPECT_EQ(f.vexel().save->saved_revision, f.vexel().project_revision);
     EXPECT_EQ(label(), "All changes saved ✓");
 }
 
 TEST_F(AutosaveWindow, AFailedSaveIsReportedOnceOffersRetryAndHomeWritesTheNewerState) {
     // The store cannot take the file: its temporary name is taken by a folder.
-    const fs::path blocker = app::store_temp_path(f.vexel().store, f.vexel().project.id);
+    const fs::path blocker = app::store_temp_path(*f.vexel().store, f.vexel().project.id);
     fs::create_directory(blocker);
     edit("first");
     f.wait(600ms);
@@ -369,7 +370,7 @@ TEST_F(AutosaveWindow, AFailedSaveIsReportedOnceOffersRetryAndHomeWritesTheNewer
     fs::remove(blocker);
     f.click("back");
     EXPECT_EQ(stored_name(), "second");
-    EXPECT_FALSE(f.vexel().save.save_failed);
+    EXPECT_FALSE(f.vexel().save->save_failed);
 }
 
 }  // namespace

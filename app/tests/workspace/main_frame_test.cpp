@@ -127,7 +127,7 @@ TEST(HomePage, RecentlyDeletedUnfoldsAndBringsBack) {
     MainFrame f({1440, 900});
     for (const char* name : {"x", "y", "z"}) store_project(f.store_dir, name, "2026-03-01T10:00:00.000Z");
     f.update([](app::Vexel& v) {
-        for (const auto& p : app::project_store_list(v.store)) ASSERT_TRUE(app::project_store_trash(v.store, p.id));
+        for (const auto& p : app::project_store_list(*v.store)) ASSERT_TRUE(app::project_store_trash(*v.store, p.id));
         app::reload_home_lists(v);
     });
     EXPECT_TRUE(f.shows("▸ Recently deleted (3)"));
@@ -380,14 +380,14 @@ TEST(StartKinds, ACancelledVideoChoiceLeavesHomeWithNothingMade) {
         auto windows = std::make_shared<CancelEvery>();
         MainFrame f({1440, 900}, false, project_with_media(), windows);
         const std::string before = f.vexel().project.id;
-        const std::size_t stored = app::project_store_list(f.vexel().store).size();
+        const std::size_t stored = app::project_store_list(*f.vexel().store).size();
         f.click(start.id);
         ASSERT_EQ(windows->asked.size(), 1u);
         EXPECT_EQ(windows->asked[0].prompt, start.prompt);
         EXPECT_EQ(windows->asked[0].multiple, start.multiple);
         EXPECT_FALSE(f.vexel().home.editor_open);
         EXPECT_EQ(f.vexel().project.id, before);
-        EXPECT_EQ(app::project_store_list(f.vexel().store).size(), stored);
+        EXPECT_EQ(app::project_store_list(*f.vexel().store).size(), stored);
     }
     // A picked video opens the new project in the editor and imports it.
     auto windows = std::make_shared<PickOne>();

@@ -106,9 +106,9 @@ const std::vector<State>& states() {
                  ASSERT_TRUE(app::project_store_save(app::ProjectStore{f.store_dir}, p));
              }
              f.update([](app::Vexel& v) {
-                 for (const auto& p : app::project_store_list(v.store))
+                 for (const auto& p : app::project_store_list(*v.store))
                      if (p.name == "Gone") {
-                         ASSERT_TRUE(app::project_store_trash(v.store, p.id));
+                         ASSERT_TRUE(app::project_store_trash(*v.store, p.id));
                      }
                  app::reload_home_lists(v);
              });
@@ -1095,7 +1095,7 @@ const std::vector<Opened>& opened_states() {
          [](app::Vexel& v) {
              v.panels.panel = "voice";
              v.workspace->drawer_open = true;
-             v.voice->engine_library = v.store.dir / "no-such-library.so";
+             v.voice->engine_library = v.store->dir / "no-such-library.so";
              v.voice->guessed_words = {"Korvane"};
          },
          {"voice-problem", "voice-script", "voice-unknown"}},
@@ -1104,10 +1104,10 @@ const std::vector<Opened>& opened_states() {
          [](app::Vexel& v) {
              v.panels.panel = "voice";
              v.workspace->drawer_open = true;
-             std::ofstream(v.store.dir / "libonnxruntime.so") << "x";
+             std::ofstream(v.store->dir / "libonnxruntime.so") << "x";
              v.voice->worker_command.reset();
-             v.voice->engine_library = v.store.dir / "libonnxruntime.so";
-             v.voice->model_folder = v.store.dir / "pack";
+             v.voice->engine_library = v.store->dir / "libonnxruntime.so";
+             v.voice->model_folder = v.store->dir / "pack";
              v.voice->manifest =
                  std::vector<captions::VoicePackFile>{{"voices/af_heart.bin", std::string(64, '0'), 16}};
              v.voice->download_error = "The voices were damaged on the way. Please try again.";
@@ -1264,9 +1264,9 @@ TEST(ProbeCatalogue, NumberedItemsAppearOncePerItem) {
             ASSERT_TRUE(app::project_store_save(app::ProjectStore{f.store_dir}, frame_test::project_with_media(name)));
         }
         f.update([](app::Vexel& v) {
-            for (const auto& p : app::project_store_list(v.store))
+            for (const auto& p : app::project_store_list(*v.store))
                 if (p.name == "C" || p.name == "D") {
-                    ASSERT_TRUE(app::project_store_trash(v.store, p.id));
+                    ASSERT_TRUE(app::project_store_trash(*v.store, p.id));
                 }
             app::reload_home_lists(v);
         });

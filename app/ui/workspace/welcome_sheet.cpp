@@ -17,6 +17,7 @@
 #include "app/vexel/shorts/make_short.hpp"
 #include "app/vexel/workspace/menu_bar_state.hpp"
 #include "app/vexel/workspace/workspace_state.hpp"
+#include "app/shell/store.hpp"
 
 namespace app {
 
@@ -50,7 +51,7 @@ gui::Div dots(std::size_t shown) {
 
 }  // namespace welcome_detail
 
-void dismiss_welcome(Vexel& v) { dismiss_welcome(*v.tour, v.store.dir); }
+void dismiss_welcome(Vexel& v) { dismiss_welcome(*v.tour, v.store->dir); }
 
 std::optional<gui::AnyElement> render_welcome_sheet(const Vexel& v) {
     using namespace welcome_detail;

@@ -13,6 +13,7 @@
 #include "app/vexel/workspace/menu_bar_state.hpp"
 #include "app/vexel/workspace/workspace.hpp"
 #include "app/vexel/workspace/workspace_state.hpp"
+#include "app/shell/store.hpp"
 
 namespace app {
 
@@ -101,7 +102,7 @@ void show_tour(Vexel& v) {
     v.workspace->drawer_open = true;
 }
 
-void end_tour(Vexel& v) { end_tour(*v.tour, v.store.dir); }
+void end_tour(Vexel& v) { end_tour(*v.tour, v.store->dir); }
 
 void tour_action_done(Vexel& v, TourAction action) {
     if (!v.tour->tour_step || *v.tour->tour_step >= tour_steps.size()) return;

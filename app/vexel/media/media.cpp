@@ -15,6 +15,7 @@
 #include "app/vexel/media/window_helpers.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "app/vexel/edit/undo_list.hpp"
+#include "app/shell/store.hpp"
 #include "base/unicode.hpp"
 #include "core/media_files.hpp"
 #include "core/forms/settings_docs.hpp"
@@ -522,7 +523,7 @@ void replace_from_paths(Vexel& v, std::string clip_id, const std::vector<std::fi
 // ----- free library -----
 
 std::filesystem::path library_copy_folder(const Vexel& v) {
-    const std::filesystem::path parent = v.store.dir.parent_path();
+    const std::filesystem::path parent = v.store->dir.parent_path();
     if (parent.empty()) return std::filesystem::temp_directory_path() / "Korvane Free library";
     return parent / "Free library";
 }

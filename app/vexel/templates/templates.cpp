@@ -25,6 +25,7 @@
 #include "app/vexel/timeline/clip_labels.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "app/vexel/edit/undo_list.hpp"
+#include "app/vexel/project/save_state.hpp"
 #include "base/unicode.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "core/forms/builtin_templates.hpp"
@@ -463,7 +464,7 @@ void open_template_preview(Vexel& v, std::string_view key, std::vector<core::Ass
         close_all_compounds(v);
         save_if_changed(v);
         // The person's project must be safely stored before it is set aside.
-        if (v.save.save_failed) {
+        if (v.save->save_failed) {
             set_status_str(v, project_texts::draft_failed);
             return;
         }
@@ -472,7 +473,7 @@ void open_template_preview(Vexel& v, std::string_view key, std::vector<core::Ass
         saved->history = std::move(*v.history);
         *v.history = UndoStack{};
         saved->revision = v.project_revision;
-        saved->saved_revision = v.save.saved_revision;
+        saved->saved_revision = v.save->saved_revision;
         saved->playhead = v.playback.playhead;
     }
     const std::optional<TemplatePlace> place_before = std::exchange(v.templates->place, std::nullopt);
@@ -491,7 +492,7 @@ std::optional<LeftPreview> leave_template_preview(Vexel& v) {
     v.template_preview->reset();
     stop_playback(v);
     v.playback.loop_playback = preview.loop_before;
-    v.save.saved_revision = v.project_revision;
+    v.save->saved_revision = v.project_revision;
     const bool restored = preview.saved != nullptr;
     if (restored) {
         SavedEditor& s = *preview.saved;
@@ -499,7 +500,7 @@ std::optional<LeftPreview> leave_template_preview(Vexel& v) {
         *v.history = std::move(s.history);
         if (v.templates->preview_left) v.templates->preview_left(v);
         v.project_revision = s.revision;
-        v.save.saved_revision = s.saved_revision;
+        v.save->saved_revision = s.saved_revision;
         v.playback.playhead = s.playhead;
         v.home.editor_open = true;
         v.timeline->pending_fit = true;
@@ -510,7 +511,7 @@ std::optional<LeftPreview> leave_template_preview(Vexel& v) {
         v.project = core::new_project("Untitled");
         v.project_revision = 0;
         if (v.templates->preview_left) v.templates->preview_left(v);
-        v.save.saved_revision = 0;
+        v.save->saved_revision = 0;
         *v.history = UndoStack{};
         v.home.editor_open = false;
         reload_project_lists(v);
