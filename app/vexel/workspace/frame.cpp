@@ -15,6 +15,7 @@
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/look/appearance.hpp"
+#include "app/vexel/edit/edit_commands.hpp"
 #include "app/vexel/look/face_follow.hpp"
 #include "app/vexel/workspace/framing_offer.hpp"
 #include "app/vexel/project/autosave.hpp"

@@ -11,6 +11,7 @@
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/look/appearance.hpp"
+#include "app/vexel/edit/edit_commands.hpp"
 #include "app/vexel/media/media.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/stage/stage_state.hpp"
