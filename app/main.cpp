@@ -18,6 +18,7 @@
 #include "app/ui/start_gui.hpp"
 #include "app/vexel/project/project_file.hpp"
 #include "app/vexel/assistant/mcp_server.hpp"
+#include "app/shell/store.hpp"
 #include "captions/worker.hpp"
 #include "gui/app.hpp"
 #include "gui/sdl_platform.hpp"

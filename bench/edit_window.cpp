@@ -93,6 +93,8 @@
 #include "app/vexel/timeline/beats.hpp"
 #include "app/vexel/voice/loudness.hpp"
 #include "app/vexel/voice/text_to_voice.hpp"
+#include "app/vexel/edit/undo_list.hpp"
+#include "app/shell/settings_files.hpp"
 #include "media/beats.hpp"
 #include "core/ops/beats.hpp"
 #include "media/compose/stabilize.hpp"
@@ -194,7 +196,7 @@ Figures measure(const core::Project& project, std::string name,
         }
     }
     Window w(project);
-    const std::size_t entries = w.read().history.undo.size();
+    const std::size_t entries = w.read().history->undo.size();
     const auto t0 = std::chrono::steady_clock::now();
     for (const auto& call : calls) {
         const auto t = std::chrono::steady_clock::now();
@@ -205,7 +207,7 @@ Figures measure(const core::Project& project, std::string name,
         f.landing += benchsupport::thread_seconds() - c;
     }
     f.landed = since(t0);
-    f.changed = w.read().history.undo.size() != entries;
+    f.changed = w.read().history->undo.size() != entries;
     return f;
 }
 

@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "app/vexel/edit/undo.hpp"
+#include "app/vexel/edit/undo_list.hpp"
 #include "bench/two_hour_project.hpp"
 #include "core/ids.hpp"
 #include "core/ops/transcript.hpp"
@@ -143,7 +144,7 @@ int main() {
         std::printf("  real edit:  %.3f ms  ratio %.2f  (goal: under 4 ms)\n", r * 1e3, r / c);
     }
 
-    v.history.clear();
+    v.history->clear();
     const long before_kb = resident_kb();
     const std::size_t before_bytes = allocated_bytes();
     for (int i = 0; i < 250; ++i) {
@@ -165,8 +166,8 @@ int main() {
     std::printf("no-op edit:  %.3f ms  ratio %.2f\n", noop * 1e3, noop / copy);
     std::printf("real edit:   %.3f ms  ratio %.2f  (%.2f x the no-op edit)\n", real * 1e3, real / copy, real / noop);
     std::printf("undo:        %.3f ms  ratio %.2f\n", undo * 1e3, undo / copy);
-    std::printf("undo entries: %zu, resident memory %.1f MB (%.1f MB before filling the list)\n", v.history.undo.size(),
-                after_kb / 1024.0, before_kb / 1024.0);
+    std::printf("undo entries: %zu, resident memory %.1f MB (%.1f MB before filling the list)\n",
+                v.history->undo.size(), after_kb / 1024.0, before_kb / 1024.0);
     std::printf("memory per entry: %.1f KB; a whole-project deep snapshot (reference): %.1f KB; ratio %.4f\n", entry_kb,
                 snapshot_kb, entry_kb / snapshot_kb);
     return 0;

@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 
 #include "app/vexel/vexel.hpp"
+#include "app/shell/settings_files.hpp"
 #include "bench/frame_bench.hpp"
 #include "gui/font_setup.hpp"
 #include "gui/test_app.hpp"
@@ -32,7 +33,7 @@ double frame_ms(bool welcome, const std::filesystem::path& store) {
     auto view = app::new_test_vexel(t.app(), core::new_project("Bench"), fakes);
     t.app().update(view, [&](app::Vexel& v, gui::Context<app::Vexel>&) {
         v.home.editor_open = false;
-        if (welcome) v.tour.welcome_step = 0;
+        if (welcome) v.tour->welcome_step = 0;
     });
     t.open_window({.size = {1440, 900}}, [view](gui::Window&, gui::App&) { return gui::any_view(view); });
     t.run_until_parked();

@@ -40,6 +40,10 @@
 #include "base/thread.hpp"
 #include "captions/model.hpp"
 #include "app/vexel/workspace/frame.hpp"
+#include "app/vexel/edit/undo_list.hpp"
+#include "app/shell/settings_files.hpp"
+#include "app/shell/store.hpp"
+#include "app/vexel/project/save_state.hpp"
 #include "core/media_files.hpp"
 #include "core/ops/clip_index.hpp"
 #include "core/json.hpp"
@@ -181,8 +185,8 @@ void write_editor_members(core::JsonWriter& w, const Vexel& v, const core::ClipI
     w.member_uint("alsoSelected", v.selection.also_selected.size());
     w.member_opt_string("notice", v.status.text.empty() ? std::nullopt : std::optional<std::string>(v.status.text));
     w.member_bool("bigPreview", v.frame.big_preview);
-    w.member_uint("undo", v.history.undo.size());
-    w.member_uint("redo", v.history.redo.size());
+    w.member_uint("undo", v.history->undo.size());
+    w.member_uint("redo", v.history->redo.size());
     w.member_uint("importing", v.imports.pending_imports);
     w.member_bool("chatThinking", v.assistant->chat.busy);
     w.member_bool("chatModel",
@@ -257,7 +261,7 @@ void write_job_members(core::JsonWriter& w, const Vexel& v) {
                                        v.moments->moments, [](const core::Moment& m) { return m.judged; })));
     w.key("export");
     write_export_object(w, v);
-    w.member_bool("saved", v.project_revision == v.save.saved_revision);
+    w.member_bool("saved", v.project_revision == v.save->saved_revision);
     const std::optional<core::Quality> quality =
         v.exporting->panel ? std::optional<core::Quality>(v.exporting->panel->quality) : std::nullopt;
     w.member_opt_uint("exportSide", quality ? std::optional<std::uint64_t>(quality->short_side) : std::nullopt);
@@ -289,13 +293,15 @@ void write_project_members(core::JsonWriter& w, const Vexel& v) {
     w.member_bool("transcribing", listening.phase.has_value());
     const std::optional<BusyJob> busy = busy_label(v);
     w.member_opt_string("busy", busy ? std::optional<std::string>(busy->text) : std::nullopt);
-    w.member_bool("framingOffer", v.edit->framing_offer && v.edit->framing_offer->undo_depth == v.history.undo.size() &&
-                                      v.history.redo.empty());
+    w.member_bool("framingOffer", v.edit->framing_offer &&
+                                      v.edit->framing_offer->undo_depth == v.history->undo.size() &&
+                                      v.history->redo.empty());
     w.member_bool("formatUndecided", core::format_undecided(p));
-    w.member_opt_uint("tourStep", v.tour.tour_step);
+    w.member_opt_uint("tourStep", v.tour->tour_step);
     // The samples bar counts while it shows and nothing was done or undone since.
     w.member_bool("sampleBar", v.templates->sample_apply && !*v.template_preview &&
-                                   v.templates->sample_apply->after == v.history.undo.size() && v.history.redo.empty());
+                                   v.templates->sample_apply->after == v.history->undo.size() &&
+                                   v.history->redo.empty());
     w.member_bool("podcastWindow", v.podcast->setup.has_value());
     w.member_bool("captionsOptions", v.captions->options_open);
 }
@@ -318,7 +324,7 @@ void write_recording_members(core::JsonWriter& w, const Vexel& v) {
                       rec.camera.chosen ? std::optional<std::uint64_t>(*rec.camera.chosen) : std::nullopt);
     w.member_opt_string("cameraProblem",
                         rec.camera.camera_message ? rec.camera.camera_message : rec.camera.list_message);
-    w.member_string("recordingsDir", recordings_dir(v.store.dir).string());
+    w.member_string("recordingsDir", recordings_dir(v.store->dir).string());
     w.member_opt_string("reportDetails",
                         v.help->report ? std::optional<std::string>(v.help->report->details) : std::nullopt);
     w.member_string("chaptersText", v.edit->chapter_text);

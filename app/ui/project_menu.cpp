@@ -16,6 +16,7 @@
 #include "app/vexel/recording/recording_quit.hpp"
 #include "app/vexel/recording/screen_recording_state.hpp"
 #include "app/vexel/workspace/menu_bar_state.hpp"
+#include "app/vexel/project/save_state.hpp"
 
 namespace app {
 
@@ -80,7 +81,7 @@ gui::AnyElement quit_prompt(const Vexel& v) {
     return centred_box(
         "quit-prompt-scrim",
         centred_box_panel("quit-prompt", 440)
-            .with(escape_closes(v, [](Vexel& view) { view.save.quit_prompt = false; }))
+            .with(escape_closes(v, [](Vexel& view) { view.save->quit_prompt = false; }))
             .child(gui::div().text_size(px(17)).font_weight(600).child(gui::text("Your latest changes aren't saved")))
             .child(gui::div()
                        .text_size(px(13))
@@ -101,11 +102,11 @@ gui::AnyElement quit_prompt(const Vexel& v) {
                     .child(kit::quiet_button("quit-save-elsewhere", std::nullopt, "Save elsewhere…")
                                .on_click(vexel_click(v,
                                                      [](Vexel& view) {
-                                                         view.save.quit_prompt = false;
+                                                         view.save->quit_prompt = false;
                                                          save_project_as(view);
                                                      })))
                     .child(kit::primary_button("quit-keep-editing", std::nullopt, "Keep editing")
-                               .on_click(vexel_click(v, [](Vexel& view) { view.save.quit_prompt = false; })))));
+                               .on_click(vexel_click(v, [](Vexel& view) { view.save->quit_prompt = false; })))));
 }
 
 // Asked at Exit, Ctrl+Q or the window's close while a take or a screen recording runs, so it never
@@ -184,7 +185,7 @@ gui::AnyElement render_project_overlays(const Vexel& v) {
                        })));
     }
     if (v.screen_rec->quit_question) return recording_quit_question(v);
-    if (v.save.quit_prompt) return quit_prompt(v);
+    if (v.save->quit_prompt) return quit_prompt(v);
     if (!v.home.pending_delete) return {};
     const std::string id = *v.home.pending_delete;
     return centred_box(

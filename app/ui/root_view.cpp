@@ -77,6 +77,9 @@
 #include "gui/keys_layer.hpp"
 #include "gui/tab_focus.hpp"
 #include "app/vexel/workspace/menus.hpp"
+#include "app/shell/settings_files.hpp"
+#include "app/vexel/project/save_state.hpp"
+#include "app/shell/file_guard.hpp"
 
 namespace app {
 
@@ -328,15 +331,15 @@ bool overlay_holds_keys(const Vexel& v) {
     // The tour's card is left out: it does not block the window, so the keys stay the person's.
     return keys_held_by_overlay(v) || v.menus->open_menu.has_value() || v.exporting->panel.has_value() ||
            v.moments->window_open || v.imports.media_big_view || v.help->rating.has_value() ||
-           v.help->report.has_value() || v.tour.welcome_step.has_value();
+           v.help->report.has_value() || v.tour->welcome_step.has_value();
 }
 
 bool keys_held_by_overlay(const Vexel& v) {
     // The menu bar's own list is left out: its entries run through these same handlers.
     return v.storage->page.settings.shown || v.home.pending_delete || v.home.project_menu || v.timeline->context_menu ||
            v.timeline->go_to_time || v.frame.format_chooser_open || v.frame.format_menu_open ||
-           v.shortcuts->help_open || v.clip_commands.paste_look_open || v.save.quit_prompt ||
-           v.screen_rec->quit_question || (v.save.conflict && v.save.conflict->shown) || v.edit->pending_rename ||
+           v.shortcuts->help_open || v.clip_commands.paste_look_open || v.save->quit_prompt ||
+           v.screen_rec->quit_question || (v.save->conflict && v.save->conflict->shown) || v.edit->pending_rename ||
            v.edit->pending_track_rename || v.screen_rec->pending || v.podcast->setup.has_value() ||
            v.templates->gallery_open || v.templates->catalog_panel_open || v.frame.brand_kit_open ||
            v.writing->pending_download || v.captions->listening.language_question;

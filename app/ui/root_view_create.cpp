@@ -50,6 +50,8 @@
 #include "app/vexel/workspace/ui_layout.hpp"
 #include "app/vexel/shorts/make_short.hpp"
 #include "app/vexel/text/brand_kit_ops.hpp"
+#include "app/shell/settings_files.hpp"
+#include "app/shell/store.hpp"
 #include "gui/keys_layer.hpp"
 
 namespace app {
@@ -82,17 +84,17 @@ Vexel Vexel::create(gui::Window& window, gui::Context<Vexel>& cx) {
     core::Project demo = demo_project();
     if (options.aspect) demo.settings.aspect = *options.aspect;
 
-    v.store = editor_project_store();
+    *v.store = editor_project_store();
     // The timeline height chosen in an earlier run.
     if (const auto ui = ui_layout_path(v)) v.timeline->custom_height = read_timeline_height(*ui);
-    v.storage->page.data_folder = parent_folder(v.store.dir);
+    v.storage->page.data_folder = parent_folder(v.store->dir);
     // Library downloads and add-ons live beside the projects folder.
-    if (v.store.dir.has_parent_path()) set_content_root(v.store.dir.parent_path() / "Library downloads");
+    if (v.store->dir.has_parent_path()) set_content_root(v.store->dir.parent_path() / "Library downloads");
     v.storage->page.usual_folder = usual_preview_folder();
     v.storage->page.settings = load_storage_settings();
     v.captions->settings = load_captions_settings();
     v.storage->voice_clean_folder = cache_root() / "Voice clean-up";
-    check_welcome(v.tour, v.store.dir);
+    check_welcome(*v.tour, v.store->dir);
 
     v.home.editor_open = options.editor_screen;
     v.panels.mode = options.advanced_mode ? EditorMode::Advanced : EditorMode::Simple;

@@ -22,6 +22,8 @@
 #include "app/vexel/workspace/frame.hpp"
 #include "app/ui/workspace/tour.hpp"
 #include "app/vexel/workspace/menu_bar_state.hpp"
+#include "app/vexel/edit/undo_list.hpp"
+#include "app/vexel/project/save_state.hpp"
 #include "gui/tab_focus.hpp"
 
 namespace app {
@@ -52,7 +54,7 @@ gui::Div mode_segment(const Vexel& v, std::string_view id, std::string_view labe
 }
 
 std::string save_tip(const Vexel& v) {
-    if (v.save.save_failed)
+    if (v.save->save_failed)
         return "The last save didn't work (is the disk full, or the folder missing?). Click to try again.";
     if (auto file = project_file_of(v.project))
         return fmt::format(
@@ -118,7 +120,7 @@ gui::AnyElement render_top_bar(Vexel& v, gui::AnyElement menu_button) {
                                                        .p_y(px(4))
                                                        .rounded(6)
                                                        .cursor(gui::Cursor::PointingHand)
-                                                       .text_color(v.save.save_failed ? kit::DANGER : kit::MUTED)),
+                                                       .text_color(v.save->save_failed ? kit::DANGER : kit::MUTED)),
                             kit::tip_text(save_tip(v)))
                   .child(gui::text(save_state_label(v)))
                   .on_click(vexel_click(v, [](Vexel& view) { save_draft(view); })));
@@ -157,10 +159,10 @@ gui::AnyElement render_top_bar(Vexel& v, gui::AnyElement menu_button) {
                      "topbar-ask-new"));
     bar.child(std::move(ask_wrapper));
 
-    bar.child(kit::with_tip(kit::icon_button("undo", "undo", !v.history.undo.empty()), kit::tip_text("Undo (Ctrl+Z)"))
+    bar.child(kit::with_tip(kit::icon_button("undo", "undo", !v.history->undo.empty()), kit::tip_text("Undo (Ctrl+Z)"))
                   .on_click(vexel_click(v, [](Vexel& view) { undo_key_pressed(view); })));
     bar.child(
-        kit::with_tip(kit::icon_button("redo", "redo", !v.history.redo.empty()), kit::tip_text("Redo (Ctrl+Shift+Z)"))
+        kit::with_tip(kit::icon_button("redo", "redo", !v.history->redo.empty()), kit::tip_text("Redo (Ctrl+Shift+Z)"))
             .on_click(vexel_click(v, [](Vexel& view) { redo_key_pressed(view); })));
     bar.child(kit::with_tip(quiet(kit::button("posts-open", std::nullopt, compact ? "Post" : "Write post")),
                             kit::tip_text("Writes the caption for Instagram, TikTok, YouTube, X or LinkedIn from "

@@ -31,6 +31,8 @@
 #include "app/vexel/workspace/framing_offer.hpp"
 #include "app/vexel/workspace/tool_gate.hpp"
 #include "app/vexel/workspace/workspace.hpp"
+#include "app/shell/store.hpp"
+#include "app/vexel/project/save_state.hpp"
 
 namespace app {
 
@@ -63,7 +65,7 @@ void install_room_hooks(Vexel& v) {
     v.exporting->free_processor = stop_writer;
     v.clip_commands.open_tool = open_tool;
     v.imports.pictures_released = request_project_preview_copies;
-    v.save.quit_held = [](Vexel& view, gui::App& app) { return recording_holds_quit(view, app, std::nullopt); };
+    v.save->quit_held = [](Vexel& view, gui::App& app) { return recording_holds_quit(view, app, std::nullopt); };
     v.exporting->review_due = [](Vexel& view) { view.help->review_card_shown = true; };
     v.exporting->make_tall = [](Vexel& view) { set_frame_format(view, core::FrameFormat::Portrait); };
     v.writing->stop_serving = stop_writer;
@@ -85,7 +87,7 @@ void install_room_hooks(Vexel& v) {
     };
     v.captions->hooks.awaited = [](const Vexel& view) { return view.moments->short_step != ShortStep::None; };
     // The first project of a run that has not seen the tour starts it.
-    v.home.on_project_opened = {[](Vexel& view) { (void)start_tour_with_first_project(view.tour, view.store.dir); },
+    v.home.on_project_opened = {[](Vexel& view) { (void)start_tour_with_first_project(*view.tour, view.store->dir); },
                                 // Its files are read as the import reads them, and those it would refuse told.
                                 [](Vexel& view) { read_project_media(view, true); }};
     // A tour step whose action the person did moves on.

@@ -36,6 +36,10 @@
 #include "app/vexel/kit/child_slot.hpp"
 #include "app/vexel/media/media.hpp"
 #include "app/vexel/project/quit.hpp"
+#include "app/shell/settings_files.hpp"
+#include "app/vexel/edit/undo_list.hpp"
+#include "app/vexel/project/save_state.hpp"
+#include "app/shell/store.hpp"
 #include "base/thread.hpp"
 #include "core/time.hpp"
 #include "platform/open_url.hpp"
@@ -157,15 +161,15 @@ Vexel Vexel::for_tests(core::Project project, VexelFakes fakes) {
     install_room_hooks(v);
     v.project = std::move(project);
     core::end_edits(v.project);  // a project built in code is cut into its shared chunks, as one read is
-    v.store = fakes.store_dir.empty() ? editor_project_store() : ProjectStore{std::move(fakes.store_dir)};
+    *v.store = fakes.store_dir.empty() ? editor_project_store() : ProjectStore{std::move(fakes.store_dir)};
     // Settings files lie beside the store folder, as in the editor.
-    v.storage->page.data_folder = parent_folder(v.store.dir);
+    v.storage->page.data_folder = parent_folder(v.store->dir);
     v.storage->page.usual_folder = std::move(fakes.usual_preview_folder);
     v.storage->page.engine = std::move(fakes.preview_engine);
     v.storage->voice_clean_folder = std::move(fakes.voice_clean_folder);
     v.interactive = fakes.file_windows != nullptr;
     v.home.editor_open = true;
-    v.tour.tour_waiting = false;  // a test starts the tour itself where it wants it
+    v.tour->tour_waiting = false;  // a test starts the tour itself where it wants it
     v.services.app = fakes.app;
     v.services.file_windows = std::move(fakes.file_windows);
     v.services.now_iso8601 = std::move(fakes.now_iso8601);
@@ -174,8 +178,8 @@ Vexel Vexel::for_tests(core::Project project, VexelFakes fakes) {
     if (fakes.documents_folder)
         v.services.documents_folder = [folder = *fakes.documents_folder] { return std::optional(folder); };
     // The brand kit beside the store, read once as the editor does (no pictures are asked for).
-    const std::filesystem::path store_parent = v.store.dir.parent_path();
-    v.brand->kit = core::BrandKit::load((store_parent.empty() ? v.store.dir : store_parent) / "brand.json");
+    const std::filesystem::path store_parent = v.store->dir.parent_path();
+    v.brand->kit = core::BrandKit::load((store_parent.empty() ? v.store->dir : store_parent) / "brand.json");
     return v;
 }
 

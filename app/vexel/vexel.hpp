@@ -8,6 +8,7 @@
 // New concerns get a struct of their own here, not loose fields.
 #include <array>
 #include <cstdint>
+#include <expected>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -18,10 +19,6 @@
 #include <utility>
 #include <vector>
 
-#include "app/shell/file_guard.hpp"
-#include "app/shell/settings_files.hpp"
-#include "app/shell/store.hpp"
-#include "app/vexel/edit/undo_list.hpp"
 #include "base/channel.hpp"
 #include "base/thread.hpp"
 #include "core/graphics/project_summary.hpp"
@@ -57,6 +54,8 @@ struct OpeningState;
 struct PodcastState;
 struct PostsState;
 struct PreviewState;
+struct ProjectStore;  // app/shell/store.hpp
+struct SaveState;     // app/vexel/project/save_state.hpp
 struct ScreenRecordingState;
 struct ShortcutsState;
 struct StageState;
@@ -65,12 +64,15 @@ struct TemplatePreview;
 struct TemplatesState;
 struct TextToolState;
 struct TimelineState;
+struct UndoStack;  // app/vexel/edit/undo_list.hpp
 struct VoiceCleanWaits;
 struct VoiceOverState;
 struct VoiceState;
 struct WorkspaceState;
+struct WelcomeTour;  // app/shell/settings_files.hpp
 struct WriterState;
 class PlaybackSound;      // stage_state.hpp
+struct StoreError;        // app/shell/store.hpp
 class PreviewCopyEngine;  // app/shell/storage_settings.hpp
 
 // A room's state, on the heap so that this header needs only the state's name. A field is reached as
@@ -113,8 +115,10 @@ struct VexelServices {
     std::function<std::optional<std::filesystem::path>()> documents_folder;
     // A new preview picture went on the stage, with a key of the source frames it shows (the QA counters).
     std::function<void(std::uint64_t)> picture_shown;
-    // Writes a save's copy of the project (store copy, then project file); none: save_project_files.
-    std::function<StoreResult<void>(const ProjectStore&, const core::Project&, std::uint64_t)> write_project;
+    // Writes a save's copy of the project (store copy, then project file); none: save_project_files. The
+    // result is StoreResult<void>, spelled out so that this header needs only the error's name.
+    std::function<std::expected<void, StoreError>(const ProjectStore&, const core::Project&, std::uint64_t)>
+        write_project;
 };
 
 // What a test puts in place of the real services.
@@ -128,46 +132,11 @@ struct VexelFakes {
     std::shared_ptr<PreviewCopyEngine> preview_engine;
     std::filesystem::path usual_preview_folder = "/cache/Preview copies";
     std::filesystem::path voice_clean_folder;
-    std::function<StoreResult<void>(const ProjectStore&, const core::Project&, std::uint64_t)> write_project;
+    std::function<std::expected<void, StoreError>(const ProjectStore&, const core::Project&, std::uint64_t)>
+        write_project;
 };
 
 // ----- concerns -----
-
-// A save found files of the open project changed by another program since this editor last read or
-// wrote them: it wrote nothing, and the person is asked whether to open theirs, keep this version as
-// a copy or replace theirs (changed_files.hpp). The autosave waits meanwhile.
-struct FileConflict {
-    std::vector<std::filesystem::path> files;  // the project file first, then the store copy
-    bool shown = true;                         // false once put aside: the next Save asks again
-};
-
-struct SavesBeside;    // projects.cpp
-struct KeepOriginals;  // projects.hpp
-
-struct SaveState {
-    std::uint64_t saved_revision = 0;  // project_revision at the last save or the last point needing none
-    bool save_failed = false;
-    std::optional<std::pair<std::uint16_t, std::uint16_t>> last_saved_at;  // local hour and minute
-    std::optional<gui::Task<void>> pending_autosave;                       // dropping it cancels the autosave
-    bool quit_prompt = false;            // quitting waits for the person: the last save failed
-    std::shared_ptr<void> project_lock;  // the store's lock on the open project, while held
-    // The open project's files (store copy, project file) as this editor last read or wrote them,
-    // shared with its writes beside the window: none is written over once another program changed it.
-    std::shared_ptr<KnownFiles> known_files = std::make_shared<KnownFiles>();
-    std::optional<FileConflict> conflict;
-    // The last save wrote the project file but not the store copy (a read-only projects folder).
-    bool store_behind = false;
-    // Opened while another editor held it: what this editor has is maybe older than the file, so it
-    // never writes that project until it is opened (read) again; its saves make a new project.
-    bool opened_unlocked = false;
-    // The save being written beside the window and what was asked after it (save_project_beside).
-    std::shared_ptr<SavesBeside> beside;
-    // Set while the files still hold what the open left out: saves keep them as they were first.
-    std::shared_ptr<KeepOriginals> keep_originals;
-    // Whether a take or a recording holds the quit (asking first, or landing): left by
-    // install_room_hooks so the project room knows no recording. Empty: nothing holds it.
-    std::function<bool(Vexel&, gui::App&)> quit_held;
-};
 
 struct ProjectMenu {
     std::string id;
@@ -415,14 +384,14 @@ struct Vexel {
     std::uint64_t project_revision = 0;  // raised by every change of the project
     bool interactive = false;            // can show dialogs (a window with file windows)
 
-    ProjectStore store;
-    SaveState save;
+    Room<ProjectStore> store;
+    Room<SaveState> save;
     HomeState home;
     Room<OpeningState> opening;  // a project being read in the background
     PlaybackState playback;
     Room<TimelineState> timeline;
     SelectionState selection;
-    HistoryState history;
+    Room<HistoryState> history;
     PanelState panels;
     Room<std::optional<TemplatePreview>> template_preview;
     Room<TemplatesState> templates;  // the gallery, samples, the waiting template and the catalog
@@ -450,7 +419,7 @@ struct Vexel {
     Room<PreviewState> previews;
     Room<EffectsBrowserState> browser;  // the effects and transitions browser
     BlendCache blend_cache;
-    WelcomeTour tour;
+    Room<WelcomeTour> tour;
     Room<LineUpState> line_up;
     Room<VoiceOverState> voiceover;
     Room<ScreenRecordingState> screen_rec;  // the screen recording's setup, countdown, capture and bar

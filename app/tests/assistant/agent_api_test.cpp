@@ -18,6 +18,7 @@
 #include "app/vexel/assistant/agent.hpp"
 #include "app/vexel/assistant/agent_steps.hpp"
 #include "app/vexel/assistant/chat.hpp"
+#include "app/vexel/edit/undo_list.hpp"
 #include "core/chat.hpp"
 #include "core/json.hpp"
 #include "gui/test_app.hpp"
@@ -259,14 +260,14 @@ TEST_F(AgentApi, TheEditorsOwnRunnerCarriesStepsOutAsOneUndoEntry) {
         set_assistants_enabled(v, true);
         attach_agent_step_runner(v);
     });
-    const std::size_t entries = vexel().history.undo.size();
+    const std::size_t entries = vexel().history->undo.size();
     const RawReply done = call(
         "POST", "/v1/do",
         R"({"expect_revision":0,"target":["b"],"steps":[{"a":"effect","v":null,"s":"glitch"},{"a":"effect","v":null,"s":"vhs"}]})");
     EXPECT_EQ(done.status, 200) << done.body;
     EXPECT_TRUE(done.body.starts_with(R"({"status":"done","results":[{"ok":true,)")) << done.body;
     EXPECT_FALSE(vexel().project == agent_small_project());
-    EXPECT_EQ(vexel().history.undo.size(), entries + 1);
+    EXPECT_EQ(vexel().history->undo.size(), entries + 1);
     EXPECT_TRUE(vexel().status.text.starts_with("An AI assistant is editing: ")) << vexel().status.text;
 
     // A step that needs the person's approval waits as a plan in the Ask tab; the person's Apply runs it.

@@ -22,6 +22,8 @@
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/posts/posts.hpp"
 #include "app/vexel/timeline/selection.hpp"
+#include "app/vexel/edit/undo_list.hpp"
+#include "app/shell/store.hpp"
 #include "core/tests/ops_support.hpp"
 #include "gui/keys_layer.hpp"
 
@@ -86,7 +88,7 @@ TEST(AskTab, ATypedRequestRunsAndTheResultsUndoTakesItBack) {
     EXPECT_EQ(t.box_text(), "");
     ASSERT_EQ(t.chat().entries.size(), 2u);
     EXPECT_EQ(t.chat().entries.back().kind, app::ChatEntryKind::Results);
-    EXPECT_EQ(t.vexel().history.undo.size(), 1u);
+    EXPECT_EQ(t.vexel().history->undo.size(), 1u);
     EXPECT_TRUE(t.probe("ask-clear"));
     expect_reference_picture(t.kit.t, "ask_results");
 
@@ -116,20 +118,20 @@ TEST(AskTab, CtrlZInTheEmptyBoxStepsTheEditorAndEscapeGivesTheKeysBack) {
     };
     const core::Project before = t.vexel().project;
     t.type("fade in");
-    ASSERT_EQ(t.vexel().history.undo.size(), 1u);
+    ASSERT_EQ(t.vexel().history->undo.size(), 1u);
     ASSERT_NE(t.vexel().project, before);
 
     // The box has nothing typed to take back (a sent request empties it and its history): Ctrl+Z
     // takes back the editor's last step, Ctrl+Shift+Z steps forward again.
     ctrl_z();
     EXPECT_EQ(t.vexel().project, before);
-    EXPECT_TRUE(t.vexel().history.undo.empty());
+    EXPECT_TRUE(t.vexel().history->undo.empty());
     gui::Modifiers ctrl_shift;
     ctrl_shift.ctrl = ctrl_shift.shift = true;
     t.kit.t.inject(gui::KeyInput{"z", std::nullopt, ctrl_shift, true, false});
     t.kit.t.run_until_parked();
     EXPECT_NE(t.vexel().project, before);
-    EXPECT_EQ(t.vexel().history.undo.size(), 1u);
+    EXPECT_EQ(t.vexel().history->undo.size(), 1u);
 
     const gui::FocusHandle box = t.chat().input->read(t.kit.t.app()).focus_handle;
     EXPECT_EQ(gui::focused(t.kit.t.main_window()), std::optional(box));
@@ -333,7 +335,7 @@ TEST(AskTab, ServerCardSavesTestsAndSwitches) {
     t.click("ask-server");
     ASSERT_TRUE(t.probe("server-card"));
     expect_reference_picture(t.kit.t, "ask_server_card");
-    const auto folder = app::agent_file_folder(t.vexel().store.dir);
+    const auto folder = app::agent_file_folder(t.vexel().store->dir);
     const auto note = [&] { return t.chat().server.message.value_or(""); };
 
     t.act([](app::Vexel& v) { app::save_chat_server(v, "http://example.com/", "sk-1"); });

@@ -31,6 +31,7 @@
 #include "app/vexel/view/timeline_state.hpp"
 #include "app/vexel/voice/voice_state.hpp"
 #include "app/vexel/workspace/menu_bar_state.hpp"
+#include "app/vexel/edit/undo_list.hpp"
 #include "core/forms/clip_extras.hpp"
 #include "core/ids.hpp"
 #include "core/ops/beats.hpp"
@@ -121,11 +122,11 @@ TEST(CarryOutSteps, DecidesBetweenAnswerQuestionPlanAndRun) {
         app::select_only(f.v, "c1");
         std::optional<app::RequestContext> context;
         if (row.context_changed) context = app::RequestContext{f.v.project_revision + 1, {"c1"}};
-        const std::size_t undo_before = f.v.history.undo.size();
+        const std::size_t undo_before = f.v.history->undo.size();
         app::carry_out_steps(f.v, "typed words", row.steps, context, row.force_plan);
         ASSERT_FALSE(f.entries().empty()) << row.name;
         EXPECT_EQ(f.last().kind, row.last) << row.name;
-        EXPECT_EQ(f.v.history.undo.size(), undo_before + row.new_undo_entries) << row.name;
+        EXPECT_EQ(f.v.history->undo.size(), undo_before + row.new_undo_entries) << row.name;
         if (row.last == ChatEntryKind::Results) {
             EXPECT_EQ(f.entries().size(), 1u) << row.name;
             EXPECT_TRUE(f.last().changed && f.last().made_edit) << row.name;
@@ -190,13 +191,13 @@ TEST(ChatRequest, ATypedEditRunsAsOneUndoEntryThatTheResultsUndoTakesBackOnce) {
     ASSERT_EQ(f.last().kind, ChatEntryKind::Results);
     EXPECT_TRUE(f.last().outcomes.front().ok);
     EXPECT_FALSE(f.v.project == before);
-    EXPECT_EQ(f.v.history.undo.size(), 1u);
+    EXPECT_EQ(f.v.history->undo.size(), 1u);
 
     EXPECT_TRUE(app::undo_assistant_edit(f.v));
     EXPECT_TRUE(f.v.project == before);
     EXPECT_TRUE(f.last().undone);
     EXPECT_FALSE(app::undo_assistant_edit(f.v));  // once only
-    EXPECT_EQ(f.v.history.redo.size(), 1u);
+    EXPECT_EQ(f.v.history->redo.size(), 1u);
 }
 
 TEST(ChatRequest, UndoLeavesThePersonsOwnEditsAlone) {
@@ -360,19 +361,19 @@ TEST(RunEditSteps, HistoryOfARequest) {
         const core::Project before = f.v.project;
         (void)app::run_chat_steps(f.v, std::vector{step(A::FadeIn), step(A::Undo)});
         EXPECT_TRUE(f.v.project == before);
-        ASSERT_EQ(f.v.history.redo.size(), 1u);
-        EXPECT_FALSE(f.v.history.redo_states(f.v.project).back() == before);
+        ASSERT_EQ(f.v.history->redo.size(), 1u);
+        EXPECT_FALSE(f.v.history->redo_states(f.v.project).back() == before);
     }
     {
         // Steps that change nothing leave both lists as they were.
         View f;
         app::edit_with_undo(f.v, [](core::Project& p) { p.clips.erase("c2"); });
         app::undo(f.v);
-        const std::size_t undo = f.v.history.undo.size(), redo = f.v.history.redo.size();
+        const std::size_t undo = f.v.history->undo.size(), redo = f.v.history->redo.size();
         f.v.playback.playhead = 100.0;
         (void)app::run_chat_steps(f.v, std::vector{step(A::FadeIn), step(A::Mute)});
-        EXPECT_EQ(f.v.history.undo.size(), undo);
-        EXPECT_EQ(f.v.history.redo.size(), redo);
+        EXPECT_EQ(f.v.history->undo.size(), undo);
+        EXPECT_EQ(f.v.history->redo.size(), redo);
     }
     {
         // A full history drops its oldest entry for the request's one.
@@ -381,11 +382,11 @@ TEST(RunEditSteps, HistoryOfARequest) {
         for (int i = 0; i < 200; ++i)
             app::edit_with_undo(f.v,
                                 [i](core::Project& p) { p.clips.at("c2").common().start = 4.0 + 0.001 * (i + 1); });
-        ASSERT_EQ(f.v.history.undo.size(), 200u);
-        const core::Project second_oldest = f.v.history.undo_states(f.v.project)[1];
+        ASSERT_EQ(f.v.history->undo.size(), 200u);
+        const core::Project second_oldest = f.v.history->undo_states(f.v.project)[1];
         (void)app::run_chat_steps(f.v, std::vector{step(A::FadeIn), step(A::FadeOut), step(A::Mute)});
-        EXPECT_EQ(f.v.history.undo.size(), 200u);
-        EXPECT_TRUE(f.v.history.undo_states(f.v.project).front() == second_oldest);
+        EXPECT_EQ(f.v.history->undo.size(), 200u);
+        EXPECT_TRUE(f.v.history->undo_states(f.v.project).front() == second_oldest);
     }
 }
 
@@ -687,13 +688,13 @@ TEST(AppSteps, OneSilentPauseIsCutAsOneStep) {
     auto peaks = media::compute_waveform(a.src, 20);
     ASSERT_TRUE(peaks.has_value());
     f.v.timeline->waveforms["a"] = std::make_shared<const std::vector<float>>(std::move(*peaks));
-    const std::size_t undo = f.v.history.undo.size();
+    const std::size_t undo = f.v.history->undo.size();
     app::run_assistant_app_step(f.v, {step(A::Silences)});
     const double removed = 3.0 - core::duration(f.v.project);
     ASSERT_GT(removed, 0.3);
     ASSERT_EQ(f.last().kind, app::ChatEntryKind::Results);
     EXPECT_EQ(f.last().outcomes.at(0).text, fmt::format("Cut 1 silent pause ({:.1f} s)", removed));
-    EXPECT_EQ(f.v.history.undo.size(), undo + 1);
+    EXPECT_EQ(f.v.history->undo.size(), undo + 1);
     EXPECT_FALSE(f.v.edit->cut_review);
 }
 

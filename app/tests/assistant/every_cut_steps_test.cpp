@@ -14,6 +14,7 @@
 #include "app/vexel/clips/clip_settings.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/workspace/tool_edits.hpp"
+#include "app/vexel/edit/undo_list.hpp"
 #include "core/clip_map.hpp"
 #include "core/motion/keyframes.hpp"
 #include "core/ops/clip_props.hpp"
@@ -186,7 +187,7 @@ TEST(EveryCutSteps, AStepOnEveryCutMakesWhatItMadeOneCutAtATime) {
             EXPECT_TRUE(v.project == want);
             // Only a locked track keeps the cuts' sound and speed as they were.
             EXPECT_EQ(v.project == project, shape.linked && shape.locked_sound);
-            EXPECT_EQ(v.history.undo.size(), v.project == project ? 0u : 1u);
+            EXPECT_EQ(v.history->undo.size(), v.project == project ? 0u : 1u);
         }
     }
 }

@@ -19,6 +19,7 @@
 #include "app/vexel/assistant/agent_steps.hpp"
 #include "app/vexel/assistant/chat.hpp"
 #include "app/vexel/assistant/mcp_server.hpp"
+#include "app/vexel/edit/undo_list.hpp"
 #include "gui/test_app.hpp"
 #include "platform/child_process.hpp"
 
@@ -330,7 +331,7 @@ TEST(McpMode, TheProtocolsOwnSdkListsAndCallsEveryTool) {
         set_assistants_enabled(v, true);
         attach_agent_step_runner(v);
     });
-    const std::size_t entries = view.read(t.app()).history.undo.size();
+    const std::size_t entries = view.read(t.app()).history->undo.size();
 
     platform::ChildOptions options;
     options.pipe_stdout = true;
@@ -431,8 +432,8 @@ TEST(McpMode, TheProtocolsOwnSdkListsAndCallsEveryTool) {
     EXPECT_FALSE(failed("do"));
     EXPECT_FALSE(failed("undo")) << text("undo");
     // The effect went on and came off again through the assistant's own undo.
-    EXPECT_EQ(view.read(t.app()).history.undo.size(), entries);
-    EXPECT_EQ(view.read(t.app()).history.redo.size(), 1u);
+    EXPECT_EQ(view.read(t.app()).history->undo.size(), entries);
+    EXPECT_EQ(view.read(t.app()).history->redo.size(), 1u);
 
     const core::JsonArray& answers = out.find("bad")->as_array();
     ASSERT_EQ(answers.size(), std::size(bad)) << output;
@@ -445,7 +446,7 @@ TEST(McpMode, TheProtocolsOwnSdkListsAndCallsEveryTool) {
             << bad[i].arguments;
         EXPECT_TRUE(answers[i].as_object().find("isError")->as_bool()) << bad[i].arguments;
     }
-    EXPECT_EQ(view.read(t.app()).history.undo.size(), entries);
+    EXPECT_EQ(view.read(t.app()).history->undo.size(), entries);
     // The first call's target was still the selection when the last call's plan waited: no refused
     // call moved it, nor did the waiting plan's target.
     EXPECT_EQ(selected_while_waiting, std::optional<std::optional<std::string>>(std::optional<std::string>("b")));
@@ -484,7 +485,7 @@ TEST(McpMode, TheProtocolsOwnSdkListsAndCallsEveryTool) {
     EXPECT_FALSE(failed("plan_undo")) << text("plan_undo");
     const auto& after_plan = view.read(t.app());
     EXPECT_EQ(after_plan.project.clips.at("c").get_if<core::MediaClip>()->speed, 1.0);
-    EXPECT_EQ(after_plan.history.redo.size(), 1u) << "the applied plan was taken back";
+    EXPECT_EQ(after_plan.history->redo.size(), 1u) << "the applied plan was taken back";
     EXPECT_EQ(*out.find("unknown_tool")->if_string(),
               "MCP error -32602: Unknown tool \"korvane_fly\". The tools are korvane_state, korvane_commands, "
               "korvane_do and korvane_undo.")

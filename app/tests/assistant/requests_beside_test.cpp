@@ -35,6 +35,7 @@
 #include "app/vexel/text/text_state.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "app/vexel/voice/voice_state.hpp"
+#include "app/vexel/edit/undo_list.hpp"
 #include "base/unicode.hpp"
 #include "core/chat.hpp"
 #include "core/ids.hpp"
@@ -159,8 +160,8 @@ void expect_same(Window& window, Window& here) {
     EXPECT_EQ(a.selection.selected_clip, b.selection.selected_clip);
     EXPECT_EQ(a.selection.also_selected, b.selection.also_selected);
     EXPECT_EQ(a.playback.playhead, b.playback.playhead);
-    EXPECT_EQ(a.history.undo.size(), b.history.undo.size());
-    EXPECT_EQ(a.history.redo.size(), b.history.redo.size());
+    EXPECT_EQ(a.history->undo.size(), b.history->undo.size());
+    EXPECT_EQ(a.history->redo.size(), b.history->redo.size());
     EXPECT_EQ(a.project_revision, b.project_revision);
     EXPECT_EQ(a.status.text, b.status.text);
     EXPECT_EQ(a.panels.panel, b.panels.panel);
@@ -189,7 +190,7 @@ TEST(RequestsBeside, EveryStepTheExecutorRunsLandsAsInTheCallAsOneChange) {
         Window here(project);
         here.ask_at_once(steps);
         here.t.run_until_parked();
-        const bool edited = !here.vexel().history.undo.empty();
+        const bool edited = !here.vexel().history->undo.empty();
 
         Window window(project);
         window.ask(steps);
@@ -201,7 +202,7 @@ TEST(RequestsBeside, EveryStepTheExecutorRunsLandsAsInTheCallAsOneChange) {
         expect_same(window, here);
         if (!edited) continue;
         // One entry: one Undo takes the whole request back.
-        EXPECT_EQ(window.vexel().history.undo.size(), 1u);
+        EXPECT_EQ(window.vexel().history->undo.size(), 1u);
         window.update([](app::Vexel& v) { app::undo(v); });
         EXPECT_TRUE(window.vexel().project == project);
     }
@@ -224,7 +225,7 @@ TEST(RequestsBeside, ARequestThatOnlyStepsThroughTheUndoListLandsAsInTheCall) {
                 w.ask({step_of(a)});
                 w.t.run_until_parked();
             }
-            ASSERT_EQ(w.vexel().history.undo.size(), 2u);
+            ASSERT_EQ(w.vexel().history->undo.size(), 2u);
         };
         Window here(project);
         edited(here);
@@ -240,7 +241,7 @@ TEST(RequestsBeside, ARequestThatOnlyStepsThroughTheUndoListLandsAsInTheCall) {
         }
         window.t.run_until_parked();
         expect_same(window, here);
-        EXPECT_EQ(window.vexel().history.undo.size() + window.vexel().history.redo.size(), 2u);
+        EXPECT_EQ(window.vexel().history->undo.size() + window.vexel().history->redo.size(), 2u);
     }
 }
 
@@ -273,7 +274,7 @@ TEST(RequestsBeside, ARequestThatMixesUndoAndRedoWithEditsLandsAsInTheCall) {
             w.ask({step_of(a)});
             w.t.run_until_parked();
         }
-        ASSERT_EQ(w.vexel().history.undo.size(), 2u);
+        ASSERT_EQ(w.vexel().history->undo.size(), 2u);
     };
     for (const std::vector<core::ChatStep>& steps : requests) {
         std::string name;
@@ -296,10 +297,10 @@ TEST(RequestsBeside, ARequestThatMixesUndoAndRedoWithEditsLandsAsInTheCall) {
         EXPECT_TRUE(window.vexel().project == before) << "made in the call, on the window's thread";
         window.t.run_until_parked();
         expect_same(window, here);
-        ASSERT_TRUE(window.vexel().history.undo_states(window.vexel().project) ==
-                    here.vexel().history.undo_states(here.vexel().project));
-        ASSERT_TRUE(window.vexel().history.redo_states(window.vexel().project) ==
-                    here.vexel().history.redo_states(here.vexel().project));
+        ASSERT_TRUE(window.vexel().history->undo_states(window.vexel().project) ==
+                    here.vexel().history->undo_states(here.vexel().project));
+        ASSERT_TRUE(window.vexel().history->redo_states(window.vexel().project) ==
+                    here.vexel().history->redo_states(here.vexel().project));
     }
 }
 
@@ -335,8 +336,8 @@ TEST(RequestsBeside, AKeyPressedMeanwhileFollowsTheWholeRequestThatMixesUndoWith
         window.update(key);
         window.t.run_until_parked();
         expect_same(window, here);
-        EXPECT_TRUE(window.vexel().history.undo_states(window.vexel().project) ==
-                    here.vexel().history.undo_states(here.vexel().project));
+        EXPECT_TRUE(window.vexel().history->undo_states(window.vexel().project) ==
+                    here.vexel().history->undo_states(here.vexel().project));
     }
 }
 
@@ -352,7 +353,7 @@ TEST(RequestsBeside, ARequestOfSeveralStepsLandsAsOneChange) {
     EXPECT_TRUE(window.vexel().project == project);
     window.t.run_until_parked();
     expect_same(window, here);
-    ASSERT_EQ(window.vexel().history.undo.size(), 1u);
+    ASSERT_EQ(window.vexel().history->undo.size(), 1u);
     window.update([](app::Vexel& v) { app::undo(v); });
     EXPECT_TRUE(window.vexel().project == project);
 }
@@ -430,7 +431,7 @@ TEST(RequestsBeside, TheShortsFinishLandsAsInTheCall) {
         app::finish_edit_beside(v);
     });
     here.t.run_until_parked();
-    ASSERT_GE(here.vexel().history.undo.size(), 2u);
+    ASSERT_GE(here.vexel().history->undo.size(), 2u);
 
     Window window(project);
     window.update(finishing);
@@ -507,7 +508,7 @@ TEST(RequestsBeside, EveryAppStepLandsAsInTheCallAsOneChange) {
         here.update(at_once);
         settled(here);
         const app::Vexel& made = here.vexel();
-        const bool edited = !made.history.undo.empty();
+        const bool edited = !made.history->undo.empty();
 
         Window window(project);
         window.update(heard);
@@ -526,9 +527,9 @@ TEST(RequestsBeside, EveryAppStepLandsAsInTheCallAsOneChange) {
             EXPECT_EQ(landed.assistant->chat.entries[k].text, made.assistant->chat.entries[k].text);
             EXPECT_EQ(landed.assistant->chat.entries[k].outcomes, made.assistant->chat.entries[k].outcomes);
         }
-        EXPECT_TRUE(landed.history.undo_states(landed.project) == made.history.undo_states(made.project));
+        EXPECT_TRUE(landed.history->undo_states(landed.project) == made.history->undo_states(made.project));
         if (!edited) continue;
-        EXPECT_EQ(landed.history.undo.size(), 1u);
+        EXPECT_EQ(landed.history->undo.size(), 1u);
         const core::Project after = landed.project;
         window.update([](app::Vexel& v) { app::undo(v); });
         EXPECT_TRUE(window.vexel().project == project);

@@ -16,6 +16,7 @@
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/timeline/selection.hpp"
 #include "app/vexel/vexel.hpp"
+#include "app/vexel/edit/undo_list.hpp"
 #include "core/chat.hpp"
 #include "core/forms/clip_extras.hpp"
 #include "core/forms/mask.hpp"
@@ -325,7 +326,7 @@ TEST(StepExecutor, LockedClipsAndTracksRefuseAndLeaveTheProjectAsItWas) {
         EXPECT_FALSE(r.done);
         EXPECT_EQ(r.text, c.refusal);
         EXPECT_EQ(core::project_to_json(view.v.project), before);
-        EXPECT_TRUE(view.v.history.undo.empty());
+        EXPECT_TRUE(view.v.history->undo.empty());
     }
     // A split at a time over a clip of a locked main track.
     core::Project q = base_project();
@@ -383,7 +384,7 @@ TEST(StepRunner, ARequestIsOneUndoEntryAndAnUndoStepSplitsIt) {
     const std::vector<app::StepOutcome> out = app::run_chat_steps(view.v, three);
     ASSERT_EQ(out.size(), 3u);
     for (const app::StepOutcome& o : out) EXPECT_EQ(o.kind, app::StepOutcomeKind::Done) << o.text;
-    ASSERT_EQ(view.v.history.undo.size(), 1u);
+    ASSERT_EQ(view.v.history->undo.size(), 1u);
     app::undo(view.v);
     EXPECT_EQ(view.v.project, start);
 
@@ -394,8 +395,8 @@ TEST(StepRunner, ARequestIsOneUndoEntryAndAnUndoStepSplitsIt) {
     const std::vector<app::StepOutcome> outs = app::run_chat_steps(split.v, steps);
     ASSERT_EQ(outs.size(), 4u);  // help gives nothing
     EXPECT_EQ(outs[2].kind, app::StepOutcomeKind::Done);
-    ASSERT_EQ(split.v.history.undo.size(), 1u);
-    EXPECT_TRUE(split.v.history.redo.empty());
+    ASSERT_EQ(split.v.history->undo.size(), 1u);
+    EXPECT_TRUE(split.v.history->redo.empty());
     const core::MediaClip& c1 = media_of(split.v.project, "c1");
     EXPECT_TRUE(c1.audio_muted);
     EXPECT_EQ(c1.speed, 1.0);
@@ -448,7 +449,7 @@ TEST(StepRunner, StepsThatChangeNothingAreReportedAndAppStepsHandedBack) {
     EXPECT_EQ(out[1].kind, app::StepOutcomeKind::Done);  // select moves the view only
     EXPECT_EQ(out[2].kind, app::StepOutcomeKind::HandedBack);
     EXPECT_EQ(out[3], (app::StepOutcome{app::StepOutcomeKind::Failed, step(A::Redo), "There is nothing to redo."}));
-    EXPECT_TRUE(view.v.history.undo.empty());
+    EXPECT_TRUE(view.v.history->undo.empty());
 }
 
 // ----- the handlers' own cases -----
@@ -737,7 +738,7 @@ TEST(StepHandlers, ShortenKeepsTheStrongestSpokenParts) {
         const double length = core::main_track_end(view.v.project);
         EXPECT_GT(length, 18.0);
         EXPECT_LT(length, 21.6);
-        EXPECT_EQ(view.v.history.undo.size(), 1u);
+        EXPECT_EQ(view.v.history->undo.size(), 1u);
         // What is left is whole sentences: every kept word still ends in a full sentence.
         EXPECT_EQ(core::timeline_words(view.v.project).back().text, "point.");
     }
@@ -886,7 +887,7 @@ TEST(SetStep, RefusalsChangeNothing) {
         const core::Project before = f.v.project;
         EXPECT_EQ(app::run_set_step(f.v, row.name, row.value), std::optional<std::string>(row.reply)) << row.name;
         EXPECT_EQ(f.v.project, before) << row.name;
-        EXPECT_TRUE(f.v.history.undo.empty()) << row.name;
+        EXPECT_TRUE(f.v.history->undo.empty()) << row.name;
     }
 }
 
@@ -938,7 +939,7 @@ TEST(SetStep, ChangesThroughTheClipsOwnEdits) {
         View f;
         f.select(row.select);
         EXPECT_EQ(app::run_set_step(f.v, row.name, row.value), std::nullopt) << row.name;
-        EXPECT_EQ(f.v.history.undo.size(), 1u) << row.name;
+        EXPECT_EQ(f.v.history->undo.size(), 1u) << row.name;
         row.check(f);
     }
 }

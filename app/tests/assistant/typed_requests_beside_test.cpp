@@ -21,6 +21,7 @@
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/view/timeline_state.hpp"
+#include "app/vexel/edit/undo_list.hpp"
 #include "core/chat/clip_reference.hpp"
 #include "core/chat/suggest.hpp"
 #include "core/ids.hpp"
@@ -192,7 +193,7 @@ TEST(TypedRequestsBeside, EveryTypedRequestLandsAsInTheCall) {
         EXPECT_EQ(a.selection.selected_clip, b.selection.selected_clip);
         EXPECT_EQ(a.selection.also_selected, b.selection.also_selected);
         EXPECT_EQ(a.playback.playhead, b.playback.playhead);
-        EXPECT_EQ(a.history.undo.size(), b.history.undo.size());
+        EXPECT_EQ(a.history->undo.size(), b.history->undo.size());
         EXPECT_EQ(a.project_revision, b.project_revision);
         expect_same_chat(a, b);
     }

@@ -15,6 +15,8 @@
 #include "app/vexel/captions/caption_settings.hpp"
 #include "app/vexel/captions/listening.hpp"
 #include "app/vexel/edit/undo.hpp"
+#include "app/vexel/edit/undo_list.hpp"
+#include "app/shell/settings_files.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "core/ops/transcript.hpp"
 #include "core/tests/ops_support.hpp"
@@ -66,7 +68,7 @@ TEST(MakeCaptions, FromHeardWordsAsOneStepThenFollowingTheWords) {
     app::make_captions(v);  // every word is heard already: no listening
     EXPECT_FALSE(app::listening(v));
     ASSERT_EQ(spoken(v).size(), 2u) << "three words at a time, closed at the full stop";
-    EXPECT_EQ(v.history.undo.size(), 1u);
+    EXPECT_EQ(v.history->undo.size(), 1u);
     EXPECT_EQ(v.captions->kept_captions, 0u);
 
     // Moving the talking clip moves its captions in the same step.
@@ -96,7 +98,7 @@ TEST(MakeCaptions, StopsTheWriterFirstAndWaitsOnlyOnce) {
     app::make_captions(v);
     EXPECT_TRUE(v.assistant->chat.stop_wanted);
     EXPECT_TRUE(spoken(v).empty()) << "the captions already wanted come when the listening ends";
-    EXPECT_TRUE(v.history.undo.empty());
+    EXPECT_TRUE(v.history->undo.empty());
     v.captions->listening.captions_wanted = false;
     app::make_captions(v);
     EXPECT_EQ(spoken(v).size(), 2u);
@@ -108,7 +110,7 @@ TEST(MakeCaptions, NoWordsOnTheTimelineSaysSo) {
     app::Vexel v = app::Vexel::for_tests(p, {});
     app::make_captions_from_words(v, false);
     EXPECT_EQ(v.captions->caption_error, app::no_speech_text);
-    EXPECT_TRUE(v.history.undo.empty());
+    EXPECT_TRUE(v.history->undo.empty());
 }
 
 TEST(CaptionsOff, RemovesSpokenCaptionsButNotLyricsOrLockedOnes) {
@@ -127,10 +129,10 @@ TEST(CaptionsOff, RemovesSpokenCaptionsButNotLyricsOrLockedOnes) {
 
     // Nothing spoken left: no step, no sentence.
     app::turn_captions_off(v);
-    const std::size_t steps = v.history.undo.size();
+    const std::size_t steps = v.history->undo.size();
     v.status.text.clear();
     app::turn_captions_off(v);
-    EXPECT_EQ(v.history.undo.size(), steps);
+    EXPECT_EQ(v.history->undo.size(), steps);
     EXPECT_TRUE(v.status.text.empty());
 
     // On a locked track they stay, and the count says how many went.

@@ -9,6 +9,7 @@
 #include "app/vexel/assistant/step_executor.hpp"
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/vexel.hpp"
+#include "app/vexel/edit/undo_list.hpp"
 #include "core/forms/style_presets.hpp"
 #include "core/forms/text_style.hpp"
 #include "core/ids.hpp"
@@ -47,20 +48,20 @@ TEST(CaptionStyle, SpokenCaptionsTakeTheStyleInOneStepAndLyricsKeepTheirs) {
     style.color = "#facc15";
     const core::JsonValue lyric_style = v.project.clips.at("ly").get_if<core::CaptionClip>()->style;
     app::apply_caption_style(v, style);
-    EXPECT_EQ(v.history.undo.size(), 1u);
+    EXPECT_EQ(v.history->undo.size(), 1u);
     for (const char* id : {"k1", "k2"})
         EXPECT_EQ(v.project.clips.at(id).get_if<core::CaptionClip>()->style, style.to_value());
     EXPECT_EQ(v.project.clips.at("ly").get_if<core::CaptionClip>()->style, lyric_style);
     // The same style again changes nothing and records nothing.
     app::apply_caption_style(v, style);
-    EXPECT_EQ(v.history.undo.size(), 1u);
+    EXPECT_EQ(v.history->undo.size(), 1u);
 
     core::Project lyrics_only = captioned();
     lyrics_only.clips.erase("k1");
     lyrics_only.clips.erase("k2");
     app::Vexel l = app::Vexel::for_tests(lyrics_only, {});
     app::apply_caption_style(l, style);
-    EXPECT_TRUE(l.history.undo.empty());
+    EXPECT_TRUE(l.history->undo.empty());
     EXPECT_EQ(l.project, lyrics_only);
 }
 
@@ -107,7 +108,7 @@ TEST(Chapters, AFailureClearsTheOldListNoteAndMarks) {
     EXPECT_FALSE(v.edit->chapters_placed);
     EXPECT_EQ(app::run_chat_step(v, {core::ChatAction::Chapters, std::nullopt, {}}),
               app::StepResult::refusal(*v.edit->chapter_error));
-    EXPECT_TRUE(v.history.undo.empty());
+    EXPECT_TRUE(v.history->undo.empty());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "app/vexel/captions/caption_ops.hpp"
 #include "app/vexel/edit/undo.hpp"
+#include "app/vexel/edit/undo_list.hpp"
 
 namespace caption_ops_test {
 namespace {
@@ -43,7 +44,7 @@ TEST(CaptionOps, OneAnimationForEverySpokenCaptionIsOneUndoStep) {
     p.clips.emplace("lyric", caption("lyric", 2, 1, {"la"}, "lyrics"));
     app::Vexel v = app::Vexel::for_tests(p, {});
     app::set_caption_animation(v, core::Anim::Pop);
-    EXPECT_EQ(v.history.undo.size(), 1u);
+    EXPECT_EQ(v.history->undo.size(), 1u);
     auto style_of = [&](const char* id) {
         return core::TextStyle::merge_json(core::TextStyle::uppercase_default(),
                                            v.project.clips.at(id).get_if<core::CaptionClip>()->style);
@@ -61,7 +62,7 @@ TEST(CaptionOps, OneAnimationForEverySpokenCaptionIsOneUndoStep) {
     app::Vexel l = app::Vexel::for_tests(lyrics, {});
     EXPECT_FALSE(app::has_spoken_captions(l));
     app::set_caption_animation(l, core::Anim::Fade);
-    EXPECT_TRUE(l.history.undo.empty());
+    EXPECT_TRUE(l.history->undo.empty());
 }
 
 TEST(CaptionOps, ColourRolesPickTheirColour) {

@@ -31,6 +31,8 @@
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/stage/stage.hpp"
+#include "app/vexel/edit/undo_list.hpp"
+#include "app/shell/settings_files.hpp"
 #include "captions/graphics_card.hpp"
 #include "captions/model.hpp"
 #include "core/graphics/caption_words.hpp"
@@ -179,15 +181,15 @@ TEST(CaptionsPanel, ChipsReachTheirOperations) {
     EXPECT_EQ(a.v().panels.caption_words_choice, 0u);
 
     // A mask chip is one undo step; the stored value clicked again adds none.
-    const std::size_t undo = a.v().history.undo.size();
+    const std::size_t undo = a.v().history->undo.size();
     a.click_probe("bleep-mask-tag");
     EXPECT_EQ(core::bleep_mask(a.v().project), "tag");
-    EXPECT_EQ(a.v().history.undo.size(), undo + 1);
+    EXPECT_EQ(a.v().history->undo.size(), undo + 1);
     a.click_probe("bleep-mask-tag");
-    EXPECT_EQ(a.v().history.undo.size(), undo + 1);
+    EXPECT_EQ(a.v().history->undo.size(), undo + 1);
 
     a.click_probe("caption-anim-word-by-word");
-    EXPECT_EQ(a.v().history.undo.size(), undo + 2);
+    EXPECT_EQ(a.v().history->undo.size(), undo + 2);
     a.click_probe("caption-styles-expand");
     EXPECT_TRUE(a.shows("caption-style-3"));
 
@@ -330,9 +332,9 @@ TEST(CaptionsPanel, ChaptersSectionFromTheWindow) {
     a.click_probe("chapters-copy");
     EXPECT_TRUE(a.v().edit->chapters_copied);
     EXPECT_EQ(gui::Keyboard::of(a.kit.t.app()).clipboard().read_text(), "0:00 Intro\n0:20 Part 2");
-    const std::size_t undo = a.v().history.undo.size();
+    const std::size_t undo = a.v().history->undo.size();
     a.click_probe("chapters-markers");
-    EXPECT_EQ(a.v().history.undo.size(), undo + 1);
+    EXPECT_EQ(a.v().history->undo.size(), undo + 1);
     EXPECT_EQ(a.v().project.markers.size(), 2u);
     // The field shows the list, and typing in it changes the list.
     ASSERT_TRUE(a.v().captions->chapters.editor);

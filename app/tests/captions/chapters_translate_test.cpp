@@ -29,6 +29,7 @@
 #include "app/vexel/captions/translate.hpp"
 #include "app/vexel/edit/edit_commands.hpp"
 #include "app/vexel/edit/undo.hpp"
+#include "app/vexel/edit/undo_list.hpp"
 #include "core/ops/queries.hpp"
 #include "core/tests/ops_support.hpp"
 #include "gui/test_app.hpp"
@@ -131,14 +132,14 @@ TEST(ChaptersSection, MakeEditProblemsAndMarkers) {
     const auto problems = app::chapter_problems(v);
     ASSERT_FALSE(problems.empty());
     EXPECT_EQ(problems.front(), "Line 1 needs a time and a title, like 1:30 Setup.");
-    const std::size_t undo = v.history.undo.size();
+    const std::size_t undo = v.history->undo.size();
     EXPECT_EQ(app::edit_with_undo_chapters(v), 0u);
-    EXPECT_EQ(v.history.undo.size(), undo);
+    EXPECT_EQ(v.history->undo.size(), undo);
     EXPECT_TRUE(v.project.markers.empty());
 
     app::set_chapter_text(v, "0:00 Intro\n0:20 Part 2\n0:40 Part 3");
     EXPECT_EQ(app::edit_with_undo_chapters(v), 3u);
-    EXPECT_EQ(v.history.undo.size(), undo + 1);
+    EXPECT_EQ(v.history->undo.size(), undo + 1);
     EXPECT_EQ(v.project.markers.size(), 3u);
     EXPECT_TRUE(v.edit->chapters_placed);
 }
@@ -223,7 +224,7 @@ TEST(Translation, BatchesOfFiftyAppliedAsOneStep) {
             return out;
         };
     });
-    const std::size_t undo = view.v().history.undo.size();
+    const std::size_t undo = view.v().history->undo.size();
     // Read at once: the batches may all be answered before the next look at the view.
     std::string started;
     view.act([&](app::Vexel& v) {
@@ -235,7 +236,7 @@ TEST(Translation, BatchesOfFiftyAppliedAsOneStep) {
     EXPECT_EQ(batch_lines, (std::vector<std::size_t>{50, 50, 20}));
     EXPECT_EQ(threads, (std::vector<std::string>(3, "translate-capti")));  // the system keeps 15 letters
     EXPECT_EQ(view.v().status.text, "Captions translated to Spanish. Undo puts the old words back.");
-    EXPECT_EQ(view.v().history.undo.size(), undo + 1);
+    EXPECT_EQ(view.v().history->undo.size(), undo + 1);
     const auto& c = *view.v().project.clips.at("cap000").get_if<core::CaptionClip>();
     EXPECT_EQ(c.origin, "translated");
     ASSERT_EQ(c.words.size(), 2u);
@@ -272,11 +273,11 @@ TEST(Translation, ChangedCaptionsAndNoAnswerChangeNothing) {
         app::edit_with_undo(
             v, [](core::Project& p) { p.clips.at("cap005").get_if<core::CaptionClip>()->words[0].text = "soup"; });
     });
-    const std::size_t undo = view.v().history.undo.size();
+    const std::size_t undo = view.v().history->undo.size();
     *release = true;
     ASSERT_TRUE(view.wait_for([&] { return !view.v().captions->translation.running; }));
     EXPECT_EQ(view.v().status.text, app::translation_changed_text);
-    EXPECT_EQ(view.v().history.undo.size(), undo);
+    EXPECT_EQ(view.v().history->undo.size(), undo);
     EXPECT_EQ(view.v().project.clips.at("cap000").get_if<core::CaptionClip>()->words[0].text, "recipe");
 }
 

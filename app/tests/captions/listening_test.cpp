@@ -24,6 +24,8 @@
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/shorts/make_short.hpp"
 #include "app/vexel/shorts/short_card.hpp"
+#include "app/vexel/edit/undo_list.hpp"
+#include "app/shell/settings_files.hpp"
 #include "captions/model.hpp"
 #include "captions/worker.hpp"
 #include "core/ops/transcript.hpp"
@@ -182,7 +184,7 @@ TEST_F(Listening, TwoFilesStoreWordsAsPartsArriveAndOneUndoTakesAllBack) {
                   progress_line(2, 2, R"(["friend.",1.0,1.5])"), R"({"done":true})", "---",
                   progress_line(1, 1, R"(["Second",0.2,0.6],["file",0.7,1.2])"), R"({"done":true})"});
     open_two_videos();
-    const std::size_t undo_before = v().history.undo.size();
+    const std::size_t undo_before = v().history->undo.size();
     act([](app::Vexel& x) { app::make_captions(x); });
     ASSERT_TRUE(v().captions->listening.phase.has_value());
     EXPECT_TRUE(v().captions->listening.captions_wanted);
@@ -198,7 +200,7 @@ TEST_F(Listening, TwoFilesStoreWordsAsPartsArriveAndOneUndoTakesAllBack) {
     EXPECT_GT(caption_count(), 0u);
     EXPECT_FALSE(v().captions->listening.captions_wanted);
     EXPECT_FALSE(v().captions->caption_error.has_value());
-    ASSERT_EQ(v().history.undo.size(), undo_before + 1);
+    ASSERT_EQ(v().history->undo.size(), undo_before + 1);
     const core::Project heard = v().project;
 
     act([](app::Vexel& x) { app::undo(x); });
@@ -246,13 +248,13 @@ TEST_F(Listening, StopAfterTwoPartsKeepsThemAsOneUndoStep) {
     write_script({progress_line(1, 4, R"(["one",0.1,0.3])"), progress_line(2, 4, R"(["two",0.4,0.6])"), "sleep 600",
                   progress_line(3, 4, R"(["three",0.7,0.9])"), R"({"done":true})"});
     open_two_videos();
-    const std::size_t undo_before = v().history.undo.size();
+    const std::size_t undo_before = v().history->undo.size();
     act([](app::Vexel& x) { app::make_captions(x); });
     ASSERT_TRUE(wait_for([&] { return words_of("a") == 2; }));
     act([](app::Vexel& x) { app::stop_listening(x); });
     EXPECT_FALSE(app::listening(v()));
     EXPECT_EQ(v().status.text, app::stopped_kept_text);
-    EXPECT_EQ(v().history.undo.size(), undo_before + 1);
+    EXPECT_EQ(v().history->undo.size(), undo_before + 1);
     const std::size_t captions_then = caption_count();
     EXPECT_GT(captions_then, 0u);
     // What the thread still sends is not applied.
@@ -267,11 +269,11 @@ TEST_F(Listening, AFailingWorkerKeepsWhatWasHeard) {
     write_script({progress_line(1, 1, R"(["kept",0.1,0.3])"), R"({"done":true})", "---",
                   R"({"error":"the engine ran out of memory"})"});
     open_two_videos();
-    const std::size_t undo_before = v().history.undo.size();
+    const std::size_t undo_before = v().history->undo.size();
     act([](app::Vexel& x) { app::make_captions(x); });
     ASSERT_TRUE(wait_for([&] { return !app::listening(v()); }));
     EXPECT_EQ(words_of("a"), 1u);
-    EXPECT_EQ(v().history.undo.size(), undo_before + 1);
+    EXPECT_EQ(v().history->undo.size(), undo_before + 1);
     EXPECT_EQ(v().captions->caption_error, "The engine ran out of memory");
     EXPECT_EQ(v().captions->listening.message, "The engine ran out of memory");
     act([](app::Vexel& x) { app::undo(x); });
@@ -408,15 +410,15 @@ TEST(ListenMessages, AListeningPushesPastTheLimitAndTheNextEditTrims) {
     for (int i = 0; i < 200; ++i) {
         core::Project before = v.project;
         v.project.cover_time = i + 1.0;
-        v.history.record(std::move(before), v.project);
+        v.history->record(std::move(before), v.project);
     }
-    ASSERT_EQ(v.history.undo.size(), 200u);
+    ASSERT_EQ(v.history->undo.size(), 200u);
     v.captions->listening.phase = app::ListenPhase{};
     app::apply_listen_message(v, message(app::ListenProgressMsg{std::nullopt, "a", {{"hi", 0.1, 0.4}}, 1, 1, 1.0}));
     app::apply_listen_message(v, message(app::ListenDoneMsg{{{"a", {{"hi", 0.1, 0.4}}}}}));
-    EXPECT_EQ(v.history.undo.size(), 201u);
+    EXPECT_EQ(v.history->undo.size(), 201u);
     app::edit_with_undo(v, [](core::Project& p) { p.name = "Renamed"; });
-    EXPECT_EQ(v.history.undo.size(), 200u);
+    EXPECT_EQ(v.history->undo.size(), 200u);
 }
 
 TEST(ListenMessages, NothingHeardSaysSoAndStoresEmptyTranscripts) {
@@ -427,7 +429,7 @@ TEST(ListenMessages, NothingHeardSaysSoAndStoresEmptyTranscripts) {
     EXPECT_EQ(v.captions->listening.message, app::no_speech_text);
     EXPECT_EQ(v.captions->caption_error, app::no_speech_text);
     EXPECT_TRUE(v.project.transcripts.contains("a")) << "not listened to again";
-    EXPECT_EQ(v.history.undo.size(), 1u);
+    EXPECT_EQ(v.history->undo.size(), 1u);
 }
 
 TEST(ListenMessages, AStopBeforeAnyWordLeavesNoUndoStep) {
@@ -438,7 +440,7 @@ TEST(ListenMessages, AStopBeforeAnyWordLeavesNoUndoStep) {
     app::stop_listening(v);
     EXPECT_TRUE(flag->load());
     EXPECT_EQ(v.status.text, app::stopped_text);
-    EXPECT_TRUE(v.history.undo.empty());
+    EXPECT_TRUE(v.history->undo.empty());
 }
 
 TEST(ListenMessages, ADownloadFailureOfALanguagesOwnModelFallsBackToBest) {

@@ -11,6 +11,7 @@
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/project/projects.hpp"
 #include "app/vexel/stage/playback.hpp"
+#include "app/vexel/edit/undo_list.hpp"
 #include "core/tests/ops_support.hpp"
 
 namespace lyrics_test {
@@ -47,9 +48,9 @@ TEST(Lyrics, SpreadOverTheSongIsOneStepAndTheLookFollows) {
     Song s;
     s.v.captions->lyrics.text = "First line here\r\n\n  second line  \nthird";
     EXPECT_EQ(app::lyric_lines(s.v), (std::vector<std::string>{"First line here", "second line", "third"}));
-    const std::size_t undo = s.v.history.undo.size();
+    const std::size_t undo = s.v.history->undo.size();
     app::spread_lyrics_evenly(s.v);
-    EXPECT_EQ(s.v.history.undo.size(), undo + 1);
+    EXPECT_EQ(s.v.history->undo.size(), undo + 1);
     EXPECT_EQ(s.v.status.text, "Lyrics added: 3 lines. Undo takes them away.");
     const auto lines = s.lyrics();
     ASSERT_EQ(lines.size(), 3u);
@@ -58,7 +59,7 @@ TEST(Lyrics, SpreadOverTheSongIsOneStepAndTheLookFollows) {
 
     // A motion chosen afterwards restyles the lines made, as one more step.
     app::set_lyrics_motion(s.v, 0);  // Rolling: slide in, roll up
-    EXPECT_EQ(s.v.history.undo.size(), undo + 2);
+    EXPECT_EQ(s.v.history->undo.size(), undo + 2);
     const core::TextStyle style = core::TextStyle::merge_json(core::TextStyle{}, s.lyrics()[0]->style);
     EXPECT_EQ(style.anim_in, core::Anim::Slide);
     EXPECT_EQ(style.anim_out, core::Anim::RollUp);

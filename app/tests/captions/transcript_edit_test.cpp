@@ -18,6 +18,8 @@
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/view/timeline_state.hpp"
+#include "app/vexel/edit/undo_list.hpp"
+#include "app/shell/settings_files.hpp"
 #include "core/ops/queries.hpp"
 #include "core/ops/transcript.hpp"
 #include "core/tests/ops_support.hpp"
@@ -79,13 +81,13 @@ TEST(WordCut, PressDragAndShiftSelectThenCutIsOneStepIntoTheSilence) {
     EXPECT_EQ(v.edit->word_selection->last, 1u);
     EXPECT_NEAR(v.playback.playhead, 1.65, 1.0 / 30);  // the word's start on the frame grid
 
-    const std::size_t undo = v.history.undo.size();
+    const std::size_t undo = v.history->undo.size();
     const auto [removed, second] = app::cut_selected_words(v);
     // The word's span starts at 1.6 s; the quiet twentieth at 1.5 s takes the start, the end stays on
     // the next word at 2.3 s.
     EXPECT_NEAR(removed, 0.8, 1e-6);
     EXPECT_EQ(second, 0.0);
-    EXPECT_EQ(v.history.undo.size(), undo + 1);
+    EXPECT_EQ(v.history->undo.size(), undo + 1);
     EXPECT_NEAR(v.playback.playhead, 1.5, 1e-6);
     EXPECT_FALSE(v.edit->word_selection);
     EXPECT_NEAR(core::duration(v.project), 2.2, 1e-6);
@@ -145,10 +147,10 @@ TEST(WordCut, RefusalsChangeNothing) {
         Words w;
         c.arrange(w.v);
         const core::Project before = w.v.project;
-        const std::size_t undo = w.v.history.undo.size();
+        const std::size_t undo = w.v.history->undo.size();
         EXPECT_EQ(app::cut_selected_words(w.v).first, 0.0);
         EXPECT_EQ(w.v.project, before);
-        EXPECT_EQ(w.v.history.undo.size(), undo);
+        EXPECT_EQ(w.v.history->undo.size(), undo);
         if (c.locked_notice) {
             EXPECT_EQ(w.v.status.text, app::locked_track_notice);
         }
@@ -200,9 +202,9 @@ TEST(Reviews, PausesTickUntickRemoveAndLength) {
     ASSERT_EQ(v.edit->cut_review->entries.size(), 1u);
     EXPECT_TRUE(v.edit->cut_review->entries[0].chosen);  // rebuilt: earlier ticks are gone
 
-    const std::size_t undo = v.history.undo.size();
+    const std::size_t undo = v.history->undo.size();
     app::apply_review(v);
-    EXPECT_EQ(v.history.undo.size(), undo + 1);
+    EXPECT_EQ(v.history->undo.size(), undo + 1);
     const double removed = 3.0 - core::duration(v.project);
     EXPECT_NEAR(removed, pause.end - pause.start, 1.0 / 30);  // cuts land on frames
     EXPECT_EQ(v.status.text, fmt::format("Cut {:.1f}s. Ctrl+Z to undo.", removed));

@@ -19,6 +19,7 @@
 #include "app/vexel/timeline/timeline_geometry.hpp"
 #include "app/vexel/vexel.hpp"
 #include "app/vexel/view/timeline_state.hpp"
+#include "app/vexel/edit/undo_list.hpp"
 #include "core/forms/transition.hpp"
 #include "core/ids.hpp"
 #include "core/tests/ops_support.hpp"
@@ -102,7 +103,7 @@ void run(std::span<const Case> cases) {
         core::ScopedIdSeed seed(11);
         app::Vexel v = view(c.make());
         c.act(v);
-        EXPECT_EQ(v.history.undo.size(), c.entries);
+        EXPECT_EQ(v.history->undo.size(), c.entries);
         for (const auto& [id, clip] : v.project.clips) {
             EXPECT_TRUE(std::isfinite(clip.start())) << id;
         }
@@ -727,7 +728,7 @@ TEST(Clipboard, CopyPasteDuplicate) {
     }
     links.insert(std::string("L1"));
     EXPECT_EQ(links.size(), 3u);  // new and different link ids
-    EXPECT_EQ(v.history.undo.size(), 2u);
+    EXPECT_EQ(v.history->undo.size(), 2u);
 
     // Paste into another project: the tracks are missing, so each copy goes to the first track of its
     // kind, and the asset comes along.
@@ -735,7 +736,7 @@ TEST(Clipboard, CopyPasteDuplicate) {
     other.tracks = {track("vid", TrackKind::Video), track("txt", TrackKind::Text)};
     const app::ClipClipboard kept = v.clip_commands.clipboard;
     v.project = other;
-    v.history = {};
+    *v.history = {};
     v.playback.playhead = 0.5;
     app::paste_clips(v);
     ASSERT_EQ(selection(v).size(), 1u);  // no audio track: the sound is dropped
@@ -753,7 +754,7 @@ TEST(Clipboard, CopyPasteDuplicate) {
     app::Vexel none = view(fixture());
     app::duplicate_clips(none);
     app::paste_clips(none);
-    EXPECT_EQ(none.history.undo.size(), 0u);
+    EXPECT_EQ(none.history->undo.size(), 0u);
     EXPECT_FALSE(app::copy_clips(none));
 }
 
@@ -852,10 +853,10 @@ TEST(Drop, Placement) {
         app::update_drop_ghost(v, asset, gui::Point{r.px, r.py});
         ASSERT_TRUE(v.clip_commands.drop_ghost);
         EXPECT_EQ(*v.clip_commands.drop_ghost, r.ghost);
-        EXPECT_EQ(v.history.undo.size(), 0u);
+        EXPECT_EQ(v.history->undo.size(), 0u);
         app::drop_asset(v, asset, r.px, r.py);
         EXPECT_FALSE(v.clip_commands.drop_ghost);
-        EXPECT_EQ(v.history.undo.size(), 1u);
+        EXPECT_EQ(v.history->undo.size(), 1u);
         ASSERT_EQ(selection(v).size(), 1u);
         const core::Clip& c = v.project.clips.at(selection(v)[0]);
         if (r.track == "new") EXPECT_FALSE(core::find_track(view(r.make()).project, c.track_id()));
@@ -871,16 +872,16 @@ TEST(Drop, Placement) {
     app::update_drop_ghost(v, {"unknown", "x"}, gui::Point{x(1), 200});
     EXPECT_FALSE(v.clip_commands.drop_ghost);
     app::drop_asset(v, {"unknown", "x"}, x(1), 200);
-    EXPECT_EQ(v.history.undo.size(), 0u);
+    EXPECT_EQ(v.history->undo.size(), 0u);
 
     v.playback.playhead = 3.0;
     select(v, "c1", {"c2"});
     app::add_asset_at_playhead(v, "img");
-    EXPECT_EQ(v.history.undo.size(), 1u);
+    EXPECT_EQ(v.history->undo.size(), 1u);
     EXPECT_EQ(selection(v), (Ids{*v.selection.selected_clip, "c2"}));  // the further clips stay
     EXPECT_EQ(v.project.clips.at(*v.selection.selected_clip).track_id(), "ov");
     app::add_asset_at_playhead(v, "snd");
-    EXPECT_EQ(v.history.undo.size(), 1u);
+    EXPECT_EQ(v.history->undo.size(), 1u);
 }
 
 // The ghost at `at`, then the drop there: the clip lands where the ghost showed (its row, or a new
@@ -1039,7 +1040,7 @@ TEST(QuickTools, ReasonsAndRuns) {
         v.playback.playhead = r.playhead;
         app::run_quick_tool(v, r.tool);
         EXPECT_EQ(v.status.text, r.status);
-        EXPECT_EQ(v.history.undo.size(), r.status[0] == 0 ? 1u : 0u);
+        EXPECT_EQ(v.history->undo.size(), r.status[0] == 0 ? 1u : 0u);
     }
     EXPECT_EQ(app::quick_tool_tip(9), app::quick_tool_tip(0));
     EXPECT_EQ(app::quick_tool_info(4).element_id, "tl-freeze");
@@ -1070,7 +1071,7 @@ TEST(QuickTools, Mirror) {
     EXPECT_EQ(v.edit->pending_notice, locked_text);
     app::mirror_selected(v);
     EXPECT_FALSE(mc(v, "c1").extra.contains("flipH"));
-    EXPECT_EQ(v.history.undo.size(), 2u);
+    EXPECT_EQ(v.history->undo.size(), 2u);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "app/vexel/timeline/selection.hpp"
 #include "app/vexel/vexel.hpp"
 #include "app/vexel/view/timeline_state.hpp"
+#include "app/vexel/edit/undo_list.hpp"
 #include "core/tests/ops_support.hpp"
 #include "gui/keys_layer.hpp"
 #include "gui/keys_simulate.hpp"
@@ -120,7 +121,7 @@ TEST(ClipKeys, KeysReachTheCommandsOnlyInTheEditor) {
     s.change([](app::Vexel& v) { app::select_only(v, "c2"); });
     s.keys(".");
     EXPECT_NEAR(s.v().project.clips.at("c2").start(), 2.0 + 1.0 / 30.0, 1e-9);
-    EXPECT_EQ(s.v().history.undo.size(), 1u);
+    EXPECT_EQ(s.v().history->undo.size(), 1u);
     s.keys("secondary-c");
     EXPECT_EQ(s.v().clip_commands.clipboard.clips.size(), 1u);
     s.change([](app::Vexel& v) { v.playback.playhead = 10.0; });
@@ -132,9 +133,9 @@ TEST(ClipKeys, KeysReachTheCommandsOnlyInTheEditor) {
     // Home: no editor context, so the same keys do nothing.
     s.editor = false;
     s.change([](app::Vexel& v) { app::select_only(v, "c1"); });
-    const std::size_t entries = s.v().history.undo.size();
+    const std::size_t entries = s.v().history->undo.size();
     for (const char* key : {".", "delete", "secondary-d", "secondary-t", "q"}) s.keys(key);
-    EXPECT_EQ(s.v().history.undo.size(), entries);
+    EXPECT_EQ(s.v().history->undo.size(), entries);
     EXPECT_DOUBLE_EQ(s.v().project.clips.at("c1").start(), 0.0);
 }
 
@@ -161,7 +162,7 @@ TEST(ClipKeys, ClipboardAndDeleteLeaveAFocusedTextFieldAlone) {
     gui::blur(w);
     s.keys("delete");
     EXPECT_FALSE(s.v().project.clips.contains("c1"));
-    EXPECT_EQ(s.v().history.undo.size(), 1u);
+    EXPECT_EQ(s.v().history->undo.size(), 1u);
 }
 
 TEST(ClipKeys, AnAssetDraggedOverTheTimelineShowsTheGhostAndDropsOnce) {
@@ -188,12 +189,12 @@ TEST(ClipKeys, AnAssetDraggedOverTheTimelineShowsTheGhostAndDropsOnce) {
     t.mouse_move({612, 200}, gui::MouseButton::Left);  // left the timeline
     EXPECT_FALSE(s.v().clip_commands.drop_ghost);
     EXPECT_FALSE(t.main_window().bounds_of("drop-ghost").has_value());
-    EXPECT_EQ(s.v().history.undo.size(), 0u);
+    EXPECT_EQ(s.v().history->undo.size(), 0u);
 
     t.mouse_move({612, 420}, gui::MouseButton::Left);
     t.mouse_up({612, 420});
     EXPECT_FALSE(s.v().clip_commands.drop_ghost);
-    EXPECT_EQ(s.v().history.undo.size(), 1u);
+    EXPECT_EQ(s.v().history->undo.size(), 1u);
     const auto ids = app::selected_clip_ids(s.v());
     ASSERT_EQ(ids.size(), 1u);
     EXPECT_EQ(s.v().project.clips.at(ids[0]).track_id(), "main");
@@ -229,7 +230,7 @@ TEST(ClipKeys, TheEditorWindowsRootRunsThem) {
     });
     ASSERT_TRUE(gui::simulate_keystrokes(k.t, "secondary-v secondary-t").has_value());
     EXPECT_EQ(view.read(a).project.clips.size(), 3u);
-    EXPECT_EQ(view.read(a).history.undo.size(), 3u);
+    EXPECT_EQ(view.read(a).history->undo.size(), 3u);
     // The pasted clip is selected, so the transition goes into it.
     const std::string pasted = *view.read(a).selection.selected_clip;
     EXPECT_TRUE(view.read(a).project.clips.at(pasted).get_if<core::MediaClip>()->transition_in);

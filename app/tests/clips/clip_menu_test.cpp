@@ -17,6 +17,7 @@
 #include "app/vexel/timeline/track_menu.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "app/vexel/workspace/menus.hpp"
+#include "app/vexel/edit/undo_list.hpp"
 #include "core/forms/compound.hpp"
 
 namespace clip_menu_test {
@@ -249,7 +250,7 @@ TEST(ClipMenu, SimpleModeShortMenuAndMore) {
     ASSERT_TRUE(v.timeline->context_menu);
     EXPECT_EQ(v.timeline->context_menu->entries.size(), 24u);
     EXPECT_EQ(v.timeline->context_menu->origin, (gui::Point{120.0f, 80.0f}));
-    EXPECT_TRUE(v.history.undo.empty());
+    EXPECT_TRUE(v.history->undo.empty());
     app::open_clip_menu(v, "c1", 0.0f, 0.0f);
     EXPECT_EQ(lines(v), short_menu);
     // "More…" with no menu open does nothing.
@@ -343,7 +344,7 @@ TEST(ClipMenu, EachRowRunsItsCommandOnceThroughTheUndoWrapper) {
         const app::MenuAction action = *row->action;
         app::run_menu_action(v, action);
         EXPECT_FALSE(v.timeline->context_menu) << c.row;
-        EXPECT_EQ(v.history.undo.size(), c.undo_entries) << c.row;
+        EXPECT_EQ(v.history->undo.size(), c.undo_entries) << c.row;
         EXPECT_TRUE(c.done(v)) << c.row;
     }
 }
@@ -357,7 +358,7 @@ TEST(ClipMenu, PasteHereFromTheTrackMenuPastesAtThatTime) {
     ASSERT_EQ(entries.front().label, "Paste here");
     ASSERT_TRUE(entries.front().enabled);
     app::run_menu_action(v, *entries.front().action);
-    EXPECT_EQ(v.history.undo.size(), 1u);
+    EXPECT_EQ(v.history->undo.size(), 1u);
     ASSERT_TRUE(v.selection.selected_clip);
     EXPECT_NE(*v.selection.selected_clip, "t");
     EXPECT_NEAR(start_of(v.project, *v.selection.selected_clip), 5.5, 1e-6);

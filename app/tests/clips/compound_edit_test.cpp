@@ -12,6 +12,8 @@
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/project/projects.hpp"
 #include "app/vexel/vexel.hpp"
+#include "app/vexel/edit/undo_list.hpp"
+#include "app/shell/store.hpp"
 #include "core/forms/compound.hpp"
 #include "core/ops/compound.hpp"
 #include "core/ops/compound_edit.hpp"
@@ -68,7 +70,7 @@ TEST(CompoundCommands, MakeAndBreakApartAreOneUndoEntryEach) {
     v.selection.also_selected = {"trim"};
     app::make_compound(v);
     EXPECT_EQ(v.status.text, app::compound_made_text);
-    ASSERT_EQ(v.history.undo.size(), 1u);
+    ASSERT_EQ(v.history->undo.size(), 1u);
     const std::optional<std::string> made = v.selection.selected_clip;
     ASSERT_TRUE(made);
     EXPECT_TRUE(v.selection.also_selected.empty());
@@ -80,7 +82,7 @@ TEST(CompoundCommands, MakeAndBreakApartAreOneUndoEntryEach) {
     // Break apart puts both back under the new clip's id, with no message, and clears the selection.
     v.status.text.clear();
     app::break_apart_compound(v);
-    EXPECT_EQ(v.history.undo.size(), 2u);
+    EXPECT_EQ(v.history->undo.size(), 2u);
     EXPECT_TRUE(v.project.clips.contains(*made + "/whole"));
     EXPECT_TRUE(v.project.clips.contains(*made + "/trim"));
     EXPECT_FALSE(v.project.clips.contains(*made));
@@ -101,11 +103,11 @@ TEST(CompoundCommands, MakeAndBreakApartAreOneUndoEntryEach) {
     w.selection.selected_clip = "t1";
     app::make_compound(w);
     EXPECT_EQ(w.status.text, core::compound_needs_picture);
-    EXPECT_TRUE(w.history.undo.empty());
+    EXPECT_TRUE(w.history->undo.empty());
     put(w.project, media("plain", "v3", 12.0, 1.0));
     w.selection.selected_clip = "plain";
     app::break_apart_compound(w);
-    EXPECT_TRUE(w.history.undo.empty());
+    EXPECT_TRUE(w.history->undo.empty());
     EXPECT_EQ(w.selection.selected_clip, std::optional<std::string>("plain"));
 }
 
@@ -124,7 +126,7 @@ TEST(CompoundEdit, OpeningShowsTheInnerTimelineWithHistoryOfItsOwn) {
     ASSERT_EQ(v.project.extra.size(), 1u);  // only the compound store
     EXPECT_TRUE(v.project.extra.contains("compounds"));
     EXPECT_EQ(v.project.name, "Renamed");
-    EXPECT_TRUE(v.history.undo.empty());
+    EXPECT_TRUE(v.history->undo.empty());
     EXPECT_EQ(v.project_revision, revision + 1);
     EXPECT_FALSE(v.selection.selected_clip);
     EXPECT_FALSE(v.playback.playing);
@@ -134,11 +136,11 @@ TEST(CompoundEdit, OpeningShowsTheInnerTimelineWithHistoryOfItsOwn) {
     app::edit_with_undo(v, [](core::Project& p) { p.clips.at("i1").common().duration = 1.0; });
     app::undo(v);
     app::undo(v);
-    EXPECT_TRUE(v.history.undo.empty());
+    EXPECT_TRUE(v.history->undo.empty());
 
     // Opened and closed unchanged, only the sound flag of the compound asset is set: one entry.
     ASSERT_TRUE(app::close_compound(v));
-    EXPECT_EQ(v.history.undo.size(), 2u);
+    EXPECT_EQ(v.history->undo.size(), 2u);
     EXPECT_TRUE(v.project.assets.at("compound:K1").has_audio);
     EXPECT_EQ(v.playback.playhead, 2.5);
     EXPECT_EQ(v.project.markers, outer.markers);
@@ -147,11 +149,11 @@ TEST(CompoundEdit, OpeningShowsTheInnerTimelineWithHistoryOfItsOwn) {
 
     // Now that the flag is right, a visit without changes records nothing.
     app::redo(v);
-    const auto depth = v.history.undo.size();
+    const auto depth = v.history->undo.size();
     v.selection.selected_clip = "whole";
     ASSERT_TRUE(app::open_compound(v));
     ASSERT_TRUE(app::close_compound(v));
-    EXPECT_EQ(v.history.undo.size(), depth);
+    EXPECT_EQ(v.history->undo.size(), depth);
     EXPECT_FALSE(app::close_compound(v));
 }
 
@@ -193,7 +195,7 @@ TEST(CompoundEdit, ClosingFitsEveryClipShowingTheCompound) {
         EXPECT_DOUBLE_EQ(duration_of(v.project, "whole"), c.whole_duration);
         EXPECT_DOUBLE_EQ(media_of(v.project, "trim").source_in, c.trim_in);
         EXPECT_DOUBLE_EQ(duration_of(v.project, "trim"), c.trim_duration);
-        EXPECT_EQ(v.history.undo.size(), 1u);
+        EXPECT_EQ(v.history->undo.size(), 1u);
         const auto inner = core::project_compound(v.project, "K1");
         ASSERT_TRUE(inner);
         EXPECT_EQ(inner->clips.size(), c.keep.size());
@@ -216,7 +218,7 @@ TEST(CompoundEdit, NestedLevelsSaveTheOutermostProjectAndCloseInnermostFirst) {
 
     // Saving writes the top-level project with both levels in it; the editor stays inside.
     ASSERT_TRUE(app::save_project_now(v));
-    const auto stored = app::project_store_load(v.store, "proj");
+    const auto stored = app::project_store_load(*v.store, "proj");
     ASSERT_TRUE(stored);
     EXPECT_EQ(*stored, app::project_to_save(v));
     EXPECT_TRUE(stored->clips.contains("whole"));
@@ -229,9 +231,9 @@ TEST(CompoundEdit, NestedLevelsSaveTheOutermostProjectAndCloseInnermostFirst) {
     app::go_home(v);
     EXPECT_TRUE(v.edit->open_compounds.empty());
     EXPECT_TRUE(v.project.clips.contains("whole"));
-    EXPECT_EQ(v.history.undo.size(), 1u);
+    EXPECT_EQ(v.history->undo.size(), 1u);
     EXPECT_EQ(core::project_compound(v.project, "K2")->clips.at(0).duration(), 1.5);
-    EXPECT_EQ(*app::project_store_load(v.store, "proj"), v.project);
+    EXPECT_EQ(*app::project_store_load(*v.store, "proj"), v.project);
     std::error_code ec;
     fs::remove_all(dir, ec);
 }

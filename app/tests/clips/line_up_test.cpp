@@ -17,6 +17,7 @@
 #include "app/vexel/clips/quick_tools.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/vexel.hpp"
+#include "app/vexel/edit/undo_list.hpp"
 #include "gui/test_app.hpp"
 #include "tests/support/media_fixtures.hpp"
 #include "tests/support/library_words.hpp"
@@ -191,7 +192,7 @@ TEST(LineUp, TheAnswerMovesTheRecordingAndItsLinkedClipsUnlessSomethingChanged) 
         app::apply_sync_result(v, reference, recording, c.offset);
         EXPECT_EQ(v.status.text, c.status);
         const bool moved = std::string_view(c.status).starts_with("Lined up");
-        EXPECT_EQ(v.history.undo.size(), moved ? 1u : 0u);
+        EXPECT_EQ(v.history->undo.size(), moved ? 1u : 0u);
         // Moves land on the frame grid (30 a second).
         if (v.project.clips.contains("mic")) {
             EXPECT_NEAR(start(v, "mic"), c.mic_after, 1.0 / 30.0);
@@ -260,7 +261,7 @@ TEST(LineUp, ListeningFindsTheOffsetOfARealPairAndMovesTheRecording) {
     EXPECT_EQ(v.status.text, "Lined up: the recording moved 7.75 s later. Undo puts it back.");
     EXPECT_NEAR(start(v, "mic"), 10.0 + kOffset, 1.0 / 30.0);
     EXPECT_NEAR(start(v, "mic-2"), 10.0 + kOffset, 1.0 / 30.0);
-    EXPECT_EQ(v.history.undo.size(), 1u);
+    EXPECT_EQ(v.history->undo.size(), 1u);
     e.act([](app::Vexel& view) { app::undo(view); });
     EXPECT_DOUBLE_EQ(start(e.vexel(), "mic"), 3.0);
 }
@@ -296,7 +297,7 @@ TEST(LineUp, EveryEndOfTheThreadFreesTheSlot) {
         EXPECT_TRUE(v.status.text.starts_with(c.status_start)) << v.status.text;
         EXPECT_GT(v.status.text.size(), std::string_view(c.status_start).size());
         EXPECT_EQ(testsupport::library_words_in(v.status.text, testsupport::library_errors()), "") << v.status.text;
-        EXPECT_TRUE(v.history.undo.empty());
+        EXPECT_TRUE(v.history->undo.empty());
         // The slot is free: a new line-up starts.
         e.act([](app::Vexel& view) {
             view.line_up->worker = [](app::LineUpRequest, base::Sender<app::SyncReply>) {};

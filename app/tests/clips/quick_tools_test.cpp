@@ -15,6 +15,7 @@
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/vexel.hpp"
 #include "app/vexel/workspace/tool_gate.hpp"
+#include "app/vexel/edit/undo_list.hpp"
 #include "core/forms/layer_steps.hpp"
 #include "core/tests/ops_support.hpp"
 #include "gui/test_app.hpp"
@@ -75,7 +76,7 @@ TEST(QuickToolRotate, FourTurnsComeBackAndAFittedPictureStaysFitted) {
         app::run_quick_tool(v, 7);
         EXPECT_EQ(clip(v, "v1").transform.rotation, expected[i]) << i;
         EXPECT_NEAR(clip(v, "v1").transform.scale, i % 2 == 0 ? fitted_turned : 1.0, 1e-9) << i;
-        EXPECT_EQ(v.history.undo.size(), i + 1);
+        EXPECT_EQ(v.history->undo.size(), i + 1);
     }
 
     // In a 9:16 frame the upright wide picture at its fit covers the frame exactly: it fills, so the next

@@ -13,6 +13,7 @@
 #include "app/vexel/media/relink.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/vexel.hpp"
+#include "app/vexel/edit/undo_list.hpp"
 
 namespace relink_test {
 namespace {
@@ -95,7 +96,7 @@ TEST(Relink, FindsTheChosenFileAndTheOthersBesideIt) {
         }
         EXPECT_EQ(v.project.assets.at("kept").src, p.assets.at("kept").src);
         EXPECT_EQ(v.project.assets.at("sticker").src, p.assets.at("sticker").src);
-        EXPECT_EQ(v.history.undo.size(), c.relinked.empty() ? 0u : 1u);
+        EXPECT_EQ(v.history->undo.size(), c.relinked.empty() ? 0u : 1u);
     }
 }
 
@@ -115,7 +116,7 @@ TEST(Relink, AChosenFileThatIsNotThereOrContentOfTheProgramChangesNothing) {
         EXPECT_TRUE(v.status.text.empty()) << id;
     }
     EXPECT_EQ(v.project, p);
-    EXPECT_TRUE(v.history.undo.empty());
+    EXPECT_TRUE(v.history->undo.empty());
 }
 
 }  // namespace

@@ -97,7 +97,7 @@ TEST(EditBesidePhases, EveryPhaseTakesEveryEventAsTheTableSaysOrRefusesItUnchang
             const auto next = app::next_beside_phase(r.phase, event);
             // Two entries to step back through, made in the call.
             update([](app::Vexel& v) {
-                while (v.history.undo.size() < 2) app::edit_with_undo(v, louder);
+                while (v.history->undo.size() < 2) app::edit_with_undo(v, louder);
             });
             std::optional<BesidePhase> left;  // the phase the event left the service in
             std::optional<BesidePhase> seen;  // what a waiting edit the act runs sees

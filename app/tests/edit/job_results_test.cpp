@@ -8,6 +8,7 @@
 #include "app/vexel/edit/edit_commands.hpp"
 #include "app/vexel/edit/job_results.hpp"
 #include "app/vexel/edit/undo.hpp"
+#include "app/vexel/edit/undo_list.hpp"
 #include "core/forms/clip_extras.hpp"
 #include "core/tests/ops_support.hpp"
 
@@ -88,7 +89,7 @@ TEST(PodcastCut, ShotsOnTheMainTrackAndAMicTrackPerCameraWithSound) {
     EXPECT_FALSE(v.selection.selected_clip);
 
     // One Undo brings the earlier timeline back whole.
-    ASSERT_EQ(v.history.undo.size(), 1u);
+    ASSERT_EQ(v.history->undo.size(), 1u);
     app::undo(v);
     EXPECT_EQ(v.project, before);
 }
@@ -147,7 +148,7 @@ TEST(Pinning, FollowedPointsLandOnTheFrameAtThePinnedClipsTimes) {
         EXPECT_NEAR(xs.back().t, 0.2, 1e-9);
         EXPECT_NEAR(xs.front().v, c.fx, 1e-9);
         EXPECT_NEAR(keys.at("y").front().v, c.fy, 1e-9);
-        EXPECT_EQ(v.history.undo.size(), 1u);
+        EXPECT_EQ(v.history->undo.size(), 1u);
     }
 }
 
@@ -161,7 +162,7 @@ TEST(Pinning, NothingWithoutAMediaClipBehind) {
     app::edit_with_undo_clip_position(v, "a", "b", std::span(&s, 1));
     app::edit_with_undo_clip_position(v, "gone", "b", std::span(&s, 1));
     EXPECT_EQ(v.project, p);
-    EXPECT_TRUE(v.history.undo.empty());
+    EXPECT_TRUE(v.history->undo.empty());
 }
 
 TEST(FaceMasks, ThreeFacesGiveAMaskEachWithLanesAndAnEarlierMaskGoes) {
@@ -191,7 +192,7 @@ TEST(FaceMasks, ThreeFacesGiveAMaskEachWithLanesAndAnEarlierMaskGoes) {
     for (const auto& [name, keys] : *c.common().keyframes) lanes.push_back(name);
     EXPECT_EQ(lanes, (std::vector<std::string>{"maskScale", "maskScale1", "maskScale2", "maskX", "maskX1", "maskX2",
                                                "maskY", "maskY1", "maskY2"}));
-    EXPECT_EQ(v.history.undo.size(), 1u);
+    EXPECT_EQ(v.history->undo.size(), 1u);
 
     // One face: no "moreMasks"; nothing for a missing clip, no tracks or a bad aspect.
     app::edit_with_undo_face_masks(v, "c", std::span(tracks).first(1), 16.0 / 9.0);
@@ -216,12 +217,12 @@ TEST(Curves, TheJobsCurvesAreStoredAndNeutralOnesChangeNothing) {
     app::Vexel v = app::Vexel::for_tests(p, {});
     core::Curves neutral;
     app::edit_with_undo_curves(v, "c", neutral);
-    EXPECT_TRUE(v.history.undo.empty());
+    EXPECT_TRUE(v.history->undo.empty());
     core::Curves lifted;
     lifted.master = {{0.0f, 0.1f}, {1.0f, 1.0f}};
     app::edit_with_undo_curves(v, "c", lifted);
     EXPECT_TRUE(v.project.clips.at("c").extra().find("curves"));
-    EXPECT_EQ(v.history.undo.size(), 1u);
+    EXPECT_EQ(v.history->undo.size(), 1u);
 }
 
 // A picture added at the playhead onto the main track is framed: a frame-shaped one fills, others fit
@@ -260,7 +261,7 @@ TEST(AddAtPlayhead, APictureOnTheMainTrackIsFramedByItsShape) {
             ASSERT_TRUE(frame);
             EXPECT_EQ(frame->as_string(), c.want);
         }
-        EXPECT_EQ(v.history.undo.size(), 1u);  // the add and its framing are one change
+        EXPECT_EQ(v.history->undo.size(), 1u);  // the add and its framing are one change
     }
 }
 

@@ -17,6 +17,7 @@
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/vexel.hpp"
 #include "app/vexel/project/renames.hpp"
+#include "app/vexel/edit/undo_list.hpp"
 #include "core/forms/clip_extras.hpp"
 #include "core/ids.hpp"
 #include "core/motion/keyframes.hpp"
@@ -67,7 +68,7 @@ void run_cases(std::span<const Case> cases, core::Project (*make)() = base_proje
         app::Vexel v = app::Vexel::for_tests(make(), {});
         if (c.setup) c.setup(v);
         c.act(v);
-        EXPECT_EQ(v.history.undo.size(), c.entries);
+        EXPECT_EQ(v.history->undo.size(), c.entries);
         if (c.check) c.check(v);
     }
 }
@@ -426,7 +427,7 @@ TEST(RenameCommands, StoredOpenProjectRenamesEverySnapshot) {
     app::VexelFakes fakes;
     fakes.store_dir = dir;
     app::Vexel v = app::Vexel::for_tests(base_project(), std::move(fakes));
-    ASSERT_TRUE(app::project_store_save(v.store, v.project));
+    ASSERT_TRUE(app::project_store_save(*v.store, v.project));
     app::edit_with_undo(v, [](core::Project& p) { p.tracks[0].name = "Words"; });
     app::edit_with_undo(v, [](core::Project& p) { p.tracks[0].name = "Titles"; });
     app::undo(v);
@@ -434,7 +435,7 @@ TEST(RenameCommands, StoredOpenProjectRenamesEverySnapshot) {
     app::rename_project(v, "proj", " Trip ");
     EXPECT_EQ(v.project.name, "Trip");
     EXPECT_EQ(v.project_revision, revision);
-    EXPECT_EQ(app::project_store_load(v.store, "proj")->name, "Trip");
+    EXPECT_EQ(app::project_store_load(*v.store, "proj")->name, "Trip");
     app::undo(v);
     EXPECT_EQ(v.project.name, "Trip");
     app::redo(v);

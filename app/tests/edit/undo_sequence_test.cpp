@@ -19,6 +19,7 @@
 #include "app/tests/edit/undo_sequence_steps.hpp"
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/vexel.hpp"
+#include "app/vexel/edit/undo_list.hpp"
 #include "core/forms/compound.hpp"
 #include "core/ids.hpp"
 #include "core/ops/overlaps.hpp"
@@ -361,7 +362,7 @@ void apply(app::Vexel& v, const Step& s, Chat& chat) {
         }
         break;
     case Op::CloseCompound:
-        if (!v.edit->assistant_group && app::close_compound(v)) v.history.trim();  // as the next render does
+        if (!v.edit->assistant_group && app::close_compound(v)) v.history->trim();  // as the next render does
         break;
     case Op::AssistantUndo:
         if (!v.edit->assistant_group) (void)app::undo_assistant_edit(v, chat);
@@ -476,9 +477,9 @@ std::string run(std::uint64_t seed, const std::vector<Step>& steps) {
         if (is_edit(s.op)) {
             if (changed != (v.project_revision != revision)) return "a change was recorded iff... broken" + where;
             if (v.project_revision > revision + 1) return "one command made more than one entry" + where;
-            if (changed && v.history.undo_states(v.project).back() != before)
+            if (changed && v.history->undo_states(v.project).back() != before)
                 return "the entry is not the state before" + where;
-            if (changed && !v.history.redo.empty()) return "redo kept after a change" + where;
+            if (changed && !v.history->redo.empty()) return "redo kept after a change" + where;
             if (changed) {
                 model_undo.push_back(before_text);
                 if (model_undo.size() > app::undo_limit) model_undo.erase(model_undo.begin());
@@ -496,7 +497,7 @@ std::string run(std::uint64_t seed, const std::vector<Step>& steps) {
         } else if (s.op == Op::OpenCompound || s.op == Op::CloseCompound) {
             const bool moved = v.edit->open_compounds.size() != level;
             if (moved != (v.project_revision == revision + 1)) return "opening or closing missed the revision" + where;
-            if (s.op == Op::OpenCompound && moved && !v.history.undo.empty())
+            if (s.op == Op::OpenCompound && moved && !v.history->undo.empty())
                 return "an opened compound kept history" + where;
         }
         if (s.op == Op::GroupEnd || s.op == Op::GroupUndo || s.op == Op::GroupBegin || s.op == Op::OpenCompound ||
@@ -504,12 +505,12 @@ std::string run(std::uint64_t seed, const std::vector<Step>& steps) {
             model_valid = !v.edit->assistant_group && !grouped;
             model_undo.clear();
             model_redo.clear();
-            for (const auto& p : v.history.undo_states(v.project)) model_undo.push_back(core::project_to_json(p));
-            for (const auto& p : v.history.redo_states(v.project)) model_redo.push_back(core::project_to_json(p));
+            for (const auto& p : v.history->undo_states(v.project)) model_undo.push_back(core::project_to_json(p));
+            for (const auto& p : v.history->redo_states(v.project)) model_redo.push_back(core::project_to_json(p));
             model_valid = true;
         }
-        if (v.history.undo.size() > app::undo_limit) return "the undo list passed its cap" + where;
-        if (!v.edit->assistant_group && v.history.undo.size() + v.history.redo.size() > app::undo_limit)
+        if (v.history->undo.size() > app::undo_limit) return "the undo list passed its cap" + where;
+        if (!v.edit->assistant_group && v.history->undo.size() + v.history->redo.size() > app::undo_limit)
             return "the lists together passed the cap" + where;
         if (std::string e = check_project(v.project); !e.empty()) return e + where;
         if (!v.edit->open_compounds.empty()) {
@@ -524,7 +525,7 @@ std::string run(std::uint64_t seed, const std::vector<Step>& steps) {
         // Undo k then Redo k gives back the same document.
         if (i % 40 == 39 && !v.edit->assistant_group) {
             const std::string now = core::project_to_json(v.project);
-            const std::size_t k = std::min<std::size_t>(v.history.undo.size(), 1 + s.n % 6);
+            const std::size_t k = std::min<std::size_t>(v.history->undo.size(), 1 + s.n % 6);
             for (std::size_t j = 0; j < k; ++j) app::undo(v);
             for (std::size_t j = 0; j < k; ++j) app::redo(v);
             if (core::project_to_json(v.project) != now) return "undo then redo changed the document" + where;

@@ -17,6 +17,7 @@
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/vexel.hpp"
+#include "app/vexel/edit/undo_list.hpp"
 #include "core/ids.hpp"
 #include "core/ops/bleeps.hpp"
 #include "core/ops/captions.hpp"
@@ -55,12 +56,12 @@ void set_volume(core::Project& p, const std::string& id, double volume) {
 TEST(EditWrapper, RecordsOnlyRealChangesAndKeepsTheNewest200) {
     app::Vexel v = view();
     for (int i = 1; i <= 200; ++i) app::edit_with_undo(v, [&](core::Project& p) { set_volume(p, "c1", i * 0.001); });
-    ASSERT_EQ(v.history.undo.size(), 200u);
+    ASSERT_EQ(v.history->undo.size(), 200u);
     EXPECT_EQ(v.project_revision, 200u);
     // The 201st change drops exactly one, the oldest.
     app::edit_with_undo(v, [&](core::Project& p) { set_volume(p, "c1", 5.0); });
-    ASSERT_EQ(v.history.undo.size(), 200u);
-    const std::vector<core::Project> states = v.history.undo_states(v.project);
+    ASSERT_EQ(v.history->undo.size(), 200u);
+    const std::vector<core::Project> states = v.history->undo_states(v.project);
     EXPECT_DOUBLE_EQ(states.front().clips.at("c1").get_if<core::MediaClip>()->volume, 0.001);
     EXPECT_DOUBLE_EQ(states.back().clips.at("c1").get_if<core::MediaClip>()->volume, 0.2);
     EXPECT_EQ(v.project_revision, 201u);
@@ -72,21 +73,21 @@ TEST(EditWrapper, NoOpKeepsRedoAndRevisionButStillClearsGapAndRestartsSound) {
     v.edit->restart_sound = [&](app::Vexel&) { ++restarts; };
     app::edit_with_undo(v, [&](core::Project& p) { set_volume(p, "c1", 0.5); });
     app::undo(v);
-    ASSERT_EQ(v.history.redo.size(), 1u);
+    ASSERT_EQ(v.history->redo.size(), 1u);
     const auto revision = v.project_revision;
     v.playback.playing = true;
     v.edit->selected_gap = app::SelectedGap{"v2", 5.0, 6.0};
     v.edit->framing_offer = app::FramingOffer{{"c1"}, 0};
     app::edit_with_undo(v, [&](core::Project& p) { set_volume(p, "c1", 1.0); });  // already 1
-    EXPECT_EQ(v.history.redo.size(), 1u);
-    EXPECT_TRUE(v.history.undo.empty());
+    EXPECT_EQ(v.history->redo.size(), 1u);
+    EXPECT_TRUE(v.history->undo.empty());
     EXPECT_EQ(v.project_revision, revision);
     EXPECT_FALSE(v.edit->selected_gap);
     EXPECT_TRUE(v.edit->framing_offer);
     EXPECT_EQ(restarts, 1);
     // A real change empties redo and drops the framing offer.
     app::edit_with_undo(v, [&](core::Project& p) { set_volume(p, "c1", 0.7); });
-    EXPECT_TRUE(v.history.redo.empty());
+    EXPECT_TRUE(v.history->redo.empty());
     EXPECT_FALSE(v.edit->framing_offer);
     EXPECT_EQ(restarts, 2);
 }
@@ -97,7 +98,7 @@ TEST(EditWrapper, APassAloneMakesAChange) {
     // A zero-length clip is removed by the overlap pass: that removal is the change.
     app::edit_with_undo(v, [](core::Project& p) { p.clips.at("c1").common().duration = 0.0; });
     EXPECT_FALSE(v.project.clips.contains("c1"));
-    EXPECT_EQ(v.history.undo.size(), 1u);
+    EXPECT_EQ(v.history->undo.size(), 1u);
     EXPECT_FALSE(v.selection.selected_clip);  // pruned with its clip
 }
 
@@ -147,7 +148,7 @@ TEST(EditWrapper, WordsFollowAMovedClipInTheSameEntry) {
     ASSERT_TRUE(bleep.asset);
 
     move_talking_clip(v, 2.0);
-    EXPECT_EQ(v.history.undo.size(), 1u);
+    EXPECT_EQ(v.history->undo.size(), 1u);
     const auto moved = auto_captions(v.project);
     ASSERT_EQ(moved.size(), captions.size());
     for (std::size_t i = 0; i < moved.size(); ++i) {
@@ -171,7 +172,7 @@ TEST(EditWrapper, WordsFollowAMovedClipInTheSameEntry) {
     for (core::Track& t : v.project.tracks) t.locked = t.kind == core::TrackKind::Text;
     const core::Project locked = v.project;
     move_talking_clip(v, 2.0);
-    EXPECT_EQ(v.history.undo.size(), 1u);
+    EXPECT_EQ(v.history->undo.size(), 1u);
     EXPECT_DOUBLE_EQ(v.project.clips.at("c1").start(), 2.0);
     for (const auto& [id, c] : locked.clips) {
         if (id != "c1") {
@@ -202,7 +203,7 @@ TEST(EditWrapper, LockedTrackGuard) {
         v.selection.also_selected = c.also;
         const core::Project before = v.project;
         app::edit_targets_with_undo(v, [](core::Project& p, const std::string& id) { set_volume(p, id, 0.25); });
-        EXPECT_EQ(v.history.undo.size(), c.entries);
+        EXPECT_EQ(v.history->undo.size(), c.entries);
         EXPECT_EQ(v.edit->pending_notice.has_value(), c.notice);
         if (c.notice) {
             EXPECT_EQ(*v.edit->pending_notice, app::locked_track_notice);
@@ -239,7 +240,7 @@ TEST(UndoRedo, StepsClampThePlayheadAndClearAGoneSelection) {
     EXPECT_EQ(v.project_revision, 3u);
     app::undo(v);
     app::edit_with_undo(v, [&](core::Project& p) { set_volume(p, "c3", 0.1); });
-    EXPECT_TRUE(v.history.redo.empty());
+    EXPECT_TRUE(v.history->redo.empty());
 }
 
 TEST(UndoRedo, GoneIdsLeaveTheSelectionWhenThePrimaryStays) {
@@ -257,20 +258,20 @@ TEST(UndoList, UntrimmedPushesWaitForTheRenderAndNestedTimelinesMergeBack) {
     for (int i = 1; i <= 200; ++i) app::edit_with_undo(v, [&](core::Project& p) { set_volume(p, "c1", i * 0.001); });
     // A nested timeline: its own lists, then one entry in the parent's for everything done inside.
     const core::Project parent = v.project;
-    app::UndoStack outer = v.history.set_aside();
-    EXPECT_TRUE(v.history.undo.empty());
+    app::UndoStack outer = v.history->set_aside();
+    EXPECT_TRUE(v.history->undo.empty());
     app::edit_with_undo(v, [&](core::Project& p) { set_volume(p, "c3", 0.3); });
     app::edit_with_undo(v, [&](core::Project& p) { set_volume(p, "c3", 0.4); });
-    v.history.merge_pop(std::move(outer), parent, v.project);
-    EXPECT_EQ(v.history.undo.size(), 201u);
+    v.history->merge_pop(std::move(outer), parent, v.project);
+    EXPECT_EQ(v.history->undo.size(), 201u);
     app::show_pending_notice(v);
-    EXPECT_EQ(v.history.undo.size(), 200u);
-    EXPECT_EQ(v.history.undo_states(v.project).back(), parent);
+    EXPECT_EQ(v.history->undo.size(), 200u);
+    EXPECT_EQ(v.history->undo_states(v.project).back(), parent);
     // Closing unchanged adds nothing.
     const core::Project same = v.project;
-    app::UndoStack again = v.history.set_aside();
-    v.history.merge_pop(std::move(again), same, v.project);
-    EXPECT_EQ(v.history.undo.size(), 200u);
+    app::UndoStack again = v.history->set_aside();
+    v.history->merge_pop(std::move(again), same, v.project);
+    EXPECT_EQ(v.history->undo.size(), 200u);
 }
 
 // Forty clips; edits below touch one or two of them.
@@ -314,8 +315,8 @@ TEST(UndoList, AnEntryHoldsOnlyWhatItsChangeTouchedAndStepsBothWays) {
         const core::Project before = v.project;
         app::edit_with_undo(v, c.edit);
         const core::Project after = v.project;
-        ASSERT_EQ(v.history.undo.size(), 1u) << c.name;
-        const app::UndoEntry& e = v.history.undo.back();
+        ASSERT_EQ(v.history->undo.size(), 1u) << c.name;
+        const app::UndoEntry& e = v.history->undo.back();
         EXPECT_EQ(e.clips.size(), c.clips) << c.name;
         EXPECT_EQ(e.assets.size(), c.assets) << c.name;
         EXPECT_EQ(e.transcripts.size(), c.transcripts) << c.name;
@@ -353,8 +354,8 @@ TEST(UndoList, CopiesShareWhatAnEditLeftAndNoWriteOfTheLiveProjectReachesThem) {
 
     app::edit_with_undo(v, [](core::Project& p) { set_volume(p, "m7", 0.3); });
     {
-        ASSERT_EQ(v.history.undo.size(), 1u);
-        const app::UndoEntry& e = v.history.undo.back();
+        ASSERT_EQ(v.history->undo.size(), 1u);
+        const app::UndoEntry& e = v.history->undo.back();
         ASSERT_EQ(e.clips.size(), 1u);
         EXPECT_EQ(e.clips[0].first, "m7");
         ASSERT_TRUE(e.clips[0].second);
@@ -370,8 +371,8 @@ TEST(UndoList, CopiesShareWhatAnEditLeftAndNoWriteOfTheLiveProjectReachesThem) {
         const std::vector<core::TranscriptWord> more{{"again", 1.0, 1.4}};
         ASSERT_TRUE(core::append_transcript_words(p, "v", said.size(), more, "en"));
     });
-    EXPECT_EQ(v.history.undo.back().transcripts.size(), 1u);
-    EXPECT_TRUE(v.history.undo.back().clips.empty());
+    EXPECT_EQ(v.history->undo.back().transcripts.size(), 1u);
+    EXPECT_TRUE(v.history->undo.back().clips.empty());
     app::edit_with_undo(v, [](core::Project& p) {
         p.clips.erase("m3");
         put(p, media("new", "v2", 60.0, 1.0));
@@ -383,7 +384,7 @@ TEST(UndoList, CopiesShareWhatAnEditLeftAndNoWriteOfTheLiveProjectReachesThem) {
         EXPECT_EQ(mid.clips.at("m2").get_if<core::MediaClip>()->volume, 1.0);
         EXPECT_EQ(mid.clips.at("m2").extra().find("mask"), nullptr);
     });
-    EXPECT_EQ(v.history.undo.back().clips.size(), 3u);
+    EXPECT_EQ(v.history->undo.back().clips.size(), 3u);
     EXPECT_EQ(v.project.clips.at("m2").get_if<core::MediaClip>()->volume, 0.1);
 
     reader.request_stop();
@@ -482,16 +483,16 @@ TEST(EditWrapper, EditsOfALargeSharedProjectMatchTheSameEditsOfACopySharingNothi
         EXPECT_EQ(after_text, core::project_to_json(fresh.project));
         EXPECT_EQ(core::project_to_json(handed), before_text) << "the copy handed out before the edit";
         const bool changed = after_text != before_text;
-        ASSERT_EQ(v.history.undo.size(), changed ? 1u : 0u);
-        ASSERT_EQ(fresh.history.undo.size(), changed ? 1u : 0u);
+        ASSERT_EQ(v.history->undo.size(), changed ? 1u : 0u);
+        ASSERT_EQ(fresh.history->undo.size(), changed ? 1u : 0u);
         if (!changed) {
             // Nothing recorded, and the clip the edit wrote to is shared again with the next copy.
-            ASSERT_EQ(v.history.redo.size(), 1u);
+            ASSERT_EQ(v.history->redo.size(), 1u);
             const core::Project next = v.project;
             EXPECT_TRUE(next.clips.at("v1-10600").shares_record_with(v.project.clips.at("v1-10600")));
             continue;
         }
-        EXPECT_GE(v.history.undo.back().clips.size(), c.at_least);
+        EXPECT_GE(v.history->undo.back().clips.size(), c.at_least);
         app::undo(v);
         EXPECT_EQ(core::project_to_json(v.project), before_text);
         EXPECT_EQ(v.project, handed);
@@ -533,7 +534,7 @@ TEST(EditWrapper, AnEditAfterAFrameSettlesOverlapsAsWithoutTheFramesIndex) {
         }
         // Compared whole, not printed: the texts run to megabytes.
         EXPECT_TRUE(core::project_to_json(drawn.project) == core::project_to_json(plain.project));
-        EXPECT_EQ(drawn.history.undo.size(), plain.history.undo.size());
+        EXPECT_EQ(drawn.history->undo.size(), plain.history->undo.size());
         EXPECT_EQ(drawn.edit->settled_overlaps.has_value(), plain.edit->settled_overlaps.has_value());
     }
 }
@@ -551,37 +552,37 @@ TEST(UndoList, JoiningTheNewestTwoTakesBothBackInOneStep) {
         p.tracks[0].name = "Top again";
     });
     const core::Project last = v.project;
-    v.history.join_newest_two();
-    ASSERT_EQ(v.history.undo.size(), 1u);
+    v.history->join_newest_two();
+    ASSERT_EQ(v.history->undo.size(), 1u);
     app::undo(v);
     EXPECT_EQ(v.project, first);
     app::redo(v);
     EXPECT_EQ(v.project, last);
-    v.history.join_newest_two();  // one entry: nothing to join
-    EXPECT_EQ(v.history.undo.size(), 1u);
+    v.history->join_newest_two();  // one entry: nothing to join
+    EXPECT_EQ(v.history->undo.size(), 1u);
 }
 
 TEST(AssistantGroup, ARequestIsOneEntryAndAnUnchangedOneKeepsRedo) {
     app::Vexel v = view();
     app::edit_with_undo(v, [&](core::Project& p) { set_volume(p, "c1", 0.9); });
     app::undo(v);
-    ASSERT_EQ(v.history.redo.size(), 1u);
+    ASSERT_EQ(v.history->redo.size(), 1u);
 
     // Unchanged overall: the redo list is what it was.
     app::begin_assistant_group(v);
     app::edit_with_undo(v, [&](core::Project& p) { set_volume(p, "c3", 0.5); });
     app::edit_with_undo(v, [&](core::Project& p) { set_volume(p, "c3", 1.0); });
     app::end_assistant_group(v);
-    EXPECT_TRUE(v.history.undo.empty());
-    EXPECT_EQ(v.history.redo.size(), 1u);
+    EXPECT_TRUE(v.history->undo.empty());
+    EXPECT_EQ(v.history->redo.size(), 1u);
 
     // Three changing steps: one entry, and one Undo takes all three back.
     const core::Project before = v.project;
     app::begin_assistant_group(v);
     for (double vol : {0.2, 0.3, 0.4}) app::edit_with_undo(v, [&](core::Project& p) { set_volume(p, "c1", vol); });
     app::end_assistant_group(v);
-    ASSERT_EQ(v.history.undo.size(), 1u);
-    EXPECT_TRUE(v.history.redo.empty());
+    ASSERT_EQ(v.history->undo.size(), 1u);
+    EXPECT_TRUE(v.history->redo.empty());
     app::undo(v);
     EXPECT_EQ(v.project, before);
 }
@@ -596,15 +597,15 @@ TEST(AssistantGroup, AnUndoStepInsideARequestStepsTheRestoredLists) {
     EXPECT_EQ(v.project, after_first);
     app::edit_with_undo(v, [&](core::Project& p) { set_volume(p, "c3", 0.6); });
     app::end_assistant_group(v);
-    EXPECT_EQ(v.history.undo.size(), 2u);
-    EXPECT_EQ(v.history.undo_states(v.project).back(), after_first);
+    EXPECT_EQ(v.history->undo.size(), 2u);
+    EXPECT_EQ(v.history->undo_states(v.project).back(), after_first);
 
     app::Vexel fresh = view();
     app::begin_assistant_group(fresh);
     EXPECT_EQ(app::assistant_undo_step(fresh), std::string(app::nothing_to_undo_reply));
     EXPECT_EQ(app::assistant_redo_step(fresh), std::string(app::nothing_to_redo_reply));
     app::end_assistant_group(fresh);
-    EXPECT_TRUE(fresh.history.undo.empty());
+    EXPECT_TRUE(fresh.history->undo.empty());
 }
 
 TEST(AssistantGroup, UndoingTheLastRequestOnlyWhileNothingChangedSince) {

@@ -10,6 +10,7 @@
 #include "app/ui/export_panel.hpp"
 #include "app/ui/kit/theme.hpp"
 #include "app/vexel/export/export_size.hpp"
+#include "app/vexel/edit/undo_list.hpp"
 #include "gui/png.hpp"
 
 extern "C" {
@@ -268,7 +269,7 @@ TEST(ExportPanelClicks, MissingFilesAreListedAndCanBeFound) {
     ASSERT_EQ(a.windows->asked_paths.size(), 1u);
     EXPECT_EQ(a.windows->asked_paths[0].prompt, "Find gone0.mp4");
     EXPECT_EQ(a.vexel().project.assets.at("gone0").src, real.string());
-    EXPECT_EQ(a.vexel().history.undo.size(), 1u);
+    EXPECT_EQ(a.vexel().history->undo.size(), 1u);
     a.wait_for([&] { return a.panel().missing_files.size() == 6; });
 }
 

@@ -8,6 +8,7 @@
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/graphics/graphic_style.hpp"
 #include "app/vexel/graphics/graphics.hpp"
+#include "app/vexel/edit/undo_list.hpp"
 #include "core/forms/text_style.hpp"
 #include "core/project.hpp"
 #include "core/tests/ops_support.hpp"
@@ -128,7 +129,7 @@ TEST(GraphicStyle, EachEditChangesWhatItsGraphicKindHas) {
         app::Vexel v = view_with(c.graphic, c.colour);
         const std::string before = core::project_to_json(v.project);
         c.edit(v);
-        ASSERT_EQ(v.history.undo.size(), 1u);
+        ASSERT_EQ(v.history->undo.size(), 1u);
         const core::TextStyle s = style_of(v, "g");
         ASSERT_TRUE(s.graphic);
         c.check(s, *s.graphic);
@@ -146,18 +147,18 @@ TEST(GraphicStyle, EditsWithNothingToDoRecordNoStep) {
     thin.thick = 1.0f / 360.0f;
     app::Vexel v = view_with(thin);
     app::step_graphic_thickness(v, -1.0f);
-    EXPECT_TRUE(v.history.undo.empty());
+    EXPECT_TRUE(v.history->undo.empty());
     // Count graphics have no thickness, and ellipses no corners.
     app::Vexel n = view_with(number());
     app::step_graphic_thickness(n, 1.0f);
     app::set_graphic_outline(n, std::nullopt);
-    EXPECT_TRUE(n.history.undo.empty());
+    EXPECT_TRUE(n.history->undo.empty());
     // Nothing selected.
     app::Vexel none = view_with(shape(core::GKind::Rect, "#3b9cff"));
     app::clear_selection(none);
     app::set_graphic_fill(none, "#ff4d5e");
     app::set_graphic_opacity(none, 0.5);
-    EXPECT_TRUE(none.history.undo.empty());
+    EXPECT_TRUE(none.history->undo.empty());
     EXPECT_FALSE(app::edited_graphic(none));
 }
 
@@ -173,7 +174,7 @@ TEST(GraphicStyle, SeeThroughAppliesToEverySelectedGraphicButLockedOnesStay) {
     const core::Clip kept = v.project.clips.at("kept");
     const core::Clip title = v.project.clips.at("title");
     app::set_graphic_opacity(v, 0.25);
-    EXPECT_EQ(v.history.undo.size(), 1u);
+    EXPECT_EQ(v.history->undo.size(), 1u);
     EXPECT_DOUBLE_EQ(v.project.clips.at("line").get_if<core::TextClip>()->transform.opacity, 0.25);
     EXPECT_DOUBLE_EQ(v.project.clips.at("num").get_if<core::TextClip>()->transform.opacity, 0.25);
     EXPECT_EQ(v.project.clips.at("kept"), kept);

@@ -8,6 +8,7 @@
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/graphics/graphics.hpp"
 #include "app/vexel/library/drawer_state.hpp"
+#include "app/vexel/edit/undo_list.hpp"
 #include "core/forms/text_style.hpp"
 #include "core/tests/ops_support.hpp"
 
@@ -88,13 +89,13 @@ TEST(GraphicSamples, SizesColoursAndTextsFollowTheFrame) {
 TEST(AddGraphic, OneUndoStepAtThePlayheadForThreeSecondsThenMovedOffTheFirst) {
     app::Vexel v = app::Vexel::for_tests(fixture(), {});
     v.playback.playhead = 2.0;
-    const std::size_t undo_before = v.history.undo.size();
+    const std::size_t undo_before = v.history->undo.size();
     const core::Project before = v.project;
 
     app::add_graphic(v, "box", std::nullopt);
     ASSERT_TRUE(v.selection.selected_clip);
     const std::string first = *v.selection.selected_clip;
-    EXPECT_EQ(v.history.undo.size(), undo_before + 1);
+    EXPECT_EQ(v.history->undo.size(), undo_before + 1);
     const core::TextClip& t = text_of(v, first);
     EXPECT_DOUBLE_EQ(t.start, 2.0);
     EXPECT_DOUBLE_EQ(t.duration, 3.0);
@@ -118,7 +119,7 @@ TEST(AddGraphic, OneUndoStepAtThePlayheadForThreeSecondsThenMovedOffTheFirst) {
     app::undo(v);
     app::undo(v);
     EXPECT_EQ(v.project, before);
-    EXPECT_EQ(v.history.undo.size(), undo_before);
+    EXPECT_EQ(v.history->undo.size(), undo_before);
 }
 
 TEST(AddGraphic, ADropPointIsTheCentreAndALineIsCentredOnIt) {
@@ -141,7 +142,7 @@ TEST(AddGraphic, AnUnknownNameChangesNothing) {
     const core::Project before = v.project;
     app::add_graphic(v, "hexagon", std::nullopt);
     EXPECT_EQ(v.project, before);
-    EXPECT_TRUE(v.history.undo.empty());
+    EXPECT_TRUE(v.history->undo.empty());
     EXPECT_FALSE(v.selection.selected_clip);
 }
 

@@ -13,6 +13,7 @@
 #include "app/vexel/graphics/graphics.hpp"
 #include "app/vexel/text/text_state.hpp"
 #include "app/vexel/timeline/selection.hpp"
+#include "app/vexel/edit/undo_list.hpp"
 #include "core/forms/text_style.hpp"
 #include "core/ops/queries.hpp"
 #include "core/project.hpp"
@@ -54,9 +55,9 @@ core::Graphic box(float w = 0.2f, float h = 0.1f) {
 template <class F>
 void expect_one_step(app::Vexel& v, F&& command) {
     const std::string before = core::project_to_json(v.project);
-    const std::size_t steps = v.history.undo.size();
+    const std::size_t steps = v.history->undo.size();
     command(v);
-    ASSERT_EQ(v.history.undo.size(), steps + 1);
+    ASSERT_EQ(v.history->undo.size(), steps + 1);
     const std::string after = core::project_to_json(v.project);
     ASSERT_NE(after, before);
     app::undo(v);
@@ -73,7 +74,7 @@ TEST(AddDiagram, EveryPieceComesInAfterItsDelayAndAllEndEightSecondsOn) {
     ASSERT_GE(pieces.size(), 3u);
     const std::string empty = core::project_to_json(v.project);
     app::add_diagram(v, 0);
-    ASSERT_EQ(v.history.undo.size(), 1u);
+    ASSERT_EQ(v.history->undo.size(), 1u);
 
     const std::vector<std::string> ids = app::selected_clip_ids(v);
     ASSERT_EQ(ids.size(), pieces.size());
@@ -120,7 +121,7 @@ TEST(AddDiagram, AnUnknownKindChangesNothing) {
     const std::string before = core::project_to_json(v.project);
     app::add_diagram(v, 7);
     EXPECT_EQ(core::project_to_json(v.project), before);
-    EXPECT_TRUE(v.history.undo.empty());
+    EXPECT_TRUE(v.history->undo.empty());
     EXPECT_TRUE(v.status.text.empty());
 }
 
@@ -153,10 +154,10 @@ TEST(ArrangeGraphics, ForwardPassesOneTitleAtATimeAndBackComesBack) {
     app::arrange_graphics(v, true);
     EXPECT_EQ(track_index(v.project, "box"), 0u);
     EXPECT_EQ(track_index(v.project, "title0"), 1u);
-    const std::size_t steps = v.history.undo.size();
+    const std::size_t steps = v.history->undo.size();
     app::arrange_graphics(v, true);
     EXPECT_EQ(v.status.text, app::already_in_front_text);
-    EXPECT_EQ(v.history.undo.size(), steps);
+    EXPECT_EQ(v.history->undo.size(), steps);
 
     app::arrange_graphics(v, false);
     app::arrange_graphics(v, false);
@@ -174,7 +175,7 @@ TEST(ArrangeGraphics, SelectedClipsAreNoObstaclesAndLockedOnesStay) {
     app::select_clips(v, {"title1", "title0"});
     app::arrange_graphics(v, true);
     EXPECT_EQ(v.status.text, app::already_in_front_text);
-    EXPECT_TRUE(v.history.undo.empty());
+    EXPECT_TRUE(v.history->undo.empty());
 
     p.tracks[2].locked = true;
     app::Vexel locked = app::Vexel::for_tests(p, {});
@@ -185,7 +186,7 @@ TEST(ArrangeGraphics, SelectedClipsAreNoObstaclesAndLockedOnesStay) {
         EXPECT_EQ(core::project_to_json(locked.project), before);
         EXPECT_EQ(locked.status.text, app::locked_track_notice);
     }
-    EXPECT_TRUE(locked.history.undo.empty());
+    EXPECT_TRUE(locked.history->undo.empty());
 }
 
 TEST(AlignGraphics, EachModeLinesUpTheBoxesOfTheSelection) {
@@ -218,7 +219,7 @@ TEST(AlignGraphics, EachModeLinesUpTheBoxesOfTheSelection) {
     app::Vexel v = app::Vexel::for_tests(p, {});
     app::select_only(v, "g1");
     app::align_graphics(v, app::AlignMode::left);
-    EXPECT_TRUE(v.history.undo.empty());
+    EXPECT_TRUE(v.history->undo.empty());
 }
 
 TEST(AlignGraphics, ATurnedShapeUsesTheBoxAroundItsCorners) {
@@ -252,7 +253,7 @@ TEST(StaggerGraphics, ABAndCRestartFourTenthsApartOnFrames) {
     put(v.project, graphic_clip("solo", "t1", 1.0, 1.0, box()));
     app::select_only(v, "solo");
     app::stagger_graphics(v);
-    EXPECT_TRUE(v.history.undo.empty());
+    EXPECT_TRUE(v.history->undo.empty());
     EXPECT_FALSE(v.playback.playing);
 }
 
@@ -262,7 +263,7 @@ TEST(DuplicateGraphics, CopiesLandALittleRightAndBelowAndAreSelected) {
     app::select_only(v, "g");
     const std::string before = core::project_to_json(v.project);
     app::duplicate_graphics(v);
-    ASSERT_EQ(v.history.undo.size(), 1u);
+    ASSERT_EQ(v.history->undo.size(), 1u);
     ASSERT_TRUE(v.selection.selected_clip);
     const std::string copy = *v.selection.selected_clip;
     ASSERT_NE(copy, "g");
@@ -278,11 +279,11 @@ TEST(DuplicateGraphics, CopiesLandALittleRightAndBelowAndAreSelected) {
 
     // Nothing selected: nothing happens.
     app::clear_selection(v);
-    const std::size_t steps = v.history.undo.size();
+    const std::size_t steps = v.history->undo.size();
     app::duplicate_graphics(v);
     app::stagger_graphics(v);
     app::align_graphics(v, app::AlignMode::top);
-    EXPECT_EQ(v.history.undo.size(), steps);
+    EXPECT_EQ(v.history->undo.size(), steps);
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/stage/playback.hpp"
 #include "app/vexel/text/text_state.hpp"
+#include "app/vexel/edit/undo_list.hpp"
 #include "core/forms/text_style.hpp"
 #include "core/graphics/diagram_record.hpp"
 #include "core/tests/ops_support.hpp"
@@ -155,7 +156,7 @@ TEST(GraphicSection, ClicksReachTheOperations) {
     };
     EXPECT_EQ(fill_of("box"), "#ff4d5e");
     EXPECT_EQ(fill_of("circle"), "#ff4d5e");
-    EXPECT_EQ(w.vexel().history.undo.size(), 1u);
+    EXPECT_EQ(w.vexel().history->undo.size(), 1u);
 
     w.click("gfx-see-50");
     EXPECT_DOUBLE_EQ(w.vexel().project.clips.at("circle").get_if<core::TextClip>()->transform.opacity, 0.5);
@@ -238,9 +239,9 @@ TEST(InfographicEditor, OneRowPerPartAndOnlyForAnInfographic) {
 
     // A palette and a layout are one step each; a new layout builds new inputs.
     w.click("infographic-palette-2");
-    EXPECT_EQ(w.vexel().history.undo.size(), 1u);
+    EXPECT_EQ(w.vexel().history->undo.size(), 1u);
     w.click("infographic-kind-cycle");
-    EXPECT_EQ(w.vexel().history.undo.size(), 2u);
+    EXPECT_EQ(w.vexel().history->undo.size(), 2u);
     EXPECT_EQ(w.vexel().graphics->infographic_inputs->kind, core::DiagramKind::Cycle);
     w.click("infographic-add-another");
     EXPECT_FALSE(w.vexel().selection.selected_clip);
@@ -256,7 +257,7 @@ TEST(InfographicEditor, TypingIsOneStepUntilEnterAndUndoSparesTheFocusedInput) {
     for (const char* letter : {"x", "y", "z"}) gui::simulate_typing(w.kit.t, letter);
     w.kit.t.run_until_parked();
     EXPECT_EQ(texts_of(w.vexel())[0], "xyz");
-    EXPECT_EQ(w.vexel().history.undo.size(), 1u);
+    EXPECT_EQ(w.vexel().history->undo.size(), 1u);
 
     ASSERT_TRUE(gui::simulate_keystrokes(w.kit.t, "enter").has_value());
     w.click("infographic-box-0");
@@ -264,7 +265,7 @@ TEST(InfographicEditor, TypingIsOneStepUntilEnterAndUndoSparesTheFocusedInput) {
     gui::simulate_typing(w.kit.t, "!");
     w.kit.t.run_until_parked();
     EXPECT_EQ(texts_of(w.vexel())[0], "xyz!");
-    EXPECT_EQ(w.vexel().history.undo.size(), 2u);
+    EXPECT_EQ(w.vexel().history->undo.size(), 2u);
 
     // The editor's Undo while box 0 has the focus: the clip goes back, the typed words stay in the box.
     w.act([](app::Vexel& v) { app::undo(v); });
@@ -290,15 +291,15 @@ TEST(InfographicEditor, BadPartsAndSameWordsChangeNothing) {
     app::set_infographic_text(v, false, 0, texts_of(v)[0]);
     EXPECT_EQ(core::project_to_json(v.project), before);
     EXPECT_EQ(v.project_revision, revision);
-    EXPECT_TRUE(v.history.undo.empty());
+    EXPECT_TRUE(v.history->undo.empty());
 
     // Headless typing: one run is one step, byte for byte.
     app::set_infographic_text(v, false, 0, "a");
     app::set_infographic_text(v, false, 0, "ab");
-    EXPECT_EQ(v.history.undo.size(), 1u);
+    EXPECT_EQ(v.history->undo.size(), 1u);
     app::infographic_input_event(v, false, 0, app::kit::TextInputEvent::Submitted, "ab");
     app::set_infographic_text(v, false, 0, "abc");
-    EXPECT_EQ(v.history.undo.size(), 2u);
+    EXPECT_EQ(v.history->undo.size(), 2u);
     app::undo(v);
     app::undo(v);
     EXPECT_EQ(core::project_to_json(v.project), before);
@@ -315,7 +316,7 @@ TEST(InfographicEditor, AnInfographicOnALockedTrackStays) {
     app::edit_with_undo_infographic_palette(v, 1);
     app::edit_with_undo_infographic_kind(v, 6);
     EXPECT_EQ(core::project_to_json(v.project), before);
-    EXPECT_TRUE(v.history.undo.empty());
+    EXPECT_TRUE(v.history->undo.empty());
     EXPECT_EQ(v.status.text, app::locked_track_notice);
 }
 

@@ -16,6 +16,7 @@
 #include "app/vexel/shortcuts/actions.hpp"
 #include "app/vexel/shortcuts/shortcuts_state.hpp"
 #include "app/vexel/workspace/workspace_state.hpp"
+#include "app/shell/settings_files.hpp"
 
 namespace help_overlay_ui_test {
 namespace {
@@ -275,16 +276,16 @@ TEST(HelpOverlay, ShowTheTourAgainStartsAProjectFromHomeAndTheHelpMenuToo) {
     f.click("help-tour");
     EXPECT_FALSE(f.open());
     EXPECT_TRUE(f.vexel().home.editor_open);
-    EXPECT_EQ(f.vexel().tour.tour_step, 0u);
+    EXPECT_EQ(f.vexel().tour->tour_step, 0u);
     EXPECT_EQ(f.vexel().panels.panel, "media");
     EXPECT_TRUE(f.vexel().workspace->drawer_open);
     // The Help menu's "Show the Tour Again" takes the same road.
     f.update([](app::Vexel& v) {
-        v.tour.tour_step.reset();
+        v.tour->tour_step.reset();
         v.panels.panel = "voice";
     });
     EXPECT_TRUE(f.dispatch(vexel::ShowTour{}));
-    EXPECT_EQ(f.vexel().tour.tour_step, 0u);
+    EXPECT_EQ(f.vexel().tour->tour_step, 0u);
     EXPECT_EQ(f.vexel().panels.panel, "media");
 }
 

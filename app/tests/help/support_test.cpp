@@ -154,12 +154,12 @@ TEST_F(Support, TheSwitchOfTheStartChecksReadsItsValue) {
 TEST_F(Support, TheWelcomeHoldsTheCrashNoticeBack) {
     shell_test::write_text(data / "crash.log", app::crash_entry_text("t1", app::Failure{"a.cpp", 1, 2, {}}, ""));
     act([](app::Vexel& v) {
-        v.tour.welcome_step = 0;
+        v.tour->welcome_step = 0;
         app::pick_up_crash_log(v);
     });
     EXPECT_FALSE(v().help->crash_notice);
     act([](app::Vexel& v) {
-        v.tour.welcome_step.reset();
+        v.tour->welcome_step.reset();
         app::pick_up_crash_log(v);
     });
     EXPECT_TRUE(v().help->crash_notice);

@@ -16,6 +16,7 @@
 #include "app/vexel/project/autosave.hpp"
 #include "app/vexel/vexel.hpp"
 #include "app/vexel/workspace/pointer_routes.hpp"
+#include "app/vexel/edit/undo_list.hpp"
 #include "core/motion/keyframes.hpp"
 #include "core/ops/transcript.hpp"
 #include "core/tests/ops_support.hpp"
@@ -144,7 +145,7 @@ TEST(InspectorOps, PointerPositionsThatAreNotNumbersChangeNothing) {
     v.project.clips.erase("c1");
     app::drag_slider_to(v, 50.0f);
     EXPECT_TRUE(app::finish_drags(v));
-    EXPECT_EQ(v.history.undo.size(), 1u);
+    EXPECT_EQ(v.history->undo.size(), 1u);
     EXPECT_FALSE(app::finish_drags(v));
 }
 
@@ -161,7 +162,7 @@ TEST(InspectorOps, ASliderDragThatOnlyAutosaveTouchedRecordsNothing) {
     (void)app::autosave_snapshot(v);
     ASSERT_FALSE(v.project == v.inspector->slider_drag->before);
     EXPECT_TRUE(app::finish_drags(v));
-    EXPECT_TRUE(v.history.undo.empty());
+    EXPECT_TRUE(v.history->undo.empty());
 }
 
 // ----- the release -----
@@ -194,7 +195,7 @@ TEST(FinishDrags, TheReleaseCommitsEachPendingDragInOrderWithoutTrimming) {
     // A full undo list: the drags' entries go on top of it untrimmed.
     for (int i = 0; i < 200; ++i)
         app::edit_with_undo(v, [&](core::Project& p) { p.clips.at("c1").common().start = 0.001 * (i + 1); });
-    ASSERT_EQ(v.history.undo.size(), 200u);
+    ASSERT_EQ(v.history->undo.size(), 200u);
     v.clip_commands.drop_ghost = app::DropGhost{0, 0, 1.0, 2.0};
 
     // A slider drag and a wheel drag pending at once; the wheel's press came after the slider's moves.
@@ -212,7 +213,7 @@ TEST(FinishDrags, TheReleaseCommitsEachPendingDragInOrderWithoutTrimming) {
     EXPECT_TRUE(app::finish_drags(v));
     EXPECT_FALSE(v.clip_commands.drop_ghost);
     EXPECT_FALSE(v.inspector->slider_drag || v.clip_tools->wheel_drag || v.inspector->graphs.key_drag);
-    EXPECT_EQ(v.history.undo.size(), 202u);
+    EXPECT_EQ(v.history->undo.size(), 202u);
     EXPECT_EQ(v.project.clips.at("c3").start(), 11.0);  // no pass ran
     EXPECT_FALSE(app::finish_drags(v));
 
@@ -226,7 +227,7 @@ TEST(FinishDrags, TheReleaseCommitsEachPendingDragInOrderWithoutTrimming) {
     app::redo(v);
     // The next ordinary edit trims the list back to 200.
     app::edit_with_undo(v, [](core::Project& p) { p.clips.at("c2").common().start = 9.0; });
-    EXPECT_EQ(v.history.undo.size(), 200u);
+    EXPECT_EQ(v.history->undo.size(), 200u);
 }
 
 // The slider's commit makes the automatic captions again when its change moved the spoken words.
@@ -259,7 +260,7 @@ TEST(FinishDrags, ASliderReleaseRemakesTheAutomaticCaptions) {
             EXPECT_GE(c->start, 3.0 - 1e-9) << id;  // "one" is now heard at 3 s
         }
     EXPECT_TRUE(captioned);
-    EXPECT_EQ(v.history.undo.size(), 1u);  // the drag and the captions made again: one entry
+    EXPECT_EQ(v.history->undo.size(), 1u);  // the drag and the captions made again: one entry
 }
 
 // Where a speed drag ends is the value under the pointer, whatever path the pointer took there: every

@@ -23,6 +23,7 @@
 #include "app/vexel/look/previews.hpp"
 #include "app/vexel/look/previews_state.hpp"
 #include "app/vexel/vexel.hpp"
+#include "app/vexel/edit/undo_list.hpp"
 #include "core/forms/transition.hpp"
 #include "core/tests/ops_support.hpp"
 #include "gui/test_app.hpp"
@@ -170,10 +171,10 @@ TEST_F(Sections, PasteLookDialogRowsToggleAndApplyPastesOnce) {
     click("paste-part-1");  // framing off
     click("paste-part-3");  // sound on
     EXPECT_EQ(vexel().clip_commands.paste_parts, (std::array<bool, 6>{true, false, true, true, false, false}));
-    const std::size_t undo_before = vexel().history.undo.size();
+    const std::size_t undo_before = vexel().history->undo.size();
     click("paste-look-apply");
     EXPECT_FALSE(probe("paste-look-scrim"));
-    EXPECT_EQ(vexel().history.undo.size(), undo_before + 1);
+    EXPECT_EQ(vexel().history->undo.size(), undo_before + 1);
     const core::MediaClip& video = media_of(vexel().project, "video");
     EXPECT_EQ(video.volume, 0.25);
     EXPECT_EQ(video.transform.x, 0.5);
@@ -182,7 +183,7 @@ TEST_F(Sections, PasteLookDialogRowsToggleAndApplyPastesOnce) {
     act([](app::Vexel& v) { v.clip_commands.paste_look_open = true; });
     click("paste-look-cancel");
     EXPECT_FALSE(vexel().clip_commands.paste_look_open);
-    EXPECT_EQ(vexel().history.undo.size(), undo_before + 1);
+    EXPECT_EQ(vexel().history->undo.size(), undo_before + 1);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "app/vexel/templates/addon_actions.hpp"
 #include "app/vexel/vexel.hpp"
 #include "app/vexel/voice/loudness.hpp"
+#include "app/vexel/edit/undo_list.hpp"
 #include "core/forms/clip_extras.hpp"
 #include "core/motion/keyframes.hpp"
 #include "core/tests/ops_support.hpp"
@@ -204,24 +205,24 @@ TEST_F(InspectorWindow, SectionHeadersWorkAsAnAccordionAndBlendNeedsAVideoTrackB
     drag_slider("slider-text-y", 0.5, 1.2);
     for (const char* id : {"cap-a", "cap-b"})
         EXPECT_DOUBLE_EQ(vexel().project.clips.at(id).get_if<core::CaptionClip>()->transform.y, 0.95) << id;
-    EXPECT_EQ(vexel().history.undo.size(), 2u);  // the blend, then the drag
+    EXPECT_EQ(vexel().history->undo.size(), 2u);  // the blend, then the drag
 }
 
 TEST_F(InspectorWindow, SliderDragsSetTheValueAtThePointerWithOneUndoEntryPerChangingDrag) {
     // Half way along the size track: 0.25 + 0.5 × 3.75, changing live while the button is held.
     drag_slider("slider-zoom", 0.1, 0.5);
     EXPECT_NEAR(clip("c1").transform.scale, 2.125, 0.01);
-    EXPECT_EQ(vexel().history.undo.size(), 1u);
+    EXPECT_EQ(vexel().history->undo.size(), 1u);
     EXPECT_FALSE(vexel().inspector->slider_drag);
     // Past the ends: exactly the limits.
     drag_slider("slider-zoom", 0.5, 1.2);
     EXPECT_EQ(clip("c1").transform.scale, 4.0);
     drag_slider("slider-zoom", 0.5, -2.0);
     EXPECT_EQ(clip("c1").transform.scale, 0.25);
-    EXPECT_EQ(vexel().history.undo.size(), 3u);
+    EXPECT_EQ(vexel().history->undo.size(), 3u);
     // Out and back to where it started: no entry.
     act([](app::Vexel& v) { v.project.clips.at("c1").get_if<core::MediaClip>()->transform.scale = 0.25; });
-    const std::size_t before = vexel().history.undo.size();
+    const std::size_t before = vexel().history->undo.size();
     const auto b = probe("slider-zoom");
     ASSERT_TRUE(b);
     kit.t.mouse_down({b->origin.x + 1, b->origin.y + 9});
@@ -232,7 +233,7 @@ TEST_F(InspectorWindow, SliderDragsSetTheValueAtThePointerWithOneUndoEntryPerCha
     kit.t.mouse_up({b->origin.x - 50, b->origin.y + 9});
     kit.t.run_until_parked();
     EXPECT_EQ(clip("c1").transform.scale, 0.25);
-    EXPECT_EQ(vexel().history.undo.size(), before);
+    EXPECT_EQ(vexel().history->undo.size(), before);
 
     // The speed track at 37 %: 0.1 + 0.37 × 3.9 = 1.543, stored in steps of 0.05.
     click("tab-speed");
@@ -248,7 +249,7 @@ TEST_F(InspectorWindow, SliderDragsSetTheValueAtThePointerWithOneUndoEntryPerCha
     drag_slider("slider-fade-in", 0.5, 1.2);
     EXPECT_DOUBLE_EQ(clip("c1").fade_in, 0.5);
     // A release unseen by the window: the next move without the button ends the drag, with its entry.
-    const std::size_t at = vexel().history.undo.size();
+    const std::size_t at = vexel().history->undo.size();
     const auto vol = probe("slider-volume");
     ASSERT_TRUE(vol);
     kit.t.mouse_down({vol->origin.x + vol->size.width * 0.25f, vol->origin.y + 9});
@@ -256,7 +257,7 @@ TEST_F(InspectorWindow, SliderDragsSetTheValueAtThePointerWithOneUndoEntryPerCha
     kit.t.run_until_parked();
     EXPECT_FALSE(vexel().inspector->slider_drag);
     EXPECT_DOUBLE_EQ(clip("c1").volume, 0.5);
-    EXPECT_EQ(vexel().history.undo.size(), at + 1);
+    EXPECT_EQ(vexel().history->undo.size(), at + 1);
 }
 
 TEST_F(InspectorWindow, VolumeAndFadesOfAVideoWithSplitSoundChangeTheLinkedClip) {
@@ -317,10 +318,10 @@ TEST_F(InspectorWindow, BackgroundNoiseShowsTheChoiceThePlainFilterAndTheCleanUp
     EXPECT_GT(d->as_object().find("amount")->as_double(), 0.9);
     // The chosen plain filter's chip turns it off, as one step.
     set_denoise(R"({"amount":0.5,"bands":[0.1,0.2]})");
-    const std::size_t at = vexel().history.undo.size();
+    const std::size_t at = vexel().history->undo.size();
     click("noise-classic");
     EXPECT_EQ(clip("c1").extra.find("denoise"), nullptr);
-    EXPECT_EQ(vexel().history.undo.size(), at + 1);
+    EXPECT_EQ(vexel().history->undo.size(), at + 1);
 
     // The loudness chip measures the selected clips: muted ones have nothing to level.
     click("sec-sound");
@@ -406,9 +407,9 @@ TEST_F(InspectorWindow, EffectChipsCarrySettingsOverWithinTheNewKindsLimits) {
     EXPECT_TRUE(probe("effectctl-amount-more"));
     EXPECT_FALSE(probe("effectctl-amount-lots"));
     EXPECT_FALSE(probe("effectctl-size-huge"));
-    const std::size_t entries = vexel().history.undo.size();
+    const std::size_t entries = vexel().history->undo.size();
     click("insp-effect-sparkle");  // already chosen: nothing
-    EXPECT_EQ(vexel().history.undo.size(), entries);
+    EXPECT_EQ(vexel().history->undo.size(), entries);
     click("effectctl-reroll");
     click("effectctl-reroll");
     EXPECT_EQ(core::clip_effect(vexel().project.clips.at("c1"))->seed, 2u);

@@ -19,6 +19,7 @@
 #include "app/vexel/text/brand.hpp"
 #include "app/vexel/text/text_state.hpp"
 #include "app/vexel/text/text_tool.hpp"
+#include "app/vexel/edit/undo_list.hpp"
 #include "core/ops/add_clips.hpp"
 #include "core/ops/queries.hpp"
 #include "gui/png.hpp"
@@ -557,7 +558,7 @@ TEST(StickersDrawer, TilesMovementChipsAndAddingAtThePlayhead) {
     // With nothing selected a chip only chooses the movement.
     d.click("sticker-move-spin");
     EXPECT_EQ(d.v().imports.sticker_movement, 14);
-    EXPECT_TRUE(d.v().history.undo.empty());
+    EXPECT_TRUE(d.v().history->undo.empty());
 
     d.click("sticker-0");
     ASSERT_EQ(d.v().project.assets.size(), 1u);
@@ -640,10 +641,10 @@ TEST(StickersDrawer, AMovementChipMovesTheSelectedClipOffTheMainTrack) {
     for (const auto& [id, moves] : {std::pair{"over", true}, std::pair{"base", false}}) {
         d.act([&](app::Vexel& v) { app::select_only(v, id); });
         const core::Clip before = d.v().project.clips.at(id);
-        const std::size_t undo = d.v().history.undo.size();
+        const std::size_t undo = d.v().history->undo.size();
         d.click(moves ? "sticker-move-bounce" : "sticker-move-pulse");
         EXPECT_EQ(d.v().project.clips.at(id) != before, moves) << id;
-        EXPECT_EQ(d.v().history.undo.size(), undo + (moves ? 1 : 0)) << id;
+        EXPECT_EQ(d.v().history->undo.size(), undo + (moves ? 1 : 0)) << id;
     }
 }
 
@@ -668,7 +669,7 @@ TEST(ShapesDrawer, SearchingArrowShowsTheFourArrowsAndAClickAddsOne) {
     ASSERT_TRUE(d.v().selection.selected_clip);
     const auto& added = *d.v().project.clips.at(*d.v().selection.selected_clip).get_if<core::TextClip>();
     EXPECT_FLOAT_EQ(core::TextStyle::merge_json(core::TextStyle{}, added.style).graphic->bend, -0.4f);
-    EXPECT_EQ(d.v().history.undo.size(), 1u);
+    EXPECT_EQ(d.v().history->undo.size(), 1u);
 
     d.kit.t.inject(gui::TextInput{" green"});
     d.kit.t.run_until_parked();
@@ -685,7 +686,7 @@ TEST(ShapesDrawer, TheTemplatesCategoryListsTheSevenLayouts) {
     EXPECT_FALSE(d.shows("gfx-add-box"));
     expect_reference_picture(d.kit.t, "drawer_shapes_templates");
     d.click("gfx-template-flow");
-    EXPECT_EQ(d.v().history.undo.size(), 1u);
+    EXPECT_EQ(d.v().history->undo.size(), 1u);
     // The layout lands as separate graphics, all of them selected.
     EXPECT_GT(d.v().project.clips.size(), 3u);
     EXPECT_EQ(d.v().selection.also_selected.size() + 1, d.v().project.clips.size());

@@ -16,6 +16,7 @@
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/look/appearance_state.hpp"
 #include "app/vexel/vexel.hpp"
+#include "app/vexel/edit/undo_list.hpp"
 #include "core/forms/clip_extras.hpp"
 #include "core/ids.hpp"
 #include "core/json.hpp"
@@ -105,7 +106,7 @@ void run_cases(std::span<const Case> cases) {
         app::Vexel v = app::Vexel::for_tests(std::move(p), {});
         select(v, c.selected);
         c.act(v);
-        EXPECT_EQ(v.history.undo.size(), c.entries);
+        EXPECT_EQ(v.history->undo.size(), c.entries);
         if (c.check) c.check(v);
     }
 }
@@ -578,7 +579,7 @@ TEST(LookCommands, LogProfileFoundInARealFile) {
     app::Vexel v = app::Vexel::for_tests(std::move(p), {});
     select(v, {"pic"});
     EXPECT_EQ(app::detect_log_profile(v), core::LogProfile::AppleLog);
-    EXPECT_EQ(v.history.undo.size(), 1u);
+    EXPECT_EQ(v.history->undo.size(), 1u);
     EXPECT_EQ(media::read_clip_look(clip(v, "pic")).adjust.log_profile, core::LogProfile::AppleLog);
     EXPECT_EQ(extra(v, "pic", "cinematic"), "-") << "a camera profile is not a cinematic part";
     select(v, {"title"});
@@ -692,23 +693,23 @@ TEST(GradeCommands, CurveDragIsOneUndoEntry) {
     core::ScopedIdSeed seed(7);
     app::Vexel v = app::Vexel::for_tests(base_project(), {});
     app::commit_curves_drag(v);  // released without a drag: nothing
-    EXPECT_TRUE(v.history.undo.empty());
+    EXPECT_TRUE(v.history->undo.empty());
     select(v, {"pic"});
     app::undo(v);
     app::edit_with_undo_grain_gauge(v, core::GrainGauge::Gauge8mm);
     app::undo(v);
-    ASSERT_EQ(v.history.redo.size(), 1u);
+    ASSERT_EQ(v.history->redo.size(), 1u);
     const std::uint64_t revision = v.project_revision;
 
     app::start_curves_drag(v, app::CurveChannel::Red, 0.5f, 0.5f);
     app::move_curves_drag(v, 0.5f, 0.7f);
     app::move_curves_drag(v, 0.5f, 0.8f);
     EXPECT_TRUE(same_json(extra(v, "pic", "curves"), R"({"master":[],"red":[[0.5,0.8]],"green":[],"blue":[]})"));
-    EXPECT_TRUE(v.history.undo.empty()) << "moves record nothing";
+    EXPECT_TRUE(v.history->undo.empty()) << "moves record nothing";
     app::commit_curves_drag(v);
     EXPECT_FALSE(v.appearance->curve_drag);
-    EXPECT_EQ(v.history.undo.size(), 1u);
-    EXPECT_TRUE(v.history.redo.empty());
+    EXPECT_EQ(v.history->undo.size(), 1u);
+    EXPECT_TRUE(v.history->redo.empty());
     EXPECT_EQ(v.project_revision, revision + 1);
     app::undo(v);
     EXPECT_EQ(extra(v, "pic", "curves"), "-");
@@ -716,7 +717,7 @@ TEST(GradeCommands, CurveDragIsOneUndoEntry) {
     // A drag that ends where it began (an identity point) leaves nothing.
     app::start_curves_drag(v, app::CurveChannel::Master, 0.3f, 0.3f);
     app::commit_curves_drag(v);
-    EXPECT_EQ(v.history.undo.size(), 0u);
+    EXPECT_EQ(v.history->undo.size(), 0u);
 }
 
 // ----- sliders and fades -----
@@ -1040,7 +1041,7 @@ TEST(CinematicCommands, WholeLookPartsAndBlur) {
              app::edit_with_undo_cinematic(v);
          },
          2,
-         [](const app::Vexel& v) { EXPECT_EQ(v.project, v.history.undo_states(v.project).front()); }},
+         [](const app::Vexel& v) { EXPECT_EQ(v.project, v.history->undo_states(v.project).front()); }},
         {"turning off, or Sharp, keeps face blurs and later masks",
          nullptr,
          {"pic"},
@@ -1099,7 +1100,7 @@ TEST(CinematicCommands, OnThenOffRestoresTheExactDocumentOfAPlainClip) {
     ASSERT_NE(core::project_to_json(v.project), before);
     app::edit_with_undo_cinematic(v);
     EXPECT_EQ(core::project_to_json(v.project), before);
-    EXPECT_EQ(v.history.undo.size(), 2u);
+    EXPECT_EQ(v.history->undo.size(), 2u);
 }
 
 // ----- green screen, switches, framing, saved looks -----

@@ -15,6 +15,7 @@
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/vexel.hpp"
+#include "app/vexel/edit/undo_list.hpp"
 #include "core/forms/graphic.hpp"
 #include "core/forms/transition.hpp"
 #include "core/graphics/diagram_record.hpp"
@@ -109,7 +110,7 @@ void run_cases(std::span<const Case> cases) {
         select(v, c.selected);
         v.playback.playhead = c.playhead;
         c.act(v);
-        EXPECT_EQ(v.history.undo.size(), c.entries);
+        EXPECT_EQ(v.history->undo.size(), c.entries);
         if (c.check) c.check(v);
     }
 }
@@ -265,7 +266,7 @@ TEST(MotionCommands, KeysPresetsAndRamps) {
          0.0,
          [](app::Vexel& v) {
              app::edit_with_undo_speed_ramp(v, std::nullopt);
-             EXPECT_TRUE(v.history.undo.empty());
+             EXPECT_TRUE(v.history->undo.empty());
              v.project.clips.at("pic2").get_if<core::MediaClip>()->speed = 2.0;
              app::edit_with_undo_speed_ramp(v, std::nullopt);
          },
@@ -650,11 +651,11 @@ TEST(AppearanceLaws, IdempotentCommandsRecordOnce) {
         select(v, law.selected);
         v.playback.playhead = 1.0;
         law.act(v);
-        const std::size_t after_one = v.history.undo.size();
+        const std::size_t after_one = v.history->undo.size();
         const core::Project once = v.project;
         law.act(v);
         EXPECT_LE(after_one, 1u);
-        EXPECT_EQ(v.history.undo.size(), after_one);
+        EXPECT_EQ(v.history->undo.size(), after_one);
         EXPECT_EQ(v.project, once);
     }
 }
@@ -697,7 +698,7 @@ TEST(AppearanceLaws, SwitchesUndoThemselves) {
         law.act(v);
         EXPECT_FALSE(v.project == start);
         law.act(v);
-        EXPECT_EQ(v.history.undo.size(), 2u);
+        EXPECT_EQ(v.history->undo.size(), 2u);
         EXPECT_TRUE(v.project == start);
     }
 }

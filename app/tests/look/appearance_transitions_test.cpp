@@ -19,6 +19,7 @@
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/stage/stage_state.hpp"
 #include "app/vexel/vexel.hpp"
+#include "app/vexel/edit/undo_list.hpp"
 #include "core/json.hpp"
 #include "core/tests/ops_support.hpp"
 
@@ -68,10 +69,10 @@ TEST(TransitionIn, OnTheSelectionCarryingDirectionAndStrength) {
     EXPECT_EQ(tr(v, "A"), R"({"kind":"fade","duration":0.5})");
     EXPECT_EQ(tr(v, "O"), R"({"kind":"fade","duration":0.5})");
     EXPECT_EQ(tr(v, "B"), "-");
-    EXPECT_EQ(v.history.undo.size(), 1u);
+    EXPECT_EQ(v.history->undo.size(), 1u);
     // The same again records nothing.
     app::edit_with_undo_transition_in(v, K::Fade, 0.5, false);
-    EXPECT_EQ(v.history.undo.size(), 1u);
+    EXPECT_EQ(v.history->undo.size(), 1u);
 
     struct Row {
         K kind;
@@ -98,16 +99,16 @@ TEST(TransitionIn, OnTheSelectionCarryingDirectionAndStrength) {
     set_tr(p, "L", R"({"kind":"fade","duration":0.5})");
     app::Vexel none = view(p, "A", {"L"});
     app::edit_with_undo_transition_in(none, K::Fade, std::nan(""), false);
-    EXPECT_EQ(none.history.undo.size(), 0u);
+    EXPECT_EQ(none.history->undo.size(), 0u);
     app::edit_with_undo_transition_in(none, K::None, 0.5, false);
     EXPECT_EQ(tr(none, "A"), "-");
     EXPECT_NE(tr(none, "L"), "-");
     EXPECT_EQ(none.edit->pending_notice, std::string(app::locked_track_notice));
-    EXPECT_EQ(none.history.undo.size(), 1u);
+    EXPECT_EQ(none.history->undo.size(), 1u);
     // Nothing selected: nothing happens.
     app::Vexel nothing = view(cuts(), std::nullopt);
     app::edit_with_undo_transition_in(nothing, K::Fade, 0.5, false);
-    EXPECT_EQ(nothing.history.undo.size(), 0u);
+    EXPECT_EQ(nothing.history->undo.size(), 0u);
 }
 
 TEST(TransitionIn, EveryCutOfThePrimaryTrack) {
@@ -177,9 +178,9 @@ TEST(AddonLooks, ListedFromTheLooksFolderCachedUntilTheFolderChanges) {
     core::Project p = cuts();
     app::Vexel v = view(p, "A");
     app::edit_with_undo_apply_saved_look(v, "Nope");
-    EXPECT_EQ(v.history.undo.size(), 0u);
+    EXPECT_EQ(v.history->undo.size(), 0u);
     app::edit_with_undo_apply_saved_look(v, "b");
-    EXPECT_EQ(v.history.undo.size(), 1u);
+    EXPECT_EQ(v.history->undo.size(), 1u);
     const core::JsonValue* grade = media_of(v.project, "A").extra.find("grade");
     ASSERT_NE(grade, nullptr);
     EXPECT_EQ(core::json_to_string(*grade, core::JsonStyle::compact), R"({"glow":0.5})");
@@ -190,7 +191,7 @@ TEST(SpeedRamp, DropsTheShownPicturesClipRecords) {
     v.stage->shown.layers.resize(2);
     app::edit_with_undo_speed_ramp(v, app::speed_ramp_preset("hero"));
     EXPECT_TRUE(v.stage->shown.layers.empty());
-    EXPECT_EQ(v.history.undo.size(), 1u);
+    EXPECT_EQ(v.history->undo.size(), 1u);
 }
 
 }  // namespace

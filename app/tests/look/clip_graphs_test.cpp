@@ -15,6 +15,7 @@
 #include "app/vexel/project/autosave.hpp"
 #include "app/vexel/vexel.hpp"
 #include "app/vexel/workspace/pointer_routes.hpp"
+#include "app/vexel/edit/undo_list.hpp"
 #include "core/motion/keyframes.hpp"
 #include "core/motion/presets.hpp"
 #include "core/tests/ops_support.hpp"
@@ -92,9 +93,9 @@ TEST(SpeedRampGraph, ADragChangesTheClipLiveAndLeavesOneUndoEntry) {
     EXPECT_LT(clip(v).duration, 4.0);  // the clip got shorter as it plays faster
     app::ramp_graph_drag(v, 300.0f);   // from the press, not from the step before
     EXPECT_EQ(ramp(v), (std::vector<double>{0.2, 1, 1, 1, 1}));
-    EXPECT_TRUE(v.history.undo.empty());
+    EXPECT_TRUE(v.history->undo.empty());
     EXPECT_TRUE(app::finish_drags(v));
-    EXPECT_EQ(v.history.undo.size(), 1u);
+    EXPECT_EQ(v.history->undo.size(), 1u);
     app::undo(v);
     EXPECT_FALSE(clip(v).speed_ramp);
     EXPECT_EQ(clip(v).duration, 4.0);
@@ -104,7 +105,7 @@ TEST(SpeedRampGraph, ADragChangesTheClipLiveAndLeavesOneUndoEntry) {
     app::ramp_graph_press(v, 300.0f, 200.0f, 1);
     app::ramp_graph_drag(v, 250.0f);
     EXPECT_TRUE(app::finish_drags(v));
-    EXPECT_TRUE(v.history.undo.empty());
+    EXPECT_TRUE(v.history->undo.empty());
     EXPECT_FALSE(app::finish_drags(v));
 
     // Autosave writing the view into the project during a drag is no change of the person's.
@@ -112,7 +113,7 @@ TEST(SpeedRampGraph, ADragChangesTheClipLiveAndLeavesOneUndoEntry) {
     v.playback.playhead = 1.5;
     (void)app::autosave_snapshot(v);
     EXPECT_TRUE(app::finish_drags(v));
-    EXPECT_TRUE(v.history.undo.empty());
+    EXPECT_TRUE(v.history->undo.empty());
 }
 
 TEST(SpeedRampGraph, ShortRampsGrowToFivePointsAndDoubleClickTakesTheRampOff) {
@@ -121,11 +122,11 @@ TEST(SpeedRampGraph, ShortRampsGrowToFivePointsAndDoubleClickTakesTheRampOff) {
     app::ramp_graph_press(v, 300.0f, 200.0f, 1);  // the last of five points, to the top
     EXPECT_EQ(ramp(v), (std::vector<double>{2, 1, 2, 1, 5}));
     (void)app::finish_drags(v);
-    const std::size_t entries = v.history.undo.size();
+    const std::size_t entries = v.history->undo.size();
     app::ramp_graph_press(v, 300.0f, 200.0f, 2);
     EXPECT_FALSE(clip(v).speed_ramp);
     EXPECT_EQ(clip(v).speed, 1.0);
-    EXPECT_EQ(v.history.undo.size(), entries + 1);
+    EXPECT_EQ(v.history->undo.size(), entries + 1);
     EXPECT_FALSE(v.inspector->graphs.ramp_drag);
 
     app::apply_ramp_preset(v, "bullet");
@@ -158,7 +159,7 @@ TEST(SpeedRampGraph, AMoveWithoutTheButtonEndsTheDrag) {
     EXPECT_TRUE(app::route_pointer_move(v, 0.0f, 200.0f, false));
     EXPECT_FALSE(v.inspector->graphs.ramp_drag);
     EXPECT_EQ(ramp(v)[2], 0.2);
-    EXPECT_EQ(v.history.undo.size(), 1u);
+    EXPECT_EQ(v.history->undo.size(), 1u);
     EXPECT_FALSE(app::route_pointer_move(v, 0.0f, 200.0f, false));
 }
 
@@ -177,9 +178,9 @@ TEST(KeyGraph, ClickOnEmptyGraphAddsAKeyAndOneAtTheStart) {
     EXPECT_EQ(keys[0].v, 1.2);
     EXPECT_EQ(keys[1].t, 2.0);
     EXPECT_EQ(keys[1].v, 1.5);
-    EXPECT_TRUE(v.history.undo.empty());
+    EXPECT_TRUE(v.history->undo.empty());
     EXPECT_TRUE(app::finish_drags(v));  // a click that only adds is one entry
-    EXPECT_EQ(v.history.undo.size(), 1u);
+    EXPECT_EQ(v.history->undo.size(), 1u);
 
     // Within 1/60 s of the start the clicked key replaces the one at 0 s.
     app::Vexel w = sample_view();
@@ -210,17 +211,17 @@ TEST(KeyGraph, APressNearAKeyDragsItWithinItsNeighbours) {
     app::key_graph_drag(v, -900.0f, zoom_y(2.0));  // and far left: just after the previous
     EXPECT_NEAR(core::keyframes_of(clip(v), "scale")[1].t, 1.02, 1e-12);
     EXPECT_TRUE(app::finish_key_graph_drag(v));
-    EXPECT_EQ(v.history.undo.size(), 1u);
+    EXPECT_EQ(v.history->undo.size(), 1u);
 
     // The last key goes as far as the clip's end; a press without a move records nothing.
     app::key_graph_press(v, 100.0f + 3.0f / 4.0f * 200.0f, zoom_y(1.0), 1);
     app::key_graph_drag(v, 900.0f, zoom_y(1.0));
     EXPECT_EQ(core::keyframes_of(clip(v), "scale")[2].t, 4.0);
     (void)app::finish_key_graph_drag(v);
-    EXPECT_EQ(v.history.undo.size(), 2u);
+    EXPECT_EQ(v.history->undo.size(), 2u);
     app::key_graph_press(v, 300.0f, zoom_y(1.0), 1);
     (void)app::finish_key_graph_drag(v);
-    EXPECT_EQ(v.history.undo.size(), 2u);
+    EXPECT_EQ(v.history->undo.size(), 2u);
 }
 
 TEST(KeyGraph, NeighboursTooCloseHoldTheKeyJustAfterThePrevious) {
@@ -240,12 +241,12 @@ TEST(KeyGraph, DoubleClickRemovesTheKeyUnderThePointer) {
     c.keyframes.emplace();
     (*c.keyframes)["scale"] = {core::Keyframe{2.0, 2.5, {}}};
     app::key_graph_press(v, 100.0f, zoom_y(0.5), 2);  // on empty graph: nothing
-    EXPECT_TRUE(v.history.undo.empty());
+    EXPECT_TRUE(v.history->undo.empty());
     EXPECT_EQ(core::keyframes_of(clip(v), "scale").size(), 1u);
     app::key_graph_press(v, 200.0f, zoom_y(2.5), 2);
     EXPECT_FALSE(core::has_keyframes(clip(v), "scale"));
     EXPECT_EQ(clip(v).transform.scale, 2.5);  // the plain value becomes the key's
-    EXPECT_EQ(v.history.undo.size(), 1u);
+    EXPECT_EQ(v.history->undo.size(), 1u);
     EXPECT_FALSE(v.inspector->graphs.key_drag);
 }
 
@@ -283,7 +284,7 @@ TEST(KeyGraph, AGraphNeverPaintedAndTheDragEndedByAMove) {
     EXPECT_EQ(core::keyframes_of(clip(v), "scale")[1].v, 3.0);
     EXPECT_TRUE(app::route_pointer_move(v, 0.0f, 0.0f, false));
     EXPECT_FALSE(v.inspector->graphs.key_drag);
-    EXPECT_EQ(v.history.undo.size(), 1u);
+    EXPECT_EQ(v.history->undo.size(), 1u);
 }
 
 TEST(KeyGraph, GraphInputsAndTheBetweenMode) {
@@ -300,7 +301,7 @@ TEST(KeyGraph, GraphInputsAndTheBetweenMode) {
     EXPECT_FLOAT_EQ(in.playhead, 0.25f);
     app::edit_with_undo_between_mode(v, core::BetweenMode::Steady);
     EXPECT_EQ(core::between_mode(clip(v)), core::BetweenMode::Steady);
-    EXPECT_EQ(v.history.undo.size(), 1u);
+    EXPECT_EQ(v.history->undo.size(), 1u);
     in = app::key_graph_inputs(v, clip(v));
     EXPECT_NEAR(in.curve[16][1], 0.25f, 1e-6);
 }

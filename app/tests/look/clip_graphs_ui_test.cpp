@@ -16,6 +16,7 @@
 #include "app/ui/inspector/inspector.hpp"
 #include "app/vexel/inspector/inspector.hpp"
 #include "app/vexel/vexel.hpp"
+#include "app/vexel/edit/undo_list.hpp"
 #include "core/motion/presets.hpp"
 #include "core/tests/ops_support.hpp"
 #include "gui/test_app.hpp"
@@ -69,7 +70,7 @@ TEST_F(GraphsWindow, MotionPresetChipsShowEveryPresetAndSetTheSelection) {
     EXPECT_TRUE(order(*pan, *punch) && order(*punch, *pop));
 
     EXPECT_TRUE(chosen("animate-none"));
-    const std::size_t undo = vexel().history.undo.size();
+    const std::size_t undo = vexel().history->undo.size();
     click("animate-wiggle");
     EXPECT_EQ(core::motion_in_preset(clip("c1")), 15);
     EXPECT_EQ(core::motion_in_preset(clip("c2")), 15);  // every selected media clip
@@ -80,7 +81,7 @@ TEST_F(GraphsWindow, MotionPresetChipsShowEveryPresetAndSetTheSelection) {
     EXPECT_TRUE(chosen("animate-out-fade-out"));
     click("animate-none");
     EXPECT_EQ(core::motion_in_preset(clip("c2")), 0);
-    EXPECT_EQ(vexel().history.undo.size(), undo + 3);
+    EXPECT_EQ(vexel().history->undo.size(), undo + 3);
 }
 
 TEST_F(GraphsWindow, RampButtonsAndAMouseDragOnTheRampGraph) {
@@ -97,7 +98,7 @@ TEST_F(GraphsWindow, RampButtonsAndAMouseDragOnTheRampGraph) {
 
     const auto g = probe("ramp-graph");
     ASSERT_TRUE(g);
-    const std::size_t undo = vexel().history.undo.size();
+    const std::size_t undo = vexel().history->undo.size();
     const float x = g->origin.x + g->size.width / 2;
     kit.t.mouse_down({x, g->origin.y + g->size.height / 2});
     EXPECT_EQ(clip("c1").speed_ramp, (std::vector<double>{1.6, 0.3, 1.0, 0.3, 1.6}));
@@ -106,10 +107,10 @@ TEST_F(GraphsWindow, RampButtonsAndAMouseDragOnTheRampGraph) {
     kit.t.run_until_parked();
     EXPECT_EQ(clip("c1").speed_ramp,
               (std::vector<double>{1.6, 0.3, 5.0, 0.3, 1.6}));  // the pressed point, held at the top
-    EXPECT_EQ(vexel().history.undo.size(), undo);
+    EXPECT_EQ(vexel().history->undo.size(), undo);
     kit.t.mouse_up({x + 120.0f, g->origin.y - 40.0f});
     kit.t.run_until_parked();
-    EXPECT_EQ(vexel().history.undo.size(), undo + 1);
+    EXPECT_EQ(vexel().history->undo.size(), undo + 1);
     EXPECT_FALSE(chosen("ramp-bullet"));
     click("ramp-none");
     EXPECT_FALSE(clip("c1").speed_ramp);

@@ -26,6 +26,7 @@
 #include "app/vexel/look/reframe.hpp"
 #include "app/vexel/look/tracking.hpp"
 #include "app/vexel/stage/stage.hpp"
+#include "app/vexel/edit/undo_list.hpp"
 #include "core/forms/clip_extras.hpp"
 #include "core/forms/mask.hpp"
 #include "core/motion/keyframes.hpp"
@@ -138,7 +139,7 @@ struct Fixture {
     }
     const app::Vexel& v() { return view.read(t.app()); }
     const core::MediaClip& clip(const std::string& id = "c") { return media_of(v().project, id); }
-    std::size_t undos() { return v().history.undo.size(); }
+    std::size_t undos() { return v().history->undo.size(); }
     std::vector<core::KeyPoint> lane(const std::string& name, const std::string& id = "c") {
         return core::keyframes_of(v().project.clips.at(id).common(), name);
     }

@@ -11,6 +11,7 @@
 #include "app/vexel/inspector/inspector.hpp"
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/look/clip_tools_state.hpp"
+#include "app/vexel/edit/undo_list.hpp"
 #include "core/forms/clip_extras.hpp"
 #include "core/forms/mask.hpp"
 #include "media/compose/clip_look.hpp"
@@ -65,7 +66,7 @@ TEST(ClipToolSections, TheColourTabPlacesTheWheelsAndCurvesAndAWheelDragFollowsT
     ASSERT_TRUE(grade);
     EXPECT_NEAR(grade->highlights.x, 1.0f, 1e-3f);
     EXPECT_NEAR(grade->highlights.y, 0.0f, 0.03f);
-    EXPECT_EQ(f.vexel().history.undo.size(), 1u);
+    EXPECT_EQ(f.vexel().history->undo.size(), 1u);
     EXPECT_FALSE(f.vexel().clip_tools->wheel_drag);
     f.click("grade-reset");
     EXPECT_FALSE(media::read_clip_grade(f.clip("video")));

@@ -19,6 +19,7 @@
 #include "app/vexel/look/clip_tools_state.hpp"
 #include "app/vexel/look/grading.hpp"
 #include "app/vexel/look/masking.hpp"
+#include "app/vexel/edit/undo_list.hpp"
 #include "core/forms/clip_extras.hpp"
 #include "core/forms/mask.hpp"
 #include "core/tests/ops_support.hpp"
@@ -82,14 +83,14 @@ TEST(GradeWheels, DragIsOneUndoStepAndDoubleClickCentres) {
     app::Vexel v = selected_view();
     app::wheel_press(v, 1, {139.0f, 139.0f}, 1);  // at the centre of a centred wheel
     app::finish_wheel_drag(v);
-    EXPECT_TRUE(v.history.undo.empty());
+    EXPECT_TRUE(v.history->undo.empty());
 
     app::wheel_press(v, 0, {139.0f, 139.0f}, 1);
     ASSERT_TRUE(app::grading_pointer_move(v, {158.5f, 139.0f}));
     app::grading_pointer_move(v, {178.0f, 139.0f});
-    EXPECT_TRUE(v.history.undo.empty()) << "moves record nothing";
+    EXPECT_TRUE(v.history->undo.empty()) << "moves record nothing";
     EXPECT_TRUE(app::finish_grading_drags(v));
-    ASSERT_EQ(v.history.undo.size(), 1u);
+    ASSERT_EQ(v.history->undo.size(), 1u);
     EXPECT_FLOAT_EQ(grade(v)->shadows.x, 1.0f);
 
     // Double press: centred, level kept, one full edit.
@@ -102,13 +103,13 @@ TEST(GradeWheels, DragIsOneUndoStepAndDoubleClickCentres) {
     app::wheel_press(v, 0, {150.0f, 150.0f}, 2);
     EXPECT_FLOAT_EQ(grade(v)->shadows.x, 0.0f);
     EXPECT_FLOAT_EQ(grade(v)->shadows.level, 0.4f);
-    EXPECT_EQ(v.history.undo.size(), 3u);
+    EXPECT_EQ(v.history->undo.size(), 3u);
 
     // A text clip is never graded.
     app::select_only(v, "title");
     app::wheel_press(v, 0, {178.0f, 139.0f}, 1);
     app::finish_wheel_drag(v);
-    EXPECT_EQ(v.history.undo.size(), 3u);
+    EXPECT_EQ(v.history->undo.size(), 3u);
 }
 
 // ----- curves -----
@@ -121,7 +122,7 @@ TEST(CurveBox, ClickAddsAPointDragKeepsItBetweenItsNeighboursDoubleClickRemoves)
     app::curve_press(v, {150.0f, 300.0f + 20.0f}, 1);  // (0.75, 0.9)
     app::finish_grading_drags(v);
     ASSERT_EQ(curves(v).red.size(), 2u);
-    EXPECT_EQ(v.history.undo.size(), 2u);
+    EXPECT_EQ(v.history->undo.size(), 2u);
 
     // Near the first point: picks it rather than adding one; dragged past its neighbour it stops 0.01 short.
     app::curve_press(v, {55.0f, 300.0f + 105.0f}, 1);
@@ -132,22 +133,22 @@ TEST(CurveBox, ClickAddsAPointDragKeepsItBetweenItsNeighboursDoubleClickRemoves)
     EXPECT_FLOAT_EQ(curves(v).red[0][0], 0.0f);
     EXPECT_FLOAT_EQ(curves(v).red[0][1], 0.0f);
     app::finish_grading_drags(v);
-    EXPECT_EQ(v.history.undo.size(), 3u);
+    EXPECT_EQ(v.history->undo.size(), 3u);
     EXPECT_TRUE(curves(v).green.empty()) << "other channels stay as they were";
 
     // A double press on a point removes it as one more undo entry; on empty space it does nothing.
     app::curve_press(v, {150.0f, 320.0f}, 2);
     EXPECT_TRUE(curves(v).red.empty()) << "(0, 0) alone is the identity: the key goes";
-    EXPECT_EQ(v.history.undo.size(), 4u);
+    EXPECT_EQ(v.history->undo.size(), 4u);
     app::curve_press(v, {100.0f, 400.0f}, 2);
-    EXPECT_EQ(v.history.undo.size(), 4u);
+    EXPECT_EQ(v.history->undo.size(), 4u);
 
     // A first point on the diagonal of an empty channel stores nothing.
     v.clip_tools->curve_channel = 2;
     app::curve_press(v, {100.0f, 400.0f}, 1);
     app::finish_grading_drags(v);
     EXPECT_TRUE(curves(v).green.empty());
-    EXPECT_EQ(v.history.undo.size(), 4u);
+    EXPECT_EQ(v.history->undo.size(), 4u);
 }
 
 // The wheels and the curve box in a headless window, driven by injected pointer events.
@@ -191,7 +192,7 @@ TEST(GradingWindow, WheelAndCurveDragsThroughPointerEvents) {
     EXPECT_EQ(v.clip_tools->wheel_bounds[1].origin.x, wheel.origin.x) << "the canvas recorded its bounds";
     const gui::Point centre{wheel.origin.x + 39.0f, wheel.origin.y + 39.0f};
     kit.t.drag(centre, {centre.x, centre.y - 35.0f});  // straight up
-    EXPECT_EQ(v.history.undo.size(), 1u);
+    EXPECT_EQ(v.history->undo.size(), 1u);
     EXPECT_NEAR(grade(v)->mids.y, 35.0f / 39.0f, 1e-4);
     EXPECT_NEAR(grade(v)->mids.x, 0.0f, 1e-5);
 
@@ -199,7 +200,7 @@ TEST(GradingWindow, WheelAndCurveDragsThroughPointerEvents) {
     EXPECT_EQ(v.clip_tools->curve_channel, 3);
     const gui::Bounds box = guitest::bounds(kit.t, "curve-box");
     kit.t.drag({box.origin.x + 100.0f, box.origin.y + 100.0f}, {box.origin.x + 100.0f, box.origin.y + 40.0f});
-    EXPECT_EQ(v.history.undo.size(), 2u);
+    EXPECT_EQ(v.history->undo.size(), 2u);
     ASSERT_EQ(curves(v).blue.size(), 1u);
     EXPECT_NEAR(curves(v).blue[0][1], 0.8f, 0.02f);
     EXPECT_FALSE(v.appearance->curve_drag);

@@ -19,6 +19,7 @@
 #include "app/vexel/workspace/frame.hpp"
 #include "app/vexel/workspace/menu_bar_state.hpp"
 #include "app/vexel/workspace/tool_gate.hpp"
+#include "app/vexel/edit/undo_list.hpp"
 #include "gui/keys_layer.hpp"
 #include "core/forms/clip_extras.hpp"
 #include "core/forms/transition.hpp"
@@ -116,14 +117,14 @@ TEST(EffectsBrowserLists, AChoiceForAClipThatTakesNoneLeavesTheListOpen) {
         EXPECT_TRUE(v.previews->picker_open) << id;
         EXPECT_TRUE(v.previews->hovered_preview) << id;
         EXPECT_TRUE(v.project == before) << id;
-        EXPECT_TRUE(v.history.undo.empty()) << id;
+        EXPECT_TRUE(v.history->undo.empty()) << id;
     }
     app::Vexel v = app::Vexel::for_tests(workspace_test::every_kind_project(), {});
     v.selection.selected_clip = "video";
     v.previews->picker_open = true;
     app::apply_browser_choice(v, core::BrowseItem{1, 3});
     EXPECT_FALSE(v.previews->picker_open);
-    EXPECT_EQ(v.history.undo.size(), 1u);
+    EXPECT_EQ(v.history->undo.size(), 1u);
 }
 
 TEST(EffectsBrowser, MoreOpensItWhereItsBoxSaysAndAChipOrSearchNarrowsIt) {
@@ -213,10 +214,10 @@ TEST(EffectsBrowser, AHoveredCardPlaysItsPreviewAndAClickUsesIt) {
     // The first picture holds for the first 18 % of the loop, then the transition plays.
     kittest::expect_reference_picture(f.kit.t, "effects_browser_heart");
 
-    const std::size_t depth = f.vexel().history.undo.size();
+    const std::size_t depth = f.vexel().history->undo.size();
     f.click("transition-heart");
     EXPECT_EQ(core::media_clip_transition(f.clip("video2")).kind, core::TransitionKind::Heart);
-    EXPECT_EQ(f.vexel().history.undo.size(), depth + 1);
+    EXPECT_EQ(f.vexel().history->undo.size(), depth + 1);
     EXPECT_FALSE(f.probe("browser-panel"));
     EXPECT_FALSE(f.vexel().previews->hovered_preview);
 

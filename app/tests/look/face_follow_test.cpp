@@ -7,6 +7,7 @@
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/look/face_follow.hpp"
 #include "app/vexel/vexel.hpp"
+#include "app/vexel/edit/undo_list.hpp"
 #include "core/motion/keyframes.hpp"
 #include "core/tests/ops_support.hpp"
 
@@ -60,7 +61,7 @@ TEST(FaceFollow, WideClipsFollowTheFaceInOneUndoEntry) {
         {"outside", drifting(30.0)}, {"gone", drifting(0.0)}, {"title", drifting(0.0)}, {"w1", {}},
     };
     EXPECT_EQ(app::apply_face_follow(v, tracks), (app::FaceFollowCounts{2, 1}));
-    EXPECT_EQ(v.history.undo.size(), 1u);
+    EXPECT_EQ(v.history->undo.size(), 1u);
 
     const MediaClip& w1 = media_of(v.project, "w1");
     EXPECT_NEAR(w1.transform.scale, 256.0 / 81.0, 1e-9);

@@ -8,6 +8,7 @@
 
 #include "app/vexel/inspector/inspector.hpp"
 #include "app/vexel/vexel.hpp"
+#include "app/vexel/edit/undo_list.hpp"
 #include "core/forms/clip_extras.hpp"
 #include "core/ops/queries.hpp"
 #include "core/tests/ops_support.hpp"
@@ -40,10 +41,10 @@ std::size_t layers(const app::Vexel& v) {
 TEST(PartEffects, PickChangeAndRemoveAreOneUndoEntryEach) {
     app::Vexel v = app::Vexel::for_tests(project(), {});
     v.selection.selected_clip = "c";
-    const std::size_t undo0 = v.history.undo.size();
+    const std::size_t undo0 = v.history->undo.size();
     core::ClipEffect glitch;
     app::apply_effect_choice(v, glitch);
-    EXPECT_EQ(v.history.undo.size(), undo0 + 1);
+    EXPECT_EQ(v.history->undo.size(), undo0 + 1);
     ASSERT_EQ(layers(v), 1u);
     ASSERT_TRUE(v.selection.selected_clip);
     const std::string layer = *v.selection.selected_clip;
@@ -59,13 +60,13 @@ TEST(PartEffects, PickChangeAndRemoveAreOneUndoEntryEach) {
     core::ClipEffect vhs;
     vhs.kind = core::ClipEffectKind::Vhs;
     app::apply_effect_choice(v, vhs);
-    EXPECT_EQ(v.history.undo.size(), undo0 + 2);
+    EXPECT_EQ(v.history->undo.size(), undo0 + 2);
     EXPECT_EQ(layers(v), 1u) << "the second pick changes the layer";
     EXPECT_EQ(core::clip_range_effect(v.project.clips.at(layer))->kind, core::ClipEffectKind::Vhs);
     EXPECT_EQ(v.status.text, "");
 
     app::clear_effect_choice(v);
-    EXPECT_EQ(v.history.undo.size(), undo0 + 3);
+    EXPECT_EQ(v.history->undo.size(), undo0 + 3);
     EXPECT_EQ(layers(v), 0u);
     EXPECT_EQ(v.selection.selected_clip, "c") << "the clip under the layer is selected again";
 }
@@ -82,9 +83,9 @@ TEST(PartEffects, RangeLabelsAndTheWholeClipScope) {
     v.selection.selected_clip = "c";
     v.selection.also_selected = {"d", "t"};
     app::set_effect_scope(v, false);
-    const std::size_t undo0 = v.history.undo.size();
+    const std::size_t undo0 = v.history->undo.size();
     app::apply_effect_choice(v, core::ClipEffect{});
-    EXPECT_EQ(v.history.undo.size(), undo0 + 1);
+    EXPECT_EQ(v.history->undo.size(), undo0 + 1);
     EXPECT_TRUE(core::clip_effect(v.project.clips.at("c")));
     EXPECT_TRUE(core::clip_effect(v.project.clips.at("d")));
     EXPECT_FALSE(v.project.clips.at("t").extra().contains("effect")) << "a title takes no effect";

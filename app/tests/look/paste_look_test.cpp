@@ -10,6 +10,7 @@
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/look/paste_look.hpp"
 #include "app/vexel/vexel.hpp"
+#include "app/vexel/edit/undo_list.hpp"
 #include "core/forms/layer_steps.hpp"
 #include "core/json.hpp"
 #include "core/ops/queries.hpp"
@@ -93,11 +94,11 @@ TEST_F(PasteLook, TheStartPartsBringColourFramingAndCropOnlyAsOneUndoEntry) {
     select({"t2", "src", "t3"});
     app::open_paste_look(v);
     const core::MediaClip src_before = clip("src");
-    const std::size_t undo_before = v.history.undo.size();
+    const std::size_t undo_before = v.history->undo.size();
     app::apply_paste_look(v);
 
     EXPECT_FALSE(v.clip_commands.paste_look_open);
-    EXPECT_EQ(v.history.undo.size(), undo_before + 1);
+    EXPECT_EQ(v.history->undo.size(), undo_before + 1);
     EXPECT_EQ(clip("src"), src_before);  // the source among the targets is left alone
     for (const char* id : {"t2", "t3"}) {
         const core::MediaClip& t = clip(id);
@@ -144,10 +145,10 @@ TEST_F(PasteLook, OtherPartsAloneAndTheTicksCarryOver) {
     app::open_paste_look(v);
     EXPECT_EQ(v.clip_commands.paste_parts, (std::array<bool, 6>{false, false, false, true, true, true}));
     for (std::size_t i : {3u, 4u, 5u}) app::on_paste_part_click(v, i);
-    const std::size_t undo_before = v.history.undo.size();
+    const std::size_t undo_before = v.history->undo.size();
     app::apply_paste_look(v);
     EXPECT_TRUE(v.clip_commands.paste_look_open);
-    EXPECT_EQ(v.history.undo.size(), undo_before);
+    EXPECT_EQ(v.history->undo.size(), undo_before);
 }
 
 TEST_F(PasteLook, AFillingSourceMakesTheTargetFillItsOwnFrame) {

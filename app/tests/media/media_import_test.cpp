@@ -27,6 +27,7 @@
 #include "app/vexel/shorts/make_short.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "app/vexel/workspace/workspace_state.hpp"
+#include "app/vexel/edit/undo_list.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "core/ops/add_clips.hpp"
 #include "core/ops/queries.hpp"
@@ -216,7 +217,7 @@ TEST_F(MediaImport, ProbeFailuresAreReportedAndNothingElseChanges) {
     open(project_with_a_clip());
     act([](app::Vexel& x) { app::set_status_str(x, "before"); });
     const core::Project before = v().project;
-    const std::size_t depth = v().history.undo.size();
+    const std::size_t depth = v().history->undo.size();
     const fs::path text = t.path / "notes.txt";
     write(text, "not a video");
     const fs::path fifo = t.path / "pipe";
@@ -241,7 +242,7 @@ TEST_F(MediaImport, ProbeFailuresAreReportedAndNothingElseChanges) {
         act([&](app::Vexel& x) { app::import_files(x, c.paths, {}); });
         EXPECT_EQ(v().status.text, c.status);
         EXPECT_EQ(v().project, before);
-        EXPECT_EQ(v().history.undo.size(), depth);
+        EXPECT_EQ(v().history->undo.size(), depth);
     }
     // An empty list: no card, no message.
     act([](app::Vexel& x) { app::import_files(x, std::vector<fs::path>{}, {}); });
@@ -252,7 +253,7 @@ TEST_F(MediaImport, ProbeFailuresAreReportedAndNothingElseChanges) {
     EXPECT_EQ(v().project.clips, before.clips);
     EXPECT_EQ(v().project.assets.size(), 2u);
     EXPECT_EQ(v().project.name, "Holiday");
-    EXPECT_EQ(v().history.undo.size(), depth + 1);
+    EXPECT_EQ(v().history->undo.size(), depth + 1);
     EXPECT_EQ(v().status.text, "Couldn't open notes.txt. It may not be a video, photo or audio file.");
     act([&](app::Vexel& x) { app::import_files(x, {wav(), wav(), png()}, {}); });
     EXPECT_EQ(v().status.text, "Added 3 files to your media. Click + on a file to put it on the timeline.");
@@ -330,7 +331,7 @@ TEST_F(MediaImport, AnUndecidedProjectTakesTheNearestFormatOfItsFirstVideoInTheS
     ASSERT_EQ(ids.size(), 1u);
     const auto* clip = v().project.clips.at(ids[0]).get_if<core::MediaClip>();
     EXPECT_EQ(clip->extra.find("autoFrame")->as_string(), "blur");
-    EXPECT_EQ(v().history.undo.size(), 1u);
+    EXPECT_EQ(v().history->undo.size(), 1u);
 
     act([](app::Vexel& x) { app::undo(x); });
     EXPECT_TRUE(v().project.extra.contains("formatUndecided"));

@@ -17,6 +17,7 @@
 #include "app/vexel/shortcuts/actions.hpp"
 #include "app/vexel/workspace/menu_bar_state.hpp"
 #include "app/vexel/workspace/workspace_state.hpp"
+#include "app/shell/settings_files.hpp"
 #include "gui/png.hpp"
 
 namespace media_sheet_test {
@@ -137,7 +138,7 @@ TEST(MediaSheetOps, PlaceFollowsTheMenuStripThePanelRoomAndTheTimeline) {
         if (c.selected) v.selection.selected_clip = "c1";
         v.workspace->drawer_open = c.drawer_open;
         v.frame.right_panel_tab = c.ask ? 1 : 0;
-        v.tour.tour_step = c.tour;
+        v.tour->tour_step = c.tour;
         v.frame.timeline_panel_height = 290;
         const app::MediaSheetPlace place = app::media_sheet_place(v);
         EXPECT_EQ(place.top, c.top) << c.what;

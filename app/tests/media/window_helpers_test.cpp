@@ -25,6 +25,7 @@
 #include "app/vexel/media/timeline_pictures.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "app/vexel/voice/voice_state.hpp"
+#include "app/vexel/edit/undo_list.hpp"
 #include "core/forms/compound.hpp"
 #include "gui/test_app.hpp"
 #include "media/preview/render_image.hpp"
@@ -175,7 +176,7 @@ TEST(RemoveMedia, RefusalsNameTheAssetAndChangeNothing) {
         EXPECT_EQ(v.project, before) << c.name;
         EXPECT_EQ(v.status.text, c.status) << c.name;
         EXPECT_FALSE(v.edit->pending_media_removal) << c.name;
-        EXPECT_TRUE(v.history.undo.empty()) << c.name;
+        EXPECT_TRUE(v.history->undo.empty()) << c.name;
     }
 }
 
@@ -192,7 +193,7 @@ TEST(RemoveMedia, UsedAssetsAskFirstUnusedOnesGoAtOnce) {
     EXPECT_EQ(v.status.text,
               "Removed “Beach.mp4” and 2 clips from the video. Undo brings it back. Your original "
               "file wasn't touched.");
-    ASSERT_EQ(v.history.undo.size(), 1u);
+    ASSERT_EQ(v.history->undo.size(), 1u);
 
     app::remove_media(v, "u");
     EXPECT_FALSE(v.project.assets.contains("u"));
@@ -206,7 +207,7 @@ TEST(RemoveMedia, UsedAssetsAskFirstUnusedOnesGoAtOnce) {
     app::remove_asset(v, "v");
     EXPECT_EQ(v.status.text, "“Beach.mp4” could not be removed (it is on a locked track or inside a compound clip).");
     EXPECT_TRUE(v.project.assets.contains("v"));
-    EXPECT_EQ(v.history.undo.size(), 0u);
+    EXPECT_EQ(v.history->undo.size(), 0u);
 }
 
 // Records what the preview-copy engine is asked for.

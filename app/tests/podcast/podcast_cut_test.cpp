@@ -13,6 +13,7 @@
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/podcast/podcast.hpp"
+#include "app/vexel/edit/undo_list.hpp"
 #include "core/forms/layer_steps.hpp"
 #include "core/tests/ops_support.hpp"
 
@@ -79,7 +80,7 @@ TEST(CutToCamera, SwitchesTheShotFromTheSameMomentOfTheConversation) {
         v.project.clips.at("s1").get_if<core::MediaClip>()->transform.scale = 2.0;
         v.playback.playhead = c.playhead;
         app::cut_to_camera(v, c.camera);
-        ASSERT_EQ(v.history.undo.size(), 1u);
+        ASSERT_EQ(v.history->undo.size(), 1u);
         ASSERT_TRUE(v.selection.selected_clip);
         const std::string target = *v.selection.selected_clip;
         const core::MediaClip& changed = shot(v, target);
@@ -127,12 +128,12 @@ TEST(CutToCamera, ACameraThatWasNotRollingTakesTheCutBack) {
         if (c.switched) {
             EXPECT_EQ(shot(v, "s1").asset_id, "B");
             EXPECT_GE(shot(v, "s1").source_in, 0.0);
-            EXPECT_EQ(v.history.undo.size(), 1u);
+            EXPECT_EQ(v.history->undo.size(), 1u);
             continue;
         }
         EXPECT_EQ(v.project, before);
-        EXPECT_TRUE(v.history.undo.empty());
-        EXPECT_EQ(v.history.redo.size(), c.redo);
+        EXPECT_TRUE(v.history->undo.empty());
+        EXPECT_EQ(v.history->redo.size(), c.redo);
         EXPECT_EQ(v.status.text, "Camera 2 wasn't rolling at this moment.");
     }
 }
@@ -172,7 +173,7 @@ TEST(CutToCamera, RefusalsChangeNothing) {
         const core::Project before = v.project;
         app::cut_to_camera(v, c.camera);
         EXPECT_EQ(v.project, before);
-        EXPECT_TRUE(v.history.undo.empty());
+        EXPECT_TRUE(v.history->undo.empty());
         EXPECT_EQ(v.status.text, c.status);
     }
 }
@@ -191,7 +192,7 @@ TEST(CutToCamera, ALockedTrackIsLeftAloneWithTheLockedTrackSentence) {
         const core::Project before = v.project;
         app::cut_to_camera(v, 1);
         EXPECT_EQ(v.project, before);
-        EXPECT_TRUE(v.history.undo.empty());
+        EXPECT_TRUE(v.history->undo.empty());
         EXPECT_EQ(v.edit->pending_notice, std::string(app::locked_track_notice));
     }
 }

@@ -20,6 +20,7 @@
 #include "app/vexel/podcast/podcast.hpp"
 #include "app/vexel/project/projects.hpp"
 #include "app/vexel/vexel.hpp"
+#include "app/vexel/edit/undo_list.hpp"
 #include "core/ops/queries.hpp"
 #include "gui/test_app.hpp"
 #include "media/podcast.hpp"
@@ -89,7 +90,7 @@ TEST(MakePodcast, LinesUpBuildsTheCutAndOneUndoTakesItBack) {
     app::import_files(v, std::vector<fs::path>{camera_one(), camera_two()});
     ASSERT_EQ(v.project.assets.size(), 2u);
     const core::Project imported = v.project;
-    const std::size_t entries = v.history.undo.size();
+    const std::size_t entries = v.history->undo.size();
 
     app::open_podcast_setup(v);
     app::add_podcast_files(v, {camera_one(), camera_two()});
@@ -114,7 +115,7 @@ TEST(MakePodcast, LinesUpBuildsTheCutAndOneUndoTakesItBack) {
     EXPECT_EQ(mics, 2u);
     EXPECT_EQ(v.project.tracks.back().name, "Mic 2");
 
-    ASSERT_EQ(v.history.undo.size(), entries + 1);
+    ASSERT_EQ(v.history->undo.size(), entries + 1);
     app::undo(v);
     EXPECT_EQ(v.project, imported);
 }
@@ -160,7 +161,7 @@ TEST(MakePodcast, BadInputGivesItsSentenceAndChangesNothing) {
         EXPECT_EQ(testsupport::library_words_in(*v.podcast->setup->note, testsupport::library_errors()), "")
             << *v.podcast->setup->note;
         EXPECT_EQ(v.project, before);
-        EXPECT_TRUE(v.history.undo.empty());
+        EXPECT_TRUE(v.history->undo.empty());
         EXPECT_FALSE(app::podcast_busy(v));
     }
     // With the window closed, the sentence goes to the status line.
@@ -259,7 +260,7 @@ TEST(PodcastLineUpJob, OnlyTheVideosAreLinedUpAndASilentEndFreesTheSlot) {
     kit.t.run_until_parked();
     EXPECT_FALSE(app::podcast_busy(view.read(a)));
     EXPECT_EQ(core::podcast_cameras(view.read(a).project).size(), 2u);
-    EXPECT_EQ(view.read(a).history.undo.size(), 1u);
+    EXPECT_EQ(view.read(a).history->undo.size(), 1u);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "app/vexel/shortcuts/keymap.hpp"
 #include "app/vexel/stage/stage_state.hpp"
 #include "app/vexel/vexel.hpp"
+#include "app/vexel/edit/undo_list.hpp"
 #include "core/tests/ops_support.hpp"
 #include "gui/keys_simulate.hpp"
 #include "tests/support/poll.hpp"
@@ -171,7 +172,7 @@ TEST(CameraTiles, MarkTheCameraShowingAndCutOnClick) {
     const core::MediaClip* s1 = w.vexel().project.clips.at("s1").get_if<core::MediaClip>();
     EXPECT_EQ(s1->asset_id, "B");
     EXPECT_DOUBLE_EQ(s1->source_in, 7.5);
-    EXPECT_EQ(w.vexel().history.undo.size(), 1u);
+    EXPECT_EQ(w.vexel().history->undo.size(), 1u);
     expect_reference_picture(w.kit.t, "podcast_camera_tiles_cut");
 
     // Off every shot no tile is marked; hidden, the strip leaves a Show button.
@@ -244,14 +245,14 @@ TEST(CameraKeys, NumbersCutAtThePlayheadOnlyInAPodcast) {
         r.keys("1");
         const core::MediaClip* s2 = r.v().project.clips.at("s2").get_if<core::MediaClip>();
         EXPECT_EQ(s2->asset_id, "B") << "the left-hand piece keeps its camera";
-        EXPECT_EQ(r.v().history.undo.size(), 1u);
+        EXPECT_EQ(r.v().history->undo.size(), 1u);
         ASSERT_TRUE(r.v().selection.selected_clip);
         const auto* piece = r.v().project.clips.at(*r.v().selection.selected_clip).get_if<core::MediaClip>();
         EXPECT_EQ(piece->asset_id, "A");
         EXPECT_DOUBLE_EQ(piece->start, 12.0);
         r.keys("4");
         EXPECT_EQ(r.v().status.text, "This video has 3 cameras.");
-        EXPECT_EQ(r.v().history.undo.size(), 1u);
+        EXPECT_EQ(r.v().history->undo.size(), 1u);
     }
     core::Project plain = project();
     (void)plain.extra.remove("cameras");
@@ -260,7 +261,7 @@ TEST(CameraKeys, NumbersCutAtThePlayheadOnlyInAPodcast) {
     const core::Project before = r.v().project;
     for (const char* k : {"1", "2", "3", "4"}) r.keys(k);
     EXPECT_EQ(r.v().project, before);
-    EXPECT_TRUE(r.v().history.undo.empty());
+    EXPECT_TRUE(r.v().history->undo.empty());
     EXPECT_EQ(r.v().status.text, said) << "a number key said something outside a podcast";
 }
 

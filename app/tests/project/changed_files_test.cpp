@@ -21,6 +21,8 @@
 #include "app/vexel/project/quit.hpp"
 #include "app/vexel/vexel.hpp"
 #include "app/vexel/workspace/frame.hpp"
+#include "app/vexel/project/save_state.hpp"
+#include "app/shell/file_guard.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "gui/test_app.hpp"
 
@@ -152,8 +154,8 @@ TEST(ChangedFiles, ThePersonIsAskedAndEachAnswerDoesWhatItSays) {
             const std::string other_before = shell_test::read_text(other);
             o.edit();
             o.act([](app::Vexel& v) { app::save_project(v); });
-            ASSERT_TRUE(o.vexel().save.conflict) << what;
-            EXPECT_EQ(o.vexel().save.conflict->files, std::vector<fs::path>{target}) << what;
+            ASSERT_TRUE(o.vexel().save->conflict) << what;
+            EXPECT_EQ(o.vexel().save->conflict->files, std::vector<fs::path>{target}) << what;
             EXPECT_EQ(app::save_state_label(o.vexel()), app::changed_files_texts::save_label) << what;
             // Nothing was written, and the autosave waits for the answer.
             o.act([](app::Vexel& v) { app::schedule_autosave(v); });
@@ -162,9 +164,9 @@ TEST(ChangedFiles, ThePersonIsAskedAndEachAnswerDoesWhatItSays) {
             EXPECT_EQ(shell_test::read_text(target), theirs) << what;
             EXPECT_EQ(shell_test::read_text(other), other_before) << what;
             o.act(app::put_file_conflict_aside);
-            EXPECT_FALSE(o.vexel().save.conflict->shown) << what;
+            EXPECT_FALSE(o.vexel().save->conflict->shown) << what;
             o.act([](app::Vexel& v) { app::save_project(v); });
-            EXPECT_TRUE(o.vexel().save.conflict->shown) << what << ": the next Save asks again";
+            EXPECT_TRUE(o.vexel().save->conflict->shown) << what << ": the next Save asks again";
 
             switch (answer) {
             case Answer::OpenTheirs: {
@@ -213,7 +215,7 @@ TEST(ChangedFiles, ThePersonIsAskedAndEachAnswerDoesWhatItSays) {
                 break;
             }
             }
-            EXPECT_FALSE(o.vexel().save.conflict) << what;
+            EXPECT_FALSE(o.vexel().save->conflict) << what;
         }
     }
 }
@@ -226,8 +228,8 @@ TEST(ChangedFiles, QuittingAsksFirst) {
     bool ready = true;
     o.act([&](app::Vexel& v) { ready = app::ready_to_quit(v); });
     EXPECT_FALSE(ready);
-    ASSERT_TRUE(o.vexel().save.conflict);
-    EXPECT_TRUE(o.vexel().save.conflict->shown);
+    ASSERT_TRUE(o.vexel().save->conflict);
+    EXPECT_TRUE(o.vexel().save->conflict->shown);
     EXPECT_EQ(shell_test::read_text(o.file), theirs);
     o.act(app::save_mine_as_copy);
     o.act([&](app::Vexel& v) { ready = app::ready_to_quit(v); });
@@ -247,7 +249,7 @@ TEST(ChangedFiles, ASaveThatReachedTheFileButNotTheProjectsFolderSaysWhichIsWhic
         EXPECT_EQ(o.vexel().status.text,
                   "Saved to Trip.korvane. The projects folder couldn't be written, so Home still shows the older copy.")
             << saver.what;
-        EXPECT_FALSE(o.vexel().save.save_failed) << saver.what;
+        EXPECT_FALSE(o.vexel().save->save_failed) << saver.what;
     }
 }
 

@@ -24,6 +24,9 @@
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/stage/stage_state.hpp"
 #include "app/vexel/workspace/frame.hpp"
+#include "app/vexel/edit/undo_list.hpp"
+#include "app/vexel/project/save_state.hpp"
+#include "app/shell/store.hpp"
 #include "base/channel.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "core/ops/overlaps.hpp"
@@ -188,7 +191,7 @@ TEST(OpeningProjects, TheNewestChoiceWinsAndALateDocumentChangesNothing) {
         } else {
             EXPECT_TRUE(v.home.editor_open);
             EXPECT_EQ(v.project.id, *c.open_id);
-            EXPECT_TRUE(v.history.undo.empty());
+            EXPECT_TRUE(v.history->undo.empty());
         }
         // What the store held stays as it was; a deleted project stays in Recently deleted.
         if (std::string(c.name) == "deleting it") {
@@ -335,9 +338,9 @@ TEST(OpeningProjects, AFilesClipsAreResolvedAndIndexedOffTheWindowThreadAndSaved
     EXPECT_EQ(core::read_file_bytes(file).value_or(""), text) << "the open wrote over the file";
     view.update(t.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) { ASSERT_TRUE(app::save_project_now(v)); });
     const app::Vexel& v = view.read(t.app());
-    EXPECT_EQ(v.save.saved_revision, v.project_revision);
-    EXPECT_FALSE(v.save.save_failed);
-    const auto stored = app::project_store_load(v.store, "longfile");
+    EXPECT_EQ(v.save->saved_revision, v.project_revision);
+    EXPECT_FALSE(v.save->save_failed);
+    const auto stored = app::project_store_load(*v.store, "longfile");
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->clips, v.project.clips);
     EXPECT_EQ(core::read_file_bytes(dir.path / "Long.korvane.bak").value_or(""), text);

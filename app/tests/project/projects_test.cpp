@@ -39,6 +39,9 @@
 #include "app/vexel/templates/templates_state.hpp"
 #include "app/vexel/vexel.hpp"
 #include "app/vexel/view/timeline_state.hpp"
+#include "app/vexel/edit/undo_list.hpp"
+#include "app/vexel/project/save_state.hpp"
+#include "app/shell/file_guard.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "core/project_caps.hpp"
 #include "core/ops/queries.hpp"
@@ -137,7 +140,7 @@ TEST(SaveIfChanged, WritesOnlyWhatNeedsWriting) {
          [](app::Vexel& v) {
              core::Project stale = v.project;
              stale.name = "Stale";
-             ASSERT_TRUE(app::project_store_save(v.store, stale));
+             ASSERT_TRUE(app::project_store_save(*v.store, stale));
          },
          true, old_time},
         {"changed", [](app::Vexel& v) { ++v.project_revision; }, true, fake_now},
@@ -150,11 +153,11 @@ TEST(SaveIfChanged, WritesOnlyWhatNeedsWriting) {
         const fs::path stored = t.path / (v.project.id + ".json");
         app::save_if_changed(v);
         EXPECT_EQ(fs::exists(stored), row.written);
-        EXPECT_EQ(v.save.saved_revision, v.project_revision);
+        EXPECT_EQ(v.save->saved_revision, v.project_revision);
         if (row.written) {
-            EXPECT_EQ(app::project_store_load(v.store, v.project.id)->updated_at, row.updated_at);
-            EXPECT_EQ(app::project_store_load(v.store, v.project.id)->name, "Trip");
-            EXPECT_EQ(v.save.last_saved_at, (std::pair<std::uint16_t, std::uint16_t>{9, 41}));
+            EXPECT_EQ(app::project_store_load(*v.store, v.project.id)->updated_at, row.updated_at);
+            EXPECT_EQ(app::project_store_load(*v.store, v.project.id)->name, "Trip");
+            EXPECT_EQ(v.save->last_saved_at, (std::pair<std::uint16_t, std::uint16_t>{9, 41}));
         }
     }
 }
@@ -168,13 +171,13 @@ TEST(SaveNow, AFailedWriteKeepsTheOldDocumentAndTheProjectUnsaved) {
     v.project.name = "New";
     ++v.project_revision;
     // The temp name taken by a folder makes every write fail, whatever the user may write.
-    const fs::path blocker = app::store_temp_path(v.store, v.project.id);
+    const fs::path blocker = app::store_temp_path(*v.store, v.project.id);
     fs::create_directory(blocker);
     EXPECT_FALSE(app::save_project_now(v));
-    EXPECT_TRUE(v.save.save_failed);
-    EXPECT_NE(v.save.saved_revision, v.project_revision);
+    EXPECT_TRUE(v.save->save_failed);
+    EXPECT_NE(v.save->saved_revision, v.project_revision);
     EXPECT_EQ(read(t.path / (v.project.id + ".json")), before);
-    EXPECT_EQ(app::project_store_load(v.store, v.project.id)->name, "Old");
+    EXPECT_EQ(app::project_store_load(*v.store, v.project.id)->name, "Old");
 
     app::save_draft(v);
     EXPECT_EQ(v.status.text, app::project_texts::draft_failed);
@@ -182,8 +185,8 @@ TEST(SaveNow, AFailedWriteKeepsTheOldDocumentAndTheProjectUnsaved) {
     // Still unsaved: going Home writes it once it can.
     fs::remove(blocker);
     app::go_home(v);
-    EXPECT_FALSE(v.save.save_failed);
-    EXPECT_EQ(app::project_store_load(v.store, v.project.id)->name, "New");
+    EXPECT_FALSE(v.save->save_failed);
+    EXPECT_EQ(app::project_store_load(*v.store, v.project.id)->name, "New");
     EXPECT_FALSE(v.home.editor_open);
     ASSERT_EQ(v.home.home_projects.size(), 1u);  // a window-free view reloads the lists at once
     EXPECT_EQ(v.home.home_projects[0].name, "New");
@@ -201,7 +204,7 @@ TEST(SaveDraft, SaysWhatHappened) {
     v.template_preview->reset();
     app::save_draft(v);
     EXPECT_EQ(v.status.text, app::project_texts::draft_saved);
-    EXPECT_EQ(app::project_store_load(v.store, v.project.id)->updated_at, fake_now);
+    EXPECT_EQ(app::project_store_load(*v.store, v.project.id)->updated_at, fake_now);
 }
 
 // ----- the saved view -----
@@ -270,22 +273,22 @@ TEST(Adopt, SavesTheChangedProjectFirstAndStartsAfresh) {
     v.project_revision = 5;
     app::UndoEntry entry;
     entry.rest = core::Project{};
-    v.history.undo.push_back(std::move(entry));
+    v.history->undo.push_back(std::move(entry));
     v.selection.selected_clip = "x";
     v.playback.playing = true;
     v.playback.playback_rate = 2.0;
-    v.save.save_failed = true;
+    v.save->save_failed = true;
     v.edit->settled_overlaps = core::SettledOverlaps{v.project.clips, v.project.tracks, 0.0};
     app::adopt_project(v, with_media("Second"));
-    EXPECT_EQ(app::project_store_load(v.store, first_id)->name, "First");
+    EXPECT_EQ(app::project_store_load(*v.store, first_id)->name, "First");
     // Nothing of the old project is held for the overlap pass.
     EXPECT_TRUE(!v.edit->settled_overlaps || v.edit->settled_overlaps->tracks == v.project.tracks);
     EXPECT_EQ(v.project.name, "Second");
     EXPECT_EQ(v.project_revision, 0u);
-    EXPECT_EQ(v.save.saved_revision, 0u);
-    EXPECT_FALSE(v.save.save_failed);
-    EXPECT_FALSE(v.save.last_saved_at);
-    EXPECT_TRUE(v.history.undo.empty());
+    EXPECT_EQ(v.save->saved_revision, 0u);
+    EXPECT_FALSE(v.save->save_failed);
+    EXPECT_FALSE(v.save->last_saved_at);
+    EXPECT_TRUE(v.history->undo.empty());
     EXPECT_FALSE(v.selection.selected_clip);
     EXPECT_FALSE(v.playback.playing);
     EXPECT_EQ(v.playback.playback_rate, 1.0);
@@ -299,7 +302,7 @@ TEST(Adopt, SavesTheChangedProjectFirstAndStartsAfresh) {
     const std::string second_id = v.project.id;
     app::adopt_project(v, with_media("Third"));
     EXPECT_FALSE(*v.template_preview);
-    EXPECT_FALSE(app::project_store_exists(v.store, second_id));
+    EXPECT_FALSE(app::project_store_exists(*v.store, second_id));
 }
 
 // ----- Save and Save As through the file windows -----
@@ -492,7 +495,7 @@ TEST(SaveBeside, CtrlSReturnsBeforeTheWriteAndSavesKeepTheirOrder) {
     });
     test_app.run_ui_until_idle();
     EXPECT_EQ(writer->markers.size(), 1u);
-    EXPECT_NE(seen.save.saved_revision, seen.project_revision);
+    EXPECT_NE(seen.save->saved_revision, seen.project_revision);
     writer->release();
     test_app.run_until_parked();
     // One write at a time, the later copy after the earlier, and the file holds the newest.
@@ -502,8 +505,8 @@ TEST(SaveBeside, CtrlSReturnsBeforeTheWriteAndSavesKeepTheirOrder) {
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->markers.size(), 3u);
     EXPECT_EQ(seen.status.text, "Saved to Trip.korvane");
-    EXPECT_EQ(seen.save.saved_revision, seen.project_revision);
-    EXPECT_FALSE(seen.save.save_failed);
+    EXPECT_EQ(seen.save->saved_revision, seen.project_revision);
+    EXPECT_FALSE(seen.save->save_failed);
 
     // A write that fails says so once it has, and the project stays unsaved.
     writer->set(true, true);
@@ -513,7 +516,7 @@ TEST(SaveBeside, CtrlSReturnsBeforeTheWriteAndSavesKeepTheirOrder) {
     });
     test_app.run_until_parked();
     EXPECT_EQ(seen.status.text, fmt::format("Couldn't save to {}.", file.string()));
-    EXPECT_TRUE(seen.save.save_failed);
+    EXPECT_TRUE(seen.save->save_failed);
 
     // Quitting while a copy is out waits for it, then writes what came after: nothing is lost.
     writer->set(false, false);
@@ -533,7 +536,7 @@ TEST(SaveBeside, CtrlSReturnsBeforeTheWriteAndSavesKeepTheirOrder) {
     const auto at_quit = core::project_from_json(read(file));
     ASSERT_TRUE(at_quit);
     EXPECT_EQ(at_quit->markers.size(), 6u);
-    EXPECT_FALSE(seen.save.save_failed);
+    EXPECT_FALSE(seen.save->save_failed);
 }
 
 // Sets an environment variable for one scope and puts the old value back.
@@ -671,7 +674,7 @@ TEST_F(SaveAsFixture, CancelErrorAndFailedWrite) {
     act([](app::Vexel& v) { app::save_project_as(v); });
     EXPECT_EQ(vexel().status.text, "Couldn't save to " + (t.path / "gone" / "clip.korvane").string() + ".");
     EXPECT_FALSE(vexel().project.extra.contains("projectFile"));
-    EXPECT_TRUE(vexel().save.save_failed);
+    EXPECT_TRUE(vexel().save->save_failed);
 }
 
 TEST_F(SaveAsFixture, SaveOnHomeDoesNothingAndTheProjectsFolderIsShown) {
@@ -703,7 +706,7 @@ TEST_F(SaveAsFixture, OpenWindowOpensOnlyTheFirstChoice) {
     EXPECT_FALSE(windows->asked_open[0].multiple);
     EXPECT_EQ(windows->asked_open[0].prompt, "Open");
     EXPECT_EQ(vexel().project.name, "A");
-    EXPECT_FALSE(app::project_store_exists(vexel().store, b.id));
+    EXPECT_FALSE(app::project_store_exists(*vexel().store, b.id));
 
     // Paths queued for the running editor open one after another, in order.
     std::vector<std::string> opened;
@@ -736,12 +739,12 @@ TEST(OpenPath, ProjectFilesJsonMediaAndGarbage) {
     write(t.path / "Trip.korvane", core::project_to_json(trip));
     const std::string trip_text = core::project_to_json(trip);
     app::open_path(v, t.path / "Trip.korvane");
-    EXPECT_EQ(app::project_store_load(v.store, first_id)->name, "Open");  // the old one was saved first
+    EXPECT_EQ(app::project_store_load(*v.store, first_id)->name, "Open");  // the old one was saved first
     EXPECT_EQ(v.project.name, "Trip");
     EXPECT_EQ(app::project_file_of(v.project), t.path / "Trip.korvane");
     // The open writes nothing; the save does, to where it was opened from.
     EXPECT_EQ(read(t.path / "Trip.korvane"), trip_text);
-    EXPECT_FALSE(app::project_store_exists(v.store, trip.id));
+    EXPECT_FALSE(app::project_store_exists(*v.store, trip.id));
     ASSERT_TRUE(app::save_project_now(v));
     EXPECT_EQ(read(t.path / "Trip.korvane"), read(t.path / "store" / (trip.id + ".json")));
 
@@ -761,7 +764,7 @@ TEST(OpenPath, ProjectFilesJsonMediaAndGarbage) {
     EXPECT_FALSE(app::project_file_of(v.project));
     ASSERT_TRUE(app::save_project_now(v));
     EXPECT_EQ(read(victim), "precious");
-    EXPECT_TRUE(app::project_store_exists(v.store, foreign.id));
+    EXPECT_TRUE(app::project_store_exists(*v.store, foreign.id));
     // ... unless it names the opened file itself.
     core::Project own = with_media("Own");
     own.extra.set("projectFile", core::JsonValue((t.path / "own.json").string()));
@@ -825,10 +828,10 @@ TEST(OpenPath, TheOpenProjectsFileOpenedAgainNeverReplacesNewerWork) {
         EXPECT_EQ(v.project.name, "Trip");
         EXPECT_EQ(v.project.id != trip.id, c.copy);
         if (c.edited) {
-            EXPECT_EQ(app::project_store_load(v.store, trip.id)->name, "Edited");
+            EXPECT_EQ(app::project_store_load(*v.store, trip.id)->name, "Edited");
         }
         if (!c.saved) {
-            EXPECT_FALSE(app::project_store_exists(v.store, trip.id));
+            EXPECT_FALSE(app::project_store_exists(*v.store, trip.id));
         }
     }
 }
@@ -947,36 +950,36 @@ TEST(ProjectLock, ASecondEditorIsToldAndNeverWritesOverTheFirstEvenOnceItHasQuit
     ASSERT_TRUE(app::save_project_now(a));
     const std::string id = a.project.id;
     app::Vexel b = app::Vexel::for_tests(core::new_project("E"), fakes_for(t.path));
-    app::adopt_project(b, *app::project_store_load(b.store, id));
+    app::adopt_project(b, *app::project_store_load(*b.store, id));
     EXPECT_EQ(b.status.text, app::project_texts::open_elsewhere);
     b.project.name = "B";
     ++b.project_revision;
     EXPECT_FALSE(app::save_project_now(b));
     EXPECT_EQ(b.status.text, app::project_texts::open_elsewhere);
-    EXPECT_TRUE(b.save.save_failed);
+    EXPECT_TRUE(b.save->save_failed);
     a.project.name = "A2";
     ++a.project_revision;
     EXPECT_TRUE(app::save_project_now(a));
-    EXPECT_EQ(app::project_store_load(a.store, id)->name, "A2");
+    EXPECT_EQ(app::project_store_load(*a.store, id)->name, "A2");
 
     // The first editor quits and lets go; the second quits after it. What the second has is older
     // than the file, so it becomes a project of its own.
     app::go_home(a);
     app::save_before_quit(b);
-    EXPECT_FALSE(b.save.save_failed);
-    EXPECT_EQ(app::project_store_load(a.store, id)->name, "A2");
+    EXPECT_FALSE(b.save->save_failed);
+    EXPECT_EQ(app::project_store_load(*a.store, id)->name, "A2");
     EXPECT_NE(b.project.id, id);
-    EXPECT_EQ(app::project_store_load(b.store, b.project.id)->name, "B copy");
+    EXPECT_EQ(app::project_store_load(*b.store, b.project.id)->name, "B copy");
     EXPECT_EQ(b.status.text,
               "This project was open in another Korvane window when it was opened here, so these changes were "
               "saved as a new project: “B copy”.");
 
     // Opened again, that is read from disk again: saves go to it as usual.
-    app::adopt_project(b, *app::project_store_load(b.store, id));
+    app::adopt_project(b, *app::project_store_load(*b.store, id));
     b.project.name = "B3";
     ++b.project_revision;
     EXPECT_TRUE(app::save_project_now(b));
-    EXPECT_EQ(app::project_store_load(b.store, id)->name, "B3");
+    EXPECT_EQ(app::project_store_load(*b.store, id)->name, "B3");
 }
 
 // Runs a program to its end in a process of its own.
@@ -1002,7 +1005,7 @@ TEST(ProjectLock, ASaveNeverGoesOverAFileAnotherProcessChangedOrHeldWhenItWasOpe
     const std::string id = a.project.id;
     const fs::path stored = t.path / (id + ".json");
     // Another program writes the stored file in place while this editor has the project open.
-    core::Project theirs = *app::project_store_load(a.store, id);
+    core::Project theirs = *app::project_store_load(*a.store, id);
     theirs.name = "Theirs";
     write(t.path / "theirs.json", core::project_to_json(theirs));
     ASSERT_EQ(run_to_end({"/bin/cp", (t.path / "theirs.json").string(), stored.string()}), 0);
@@ -1010,18 +1013,18 @@ TEST(ProjectLock, ASaveNeverGoesOverAFileAnotherProcessChangedOrHeldWhenItWasOpe
     ++a.project_revision;
     // The save asks instead; kept as a copy, this work is a project of its own.
     EXPECT_FALSE(app::save_project_now(a));
-    ASSERT_TRUE(a.save.conflict);
-    EXPECT_EQ(app::project_store_load(a.store, id)->name, "Theirs");
+    ASSERT_TRUE(a.save->conflict);
+    EXPECT_EQ(app::project_store_load(*a.store, id)->name, "Theirs");
     app::save_mine_as_copy(a);
-    EXPECT_EQ(app::project_store_load(a.store, id)->name, "Theirs");
-    EXPECT_EQ(app::project_store_load(a.store, a.project.id)->name, "Mine 2 copy");
+    EXPECT_EQ(app::project_store_load(*a.store, id)->name, "Theirs");
+    EXPECT_EQ(app::project_store_load(*a.store, a.project.id)->name, "Mine 2 copy");
     EXPECT_EQ(a.status.text,
               "Saved your version as a new project: “Mine 2 copy”. The other program's version is still on Home.");
     // Its own saves since then are the file it last wrote: they go on as usual.
     a.project.name = "Mine 3";
     ++a.project_revision;
     EXPECT_TRUE(app::save_project_now(a));
-    EXPECT_EQ(app::project_store_load(a.store, a.project.id)->name, "Mine 3");
+    EXPECT_EQ(app::project_store_load(*a.store, a.project.id)->name, "Mine 3");
     app::go_home(a);
 
     // Opened while another process holds the project: once that process has ended, the editor's
@@ -1039,7 +1042,7 @@ TEST(ProjectLock, ASaveNeverGoesOverAFileAnotherProcessChangedOrHeldWhenItWasOpe
     for (int i = 0; i < 2000 && !fs::exists(ready); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_TRUE(fs::exists(ready));
     app::Vexel b = app::Vexel::for_tests(core::new_project("E"), fakes_for(t.path));
-    app::adopt_project(b, *app::project_store_load(b.store, id));
+    app::adopt_project(b, *app::project_store_load(*b.store, id));
     EXPECT_EQ(b.status.text, app::project_texts::open_elsewhere);
     ::kill(-holder, SIGKILL);
     int status = 0;
@@ -1052,7 +1055,7 @@ TEST(ProjectLock, ASaveNeverGoesOverAFileAnotherProcessChangedOrHeldWhenItWasOpe
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(read(stored), before);
     EXPECT_NE(b.project.id, id);
-    EXPECT_EQ(app::project_store_load(b.store, b.project.id)->name, "B copy");
+    EXPECT_EQ(app::project_store_load(*b.store, b.project.id)->name, "B copy");
 }
 
 TEST(ProjectLock, AnotherProcessHoldsItUntilItEndsThenItIsTakenOver) {
@@ -1130,7 +1133,7 @@ TEST(Home, ClipsWithUnusableLengthsAreLeftOutWithASentence) {
             write(t.path / "Trip.korvane", core::project_to_json(trip));
             app::open_path(v, t.path / "Trip.korvane");
         } else {
-            ASSERT_TRUE(app::project_store_save(v.store, trip));
+            ASSERT_TRUE(app::project_store_save(*v.store, trip));
             app::open_stored_project(v, trip.id);
         }
         ASSERT_EQ(v.project.name, "Trip");
@@ -1211,7 +1214,7 @@ TEST(Home, OpenDeleteBringBackAndCopy) {
     core::Asset adj;
     adj.id = "adjustment-layer";
     trip.assets.emplace("adjustment-layer", adj);
-    ASSERT_TRUE(app::project_store_save(v.store, trip));
+    ASSERT_TRUE(app::project_store_save(*v.store, trip));
     write(t.path / "broken.json", "{");
 
     app::open_stored_project(v, "broken");
@@ -1255,7 +1258,7 @@ TEST(Home, TheListsAreReadOnTheBackgroundExecutorAndShownWhenReady) {
     auto view = app::new_test_vexel(test_app.app(), core::new_project("Open"), fakes_for(t.path));
     test_app.run_until_parked();
     core::Project stored = with_media("Stored");
-    ASSERT_TRUE(app::project_store_save(view.read(test_app.app()).store, stored));
+    ASSERT_TRUE(app::project_store_save(*view.read(test_app.app()).store, stored));
     view.update(test_app.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) {
         app::reload_project_lists(v);
         EXPECT_TRUE(v.home.home_projects.empty());  // not read on this thread
@@ -1305,8 +1308,8 @@ TEST_F(AutosaveFixture, QuittingWritesUnsavedWorkAtOnceAndOnlyWhileTheViewLives)
     EXPECT_FALSE(fs::exists(stored));
     test_app.app().finish_quit();
     EXPECT_EQ(stored_name(), "before quitting");
-    EXPECT_EQ(vexel().save.saved_revision, vexel().project_revision);
-    EXPECT_FALSE(vexel().save.pending_autosave);
+    EXPECT_EQ(vexel().save->saved_revision, vexel().project_revision);
+    EXPECT_FALSE(vexel().save->pending_autosave);
 }
 
 TEST(Quit, NothingIsWrittenForAnUnchangedNewProjectOrAGoneView) {
@@ -1334,8 +1337,8 @@ TEST_F(AutosaveFixture, TwoEditsCloseTogetherAreWrittenOnceAfterTheDelay) {
     wait(1ms);
     EXPECT_EQ(stored_name(), "two");  // the one write took both edits
     EXPECT_EQ(core::project_from_json(read(stored))->updated_at, fake_now);
-    EXPECT_FALSE(vexel().save.pending_autosave);
-    EXPECT_EQ(vexel().save.last_saved_at, (std::pair<std::uint16_t, std::uint16_t>{9, 41}));
+    EXPECT_FALSE(vexel().save->pending_autosave);
+    EXPECT_EQ(vexel().save->last_saved_at, (std::pair<std::uint16_t, std::uint16_t>{9, 41}));
 
     // The second edit came after the autosave was scheduled, so the next render writes once more.
     fs::remove(stored);
@@ -1346,7 +1349,7 @@ TEST_F(AutosaveFixture, TwoEditsCloseTogetherAreWrittenOnceAfterTheDelay) {
     EXPECT_TRUE(fs::exists(stored));
     render();
     wait(2s);  // nothing changed since: nothing more
-    EXPECT_FALSE(vexel().save.pending_autosave);
+    EXPECT_FALSE(vexel().save->pending_autosave);
 }
 
 TEST_F(AutosaveFixture, EmptyProjectsAndHomeAreNeverWritten) {
@@ -1354,51 +1357,51 @@ TEST_F(AutosaveFixture, EmptyProjectsAndHomeAreNeverWritten) {
         v.project = core::new_project("Empty");
         ++v.project_revision;
         app::schedule_autosave(v);
-        EXPECT_FALSE(v.save.pending_autosave);
-        EXPECT_EQ(v.save.saved_revision, v.project_revision);
+        EXPECT_FALSE(v.save->pending_autosave);
+        EXPECT_EQ(v.save->saved_revision, v.project_revision);
         v.project = with_media();
         v.home.editor_open = false;
         ++v.project_revision;
         app::schedule_autosave(v);
-        EXPECT_FALSE(v.save.pending_autosave);
+        EXPECT_FALSE(v.save->pending_autosave);
     });
     wait(2s);
     EXPECT_TRUE(fs::is_empty(t.path));
 }
 
 TEST_F(AutosaveFixture, AFailureIsReportedOnceAndASuccessClearsIt) {
-    const fs::path blocker = app::store_temp_path(vexel().store, vexel().project.id);
+    const fs::path blocker = app::store_temp_path(*vexel().store, vexel().project.id);
     fs::create_directory(blocker);
     edit("a");
     wait(600ms);
-    EXPECT_TRUE(vexel().save.save_failed);
+    EXPECT_TRUE(vexel().save->save_failed);
     EXPECT_EQ(vexel().status.text, app::autosave_failed_text);
     view.update(test_app.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) { v.status.text = "other"; });
     edit("b");
     wait(600ms);
-    EXPECT_TRUE(vexel().save.save_failed);
+    EXPECT_TRUE(vexel().save->save_failed);
     EXPECT_EQ(vexel().status.text, "other");
-    EXPECT_NE(vexel().save.saved_revision, vexel().project_revision) << "a failed save left the project unsaved";
+    EXPECT_NE(vexel().save->saved_revision, vexel().project_revision) << "a failed save left the project unsaved";
     render();
     wait(2s);  // retried after each delay, reported once
     EXPECT_EQ(vexel().status.text, "other");
-    EXPECT_TRUE(vexel().save.save_failed);
+    EXPECT_TRUE(vexel().save->save_failed);
 
     // Once the disk takes it again, the next try saves the edit without another change.
     fs::remove(blocker);
     render();
     wait(600ms);
-    EXPECT_FALSE(vexel().save.save_failed);
-    EXPECT_EQ(vexel().save.saved_revision, vexel().project_revision);
+    EXPECT_FALSE(vexel().save->save_failed);
+    EXPECT_EQ(vexel().save->saved_revision, vexel().project_revision);
     EXPECT_EQ(stored_name(), "b");
 }
 
 TEST_F(AutosaveFixture, SavingNowCancelsThePendingAutosave) {
     edit("pending");
-    EXPECT_TRUE(vexel().save.pending_autosave);
+    EXPECT_TRUE(vexel().save->pending_autosave);
     view.update(test_app.app(),
                 [](app::Vexel& v, gui::Context<app::Vexel>&) { EXPECT_TRUE(app::save_project_now(v)); });
-    EXPECT_FALSE(vexel().save.pending_autosave);
+    EXPECT_FALSE(vexel().save->pending_autosave);
     fs::remove(stored);
     wait(2s);
     EXPECT_FALSE(fs::exists(stored));

@@ -14,6 +14,8 @@
 #include "app/vexel/media/asset_menu.hpp"
 #include "app/vexel/project/projects.hpp"
 #include "app/vexel/project/storage.hpp"
+#include "app/vexel/edit/undo_list.hpp"
+#include "app/shell/store.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "gui/test_app.hpp"
 
@@ -102,7 +104,7 @@ TEST(VexelStorage, TheEditorsStoreIsTheDataFolderOne) {
     a.src = "local:a.mp4";
     p.assets.emplace(a.id, a);
     app::Vexel v = app::Vexel::for_tests(p, {});
-    EXPECT_EQ(v.store.dir, app::project_store_dir());
+    EXPECT_EQ(v.store->dir, app::project_store_dir());
     EXPECT_EQ(v.storage->page.data_folder, dir.path / "data");
     ++v.project_revision;
     ASSERT_TRUE(app::save_project_now(v));
@@ -116,7 +118,7 @@ TEST(VexelStorage, SmoothPreviewIsOneUndoableEditAndAsksTheEngineAfresh) {
     const fs::path src = f.dir.path / "trip.mp4";
     f.act([](app::Vexel& v) { app::set_smooth_preview(v, "vid", app::SmoothPreview::On); });
     EXPECT_EQ(app::smooth_preview_choice(f.vexel().project.assets.at("vid")), app::SmoothPreview::On);
-    EXPECT_EQ(f.vexel().history.undo.size(), 1u);
+    EXPECT_EQ(f.vexel().history->undo.size(), 1u);
     EXPECT_EQ(f.engine->forgotten, std::vector<fs::path>{src});
     ASSERT_EQ(f.engine->requests.size(), 1u);
     EXPECT_EQ(f.engine->requests[0], std::pair(src, true));
@@ -128,7 +130,7 @@ TEST(VexelStorage, SmoothPreviewIsOneUndoableEditAndAsksTheEngineAfresh) {
         app::set_smooth_preview(v, "vid", app::SmoothPreview::On);
         app::set_smooth_preview(v, "nope", app::SmoothPreview::Off);
     });
-    EXPECT_EQ(f.vexel().history.undo.size(), 1u);
+    EXPECT_EQ(f.vexel().history->undo.size(), 1u);
     EXPECT_EQ(f.engine->requests.size(), 1u);
 
     // Off asks for no copy; with copies in progress the preview settles and the queue is pruned.
@@ -138,7 +140,7 @@ TEST(VexelStorage, SmoothPreviewIsOneUndoableEditAndAsksTheEngineAfresh) {
     EXPECT_EQ(f.engine->forgotten.size(), 2u);
     EXPECT_EQ(f.engine->releases.load(), 1);
     EXPECT_GE(f.engine->prunes.load(), 1);
-    EXPECT_EQ(f.vexel().history.undo.size(), 2u);
+    EXPECT_EQ(f.vexel().history->undo.size(), 2u);
 
     f.act([](app::Vexel& v) { app::undo(v); });
     EXPECT_EQ(app::smooth_preview_choice(f.vexel().project.assets.at("vid")), app::SmoothPreview::On);

@@ -27,6 +27,8 @@
 #include <vector>
 
 #include "app/vexel/view/timeline_state.hpp"
+#include "app/vexel/edit/undo_list.hpp"
+#include "app/shell/store.hpp"
 #include "tests/support/file_size_limit.hpp"
 #include "app/shell/app_log.hpp"
 #include "app/tests/recording/pipe_voice.hpp"
@@ -253,7 +255,7 @@ TEST(ScreenRecording, ARecordingLandsOnTheTimelineAsOneUndoStepWithItsSoundAndCa
                                                "The camera recording stopped because the camera stopped sending "
                                                "pictures. Check it is still connected."};
     app::Vexel v = rig.view();
-    const std::size_t undo_before = v.history.undo.size();
+    const std::size_t undo_before = v.history->undo.size();
     record(v, true);
     ASSERT_TRUE(v.screen_rec->active);
     EXPECT_EQ(rig.microphones_opened, 1);
@@ -272,7 +274,7 @@ TEST(ScreenRecording, ARecordingLandsOnTheTimelineAsOneUndoStepWithItsSoundAndCa
     app::stop_recording(v);
     EXPECT_FALSE(v.screen_rec->active);
     EXPECT_EQ(rig.screen_stops, 1);
-    EXPECT_EQ(v.history.undo.size(), undo_before + 1);
+    EXPECT_EQ(v.history->undo.size(), undo_before + 1);
 
     const core::Project& p = v.project;
     const core::Asset* screen = asset_named(p, "Screen recording 1");
@@ -304,7 +306,7 @@ TEST(ScreenRecording, ARecordingLandsOnTheTimelineAsOneUndoStepWithItsSoundAndCa
     EXPECT_NE(asset_named(v.project, "Screen recording 3 (camera)"), nullptr);
     EXPECT_NE(asset_named(v.project, "Screen recording 3 (computer sound)"), nullptr);
     EXPECT_NE(track_named(v.project, "Computer sound"), nullptr);
-    EXPECT_EQ(v.history.undo.size(), undo_before + 2);
+    EXPECT_EQ(v.history->undo.size(), undo_before + 2);
 
     // Undo takes the whole second recording back at once.
     app::undo(v);
@@ -933,12 +935,12 @@ TEST(ScreenRecording, TheChosenCameraOutlivesTheSetupAndTheTourEndsOnItsLastNext
 
     Rig rig;
     app::Vexel v = rig.view();
-    v.tour.tour_step = 2;
+    v.tour->tour_step = 2;
     app::tour_next(v);
-    EXPECT_EQ(v.tour.tour_step, std::optional<std::uint32_t>(3));
+    EXPECT_EQ(v.tour->tour_step, std::optional<std::uint32_t>(3));
     app::tour_next(v);
-    EXPECT_FALSE(v.tour.tour_step);
-    EXPECT_TRUE(fs::exists(app::tour_marker_path(v.store.dir)));
+    EXPECT_FALSE(v.tour->tour_step);
+    EXPECT_TRUE(fs::exists(app::tour_marker_path(v.store->dir)));
 }
 
 TEST(ScreenRecording, TheChosenCameraShowsLiveInTheSetupAndAFailingOneSaysWhy) {
@@ -1131,9 +1133,9 @@ TEST(RecordSetup, CameraBlockShapesOptionRowsAndClosing) {
 TEST(GuidedTourEnd, EndingItTwiceWritesItsMarkerOnce) {
     shell_test::TempDir dir;
     app::Vexel v = app::Vexel::for_tests(core::new_project("P"), setup_fakes(dir.path));
-    const std::filesystem::path marker = app::tour_marker_path(v.store.dir);
+    const std::filesystem::path marker = app::tour_marker_path(v.store->dir);
     std::filesystem::remove(marker);
-    v.tour.tour_step = 0;
+    v.tour->tour_step = 0;
     app::end_tour(v);
     EXPECT_TRUE(std::filesystem::exists(marker));
     std::filesystem::remove(marker);

@@ -29,6 +29,7 @@
 #include "app/vexel/recording/recording_texts.hpp"
 #include "app/vexel/recording/voiceover.hpp"
 #include "app/vexel/stage/playback.hpp"
+#include "app/vexel/edit/undo_list.hpp"
 #include "media/probe.hpp"
 #include "media/record/sound_capture.hpp"
 #include "tests/support/media_fixtures.hpp"
@@ -121,7 +122,7 @@ TEST(VoiceoverBar, TheTopBarButtonRecordsATakeAndItsCheckWarnsAndStops) {
     EXPECT_EQ(f.vexel().status.text, "something else");
 
     // A file that stopped being saved ends the take at the next check, keeping what was saved.
-    const std::size_t undo_before = f.vexel().history.undo.size();
+    const std::size_t undo_before = f.vexel().history->undo.size();
     mic->seconds = 2.0;
     mic->failure = "The recording stopped saving (No space left on device).";
     mic->failure_code = AVERROR(ENOSPC);
@@ -132,7 +133,7 @@ TEST(VoiceoverBar, TheTopBarButtonRecordsATakeAndItsCheckWarnsAndStops) {
               "Saving the voice-over stopped because there isn't enough free space on the drive. Free some up and "
               "try again. What was recorded up to then is on the timeline.");
     EXPECT_EQ(voiceover_clips(f.vexel().project), 1u);
-    EXPECT_EQ(f.vexel().history.undo.size(), undo_before + 1);
+    EXPECT_EQ(f.vexel().history->undo.size(), undo_before + 1);
     EXPECT_TRUE(f.shows("Voiceover"));
     EXPECT_TRUE(f.probe("hear-while-recording"));
 
@@ -213,7 +214,7 @@ TEST(VoiceoverTake, TheMicrophoneOfTheSoundServerLandsOnTheTimelineInOneStep) {
     const auto info = media::probe_media(asset.src);
     ASSERT_TRUE(info);
     EXPECT_TRUE(info->has_audio);
-    EXPECT_EQ(t.v.history.undo.size(), 1u);
+    EXPECT_EQ(t.v.history->undo.size(), 1u);
     app::undo(t.v);
     EXPECT_EQ(core::project_to_json(t.v.project), core::project_to_json(before));
 }
@@ -378,7 +379,7 @@ TEST(VoiceoverTake, NoSoundServerOrNoPlaceForTheFileLeavesTheProjectAlone) {
         EXPECT_FALSE(t.v.playback.playing);
         EXPECT_TRUE(t.v.status.text.starts_with(c.status_start)) << t.v.status.text;
         EXPECT_EQ(core::project_to_json(t.v.project), before);
-        EXPECT_TRUE(t.v.history.undo.empty());
+        EXPECT_TRUE(t.v.history->undo.empty());
     }
 }
 

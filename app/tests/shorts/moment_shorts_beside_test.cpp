@@ -26,6 +26,8 @@
 #include "app/vexel/shorts/make_short.hpp"
 #include "app/vexel/shorts/moments.hpp"
 #include "app/vexel/writer/download_question.hpp"
+#include "app/vexel/edit/undo_list.hpp"
+#include "app/shell/settings_files.hpp"
 #include "core/ids.hpp"
 #include "core/ops/transcript.hpp"
 #include "gui/test_app.hpp"
@@ -113,7 +115,7 @@ TEST(MomentShortsBeside, TheTickedMomentsShortIsBuiltBesideTheWindowAndSavedAsIn
     t.run_until_parked();
     EXPECT_EQ(view.read(t.app()).moments->saved_count, 1u);
     EXPECT_TRUE(view.read(t.app()).project == project);
-    EXPECT_TRUE(view.read(t.app()).history.undo.empty());
+    EXPECT_TRUE(view.read(t.app()).history->undo.empty());
     EXPECT_TRUE(saved_short(window_dir.path) == made);
 }
 
@@ -139,7 +141,7 @@ Search search_of(const app::Vexel& v) {
             m.window_open,
             m.find_after_listening,
             app::download_question_open(v),
-            v.history.undo.size()};
+            v.history->undo.size()};
 }
 
 // The large project with sixty seconds of talk over its first thirty cuts, cut from their own recording:
@@ -247,7 +249,7 @@ TEST(MomentsBeside, TheMomentsFoundBesideTheWindowAreThoseFoundInTheCallAndAKeyM
                 t.run_until_parked();
                 EXPECT_TRUE(search_of(view.read(t.app())) == found);
                 EXPECT_TRUE(view.read(t.app()).project == here.read(here_app.app()).project);
-                EXPECT_EQ(view.read(t.app()).history.undo.size(), here.read(here_app.app()).history.undo.size());
+                EXPECT_EQ(view.read(t.app()).history->undo.size(), here.read(here_app.app()).history->undo.size());
             }
         }
     }
@@ -267,7 +269,7 @@ struct Going {
 
 Going going_of(const app::Vexel& v) {
     return {v.moments->short_step, app::download_question_open(v), v.moments->job.has_value(), v.moments->message,
-            v.status.text,         v.history.undo.size()};
+            v.status.text,         v.history->undo.size()};
 }
 
 // Make my Short's steps after the import and the Make of moments found on a quick listen look through every

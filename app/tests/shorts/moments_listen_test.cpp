@@ -19,6 +19,9 @@
 #include "app/vexel/shorts/find_moments.hpp"
 #include "app/vexel/shorts/moments_listen.hpp"
 #include "app/vexel/vexel.hpp"
+#include "app/vexel/edit/undo_list.hpp"
+#include "app/shell/settings_files.hpp"
+#include "app/shell/store.hpp"
 #include "captions/worker.hpp"
 #include "core/ids.hpp"
 #include "core/ops/queries.hpp"
@@ -202,7 +205,7 @@ TEST(MomentsListenMessages, DoneStoresTheWordsMarksTheMomentsAndMakesTheShortsOn
     EXPECT_FALSE(h.v.moments->job);
     EXPECT_FALSE(h.v.moments->message);
     EXPECT_EQ(h.v.project_revision, revision + 1);
-    EXPECT_TRUE(h.v.history.undo.empty()) << "no undo step for the words";
+    EXPECT_TRUE(h.v.history->undo.empty()) << "no undo step for the words";
     const std::vector<core::TranscriptWord> words = core::transcript_words(h.v.project, "talk");
     EXPECT_EQ(std::ranges::count_if(words, [](const auto& w) { return w.start >= 10.0 && w.start < 30.0; }), 2);
     EXPECT_EQ(std::ranges::count_if(words, [](const auto& w) { return w.start >= 60.0 && w.start < 80.0; }), 24)

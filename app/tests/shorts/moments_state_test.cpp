@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "app/vexel/shorts/moments.hpp"
+#include "app/vexel/edit/undo_list.hpp"
+#include "app/vexel/project/save_state.hpp"
+#include "app/shell/store.hpp"
 #include "gui/test_app.hpp"
 
 namespace moments_state_test {
@@ -164,7 +167,7 @@ TEST(FindMoments, MakeSavesOneCleanProjectPerTickedMomentAndLeavesTheOpenOneAlon
     View view(std::move(wide));
     view.v.playback.playhead = 33.0;
     view.v.project_revision = 9;
-    view.v.save.saved_revision = 4;
+    view.v.save->saved_revision = 4;
     app::find_moments(view.v);
     ASSERT_GE(view.v.moments->moments.size(), 2u);
     view.v.moments->chosen.assign(view.v.moments->moments.size(), false);
@@ -174,10 +177,10 @@ TEST(FindMoments, MakeSavesOneCleanProjectPerTickedMomentAndLeavesTheOpenOneAlon
     app::make_moment_shorts(view.v);
 
     EXPECT_EQ(view.v.project, open);
-    EXPECT_TRUE(view.v.history.undo.empty());
+    EXPECT_TRUE(view.v.history->undo.empty());
     EXPECT_EQ(view.v.playback.playhead, 33.0);
     EXPECT_EQ(view.v.project_revision, 9u);
-    EXPECT_EQ(view.v.save.saved_revision, 4u);
+    EXPECT_EQ(view.v.save->saved_revision, 4u);
     EXPECT_FALSE(view.v.moments->message);
     ASSERT_EQ(view.v.moments->saved_count, 2u);
     ASSERT_EQ(view.v.moments->made_shorts.size(), 2u);
@@ -270,7 +273,7 @@ TEST(FindMoments, PolishLowersMusicUnderSpeechAndAddsCaptionsInOneUndoStepEach) 
     EXPECT_TRUE(s.music_lowered);
     EXPECT_GT(s.captions, 0u);
     EXPECT_EQ(view.v.project.clips.at("m1").get_if<core::MediaClip>()->volume, 0.25);
-    EXPECT_EQ(view.v.history.undo.size(), 2u);
+    EXPECT_EQ(view.v.history->undo.size(), 2u);
     EXPECT_EQ(view.v.playback.playhead, 0.0);
 
     // Nothing to do: no entry.
@@ -278,7 +281,7 @@ TEST(FindMoments, PolishLowersMusicUnderSpeechAndAddsCaptionsInOneUndoStepEach) 
     quiet.tracks = {track("main", TrackKind::Video)};
     View nothing(quiet);
     EXPECT_EQ(app::polish_short(nothing.v), core::PolishSummary{});
-    EXPECT_TRUE(nothing.v.history.undo.empty());
+    EXPECT_TRUE(nothing.v.history->undo.empty());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "app/tests/main_frame_support.hpp"
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/workspace/framing_offer.hpp"
+#include "app/vexel/edit/undo_list.hpp"
 #include "core/frame_format.hpp"
 #include "core/tests/ops_support.hpp"
 
@@ -59,7 +60,7 @@ TEST(BigPreviewButton, NeverOverThePictureOrTheFramingOffer) {
             f.update([&](app::Vexel& v) {
                 v.project.settings.aspect = format;
                 v.frame.big_preview = false;
-                v.edit->framing_offer = app::FramingOffer{{"c1"}, v.history.undo.size(), true};
+                v.edit->framing_offer = app::FramingOffer{{"c1"}, v.history->undo.size(), true};
             });
             const std::string where =
                 std::to_string(int(size.width)) + "x" + std::to_string(int(size.height)) + " " + name;

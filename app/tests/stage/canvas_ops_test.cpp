@@ -15,6 +15,7 @@
 #include "app/vexel/timeline/selection.hpp"
 #include "app/vexel/vexel.hpp"
 #include "app/vexel/view/timeline_state.hpp"
+#include "app/vexel/edit/undo_list.hpp"
 #include "core/forms/text_style.hpp"
 #include "core/motion/focus_edit.hpp"
 #include "core/tests/ops_support.hpp"
@@ -136,7 +137,7 @@ TEST(CanvasDrag, DeadZoneCentreSnapAndOneUndoEntry) {
     core::Project p = landscape();
     put(p, small_media("m", "v1", 0.3, 0.5, 0.3));
     app::Vexel v = view(std::move(p));
-    const std::size_t undo_before = v.history.undo.size();
+    const std::size_t undo_before = v.history->undo.size();
     const float cx = 0.3f * 520, cy = 0.5f * 292.5f;
     app::canvas_pointer_down(v, cx, cy, 1, false);
     ASSERT_TRUE(v.stage->canvas.drag);
@@ -157,14 +158,14 @@ TEST(CanvasDrag, DeadZoneCentreSnapAndOneUndoEntry) {
     app::finish_canvas_drag(v);
     EXPECT_FALSE(v.stage->canvas.drag);
     EXPECT_FALSE(v.stage->canvas.guide_horizontal);
-    EXPECT_EQ(v.history.undo.size(), undo_before + 1);
+    EXPECT_EQ(v.history->undo.size(), undo_before + 1);
     app::undo(v);
     EXPECT_DOUBLE_EQ(transform_of(v, "m").x, 0.3);
 
     // A press and release without moving 3 px makes no entry.
-    const std::size_t n = v.history.undo.size();
+    const std::size_t n = v.history->undo.size();
     drag(v, cx, cy, {{cx + 1, cy + 1}});
-    EXPECT_EQ(v.history.undo.size(), n);
+    EXPECT_EQ(v.history->undo.size(), n);
 }
 
 TEST(CanvasDrag, GroupMoveIsOneEntryAndEscapeRestoresTheProjectExactly) {
@@ -178,7 +179,7 @@ TEST(CanvasDrag, GroupMoveIsOneEntryAndEscapeRestoresTheProjectExactly) {
     v.selection.selected_clip = "a";
     v.selection.also_selected = {"b", "t"};
     const std::string before = core::project_to_json(v.project);
-    const std::size_t undo_before = v.history.undo.size();
+    const std::size_t undo_before = v.history->undo.size();
 
     // Escape in the middle of a drag: the project as it was, the undo list as it was.
     app::canvas_pointer_down(v, 0.2f * 520, 0.3f * 292.5f, 1, false);
@@ -186,11 +187,11 @@ TEST(CanvasDrag, GroupMoveIsOneEntryAndEscapeRestoresTheProjectExactly) {
     EXPECT_NE(core::project_to_json(v.project), before);
     EXPECT_TRUE(app::dismiss_canvas(v));
     EXPECT_EQ(core::project_to_json(v.project), before);
-    EXPECT_EQ(v.history.undo.size(), undo_before);
+    EXPECT_EQ(v.history->undo.size(), undo_before);
     EXPECT_FALSE(app::dismiss_canvas(v)) << "nothing left to cancel";
 
     drag(v, 0.2f * 520, 0.3f * 292.5f, {{0.2f * 520 + 52, 0.3f * 292.5f}});
-    EXPECT_EQ(v.history.undo.size(), undo_before + 1) << "three clips moved, one entry";
+    EXPECT_EQ(v.history->undo.size(), undo_before + 1) << "three clips moved, one entry";
     // Pointer positions are single precision: the moves agree to a millionth.
     EXPECT_NEAR(transform_of(v, "a").x, 0.3, 1e-6);
     EXPECT_NEAR(transform_of(v, "b").x, 0.8, 1e-6);
@@ -314,9 +315,9 @@ TEST(CanvasDrag, ShapesRotateInStepsAndLinesBendAndStayLongEnough) {
     drag(w, bend2[0], bend2[1], {{bend[0], bend[1] + 4}});
     EXPECT_FLOAT_EQ(bent(), 0.0f) << "back within 5 px of the chord: straight again";
     // An end dropped within 6 px of the other end changes nothing.
-    const std::size_t n = w.history.undo.size();
+    const std::size_t n = w.history->undo.size();
     drag(w, 130 + 260, 146.25f, {{130 + 4, 146.25f}});
-    EXPECT_EQ(w.history.undo.size(), n);
+    EXPECT_EQ(w.history->undo.size(), n);
 }
 
 TEST(CanvasDrag, ADraggedCameraClipTakesItsBubbleAlong) {
@@ -335,7 +336,7 @@ TEST(CanvasDrag, ADraggedCameraClipTakesItsBubbleAlong) {
         EXPECT_EQ(placed->size, size) << scale;
         ASSERT_TRUE(placed->at);
         EXPECT_NEAR((*placed->at)[0], 0.7 - 40.0 / 520, 0.02) << scale;
-        EXPECT_EQ(v.history.undo.size(), 1u) << "the drag and its bubble are one entry";
+        EXPECT_EQ(v.history->undo.size(), 1u) << "the drag and its bubble are one entry";
     }
 }
 

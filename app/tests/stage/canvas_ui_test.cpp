@@ -18,6 +18,7 @@
 #include "app/vexel/stage/stage_state.hpp"
 #include "app/vexel/timeline/focus_zooms.hpp"
 #include "app/vexel/vexel.hpp"
+#include "app/vexel/edit/undo_list.hpp"
 #include "core/forms/text_style.hpp"
 #include "core/graphics/diagram_record.hpp"
 #include "core/ops/queries.hpp"
@@ -173,7 +174,7 @@ TEST(CanvasPointer, AMediaTileDroppedOnTheStageLandsAtThePlayhead) {
     };
     drag_to(w.at(0.5f, 0.5f));
     ASSERT_EQ(w.v().project.clips.size(), 2u);
-    EXPECT_EQ(w.v().history.undo.size(), 1u);
+    EXPECT_EQ(w.v().history->undo.size(), 1u);
     const std::string added = w.v().selection.selected_clip.value_or("");
     ASSERT_TRUE(w.v().project.clips.contains(added)) << "the new clip is selected";
     EXPECT_EQ(w.v().project.clips.at(added).track_id(), *core::main_track_id(w.v().project));
@@ -191,7 +192,7 @@ TEST(CanvasPointer, DragsATitleAsOneUndoEntryAndEscapeRestoresIt) {
     put(p, t);
     CanvasWindow w(std::move(p));
     const gui::Point from = w.at(0.3f, 0.3f);
-    const std::size_t undo_before = w.v().history.undo.size();
+    const std::size_t undo_before = w.v().history->undo.size();
 
     w.k.t.mouse_down(from);
     w.k.t.run_until_parked();
@@ -205,7 +206,7 @@ TEST(CanvasPointer, DragsATitleAsOneUndoEntryAndEscapeRestoresIt) {
     w.k.t.run_until_parked();
     EXPECT_GT(w.x_of("t"), 0.3);
     EXPECT_FALSE(w.v().stage->canvas.drag);
-    EXPECT_EQ(w.v().history.undo.size(), undo_before + 1);
+    EXPECT_EQ(w.v().history->undo.size(), undo_before + 1);
     EXPECT_TRUE(CanvasWindow::has("canvas-selection")) << "a selected title shows its outline";
 
     // A second drag, then Escape through the editor's dismiss order: the project as it was.
@@ -221,7 +222,7 @@ TEST(CanvasPointer, DragsATitleAsOneUndoEntryAndEscapeRestoresIt) {
     w.k.t.mouse_up({again.x + 40, again.y + 40});
     w.k.t.run_until_parked();
     EXPECT_EQ(core::project_to_json(w.v().project), before);
-    EXPECT_EQ(w.v().history.undo.size(), undo_before + 1);
+    EXPECT_EQ(w.v().history->undo.size(), undo_before + 1);
 }
 
 TEST(CanvasPointer, ADoublePressOnATitleEditsItsWordsOnThePicture) {

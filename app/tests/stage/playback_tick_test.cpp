@@ -6,6 +6,7 @@
 #include "app/vexel/edit/edit_commands.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/stage/playback_tick.hpp"
+#include "app/vexel/edit/undo_list.hpp"
 
 namespace playback_tick_test {
 namespace {
@@ -60,7 +61,7 @@ TEST(BleepHere, CoversTheMarkedRangeOrHalfASecondAtThePlayhead) {
     ASSERT_TRUE(id);
     EXPECT_NEAR(v.project.clips.at(*id).common().start, 2.0, 1e-9);
     EXPECT_NEAR(v.project.clips.at(*id).common().duration, 1.0, 1e-9);
-    EXPECT_EQ(v.history.undo.size(), 2u);
+    EXPECT_EQ(v.history->undo.size(), 2u);
 }
 
 }  // namespace

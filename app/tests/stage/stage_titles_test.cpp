@@ -13,6 +13,7 @@
 #include "app/vexel/text/text_state.hpp"
 #include "app/vexel/text/titles.hpp"
 #include "app/vexel/vexel.hpp"
+#include "app/vexel/edit/undo_list.hpp"
 #include "core/tests/ops_support.hpp"
 #include "media/text/font_book.hpp"
 #include "media/text/layout.hpp"
@@ -293,10 +294,10 @@ TEST(CanvasText, EachTypingStepIsOneUndoEntry) {
         app::start_canvas_text_edit(x, false);
     });
     type("abcde");
-    EXPECT_EQ(v().history.undo.size(), 1u);
+    EXPECT_EQ(v().history->undo.size(), 1u);
     edit_field([](app::kit::TextInput& f, app::kit::TextInput::Cx& cx) { f.submit(cx); });
     type("fg");
-    EXPECT_EQ(v().history.undo.size(), 2u);
+    EXPECT_EQ(v().history->undo.size(), 2u);
     EXPECT_EQ(v().project.clips.at("t").get_if<core::TextClip>()->text, "Hello thereabcdefg");
     with([](app::Vexel& x) { app::undo(x); });
     EXPECT_EQ(v().project.clips.at("t").get_if<core::TextClip>()->text, "Hello thereabcde");
@@ -324,11 +325,11 @@ TEST(CanvasText, EachTypingStepIsOneUndoEntry) {
         app::undo(x);
         x.project.clips.erase("c");
     });
-    const std::size_t undo_depth = v().history.undo.size();
-    ASSERT_EQ(v().history.redo.size(), 1u);
+    const std::size_t undo_depth = v().history->undo.size();
+    ASSERT_EQ(v().history->redo.size(), 1u);
     with([](app::Vexel& x) { app::on_canvas_text_event(x, app::CanvasTextEvent::Changed, "lost"); });
-    EXPECT_EQ(v().history.undo.size(), undo_depth);
-    EXPECT_EQ(v().history.redo.size(), 1u);
+    EXPECT_EQ(v().history->undo.size(), undo_depth);
+    EXPECT_EQ(v().history->redo.size(), 1u);
 }
 
 }  // namespace

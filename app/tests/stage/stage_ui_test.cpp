@@ -29,6 +29,7 @@
 #include "app/vexel/vexel.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "app/vexel/voice/voice_state.hpp"
+#include "app/vexel/edit/undo_list.hpp"
 #include "gui/image_scaling.hpp"
 #include "core/tests/ops_support.hpp"
 #include "media/preview/copies.hpp"
@@ -441,7 +442,7 @@ TEST(StageWindow, TheBusyPillStandsOverAPlayingVideoAndCancels) {
     s.k.t.click(guitest::bounds(s.k.t, "busy-cancel").center());
     EXPECT_FALSE(app::listening(s.v()));
     EXPECT_EQ(s.v().status.text, app::cancelled_text);
-    const std::size_t undo = s.v().history.undo.size();
+    const std::size_t undo = s.v().history->undo.size();
     s.with([](app::Vexel& v) {
         v.captions->listening.phase = app::ListenPhase{app::ListenPhaseKind::Listening, 0.5};
         v.captions->listening.snapshot = v.project;
@@ -450,7 +451,7 @@ TEST(StageWindow, TheBusyPillStandsOverAPlayingVideoAndCancels) {
     s.k.t.click(guitest::bounds(s.k.t, "busy-cancel").center());
     EXPECT_FALSE(app::listening(s.v()));
     EXPECT_EQ(s.v().status.text, app::stopped_kept_text);
-    EXPECT_EQ(s.v().history.undo.size(), undo + 1);
+    EXPECT_EQ(s.v().history->undo.size(), undo + 1);
     EXPECT_FALSE(app::busy_label(s.v()).has_value());
 }
 

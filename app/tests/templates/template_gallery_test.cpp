@@ -14,6 +14,7 @@
 #include "app/ui/templates/template_gallery.hpp"
 #include "app/vexel/templates/templates.hpp"
 #include "app/vexel/edit/undo.hpp"
+#include "app/vexel/edit/undo_list.hpp"
 #include "core/ops/add_clips.hpp"
 #include "core/panel_lists.hpp"
 #include "gui/escape_layers.hpp"
@@ -69,7 +70,7 @@ TEST(TemplateSamplesOffer, OneEditHidesItForGoodEvenAfterItsUndo) {
     EXPECT_FALSE(app::sample_offer_due(w.v()));
     EXPECT_FALSE(w.shows("sample-bar"));
     w.act([](app::Vexel& v) { app::undo(v); });
-    EXPECT_EQ(w.v().history.undo.size(), 0u);
+    EXPECT_EQ(w.v().history->undo.size(), 0u);
     EXPECT_FALSE(app::sample_offer_due(w.v()));
     EXPECT_FALSE(w.shows("sample-bar"));
     EXPECT_TRUE(w.v().templates->sample_apply) << "hidden, not forgotten";

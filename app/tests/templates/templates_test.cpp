@@ -21,6 +21,9 @@
 #include "app/vexel/templates/sample_pictures.hpp"
 #include "app/vexel/templates/templates.hpp"
 #include "app/vexel/view/timeline_state.hpp"
+#include "app/vexel/edit/undo_list.hpp"
+#include "app/vexel/project/save_state.hpp"
+#include "app/shell/store.hpp"
 #include "core/forms/builtin_templates.hpp"
 #include "core/ops/add_clips.hpp"
 #include "core/ops/queries.hpp"
@@ -191,7 +194,7 @@ TEST(TemplateInsert, OneUndoTakesTheWholeTemplateOut) {
     app::insert_template(v, "travel", {"v"}, app::TemplatePlace::NearPlayhead);
     EXPECT_EQ(v.status.text, "\u201CTravel Reel\u201D is in your video at 0:03 (10 s). Undo takes it out again.");
     EXPECT_DOUBLE_EQ(v.playback.playhead, 3.0);
-    EXPECT_EQ(v.history.undo.size(), 1u);
+    EXPECT_EQ(v.history->undo.size(), 1u);
     const auto main = core::track_clip_ids(v.project, *core::main_track_id(v.project));
     EXPECT_EQ(main.size(), 8u);  // the two clips and six slots
     app::undo(v);
@@ -201,7 +204,7 @@ TEST(TemplateInsert, OneUndoTakesTheWholeTemplateOut) {
     v.playback.playhead = 1.0;
     app::insert_template(v, "travel", {"song"}, app::TemplatePlace::End);
     EXPECT_EQ(v.status.text, app::template_texts::needs_media);
-    EXPECT_EQ(v.history.undo.size(), 0u);
+    EXPECT_EQ(v.history->undo.size(), 0u);
     EXPECT_DOUBLE_EQ(v.playback.playhead, 1.0);
 
     // A locked main track takes nothing and says why.
@@ -229,7 +232,7 @@ TEST(TemplateApply, RebuildsTheVideoAsOneEdit) {
     EXPECT_EQ(v.project.settings.aspect, core::FrameFormat::Square);
     EXPECT_EQ(v.playback.playhead, 0.0);
     EXPECT_TRUE(v.timeline->pending_fit);
-    ASSERT_EQ(v.history.undo.size(), 1u);
+    ASSERT_EQ(v.history->undo.size(), 1u);
     app::undo(v);
     EXPECT_EQ(core::project_to_json(v.project), before);
 }
@@ -322,7 +325,7 @@ TEST(TemplateSamples, FromHomeSixSlotsThenOwnFilesTakeTheirPlaces) {
     EXPECT_EQ(v.project.assets.size(), 6u);
     const auto main = core::track_clip_ids(v.project, *core::main_track_id(v.project));
     ASSERT_EQ(main.size(), 6u);
-    EXPECT_EQ(v.history.undo.size(), 2u);  // the import and the template
+    EXPECT_EQ(v.history->undo.size(), 2u);  // the import and the template
     ASSERT_TRUE(v.templates->sample_apply);
     EXPECT_EQ(v.templates->sample_apply->before, 0u);
     EXPECT_EQ(v.templates->sample_apply->after, 2u);
@@ -332,14 +335,14 @@ TEST(TemplateSamples, FromHomeSixSlotsThenOwnFilesTakeTheirPlaces) {
     std::ofstream(dir.path / "empty.mp4").close();
     app::replace_template_samples(v, {dir.path / "empty.mp4"});
     EXPECT_EQ(core::project_to_json(v.project), with_samples);
-    EXPECT_EQ(v.history.undo.size(), 2u);
-    EXPECT_TRUE(v.history.redo.empty());
+    EXPECT_EQ(v.history->undo.size(), 2u);
+    EXPECT_TRUE(v.history->redo.empty());
     ASSERT_TRUE(v.templates->sample_apply);
     EXPECT_FALSE(v.templates->pending_new);
 
     app::replace_template_samples(v, own_photos(dir.path, 3));
     EXPECT_FALSE(v.templates->sample_apply);
-    EXPECT_EQ(v.history.undo.size(), 2u);  // the empty project, then the three photos as assets
+    EXPECT_EQ(v.history->undo.size(), 2u);  // the empty project, then the three photos as assets
     const auto mine = core::track_clip_ids(v.project, *core::main_track_id(v.project));
     ASSERT_EQ(mine.size(), 6u);
     std::vector<std::string> names;
@@ -391,22 +394,22 @@ TEST(TemplatePreview, FromTheEditorEverythingComesBackAfterBack) {
     EXPECT_EQ(v.project.name, "Travel Reel");
     EXPECT_EQ(core::track_clip_ids(v.project, *core::main_track_id(v.project)).size(), 6u);
     // The person's project was stored first; the preview never is.
-    EXPECT_EQ(app::project_store_load(v.store, mine_id)->name, "Mine");
+    EXPECT_EQ(app::project_store_load(*v.store, mine_id)->name, "Mine");
     const std::string preview_id = v.project.id;
     app::save_draft(v);
     EXPECT_EQ(v.status.text, app::project_texts::preview_only);
     ++v.project_revision;
     app::save_if_changed(v);
-    EXPECT_FALSE(app::project_store_exists(v.store, preview_id));
+    EXPECT_FALSE(app::project_store_exists(*v.store, preview_id));
     EXPECT_FALSE(fs::exists(dir.path / "store" / ("." + preview_id + ".lock")));
 
     app::back_to_templates(v);
     EXPECT_FALSE(*v.template_preview);
     EXPECT_EQ(core::project_to_json(v.project), project);
-    EXPECT_EQ(v.history.undo.size(), 1u);
-    EXPECT_EQ(v.history.redo.size(), 1u);
+    EXPECT_EQ(v.history->undo.size(), 1u);
+    EXPECT_EQ(v.history->redo.size(), 1u);
     EXPECT_EQ(v.project_revision, revision);
-    EXPECT_EQ(v.save.saved_revision, revision);
+    EXPECT_EQ(v.save->saved_revision, revision);
     EXPECT_DOUBLE_EQ(v.playback.playhead, 4.5);
     EXPECT_FALSE(v.playback.loop_playback);
     EXPECT_TRUE(v.templates->gallery_open);
@@ -429,7 +432,7 @@ TEST(TemplatePreview, FromHomeBackGoesHomeAndUseMakesANewProject) {
     EXPECT_EQ(v.project.name, "Untitled");
     EXPECT_TRUE(v.templates->gallery_open);
     EXPECT_FALSE(v.templates->place);
-    EXPECT_TRUE(app::project_store_list(v.store).empty());
+    EXPECT_TRUE(app::project_store_list(*v.store).empty());
 
     app::start_template_preview(v, "gaming");
     app::use_previewed_template(v);

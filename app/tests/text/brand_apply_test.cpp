@@ -12,6 +12,7 @@
 #include "app/vexel/text/brand.hpp"
 #include "app/vexel/text/text_state.hpp"
 #include "app/vexel/vexel.hpp"
+#include "app/vexel/edit/undo_list.hpp"
 #include "core/ids.hpp"
 #include "core/ops/queries.hpp"
 #include "core/tests/ops_support.hpp"
@@ -70,7 +71,7 @@ TEST(BrandApply, IntroAndLogoGoInOnceAsOneUndoStep) {
     const core::Project before = b.v.project;
     app::on_add_brand(b.v);
     EXPECT_EQ(b.v.status.text, "Added your intro and logo.");
-    ASSERT_EQ(b.v.history.undo.size(), 1u);
+    ASSERT_EQ(b.v.history->undo.size(), 1u);
 
     const auto intro = clips_of(b.v.project, intro_file());
     ASSERT_EQ(intro.size(), 1u);
@@ -89,7 +90,7 @@ TEST(BrandApply, IntroAndLogoGoInOnceAsOneUndoStep) {
     // Again: nothing new, no undo entry.
     app::on_add_brand(b.v);
     EXPECT_EQ(b.v.status.text, "Your brand is already on this video.");
-    EXPECT_EQ(b.v.history.undo.size(), 1u);
+    EXPECT_EQ(b.v.history->undo.size(), 1u);
     app::undo(b.v);
     EXPECT_EQ(b.v.project, before);
 }
@@ -102,7 +103,7 @@ TEST(BrandApply, AFileThatCannotBeReadIsNamedAndTheOthersAreAdded) {
     const auto logo = clips_of(b.v.project, logo_file());
     ASSERT_EQ(logo.size(), 1u);
     EXPECT_EQ(logo[0]->duration, 1.0);  // an empty project: the logo lasts 1 s
-    EXPECT_EQ(b.v.history.undo.size(), 1u);
+    EXPECT_EQ(b.v.history->undo.size(), 1u);
 }
 
 TEST(BrandApply, NothingToAddSaysSoAndChangesNothing) {
@@ -122,7 +123,7 @@ TEST(BrandApply, NothingToAddSaysSoAndChangesNothing) {
         app::on_add_brand(b.v);
         EXPECT_EQ(b.v.status.text, c.status);
         EXPECT_EQ(b.v.project, before);
-        EXPECT_TRUE(b.v.history.undo.empty());
+        EXPECT_TRUE(b.v.history->undo.empty());
     }
 }
 

@@ -19,6 +19,7 @@
 #include "app/vexel/text/brand_kit_ops.hpp"
 #include "app/vexel/text/text_state.hpp"
 #include "app/vexel/view/timeline_state.hpp"
+#include "app/vexel/edit/undo_list.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "gui/keys_simulate.hpp"
 #include "gui/test_app.hpp"
@@ -74,7 +75,7 @@ TEST(BrandKitFile, EveryChangeWritesTheWholeKitByteForByteAndReadsBackEqual) {
               "  \"logoOpacity\": 0.3\n"
               "}");
     EXPECT_EQ(core::BrandKit::load(k.file()), k.v.brand->kit);
-    EXPECT_TRUE(k.v.history.undo.empty());  // kit changes are not project edits
+    EXPECT_TRUE(k.v.history->undo.empty());  // kit changes are not project edits
 
     // Clearing the accent again leaves the empty list; Reset writes the default kit in eleven lines.
     app::set_brand_colour(k.v, 2, std::nullopt);
@@ -203,7 +204,7 @@ TEST(BrandKitPanel, TheDefaultKitShowsItsRowsAndTheNameIsSavedAsTyped) {
     EXPECT_NE(p.saved().find("\"name\": \"Maya\""), std::string::npos);
     p.click("brand-font-bebas");
     EXPECT_EQ(p.v().brand->kit.font, "bebas");
-    EXPECT_TRUE(p.v().history.undo.empty());
+    EXPECT_TRUE(p.v().history->undo.empty());
 
     // A logo shows the placement row; its chips set corner, size and see-through.
     p.act([](app::Vexel& v) { app::set_brand_file(v, app::BrandFileSlot::logo, "/nowhere/logo.png"); });

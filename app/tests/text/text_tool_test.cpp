@@ -26,6 +26,7 @@
 #include "core/forms/clip_extras.hpp"
 #include "core/motion/keyframes.hpp"
 #include "app/vexel/timeline/selection.hpp"
+#include "app/vexel/edit/undo_list.hpp"
 #include "core/forms/style_presets.hpp"
 #include "core/tests/ops_support.hpp"
 #include "gui/test_app.hpp"
@@ -111,7 +112,7 @@ struct ToolApp : vexeltest::ElementWindow {
         if (!tickers.empty()) (void)tickers.back().try_send(app::PlaybackTick{});
         kit.t.run_until_parked();
     }
-    std::size_t undo_entries() { return v().history.undo.size(); }
+    std::size_t undo_entries() { return v().history->undo.size(); }
 };
 
 TEST(TextStylePanel, ACaptionChangesEveryCaptionAndATitleOnlyItself) {

@@ -9,6 +9,7 @@
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/text/titles.hpp"
 #include "app/vexel/timeline/selection.hpp"
+#include "app/vexel/edit/undo_list.hpp"
 #include "core/forms/graphic.hpp"
 #include "core/graphics/diagram_record.hpp"
 #include "core/ids.hpp"
@@ -67,7 +68,7 @@ TEST(AddTitle, AtThePlayheadInTheDefaultStyleSelectedAndStopped) {
     EXPECT_EQ(v.selection.also_selected, (std::vector<std::string>{"t"}));  // the rest stays selected
     EXPECT_FALSE(v.playback.playing);
     EXPECT_EQ(v.playback.playback_rate, 1.0);
-    ASSERT_EQ(v.history.undo.size(), 1u);
+    ASSERT_EQ(v.history->undo.size(), 1u);
     app::undo(v);
     EXPECT_EQ(v.project, fixture());
 }
@@ -149,10 +150,10 @@ TEST(AddTitle, RestylingKeepsTextTimingAndOtherStyleEntries) {
     ASSERT_NE(diagram, nullptr);
     EXPECT_EQ(*diagram, core::JsonValue("bars"));
     EXPECT_EQ(v.project.clips.size(), 2u);
-    EXPECT_EQ(v.history.undo.size(), 1u);
+    EXPECT_EQ(v.history->undo.size(), 1u);
     // The same style again changes nothing and records nothing.
     app::apply_title_style(v, big_yellow(), "🔔 Subscribe");
-    EXPECT_EQ(v.history.undo.size(), 1u);
+    EXPECT_EQ(v.history->undo.size(), 1u);
     app::undo(v);
     EXPECT_EQ(title_of(v, "t").style, fixture().clips.at("t").get_if<core::TextClip>()->style);
 }

@@ -13,6 +13,7 @@
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/timeline/beats.hpp"
 #include "app/vexel/vexel.hpp"
+#include "app/vexel/edit/undo_list.hpp"
 #include "core/ops/beats.hpp"
 #include "core/passes/markers.hpp"
 #include "core/tests/ops_support.hpp"
@@ -66,7 +67,7 @@ struct BeatsView {
 TEST(FindBeats, MarksTheBeatsOfAClickTrackInOneUndoStepOneJobAtATime) {
     BeatsView b(song_project(click_track().string()));
     b.with([](app::Vexel& v) { v.selection.selected_clip = "s"; });
-    const std::size_t undo_before = b.v().history.undo.size();
+    const std::size_t undo_before = b.v().history->undo.size();
     b.with([](app::Vexel& v) {
         app::find_beats(v);
         EXPECT_TRUE(app::beat_job_running(v));
@@ -77,7 +78,7 @@ TEST(FindBeats, MarksTheBeatsOfAClickTrackInOneUndoStepOneJobAtATime) {
     b.wait_for_job();
     const std::vector<double> beats = core::beat_times(b.v().project);
     EXPECT_GE(beats.size(), 14u);
-    EXPECT_EQ(b.v().history.undo.size(), undo_before + 1) << "the markers are one step; the second press made none";
+    EXPECT_EQ(b.v().history->undo.size(), undo_before + 1) << "the markers are one step; the second press made none";
     EXPECT_TRUE(b.status().starts_with("Marked " + std::to_string(beats.size()) + " beats (117 BPM)")) << b.status();
 }
 
@@ -143,10 +144,10 @@ TEST(CutToBeats, EveryTwoBeatsRetimesTheMainTrackAsOneStep) {
     put(p, media("b", "main", 2.2, 2.2));
     core::set_beat_markers(p, std::vector<double>{0.5, 1.0, 1.5, 2.0, 2.5, 3.0, 3.5, 4.0, 4.5, 5.0});
     app::Vexel v = app::Vexel::for_tests(std::move(p), {});
-    const std::size_t undo_before = v.history.undo.size();
+    const std::size_t undo_before = v.history->undo.size();
     app::cut_to_beats_clicked(v, 2);
     EXPECT_EQ(v.status.text, "2 clips now cut on the beat.");
-    EXPECT_EQ(v.history.undo.size(), undo_before + 1);
+    EXPECT_EQ(v.history->undo.size(), undo_before + 1);
     // The clips end to end, each ending on a beat, two beats apart at least.
     const std::vector<double> beats = core::beat_times(v.project);
     const auto on_beat = [&](double t) {
@@ -161,7 +162,7 @@ TEST(CutToBeats, EveryTwoBeatsRetimesTheMainTrackAsOneStep) {
     // Again: nothing left to change, no step.
     app::cut_to_beats_clicked(v, 2);
     EXPECT_EQ(v.status.text, "Nothing to change.");
-    EXPECT_EQ(v.history.undo.size(), undo_before + 1);
+    EXPECT_EQ(v.history->undo.size(), undo_before + 1);
 }
 
 }  // namespace
@@ -219,7 +220,7 @@ TEST(BeatResults, KeptInRangeAndTempoTimesSpeed) {
         EXPECT_EQ(beat_marks(v.project), c.marks);
         EXPECT_EQ(v.project.markers.size(), c.marks.size() + 1);  // the plain marker stays
         EXPECT_EQ(v.status.text, c.status);
-        EXPECT_EQ(v.history.undo.size(), 1u);
+        EXPECT_EQ(v.history->undo.size(), 1u);
     }
 }
 
@@ -243,7 +244,7 @@ TEST(BeatResults, FailuresReversedAndNoBeatChangeNothing) {
         app::apply_beat_result(v, c.outcome, {0.0, 4.0, 0.0, 1.0, c.reversed});
         EXPECT_EQ(v.status.text, c.status);
         EXPECT_EQ(v.project, p);
-        EXPECT_TRUE(v.history.undo.empty());
+        EXPECT_TRUE(v.history->undo.empty());
     }
 }
 

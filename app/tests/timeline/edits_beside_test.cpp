@@ -56,6 +56,7 @@
 #include "tests/support/media_fixtures.hpp"
 #include "app/vexel/timeline/track_menu.hpp"
 #include "app/vexel/workspace/tool_edits.hpp"
+#include "app/vexel/edit/undo_list.hpp"
 #include "core/ids.hpp"
 #include "core/ops/add_clips.hpp"
 #include "core/motion/retime.hpp"
@@ -143,7 +144,7 @@ bool lands_as_in_the_call(const core::Project& project, const std::function<void
     KeyWindow here(project);
     if (ready) here.update(ready);
     here.at_once(act);
-    if (here.vexel().history.undo.empty()) return false;
+    if (here.vexel().history->undo.empty()) return false;
     here.at_once(act);
     here.at_once(press_undo);
     here.t.run_until_parked();
@@ -152,26 +153,26 @@ bool lands_as_in_the_call(const core::Project& project, const std::function<void
     if (ready) window.update(ready);
     act(window);
     EXPECT_TRUE(window.vexel().project == project) << "made in the call, on the window's thread";
-    EXPECT_TRUE(window.vexel().history.undo.empty());
+    EXPECT_TRUE(window.vexel().history->undo.empty());
     act(window);
     press_undo(window);
     window.t.run_until_parked();
     EXPECT_TRUE(window.vexel().project == here.vexel().project);
-    EXPECT_EQ(window.vexel().history.undo.size(), here.vexel().history.undo.size());
-    EXPECT_EQ(window.vexel().history.redo.size(), here.vexel().history.redo.size());
+    EXPECT_EQ(window.vexel().history->undo.size(), here.vexel().history->undo.size());
+    EXPECT_EQ(window.vexel().history->redo.size(), here.vexel().history->redo.size());
     EXPECT_EQ(window.vexel().selection.selected_clip, here.vexel().selection.selected_clip);
     EXPECT_EQ(window.vexel().status.text, here.vexel().status.text);
     // The same entries: stepped back to the start and forward again, both views pass the same projects.
     for (KeyWindow* w : {&here, &window}) {
         w->update([](app::Vexel& v) {
-            while (!v.history.undo.empty()) app::undo(v);
+            while (!v.history->undo.empty()) app::undo(v);
         });
     }
     EXPECT_TRUE(window.vexel().project == project);
     EXPECT_TRUE(here.vexel().project == project);
     for (KeyWindow* w : {&here, &window}) {
         w->update([](app::Vexel& v) {
-            while (!v.history.redo.empty()) app::redo(v);
+            while (!v.history->redo.empty()) app::redo(v);
         });
     }
     EXPECT_TRUE(window.vexel().project == here.vexel().project);
@@ -305,14 +306,14 @@ TEST(EditsBeside, TheInspectorsSpeedIsWorkedOutBesideTheWindow) {
     KeyWindow here(project);
     here.at_once([&](KeyWindow& w) { w.update(speed); });
     here.t.run_until_parked();
-    ASSERT_EQ(here.vexel().history.undo.size(), 1u);
+    ASSERT_EQ(here.vexel().history->undo.size(), 1u);
 
     KeyWindow window(project);
     window.update(speed);
     EXPECT_TRUE(window.vexel().project == project) << "the speed was set in the call, on the window's thread";
     window.t.run_until_parked();
     EXPECT_TRUE(window.vexel().project == here.vexel().project);
-    EXPECT_EQ(window.vexel().history.undo.size(), 1u);
+    EXPECT_EQ(window.vexel().history->undo.size(), 1u);
     EXPECT_NEAR(core::duration(window.vexel().project), core::duration(project) - 2.0,
                 1e-6);  // c10 and c11 take half their time
 }
@@ -387,7 +388,7 @@ TEST(EditsBeside, TheDragsThatRetimeACutLandAsTheWholeRetimeMadeInTheCall) {
         row.press(plain);
         for (const auto& move : row.moves) move(plain);
         row.let_go(plain);
-        ASSERT_EQ(plain.history.undo.size(), 1u);
+        ASSERT_EQ(plain.history->undo.size(), 1u);
         const core::Project retimed = plain.project;
         ASSERT_FALSE(retimed.clips.at("c11").start() == project.clips.at("c11").start()) << "nothing moved";
 
@@ -402,13 +403,13 @@ TEST(EditsBeside, TheDragsThatRetimeACutLandAsTheWholeRetimeMadeInTheCall) {
             EXPECT_EQ(v.project.clips.at("c11").start(), project.clips.at("c11").start());
             row.let_go(v);
             EXPECT_TRUE(v.project == project) << "the whole retime was made in the call";
-            EXPECT_TRUE(v.history.undo.empty());
+            EXPECT_TRUE(v.history->undo.empty());
         });
         window.press(*nudge);
         window.t.run_until_parked();
         app::nudge_selected_clips(plain, 1);
         EXPECT_TRUE(window.vexel().project == plain.project);
-        EXPECT_EQ(window.vexel().history.undo.size(), 2u);
+        EXPECT_EQ(window.vexel().history->undo.size(), 2u);
         window.update([](app::Vexel& v) {
             app::undo(v);
             app::undo(v);

@@ -24,6 +24,7 @@
 #include "app/vexel/timeline/clip_drag.hpp"
 #include "app/vexel/timeline/timeline_pointer.hpp"
 #include "app/vexel/view/timeline_state.hpp"
+#include "app/vexel/edit/undo_list.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "core/forms/transition.hpp"
 #include "core/ids.hpp"
@@ -181,7 +182,7 @@ TEST(TimelineDrag, ClickWithinTheThresholdSelectsAndMovesThePlayheadIntoTheClip)
         EXPECT_EQ(v.selection.selected_clip, "c1");
         EXPECT_TRUE(v.selection.also_selected.empty());
         EXPECT_NEAR(v.playback.playhead, c.expected_playhead, 1e-6) << c.press_time;
-        EXPECT_TRUE(v.history.undo.empty());
+        EXPECT_TRUE(v.history->undo.empty());
         EXPECT_EQ(v.project, two_clips());
     }
 }
@@ -199,8 +200,8 @@ TEST(TimelineDrag, MoveSnapsHoldsAtZeroAndKeepsTheGrab) {
     EXPECT_EQ(v.timeline->snap_line, std::nullopt);
     EXPECT_FALSE(app::finish_clip_drag(v));
     EXPECT_EQ(v.timeline->snap_line, std::nullopt);
-    ASSERT_EQ(v.history.undo.size(), 1u);
-    EXPECT_EQ(v.history.undo_states(v.project).back(), two_clips());
+    ASSERT_EQ(v.history->undo.size(), 1u);
+    EXPECT_EQ(v.history->undo_states(v.project).back(), two_clips());
 }
 
 TEST(TimelineDrag, MagnetMainTrackNeverSnaps) {
@@ -271,7 +272,7 @@ TEST(TimelineDrag, CopyDragOfLinkedClipsLinksTheCopiesToTheFirst) {
         EXPECT_FALSE(q.clips.contains(primary.id()));
         EXPECT_NEAR(primary.start(), 11.0, 1e-9);
         EXPECT_EQ(v.selection.also_selected.size(), expected - 1);
-        EXPECT_EQ(v.history.undo.size(), 1u);
+        EXPECT_EQ(v.history->undo.size(), 1u);
     }
 }
 
@@ -385,7 +386,7 @@ TEST(TimelineDrag, EscapeRestoresExactlyAndUndoTakesBackTheDrag) {
     EXPECT_NE(v.project, p);
     EXPECT_TRUE(app::cancel_clip_drag(v));
     EXPECT_EQ(v.project, p);
-    EXPECT_TRUE(v.history.undo.empty());
+    EXPECT_TRUE(v.history->undo.empty());
     EXPECT_FALSE(app::cancel_clip_drag(v));
 
     // Brought back to where it started: nothing to record.
@@ -394,13 +395,13 @@ TEST(TimelineDrag, EscapeRestoresExactlyAndUndoTakesBackTheDrag) {
     app::drag_clips(v, {x_at(2.0), v1_y});
     EXPECT_FALSE(app::finish_clip_drag(v));
     EXPECT_EQ(v.project, p);
-    EXPECT_TRUE(v.history.undo.empty());
+    EXPECT_TRUE(v.history->undo.empty());
 
     // A real move: one entry; one Undo gives the press-time project back.
     press_body(v, "c1", x_at(2.0));
     for (float t = 2.1f; t < 9.0f; t += 0.37f) app::drag_clips(v, {x_at(t), v1_y});
     EXPECT_FALSE(app::finish_clip_drag(v));
-    ASSERT_EQ(v.history.undo.size(), 1u);
+    ASSERT_EQ(v.history->undo.size(), 1u);
     app::undo(v);
     EXPECT_EQ(v.project, p);
 }
@@ -545,7 +546,7 @@ TEST(TimelineDrag, EveryPhaseTakesEveryEventAsTheTableSaysOrRefusesItUnchanged) 
             EXPECT_EQ(vexel().project, here.project);
             const bool put_back = event == DragEvent::cancel && next;
             const bool clicked = r.phase == DragPhase::pressed && event != DragEvent::move;
-            EXPECT_EQ(vexel().history.undo.size(), put_back || clicked ? 0u : 1u);
+            EXPECT_EQ(vexel().history->undo.size(), put_back || clicked ? 0u : 1u);
             EXPECT_TRUE(!put_back || vexel().project == p);
         }
     }
@@ -612,14 +613,14 @@ TEST_F(StepsBeside, EachStepLandsAsTheStepInTheCallWouldAndTheNewestPointerWins)
     act([](app::Vexel& v) {
         app::timeline_release(v, true);
         EXPECT_TRUE(v.timeline->clip_drag);
-        EXPECT_TRUE(v.history.undo.empty());
+        EXPECT_TRUE(v.history->undo.empty());
     });
     app::timeline_release(here, true);
     EXPECT_FALSE(vexel().timeline->clip_drag);
     EXPECT_EQ(vexel().project, here.project);
     EXPECT_EQ(vexel().edit->settled_overlaps.has_value(), here.edit->settled_overlaps.has_value());
     EXPECT_EQ(vexel().status.text, app::space_made_text);
-    ASSERT_EQ(vexel().history.undo.size(), 1u);
+    ASSERT_EQ(vexel().history->undo.size(), 1u);
     const std::uint64_t built = vexel().stage->clip_indexes_built;
     EXPECT_EQ(app::clip_index(vexel())->clip_count(), project.clips.size());
     EXPECT_EQ(vexel().stage->clip_indexes_built, built);
@@ -634,14 +635,14 @@ TEST_F(StepsBeside, TheReleaseEndsWhereThePointerWasAndEscapeIgnoresALateStep) {
         app::timeline_move(v, held_at(x_at(21.5)));
         app::timeline_release(v, true);
         EXPECT_TRUE(v.timeline->clip_drag);
-        EXPECT_TRUE(v.history.undo.empty());
+        EXPECT_TRUE(v.history->undo.empty());
     });
     app::timeline_move(here, held_at(x_at(21.5)));
     app::timeline_release(here, true);
     EXPECT_EQ(vexel().project, here.project);
     EXPECT_FALSE(core::magnet_on(vexel().project));
     EXPECT_EQ(vexel().status.text, app::space_made_text);
-    ASSERT_EQ(vexel().history.undo.size(), 1u);
+    ASSERT_EQ(vexel().history->undo.size(), 1u);
     EXPECT_FALSE(vexel().timeline->clip_drag);
     EXPECT_FALSE(vexel().timeline->drag_steps);  // the task ended by itself
 
@@ -657,7 +658,7 @@ TEST_F(StepsBeside, TheReleaseEndsWhereThePointerWasAndEscapeIgnoresALateStep) {
     app::timeline_move(here, held_at(x_at(41.4)));
     app::timeline_release(here, true);
     EXPECT_EQ(vexel().project, here.project);
-    EXPECT_EQ(vexel().history.undo.size(), 2u);
+    EXPECT_EQ(vexel().history->undo.size(), 2u);
 
     // Escape while the button is held: the press-time project stays, and the late step is let go of.
     const core::Project pressed = vexel().project;
@@ -668,7 +669,7 @@ TEST_F(StepsBeside, TheReleaseEndsWhereThePointerWasAndEscapeIgnoresALateStep) {
     });
     EXPECT_EQ(vexel().project, pressed);
     EXPECT_FALSE(vexel().timeline->clip_drag);
-    EXPECT_EQ(vexel().history.undo.size(), 2u);
+    EXPECT_EQ(vexel().history->undo.size(), 2u);
     // The press-time index answers for the project again: none is made on the UI thread.
     const std::uint64_t built = vexel().stage->clip_indexes_built;
     EXPECT_EQ(app::clip_index(vexel())->track("v1")[20].start, start_of(pressed, "c20"));
@@ -689,7 +690,7 @@ TEST_F(StepsBeside, TheReleaseEndsWhereThePointerWasAndEscapeIgnoresALateStep) {
     EXPECT_EQ(vexel().project, pressed);
     act([](app::Vexel& v) { app::timeline_release(v, true); });
     EXPECT_EQ(vexel().project, pressed);
-    EXPECT_EQ(vexel().history.undo.size(), 2u);
+    EXPECT_EQ(vexel().history->undo.size(), 2u);
 }
 
 // Save As while a step is out, or once let go while the end is out: what lands after it keeps the
@@ -744,7 +745,7 @@ void edit_mid_drag(StepsBeside& f, void (*key)(app::Vexel&)) {
             ASSERT_TRUE(v.timeline->clip_drag);
             EXPECT_TRUE(v.timeline->clip_drag->released());
             EXPECT_EQ(v.project, before);
-            EXPECT_TRUE(v.history.undo.empty());
+            EXPECT_TRUE(v.history->undo.empty());
         },
         false);
     f.test_app.run_until_parked();
@@ -752,8 +753,8 @@ void edit_mid_drag(StepsBeside& f, void (*key)(app::Vexel&)) {
     key(f.here);
     EXPECT_FALSE(f.vexel().timeline->clip_drag);
     EXPECT_EQ(f.vexel().project, f.here.project);
-    EXPECT_EQ(f.vexel().history.undo.size(), f.here.history.undo.size());
-    EXPECT_EQ(f.vexel().history.redo.size(), f.here.history.redo.size());
+    EXPECT_EQ(f.vexel().history->undo.size(), f.here.history->undo.size());
+    EXPECT_EQ(f.vexel().history->redo.size(), f.here.history->redo.size());
 }
 
 TEST_F(StepsBeside, DeletePressedMidDragActsOnceTheDragEndedBesideTheWindow) {
@@ -782,14 +783,14 @@ TEST_F(StepsBeside, DeleteIsWorkedOutBesideTheWindowAndTheKeysPressedMeanwhileFo
         [&](app::Vexel& v) {
             app::edit_after_drag(v, first);
             EXPECT_EQ(v.project, project) << "the Delete was made in the call, on the window's thread";
-            EXPECT_TRUE(v.history.undo.empty());
+            EXPECT_TRUE(v.history->undo.empty());
         },
         false);
     test_app.run_until_parked();
     first(here);
     ASSERT_FALSE(here.project.clips.contains("c10"));
     EXPECT_EQ(vexel().project, here.project);
-    EXPECT_EQ(vexel().history.undo.size(), 1u);
+    EXPECT_EQ(vexel().history->undo.size(), 1u);
     const std::uint64_t built = vexel().stage->clip_indexes_built;
     const auto index = app::clip_index(vexel());
     EXPECT_EQ(vexel().stage->clip_indexes_built, built) << "the deletion's index was made on the UI thread";
@@ -811,8 +812,8 @@ TEST_F(StepsBeside, DeleteIsWorkedOutBesideTheWindowAndTheKeysPressedMeanwhileFo
     app::undo(here);
     EXPECT_EQ(vexel().project, project);
     EXPECT_EQ(vexel().project, here.project);
-    EXPECT_TRUE(vexel().history.undo.empty());
-    EXPECT_EQ(vexel().history.redo.size(), 2u);
+    EXPECT_TRUE(vexel().history->undo.empty());
+    EXPECT_EQ(vexel().history->redo.size(), 2u);
 
     // An edit that comes another way than a key (as the window's, its hook ends what is under way
     // first) makes the Delete out on the UI thread before it; the result that comes back is let go of.
@@ -824,14 +825,14 @@ TEST_F(StepsBeside, DeleteIsWorkedOutBesideTheWindowAndTheKeysPressedMeanwhileFo
             EXPECT_EQ(v.project, project);
             app::edit_with_undo(v, marker);
             EXPECT_FALSE(v.project.clips.contains("c10"));
-            EXPECT_EQ(v.history.undo.size(), 2u);
+            EXPECT_EQ(v.history->undo.size(), 2u);
         },
         false);
     test_app.run_until_parked();
     first(here);
     app::edit_with_undo(here, marker);
     EXPECT_EQ(vexel().project, here.project);
-    EXPECT_EQ(vexel().history.undo.size(), 2u);
+    EXPECT_EQ(vexel().history->undo.size(), 2u);
 }
 
 // With the window's hook, which ends what is under way before an edit: a key that waited for a Delete
@@ -860,8 +861,8 @@ TEST_F(StepsBeside, KeysThatWaitedForADeleteKeepTheirOrderWithTheWindowsHook) {
     EXPECT_FALSE(vexel().project.clips.contains("c10"));
     EXPECT_TRUE(vexel().project.clips.contains("c20")) << "the Undo acted before the Delete pressed ahead of it";
     EXPECT_EQ(vexel().project, here.project);
-    EXPECT_EQ(vexel().history.undo.size(), here.history.undo.size());
-    EXPECT_EQ(vexel().history.redo.size(), here.history.redo.size());
+    EXPECT_EQ(vexel().history->undo.size(), here.history->undo.size());
+    EXPECT_EQ(vexel().history->redo.size(), here.history->redo.size());
 }
 
 // The Undo and Redo keys on a large project step beside the window, as its Delete is worked out: the
@@ -888,8 +889,8 @@ TEST_F(StepsBeside, UndoAndRedoAreSteppedBesideTheWindowAndTheKeysPressedMeanwhi
         false);
     test_app.run_until_parked();
     EXPECT_EQ(vexel().project, project);
-    EXPECT_TRUE(vexel().history.undo.empty());
-    EXPECT_EQ(vexel().history.redo.size(), 1u);
+    EXPECT_TRUE(vexel().history->undo.empty());
+    EXPECT_EQ(vexel().history->redo.size(), 1u);
     const std::uint64_t built = vexel().stage->clip_indexes_built;
     const auto index = app::clip_index(vexel());
     EXPECT_EQ(vexel().stage->clip_indexes_built, built) << "the step's index was made on the UI thread";
@@ -903,8 +904,8 @@ TEST_F(StepsBeside, UndoAndRedoAreSteppedBesideTheWindowAndTheKeysPressedMeanwhi
         false);
     test_app.run_until_parked();
     EXPECT_EQ(vexel().project, deleted);
-    EXPECT_EQ(vexel().history.undo.size(), 1u);
-    EXPECT_TRUE(vexel().history.redo.empty());
+    EXPECT_EQ(vexel().history->undo.size(), 1u);
+    EXPECT_TRUE(vexel().history->redo.empty());
 
     // Keys typed in a row while the first is out: each acts on what the one before left.
     act(
@@ -927,8 +928,8 @@ TEST_F(StepsBeside, UndoAndRedoAreSteppedBesideTheWindowAndTheKeysPressedMeanwhi
     app::redo(here);
     EXPECT_EQ(vexel().project, here.project);
     EXPECT_EQ(vexel().project, deleted);
-    EXPECT_EQ(vexel().history.undo.size(), here.history.undo.size());
-    EXPECT_EQ(vexel().history.redo.size(), here.history.redo.size());
+    EXPECT_EQ(vexel().history->undo.size(), here.history->undo.size());
+    EXPECT_EQ(vexel().history->redo.size(), here.history->redo.size());
 
     // The window's hook makes the step out here before an edit that comes another way.
     const auto marker = [](core::Project& p) { p.markers.push_back(core::Marker{"m", 1.0, "", "#ffffff", {}}); };
@@ -941,15 +942,15 @@ TEST_F(StepsBeside, UndoAndRedoAreSteppedBesideTheWindowAndTheKeysPressedMeanwhi
             marker(expected);
             EXPECT_EQ(v.project.clips, project.clips);
             EXPECT_EQ(v.project.markers, expected.markers);
-            EXPECT_EQ(v.history.undo.size(), 1u);
-            EXPECT_TRUE(v.history.redo.empty());
+            EXPECT_EQ(v.history->undo.size(), 1u);
+            EXPECT_TRUE(v.history->redo.empty());
         },
         false);
     test_app.run_until_parked();
     app::undo(here);
     app::edit_with_undo(here, marker);
     EXPECT_EQ(vexel().project, here.project);
-    EXPECT_EQ(vexel().history.undo.size(), 1u);
+    EXPECT_EQ(vexel().history->undo.size(), 1u);
 }
 
 // An assistant request's Delete on the same project is made in the call: the request's later steps act
@@ -969,7 +970,7 @@ TEST_F(StepsBeside, AnAssistantRequestsDeleteIsMadeInTheCallAndRecordedWithTheRe
     test_app.run_until_parked();
     EXPECT_FALSE(vexel().project.clips.contains("c10"));
     EXPECT_FALSE(vexel().project.clips.contains("c20"));
-    EXPECT_EQ(vexel().history.undo.size(), 1u);
+    EXPECT_EQ(vexel().history->undo.size(), 1u);
 }
 
 }  // namespace

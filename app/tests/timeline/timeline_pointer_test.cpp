@@ -204,7 +204,7 @@ TEST(TimelinePointer, ReleaseOutsideTheWindowFinishesOnTheNextMove) {
     app::timeline_move(v, free_move(x_at(9.0), lane_y));  // the button came up unseen
     EXPECT_FALSE(v.timeline->clip_drag);
     EXPECT_NEAR(start_of(v.project, "c1"), 5.5, 1e-9);
-    EXPECT_EQ(v.history.undo.size(), 1u);
+    EXPECT_EQ(v.history->undo.size(), 1u);
 }
 
 TEST(TimelinePointer, MagnetSwitchedOffByADragSaysSo) {
@@ -217,7 +217,7 @@ TEST(TimelinePointer, MagnetSwitchedOffByADragSaysSo) {
     app::timeline_release(v, true);
     EXPECT_FALSE(core::magnet_on(v.project));  // the move left space on the main track
     EXPECT_EQ(v.status.text, app::space_made_text);
-    EXPECT_EQ(v.history.undo.size(), 1u);
+    EXPECT_EQ(v.history->undo.size(), 1u);
 }
 
 struct AutoScroll : ::testing::Test {
@@ -292,6 +292,7 @@ TEST_F(AutoScroll, ADraggedClipFollowsTheScroll) {
 }  // namespace timeline_pointer_test
 
 #include "app/ui/root_view.hpp"
+#include "app/vexel/edit/undo_list.hpp"
 
 namespace timeline_pointer_test {
 namespace {
@@ -302,7 +303,7 @@ TEST(TimelineEscape, CancelsTheDragThenTheBoxThenTheSelection) {
     app::timeline_move(v, held(x_at(6.0), lane_y));
     EXPECT_TRUE(app::dismiss_timeline_pointer(v));
     EXPECT_EQ(v.project, two_clips());
-    EXPECT_TRUE(v.history.undo.empty());
+    EXPECT_TRUE(v.history->undo.empty());
     EXPECT_EQ(v.selection.selected_clip, "c1");
 
     app::timeline_press(v, down(x_at(0.5), rows_y + 10.0f, {.ctrl = true}));

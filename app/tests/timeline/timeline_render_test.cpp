@@ -26,6 +26,7 @@
 #include "app/vexel/vexel.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "app/vexel/workspace/ui_layout.hpp"
+#include "app/vexel/edit/undo_list.hpp"
 #include "core/ops/queries.hpp"
 #include "gui/test_app.hpp"
 #include "tests/support/media_fixtures.hpp"
@@ -260,7 +261,7 @@ TEST_F(TimelineWindow, DraggingABarMovesItOnTheFrameGridWithOneUndoEntry) {
     const double start = start_of(vexel().project, "c1");
     EXPECT_NEAR(start, 2.0, 1e-9);
     EXPECT_NEAR(start * 30.0, std::round(start * 30.0), 1e-9);
-    EXPECT_EQ(vexel().history.undo.size(), 1u);
+    EXPECT_EQ(vexel().history->undo.size(), 1u);
     EXPECT_EQ(vexel().selection.selected_clip, "c1");
     EXPECT_FLOAT_EQ(bar_box("clip-c1").origin.x, 406.0f);
 }
@@ -347,7 +348,7 @@ TEST_F(TimelineWindow, HeaderButtonsByModeAndKindWithRowIndexIds) {
     kit.t.click({mute->full.origin.x + 11.0f, mute->full.origin.y + 11.0f});
     EXPECT_TRUE(vexel().project.track_by_id("a1")->muted);
     EXPECT_EQ(vexel().playback.playhead, playhead);
-    EXPECT_EQ(vexel().history.undo.size(), 1u);
+    EXPECT_EQ(vexel().history->undo.size(), 1u);
 }
 
 TEST_F(TimelineWindow, GapSelectsAndCloses) {
@@ -418,7 +419,7 @@ TEST_F(TimelineWindow, TransitionMarkerRemovesAndDragsItsLength) {
     const gui::Bounds handle = bar_box("transition-end-c2");
     kit.t.drag({handle.origin.x + 4.0f, handle.origin.y + 9.0f}, {handle.origin.x + 29.0f, handle.origin.y + 9.0f}, 5);
     EXPECT_NEAR(core::media_clip_transition(media_of(vexel().project, "c2")).duration, 0.75, 1e-9);
-    EXPECT_EQ(vexel().history.undo.size(), 1u);
+    EXPECT_EQ(vexel().history->undo.size(), 1u);
     // At 30 px per second a 0.75 s marker is too narrow for the remove button.
     act([](app::Vexel& v) { v.timeline->timeline_zoom = 30.0f; });
     EXPECT_TRUE(probe("transition-marker"));
@@ -576,14 +577,14 @@ TEST_F(TimelineWindow, RightPressOpensTheMenuItsRowRunsAndTheCatcherCloses) {
     // A press outside closes it without doing anything else.
     kit.t.click({50.0f, 50.0f});
     EXPECT_FALSE(probe("context-menu"));
-    EXPECT_TRUE(vexel().history.undo.empty());
+    EXPECT_TRUE(vexel().history->undo.empty());
     kit.t.mouse_down(over_gap, gui::MouseButton::Right);
     kit.t.mouse_up(over_gap, gui::MouseButton::Right);
     const gui::Bounds box = bar_box("context-menu");
     kit.t.click({box.origin.x + 40.0f, box.origin.y + 5.0f + 15.0f});  // the first line: Close gap (2.0 s)
     EXPECT_FALSE(probe("context-menu"));
     EXPECT_NEAR(start_of(vexel().project, "c2"), 3.0, 1e-9);
-    EXPECT_EQ(vexel().history.undo.size(), 1u);
+    EXPECT_EQ(vexel().history->undo.size(), 1u);
 }
 
 }  // namespace

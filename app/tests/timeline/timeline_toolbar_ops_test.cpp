@@ -25,6 +25,7 @@
 #include "app/vexel/timeline/track_menu.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "app/vexel/workspace/ui_layout.hpp"
+#include "app/vexel/edit/undo_list.hpp"
 #include "core/motion/focus.hpp"
 #include "core/motion/presets.hpp"
 #include "tests/support/media_fixtures.hpp"
@@ -46,7 +47,7 @@ TEST(TimelineToolbar, MagnetIsOneUndoStepThatPacksTheMainTrack) {
     EXPECT_EQ(v.project.settings.magnetic, std::optional(true));
     EXPECT_DOUBLE_EQ(start_of(v.project, "c1"), 0.0);
     EXPECT_DOUBLE_EQ(start_of(v.project, "c2"), 2.0);
-    EXPECT_EQ(v.history.undo.size(), 1u);
+    EXPECT_EQ(v.history->undo.size(), 1u);
     EXPECT_EQ(v.status.text, app::magnet_on_text);
     app::undo(v);
     EXPECT_FALSE(v.project.settings.magnetic);  // missing again, and the gaps are back
@@ -55,7 +56,7 @@ TEST(TimelineToolbar, MagnetIsOneUndoStepThatPacksTheMainTrack) {
     app::toggle_magnet(v);
     EXPECT_EQ(v.project.settings.magnetic, std::optional(false));
     EXPECT_EQ(v.status.text, app::magnet_off_text);
-    EXPECT_EQ(v.history.undo.size(), 2u);  // the setting alone changed: still a step
+    EXPECT_EQ(v.history->undo.size(), 2u);  // the setting alone changed: still a step
 }
 
 TEST(TimelineToolbar, MarkerTwiceAtOnePlaceIsOneMarker) {
@@ -64,7 +65,7 @@ TEST(TimelineToolbar, MarkerTwiceAtOnePlaceIsOneMarker) {
     app::edit_with_undo_add_marker(v);
     app::edit_with_undo_add_marker(v);
     EXPECT_EQ(v.project.markers.size(), 1u);
-    EXPECT_EQ(v.history.undo.size(), 1u);
+    EXPECT_EQ(v.history->undo.size(), 1u);
 }
 
 TEST(TimelineToolbar, TimeTextsAndZoomReadout) {
@@ -278,7 +279,7 @@ TEST(FocusZooms, AddAtThePlayheadNearTheClipsEnd) {
         const auto id = app::edit_with_undo_add_focus_zoom(v, {0.25, 0.25, 0.5, 0.5});
         ASSERT_EQ(id.has_value(), c.want.has_value()) << c.name;
         if (!id) {
-            EXPECT_TRUE(v.history.undo.empty()) << c.name;
+            EXPECT_TRUE(v.history->undo.empty()) << c.name;
             continue;
         }
         const auto& zs = *mc(v, "r").focus_zooms;
@@ -307,9 +308,9 @@ TEST(FocusZooms, StepsEaseFollowDeleteAndArming) {
     // Down to 1×, then one more step out changes nothing and records nothing.
     for (int i = 0; i < 8; ++i) app::edit_with_undo_focus_zoom_step(v, -0.25);
     EXPECT_NEAR(core::zoom_factor(app::selected_focus_zoom(v)->second), 1.0, 1e-9);
-    const std::size_t steps = v.history.undo.size();
+    const std::size_t steps = v.history->undo.size();
     app::edit_with_undo_focus_zoom_step(v, -0.25);
-    EXPECT_EQ(v.history.undo.size(), steps);
+    EXPECT_EQ(v.history->undo.size(), steps);
 
     // Arming while playing stops playback; a redraw replaces a new box; Zoom here again cancels.
     v.playback.playing = true;
@@ -353,7 +354,7 @@ TEST(ZoomTool, SlowZoomsOnMixedSelectionsAndRemoveZoom) {
     app::Vexel v = laid_out_view(p);
     EXPECT_DOUBLE_EQ(v.timeline->focus.slow_zoom_amount, 1.2);
     app::set_slow_zoom_amount(v, 1.4);  // nothing selected: only the amount changes
-    EXPECT_TRUE(v.history.undo.empty());
+    EXPECT_TRUE(v.history->undo.empty());
     app::select_only(v, "c1");
     v.selection.also_selected = {"gone", "music", "photo", "title"};
     app::apply_slow_zoom(v, true);
@@ -361,7 +362,7 @@ TEST(ZoomTool, SlowZoomsOnMixedSelectionsAndRemoveZoom) {
     EXPECT_EQ(core::motion_in_preset(mc(v, "photo")), 1);
     EXPECT_EQ(core::motion_in_preset(mc(v, "music")), 0);
     EXPECT_EQ(core::motion_in_preset(mc(v, "gone")), 0);
-    EXPECT_EQ(v.history.undo.size(), 1u);
+    EXPECT_EQ(v.history->undo.size(), 1u);
     EXPECT_FALSE(v.edit->pending_notice);
 
     // Gentle for zoom-in, zoom-out and pop-in clips: the first two take 1.1, the third is left alone.
@@ -388,14 +389,14 @@ TEST(ZoomTool, SlowZoomsOnMixedSelectionsAndRemoveZoom) {
     mc(v, "c1").focus_zooms = std::vector{a, b};
     v.selection.also_selected.clear();
     v.timeline->focus.zoom_box.mode = app::ZoomBoxState::Mode::New;
-    const std::size_t steps = v.history.undo.size();
+    const std::size_t steps = v.history->undo.size();
     app::remove_zoom(v);
     EXPECT_FALSE(mc(v, "c1").focus_zooms);
     EXPECT_FALSE(mc(v, "c1").extra.find("motionPreset"));
-    EXPECT_EQ(v.history.undo.size(), steps + 1);
+    EXPECT_EQ(v.history->undo.size(), steps + 1);
     EXPECT_EQ(v.timeline->focus.zoom_box.mode, app::ZoomBoxState::Mode::Idle);
     app::remove_zoom(v);  // nothing left: no step
-    EXPECT_EQ(v.history.undo.size(), steps + 1);
+    EXPECT_EQ(v.history->undo.size(), steps + 1);
 
     // A locked clip in the selection: the other one changes, and the notice says why not all.
     v.selection.also_selected = {"locked"};
@@ -469,13 +470,13 @@ TEST(VoiceOver, TakesLandOnTheVoiceoverTrackWhereTheyBegan) {
     ASSERT_NE(track, nullptr);
     EXPECT_EQ(track->name, "Voiceover");
     EXPECT_EQ(v.project.assets.at(clip.get_if<core::MediaClip>()->asset_id).name, "Voiceover 1");
-    EXPECT_EQ(v.history.undo.size(), 1u);
+    EXPECT_EQ(v.history->undo.size(), 1u);
     // A take of 0.2 s is too short; the file stays.
     length = 0.2;
     app::toggle_voiceover(v);
     app::toggle_voiceover(v);
     EXPECT_EQ(v.status.text, app::voiceover_too_short_text);
-    EXPECT_EQ(v.history.undo.size(), 1u);
+    EXPECT_EQ(v.history->undo.size(), 1u);
     // No microphone: the capture's sentence with the way to pick one.
     v.voiceover->open_microphone =
         [](const fs::path&) -> std::expected<std::unique_ptr<app::AudioRecorder>, media::RecordError> {

@@ -26,6 +26,7 @@
 #include "app/vexel/recording/voiceover_state.hpp"
 #include "app/vexel/vexel.hpp"
 #include "app/vexel/view/timeline_state.hpp"
+#include "app/vexel/edit/undo_list.hpp"
 #include "gui/png.hpp"
 #include "gui/test_app.hpp"
 #include "media/preview/waveforms.hpp"
@@ -182,7 +183,7 @@ TEST_F(ToolbarWindow, ChildrenInOrderAndTheirWindowSizeConditions) {
     EXPECT_TRUE(shows("00:00 / 00:07"));
     // A real click on the magnet packs the main track as one step; the fit button fits.
     click_probe("tl-magnet");
-    EXPECT_EQ(vexel().history.undo.size(), 1u);
+    EXPECT_EQ(vexel().history->undo.size(), 1u);
     EXPECT_DOUBLE_EQ(start_of(vexel().project, "c2"), 2.0);
     click_probe("tl-fit");
     EXPECT_TRUE(shows("100%"));
@@ -499,7 +500,7 @@ TEST_F(ToolbarWindow, VolumeBandPositionsAndGripDrag) {
     const gui::Point from{grip->full.origin.x + 8, grip->full.origin.y + 4};
     kit.t.drag(from, {from.x, from.y - 3.0f}, 3);
     EXPECT_NEAR(tltest::media_of(vexel().project, "c1").volume, 1.1, 1e-9);
-    EXPECT_EQ(vexel().history.undo.size(), 1u);
+    EXPECT_EQ(vexel().history->undo.size(), 1u);
     // A drag that lands within 4 points of 100 % is 100 % exactly.
     const auto again = probe("volume-line-c1").value();
     const gui::Point at{again.full.origin.x + 8, again.full.origin.y + 4};

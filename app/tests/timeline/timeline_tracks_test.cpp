@@ -126,7 +126,7 @@ TEST(TrackMenu, ActionsCloseTheMenuAndEditOnce) {
     app::run_menu_action(v, close);
     EXPECT_FALSE(v.timeline->context_menu);
     EXPECT_NEAR(start_of(v.project, "c2"), 3.0, 1e-9);
-    EXPECT_EQ(v.history.undo.size(), 1u);
+    EXPECT_EQ(v.history->undo.size(), 1u);
 
     app::run_menu_action(v, app::menu_action::ToggleTrackMute{"a1"});
     EXPECT_TRUE(v.project.track_by_id("a1")->muted);
@@ -144,7 +144,7 @@ TEST(TrackMenu, AddVideoTrackLandsAboveTheTopVideoTrack) {
     EXPECT_EQ(v.project.tracks[0].kind, core::TrackKind::Text);
     EXPECT_EQ(v.project.tracks[1].kind, core::TrackKind::Video);
     EXPECT_EQ(v.project.tracks[2].name, "Video 1");
-    EXPECT_EQ(v.history.undo.size(), 1u);
+    EXPECT_EQ(v.history->undo.size(), 1u);
 }
 
 TEST(TrackMenu, DeletingTheOnlyVideoTrackEmptiesIt) {
@@ -159,7 +159,7 @@ TEST(TrackMenu, DeletingTheOnlyVideoTrackEmptiesIt) {
     EXPECT_FALSE(v.project.track_by_id("a1"));
     EXPECT_TRUE(v.project.clips.empty());
     EXPECT_EQ(v.edit->pending_notice, std::string(app::track_deleted_text));
-    ASSERT_EQ(v.history.undo.size(), 2u);
+    ASSERT_EQ(v.history->undo.size(), 2u);
     app::undo(v);
     app::undo(v);
     EXPECT_EQ(v.project, p);
@@ -169,6 +169,7 @@ TEST(TrackMenu, DeletingTheOnlyVideoTrackEmptiesIt) {
 }  // namespace timeline_tracks_test
 
 #include "app/vexel/timeline/go_to_time.hpp"
+#include "app/vexel/edit/undo_list.hpp"
 
 namespace timeline_tracks_test {
 namespace {

@@ -11,6 +11,7 @@
 #include "app/vexel/voice/noise.hpp"
 #include "app/vexel/vexel.hpp"
 #include "app/vexel/voice/voice_state.hpp"
+#include "app/vexel/edit/undo_list.hpp"
 #include "core/tests/ops_support.hpp"
 
 namespace audio_results_test {
@@ -68,7 +69,7 @@ TEST(LoudnessResult, SentencesCapAndMutedSuffix) {
     EXPECT_NEAR(volume(v, "c1"), 2.0, 0.01);  // +6 dB
     EXPECT_EQ(volume(v, "c2"), 4.0);          // needed 10×: held at 400 %
     EXPECT_EQ(volume(v, "c3"), 0.05);         // needed 1/50: held at 5 %
-    EXPECT_EQ(v.history.undo.size(), 1u);
+    EXPECT_EQ(v.history->undo.size(), 1u);
 }
 
 TEST(NoiseResult, ProfilesInOneStepOrTheLastFailureNamed) {
@@ -83,7 +84,7 @@ TEST(NoiseResult, ProfilesInOneStepOrTheLastFailureNamed) {
     ASSERT_TRUE(d && d->is_object());
     EXPECT_EQ(d->as_object().find("amount")->as_double(), 0.5);
     EXPECT_EQ(d->as_object().find("bands")->as_array().size(), 2u);
-    EXPECT_EQ(v.history.undo.size(), 1u);
+    EXPECT_EQ(v.history->undo.size(), 1u);
 
     // Every entry failed: the last failure is named and no clip changes.
     const core::Project before = v.project;
@@ -94,7 +95,7 @@ TEST(NoiseResult, ProfilesInOneStepOrTheLastFailureNamed) {
     EXPECT_FALSE(app::noise_listening(v));
     EXPECT_EQ(v.status.text, "Couldn't read the sound: the second file is gone");
     EXPECT_EQ(v.project, before);
-    EXPECT_EQ(v.history.undo.size(), 1u);
+    EXPECT_EQ(v.history->undo.size(), 1u);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "app/tests/shell_support.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/voice/voice_state.hpp"
+#include "app/vexel/edit/undo_list.hpp"
 #include "core/tests/ops_support.hpp"
 #include "gui/test_app.hpp"
 #include "media/loudness.hpp"
@@ -93,7 +94,7 @@ struct LoudView {
 TEST(Loudness, ClipsEndAtMinus14LufsTheQuietOneAtTheCapInOneUndoStep) {
     LoudView d;
     d.select("loud", {"faint", "muted", "soft"});
-    const std::size_t undo_before = d.v().history.undo.size();
+    const std::size_t undo_before = d.v().history->undo.size();
     d.act([](app::Vexel& v) { app::even_out_loudness(v); });
     ASSERT_TRUE(d.v().voice->loudness_running);
     // A second press while it measures starts nothing.
@@ -111,7 +112,7 @@ TEST(Loudness, ClipsEndAtMinus14LufsTheQuietOneAtTheCapInOneUndoStep) {
     EXPECT_EQ(d.v().status.text,
               "Levelled to \u221214 LUFS where possible; a very quiet clip is turned up as far as it goes (400%). "
               "(1 muted clip was left alone.)");
-    EXPECT_EQ(d.v().history.undo.size(), undo_before + 1);
+    EXPECT_EQ(d.v().history->undo.size(), undo_before + 1);
     d.act([](app::Vexel& v) { app::undo(v); });
     for (const char* id : {"loud", "soft", "faint"}) EXPECT_DOUBLE_EQ(d.volume(id), 1.0) << id;
 }

@@ -12,6 +12,7 @@
 #include "app/tests/shell_support.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/stage/stage.hpp"
+#include "app/vexel/edit/undo_list.hpp"
 #include "core/tests/forms_support.hpp"
 #include "core/tests/ops_support.hpp"
 #include "gui/test_app.hpp"
@@ -165,11 +166,11 @@ TEST(NoiseChoice, SpeechGetsVoiceCleanUpAndMusicIsListenedTo) {
     EXPECT_EQ(d.chosen("song"), "noise-strong");
 
     // With a profile there, another amount is set at once without listening again.
-    const std::size_t undo_before = d.v().history.undo.size();
+    const std::size_t undo_before = d.v().history->undo.size();
     d.act([](app::Vexel& v) { app::set_noise_reduction(v, true, 0.5f, false); });
     EXPECT_FALSE(app::noise_listening(d.v()));
     EXPECT_EQ(d.chosen("song"), "noise-light");
-    EXPECT_EQ(d.v().history.undo.size(), undo_before + 1);
+    EXPECT_EQ(d.v().history->undo.size(), undo_before + 1);
 }
 
 TEST(NoiseChoice, AStoppedListeningNeverReachesItsAnswer) {
@@ -181,11 +182,11 @@ TEST(NoiseChoice, AStoppedListeningNeverReachesItsAnswer) {
         app::stop_noise_listen(v);  // the busy line's Stop
     });
     const core::Project stopped = d.v().project;
-    const std::size_t undos = d.v().history.undo.size();
+    const std::size_t undos = d.v().history->undo.size();
     // The thread finishes and answers; the answer is dropped.
     ASSERT_TRUE(d.wait_threads_ended());
     EXPECT_EQ(d.v().project, stopped);
-    EXPECT_EQ(d.v().history.undo.size(), undos);
+    EXPECT_EQ(d.v().history->undo.size(), undos);
     EXPECT_NE(d.v().status.text, app::noise_reduced_text);
     // Listening can start again at once.
     d.act([](app::Vexel& v) { app::set_noise_reduction(v, true, 0.5f, true); });

@@ -25,6 +25,7 @@
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/workspace/workspace.hpp"
+#include "app/vexel/edit/undo_list.hpp"
 #include "captions/model.hpp"
 #include "core/ops/transcript.hpp"
 #include "core/passes/transcript_words.hpp"
@@ -209,7 +210,7 @@ TEST(Narration, TheWorkerMakesAWavPlacedAtThePlayheadOnAVoiceTrackAsOneUndoStep)
     EXPECT_EQ(d.v().project.assets.size(), before.assets.size() + 2);
 
     // Each was one step: two undos give the project back, asset, clip, track and words.
-    EXPECT_EQ(d.v().history.undo.size(), 2u);
+    EXPECT_EQ(d.v().history->undo.size(), 2u);
     d.act([](app::Vexel& v) { app::undo(v); });
     d.act([](app::Vexel& v) { app::undo(v); });
     EXPECT_TRUE(d.v().project == before);
@@ -271,7 +272,7 @@ TEST(Narration, RefusalsSayWhyAndLeaveNoFileNoJobAndTheProjectAsItWas) {
         EXPECT_TRUE(d.shows("voice-error"));
         EXPECT_TRUE(files_in(d.voices).empty());
         EXPECT_TRUE(d.v().project == before);
-        EXPECT_TRUE(d.v().history.undo.empty());
+        EXPECT_TRUE(d.v().history->undo.empty());
     }
 }
 

@@ -25,6 +25,7 @@
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/voice/noise.hpp"
 #include "app/vexel/voice/voice_state.hpp"
+#include "app/vexel/edit/undo_list.hpp"
 #include "core/tests/ops_support.hpp"
 #include "dfnet/cleaner.hpp"
 #include "dfnet/tests/standin.hpp"
@@ -236,7 +237,7 @@ TEST(VoiceCleanView, AFileThatCouldNotBeCleanedKeepsItsCleanUpSettingToBeTriedAg
         v.voice_waits->awaited = {c.talk};
         v.voice_waits->pending = v.voice_waits->total = 1;
     });
-    const std::size_t undo_before = c.v().history.undo.size();
+    const std::size_t undo_before = c.v().history->undo.size();
     c.act([&](app::Vexel& v) {
         app::on_voice_clean_reply(v, CleanView::reply(c.talk, dfnet::VoiceCleanOutcome::Kind::Failed,
                                                       "The voice clean-up model is missing."));
@@ -245,7 +246,7 @@ TEST(VoiceCleanView, AFileThatCouldNotBeCleanedKeepsItsCleanUpSettingToBeTriedAg
                                      " (The voice clean-up model is missing.). It plays as it was recorded.");
     const auto& clips = c.v().project.clips;
     for (const char* id : {"a", "b", "c"}) EXPECT_TRUE(clips.at(id).common().extra.find("denoise")) << id;
-    EXPECT_EQ(c.v().history.undo.size(), undo_before);
+    EXPECT_EQ(c.v().history->undo.size(), undo_before);
     EXPECT_TRUE(c.v().voice->clean_failed.contains(c.talk));
     EXPECT_FALSE(media::cleaned_audio_path(c.v().storage->voice_clean_folder, c.talk));
     // An export still waits for the file, and so tries it again.
@@ -265,7 +266,7 @@ TEST(VoiceCleanView, StopDropsTheJobsAndTurnsCleanUpOffWhereItWasStillToCome) {
             if (with_export)
                 v.voice_waits->waiting_jobs.push_back({{c.talk}, v.project.id, [](app::Vexel&) { FAIL(); }, "export"});
         });
-        const std::size_t undo_before = c.v().history.undo.size();
+        const std::size_t undo_before = c.v().history->undo.size();
         c.act([](app::Vexel& v) {
             v.voice_waits->progress.insert_or_assign(fs::path("/somewhere/talk.wav"), 0.5);
             app::stop_busy_job(v, 6);
@@ -284,7 +285,7 @@ TEST(VoiceCleanView, StopDropsTheJobsAndTurnsCleanUpOffWhereItWasStillToCome) {
         EXPECT_FALSE(clips.at("a").common().extra.find("denoise"));
         EXPECT_FALSE(clips.at("b").common().extra.find("denoise"));
         EXPECT_TRUE(clips.at("c").common().extra.find("denoise"));
-        EXPECT_EQ(c.v().history.undo.size(), undo_before + 1);
+        EXPECT_EQ(c.v().history->undo.size(), undo_before + 1);
     }
 }
 

@@ -45,6 +45,7 @@ extern "C" {
 #include "app/vexel/shorts/find_moments.hpp"
 #include "core/ops/transcript.hpp"
 #include "app/vexel/export/export.hpp"
+#include "app/vexel/edit/undo_list.hpp"
 
 namespace callback_audit_test {
 namespace {
@@ -77,8 +78,8 @@ void run_rows(gui::Size size, const std::function<void(app::Vexel&)>& open, cons
             app::select_only(v, "video");
             open(v);
             row.before(v);
-            v.history.undo.clear();
-            v.history.redo.clear();
+            v.history->undo.clear();
+            v.history->redo.clear();
             v.status.text.clear();
         });
         const auto b = f.bounds(row.element);
@@ -90,7 +91,7 @@ void run_rows(gui::Size size, const std::function<void(app::Vexel&)>& open, cons
             f.click(row.element);
         }
         row.check(f.vexel());
-        EXPECT_EQ(f.vexel().history.undo.size(), row.undo_steps);
+        EXPECT_EQ(f.vexel().history->undo.size(), row.undo_steps);
     }
 }
 
@@ -520,10 +521,10 @@ TEST(CallbackAudit, TransitionBarOpensTheTransitionTool) {
             bar(advanced ? app::EditorMode::Advanced : app::EditorMode::Simple)(v);
         });
         ASSERT_TRUE(f.bounds("transition-bar-video"));
-        const std::size_t steps = f.vexel().history.undo.size();
+        const std::size_t steps = f.vexel().history->undo.size();
         f.update([](app::Vexel& v) { app::open_clip_transition(v, "video"); });
         check(advanced)(f.vexel());
-        EXPECT_EQ(f.vexel().history.undo.size(), steps);
+        EXPECT_EQ(f.vexel().history->undo.size(), steps);
     }
 }
 

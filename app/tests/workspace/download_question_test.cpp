@@ -15,6 +15,7 @@
 #include "app/vexel/captions/listening.hpp"
 #include "app/vexel/posts/posts.hpp"
 #include "app/vexel/posts/posts_state.hpp"
+#include "app/shell/settings_files.hpp"
 #include "core/tests/ops_support.hpp"
 
 namespace download_question_test {

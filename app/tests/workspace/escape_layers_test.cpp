@@ -35,6 +35,8 @@
 #include "app/vexel/workspace/menu_bar_state.hpp"
 #include "app/vexel/workspace/workspace_state.hpp"
 #include "app/vexel/writer/download_question.hpp"
+#include "app/shell/settings_files.hpp"
+#include "app/vexel/project/save_state.hpp"
 #include "core/project.hpp"
 #include "gui/escape_layers.hpp"
 
@@ -57,12 +59,12 @@ const std::vector<Layer>& layers() {
     static const std::vector<Layer> all{
         {"menu", "menu-list", [](app::Vexel& x) { x.menus->open_menu = 0; },
          [](const app::Vexel& x) { return x.menus->open_menu.has_value(); }},
-        {"welcome", "welcome", [](app::Vexel& x) { x.tour.welcome_step = 0; },
-         [](const app::Vexel& x) { return x.tour.welcome_step.has_value(); }},
+        {"welcome", "welcome", [](app::Vexel& x) { x.tour->welcome_step = 0; },
+         [](const app::Vexel& x) { return x.tour->welcome_step.has_value(); }},
         {"format chooser", "format-chooser-card", [](app::Vexel& x) { x.frame.format_chooser_open = true; },
          [](const app::Vexel& x) { return x.frame.format_chooser_open; }, true, false},
-        {"tour", "tour-card", [](app::Vexel& x) { x.tour.tour_step = 1; },
-         [](const app::Vexel& x) { return x.tour.tour_step.has_value(); }, false, true},
+        {"tour", "tour-card", [](app::Vexel& x) { x.tour->tour_step = 1; },
+         [](const app::Vexel& x) { return x.tour->tour_step.has_value(); }, false, true},
         {"rating", "rate-window", [](app::Vexel& x) { x.help->rating = app::RatingDialog{}; },
          [](const app::Vexel& x) { return x.help->rating.has_value(); }},
         {"podcast", "podcast-window", [](app::Vexel& x) { x.podcast->setup = app::PodcastSetup{}; },
@@ -113,8 +115,8 @@ const std::vector<Layer>& layers() {
          [](const app::Vexel& x) { return x.home.project_menu.has_value(); }, true, false},
         {"delete question", "delete-project-scrim", [](app::Vexel& x) { x.home.pending_delete = "p"; },
          [](const app::Vexel& x) { return x.home.pending_delete.has_value(); }, true, false},
-        {"quit question", "quit-prompt-scrim", [](app::Vexel& x) { x.save.quit_prompt = true; },
-         [](const app::Vexel& x) { return x.save.quit_prompt; }},
+        {"quit question", "quit-prompt-scrim", [](app::Vexel& x) { x.save->quit_prompt = true; },
+         [](const app::Vexel& x) { return x.save->quit_prompt; }},
     };
     return all;
 }

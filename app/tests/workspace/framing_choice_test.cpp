@@ -11,6 +11,7 @@
 #include "app/vexel/look/reframe.hpp"
 #include "app/vexel/vexel.hpp"
 #include "app/vexel/workspace/framing_offer.hpp"
+#include "app/vexel/edit/undo_list.hpp"
 #include "core/tests/ops_support.hpp"
 #include "tests/support/media_fixtures.hpp"
 
@@ -38,7 +39,7 @@ TEST(FramingChoice, FollowTheFaceStartsFaceFollowingAndLockedClipsKeepTheirFrami
     kittest::KitApp k;
     auto view = app::new_test_vexel(k.t.app(), wide_clips(false), {});
     view.update(k.t.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) {
-        v.edit->framing_offer = app::FramingOffer{{"free"}, v.history.undo.size(), true};
+        v.edit->framing_offer = app::FramingOffer{{"free"}, v.history->undo.size(), true};
         app::apply_framing_choice(v, app::FramingChoice::FollowFace);
         EXPECT_TRUE(v.clip_tools->reframe_job) << "the face following job runs";
         EXPECT_FALSE(v.edit->framing_offer) << "the offer is answered";
@@ -49,7 +50,7 @@ TEST(FramingChoice, FollowTheFaceStartsFaceFollowingAndLockedClipsKeepTheirFrami
     for (const auto choice : {app::FramingChoice::FillFrame, app::FramingChoice::BlurredBackground}) {
         app::Vexel v = app::Vexel::for_tests(wide_clips(true), {});
         const core::Clip before = v.project.clips.at("held");
-        v.edit->framing_offer = app::FramingOffer{{"free", "held"}, v.history.undo.size(), true};
+        v.edit->framing_offer = app::FramingOffer{{"free", "held"}, v.history->undo.size(), true};
         app::apply_framing_choice(v, choice);
         EXPECT_EQ(v.project.clips.at("held"), before) << "a clip on a locked track is never reframed";
         EXPECT_NE(v.project.clips.at("free"), wide_clips(true).clips.at("free"));

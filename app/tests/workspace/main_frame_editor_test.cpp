@@ -26,6 +26,8 @@
 #include "app/vexel/view/timeline_state.hpp"
 #include "app/vexel/workspace/frame.hpp"
 #include "app/vexel/workspace/workspace_state.hpp"
+#include "app/vexel/edit/undo_list.hpp"
+#include "app/vexel/project/save_state.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "gui/keys_focus.hpp"
 #include "gui/keys_layer.hpp"
@@ -136,7 +138,7 @@ TEST(TopBar, ModeSwitchAskDotAndFormatMenu) {
     f.click("format-16:9");
     EXPECT_EQ(f.vexel().project.settings.aspect, core::FrameFormat::Landscape);
     EXPECT_FALSE(f.vexel().frame.format_menu_open);
-    EXPECT_EQ(f.vexel().history.undo.size(), 1u);
+    EXPECT_EQ(f.vexel().history->undo.size(), 1u);
     EXPECT_TRUE(f.shows("YouTube video"));
 }
 
@@ -164,7 +166,7 @@ TEST(RootActions, EditorKeysWaitWhileTheExportPanelOrATextFieldHoldsThem) {
     EXPECT_TRUE(f.dispatch(vexel::Undo{}));
     EXPECT_NE(f.vexel().project.name, "edited");
     EXPECT_TRUE(f.dispatch(vexel::Undo{}));  // an empty undo list: handled, nothing changes
-    EXPECT_TRUE(f.vexel().history.undo.empty());
+    EXPECT_TRUE(f.vexel().history->undo.empty());
 
     // Delete is the text field's while one has the focus: the Ask tab's box here.
     f.click("tab-ask");
@@ -206,19 +208,19 @@ TEST(RenameBoxes, TheProjectAndTrackNamesAreTypedInTheirBoxes) {
     EXPECT_FALSE(f.vexel().edit->pending_rename);
 
     // A track: typed, then a click elsewhere leaves the field and renames it once.
-    const std::size_t undo_before = f.vexel().history.undo.size();
+    const std::size_t undo_before = f.vexel().history->undo.size();
     f.update([](app::Vexel& v) { v.edit->pending_track_rename = "tr"; });
     EXPECT_TRUE(f.probe("rename-track"));
     gui::simulate_typing(f.kit.t, "Voice");
     f.kit.t.click({1400, 880});  // the timeline's empty end, beside the box
     f.kit.t.run_until_parked();
     EXPECT_EQ(f.vexel().project.track_by_id("tr")->name, "Voice");
-    EXPECT_EQ(f.vexel().history.undo.size(), undo_before + 1);
+    EXPECT_EQ(f.vexel().history->undo.size(), undo_before + 1);
     EXPECT_FALSE(f.probe("rename-track"));
     // The same name again, left by a click: nothing changes, no undo entry.
     f.update([](app::Vexel& v) { v.edit->pending_track_rename = "tr"; });
     f.kit.t.click({1400, 880});
-    EXPECT_EQ(f.vexel().history.undo.size(), undo_before + 1);
+    EXPECT_EQ(f.vexel().history->undo.size(), undo_before + 1);
     EXPECT_FALSE(f.vexel().edit->pending_track_rename);
 }
 
@@ -343,13 +345,13 @@ TEST_F(AutosaveWindow, AnEmptyProjectIsNeverWritten) {
     f.update([](app::Vexel& v) { ++v.project_revision; });
     f.wait(2s);
     EXPECT_TRUE(fs::is_empty(f.store_dir));
-    EXPECT_EQ(f.vexel().save.saved_revision, f.vexel().project_revision);
+    EXPECT_EQ(f.vexel().save->saved_revision, f.vexel().project_revision);
     EXPECT_EQ(label(), "All changes saved ✓");
 }
 
 TEST_F(AutosaveWindow, AFailedSaveIsReportedOnceOffersRetryAndHomeWritesTheNewerState) {
     // The store cannot take the file: its temporary name is taken by a folder.
-    const fs::path blocker = app::store_temp_path(f.vexel().store, f.vexel().project.id);
+    const fs::path blocker = app::store_temp_path(*f.vexel().store, f.vexel().project.id);
     fs::create_directory(blocker);
     edit("first");
     f.wait(600ms);
@@ -368,7 +370,7 @@ TEST_F(AutosaveWindow, AFailedSaveIsReportedOnceOffersRetryAndHomeWritesTheNewer
     fs::remove(blocker);
     f.click("back");
     EXPECT_EQ(stored_name(), "second");
-    EXPECT_FALSE(f.vexel().save.save_failed);
+    EXPECT_FALSE(f.vexel().save->save_failed);
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "app/vexel/templates/templates_state.hpp"
 #include "app/vexel/workspace/frame.hpp"
 #include "app/vexel/shortcuts/keymap.hpp"
+#include "app/vexel/edit/undo_list.hpp"
 #include "gui/keys_simulate.hpp"
 #include "tests/support/media_fixtures.hpp"
 #include "core/frame_format.hpp"
@@ -126,7 +127,7 @@ TEST(HomePage, RecentlyDeletedUnfoldsAndBringsBack) {
     MainFrame f({1440, 900});
     for (const char* name : {"x", "y", "z"}) store_project(f.store_dir, name, "2026-03-01T10:00:00.000Z");
     f.update([](app::Vexel& v) {
-        for (const auto& p : app::project_store_list(v.store)) ASSERT_TRUE(app::project_store_trash(v.store, p.id));
+        for (const auto& p : app::project_store_list(*v.store)) ASSERT_TRUE(app::project_store_trash(*v.store, p.id));
         app::reload_home_lists(v);
     });
     EXPECT_TRUE(f.shows("▸ Recently deleted (3)"));
@@ -379,14 +380,14 @@ TEST(StartKinds, ACancelledVideoChoiceLeavesHomeWithNothingMade) {
         auto windows = std::make_shared<CancelEvery>();
         MainFrame f({1440, 900}, false, project_with_media(), windows);
         const std::string before = f.vexel().project.id;
-        const std::size_t stored = app::project_store_list(f.vexel().store).size();
+        const std::size_t stored = app::project_store_list(*f.vexel().store).size();
         f.click(start.id);
         ASSERT_EQ(windows->asked.size(), 1u);
         EXPECT_EQ(windows->asked[0].prompt, start.prompt);
         EXPECT_EQ(windows->asked[0].multiple, start.multiple);
         EXPECT_FALSE(f.vexel().home.editor_open);
         EXPECT_EQ(f.vexel().project.id, before);
-        EXPECT_EQ(app::project_store_list(f.vexel().store).size(), stored);
+        EXPECT_EQ(app::project_store_list(*f.vexel().store).size(), stored);
     }
     // A picked video opens the new project in the editor and imports it.
     auto windows = std::make_shared<PickOne>();
@@ -516,7 +517,7 @@ TEST(MediaMenu, PointingToAnotherFileRelinksInOneStep) {
     EXPECT_FALSE(windows->asked[0].multiple);
     EXPECT_EQ(f.vexel().project.assets.at("a").src, (media.path / "new" / "a.mp4").string());
     EXPECT_EQ(f.vexel().project.assets.at("b").src, (media.path / "new" / "b.mp4").string());
-    EXPECT_EQ(f.vexel().history.undo.size(), 1u);
+    EXPECT_EQ(f.vexel().history->undo.size(), 1u);
     EXPECT_EQ(f.vexel().status.text, "Found 2 files. Everything in this project is back.");
 
     windows->answer = media.path / "new" / "gone.mp4";
@@ -524,7 +525,7 @@ TEST(MediaMenu, PointingToAnotherFileRelinksInOneStep) {
         app::run_asset_command(v, {app::menu_action::AssetCommand::Kind::PointToFile, "a", 0});
     });
     EXPECT_EQ(f.vexel().status.text, app::relink_chosen_missing_text);
-    EXPECT_EQ(f.vexel().history.undo.size(), 1u);
+    EXPECT_EQ(f.vexel().history->undo.size(), 1u);
 }
 
 }  // namespace
@@ -538,7 +539,7 @@ namespace {
 TEST(WelcomeSheet, PagesAndEveryWayOutMarkItSeen) {
     MainFrame f({1440, 900});
     const fs::path marker = app::welcome_marker_path(f.store_dir);
-    f.update([](app::Vexel& v) { v.tour.welcome_step = 0; });
+    f.update([](app::Vexel& v) { v.tour->welcome_step = 0; });
     EXPECT_TRUE(f.shows("Welcome to Korvane"));
     f.click("welcome-next");
     EXPECT_TRUE(f.shows("Your work stays on this computer"));
@@ -550,21 +551,21 @@ TEST(WelcomeSheet, PagesAndEveryWayOutMarkItSeen) {
 
     const gui::Bounds card = *f.bounds("welcome");
     f.kit.t.click({card.origin.x + 4, card.origin.y + 4});
-    EXPECT_TRUE(f.vexel().tour.welcome_step);
+    EXPECT_TRUE(f.vexel().tour->welcome_step);
     EXPECT_FALSE(fs::exists(marker));
     f.dispatch(vexel::Dismiss{});  // Escape
-    EXPECT_FALSE(f.vexel().tour.welcome_step);
+    EXPECT_FALSE(f.vexel().tour->welcome_step);
     EXPECT_EQ(shell_test::read_text(marker), "seen");
 
     // The dimmed area closes it; Templates closes it and opens the gallery.
     fs::remove(marker);
-    f.update([](app::Vexel& v) { v.tour.welcome_step = 0; });
+    f.update([](app::Vexel& v) { v.tour->welcome_step = 0; });
     f.kit.t.click({6, 890});
-    EXPECT_FALSE(f.vexel().tour.welcome_step);
+    EXPECT_FALSE(f.vexel().tour->welcome_step);
     EXPECT_TRUE(fs::exists(marker));
-    f.update([](app::Vexel& v) { v.tour.welcome_step = 2; });
+    f.update([](app::Vexel& v) { v.tour->welcome_step = 2; });
     f.click("welcome-templates");
-    EXPECT_FALSE(f.vexel().tour.welcome_step);
+    EXPECT_FALSE(f.vexel().tour->welcome_step);
     EXPECT_TRUE(f.vexel().templates->gallery_open);
 }
 
@@ -572,7 +573,7 @@ TEST(WelcomeSheet, PagesAndEveryWayOutMarkItSeen) {
 TEST(WelcomeSheet, TheLastPageKeepsItsButtonsInOneRow) {
     for (const gui::Size size : {gui::Size{1280, 720}, gui::Size{1440, 900}, gui::Size{1920, 1080}}) {
         MainFrame f(size);
-        f.update([](app::Vexel& v) { v.tour.welcome_step = 2; });
+        f.update([](app::Vexel& v) { v.tour->welcome_step = 2; });
         const auto skip = f.bounds("welcome-skip");
         ASSERT_TRUE(skip);
         for (const char* id : {"welcome-skip", "welcome-templates", "welcome-moments", "welcome-short"}) {

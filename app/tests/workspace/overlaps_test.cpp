@@ -22,6 +22,8 @@
 #include "app/vexel/workspace/frame.hpp"
 #include "app/vexel/workspace/framing_offer.hpp"
 #include "app/vexel/workspace/workspace.hpp"
+#include "app/vexel/edit/undo_list.hpp"
+#include "app/shell/settings_files.hpp"
 
 namespace overlaps_test {
 namespace {
@@ -56,7 +58,7 @@ const std::vector<Case>& cases() {
          true,
          [](MainFrame& f) {
              f.update([](app::Vexel& v) {
-                 v.templates->sample_apply = app::SampleApply{"t", 0, v.history.undo.size(), std::nullopt};
+                 v.templates->sample_apply = app::SampleApply{"t", 0, v.history->undo.size(), std::nullopt};
              });
          },
          {{"sample-bar", "mode-simple"},
@@ -81,7 +83,7 @@ const std::vector<Case>& cases() {
              f.update([](app::Vexel& v) {
                  app::set_drawer_page(v, app::DrawerPage::Media);
                  v.workspace->drawer_open = true;
-                 v.tour.tour_step = 0;
+                 v.tour->tour_step = 0;
              });
          },
          {{"tour", "image-sequence"}, {"tour", "record-screen"}, {"tour", "template-insert"}, {"tour", "add-brand"}},
@@ -92,7 +94,7 @@ const std::vector<Case>& cases() {
              f.update([](app::Vexel& v) {
                  app::set_drawer_page(v, app::DrawerPage::Media);
                  v.workspace->drawer_open = true;
-                 v.tour.tour_step = 2;
+                 v.tour->tour_step = 2;
              });
          },
          {{"tour", "import"},

@@ -46,6 +46,7 @@
 #include "app/vexel/timeline/go_to_time.hpp"
 #include "app/vexel/timeline/selection.hpp"
 #include "app/vexel/workspace/workspace_state.hpp"
+#include "app/shell/settings_files.hpp"
 #include "captions/download.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "core/marker.hpp"
@@ -105,9 +106,9 @@ const std::vector<State>& states() {
                  ASSERT_TRUE(app::project_store_save(app::ProjectStore{f.store_dir}, p));
              }
              f.update([](app::Vexel& v) {
-                 for (const auto& p : app::project_store_list(v.store))
+                 for (const auto& p : app::project_store_list(*v.store))
                      if (p.name == "Gone") {
-                         ASSERT_TRUE(app::project_store_trash(v.store, p.id));
+                         ASSERT_TRUE(app::project_store_trash(*v.store, p.id));
                      }
                  app::reload_home_lists(v);
              });
@@ -1012,8 +1013,11 @@ const std::vector<Opened>& opened_states() {
          [](app::Vexel& v) { v.frame.format_chooser_open = true; },
          {"format-chooser", "format-chooser-scrim", "fmt-youtube", "fmt-shorts", "fmt-square", "fmt-portrait",
           "fmt-later", "fmt-cancel"}},
-        {"welcome", false, [](app::Vexel& v) { v.tour.welcome_step = 0; }, {"welcome", "welcome-next", "welcome-skip"}},
-        {"tour", true, [](app::Vexel& v) { v.tour.tour_step = 0; }, {"tour", "tour-next", "tour-skip", "tour-title"}},
+        {"welcome",
+         false,
+         [](app::Vexel& v) { v.tour->welcome_step = 0; },
+         {"welcome", "welcome-next", "welcome-skip"}},
+        {"tour", true, [](app::Vexel& v) { v.tour->tour_step = 0; }, {"tour", "tour-next", "tour-skip", "tour-title"}},
         {"crash notice",
          true,
          [](app::Vexel& v) {
@@ -1091,7 +1095,7 @@ const std::vector<Opened>& opened_states() {
          [](app::Vexel& v) {
              v.panels.panel = "voice";
              v.workspace->drawer_open = true;
-             v.voice->engine_library = v.store.dir / "no-such-library.so";
+             v.voice->engine_library = v.store->dir / "no-such-library.so";
              v.voice->guessed_words = {"Korvane"};
          },
          {"voice-problem", "voice-script", "voice-unknown"}},
@@ -1100,10 +1104,10 @@ const std::vector<Opened>& opened_states() {
          [](app::Vexel& v) {
              v.panels.panel = "voice";
              v.workspace->drawer_open = true;
-             std::ofstream(v.store.dir / "libonnxruntime.so") << "x";
+             std::ofstream(v.store->dir / "libonnxruntime.so") << "x";
              v.voice->worker_command.reset();
-             v.voice->engine_library = v.store.dir / "libonnxruntime.so";
-             v.voice->model_folder = v.store.dir / "pack";
+             v.voice->engine_library = v.store->dir / "libonnxruntime.so";
+             v.voice->model_folder = v.store->dir / "pack";
              v.voice->manifest =
                  std::vector<captions::VoicePackFile>{{"voices/af_heart.bin", std::string(64, '0'), 16}};
              v.voice->download_error = "The voices were damaged on the way. Please try again.";
@@ -1260,9 +1264,9 @@ TEST(ProbeCatalogue, NumberedItemsAppearOncePerItem) {
             ASSERT_TRUE(app::project_store_save(app::ProjectStore{f.store_dir}, frame_test::project_with_media(name)));
         }
         f.update([](app::Vexel& v) {
-            for (const auto& p : app::project_store_list(v.store))
+            for (const auto& p : app::project_store_list(*v.store))
                 if (p.name == "C" || p.name == "D") {
-                    ASSERT_TRUE(app::project_store_trash(v.store, p.id));
+                    ASSERT_TRUE(app::project_store_trash(*v.store, p.id));
                 }
             app::reload_home_lists(v);
         });
@@ -1359,8 +1363,8 @@ const std::vector<Overlay>& overlays() {
          "language-ask"},
         {"record setup", true, [](app::Vexel& v) { v.screen_rec->pending = core::RecordWith{}; }, "screen-setup"},
         {"format chooser", false, [](app::Vexel& v) { v.frame.format_chooser_open = true; }, "format-chooser"},
-        {"welcome sheet", false, [](app::Vexel& v) { v.tour.welcome_step = 0; }, "welcome"},
-        {"tour card", true, [](app::Vexel& v) { v.tour.tour_step = 0; }, "tour"},
+        {"welcome sheet", false, [](app::Vexel& v) { v.tour->welcome_step = 0; }, "welcome"},
+        {"tour card", true, [](app::Vexel& v) { v.tour->tour_step = 0; }, "tour"},
         {"media sheet", true, [](app::Vexel& v) { v.imports.media_big_view = true; }, "media-sheet"},
     };
     return all;

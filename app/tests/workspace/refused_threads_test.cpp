@@ -28,6 +28,7 @@
 #include "app/vexel/media/timeline_pictures.hpp"
 #include "app/vexel/posts/posts.hpp"
 #include "app/vexel/writer/ai_account.hpp"
+#include "app/shell/store.hpp"
 #include "base/thread_failure.hpp"
 #include "base/thread_testing.hpp"
 #include "core/json.hpp"
@@ -67,8 +68,8 @@ TEST(RefusedThreads, TheJobDoesNotStartAndThePersonReadsWhy) {
     };
     auto start_small_export = [](app::Vexel& v) {
         Fixture::open_small(v);
-        std::filesystem::create_directories(v.store.dir);
-        app::start_export(v, v.store.dir / "out.mp4");
+        std::filesystem::create_directories(v.store->dir);
+        app::start_export(v, v.store->dir / "out.mp4");
     };
     const std::vector<Case> cases{
         {"hevc-probe", [](app::Vexel& v) { app::open_export_panel(v); }, status,
@@ -88,7 +89,7 @@ TEST(RefusedThreads, TheJobDoesNotStartAndThePersonReadsWhy) {
         {"export",
          [](app::Vexel& v) {
              app::open_export_panel(v);
-             app::start_export(v, v.store.dir / "out.mp4");
+             app::start_export(v, v.store->dir / "out.mp4");
          },
          status, "The export couldn't start"},
         {"thumbnails",

@@ -14,6 +14,7 @@
 #include "app/vexel/export/export_state.hpp"
 #include "app/vexel/vexel.hpp"
 #include "app/vexel/workspace/menu_bar_state.hpp"
+#include "app/vexel/edit/undo_list.hpp"
 #include "core/ops/queries.hpp"
 #include "core/tests/ops_support.hpp"
 
@@ -68,7 +69,7 @@ TEST(RootViewGone, HandlersKeptPastTheirViewDoNothing) {
     EXPECT_FALSE(f.vexel().menus->open_menu) << "the row closes its menu";
     fire("tl-magnet", f.window());
     EXPECT_TRUE(core::magnet_on(f.vexel().project));
-    EXPECT_EQ(f.vexel().history.undo.size(), 1u);
+    EXPECT_EQ(f.vexel().history->undo.size(), 1u);
     fire("export", f.window());
     EXPECT_TRUE(f.vexel().exporting->panel);
 
@@ -100,7 +101,7 @@ TEST(RootViewGone, HandlersKeptPastTheirViewDoNothing) {
     const app::Vexel& left = other.read(f.kit.t.app());
     EXPECT_EQ(left.menus->open_menu, std::optional<std::size_t>(1));
     EXPECT_FALSE(core::magnet_on(left.project));
-    EXPECT_TRUE(left.history.undo.empty());
+    EXPECT_TRUE(left.history->undo.empty());
     EXPECT_FALSE(left.exporting->panel);
     EXPECT_EQ(files_under(f.dir.path), files_before);
     EXPECT_NE(f.kit.t.app().window(second), nullptr);

@@ -11,6 +11,7 @@
 #include "app/vexel/templates/templates_state.hpp"
 #include "app/vexel/workspace/start_actions.hpp"
 #include "app/vexel/workspace/tool_gate.hpp"
+#include "app/vexel/edit/undo_list.hpp"
 #include "core/forms/transition.hpp"
 #include "core/tests/ops_support.hpp"
 #include "tests/support/media_fixtures.hpp"
@@ -63,7 +64,7 @@ TEST(StartActions, ToolWordsActOnTheFirstClipOfTheMainTrack) {
         app::Vexel v = view();
         ASSERT_TRUE(app::apply_start_tool(v, "effect"));
         EXPECT_EQ(app::open_tool_number(v), tool(app::Tool::Effects));
-        EXPECT_EQ(v.history.undo.size(), 1u);
+        EXPECT_EQ(v.history->undo.size(), 1u);
     }
     {
         app::Vexel v = view();
@@ -71,7 +72,7 @@ TEST(StartActions, ToolWordsActOnTheFirstClipOfTheMainTrack) {
         EXPECT_EQ(v.selection.selected_clip, "c2");
         EXPECT_EQ(app::open_tool_number(v), tool(app::Tool::Transition));
         EXPECT_DOUBLE_EQ(v.playback.playhead, 4.5);
-        EXPECT_EQ(v.history.undo.size(), 1u);
+        EXPECT_EQ(v.history->undo.size(), 1u);
     }
     {
         app::Vexel v = view();
@@ -86,7 +87,7 @@ TEST(StartActions, ToolWordsActOnTheFirstClipOfTheMainTrack) {
         app::Vexel v = view(std::move(one));
         ASSERT_TRUE(app::apply_start_tool(v, "transition"));
         EXPECT_EQ(app::open_tool_number(v), tool(app::Tool::FitFill));
-        EXPECT_TRUE(v.history.undo.empty());
+        EXPECT_TRUE(v.history->undo.empty());
     }
     {
         // An empty main track: nothing is selected and the tool says why it cannot open.

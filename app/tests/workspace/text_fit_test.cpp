@@ -14,6 +14,7 @@
 #include "app/vexel/text/brand_kit_ops.hpp"
 #include "app/vexel/workspace/framing_offer.hpp"
 #include "app/vexel/workspace/workspace.hpp"
+#include "app/vexel/project/save_state.hpp"
 #include "core/ops/queries.hpp"
 #include "gui/tests/text_fixture.hpp"
 
@@ -163,15 +164,15 @@ const std::vector<Case>& cases() {
          {"add-title", "text-to-infographic"}},
         {"save text, saving",
          true,
-         [](app::Vexel& v) { v.project_revision = v.save.saved_revision + 1; },
+         [](app::Vexel& v) { v.project_revision = v.save->saved_revision + 1; },
          {"save-status"}},
         {"save text, saved",
          true,
          [](app::Vexel& v) {
-             v.save.last_saved_at = std::pair<std::uint16_t, std::uint16_t>{13, 37};
+             v.save->last_saved_at = std::pair<std::uint16_t, std::uint16_t>{13, 37};
          },
          {"save-status"}},
-        {"save text, failed", true, [](app::Vexel& v) { v.save.save_failed = true; }, {"save-status"}},
+        {"save text, failed", true, [](app::Vexel& v) { v.save->save_failed = true; }, {"save-status"}},
     };
     return list;
 }
@@ -224,14 +225,14 @@ INSTANTIATE_TEST_SUITE_P(WindowSizes, TextFit,
 // The mode switch stays where it is while the save text changes.
 TEST(TopBar, TheModeSwitchKeepsItsPlaceWhateverTheSaveTextSays) {
     MainFrame f({1440, 900}, true, project_with_song());
-    f.update([](app::Vexel& v) { v.project_revision = v.save.saved_revision + 1; });
+    f.update([](app::Vexel& v) { v.project_revision = v.save->saved_revision + 1; });
     const auto saving = f.bounds("mode-simple");
     f.update([](app::Vexel& v) {
-        v.save.saved_revision = v.project_revision;
-        v.save.last_saved_at = std::pair<std::uint16_t, std::uint16_t>{13, 37};
+        v.save->saved_revision = v.project_revision;
+        v.save->last_saved_at = std::pair<std::uint16_t, std::uint16_t>{13, 37};
     });
     const auto saved = f.bounds("mode-simple");
-    f.update([](app::Vexel& v) { v.save.save_failed = true; });
+    f.update([](app::Vexel& v) { v.save->save_failed = true; });
     const auto failed = f.bounds("mode-simple");
     ASSERT_TRUE(saving && saved && failed);
     EXPECT_FLOAT_EQ(saving->left(), saved->left());

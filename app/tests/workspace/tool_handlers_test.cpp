@@ -26,6 +26,7 @@
 #include "app/vexel/view/timeline_state.hpp"
 #include "app/vexel/workspace/tool_gate.hpp"
 #include "app/vexel/workspace/workspace_state.hpp"
+#include "app/vexel/edit/undo_list.hpp"
 #include "core/forms/clip_extras.hpp"
 #include "core/forms/grade.hpp"
 #include "core/forms/mask.hpp"
@@ -61,8 +62,8 @@ void run_rows(app::EditorMode mode, const std::function<void(app::Vexel&)>& open
         f.update([&](app::Vexel& v) {
             v.project = start;
             ++v.project_revision;
-            v.history.undo.clear();
-            v.history.redo.clear();
+            v.history->undo.clear();
+            v.history->redo.clear();
             v.status.text.clear();
             v.panels.mode = mode;
             v.frame.active_tool.reset();
@@ -71,11 +72,11 @@ void run_rows(app::EditorMode mode, const std::function<void(app::Vexel&)>& open
             row.before(v);
             open(v);
         });
-        const std::size_t depth = f.vexel().history.undo.size();
+        const std::size_t depth = f.vexel().history->undo.size();
         ASSERT_TRUE(f.probe(row.element));
         f.click(row.element);
         row.check(f.vexel());
-        EXPECT_EQ(f.vexel().history.undo.size(), depth + row.undo_steps);
+        EXPECT_EQ(f.vexel().history->undo.size(), depth + row.undo_steps);
     }
 }
 
@@ -294,7 +295,7 @@ TEST(ToolHandlers, RightPressOnAMarkerPinRemovesIt) {
     f.kit.t.run_until_parked();
     ASSERT_EQ(f.vexel().project.markers.size(), 1u);
     EXPECT_EQ(f.vexel().project.markers[0].id, "m2");
-    EXPECT_EQ(f.vexel().history.undo.size(), 1u);
+    EXPECT_EQ(f.vexel().history->undo.size(), 1u);
     EXPECT_EQ(f.vexel().selection.band.phase, app::BandPhase::Idle);
     EXPECT_EQ(f.vexel().selection.selected_clip, "video") << "the timeline beneath did not clear the selection";
 }
@@ -325,11 +326,11 @@ TEST(ToolHandlers, ASavedLookPillAppliesItsLook) {
         v.selection.selected_clip = "video";
         app::open_tool(v, static_cast<std::uint8_t>(app::Tool::Filters));
     });
-    const std::size_t depth = f.vexel().history.undo.size();
+    const std::size_t depth = f.vexel().history->undo.size();
     f.click("saved-look-warm-day");
     app::set_content_root({});
     EXPECT_EQ(look(f.vexel()).filter, "warm");
-    EXPECT_EQ(f.vexel().history.undo.size(), depth + 1);
+    EXPECT_EQ(f.vexel().history->undo.size(), depth + 1);
 }
 
 // The inspector's "More…" under the filters shows the rarer looks and folds them again.
@@ -349,7 +350,7 @@ TEST(ToolHandlers, TheInspectorsFilterMoreUnfoldsAndFolds) {
     EXPECT_TRUE(f.bounds("insp-filter-noir"));
     f.click("insp-filter-more");
     EXPECT_FALSE(f.vexel().inspector->show_all_filters);
-    EXPECT_EQ(f.vexel().history.undo.size(), 0u);
+    EXPECT_EQ(f.vexel().history->undo.size(), 0u);
 }
 
 // A press beside the export panel leaves it open while the export runs and closes it afterwards.
@@ -388,7 +389,7 @@ TEST(ToolHandlers, RightPressOnAMediaItemOpensItsMenu) {
     ASSERT_FALSE(menu->entries.empty());
     EXPECT_EQ(menu->entries.front().label, "Add at playhead");
     EXPECT_EQ(f.vexel().project.clips.size(), clips);
-    EXPECT_TRUE(f.vexel().history.undo.empty());
+    EXPECT_TRUE(f.vexel().history->undo.empty());
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/timeline/beats.hpp"
 #include "app/vexel/look/filter_thumbnails.hpp"
+#include "app/vexel/edit/undo_list.hpp"
 #include "core/forms/clip_extras.hpp"
 #include "core/forms/transition.hpp"
 #include "media/compose/clip_look.hpp"
@@ -52,7 +53,7 @@ struct Editor : MainFrame {
         });
     }
     const core::MediaClip& clip(const std::string& id) { return opstest::media_of(vexel().project, id); }
-    std::size_t undo_depth() { return vexel().history.undo.size(); }
+    std::size_t undo_depth() { return vexel().history->undo.size(); }
 };
 
 TEST(ToolsPanel, EachToolShowsItsOwnChoicesForAPictureOnly) {
@@ -301,7 +302,7 @@ struct Editor : MainFrame {
     }
     const core::MediaClip& clip(const std::string& id) { return opstest::media_of(vexelp().project, id); }
     const core::Clip& any(const std::string& id) { return vexelp().project.clips.at(id); }
-    std::size_t undo_depth() { return vexel().history.undo.size(); }
+    std::size_t undo_depth() { return vexel().history->undo.size(); }
     const std::string& status() { return vexel().status.text; }
     void undo() {
         update([](app::Vexel& v) { app::undo(v); });

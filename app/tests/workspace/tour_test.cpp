@@ -71,7 +71,7 @@ struct TourFrame : MainFrame {
     fs::path marker = app::tour_marker_path(store_dir);
     TourFrame() : MainFrame({1440, 900}) {
         update([](app::Vexel& v) {
-            v.tour.tour_waiting = true;
+            v.tour->tour_waiting = true;
             app::start_new_project(v, app::start_kind::undecided);
         });
     }
@@ -117,15 +117,15 @@ TEST(GuidedTour, EachStepMovesOnOnceItsActionIsDone) {
         SCOPED_TRACE(std::string(step.title));
         TourFrame f;
         if (i > 0) import(f);  // the later steps work on an imported video
-        f.update([&](app::Vexel& v) { v.tour.tour_step = static_cast<std::uint32_t>(i); });
+        f.update([&](app::Vexel& v) { v.tour->tour_step = static_cast<std::uint32_t>(i); });
         ASSERT_EQ(f.title(), step.title);
         ASSERT_TRUE(doing.contains(step.action)) << "no way to do this step's action";
         doing.at(step.action)(f);
         if (i + 1 < app::tour_steps.size()) {
-            EXPECT_EQ(f.vexel().tour.tour_step, i + 1);
+            EXPECT_EQ(f.vexel().tour->tour_step, i + 1);
             EXPECT_EQ(f.title(), app::tour_steps[i + 1].title);
         } else {
-            EXPECT_FALSE(f.vexel().tour.tour_step);
+            EXPECT_FALSE(f.vexel().tour->tour_step);
             EXPECT_FALSE(f.probe("tour"));
         }
     }
@@ -133,7 +133,7 @@ TEST(GuidedTour, EachStepMovesOnOnceItsActionIsDone) {
 
 TEST(GuidedTour, TheFirstProjectStartsItAndNextWalksItsStepsToDone) {
     TourFrame f;
-    ASSERT_EQ(f.vexel().tour.tour_step, 0u);
+    ASSERT_EQ(f.vexel().tour->tour_step, 0u);
     EXPECT_EQ(f.title(), "Add your videos here");
     // The card stands beside the import button it talks about, clear of the drawer's other buttons,
     // with the ring around it.
@@ -152,7 +152,7 @@ TEST(GuidedTour, TheFirstProjectStartsItAndNextWalksItsStepsToDone) {
     const char* titles[] = {"Click a clip, then pick a tool", "Make captions in one click", "Export when you're done"};
     for (std::size_t step = 1; step < 4; ++step) {
         f.click("tour-next");
-        EXPECT_EQ(f.vexel().tour.tour_step, step);
+        EXPECT_EQ(f.vexel().tour->tour_step, step);
         EXPECT_EQ(f.title(), titles[step - 1]);
         const std::string target(app::tour_steps[step].target);
         ASSERT_TRUE(f.vexel().workspace->named_bounds.contains(target)) << target;
@@ -161,16 +161,16 @@ TEST(GuidedTour, TheFirstProjectStartsItAndNextWalksItsStepsToDone) {
     EXPECT_TRUE(f.shows("Done"));
     EXPECT_FALSE(fs::exists(f.marker));
     f.click("tour-next");
-    EXPECT_FALSE(f.vexel().tour.tour_step);
+    EXPECT_FALSE(f.vexel().tour->tour_step);
     EXPECT_FALSE(f.probe("tour"));
     EXPECT_EQ(shell_test::read_text(f.marker), "seen");
 
     // With the marker written, the next run's first project starts no tour.
     f.update([](app::Vexel& v) {
-        v.tour.tour_waiting = true;
+        v.tour->tour_waiting = true;
         app::start_new_project(v, app::start_kind::undecided);
     });
-    EXPECT_FALSE(f.vexel().tour.tour_step);
+    EXPECT_FALSE(f.vexel().tour->tour_step);
 }
 
 TEST(GuidedTour, SkipAndEscapeEndItAndTheEditorUnderItStaysUsable) {
@@ -178,26 +178,26 @@ TEST(GuidedTour, SkipAndEscapeEndItAndTheEditorUnderItStaysUsable) {
     // The layer takes no presses of its own: the rail under it still answers.
     f.click("rail-captions");
     EXPECT_EQ(f.vexel().panels.panel, "captions");
-    EXPECT_EQ(f.vexel().tour.tour_step, 0u);
+    EXPECT_EQ(f.vexel().tour->tour_step, 0u);
 
     f.click("tour-skip");
-    EXPECT_FALSE(f.vexel().tour.tour_step);
+    EXPECT_FALSE(f.vexel().tour->tour_step);
     EXPECT_EQ(shell_test::read_text(f.marker), "seen");
 
     // Escape ends it after the welcome sheet; on Home a running tour waits, undrawn, and Escape leaves it.
     fs::remove(f.marker);
     f.update([](app::Vexel& v) {
-        v.tour.tour_step = 9;  // past the end: the last step shows
+        v.tour->tour_step = 9;  // past the end: the last step shows
         v.home.editor_open = false;
     });
     EXPECT_FALSE(f.probe("tour"));
     f.dispatch(vexel::Dismiss{});
-    EXPECT_EQ(f.vexel().tour.tour_step, 9u);
+    EXPECT_EQ(f.vexel().tour->tour_step, 9u);
     f.update([](app::Vexel& v) { v.home.editor_open = true; });
     EXPECT_EQ(f.title(), "Export when you're done");
     EXPECT_TRUE(f.shows("Done"));
     f.dispatch(vexel::Dismiss{});
-    EXPECT_FALSE(f.vexel().tour.tour_step);
+    EXPECT_FALSE(f.vexel().tour->tour_step);
     EXPECT_TRUE(fs::exists(f.marker));
 }
 
@@ -206,7 +206,7 @@ TEST(GuidedTour, ATargetNeverPaintedCentresTheCardWithoutARing) {
     // In big preview the rail is not drawn, so the captions step has nothing to point at.
     f.update([](app::Vexel& v) {
         v.frame.big_preview = true;
-        v.tour.tour_step = 2;
+        v.tour->tour_step = 2;
         v.workspace->named_bounds.clear();
     });
     EXPECT_EQ(f.title(), "Make captions in one click");
@@ -226,7 +226,7 @@ TEST(GuidedTour, ATargetNeverPaintedCentresTheCardWithoutARing) {
     });
     EXPECT_TRUE(f.vexel().home.editor_open);
     EXPECT_FALSE(f.vexel().shortcuts->help_open);
-    EXPECT_EQ(f.vexel().tour.tour_step, 0u);
+    EXPECT_EQ(f.vexel().tour->tour_step, 0u);
     EXPECT_EQ(f.title(), "Add your videos here");
 }
 

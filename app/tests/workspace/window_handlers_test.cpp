@@ -17,6 +17,7 @@
 #include "app/vexel/vexel.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "app/vexel/workspace/workspace_state.hpp"
+#include "app/vexel/edit/undo_list.hpp"
 #include "core/tests/ops_support.hpp"
 
 namespace window_handlers_test {
@@ -75,7 +76,7 @@ TEST(WindowHandlers, EachClickChangesWhatItsRowSays) {
         {"tl-magnet", true, nothing,
          [](const app::Vexel& v) {
              EXPECT_EQ(v.project.settings.magnetic, true);
-             EXPECT_EQ(v.history.undo.size(), 1u);
+             EXPECT_EQ(v.history->undo.size(), 1u);
              EXPECT_DOUBLE_EQ(v.project.clips.at("c2").start(), 2.0) << "the main track's gap closed";
              EXPECT_EQ(v.status.text, app::magnet_on_text);
          }},
@@ -148,7 +149,7 @@ TEST(WindowHandlers, TheMagnetTurnedOffSaysSoAndIsOneStepToo) {
     MainFrame f({1440, 900}, true, std::move(p));
     f.click("tl-magnet");
     EXPECT_EQ(f.vexel().project.settings.magnetic, false);
-    EXPECT_EQ(f.vexel().history.undo.size(), 1u);
+    EXPECT_EQ(f.vexel().history->undo.size(), 1u);
     EXPECT_EQ(f.vexel().status.text, "Magnet off: clips stay where you put them, and deleting leaves a gap.");
 }
 

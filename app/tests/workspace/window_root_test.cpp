@@ -30,6 +30,7 @@ extern "C" {
 #include "app/vexel/text/titles.hpp"
 #include "app/vexel/vexel.hpp"
 #include "app/vexel/view/timeline_state.hpp"
+#include "app/vexel/edit/undo_list.hpp"
 #include "core/json.hpp"
 #include "core/ops/clip_index.hpp"
 #include "gui/keys_focus.hpp"
@@ -173,7 +174,7 @@ TEST(RootKeys, EditorKeysOnlyInTheEditorAndEscapeInItsOrder) {
     EXPECT_GT(rig.v().timeline->timeline_zoom, zoom);
     rig.keys("m");
     EXPECT_EQ(rig.v().project.markers.size(), 1u);
-    EXPECT_EQ(rig.v().history.undo.size(), 1u);
+    EXPECT_EQ(rig.v().history->undo.size(), 1u);
     rig.keys("secondary-z");
     EXPECT_TRUE(rig.v().project.markers.empty());
 
@@ -225,10 +226,10 @@ TEST(RootKeys, AnOpenMenuHoldsTheKeysWhenTheFocusedFieldIsGone) {
 
     rig.kit.t.click(rig.centre("menu-0"));
     ASSERT_EQ(rig.v().menus->open_menu, 0u);
-    const std::size_t edits = rig.v().history.undo.size();
+    const std::size_t edits = rig.v().history->undo.size();
     const std::size_t clips = rig.v().project.clips.size();
     for (const char* k : {"s", "m", "s", "w", "delete"}) rig.keys(k);
-    EXPECT_EQ(rig.v().history.undo.size(), edits) << "keys behind the open menu edited the project";
+    EXPECT_EQ(rig.v().history->undo.size(), edits) << "keys behind the open menu edited the project";
     EXPECT_EQ(rig.v().project.clips.size(), clips);
     EXPECT_TRUE(rig.v().project.markers.empty());
     EXPECT_EQ(rig.v().menus->open_menu, 0u) << "the menu stays open";
@@ -494,13 +495,13 @@ TEST(RootQaState, LiveKeysFollowTheirFields) {
     // The samples bar counts only while nothing was done or undone since it came.
     EXPECT_FALSE(state().find("sampleBar")->as_bool());
     set([](app::Vexel& v) {
-        v.templates->sample_apply = app::SampleApply{"t", 0, v.history.undo.size(), std::nullopt};
+        v.templates->sample_apply = app::SampleApply{"t", 0, v.history->undo.size(), std::nullopt};
     });
     EXPECT_TRUE(state().find("sampleBar")->as_bool());
-    set([](app::Vexel& v) { v.history.redo.resize(1); });
+    set([](app::Vexel& v) { v.history->redo.resize(1); });
     EXPECT_FALSE(state().find("sampleBar")->as_bool());
     set([](app::Vexel& v) {
-        v.history.redo.clear();
+        v.history->redo.clear();
         v.exporting->panel.reset();
     });
 }

@@ -40,6 +40,8 @@
 #include "gui/test_app.hpp"
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/look/face_follow.hpp"
+#include "app/vexel/edit/undo_list.hpp"
+#include "app/shell/settings_files.hpp"
 #include "core/frame_format.hpp"
 #include "core/motion/keyframes.hpp"
 
@@ -77,7 +79,7 @@ TEST(WorkspaceLayout, DrawerAndSidePanelShareTheRoomOfANarrowWindow) {
         v.frame.right_panel_tab = c.ask ? 1 : 0;
         if (c.selected) v.selection.selected_clip = "video";
         v.workspace->drawer_open = c.drawer_open;
-        v.tour.tour_step = c.tour;
+        v.tour->tour_step = c.tour;
         EXPECT_EQ(app::drawer_allowed(v), c.drawer) << c.what;
         EXPECT_EQ(app::side_panel_shown(v), c.panel) << c.what;
         v.home.editor_open = true;
@@ -246,7 +248,7 @@ TEST(FramingOffer, AnImportOffersFramingsForPicturesOffTheFramesShape) {
         const core::MediaClip& m = opstest::media_of(v.project, "c1");
         EXPECT_EQ(m.extra.contains("fillsFrame"), c.fills) << c.what;
         EXPECT_EQ(m.extra.contains("blurFill"), !c.fills) << c.what;
-        EXPECT_EQ(v.history.undo.size(), 1u) << c.what;
+        EXPECT_EQ(v.history->undo.size(), 1u) << c.what;
         ASSERT_EQ(v.edit->framing_offer.has_value(), c.offered) << c.what;
         if (!c.offered) continue;
         EXPECT_EQ(v.edit->framing_offer->undo_depth, 1u) << c.what;
@@ -322,19 +324,19 @@ TEST(FramingOffer, EachCardFramesTheOfferedClipsAsOneEdit) {
         EXPECT_FALSE(m.extra.contains("blurFill"));
         EXPECT_NEAR(m.transform.scale, core::fill_frame_scale(v.project, m), 1e-9);
         EXPECT_GT(m.transform.scale, 3.0);
-        EXPECT_EQ(v.history.undo.size(), 2u);
+        EXPECT_EQ(v.history->undo.size(), 2u);
         EXPECT_FALSE(v.edit->framing_offer);
     }
     {
         app::Vexel v = offered();
         app::apply_framing_choice(v, app::FramingChoice::LeaveAsIs);
-        EXPECT_EQ(v.history.undo.size(), 1u);
+        EXPECT_EQ(v.history->undo.size(), 1u);
         EXPECT_FALSE(v.edit->framing_offer);
     }
     {
         app::Vexel v = offered();
         app::apply_framing_choice(v, app::FramingChoice::HeadlineLayout);
-        EXPECT_EQ(v.history.undo.size(), 2u);
+        EXPECT_EQ(v.history->undo.size(), 2u);
         EXPECT_TRUE(app::has_headline_layout(v.project));
         EXPECT_EQ(v.status.text, app::headline_layout_text);
         int headlines = 0, actions = 0;
@@ -370,7 +372,7 @@ TEST(FramingOffer, EachCardFramesTheOfferedClipsAsOneEdit) {
         // A layout that already exists is left as it is.
         app::Vexel v = offered();
         app::edit_with_undo_headline_layout(v);
-        v.edit->framing_offer = app::FramingOffer{{"c1"}, v.history.undo.size(), true};
+        v.edit->framing_offer = app::FramingOffer{{"c1"}, v.history->undo.size(), true};
         const core::Project before = v.project;
         app::apply_framing_choice(v, app::FramingChoice::HeadlineLayout);
         EXPECT_TRUE(v.project == before);
@@ -424,7 +426,7 @@ TEST(EditPanelOps, TextPositionMovesTheTitleOrEveryCaption) {
     v.selection.selected_clip = "title";
     app::edit_with_undo_text_position(v, 0.2);
     EXPECT_DOUBLE_EQ(v.project.clips.at("title").get_if<core::TextClip>()->transform.y, 0.2);
-    EXPECT_EQ(v.history.undo.size(), 2u);
+    EXPECT_EQ(v.history->undo.size(), 2u);
 
     // The infographic button opens the text page, or keeps the shapes page that holds its editor.
     app::set_drawer_page(v, app::DrawerPage::Audio);
@@ -532,10 +534,10 @@ TEST(AssetMenu, CommandsAddReplaceAndRemove) {
     run(K::Remove, "m");
     EXPECT_EQ(v.edit->pending_media_removal, std::optional<std::string>("m"));
     EXPECT_TRUE(v.project.assets.contains("m"));
-    const std::size_t undo = v.history.undo.size();
+    const std::size_t undo = v.history->undo.size();
     run(K::Remove, "spare");
     EXPECT_FALSE(v.project.assets.contains("spare"));
-    EXPECT_EQ(v.history.undo.size(), undo + 1);
+    EXPECT_EQ(v.history->undo.size(), undo + 1);
 
     app::begin_rename(v, std::nullopt, 40, 8);
     ASSERT_TRUE(v.edit->pending_rename);
@@ -759,7 +761,7 @@ TEST(FrameFormat, FillingClipsFollowTheNewFillScaleAndFittedOnesStay) {
     app::Vexel v = app::Vexel::for_tests(tall_project(), {});
     const double f0 = m(v, "fill").transform.scale;
     app::edit_with_undo_frame_format(v, core::FrameFormat::Landscape, false, 60);
-    ASSERT_EQ(v.history.undo.size(), 1u);
+    ASSERT_EQ(v.history->undo.size(), 1u);
     EXPECT_EQ(v.project.settings.aspect, core::FrameFormat::Landscape);
     EXPECT_EQ(v.project.settings.fps, 30u) << "no new frame rate without set_fps";
     const double k = 1.0 / f0;  // a 16:9 picture fills a 16:9 frame at 1
@@ -777,23 +779,23 @@ TEST(FrameFormat, FillingClipsFollowTheNewFillScaleAndFittedOnesStay) {
 TEST(FrameFormat, SameFormatChangesOnlyWhatIsUndecidedOrANewRate) {
     app::Vexel v = app::Vexel::for_tests(tall_project(), {});
     app::edit_with_undo_frame_format(v, core::FrameFormat::Portrait, false, 30);
-    EXPECT_TRUE(v.history.undo.empty());
+    EXPECT_TRUE(v.history->undo.empty());
     v.project.extra.set("formatUndecided", core::JsonValue(true));
     v.project.extra.set("formatSameAsVideo", core::JsonValue(true));
     const core::Project before = v.project;
     app::edit_with_undo_frame_format(v, core::FrameFormat::Portrait, false, 30);
-    EXPECT_EQ(v.history.undo.size(), 1u);
+    EXPECT_EQ(v.history->undo.size(), 1u);
     EXPECT_FALSE(v.project.extra.contains("formatUndecided"));
     EXPECT_FALSE(v.project.extra.contains("formatSameAsVideo"));
     EXPECT_EQ(v.project.clips, before.clips);
     app::edit_with_undo_frame_format(v, core::FrameFormat::Portrait, true, 25);
     EXPECT_EQ(v.project.settings.fps, 25u);
-    EXPECT_EQ(v.history.undo.size(), 2u);
+    EXPECT_EQ(v.history->undo.size(), 2u);
     // A new shape on a project still undecided clears the flags in the same step.
     v.project.extra.set("formatUndecided", core::JsonValue(true));
     app::edit_with_undo_frame_format(v, core::FrameFormat::Square, false, 0);
     EXPECT_FALSE(v.project.extra.contains("formatUndecided"));
-    EXPECT_EQ(v.history.undo.size(), 3u);
+    EXPECT_EQ(v.history->undo.size(), 3u);
 }
 
 TEST(FrameFormat, AutoFramedClipsAreFramedAgainAndLockedTracksChangeToo) {

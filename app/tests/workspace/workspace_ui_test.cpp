@@ -18,6 +18,7 @@
 #include "core/forms/text_style.hpp"
 #include "app/vexel/workspace/tool_gate.hpp"
 #include "app/vexel/workspace/workspace_state.hpp"
+#include "app/vexel/edit/undo_list.hpp"
 #include "core/motion/presets.hpp"
 #include "core/ops/bleeps.hpp"
 
@@ -251,9 +252,9 @@ TEST(WorkspaceWindow, BleepChipsChangeTheBleepAndTheSoundForNewBleeps) {
     f.click("bleep-default");
     EXPECT_EQ(core::bleep_sound(f.vexel().project), "boing");
     EXPECT_TRUE(f.shows("Used for new bleeps"));
-    const std::size_t undo = f.vexel().history.undo.size();
+    const std::size_t undo = f.vexel().history->undo.size();
     f.click("bleep-default");
-    EXPECT_EQ(f.vexel().history.undo.size(), undo) << "the same sound again adds no step";
+    EXPECT_EQ(f.vexel().history->undo.size(), undo) << "the same sound again adds no step";
     f.click("bleep-mute-all");
     EXPECT_EQ(f.vexel().project.clips.at("beep").get_if<core::BleepClip>()->mute, "all");
     // The Bleep button adds a half-second bleep at the playhead and selects only it.
@@ -360,7 +361,7 @@ TEST(WorkspaceWindow, TheOpenToolShowsItsChoicesWhereTheyAreBuilt) {
     const auto& clip = *f.vexel().project.clips.at("video").get_if<core::MediaClip>();
     EXPECT_EQ(core::motion_in_preset(clip), 1);
     EXPECT_EQ(clip.extra.find("motionZoom")->as_double(), 1.4);
-    EXPECT_EQ(f.vexel().history.undo.size(), 1u);
+    EXPECT_EQ(f.vexel().history->undo.size(), 1u);
     // Animate in Simple mode on a clip without a recording's clicks offers its motions, not the click zooms.
     f.click("ctx-animate");
     EXPECT_TRUE(f.probe("tool-panel"));
@@ -384,12 +385,12 @@ TEST(WorkspaceWindow, TheOpenToolShowsItsChoicesWhereTheyAreBuilt) {
     });
     w.k.t.main_window().refresh();
     w.k.t.run_until_parked();
-    const std::size_t undo = w.v().history.undo.size();
+    const std::size_t undo = w.v().history->undo.size();
     w.click("tool-reset");
     const auto& reset = *w.v().project.clips.at("video").get_if<core::MediaClip>();
     EXPECT_EQ(core::motion_in_preset(reset), 0);
     EXPECT_FALSE(reset.focus_zooms) << "Reset takes the zooms off like Remove zoom";
-    EXPECT_EQ(w.v().history.undo.size(), undo + 1);
+    EXPECT_EQ(w.v().history->undo.size(), undo + 1);
 
     for (const char* other : {"title", "adjust", "music"}) {
         app::Vexel v = app::Vexel::for_tests(every_kind_project(), {});

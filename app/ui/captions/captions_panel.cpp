@@ -24,6 +24,7 @@
 #include "app/vexel/captions/translate.hpp"
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/text/brand.hpp"
+#include "app/shell/settings_files.hpp"
 #include "captions/graphics_card.hpp"
 #include "captions/model.hpp"
 #include "captions/transcribe.hpp"

@@ -13,6 +13,7 @@
 #include "app/vexel/export/export_state.hpp"
 #include "app/vexel/help/feedback_form.hpp"
 #include "app/vexel/help/support.hpp"
+#include "app/shell/settings_files.hpp"
 
 namespace app {
 
@@ -96,7 +97,7 @@ std::optional<gui::AnyElement> render_support_notice(const Vexel& v) {
 }
 
 std::optional<gui::AnyElement> render_review_card(const Vexel& v) {
-    if (!v.help->review_card_shown || v.exporting->panel || v.tour.welcome_step || v.help->rating || v.help->report ||
+    if (!v.help->review_card_shown || v.exporting->panel || v.tour->welcome_step || v.help->rating || v.help->report ||
         crash_happened.load())
         return std::nullopt;
     const gui::WeakEntity<Vexel> view = v.services.self;

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "app/vexel/vexel.hpp"
+#include "core/forms/settings_docs.hpp"
 #include "gui/element.hpp"
 #include "gui/window.hpp"
 

@@ -7,6 +7,7 @@
 #include "app/ui/kit/widgets.hpp"
 #include "app/ui/view_events.hpp"
 #include "app/vexel/workspace/settings_file_choice.hpp"
+#include "app/shell/file_guard.hpp"
 
 namespace app {
 

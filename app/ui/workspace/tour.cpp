@@ -10,6 +10,7 @@
 #include "app/ui/view_events.hpp"
 #include "app/vexel/recording/screen_recording.hpp"
 #include "app/vexel/help/tour.hpp"
+#include "app/shell/settings_files.hpp"
 #include "gui/tab_focus.hpp"
 
 namespace app {
@@ -41,7 +42,7 @@ std::optional<gui::AnyElement> render_tour(const Vexel& v) {
     const std::size_t shown = tour_shown_step(v);
     const TourStep& step = tour_steps[shown];
     const TourCardPlace place = tour_card_place(v);
-    const bool last = v.tour.tour_step.value_or(0) + 1 >= tour_steps.size();
+    const bool last = v.tour->tour_step.value_or(0) + 1 >= tour_steps.size();
 
     gui::Div footer = gui::div().flex_row().items_center().gap(px(8));
     footer.child(gui::div().flex_row().gap(px(4)).children(kit::step_dots(tour_steps.size(), shown)));

@@ -17,6 +17,7 @@
 #include "app/vexel/shorts/make_short.hpp"
 #include "app/vexel/workspace/menu_bar_state.hpp"
 #include "app/vexel/workspace/workspace_state.hpp"
+#include "app/shell/store.hpp"
 
 namespace app {
 
@@ -50,12 +51,12 @@ gui::Div dots(std::size_t shown) {
 
 }  // namespace welcome_detail
 
-void dismiss_welcome(Vexel& v) { dismiss_welcome(v.tour, v.store.dir); }
+void dismiss_welcome(Vexel& v) { dismiss_welcome(*v.tour, v.store->dir); }
 
 std::optional<gui::AnyElement> render_welcome_sheet(const Vexel& v) {
     using namespace welcome_detail;
-    if (!v.tour.welcome_step) return std::nullopt;
-    const std::size_t page = std::min<std::size_t>(*v.tour.welcome_step, pages.size() - 1);
+    if (!v.tour->welcome_step) return std::nullopt;
+    const std::size_t page = std::min<std::size_t>(*v.tour->welcome_step, pages.size() - 1);
 
     // The last page's four buttons keep one row: its dots stand on a row of their own above them.
     const bool last = page + 1 >= pages.size();
@@ -67,7 +68,7 @@ std::optional<gui::AnyElement> render_welcome_sheet(const Vexel& v) {
     })));
     if (page + 1 < pages.size()) {
         buttons.child(kit::primary_button("welcome-next", std::nullopt, "Next").on_click(vexel_click(v, [](Vexel& x) {
-            if (x.tour.welcome_step) ++*x.tour.welcome_step;
+            if (x.tour->welcome_step) ++*x.tour->welcome_step;
         })));
     } else {
         buttons.child(

@@ -11,6 +11,7 @@
 
 #include "app/vexel/assistant/step_executor.hpp"
 #include "app/vexel/timeline/selection.hpp"
+#include "app/shell/store.hpp"
 #include "core/chat.hpp"
 #include "core/phrase.hpp"
 
@@ -333,7 +334,7 @@ bool handle_agent_request(Vexel& v, AgentCall call) {
     return true;
 }
 
-std::filesystem::path agent_folder_of(const Vexel& v) { return agent_file_folder(v.store.dir); }
+std::filesystem::path agent_folder_of(const Vexel& v) { return agent_file_folder(v.store->dir); }
 
 namespace {
 

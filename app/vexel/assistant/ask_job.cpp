@@ -14,6 +14,7 @@
 #include "app/vexel/assistant/assistant_state.hpp"
 #include "app/vexel/assistant/chat.hpp"
 #include "app/vexel/posts/posts.hpp"
+#include "app/shell/store.hpp"
 #include "base/thread.hpp"
 #include "captions/model.hpp"
 #include "core/chat.hpp"
@@ -153,7 +154,7 @@ void ensure_assistant_model(Vexel& v, std::string_view text, const RequestContex
     ask.model = assistant_model_path();
     ask.hold = chat.writer;
     ask.running = chat.running;
-    const ServerSettings settings = read_chat_server_settings(agent_file_folder(v.store.dir));
+    const ServerSettings settings = read_chat_server_settings(agent_file_folder(v.store->dir));
     if (settings.enabled && chat_server_address_allowed(settings.url))
         ask.server = AssistantServer{settings.url, std::nullopt, true};
     const std::optional<std::filesystem::path> program = find_writer_program();

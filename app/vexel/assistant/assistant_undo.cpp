@@ -1,6 +1,7 @@
 #include "app/vexel/assistant/assistant_undo.hpp"
 
 #include "app/vexel/edit/undo.hpp"
+#include "app/vexel/edit/undo_list.hpp"
 
 namespace app {
 
@@ -10,7 +11,8 @@ bool undo_assistant_edit(Vexel& v, std::span<std::optional<AssistantRequestMark>
     for (auto entry = history.rbegin(); entry != history.rend(); ++entry) {
         if (!*entry) continue;
         AssistantRequestMark& mark = **entry;
-        if (!mark.applied || mark.undone || mark.revision != v.project_revision || v.history.undo.empty()) return false;
+        if (!mark.applied || mark.undone || mark.revision != v.project_revision || v.history->undo.empty())
+            return false;
         mark.undone = true;
         undo(v);
         return true;

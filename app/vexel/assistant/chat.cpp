@@ -31,6 +31,7 @@
 #include "app/vexel/timeline/selection.hpp"
 #include "app/vexel/workspace/frame.hpp"
 #include "app/vexel/workspace/workspace.hpp"
+#include "app/vexel/edit/undo_list.hpp"
 #include "core/chat.hpp"
 #include "core/chat/beyond_steps.hpp"
 #include "core/chat/clip_reference.hpp"
@@ -1211,7 +1212,7 @@ void say_app_step_reply(Vexel& v, core::ChatAction action, AppStepReply reply) {
     done.outcomes.push_back({true, std::move(reply.text)});
     done.revision = v.project_revision;
     done.changed = true;
-    done.made_edit = !v.history.undo.empty();
+    done.made_edit = !v.history->undo.empty();
     push_entry(v, std::move(done));
     watch_chat_job(v, action);
 }
@@ -1252,7 +1253,7 @@ bool show_request_results(Vexel& v, const std::vector<core::ChatStep>& steps, St
     results.note = std::move(scope);
     results.revision = v.project_revision;
     results.changed = std::ranges::any_of(steps, [](const core::ChatStep& s) { return is_plain_edit(s.a); });
-    results.made_edit = edited_last && !v.history.undo.empty();
+    results.made_edit = edited_last && !v.history->undo.empty();
     std::vector<core::ChatStep> app_steps;
     for (StepOutcome& o : outcomes) {
         // A shape put on the stage closes its animation list, wherever the step was made.
@@ -1342,7 +1343,7 @@ void run_request_runs(Vexel& v, const std::shared_ptr<RequestRuns>& r) {
         const core::ChatStep& s = r->steps[from];
         const bool back = s.a == ChatAction::Undo;
         ++r->next;
-        if ((back ? v.history.undo : v.history.redo).empty()) {
+        if ((back ? v.history->undo : v.history->redo).empty()) {
             r->done.outcomes.push_back(
                 {StepOutcomeKind::Failed, s, std::string(back ? nothing_to_undo_reply : nothing_to_redo_reply)});
             continue;

@@ -3,6 +3,7 @@
 #include "app/vexel/assistant/assistant_state.hpp"
 #include "app/vexel/assistant/chat_server.hpp"
 #include "app/vexel/vexel.hpp"
+#include "app/shell/store.hpp"
 #include "core/chat.hpp"
 #include "platform/credentials.hpp"
 
@@ -10,7 +11,7 @@ namespace app {
 
 namespace chat_server_card_detail {
 
-std::filesystem::path folder_of(const Vexel& v) { return agent_file_folder(v.store.dir); }
+std::filesystem::path folder_of(const Vexel& v) { return agent_file_folder(v.store->dir); }
 
 ServerSettings settings_of(const ChatServerPanel& p) { return {p.enabled, p.url, p.send_footage}; }
 

@@ -23,6 +23,8 @@
 #include "app/vexel/stage/playback.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/writer/download_question.hpp"
+#include "app/vexel/edit/undo_list.hpp"
+#include "app/shell/settings_files.hpp"
 #include "base/thread.hpp"
 #include "captions/download.hpp"
 #include "captions/transcribe.hpp"
@@ -138,7 +140,7 @@ bool end_job(Vexel& v, bool drop_heard) {
 
 void push_snapshot(Vexel& v, core::Project snapshot) {
     // Untrimmed: the next edit with undo trims the list back.
-    v.history.push_untrimmed(std::move(snapshot), v.project);
+    v.history->push_untrimmed(std::move(snapshot), v.project);
     ++v.project_revision;
 }
 

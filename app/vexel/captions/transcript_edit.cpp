@@ -21,6 +21,7 @@
 #include "app/vexel/stage/playback.hpp"
 #include "app/vexel/timeline/clip_labels.hpp"
 #include "app/vexel/view/timeline_state.hpp"
+#include "app/shell/settings_files.hpp"
 #include "core/ops/queries.hpp"
 #include "core/ops/range_cut.hpp"
 #include "core/ops/transcript.hpp"

@@ -15,12 +15,14 @@
 #include "app/vexel/edit/replaced_project.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
+#include "app/vexel/edit/edit_worked.hpp"
 #include "app/vexel/kit/phase_table.hpp"
 #include "app/vexel/stage/playback.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/stage/stage_state.hpp"
 #include "app/vexel/vexel.hpp"
 #include "app/vexel/view/timeline_state.hpp"
+#include "app/vexel/edit/undo_list.hpp"
 #include "core/ids.hpp"
 #include "core/ids_hand_on.hpp"
 #include "core/ops/captions.hpp"
@@ -119,8 +121,8 @@ void land_step(Vexel& v, const EditState::EditBeside& asked) {
         if (!out.started) out.done = true;
         out.ended.wait(lock, [&] { return out.done; });
     }
-    auto& from = out.back ? v.history.undo : v.history.redo;
-    auto& to = out.back ? v.history.redo : v.history.undo;
+    auto& from = out.back ? v.history->undo : v.history->redo;
+    auto& to = out.back ? v.history->redo : v.history->undo;
     if (out.index && v.project_revision == out.revision && !changed_since(v.project, asked.from)) {
         LetGo gone = replace_project(v, std::move(out.project));
         to.push_back(std::move(out.entry));
@@ -132,7 +134,7 @@ void land_step(Vexel& v, const EditState::EditBeside& asked) {
     if (out.stepped) out.entry.swap_with(out.project);
     from.insert(from.begin() + static_cast<std::ptrdiff_t>(std::min(out.place, from.size())), std::move(out.entry));
     let_go(v, LetGo{std::move(out.project), std::move(out.index), {}});
-    if (out.back ? v.history.step_undo(v.project) : v.history.step_redo(v.project)) after_undo_redo(v);
+    if (out.back ? v.history->step_undo(v.project) : v.history->step_redo(v.project)) after_undo_redo(v);
 }
 
 struct Sending;
@@ -192,11 +194,11 @@ void take_view(Vexel& v, ViewBeside& out) {
     LetGo gone;
     if (changed) gone = replace_project(v, std::move(x.project));
     else gone.project = std::move(x.project);
-    if (!x.history.undo.empty()) {
+    if (!x.history->undo.empty()) {
         // What the records drop (the redo list, the oldest entry) is let go of with the old project.
-        gone.redo = v.history.take_what_a_record_drops();
-        for (UndoEntry& entry : x.history.undo) v.history.record(std::move(entry));
-        x.history.undo.clear();
+        gone.redo = v.history->take_what_a_record_drops();
+        for (UndoEntry& entry : x.history->undo) v.history->record(std::move(entry));
+        x.history->undo.clear();
         v.edit->framing_offer.reset();
     }
     v.edit->settled_overlaps = std::move(x.edit->settled_overlaps);
@@ -234,7 +236,7 @@ void land_edit(Vexel& v, EditBack back) {
         LetGo gone = replace_project(v, {});
         let_go(v, LetGo{std::move(asked->from), nullptr, {}});
         // What the record drops (the redo list, the oldest entry) is let go of with the old project.
-        if (!worked.entry.empty()) gone.redo = v.history.take_what_a_record_drops();
+        if (!worked.entry.empty()) gone.redo = v.history->take_what_a_record_drops();
         const std::uint64_t revision = v.project_revision;
         undo_detail::take_worked(v, std::move(worked));
         if (v.project_revision != revision) keep_clip_index(v, std::move(back.index));
@@ -631,7 +633,7 @@ void step_key(Vexel& v, bool back) {
     if (wait()) return;
     commit_pending_drags(v);
     if (wait()) return;
-    auto& list = back ? v.history.undo : v.history.redo;
+    auto& list = back ? v.history->undo : v.history->redo;
     if (!v.services.app || v.project.clips.size() < edit_beside_from || v.edit->assistant_group || list.empty()) {
         if (back) undo(v);
         else redo(v);

@@ -1,6 +1,8 @@
 #include "app/vexel/edit/status.hpp"
 
 #include "app/vexel/edit/edit_state.hpp"
+#include "app/vexel/edit/undo_list.hpp"
+#include "app/vexel/kit/tip_texts.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -30,7 +32,7 @@ gui::Task<void> clear_later(gui::WeakEntity<Vexel> view, gui::App& app) {
 }  // namespace status_detail
 
 void set_status(Vexel& v, std::string text) {
-    v.status.text = key_symbols_to_words(text);
+    v.status.text = kit::key_symbols_to_words(text);  // shortcut symbols in words, as tooltips have them
     v.status.offers_format = false;
     v.status.shown_at = v.services.app ? std::optional(v.services.app->now()) : std::nullopt;
     // Replacing the handle cancels the older message's timer, so it can never clear this one.
@@ -62,7 +64,7 @@ void show_pending_notice(Vexel& v) {
         v.edit->pending_notice.reset();
         set_status(v, std::move(text));
     }
-    v.history.trim();
+    v.history->trim();
 }
 
 std::string format_clock_time(double t) {

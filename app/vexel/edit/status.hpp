@@ -6,15 +6,11 @@
 #include <string>
 #include <string_view>
 
-#include "app/vexel/kit/tip_texts.hpp"
 #include "app/vexel/vexel.hpp"
 
 namespace app {
 
 inline constexpr std::chrono::seconds status_lifetime{7};
-
-// Sentences write shortcut symbols out in words, as tooltips do.
-using kit::key_symbols_to_words;
 
 // Shows `text` on the status line from now on, for `status_lifetime`.
 void set_status(Vexel& v, std::string text);

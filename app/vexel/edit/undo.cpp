@@ -8,8 +8,10 @@
 
 #include "app/vexel/edit/edit_beside.hpp"
 #include "app/vexel/edit/edit_state.hpp"
+#include "app/vexel/edit/edit_worked.hpp"
 #include "app/vexel/stage/stage_state.hpp"
 #include "app/vexel/view/timeline_state.hpp"
+#include "app/vexel/edit/undo_list.hpp"
 #include "core/ops/bleeps.hpp"
 #include "core/ops/captions.hpp"
 #include "core/ops/compound.hpp"
@@ -186,7 +188,7 @@ void take_worked(Vexel& v, EditWorked worked) {
     v.edit->settled_overlaps = std::move(worked.settled);
     if (!worked.entry.empty()) {
         v.edit->framing_offer.reset();
-        v.history.record(std::move(worked.entry));
+        v.history->record(std::move(worked.entry));
         ++v.project_revision;
     }
     prune_selection(v);
@@ -224,17 +226,17 @@ void undo_detail::after_step(Vexel& v, double end) {
 
 void undo(Vexel& v) {
     commit_pending_drags(v);
-    if (v.history.step_undo(v.project)) after_undo_redo(v);
+    if (v.history->step_undo(v.project)) after_undo_redo(v);
 }
 
 void redo(Vexel& v) {
     commit_pending_drags(v);
-    if (v.history.step_redo(v.project)) after_undo_redo(v);
+    if (v.history->step_redo(v.project)) after_undo_redo(v);
 }
 
 void begin_assistant_group(Vexel& v) {
     if (v.edit->assistant_group) return;
-    v.edit->assistant_group = v.history.take_checkpoint(v.project);
+    v.edit->assistant_group = v.history->take_checkpoint(v.project);
 }
 
 void end_assistant_group(Vexel& v) {
@@ -242,7 +244,7 @@ void end_assistant_group(Vexel& v) {
     UndoStack::Checkpoint c = std::move(*v.edit->assistant_group);
     v.edit->assistant_group.reset();
     v.edit->assistant_group_beside.reset();
-    v.history.restore_checkpoint(std::move(c), v.project);
+    v.history->restore_checkpoint(std::move(c), v.project);
 }
 
 namespace {
@@ -251,18 +253,18 @@ namespace {
 // not compared again on the window's thread, and the project as it was is let go of beside the window.
 // A group whose edits recorded nothing is compared as any group is.
 void end_feature_group(Vexel& v) {
-    if (!v.edit->assistant_group || v.history.undo.empty()) {
+    if (!v.edit->assistant_group || v.history->undo.empty()) {
         end_assistant_group(v);
         return;
     }
     UndoStack::Checkpoint c = std::move(*v.edit->assistant_group);
     v.edit->assistant_group.reset();
     v.edit->assistant_group_beside.reset();
-    while (v.history.undo.size() > 1) v.history.join_newest_two();
-    UndoEntry entry = std::move(v.history.undo.back());
-    v.history.undo = std::move(c.undo);
-    v.history.undo.push_back(std::move(entry));
-    v.history.trim();
+    while (v.history->undo.size() > 1) v.history->join_newest_two();
+    UndoEntry entry = std::move(v.history->undo.back());
+    v.history->undo = std::move(c.undo);
+    v.history->undo.push_back(std::move(entry));
+    v.history->trim();
     if (v.edit->let_go_of_project) v.edit->let_go_of_project(v, std::move(c.before));
 }
 
@@ -298,7 +300,7 @@ void end_assistant_group_then(Vexel& v, std::function<void(Vexel&)> closed) {
 std::optional<std::string> assistant_undo_step(Vexel& v) {
     end_assistant_group(v);
     std::optional<std::string> reply;
-    if (v.history.undo.empty()) reply = std::string(nothing_to_undo_reply);
+    if (v.history->undo.empty()) reply = std::string(nothing_to_undo_reply);
     else undo(v);
     begin_assistant_group(v);
     return reply;
@@ -307,7 +309,7 @@ std::optional<std::string> assistant_undo_step(Vexel& v) {
 std::optional<std::string> assistant_redo_step(Vexel& v) {
     end_assistant_group(v);
     std::optional<std::string> reply;
-    if (v.history.redo.empty()) reply = std::string(nothing_to_redo_reply);
+    if (v.history->redo.empty()) reply = std::string(nothing_to_redo_reply);
     else redo(v);
     begin_assistant_group(v);
     return reply;
@@ -350,7 +352,7 @@ bool open_compound(Vexel& v) {
     compound_levels_detail::stop_playback(v);
     core::Project inner = core::inner_compound_project(v.project, *record);
     v.edit->open_compounds.push_back(
-        OpenCompound{std::move(v.project), *id, v.history.set_aside(), v.playback.playhead});
+        OpenCompound{std::move(v.project), *id, v.history->set_aside(), v.playback.playhead});
     v.project = std::move(inner);
     v.playback.playhead = 0.0;
     compound_levels_detail::after_swap(v);
@@ -370,7 +372,7 @@ bool close_compound(Vexel& v) {
     (void)core::resolve_overlaps(outer);
     v.project = std::move(outer);
     // The visit becomes one entry of the level below (none when nothing changed there).
-    v.history.merge_pop(std::move(level.history), std::move(level.parent), v.project);
+    v.history->merge_pop(std::move(level.history), std::move(level.parent), v.project);
     v.playback.playhead = level.playhead;
     compound_levels_detail::after_swap(v);
     return true;

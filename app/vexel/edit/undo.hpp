@@ -62,21 +62,6 @@ namespace undo_detail {
 // The passes, the comparison and the record; `before` is the snapshot taken ahead of the edit.
 void finish_edit(Vexel& v, core::Project before);
 
-// What finish_edit works out from the project alone, so that it can be worked out apart from the view:
-// the edited project after the passes, with its edits ended, and the change that takes it back.
-struct EditWorked {
-    core::Project project;
-    std::optional<core::SettledOverlaps> settled;
-    UndoEntry entry;
-    bool unchanged = false;  // neither the edit nor the passes changed anything
-};
-// The passes and the comparison, with the settled overlaps, the drawn project's index and the captions'
-// words at a time as the view has them.
-[[nodiscard]] EditWorked work_edit(core::Project before, core::Project edited,
-                                   std::optional<core::SettledOverlaps> settled, const core::ClipIndex* drawn,
-                                   std::size_t words_per_caption);
-// Puts what was worked out into the view: the project, the record, the selection pruned.
-void take_worked(Vexel& v, EditWorked worked);
 void restart_sound(Vexel& v);
 // after_undo_redo with the stepped project's end already known, as a step worked out beside the window
 // brings it.

@@ -7,6 +7,7 @@
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/graphics/graphics_state.hpp"
+#include "app/vexel/edit/undo_list.hpp"
 #include "core/graphics/diagram_record.hpp"
 #include "core/ops/queries.hpp"
 #include "gui/keys_layer.hpp"
@@ -117,13 +118,13 @@ void set_infographic_text(Vexel& v, bool is_label, std::uint32_t index, const st
 
     // Keystrokes after the first of a run join its step, while nothing else was recorded since.
     auto& inputs = v.graphics->infographic_inputs;
-    const bool join = inputs && inputs->typing && !v.history.undo.empty() &&
-                      v.graphics->typing_undo_depth == v.history.undo.size() && v.history.redo.empty();
-    v.history.record(std::move(entry));
-    if (join) v.history.join_newest_two();
+    const bool join = inputs && inputs->typing && !v.history->undo.empty() &&
+                      v.graphics->typing_undo_depth == v.history->undo.size() && v.history->redo.empty();
+    v.history->record(std::move(entry));
+    if (join) v.history->join_newest_two();
     if (inputs) {
         inputs->typing = true;
-        v.graphics->typing_undo_depth = v.history.undo.size();
+        v.graphics->typing_undo_depth = v.history->undo.size();
     }
     v.edit->selected_gap.reset();
     ++v.project_revision;

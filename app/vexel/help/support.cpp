@@ -127,7 +127,7 @@ void run_start_support_steps(Vexel& v, std::uint64_t unix_now) {
 
 void pick_up_crash_log(Vexel& v) {
     // A start that shows the welcome never shows a crash notice: the entry waits for the next start.
-    if (v.tour.welcome_step || !v.storage->page.data_folder) return;
+    if (v.tour->welcome_step || !v.storage->page.data_folder) return;
     const auto entry = last_crash_entry_of_file((*v.storage->page.data_folder / "crash.log").string());
     if (entry && entry->header != read_support_memory(v).crash_handled) v.help->crash_notice = *entry;
 }

@@ -13,6 +13,7 @@
 #include "app/vexel/workspace/menu_bar_state.hpp"
 #include "app/vexel/workspace/workspace.hpp"
 #include "app/vexel/workspace/workspace_state.hpp"
+#include "app/shell/store.hpp"
 
 namespace app {
 
@@ -58,10 +59,10 @@ TourCardPlace place_tour_card(std::optional<gui::Bounds> target, float window_wi
     return {left, top, b};
 }
 
-bool tour_showing(const Vexel& v) { return v.tour.tour_step.has_value() && v.home.editor_open; }
+bool tour_showing(const Vexel& v) { return v.tour->tour_step.has_value() && v.home.editor_open; }
 
 std::size_t tour_shown_step(const Vexel& v) {
-    return std::min<std::size_t>(v.tour.tour_step.value_or(0), tour_steps.size() - 1);
+    return std::min<std::size_t>(v.tour->tour_step.value_or(0), tour_steps.size() - 1);
 }
 
 TourCardPlace tour_card_place(const Vexel& v) {
@@ -95,17 +96,17 @@ bool record_named_bounds(Vexel& v, std::string_view name, const gui::Bounds& bou
 void show_tour(Vexel& v) {
     if (!v.home.editor_open) start_new_project(v, start_kind::undecided);
     close_help(v);
-    v.tour.tour_step = 0;
+    v.tour->tour_step = 0;
     // The first step points at the files drawer's import button.
     set_drawer_page(v, DrawerPage::Media);
     v.workspace->drawer_open = true;
 }
 
-void end_tour(Vexel& v) { end_tour(v.tour, v.store.dir); }
+void end_tour(Vexel& v) { end_tour(*v.tour, v.store->dir); }
 
 void tour_action_done(Vexel& v, TourAction action) {
-    if (!v.tour.tour_step || *v.tour.tour_step >= tour_steps.size()) return;
-    if (tour_steps[*v.tour.tour_step].action == action) tour_next(v);
+    if (!v.tour->tour_step || *v.tour->tour_step >= tour_steps.size()) return;
+    if (tour_steps[*v.tour->tour_step].action == action) tour_next(v);
 }
 
 void install_tour_hooks(Vexel& v) {

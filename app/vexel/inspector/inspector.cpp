@@ -17,6 +17,7 @@
 #include "app/vexel/look/keygraph.hpp"
 #include "app/vexel/look/speed_ramp.hpp"
 #include "app/vexel/stage/canvas.hpp"
+#include "app/vexel/edit/undo_list.hpp"
 #include "core/forms/clip_extras.hpp"
 #include "core/forms/layer_steps.hpp"
 #include "core/forms/mask.hpp"
@@ -424,7 +425,7 @@ void end_slider_drag(Vexel& v) {
     // A speed or trim slider moves the words under the automatic captions.
     refresh_auto_captions(v, drag.before);
     if (!changed_since(v.project, drag.before)) return;
-    v.history.push_untrimmed(std::move(drag.before), v.project);
+    v.history->push_untrimmed(std::move(drag.before), v.project);
     ++v.project_revision;
     undo_detail::restart_sound(v);
 }

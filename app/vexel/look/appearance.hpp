@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "app/shell/addons.hpp"
-#include "app/vexel/edit/edit_commands.hpp"
 #include "app/vexel/vexel.hpp"
 #include "core/bubble.hpp"
 #include "core/cursor.hpp"

@@ -5,6 +5,7 @@
 #include "app/vexel/edit/edit_beside.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/look/appearance.hpp"
+#include "app/vexel/edit/edit_commands.hpp"
 #include "app/vexel/look/appearance_detail.hpp"
 #include "core/forms/layer_steps.hpp"
 

@@ -13,6 +13,7 @@
 #include "app/vexel/look/clip_jobs.hpp"
 #include "app/vexel/look/clip_tools_state.hpp"
 #include "app/vexel/look/transitions.hpp"
+#include "app/vexel/edit/undo_list.hpp"
 #include "core/forms/clip_extras.hpp"
 #include "core/ops/queries.hpp"
 #include "media/compose/clip_look.hpp"
@@ -127,7 +128,7 @@ void finish_wheel_drag(Vexel& v) {
     v.clip_tools->wheel_drag.reset();
     if (!changed_since(v.project, drag.before)) return;
     // As every drag's end: recorded without trimming; the next edit through the wrapper trims.
-    v.history.push_untrimmed(std::move(drag.before), v.project);
+    v.history->push_untrimmed(std::move(drag.before), v.project);
     ++v.project_revision;
 }
 
@@ -161,7 +162,7 @@ void curve_press(Vexel& v, gui::Point pointer, int clicks) {
     list.erase(hit);
     set_clip_curves(v.project, id, curves);
     // As a drag's end: recorded without trimming; the next edit through the wrapper trims.
-    v.history.push_untrimmed(std::move(before), v.project);
+    v.history->push_untrimmed(std::move(before), v.project);
     ++v.project_revision;
 }
 

@@ -13,6 +13,7 @@
 #include "app/vexel/look/browser_state.hpp"
 #include "app/vexel/look/clip_tools_state.hpp"
 #include "app/vexel/look/speed_ramp.hpp"
+#include "app/vexel/edit/undo_list.hpp"
 #include "core/forms/layer_steps.hpp"
 #include "core/motion/presets.hpp"
 
@@ -170,7 +171,7 @@ bool finish_key_graph_drag(Vexel& v) {
     v.inspector->graphs.key_drag.reset();
     // Moving a key changes no clip's time or place on the timeline, so no pass runs.
     if (changed_since(v.project, before)) {
-        v.history.push_untrimmed(std::move(before), v.project);
+        v.history->push_untrimmed(std::move(before), v.project);
         ++v.project_revision;
     }
     return true;

@@ -10,6 +10,7 @@
 #include "app/vexel/look/appearance_state.hpp"
 #include "app/vexel/look/browser_state.hpp"
 #include "app/vexel/look/clip_tools_state.hpp"
+#include "app/vexel/edit/undo_list.hpp"
 #include "core/forms/clip_extras.hpp"
 #include "media/compose/clip_look.hpp"
 #include "media/probe.hpp"
@@ -290,7 +291,7 @@ void commit_curves_drag(Vexel& v) {
     CurveDrag drag = std::move(*v.appearance->curve_drag);
     v.appearance->curve_drag.reset();
     if (!changed_since(v.project, drag.before)) return;
-    v.history.push_untrimmed(std::move(drag.before), v.project);
+    v.history->push_untrimmed(std::move(drag.before), v.project);
     ++v.project_revision;
 }
 

@@ -11,6 +11,7 @@
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/look/appearance_detail.hpp"
 #include "app/vexel/stage/stage_state.hpp"
+#include "app/vexel/edit/undo_list.hpp"
 #include "core/motion/ramp.hpp"
 #include "core/ops/clip_index.hpp"
 #include "core/motion/retime.hpp"
@@ -169,7 +170,7 @@ void finish_graph_drag(Vexel& v, core::Project before, const core::ClipIndex* dr
     // The passes are over and hold no reference into the clips: copies share them again.
     core::end_edits(v.project);
     if (!changed_since(v.project, before)) return;
-    v.history.push_untrimmed(std::move(before), v.project);
+    v.history->push_untrimmed(std::move(before), v.project);
     ++v.project_revision;
 }
 

@@ -10,6 +10,7 @@
 #include "app/shell/app_log.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/kit/failure_causes.hpp"
+#include "app/shell/store.hpp"
 #include "base/channel.hpp"
 #include "base/thread.hpp"
 #include "base/unicode.hpp"
@@ -129,8 +130,8 @@ gui::Task<void> sequence_result_task(gui::WeakEntity<Vexel> view, gui::App& app,
 // ----- numbered picture sequences -----
 
 std::filesystem::path sequence_folder(const Vexel& v) {
-    const std::filesystem::path parent = v.store.dir.parent_path();
-    return (parent.empty() ? v.store.dir : parent) / "Sequences";
+    const std::filesystem::path parent = v.store->dir.parent_path();
+    return (parent.empty() ? v.store->dir : parent) / "Sequences";
 }
 
 std::uint64_t sequence_fingerprint(const std::vector<std::filesystem::path>& pictures) {

@@ -14,6 +14,8 @@
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/media/window_helpers.hpp"
 #include "app/vexel/view/timeline_state.hpp"
+#include "app/vexel/edit/undo_list.hpp"
+#include "app/shell/store.hpp"
 #include "base/unicode.hpp"
 #include "core/media_files.hpp"
 #include "core/forms/settings_docs.hpp"
@@ -43,7 +45,7 @@ void make_framing_offer(Vexel& v, const std::vector<std::string>& new_main_clips
         offer.wide = offer.wide || *ratio > 1.0;
     }
     if (offer.clip_ids.empty()) return;
-    offer.undo_depth = v.history.undo.size();
+    offer.undo_depth = v.history->undo.size();
     v.edit->framing_offer = std::move(offer);
 }
 
@@ -156,7 +158,7 @@ void frame_step(Vexel& v, const std::vector<core::Asset>& added, bool was_empty)
         }
     if (!format && fresh.empty()) return;
 
-    const std::size_t depth = v.history.undo.size();
+    const std::size_t depth = v.history->undo.size();
     const core::FrameFormat old_format = v.project.settings.aspect;
     edit_with_undo(v, [&](core::Project& p) {
         if (format) {
@@ -177,7 +179,7 @@ void frame_step(Vexel& v, const std::vector<core::Asset>& added, bool was_empty)
         }
     });
     // Into an empty project the placing and the framing are one step for Undo.
-    if (was_empty && depth > 0 && v.history.undo.size() > depth) v.history.join_newest_two();
+    if (was_empty && depth > 0 && v.history->undo.size() > depth) v.history->join_newest_two();
     make_framing_offer(v, fresh);
     if (format && (!(*format == old_format) || same_as_video)) {
         set_status(v, fmt::format(fmt::runtime(media_texts::format_set), format->label(),
@@ -521,7 +523,7 @@ void replace_from_paths(Vexel& v, std::string clip_id, const std::vector<std::fi
 // ----- free library -----
 
 std::filesystem::path library_copy_folder(const Vexel& v) {
-    const std::filesystem::path parent = v.store.dir.parent_path();
+    const std::filesystem::path parent = v.store->dir.parent_path();
     if (parent.empty()) return std::filesystem::temp_directory_path() / "Korvane Free library";
     return parent / "Free library";
 }

@@ -20,6 +20,7 @@
 #include "app/vexel/stage/stage_state.hpp"
 #include "app/vexel/kit/failure_causes.hpp"
 #include "app/vexel/view/timeline_state.hpp"
+#include "app/vexel/edit/undo_list.hpp"
 #include "core/media_files.hpp"
 #include "core/ops/queries.hpp"
 #include "core/ops/trim.hpp"
@@ -332,10 +333,10 @@ void on_podcast_line_up(Vexel& v, std::optional<PodcastLineUpReply> reply, const
         return;
     }
     const core::PodcastSync& sync = **reply;
-    const std::size_t undo_entries = v.history.undo.size();
+    const std::size_t undo_entries = v.history->undo.size();
     const core::Project before = v.project;
     edit_with_undo_podcast_timeline(v, videos, sync);
-    if (!changed_since(v.project, before) && undo_entries == v.history.undo.size()) {
+    if (!changed_since(v.project, before) && undo_entries == v.history->undo.size()) {
         // A line-up that measured nothing usable leaves the timeline as it was.
         podcast_detail::tell(v, std::string(podcast_no_overlap_text));
         return;

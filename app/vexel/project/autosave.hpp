@@ -9,9 +9,12 @@
 
 #include "app/shell/store.hpp"
 #include "app/vexel/vexel.hpp"
+#include "app/shell/file_guard.hpp"
 #include "gui/task.hpp"
 
 namespace app {
+
+struct KeepOriginals;  // projects.hpp
 
 inline constexpr std::chrono::milliseconds autosave_delay{600};
 

@@ -25,6 +25,8 @@
 #include "app/vexel/media/media.hpp"
 #include "app/vexel/media/timeline_pictures.hpp"
 #include "app/vexel/stage/stage.hpp"
+#include "app/vexel/project/save_state.hpp"
+#include "app/shell/file_guard.hpp"
 #include "core/ops/overlaps.hpp"
 #include "media/ffmpeg.hpp"
 #include "core/forms/settings_docs.hpp"
@@ -140,9 +142,9 @@ std::string open_crashed_text(const std::filesystem::path& path) {
 
 // The store holds what this editor last wrote or read there, unchanged since.
 bool store_is_as_saved_here(const Vexel& v) {
-    const std::filesystem::path file = project_store_file(v.store, v.project.id);
-    const std::optional<SeenFile> known = v.save.known_files->find(file);
-    return known && project_store_exists(v.store, v.project.id) && still_as_known(file, *known);
+    const std::filesystem::path file = project_store_file(*v.store, v.project.id);
+    const std::optional<SeenFile> known = v.save->known_files->find(file);
+    return known && project_store_exists(*v.store, v.project.id) && still_as_known(file, *known);
 }
 }  // namespace
 
@@ -158,10 +160,10 @@ void finish_open_path(Vexel& v, const std::filesystem::path& path, std::expected
         // not saved yet is saved first and then decides again, so the file never replaces newer edits.
         // What the store holds then is this editor's own project, unless another wrote it since.
         close_all_compounds(v);
-        if (v.project_revision != v.save.saved_revision || v.save.save_failed) save_if_changed(v);
+        if (v.project_revision != v.save->saved_revision || v.save->save_failed) save_if_changed(v);
         const bool stored_here =
-            !v.save.save_failed && v.project_revision == v.save.saved_revision && store_is_as_saved_here(v);
-        read->placed = place_in_store(v.store, read->project, &read->stored_name, false,
+            !v.save->save_failed && v.project_revision == v.save->saved_revision && store_is_as_saved_here(v);
+        read->placed = place_in_store(*v.store, read->project, &read->stored_name, false,
                                       stored_here ? &v.project : nullptr, &read->store_read);
         read->otherwise.new_id = read->placed != OpenedAs::Itself;
     }
@@ -229,8 +231,8 @@ void save_project(Vexel& v) {
     }
     save_project_beside(v, [file = *file](Vexel& x, bool saved) {
         // A changed file asked its question instead.
-        if (x.save.conflict) return;
-        if (saved && x.save.store_behind) tell_store_behind(x);
+        if (x.save->conflict) return;
+        if (saved && x.save->store_behind) tell_store_behind(x);
         else if (saved) set_status(x, fmt::format(fmt::runtime(project_file_texts::saved_to), file_name_text(file)));
         else set_status(x, fmt::format(fmt::runtime(project_file_texts::couldnt_save_to), file.string()));
     });
@@ -270,13 +272,13 @@ void finish_save_as(Vexel& v, std::filesystem::path chosen) {
     change_project(
         v, [&](core::Project& p) { previous = p.extra.insert("projectFile", core::JsonValue(chosen.string())); });
     // The file window asked before replacing a file there: what is there now may be written over.
-    v.save.known_files->note(chosen, file_as_seen(chosen));
+    v.save->known_files->note(chosen, file_as_seen(chosen));
     save_project_beside(v, [chosen, previous](Vexel& x, bool saved) {
         // The chosen file alone holds the work when the store cannot be written (a full or read-only
         // data folder): that is what "save elsewhere" is for.
-        if (saved && x.save.store_behind) tell_store_behind(x);
+        if (saved && x.save->store_behind) tell_store_behind(x);
         else if (saved) set_status(x, fmt::format(fmt::runtime(project_file_texts::saved_as), file_name_text(chosen)));
-        if (saved || x.save.conflict) return;
+        if (saved || x.save->conflict) return;
         change_project(x, [&](core::Project& p) {
             if (previous) p.extra.set("projectFile", *previous);
             else p.extra.remove("projectFile");
@@ -363,10 +365,10 @@ gui::OneShot<bool> open_path(Vexel& v, const std::filesystem::path& path) {
     }
     using project_file_detail::Read;
     auto ahead = std::make_shared<std::optional<project_file_detail::ReadAhead>>(
-        project_file_detail::take_read_ahead(path, v.store));
+        project_file_detail::take_read_ahead(path, *v.store));
     return open_in_background<Read>(
         v, file_name_text(path), std::nullopt,
-        [store = v.store, path, ahead](const std::atomic<bool>&) -> Read {
+        [store = *v.store, path, ahead](const std::atomic<bool>&) -> Read {
             if (!*ahead) return project_file_detail::read_and_prepare(store, path);
             Read read = (*ahead)->read.get();
             (*ahead)->thread.join();
@@ -460,10 +462,10 @@ OpenedAs place_in_store(const ProjectStore& store, core::Project& project, std::
 
 void show_projects_folder(Vexel& v) {
     std::error_code ec;
-    std::filesystem::create_directories(v.store.dir, ec);
+    std::filesystem::create_directories(v.store->dir, ec);
     if (!v.services.file_windows) return;
     const auto file = project_file_of(v.project);
-    if (auto failed = v.services.file_windows->reveal(file ? *file : v.store.dir))
+    if (auto failed = v.services.file_windows->reveal(file ? *file : v.store->dir))
         set_status(v, "Couldn't show the folder: " + *failed + ".");
 }
 

@@ -15,6 +15,7 @@
 #include "core/ops/clip_index.hpp"
 #include "app/vexel/project/projects.hpp"
 #include "app/vexel/vexel.hpp"
+#include "app/shell/file_guard.hpp"
 #include "base/channel.hpp"
 #include "gui/task.hpp"
 

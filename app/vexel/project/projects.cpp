@@ -31,6 +31,9 @@
 #include "app/vexel/stage/preview_copies.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/view/timeline_state.hpp"
+#include "app/vexel/edit/undo_list.hpp"
+#include "app/vexel/project/save_state.hpp"
+#include "app/shell/file_guard.hpp"
 #include "base/unicode.hpp"
 #include "core/ids.hpp"
 #include "core/media_files.hpp"
@@ -195,8 +198,8 @@ std::string opened_otherwise_text(const OpenedOtherwise& otherwise) {
 
 void tell_what_the_open_lacks(Vexel& v, const OpenedOtherwise& otherwise, std::string_view first) {
     if (otherwise.any()) {
-        v.save.keep_originals = std::make_shared<KeepOriginals>();
-        v.save.keep_originals->otherwise = otherwise;
+        v.save->keep_originals = std::make_shared<KeepOriginals>();
+        v.save->keep_originals->otherwise = otherwise;
     }
     std::string text(first);
     const auto add = [&](std::string sentence) {
@@ -226,7 +229,7 @@ StoreResult<void> write_keeping_originals(KeepOriginals* keep, const ProjectStor
 }
 
 void tell_kept_originals(Vexel& v) {
-    const std::shared_ptr<KeepOriginals> keep = v.save.keep_originals;
+    const std::shared_ptr<KeepOriginals> keep = v.save->keep_originals;
     if (!keep) return;
     std::vector<std::filesystem::path> kept;
     {
@@ -234,7 +237,7 @@ void tell_kept_originals(Vexel& v) {
         if (!keep->done) return;
         kept = keep->kept;
     }
-    v.save.keep_originals.reset();
+    v.save->keep_originals.reset();
     // What the open left out of the clips alone is named; anything else it read otherwise was told then.
     const OpenedOtherwise& otherwise = keep->otherwise;
     const std::size_t clips_left_out =
@@ -252,7 +255,7 @@ void tell_kept_originals(Vexel& v) {
         return;
     }
     const std::filesystem::path& first = kept.front();
-    if (first.parent_path() == v.store.dir)
+    if (first.parent_path() == v.store->dir)
         text += fmt::format(" The project as it was is kept in the projects folder as “{}”.", file_name_text(first));
     else text += fmt::format(" The file as it was is kept as “{}”.", file_name_text(first));
     set_status(v, text);
@@ -263,7 +266,7 @@ const core::Project& saved_project(const Vexel& v) {
 }
 
 std::vector<std::filesystem::path> files_changed_elsewhere(const Vexel& v) {
-    return changed_files(*v.save.known_files, files_of_save(v.store, saved_project(v)));
+    return changed_files(*v.save->known_files, files_of_save(*v.store, saved_project(v)));
 }
 
 void tell_store_behind(Vexel& v) {
@@ -274,23 +277,23 @@ void tell_store_behind(Vexel& v) {
 void note_files_as_read(Vexel& v, const std::optional<SeenFile>& store_copy, const std::optional<SeenFile>& file) {
     const core::Project& root = saved_project(v);
     if (store_copy && is_plain_project_id(root.id))
-        v.save.known_files->note(project_store_file(v.store, root.id), *store_copy);
+        v.save->known_files->note(project_store_file(*v.store, root.id), *store_copy);
     const auto project_file = project_file_of(root);
     if (!project_file) return;
-    if (file) v.save.known_files->note(*project_file, *file);
+    if (file) v.save->known_files->note(*project_file, *file);
     // Opened from the store: every save wrote the same text to both, so the project file is known by
     // what the store copy held.
     else if (store_copy && store_copy->digest)
-        v.save.known_files->note(*project_file, SeenFile{true, 0, 0, store_copy->size, 0, 0, store_copy->digest});
+        v.save->known_files->note(*project_file, SeenFile{true, 0, 0, store_copy->size, 0, 0, store_copy->digest});
 }
 
 bool hold_project_lock(Vexel& v) {
-    if (auto held = std::static_pointer_cast<ProjectLock>(v.save.project_lock); held && held->id() == v.project.id)
+    if (auto held = std::static_pointer_cast<ProjectLock>(v.save->project_lock); held && held->id() == v.project.id)
         return true;
-    v.save.project_lock.reset();
-    auto taken = ProjectLock::take(v.store, v.project.id);
+    v.save->project_lock.reset();
+    auto taken = ProjectLock::take(*v.store, v.project.id);
     if (taken) {
-        v.save.project_lock = std::move(*taken);
+        v.save->project_lock = std::move(*taken);
         return true;
     }
     // A lock that cannot be made (a read-only folder) is no other editor: the save says what failed.
@@ -298,8 +301,8 @@ bool hold_project_lock(Vexel& v) {
 }
 
 void refuse_save_while_open_elsewhere(Vexel& v) {
-    if (!v.save.save_failed) set_status(v, project_texts::open_elsewhere);
-    v.save.save_failed = true;
+    if (!v.save->save_failed) set_status(v, project_texts::open_elsewhere);
+    v.save->save_failed = true;
 }
 
 PreparedClips prepare_clips(core::Project& project) {
@@ -323,12 +326,12 @@ void adopt_project(Vexel& v, core::Project project, bool as_preview, PreparedCli
     if (projects_detail::preview_shown(v)) {
         // The previewed edits are never written; the person's own editor is not brought back.
         if (v.home.drop_preview) v.home.drop_preview(v);
-        v.save.saved_revision = v.project_revision;
+        v.save->saved_revision = v.project_revision;
     }
     // The old project is saved at its root, with what was done inside its compounds.
     close_all_compounds(v);
     save_if_changed(v);
-    v.save.keep_originals.reset();
+    v.save->keep_originals.reset();
     projects_detail::stop_playback(v);
     // What the rooms above do for the old project ends with it (a moments search; the assistant's
     // chat, since the revision starts again at 0 and a plan of the old project must not act on this one).
@@ -351,11 +354,11 @@ void adopt_project(Vexel& v, core::Project project, bool as_preview, PreparedCli
     v.timeline->zoom_before_fit.reset();
     v.project_revision = 0;
     if (prepared.index) keep_clip_index(v, std::move(prepared.index));
-    v.save.saved_revision = 0;
-    v.save.save_failed = false;
-    v.save.last_saved_at.reset();
-    v.history.undo.clear();
-    v.history.redo.clear();
+    v.save->saved_revision = 0;
+    v.save->save_failed = false;
+    v.save->last_saved_at.reset();
+    v.history->undo.clear();
+    v.history->redo.clear();
     v.selection = SelectionState{};
     v.playback.playhead = 0.0;
     v.home.editor_open = true;
@@ -363,21 +366,21 @@ void adopt_project(Vexel& v, core::Project project, bool as_preview, PreparedCli
     if (!as_preview)
         for (const auto& step : v.home.on_project_opened) step(v);
     restore_view_state(v);
-    v.save.project_lock.reset();
+    v.save->project_lock.reset();
     // What the old project's writes still out learn of its files stays with them.
-    v.save.known_files = std::make_shared<KnownFiles>();
-    v.save.conflict.reset();
-    v.save.store_behind = false;
-    v.save.opened_unlocked = false;
+    v.save->known_files = std::make_shared<KnownFiles>();
+    v.save->conflict.reset();
+    v.save->store_behind = false;
+    v.save->opened_unlocked = false;
     // A preview is never stored, so it takes no lock in the store either.
     if (as_preview) return;
     if (!projects_detail::is_empty_project(v.project) && !hold_project_lock(v)) {
         refuse_save_while_open_elsewhere(v);
-        v.save.opened_unlocked = true;
+        v.save->opened_unlocked = true;
         return;
     }
     // Its files as they are now; an open that read them says so with their content (note_files_as_read).
-    for (const auto& file : files_of_save(v.store, v.project)) v.save.known_files->note(file, file_as_seen(file));
+    for (const auto& file : files_of_save(*v.store, v.project)) v.save->known_files->note(file, file_as_seen(file));
 }
 
 StoreResult<void> write_save_copy(const decltype(VexelServices::write_project)& writer, const ProjectStore& store,
@@ -402,13 +405,13 @@ void make_project_a_copy(Vexel& v, const std::optional<std::filesystem::path>& f
         if (file) p.extra.set("projectFile", core::JsonValue(file->string()));
         else p.extra.remove("projectFile");
     });
-    v.save.opened_unlocked = false;
-    v.save.save_failed = false;
-    v.save.conflict.reset();
+    v.save->opened_unlocked = false;
+    v.save->save_failed = false;
+    v.save->conflict.reset();
     // The copy's files are its own: a project file kept from before stays known as it was, a new one
     // was chosen free (one that appears there before the save is someone else's).
-    const std::shared_ptr<KnownFiles> before = std::exchange(v.save.known_files, std::make_shared<KnownFiles>());
-    if (file) v.save.known_files->note(*file, before->find(*file).value_or(file_as_seen(*file)));
+    const std::shared_ptr<KnownFiles> before = std::exchange(v.save->known_files, std::make_shared<KnownFiles>());
+    if (file) v.save->known_files->note(*file, before->find(*file).value_or(file_as_seen(*file)));
 }
 
 namespace projects_detail {
@@ -418,13 +421,13 @@ enum class SaveReady { Refused, Ready, AsNew };
 // What a save does before its copy is made: the store's lock on the project, and another editor's newer
 // file, over which this work becomes a project of its own; then the view goes into the document.
 SaveReady ready_to_save(Vexel& v) {
-    v.save.pending_autosave.reset();
+    v.save->pending_autosave.reset();
     if (!hold_project_lock(v)) {
         refuse_save_while_open_elsewhere(v);
         return SaveReady::Refused;
     }
     SaveReady ready = SaveReady::Ready;
-    if (v.save.opened_unlocked) {
+    if (v.save->opened_unlocked) {
         // Another editor had the project open when it was opened here, so what this one has may be
         // older than its file: this work becomes a project of its own, with no project file (that file
         // is the other editor's too).
@@ -449,14 +452,15 @@ bool take_save_result(Vexel& v, const StoreResult<void>& saved, std::uint64_t re
     // The project file holds the work even where the store copy could not be written: saved, and
     // the sentence says which of the two is behind.
     if (!saved && !saved.error().written_file) {
-        if (saved.error().kind == StoreErrorKind::TooLarge && !v.save.save_failed) set_status(v, saved.error().message);
-        v.save.save_failed = true;
+        if (saved.error().kind == StoreErrorKind::TooLarge && !v.save->save_failed)
+            set_status(v, saved.error().message);
+        v.save->save_failed = true;
         return false;
     }
-    v.save.store_behind = !saved;
-    v.save.save_failed = false;
-    v.save.last_saved_at = v.local_hour_minute();
-    v.save.saved_revision = revision;
+    v.save->store_behind = !saved;
+    v.save->save_failed = false;
+    v.save->last_saved_at = v.local_hour_minute();
+    v.save->saved_revision = revision;
     if (as_new) set_status(v, fmt::format(fmt::runtime(project_texts::saved_as_new), v.project.name));
     return true;
 }
@@ -545,10 +549,10 @@ void start_save_beside(Vexel& v, std::vector<SaveDone> told) {
     beside->as_new = ready == SaveReady::AsNew;
     beside->told = std::move(told);
     beside->out = std::make_shared<WriteOut>();
-    auto copy = std::make_shared<SaveCopy>(SaveCopy{project_to_save(v), v.store, next_save_ticket(),
-                                                    v.services.write_project, v.save.project_lock, beside->out,
-                                                    v.save.keep_originals, v.save.known_files});
-    v.save.beside = beside;
+    auto copy = std::make_shared<SaveCopy>(SaveCopy{project_to_save(v), *v.store, next_save_ticket(),
+                                                    v.services.write_project, v.save->project_lock, beside->out,
+                                                    v.save->keep_originals, v.save->known_files});
+    v.save->beside = beside;
     gui::App& app = *v.services.app;
     auto write = app.background().spawn([copy] { write_beside(*copy); });
     beside->task = app.foreground().spawn(save_beside_task(v.services.self, app, std::move(write)));
@@ -562,17 +566,17 @@ void land(Vexel& v, SavesBeside& beside, const StoreResult<void>& result) {
 }
 
 void land_save_beside(Vexel& v) {
-    std::shared_ptr<SavesBeside> beside = std::move(v.save.beside);
-    v.save.beside.reset();
+    std::shared_ptr<SavesBeside> beside = std::move(v.save->beside);
+    v.save->beside.reset();
     if (!beside) return;
     // The task is ending; releasing its handle here is its last act, not a cancel.
     if (beside->task) beside->task->detach();
     land(v, *beside, wait_for(*beside->out));
     if (!beside->asked_again) return;
-    if (v.save.beside) {
+    if (v.save->beside) {
         // One of those told asked for a save already: the ones waiting come after it.
-        v.save.beside->asked_again = true;
-        for (SaveDone& done : beside->waiting) v.save.beside->waiting.push_back(std::move(done));
+        v.save->beside->asked_again = true;
+        for (SaveDone& done : beside->waiting) v.save->beside->waiting.push_back(std::move(done));
         return;
     }
     start_save_beside(v, std::move(beside->waiting));
@@ -580,11 +584,11 @@ void land_save_beside(Vexel& v) {
 
 }  // namespace projects_detail
 
-bool save_beside_out(const Vexel& v) { return v.save.beside != nullptr; }
+bool save_beside_out(const Vexel& v) { return v.save->beside != nullptr; }
 
 void finish_saves_beside(Vexel& v) {
-    while (std::shared_ptr<SavesBeside> beside = std::move(v.save.beside)) {
-        v.save.beside.reset();
+    while (std::shared_ptr<SavesBeside> beside = std::move(v.save->beside)) {
+        v.save->beside.reset();
         // The task keeps its write queued until it has run; its landing is made here instead.
         const StoreResult<void> result = projects_detail::wait_for(*beside->out);
         beside->task.reset();
@@ -602,16 +606,16 @@ bool save_now_untold(Vexel& v);
 }  // namespace projects_detail
 
 void save_project_beside(Vexel& v, SaveDone done) {
-    v.save.pending_autosave.reset();
+    v.save->pending_autosave.reset();
     if (!v.services.app || !v.services.self.alive()) {
         const bool saved = projects_detail::save_now_untold(v);
         if (done) done(v, saved);
         if (saved) tell_kept_originals(v);
         return;
     }
-    if (v.save.beside) {
-        v.save.beside->asked_again = true;
-        v.save.beside->waiting.push_back(std::move(done));
+    if (v.save->beside) {
+        v.save->beside->asked_again = true;
+        v.save->beside->waiting.push_back(std::move(done));
         return;
     }
     std::vector<SaveDone> told;
@@ -625,8 +629,8 @@ bool save_now_untold(Vexel& v) {
     finish_saves_beside(v);
     const SaveReady ready = ready_to_save(v);
     if (ready == SaveReady::Refused) return false;
-    const auto saved = write_save_copy(v.services.write_project, v.store, project_to_save(v), next_save_ticket(),
-                                       v.save.keep_originals.get(), v.save.known_files.get());
+    const auto saved = write_save_copy(v.services.write_project, *v.store, project_to_save(v), next_save_ticket(),
+                                       v.save->keep_originals.get(), v.save->known_files.get());
     return take_save_result(v, saved, v.project_revision, ready == SaveReady::AsNew);
 }
 
@@ -639,25 +643,25 @@ bool save_project_now(Vexel& v) {
 }
 
 void save_if_changed(Vexel& v) {
-    v.save.pending_autosave.reset();
+    v.save->pending_autosave.reset();
     // A save still out beside the window lands first: what this one decides starts from its outcome.
     finish_saves_beside(v);
     if (projects_detail::preview_shown(v) || projects_detail::is_empty_project(v.project) || !v.home.editor_open) {
-        v.save.saved_revision = v.project_revision;
+        v.save->saved_revision = v.project_revision;
         return;
     }
-    if (v.project_revision != v.save.saved_revision || v.save.save_failed) {
+    if (v.project_revision != v.save->saved_revision || v.save->save_failed) {
         v.project.updated_at = v.now_iso8601();
         (void)save_project_now(v);
         // The project is leaving the editor, so nobody is there to ask: the work is kept as a copy
         // beside what the other program left.
-        if (v.save.conflict) keep_mine_as_copy_now(v);
+        if (v.save->conflict) keep_mine_as_copy_now(v);
         return;
     }
     // An unchanged project that was never stored is not added to the store; nor is one whose files
     // still hold what its open left out rewritten without it, nor one whose files another program
     // changed (nothing of this editor's is lost by leaving them so).
-    if (!v.save.keep_originals && project_store_exists(v.store, v.project.id) && files_changed_elsewhere(v).empty())
+    if (!v.save->keep_originals && project_store_exists(*v.store, v.project.id) && files_changed_elsewhere(v).empty())
         (void)save_project_now(v);
 }
 
@@ -671,7 +675,7 @@ void go_home(Vexel& v) {
     save_if_changed(v);
     v.home.editor_open = false;
     stop_preview_copies(v);
-    v.save.project_lock.reset();
+    v.save->project_lock.reset();
     if (v.interactive) v.home.lists_stale = true;
     else reload_project_lists(v);
 }
@@ -700,7 +704,7 @@ gui::OneShot<bool> open_stored_project(Vexel& v, std::string_view id) {
     using Read = std::expected<Opened, StoreError>;
     return open_in_background<Read>(
         v, std::move(name), std::string(id),
-        [store = v.store, id = std::string(id)](const std::atomic<bool>&) -> Read {
+        [store = *v.store, id = std::string(id)](const std::atomic<bool>&) -> Read {
             try {
                 core::ProjectReadNotes notes;
                 SeenFile read;
@@ -732,13 +736,13 @@ void reload_home_lists(Vexel& v) {
     const std::uint64_t generation = ++v.home.list_generation;
     v.home.lists_stale = false;
     if (!v.services.app) {
-        projects_detail::HomeLists lists = projects_detail::list_store(v.store);
+        projects_detail::HomeLists lists = projects_detail::list_store(*v.store);
         v.home.home_projects = std::move(lists.projects);
         v.home.deleted_projects = std::move(lists.deleted);
         return;
     }
     v.services.app->foreground()
-        .spawn(projects_detail::reload_task(v.services.self, *v.services.app, v.store, generation))
+        .spawn(projects_detail::reload_task(v.services.self, *v.services.app, *v.store, generation))
         .detach();
 }
 
@@ -764,7 +768,7 @@ void delete_project(Vexel& v, std::string_view id) {
     std::string name;
     for (const auto& s : v.home.home_projects)
         if (s.id == id) name = s.name;
-    if (!project_store_trash(v.store, id)) {
+    if (!project_store_trash(*v.store, id)) {
         set_status(v, project_texts::delete_failed);
         return;
     }
@@ -773,7 +777,7 @@ void delete_project(Vexel& v, std::string_view id) {
 }
 
 void restore_project(Vexel& v, std::string_view id) {
-    if (!project_store_restore(v.store, id)) {
+    if (!project_store_restore(*v.store, id)) {
         set_status(v, project_texts::restore_failed);
         return;
     }
@@ -783,7 +787,7 @@ void restore_project(Vexel& v, std::string_view id) {
 
 void duplicate_project(Vexel& v, std::string_view id) {
     v.home.project_menu.reset();
-    auto copy = project_store_duplicate(v.store, id);
+    auto copy = project_store_duplicate(*v.store, id);
     if (!copy) {
         set_status(v, project_texts::copy_failed);
         return;
@@ -869,20 +873,20 @@ void rename_project(Vexel& v, const std::optional<std::string>& project_id, std:
             return;
         }
     }
-    if (!project_store_rename(v.store, *project_id, name)) {
+    if (!project_store_rename(*v.store, *project_id, name)) {
         set_status_str(v, rename_failed_text);
         return;
     }
     if (*project_id == v.project.id) {
         // The stored file now has the new name; no Undo or Redo may bring the old one back. It is
         // this editor's own write, so the next save still goes to it.
-        const auto stored = project_store_file(v.store, v.project.id);
-        v.save.known_files->note(stored, file_as_read(stored));
+        const auto stored = project_store_file(*v.store, v.project.id);
+        v.save->known_files->note(stored, file_as_read(stored));
         // No landing step of a drag under way may bring the old name back either; the file has the new
         // name already, so this is no change to save.
         commit_pending_drags(v);
         v.project.name = name;
-        v.history.rename_all(name);
+        v.history->rename_all(name);
         for (OpenCompound& level : v.edit->open_compounds) {
             level.parent.name = name;
             level.history.rename_all(name);

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "app/vexel/vexel.hpp"
+#include "app/shell/store.hpp"
+#include "app/shell/file_guard.hpp"
 #include "core/frame_format.hpp"
 #include "core/ops/clip_index.hpp"
 #include "core/ops/overlaps.hpp"

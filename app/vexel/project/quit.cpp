@@ -4,6 +4,8 @@
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/project/changed_files.hpp"
 #include "app/vexel/project/projects.hpp"
+#include "app/vexel/project/save_state.hpp"
+#include "app/shell/file_guard.hpp"
 
 namespace app {
 
@@ -17,16 +19,16 @@ void save_before_quit(Vexel& v) {
 bool ready_to_quit(Vexel& v) {
     // Asked rather than decided for the person while there is someone to ask.
     commit_pending_drags(v);
-    if (v.home.editor_open && !v.save.conflict && v.project_revision != v.save.saved_revision) {
+    if (v.home.editor_open && !v.save->conflict && v.project_revision != v.save->saved_revision) {
         if (auto changed = files_changed_elsewhere(v); !changed.empty()) raise_file_conflict(v, std::move(changed));
     }
-    if (v.home.editor_open && v.save.conflict) {
-        v.save.conflict->shown = true;
+    if (v.home.editor_open && v.save->conflict) {
+        v.save->conflict->shown = true;
         return false;
     }
     save_before_quit(v);
-    const bool unsaved = v.home.editor_open && v.save.save_failed;
-    v.save.quit_prompt = unsaved;
+    const bool unsaved = v.home.editor_open && v.save->save_failed;
+    v.save->quit_prompt = unsaved;
     return !unsaved;
 }
 
@@ -48,15 +50,15 @@ void request_quit(Vexel& v, gui::App& app) {
         app.foreground().spawn(quit_detail::quit_after_file_window(watched->closed(), v.services.self, app)).detach();
         return;
     }
-    if (v.save.quit_held && v.save.quit_held(v, app)) return;
+    if (v.save->quit_held && v.save->quit_held(v, app)) return;
     if (ready_to_quit(v)) app.defer([](gui::App& later) { later.quit(); });
 }
 
 void let_go_of_unsaved_work(Vexel& v) {
-    v.save.quit_prompt = false;
-    v.save.save_failed = false;
-    v.save.pending_autosave.reset();
-    v.save.saved_revision = v.project_revision;
+    v.save->quit_prompt = false;
+    v.save->save_failed = false;
+    v.save->pending_autosave.reset();
+    v.save->saved_revision = v.project_revision;
 }
 
 void save_on_quit(gui::App& app, gui::WeakEntity<Vexel> view) {

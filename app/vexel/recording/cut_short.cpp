@@ -16,6 +16,7 @@
 #include "app/vexel/recording/screen_recording.hpp"
 #include "app/vexel/recording/take_records.hpp"
 #include "app/vexel/recording/voiceover.hpp"
+#include "app/shell/store.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "media/preview/recording_files.hpp"
 #include "media/probe.hpp"
@@ -176,8 +177,8 @@ gui::Task<void> keep_cut_short_recordings(gui::WeakEntity<Vexel> view, gui::App&
     fs::path folder;
     ProjectStore store;
     if (!with_vexel(app, view, [&](Vexel& v) {
-            folder = recordings_dir(v.store.dir);
-            store = v.store;
+            folder = recordings_dir(v.store->dir);
+            store = *v.store;
         }))
         co_return;
     auto job = app.background().spawn([folder, store] { return look_for_cut_short(folder, store); });
@@ -216,7 +217,7 @@ void put_back_cut_short(Vexel& v, std::size_t index) {
         return;
     }
     std::error_code ec;
-    const bool stored = !r.project.empty() && project_store_exists(v.store, r.project);
+    const bool stored = !r.project.empty() && project_store_exists(*v.store, r.project);
     // Opened from its file and never saved since: the file is where the project is.
     if (stored || (!r.project.empty() && !r.project_file.empty() && fs::is_regular_file(r.project_file, ec))) {
         gui::OneShot<bool> opened = stored ? open_stored_project(v, r.project) : open_path(v, r.project_file);

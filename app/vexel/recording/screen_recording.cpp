@@ -25,6 +25,7 @@
 #include "app/vexel/recording/take_records.hpp"
 #include "app/vexel/recording/voiceover.hpp"
 #include "app/vexel/stage/playback.hpp"
+#include "app/shell/store.hpp"
 #include "core/media_files.hpp"
 #include "core/ids.hpp"
 #include "core/json.hpp"
@@ -164,7 +165,7 @@ void save_bar_place_and_restore(Vexel& v, std::optional<gui::WindowHandle> bar) 
         if (!place && s.bar_bounds) place = s.bar_bounds->origin;
         if (s.windows.close) (void)s.windows.close(*bar);
         if (place) {
-            const fs::path dir = recording_settings_dir(v.store.dir);
+            const fs::path dir = recording_settings_dir(v.store->dir);
             std::error_code ec;
             fs::create_directories(dir, ec);
             (void)write_settings_file(dir / "recording-bar.json", recording_bar_place_text(place->x, place->y));
@@ -299,7 +300,7 @@ fs::path recording_settings_dir(const fs::path& store_dir) {
 void open_record_setup(Vexel& v) {
     ScreenRecordingState& s = *v.screen_rec;
     if (s.active || v.voiceover->recorder) return;
-    s.pending = read_record_with_file(recording_settings_dir(v.store.dir));
+    s.pending = read_record_with_file(recording_settings_dir(v.store->dir));
     // Without a microphone the tick would promise a voice the recording can't have; the saved
     // choice stays, for when one is plugged in.
     s.no_microphone = s.services.microphone_found && !s.services.microphone_found();
@@ -428,7 +429,7 @@ void read_camera_choice(Vexel& v, std::expected<std::vector<media::CameraDevice>
         picker.list_message = std::string(no_camera_found_text);
     } else {
         picker.cameras = std::move(*answer);
-        const auto bytes = read_settings_text(recording_settings_dir(v.store.dir) / "recording-camera.json");
+        const auto bytes = read_settings_text(recording_settings_dir(v.store->dir) / "recording-camera.json");
         if (bytes) {
             if (auto value = core::json_from_str(*bytes); value && value->is_string()) {
                 for (std::size_t i = 0; i < picker.cameras.size(); ++i)
@@ -453,7 +454,7 @@ void save_camera_choice(Vexel& v, std::optional<std::size_t> index) {
         text.clear();
         core::json_append_string(text, c.cameras[*c.chosen].label);
     }
-    const fs::path dir = recording_settings_dir(v.store.dir);
+    const fs::path dir = recording_settings_dir(v.store->dir);
     std::error_code ec;
     fs::create_directories(dir, ec);
     (void)write_settings_file(dir / "recording-camera.json", text);
@@ -465,7 +466,7 @@ void save_camera_choice(Vexel& v, std::optional<std::size_t> index) {
 void start_recording(Vexel& v) {
     ScreenRecordingState& s = *v.screen_rec;
     if (s.active || v.voiceover->recorder) return;
-    const fs::path dir = recording_settings_dir(v.store.dir);
+    const fs::path dir = recording_settings_dir(v.store->dir);
     const core::RecordWith with = s.pending ? *s.pending : read_record_with_file(dir);
     close_record_setup(v);
     save_record_with_file(dir, with);
@@ -507,7 +508,7 @@ void start_capture(Vexel& v, const core::RecordWith& with) {
     ScreenRecordingState& s = *v.screen_rec;
     if (s.active || v.voiceover->recorder) return;
     const std::string stamp = screen_rec_detail::recording_stamp(v);
-    const fs::path folder = recordings_dir(v.store.dir);
+    const fs::path folder = recordings_dir(v.store->dir);
     const bool sampling = s.services.screen_exists && *s.services.screen_exists && (*s.services.screen_exists)();
     const bool pointer_hidden = with.cursor_fx && sampling;
 
@@ -1129,7 +1130,7 @@ std::optional<gui::Point> read_recording_bar_place(const fs::path& settings_dir)
 }
 
 gui::Point recording_bar_origin(const Vexel& v) {
-    if (auto saved = read_recording_bar_place(recording_settings_dir(v.store.dir))) return *saved;
+    if (auto saved = read_recording_bar_place(recording_settings_dir(v.store->dir))) return *saved;
     if (!v.screen_rec->windows.primary_display) return {200.0f, screen_rec_detail::bar_top};
     const std::optional<gui::Bounds> display = v.screen_rec->windows.primary_display();
     if (!display) return {200.0f, screen_rec_detail::bar_top};
@@ -1140,12 +1141,12 @@ gui::Point recording_bar_origin(const Vexel& v) {
 // ----- the tour -----
 
 void tour_next(Vexel& v) {
-    if (!v.tour.tour_step) return;
-    if (*v.tour.tour_step + 1 < 4) {
-        ++*v.tour.tour_step;
+    if (!v.tour->tour_step) return;
+    if (*v.tour->tour_step + 1 < 4) {
+        ++*v.tour->tour_step;
         return;
     }
-    end_tour(v.tour, v.store.dir);
+    end_tour(*v.tour, v.store->dir);
 }
 
 }  // namespace app

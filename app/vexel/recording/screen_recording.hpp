@@ -14,6 +14,7 @@
 #include "app/vexel/recording/screen_recording_state.hpp"
 #include "app/vexel/recording/voiceover_state.hpp"
 #include "app/vexel/vexel.hpp"
+#include "core/forms/settings_docs.hpp"
 #include "core/cursor.hpp"
 
 namespace app {

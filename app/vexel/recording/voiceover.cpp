@@ -17,6 +17,7 @@
 #include "app/vexel/recording/screen_recording.hpp"
 #include "app/vexel/recording/take_records.hpp"
 #include "app/vexel/stage/playback.hpp"
+#include "app/shell/store.hpp"
 #include "core/ids.hpp"
 #include "core/ops/add_clips.hpp"
 #include "core/ops/queries.hpp"
@@ -95,7 +96,7 @@ std::filesystem::path take_file(const Vexel& v) {
     std::string stamp = v.now_iso8601().substr(0, 19);
     std::ranges::replace(stamp, 'T', ' ');
     std::ranges::replace(stamp, ':', '.');
-    return recordings_dir(v.store.dir) / ("Voiceover " + stamp + ".wav");
+    return recordings_dir(v.store->dir) / ("Voiceover " + stamp + ".wav");
 }
 
 // Where the take's first sample belongs: the playhead kept the clock from the take's origin, as the

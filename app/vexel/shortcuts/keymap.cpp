@@ -11,6 +11,7 @@
 #include "app/vexel/kit/text_input.hpp"
 #include "app/vexel/shortcuts/actions.hpp"
 #include "app/vexel/kit/tip_texts.hpp"
+#include "app/shell/file_guard.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "core/json.hpp"
 #include "gui/keys_layer.hpp"

@@ -31,6 +31,10 @@
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/shorts/short_card.hpp"
 #include "app/vexel/writer/download_question.hpp"
+#include "app/vexel/edit/undo_list.hpp"
+#include "app/shell/settings_files.hpp"
+#include "app/vexel/project/save_state.hpp"
+#include "app/shell/store.hpp"
 #include "core/forms/layer_steps.hpp"
 #include "core/ids.hpp"
 #include "core/ops/queries.hpp"
@@ -296,7 +300,7 @@ std::vector<core::Project> store_moment_projects(Vexel& v, std::vector<core::Pro
     const std::size_t ticked = built.size();
     std::vector<core::Project> saved;
     for (core::Project& project : built)
-        if (project_store_save(v.store, project)) saved.push_back(std::move(project));
+        if (project_store_save(*v.store, project)) saved.push_back(std::move(project));
     m.saved_count = saved.size();
     m.made_shorts.clear();
     for (const core::Project& p : saved) m.made_shorts.push_back(p.id);
@@ -369,7 +373,7 @@ core::PolishSummary polish_short(Vexel& v) {
 core::Project build_moment_project(Vexel& v, const Moment& moment) {
     close_all_compounds(v);
     core::Project kept_project = v.project;
-    UndoStack kept_history = std::exchange(v.history, UndoStack{});
+    UndoStack kept_history = std::exchange(*v.history, UndoStack{});
     const std::optional<std::string> kept_selected = v.selection.selected_clip;
     const std::vector<std::string> kept_also = v.selection.also_selected;
     const double kept_playhead = v.playback.playhead;
@@ -377,7 +381,7 @@ core::Project build_moment_project(Vexel& v, const Moment& moment) {
     const float kept_scroll_x = v.timeline->timeline_scroll_x;
     const bool kept_fit = v.timeline->pending_fit;
     const std::uint64_t kept_revision = v.project_revision;
-    const std::uint64_t kept_saved = v.save.saved_revision;
+    const std::uint64_t kept_saved = v.save->saved_revision;
     const std::optional<std::string> kept_caption_error = v.captions->caption_error;
 
     core::Project doc = v.project;
@@ -403,7 +407,7 @@ core::Project build_moment_project(Vexel& v, const Moment& moment) {
     core::Project result = std::move(v.project);
 
     v.project = std::move(kept_project);
-    v.history = std::move(kept_history);
+    *v.history = std::move(kept_history);
     v.selection.selected_clip = kept_selected;
     v.selection.also_selected = kept_also;
     v.playback.playhead = kept_playhead;
@@ -411,7 +415,7 @@ core::Project build_moment_project(Vexel& v, const Moment& moment) {
     v.timeline->timeline_scroll_x = kept_scroll_x;
     v.timeline->pending_fit = kept_fit;
     v.project_revision = kept_revision;
-    v.save.saved_revision = kept_saved;
+    v.save->saved_revision = kept_saved;
     v.captions->caption_error = kept_caption_error;
     undo_detail::restart_sound(v);
     return result;

@@ -20,6 +20,7 @@
 #include "app/vexel/edit/edit_beside.hpp"
 #include "app/vexel/writer/download_question.hpp"
 #include "app/vexel/shorts/find_moments.hpp"
+#include "app/shell/settings_files.hpp"
 #include "base/thread.hpp"
 #include "captions/download.hpp"
 #include "captions/transcribe.hpp"

@@ -12,6 +12,7 @@
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/stage/stage_state.hpp"
 #include "app/vexel/view/timeline_state.hpp"
+#include "app/vexel/edit/undo_list.hpp"
 #include "core/graphics/diagram_record.hpp"
 #include "core/motion/bubble_layout.hpp"
 #include "core/motion/focus_edit.hpp"
@@ -857,7 +858,7 @@ void finish_canvas_drag(Vexel& v) {
     if (!d || !d->moved) return;
     canvas_d::place_camera_bubble(v, d->id);
     if (!changed_since(v.project, d->snapshot)) return;
-    v.history.push_untrimmed(std::move(d->snapshot), v.project);
+    v.history->push_untrimmed(std::move(d->snapshot), v.project);
     ++v.project_revision;
 }
 

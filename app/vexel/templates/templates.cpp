@@ -24,6 +24,8 @@
 #include "app/vexel/templates/sample_pictures.hpp"
 #include "app/vexel/timeline/clip_labels.hpp"
 #include "app/vexel/view/timeline_state.hpp"
+#include "app/vexel/edit/undo_list.hpp"
+#include "app/vexel/project/save_state.hpp"
 #include "base/unicode.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "core/forms/builtin_templates.hpp"
@@ -327,7 +329,7 @@ void start_project_from_template(Vexel& v, std::string_view key) {
     adopt_project(v, std::move(project));
     v.templates->pending_at.reset();
     v.templates->pending_new = std::string(key);
-    v.templates->sample_undo_mark = v.history.undo.size();
+    v.templates->sample_undo_mark = v.history->undo.size();
     templates_detail::start_samples_job(v);
 }
 
@@ -336,7 +338,7 @@ void start_template_at_place(Vexel& v, std::string_view key) {
     v.templates->gallery_open = false;
     v.templates->pending_new.reset();
     v.templates->pending_at = std::pair{std::string(key), place};
-    v.templates->sample_undo_mark = v.history.undo.size();
+    v.templates->sample_undo_mark = v.history->undo.size();
     templates_detail::start_samples_job(v);
 }
 
@@ -368,14 +370,14 @@ void template_import_failed(Vexel& v) {
     v.templates->sample_undo_mark.reset();
     // The person's own files were to take the samples' places, but none could be brought in: the
     // samples come back as they were, from the steps taken back for them.
-    if (samples || !(at || fresh) || v.history.redo.empty()) return;
-    const std::size_t before = v.history.undo.size();
-    while (!v.history.redo.empty()) {
-        const std::size_t left = v.history.redo.size();
+    if (samples || !(at || fresh) || v.history->redo.empty()) return;
+    const std::size_t before = v.history->undo.size();
+    while (!v.history->redo.empty()) {
+        const std::size_t left = v.history->redo.size();
         redo(v);
-        if (v.history.redo.size() >= left) break;
+        if (v.history->redo.size() >= left) break;
     }
-    v.templates->sample_apply = SampleApply{at ? at->first : *fresh, before, v.history.undo.size(),
+    v.templates->sample_apply = SampleApply{at ? at->first : *fresh, before, v.history->undo.size(),
                                             at ? std::optional(at->second) : std::nullopt};
 }
 
@@ -385,24 +387,24 @@ void note_sample_template(Vexel& v, std::string_view key, std::optional<Template
         set_status_str(v, template_texts::samples_hint);
         return;
     }
-    v.templates->sample_apply = SampleApply{std::string(key), *mark, v.history.undo.size(), place};
+    v.templates->sample_apply = SampleApply{std::string(key), *mark, v.history->undo.size(), place};
 }
 
 bool sample_offer_due(const Vexel& v) {
     const std::optional<SampleApply>& s = v.templates->sample_apply;
-    return s && v.history.undo.size() == s->after && v.history.redo.empty();
+    return s && v.history->undo.size() == s->after && v.history->redo.empty();
 }
 
 void replace_template_samples(Vexel& v, std::vector<fs::path> paths) {
     const std::optional<SampleApply>& current = v.templates->sample_apply;
-    if (paths.empty() || !current || v.history.undo.size() != current->after || !v.history.redo.empty()) return;
+    if (paths.empty() || !current || v.history->undo.size() != current->after || !v.history->redo.empty()) return;
     // A full undo list drops its oldest entries, so the samples could not all be taken back: keep them.
     if (current->after <= current->before) return;
     const SampleApply record = *std::exchange(v.templates->sample_apply, std::nullopt);
-    while (v.history.undo.size() > record.before) {
-        const std::size_t size = v.history.undo.size();
+    while (v.history->undo.size() > record.before) {
+        const std::size_t size = v.history->undo.size();
         undo(v);
-        if (v.history.undo.size() >= size) break;
+        if (v.history->undo.size() >= size) break;
     }
     if (record.place) v.templates->pending_at = std::pair{record.key, *record.place};
     else v.templates->pending_new = record.key;
@@ -462,16 +464,16 @@ void open_template_preview(Vexel& v, std::string_view key, std::vector<core::Ass
         close_all_compounds(v);
         save_if_changed(v);
         // The person's project must be safely stored before it is set aside.
-        if (v.save.save_failed) {
+        if (v.save->save_failed) {
             set_status_str(v, project_texts::draft_failed);
             return;
         }
         saved = std::make_unique<SavedEditor>();
         saved->project = v.project;
-        saved->history = std::move(v.history);
-        v.history = UndoStack{};
+        saved->history = std::move(*v.history);
+        *v.history = UndoStack{};
         saved->revision = v.project_revision;
-        saved->saved_revision = v.save.saved_revision;
+        saved->saved_revision = v.save->saved_revision;
         saved->playhead = v.playback.playhead;
     }
     const std::optional<TemplatePlace> place_before = std::exchange(v.templates->place, std::nullopt);
@@ -490,15 +492,15 @@ std::optional<LeftPreview> leave_template_preview(Vexel& v) {
     v.template_preview->reset();
     stop_playback(v);
     v.playback.loop_playback = preview.loop_before;
-    v.save.saved_revision = v.project_revision;
+    v.save->saved_revision = v.project_revision;
     const bool restored = preview.saved != nullptr;
     if (restored) {
         SavedEditor& s = *preview.saved;
         v.project = std::move(s.project);
-        v.history = std::move(s.history);
+        *v.history = std::move(s.history);
         if (v.templates->preview_left) v.templates->preview_left(v);
         v.project_revision = s.revision;
-        v.save.saved_revision = s.saved_revision;
+        v.save->saved_revision = s.saved_revision;
         v.playback.playhead = s.playhead;
         v.home.editor_open = true;
         v.timeline->pending_fit = true;
@@ -509,8 +511,8 @@ std::optional<LeftPreview> leave_template_preview(Vexel& v) {
         v.project = core::new_project("Untitled");
         v.project_revision = 0;
         if (v.templates->preview_left) v.templates->preview_left(v);
-        v.save.saved_revision = 0;
-        v.history = UndoStack{};
+        v.save->saved_revision = 0;
+        *v.history = UndoStack{};
         v.home.editor_open = false;
         reload_project_lists(v);
     }

@@ -16,6 +16,7 @@
 #include "app/vexel/media/timeline_pictures.hpp"
 #include "app/vexel/text/text_state.hpp"
 #include "app/vexel/view/timeline_state.hpp"
+#include "app/shell/store.hpp"
 #include "core/colour_code.hpp"
 
 namespace app {
@@ -56,8 +57,8 @@ std::string brand_image_key(BrandFileSlot slot) {
 }
 
 std::filesystem::path brand_kit_path(const Vexel& v) {
-    const std::filesystem::path parent = v.store.dir.parent_path();
-    return (parent.empty() ? v.store.dir : parent) / "brand.json";
+    const std::filesystem::path parent = v.store->dir.parent_path();
+    return (parent.empty() ? v.store->dir : parent) / "brand.json";
 }
 
 void load_brand(Vexel& v) {

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "app/vexel/vexel.hpp"
+#include "core/forms/settings_docs.hpp"
 #include "core/forms/logo_corner.hpp"
 
 namespace app {

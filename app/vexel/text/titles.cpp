@@ -13,6 +13,7 @@
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/stage/stage_state.hpp"
 #include "app/vexel/text/text_state.hpp"
+#include "app/vexel/edit/undo_list.hpp"
 #include "base/unicode.hpp"
 #include "core/export/flatten.hpp"
 #include "core/ops/add_clips.hpp"
@@ -299,9 +300,9 @@ void set_canvas_text(Vexel& v, std::string_view text) {
     if (auto* t = it->second.get_if<core::TextClip>()) t->text = std::string(text);
     else if (auto* c = it->second.get_if<core::CaptionClip>()) core::set_text(*c, text);
     if (before) {
-        const std::size_t depth = v.history.undo.size();
-        v.history.push_untrimmed(std::move(*before), v.project);
-        edit->undo_taken = v.history.undo.size() > depth;
+        const std::size_t depth = v.history->undo.size();
+        v.history->push_untrimmed(std::move(*before), v.project);
+        edit->undo_taken = v.history->undo.size() > depth;
     }
     ++v.project_revision;
 }

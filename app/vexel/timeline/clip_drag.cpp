@@ -23,6 +23,7 @@
 #include "app/vexel/stage/stage_state.hpp"
 #include "app/vexel/timeline/clip_labels.hpp"
 #include "app/vexel/view/timeline_state.hpp"
+#include "app/vexel/edit/undo_list.hpp"
 #include "core/forms/transition.hpp"
 #include "core/ids.hpp"
 #include "core/motion/focus_edit.hpp"
@@ -436,7 +437,7 @@ bool commit_ending(Vexel& v, const ClipDrag& drag, DragEnding ending, bool magne
             v.selection.also_selected = std::move(made);
         }
     }
-    v.history.push_untrimmed(std::move(entry));
+    v.history->push_untrimmed(std::move(entry));
     ++v.project_revision;
     keep_clip_index(v, std::move(ending.index));
     if (!v.project.clips.contains(drag.clip_id)) v.selection.selected_clip.reset();
@@ -673,7 +674,7 @@ bool commit_end(Vexel& v, EndBack back) {
     const bool magnet_off = core::magnet_on(ended.snapshot) && !core::magnet_on(v.project);
     gone.project = std::move(v.project);
     if (v.stage->kept_index) gone.index = v.stage->kept_index->index;
-    if (!back.ending->entry.empty()) gone.redo = std::exchange(v.history.redo, {});
+    if (!back.ending->entry.empty()) gone.redo = std::exchange(v.history->redo, {});
     const bool said = commit_ending(v, ended, std::move(*back.ending), magnet_off);
     let_go(v, std::move(gone));
     return said;

@@ -15,6 +15,7 @@
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/look/appearance.hpp"
+#include "app/vexel/edit/edit_commands.hpp"
 #include "app/vexel/look/face_follow.hpp"
 #include "app/vexel/workspace/framing_offer.hpp"
 #include "app/vexel/project/autosave.hpp"
@@ -22,6 +23,8 @@
 #include "app/vexel/timeline/timeline_geometry.hpp"
 #include "app/vexel/workspace/menu_bar.hpp"
 #include "app/vexel/workspace/workspace_state.hpp"
+#include "app/vexel/project/save_state.hpp"
+#include "app/shell/file_guard.hpp"
 #include "core/media_files.hpp"
 #include "core/forms/layer_steps.hpp"
 #include "core/motion/bubble_layout.hpp"
@@ -49,8 +52,8 @@ void selection_bookkeeping(Vexel& v) {
 }
 
 std::filesystem::path ask_marker(const Vexel& v) {
-    const std::filesystem::path parent = v.store.dir.parent_path();
-    return (parent.empty() ? v.store.dir : parent) / "ask-seen";
+    const std::filesystem::path parent = v.store->dir.parent_path();
+    return (parent.empty() ? v.store->dir : parent) / "ask-seen";
 }
 
 }  // namespace frame_detail
@@ -94,7 +97,7 @@ bool drawer_allowed(const Vexel& v) {
 bool side_panel_shown(const Vexel& v) {
     if (!narrow_window(v) || v.frame.right_panel_tab == 1) return true;
     // Where the drawer takes the room, the panel still shows for the tour's step about the tools.
-    if (!v.selection.selected_clip || v.workspace->drawer_open) return v.tour.tour_step == 1u;
+    if (!v.selection.selected_clip || v.workspace->drawer_open) return v.tour->tour_step == 1u;
     return true;
 }
 
@@ -105,11 +108,11 @@ float right_panel_room(const Vexel& v) {
 
 std::string save_state_label(const Vexel& v) {
     const bool empty = v.project.assets.empty() && v.project.clips.empty();
-    if (v.save.save_failed) return "⚠ Couldn't save · Retry";
-    if (v.save.conflict) return changed_files_texts::save_label;
-    if (v.project_revision == v.save.saved_revision) {
-        if (v.save.last_saved_at && !empty)
-            return fmt::format("Saved {:02}:{:02} ✓", v.save.last_saved_at->first, v.save.last_saved_at->second);
+    if (v.save->save_failed) return "⚠ Couldn't save · Retry";
+    if (v.save->conflict) return changed_files_texts::save_label;
+    if (v.project_revision == v.save->saved_revision) {
+        if (v.save->last_saved_at && !empty)
+            return fmt::format("Saved {:02}:{:02} ✓", v.save->last_saved_at->first, v.save->last_saved_at->second);
         return "All changes saved ✓";
     }
     if (!empty) return "Saving…";

@@ -11,12 +11,14 @@
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/look/appearance.hpp"
+#include "app/vexel/edit/edit_commands.hpp"
 #include "app/vexel/media/media.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/stage/stage_state.hpp"
 #include "app/vexel/timeline/selection.hpp"
 #include "app/vexel/workspace/tool_gate.hpp"
 #include "app/vexel/workspace/workspace.hpp"
+#include "app/vexel/edit/undo_list.hpp"
 #include "core/forms/style_presets.hpp"
 #include "core/motion/presets.hpp"
 #include "core/ops/add_clips.hpp"
@@ -34,7 +36,7 @@ double frame_aspect(const core::Project& p) {
 
 bool offer_standing(const Vexel& v) {
     const auto& offer = v.edit->framing_offer;
-    return offer && offer->undo_depth == v.history.undo.size() && v.history.redo.empty();
+    return offer && offer->undo_depth == v.history->undo.size() && v.history->redo.empty();
 }
 
 core::TextStyle look_named(std::string_view label) {

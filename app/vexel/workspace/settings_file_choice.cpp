@@ -15,6 +15,8 @@
 #include "app/vexel/text/brand_kit_ops.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "app/vexel/writer/writer_state.hpp"
+#include "app/shell/store.hpp"
+#include "app/shell/file_guard.hpp"
 
 namespace app {
 
@@ -46,8 +48,8 @@ constexpr std::array<SettingsFileKind, 6> settings_file_kinds{{
 }};
 
 fs::path settings_folder_of(const Vexel& v) {
-    const fs::path parent = v.store.dir.parent_path();
-    return parent.empty() ? v.store.dir : parent;
+    const fs::path parent = v.store->dir.parent_path();
+    return parent.empty() ? v.store->dir : parent;
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "app/vexel/workspace/framing_offer.hpp"
 #include "app/vexel/workspace/tool_gate.hpp"
 #include "app/vexel/media/media.hpp"
+#include "app/shell/settings_files.hpp"
 #include "core/ops/queries.hpp"
 #include "media/kernels/looks.hpp"
 

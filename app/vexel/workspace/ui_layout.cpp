@@ -6,6 +6,7 @@
 
 #include "app/shell/data_dir.hpp"
 #include "app/vexel/view/timeline_state.hpp"
+#include "app/shell/store.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "core/json.hpp"
 
@@ -20,7 +21,7 @@ std::string ui_layout_text(std::optional<float> timeline_height) {
 }
 
 std::optional<std::filesystem::path> ui_layout_path(const Vexel& v) {
-    const std::filesystem::path dir = v.store.dir;
+    const std::filesystem::path dir = v.store->dir;
     if (!dir.has_parent_path() || dir.parent_path() == dir) return std::nullopt;
     return dir.parent_path() / "ui.json";
 }
