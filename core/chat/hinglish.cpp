@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <span>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -587,12 +590,27 @@ std::string stem_of(std::string_view w) {
     return stems.emplace(std::string(w), latin_word(w) && !latin_ending(w) ? "=" + key : key).first->second;
 }
 
+// A table's phrase folded and cut into its words. Every phrase is tried at every word of a request,
+// so each is cut once a thread, bounded as `fold_text` is; the words hold until the next call.
+const std::vector<std::string>& phrase_words(std::string_view phrase) {
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    thread_local std::unordered_map<std::string, std::vector<std::string>, Hash, std::equal_to<>> kept;
+    if (const auto it = kept.find(phrase); it != kept.end()) return it->second;
+    if (kept.size() > 8192) kept.clear();
+    std::vector<std::string> words;
+    const std::string f = folded(phrase);
+    for (std::string_view w : base::split_white_space(f)) words.emplace_back(w);
+    return kept.emplace(std::string(phrase), std::move(words)).first->second;
+}
+
 // How many tokens from `i` on one of the phrases covers (0: none of them starts there).
 std::size_t matched_length(const Tokens& t, std::size_t i, std::span<const std::string_view> phrases) {
     for (std::string_view h : phrases) {
         if (h.empty()) continue;
-        const std::string f = folded(h);
-        const std::vector<std::string_view> hp = base::split_white_space(f);
+        const std::vector<std::string>& hp = phrase_words(h);
         if (i + hp.size() > t.size()) continue;
         bool all = true;
         // A word of the phrase in another of its forms ("ulta chalaiye") is that word.
