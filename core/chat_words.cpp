@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include "base/unicode.hpp"
 #include "core/chat.hpp"
+#include "core/json.hpp"
 
 namespace core {
 
@@ -25,11 +26,7 @@ std::string fold_text(std::string_view text) {
     // The reading folds the tables' words and phrases again and again for every clause and reference
     // it tries: each short text is folded once a thread, and the memory stays bounded by starting
     // over past a size no table reaches.
-    struct Hash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-    };
-    thread_local std::unordered_map<std::string, std::string, Hash, std::equal_to<>> folded;
+    thread_local std::unordered_map<std::string, std::string, detail::JsonKeyHash, std::equal_to<>> folded;
     const bool held = text.size() <= 64;  // table words and phrases; a whole request is folded as it comes
     if (held) {
         if (const auto it = folded.find(text); it != folded.end()) return it->second;

@@ -13,6 +13,7 @@
 
 #include "base/unicode.hpp"
 #include "core/chat.hpp"
+#include "core/json.hpp"
 #include "core/chat/request_words.hpp"
 #include "core/chat_rules.hpp"
 
@@ -593,11 +594,7 @@ std::string stem_of(std::string_view w) {
 // A table's phrase folded and cut into its words. Every phrase is tried at every word of a request,
 // so each is cut once a thread, bounded as `fold_text` is; the words hold until the next call.
 const std::vector<std::string>& phrase_words(std::string_view phrase) {
-    struct Hash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-    };
-    thread_local std::unordered_map<std::string, std::vector<std::string>, Hash, std::equal_to<>> kept;
+    thread_local std::unordered_map<std::string, std::vector<std::string>, detail::JsonKeyHash, std::equal_to<>> kept;
     if (const auto it = kept.find(phrase); it != kept.end()) return it->second;
     if (kept.size() > 8192) kept.clear();
     std::vector<std::string> words;
