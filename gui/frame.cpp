@@ -4,6 +4,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <any>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -326,8 +327,25 @@ void record_box_paint(const ElementNode& n, const RecordWalk& w, const PixelBox&
     }
 }
 
+// The size a text leaf was measured at for the record, with the hash of all it was measured from.
+// It is kept in the node's prepaint slot, which only paint steps use otherwise: the rest of a window
+// whose part is drawn alone stands as it was, and its texts are not measured again for every frame.
+struct RecordedText {
+    uint64_t key = 0;
+    Size size;
+};
+
+Size recorded_text_size(ElementNode& n, const TextEngine& text, uint64_t look, float width) {
+    const uint64_t key = Hasher(look).num(width).add(reinterpret_cast<uintptr_t>(&text)).h;
+    if (const auto* kept = std::any_cast<RecordedText>(&n.layout.prepainted); kept && kept->key == key)
+        return kept->size;
+    const Size m = text.measure(n.text, n.layout.text, width);
+    n.layout.prepainted = RecordedText{key, m};
+    return m;
+}
+
 // The node's own content by its kind: text, a picture, a paint step or an icon.
-void record_content_paint(const ElementNode& n, const RecordWalk& w, NodePaint& p) {
+void record_content_paint(ElementNode& n, const RecordWalk& w, NodePaint& p) {
     const Style& s = n.style;
     const LayoutOptions& o = w.options;
     const Bounds& cb = n.layout.content_box;
@@ -338,7 +356,7 @@ void record_content_paint(const ElementNode& n, const RecordWalk& w, NodePaint& 
             p.look.str(n.text).text_style(n.layout.text);
             // Text is not clipped to its box: lines wider or taller than it, and glyphs reaching past
             // their line, still land. A font size all round covers what glyphs reach beyond.
-            const Size m = o.text->measure(n.text, n.layout.text, cb.size.width);
+            const Size m = recorded_text_size(n, *o.text, p.look.h, cb.size.width);
             const float fs = std::max(n.layout.text.font_size_px, n.layout.text.line_height_px.value_or(0));
             const float over = std::max(0.f, m.width - cb.size.width);
             const TextAlign align = n.layout.text.align;
@@ -646,17 +664,30 @@ Frame Frame::lay_out(AnyElement root, Size viewport, const LayoutOptions& option
     return f;
 }
 
+namespace {
+
+// The parts marked in the tree under `n` (itself included), with their places, appended to `out`.
+template <class Places>
+void find_parts_under(Places& out, ElementNode& n, ElementNode* parent, size_t index, const TextStyle& inherited,
+                      const Bounds& reach) {
+    if (!n.extensions.empty())
+        if (const auto* mark = n.find_extension<RedrawnAlone>())
+            out.push_back({mark->key, parent, index, inherited, reach});
+    for (size_t i = 0; i < n.children.size(); ++i)
+        find_parts_under(out, *n.children[i], &n, i, n.layout.text, child_reach(n, reach, *n.children[i]));
+}
+
+// Whether `n` or a node under it is `node`.
+bool holds_node(const ElementNode& n, const ElementNode* node) {
+    if (&n == node) return true;
+    return std::ranges::any_of(n.children, [&](const auto& c) { return holds_node(*c, node); });
+}
+
+}  // namespace
+
 void Frame::find_parts() {
     parts_.clear();
-    const auto walk = [&](const auto& self, ElementNode& n, ElementNode* parent, size_t index,
-                          const TextStyle& inherited, const Bounds& reach) -> void {
-        if (!n.extensions.empty())
-            if (const auto* mark = n.find_extension<RedrawnAlone>())
-                parts_.push_back({mark->key, parent, index, inherited, reach});
-        for (size_t i = 0; i < n.children.size(); ++i)
-            self(self, *n.children[i], &n, i, n.layout.text, child_reach(n, reach, *n.children[i]));
-    };
-    walk(walk, *root_, nullptr, 0, options_.base_text, root_reach(*root_));
+    find_parts_under(parts_, *root_, nullptr, 0, options_.base_text, root_reach(*root_));
 }
 
 bool Frame::has_part(std::string_view key) const {
@@ -666,16 +697,21 @@ bool Frame::has_part(std::string_view key) const {
 bool Frame::replace_part(std::string_view key, std::unique_ptr<ElementNode> replacement) {
     const auto at = std::ranges::find_if(parts_, [&](const PartPlace& p) { return p.key == key; });
     if (at == parts_.end() || !replacement) return false;
-    std::unique_ptr<ElementNode>& slot = at->parent ? at->parent->children[at->index] : root_;
+    const PartPlace place = *at;
+    std::unique_ptr<ElementNode>& slot = place.parent ? place.parent->children[place.index] : root_;
     const ElementNode::Layout& was = slot->layout;
     const Bounds bounds = was.bounds, mask = was.content_mask;
     const std::optional<float> percent_base = was.percent_base;
+    // The part and those inside it go with the old tree; the places of the others stand, as the rest
+    // of the tree does (walking the whole tree again for every part drawn was much of a part frame).
+    std::erase_if(parts_, [&](const PartPlace& p) {
+        return (p.parent == place.parent && p.index == place.index) || (p.parent && holds_node(*slot, p.parent));
+    });
     slot = std::move(replacement);
-    prepare_subtree(slot, at->inherited, options_);
+    prepare_subtree(slot, place.inherited, options_);
     lay_out_in(*slot, bounds, percent_base, mask, options_);
-    frame_detail::narrow_reports_to_reach(*slot, at->reach);
-    // The new tree's own parts, and those after it, are found again.
-    find_parts();
+    frame_detail::narrow_reports_to_reach(*slot, place.reach);
+    find_parts_under(parts_, *slot, place.parent, place.index, place.inherited, place.reach);
     prepainted_ = false;
     return true;
 }

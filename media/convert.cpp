@@ -90,36 +90,129 @@ Bytes hdr_planes_to_frame(Plane16 g, Plane16 b, Plane16 r, Plane16 a, uint32_t w
     return out;
 }
 
+namespace {
+
+// The crop rectangle, given on the upright picture, in the source's own orientation.
+CropRect cv_source_crop(CropRect crop, int rotation) {
+    const double x0 = cv_clamp01(crop.x0), y0 = cv_clamp01(crop.y0), x1 = cv_clamp01(crop.x1), y1 = cv_clamp01(crop.y1);
+    switch (rotation) {
+    case 90: return {y0, 1 - x1, y1, 1 - x0};
+    case 180: return {1 - x1, 1 - y1, 1 - x0, 1 - y0};
+    case 270: return {1 - y1, x0, 1 - y0, x1};
+    default: return {x0, y0, x1, y1};
+    }
+}
+
+// A reference to `source` whose planes start and end at the crop, at least one pixel; no copy.
+MediaResult<FramePtr> cv_crop_source(const AVFrame* source, const CropRect& c) {
+    FramePtr cropped = make_frame();
+    if (!cropped || av_frame_ref(cropped.get(), source) < 0) return fail(AVERROR_INVALIDDATA);
+    const int fw = source->width, fh = source->height;
+    int left = std::min(fw - 1, int(c.x0 * fw));
+    int top = std::min(fh - 1, int(c.y0 * fh));
+    int right = std::clamp(int(std::round(c.x1 * fw)), left + 1, fw);
+    int bottom = std::clamp(int(std::round(c.y1 * fh)), top + 1, fh);
+    cropped->crop_left = size_t(std::max(left, 0));
+    cropped->crop_top = size_t(std::max(top, 0));
+    cropped->crop_right = size_t(std::max(fw - right, 0));
+    cropped->crop_bottom = size_t(std::max(fh - bottom, 0));
+    if (av_frame_apply_cropping(cropped.get(), AV_FRAME_CROP_UNALIGNED) < 0) return fail(AVERROR_INVALIDDATA);
+    return cropped;
+}
+
+// The frame kept in `kept` for this format and size, made again when either changes. Rows are
+// allocated `alloc_width` wide (at least `width`); the frame says `width`.
+MediaResult<AVFrame*> cv_kept_frame(FramePtr& kept, int format, int width, int height, int alloc_width) {
+    AVFrame* f = kept.get();
+    if (f && f->width == width && f->height == height && f->format == format) return f;
+    kept = make_frame();
+    f = kept.get();
+    if (!f) return fail(AVERROR(ENOMEM));
+    f->format = format;
+    f->width = std::max(width, alloc_width);
+    f->height = height;
+    const int rc = av_frame_get_buffer(f, 32);
+    f->width = width;
+    if (rc < 0) {
+        kept.reset();
+        return fail(rc);
+    }
+    return f;
+}
+
+// Deep and HDR pictures: through 16-bit planes at the target's size, then to bytes.
+MediaResult<Bytes> cv_deep_to_bytes(const AVFrame* src, uint32_t sw, uint32_t sh, bool hdr, bool has_alpha,
+                                    FrameScaler& scaler) {
+    // A source with alpha goes through the alpha-carrying twin so transparency survives.
+    const int fmt = has_alpha ? AV_PIX_FMT_GBRAP16LE : AV_PIX_FMT_GBRP16LE;
+    auto kept = cv_kept_frame(scaler.planes, fmt, int(sw), int(sh), int(sw));
+    if (!kept) return std::unexpected(kept.error());
+    AVFrame* planes = *kept;
+    planes->color_range = AVCOL_RANGE_JPEG;
+    planes->colorspace = hdr ? AVCOL_SPC_RGB : AVCOL_SPC_UNSPECIFIED;
+    planes->color_primaries = hdr ? AVCOL_PRI_BT2020 : AVCOL_PRI_UNSPECIFIED;
+    planes->color_trc = hdr ? src->color_trc : AVCOL_TRC_UNSPECIFIED;
+    auto done = scaler.main.scale(planes, src);
+    if (!done) return std::unexpected(done.error());
+    Plane16 g{planes->data[0], planes->linesize[0]}, b{planes->data[1], planes->linesize[1]},
+        r{planes->data[2], planes->linesize[2]};
+    Plane16 a = has_alpha ? Plane16{planes->data[3], planes->linesize[3]} : Plane16{};
+    return hdr ? hdr_planes_to_frame(g, b, r, a, sw, sh, src->color_trc == AVCOL_TRC_SMPTE2084)
+               : deep_planes_to_frame(g, b, r, a, sw, sh);
+}
+
+// 8-bit pictures: libswscale at the target's size into the kept packed frame (one step, or two
+// when asked for small YUV sources), then its rows without their padding.
+MediaResult<Bytes> cv_packed_to_bytes(const AVFrame* src, uint32_t sw, uint32_t sh, bool two_step,
+                                      FrameScaler& scaler) {
+    // libswscale needs padded rows; the rows hold whole 16-pixel groups: its vector YUV-to-RGB code
+    // writes up to 8 pixels past a row's end, and with a scaler of several threads a tight row's
+    // overflow lands on the next row after another thread has drawn it.
+    auto kept = cv_kept_frame(scaler.packed, AV_PIX_FMT_BGRA, int(sw), int(sh), int((sw + 15) & ~15u));
+    if (!kept) return std::unexpected(kept.error());
+    AVFrame* bgra = *kept;
+    bgra->color_range = AVCOL_RANGE_JPEG;
+    const bool small_yuv =
+        src->format == AV_PIX_FMT_YUV420P || src->format == AV_PIX_FMT_YUVJ420P || src->format == AV_PIX_FMT_NV12;
+    if (two_step && small_yuv && (src->width != int(sw) || src->height != int(sh))) {
+        auto made = cv_kept_frame(scaler.intermediate, src->format, int(sw), int(sh), int(sw));
+        if (!made) return std::unexpected(made.error());
+        AVFrame* mid = *made;
+        mid->color_range = src->color_range;
+        mid->colorspace = src->colorspace;
+        mid->color_primaries = src->color_primaries;
+        mid->color_trc = src->color_trc;
+        auto s1 = scaler.main.scale(mid, src);
+        if (!s1) return std::unexpected(s1.error());
+        auto s2 = scaler.second.scale(bgra, mid);
+        if (!s2) return std::unexpected(s2.error());
+    } else {
+        auto s1 = scaler.main.scale(bgra, src);
+        if (!s1) return std::unexpected(s1.error());
+    }
+    Bytes out(size_t(sw) * sh * 4);
+    const size_t row = size_t(sw) * 4;
+    for (uint32_t y = 0; y < sh; ++y)
+        std::memcpy(out.data() + y * row, bgra->data[0] + size_t(y) * size_t(bgra->linesize[0]), row);
+    return out;
+}
+
+}  // namespace
+
 MediaResult<BgraFrame> convert_frame(const AVFrame* source, double time, int rotation, CropRect crop, uint32_t width,
                                      uint32_t height, FrameScaler& scaler, bool two_step) {
     if (width > kMaxPictureSide || height > kMaxPictureSide) return std::unexpected(picture_too_large_error());
     if (width == 0 || height == 0) return fail(AVERROR(EINVAL));
-    double x0 = cv_clamp01(crop.x0), y0 = cv_clamp01(crop.y0), x1 = cv_clamp01(crop.x1), y1 = cv_clamp01(crop.y1);
-    CropRect c{x0, y0, x1, y1};
-    switch (rotation) {
-    case 90: c = {y0, 1 - x1, y1, 1 - x0}; break;
-    case 180: c = {1 - x1, 1 - y1, 1 - x0, 1 - y0}; break;
-    case 270: c = {1 - y1, x0, 1 - y0, x1}; break;
-    default: break;
-    }
+    const CropRect c = cv_source_crop(crop, rotation);
     const bool quarter = rotation % 180 == 90;
     const uint32_t sw = quarter ? height : width, sh = quarter ? width : height;
 
     FramePtr cropped;
     const AVFrame* src = source;
     if (!cv_is_rect_whole(c)) {
-        cropped = make_frame();
-        if (!cropped || av_frame_ref(cropped.get(), source) < 0) return fail(AVERROR_INVALIDDATA);
-        const int fw = source->width, fh = source->height;
-        int left = std::min(fw - 1, int(c.x0 * fw));
-        int top = std::min(fh - 1, int(c.y0 * fh));
-        int right = std::clamp(int(std::round(c.x1 * fw)), left + 1, fw);
-        int bottom = std::clamp(int(std::round(c.y1 * fh)), top + 1, fh);
-        cropped->crop_left = size_t(std::max(left, 0));
-        cropped->crop_top = size_t(std::max(top, 0));
-        cropped->crop_right = size_t(std::max(fw - right, 0));
-        cropped->crop_bottom = size_t(std::max(fh - bottom, 0));
-        if (av_frame_apply_cropping(cropped.get(), AV_FRAME_CROP_UNALIGNED) < 0) return fail(AVERROR_INVALIDDATA);
+        auto made = cv_crop_source(source, c);
+        if (!made) return std::unexpected(made.error());
+        cropped = std::move(*made);
         src = cropped.get();
     }
 
@@ -127,95 +220,14 @@ MediaResult<BgraFrame> convert_frame(const AVFrame* source, double time, int rot
     const bool hdr = src->color_trc == AVCOL_TRC_SMPTE2084 || src->color_trc == AVCOL_TRC_ARIB_STD_B67;
     const bool deep = desc && desc->comp[0].depth > 8;
     const bool has_alpha = desc && (desc->flags & AV_PIX_FMT_FLAG_ALPHA);
-
+    auto bytes = hdr || deep ? cv_deep_to_bytes(src, sw, sh, hdr, has_alpha, scaler)
+                             : cv_packed_to_bytes(src, sw, sh, two_step, scaler);
+    if (!bytes) return std::unexpected(bytes.error());
     BgraFrame out;
     out.time = time;
     out.width = sw;
     out.height = sh;
-    if (hdr || deep) {
-        // A source with alpha goes through the alpha-carrying twin so transparency survives.
-        const int fmt = has_alpha ? AV_PIX_FMT_GBRAP16LE : AV_PIX_FMT_GBRP16LE;
-        AVFrame* planes = scaler.planes.get();
-        if (!planes || planes->width != int(sw) || planes->height != int(sh) || planes->format != fmt) {
-            scaler.planes = make_frame();
-            planes = scaler.planes.get();
-            if (!planes) return fail(AVERROR(ENOMEM));
-            planes->format = fmt;
-            planes->width = int(sw);
-            planes->height = int(sh);
-            int rc = av_frame_get_buffer(planes, 32);
-            if (rc < 0) {
-                scaler.planes.reset();
-                return fail(rc);
-            }
-        }
-        planes->color_range = AVCOL_RANGE_JPEG;
-        planes->colorspace = hdr ? AVCOL_SPC_RGB : AVCOL_SPC_UNSPECIFIED;
-        planes->color_primaries = hdr ? AVCOL_PRI_BT2020 : AVCOL_PRI_UNSPECIFIED;
-        planes->color_trc = hdr ? src->color_trc : AVCOL_TRC_UNSPECIFIED;
-        auto done = scaler.main.scale(planes, src);
-        if (!done) return std::unexpected(done.error());
-        Plane16 g{planes->data[0], planes->linesize[0]}, b{planes->data[1], planes->linesize[1]},
-            r{planes->data[2], planes->linesize[2]};
-        Plane16 a = has_alpha ? Plane16{planes->data[3], planes->linesize[3]} : Plane16{};
-        out.data = hdr ? hdr_planes_to_frame(g, b, r, a, sw, sh, src->color_trc == AVCOL_TRC_SMPTE2084)
-                       : deep_planes_to_frame(g, b, r, a, sw, sh);
-    } else {
-        // libswscale needs padded rows; it writes into the kept packed frame, then the rows are
-        // copied out without padding. The rows hold whole 16-pixel groups: its vector YUV-to-RGB code
-        // writes up to 8 pixels past a row's end, and with a scaler of several threads a tight row's
-        // overflow lands on the next row after another thread has drawn it.
-        AVFrame* packed = scaler.packed.get();
-        if (!packed || packed->width != int(sw) || packed->height != int(sh)) {
-            scaler.packed = make_frame();
-            packed = scaler.packed.get();
-            if (!packed) return fail(AVERROR(ENOMEM));
-            packed->format = AV_PIX_FMT_BGRA;
-            packed->width = int((sw + 15) & ~15u);
-            packed->height = int(sh);
-            packed->color_range = AVCOL_RANGE_JPEG;
-            int rc = av_frame_get_buffer(packed, 32);
-            packed->width = int(sw);
-            if (rc < 0) {
-                scaler.packed.reset();
-                return fail(rc);
-            }
-        }
-        AVFrame* bgra = packed;
-        const bool small_yuv =
-            src->format == AV_PIX_FMT_YUV420P || src->format == AV_PIX_FMT_YUVJ420P || src->format == AV_PIX_FMT_NV12;
-        if (two_step && small_yuv && (src->width != int(sw) || src->height != int(sh))) {
-            AVFrame* mid = scaler.intermediate.get();
-            if (!mid || mid->width != int(sw) || mid->height != int(sh) || mid->format != src->format) {
-                scaler.intermediate = make_frame();
-                mid = scaler.intermediate.get();
-                if (!mid) return fail(AVERROR(ENOMEM));
-                mid->format = src->format;
-                mid->width = int(sw);
-                mid->height = int(sh);
-                int rc = av_frame_get_buffer(mid, 32);
-                if (rc < 0) {
-                    scaler.intermediate.reset();
-                    return fail(rc);
-                }
-            }
-            mid->color_range = src->color_range;
-            mid->colorspace = src->colorspace;
-            mid->color_primaries = src->color_primaries;
-            mid->color_trc = src->color_trc;
-            auto s1 = scaler.main.scale(mid, src);
-            if (!s1) return std::unexpected(s1.error());
-            auto s2 = scaler.second.scale(bgra, mid);
-            if (!s2) return std::unexpected(s2.error());
-        } else {
-            auto s1 = scaler.main.scale(bgra, src);
-            if (!s1) return std::unexpected(s1.error());
-        }
-        out.data.resize(size_t(sw) * sh * 4);
-        const size_t row = size_t(sw) * 4;
-        for (uint32_t y = 0; y < sh; ++y)
-            std::memcpy(out.data.data() + y * row, bgra->data[0] + size_t(y) * size_t(bgra->linesize[0]), row);
-    }
+    out.data = std::move(*bytes);
     return rotate_picture(std::move(out), rotation);
 }
 

@@ -3,11 +3,14 @@
 // due by then makes the request moot, and a window without the part refuses it.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "gui/frame.hpp"
 #include "gui/tests/app_fixture.hpp"
+#include "gui/tests/fixed_text.hpp"
 #include "gui/window.hpp"
 
 // A named namespace: unity builds merge the test files.
@@ -136,6 +139,99 @@ TEST(WindowParts, AChangeOutsideThePartStopsATestRun) {
             t.run_until_parked();
         },
         "a part drawn alone left the window otherwise than a whole redraw");
+}
+
+// A text engine that notes each text it measures.
+struct NotingText : guitest::FixedText {
+    mutable std::vector<std::string> measured;
+    Size measure(std::string_view text, const TextStyle& style, std::optional<float> wrap_width) const override {
+        measured.emplace_back(text);
+        return FixedText::measure(text, style, wrap_width);
+    }
+};
+
+// Each frame that draws a part alone records the whole window's paint to find what changed; the rest
+// of the tree stands as it was laid out, so only the part's new texts are measured for it (as a
+// playing clock, every picture), and the record still equals that of the same tree laid out whole.
+TEST(WindowParts, ARecordMeasuresOnlyTheTextsOfThePartDrawnAgain) {
+    const auto clock = [](int n) {
+        return AnyElement(div().with(redrawn_alone("clock")).child(text("clock 0:0" + std::to_string(n))));
+    };
+    const auto page = [&](int n) {
+        Div rows = div().flex_col().gap(px(4)).p(px(6));
+        for (int i = 0; i < 8; ++i) rows = std::move(rows).child(div().child(text("row " + std::to_string(i))));
+        return AnyElement(div().size_full().flex_col().child(clock(n)).child(std::move(rows)));
+    };
+    NotingText engine;
+    LayoutOptions options;
+    options.text = &engine;
+    const PixelBox window{0, 0, 200, 260};
+    Frame frame = Frame::lay_out(page(0), {200, 260}, options);
+    (void)frame.record(1, window, 0);
+    engine.measured.clear();
+    (void)frame.record(1, window, 0);
+    EXPECT_EQ(engine.measured, std::vector<std::string>{}) << "an unchanged frame measured its texts again";
+    for (int n = 1; n <= 3; ++n) {
+        ASSERT_TRUE(frame.replace_part("clock", clock(n).release()));
+        engine.measured.clear();
+        const PaintRecord kept = frame.record(1, window, 0);
+        for (const std::string& t : engine.measured) EXPECT_EQ(t.rfind("clock", 0), 0u) << t << " measured again";
+        Frame whole = Frame::lay_out(page(n), {200, 260}, options);
+        EXPECT_EQ(first_paint_difference(kept, whole.record(1, window, 0)), std::nullopt) << "clock " << n;
+    }
+}
+
+// Drawing a part again finds only the parts inside it again: a part inside the one drawn goes with
+// the old tree and comes back where the new tree has it, the places of the others stand, and every
+// frame records what the same tree laid out whole records (each part keeps its box, as parts do).
+TEST(WindowParts, PartsInsideAPartDrawnAgainAreFoundInTheNewTreeAndTheOthersStand) {
+    struct Look {
+        int outer = 0, inner = 0, side = 0;
+        bool with_inner = true;
+    };
+    const auto inner = [](const Look& l) {
+        return AnyElement(div()
+                              .with(redrawn_alone("inner"))
+                              .h(px(10))
+                              .bg(rgb(0x203040 + l.inner))
+                              .child(text("inner " + std::to_string(l.inner))));
+    };
+    const auto outer = [&](const Look& l) {
+        Div d = div().with(redrawn_alone("outer")).flex_col().h(px(40)).p(px(2)).bg(rgb(0x101010 + l.outer));
+        if (l.with_inner) d = std::move(d).child(inner(l));
+        return AnyElement(std::move(d).child(text("outer " + std::to_string(l.outer))));
+    };
+    const auto side = [](const Look& l) {
+        return AnyElement(div().with(redrawn_alone("side")).child(text("side " + std::to_string(l.side))));
+    };
+    const auto page = [&](const Look& l) {
+        return AnyElement(div().size_full().flex_col().child(div().h(px(120)).child(outer(l))).child(side(l)));
+    };
+    guitest::FixedText engine;
+    LayoutOptions options;
+    options.text = &engine;
+    const PixelBox window{0, 0, 200, 260};
+    Look look;
+    Frame frame = Frame::lay_out(page(look), {200, 260}, options);
+    struct Step {
+        const char* part;
+        Look look;
+    };
+    const std::vector<Step> steps{{"inner", {0, 1, 0}},        {"outer", {1, 4, 0}},      {"inner", {1, 5, 0}},
+                                  {"side", {1, 5, 2}},         {"outer", {2, 6, 2}},      {"side", {2, 6, 3}},
+                                  {"outer", {3, 6, 3, false}}, {"side", {3, 6, 4, false}}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::string(step.part) + " " + std::to_string(step.look.outer));
+        const std::string_view key = step.part;
+        AnyElement part = key == "inner" ? inner(step.look) : key == "outer" ? outer(step.look) : side(step.look);
+        ASSERT_TRUE(frame.replace_part(key, part.release()));
+        EXPECT_TRUE(frame.has_part("outer"));
+        EXPECT_TRUE(frame.has_part("side"));
+        EXPECT_EQ(frame.has_part("inner"), step.look.with_inner);
+        Frame whole = Frame::lay_out(page(step.look), {200, 260}, options);
+        EXPECT_EQ(first_paint_difference(frame.record(1, window, 0), whole.record(1, window, 0)), std::nullopt);
+    }
+    EXPECT_FALSE(frame.replace_part("inner", inner(look).release())) << "the inner part left with its old tree";
 }
 
 }  // namespace
