@@ -1,6 +1,5 @@
 #include "media/ffmpeg.hpp"
 #include "media/picture_caps.hpp"
-#include "media/record/device_inputs.hpp"
 #include "base/late_library.hpp"
 
 extern "C" {
@@ -143,8 +142,6 @@ MediaResult<void> ffmpeg_init_once() {
                                                                "), so no video, picture or sound file can be read."});
     static std::once_flag once;
     std::call_once(once, [] {
-        // A library that can't be opened is told when a recording asks for its devices.
-        (void)register_device_inputs();
         av_log_set_level(AV_LOG_ERROR);
         av_log_set_callback(ffmpeg_detail::log_counting_errors);
     });

@@ -38,9 +38,10 @@ using MediaResult = std::expected<T, MediaError>;
 inline constexpr uint32_t kMaxPictureSide = 16384;
 [[nodiscard]] MediaError picture_too_large_error();
 
-// Opens FFmpeg (it is not loaded at start), registers its devices and sets its log level to errors only; runs
-// once per process, callers arriving meanwhile wait until it is done. The error, in a sentence, is a
-// library that could not be opened: what reads or writes media asks this first.
+// Opens FFmpeg (it is not loaded at start) and sets its log level to errors only; runs once per process,
+// callers arriving meanwhile wait until it is done. The error, in a sentence, is a library that could not
+// be opened: what reads or writes media asks this first. The capture devices are registered by the
+// first recording that asks for them (device_inputs), so opening a file never loads their libraries.
 MediaResult<void> ffmpeg_init_once();
 
 // A count of the errors the library logs while one source is read: its demuxer's and its decoder's

@@ -143,11 +143,26 @@ SeenFile file_as_seen(const std::filesystem::path& file) {
     return stamp;
 }
 
-SeenFile content_as_seen(const std::filesystem::path& file, std::string_view content,
-                         const std::optional<ContentDigest>& digest) {
+LaterDigest content_digest_later(std::shared_ptr<const std::string> content) {
+    return std::async(std::launch::deferred,
+                      [content = std::move(content)]() mutable {
+                          const ContentDigest digest = content_digest(*content);
+                          content.reset();
+                          return digest;
+                      })
+        .share();
+}
+
+SeenFile content_place_as_seen(const std::filesystem::path& file, std::uint64_t size) {
     SeenFile stamp = file_as_seen(file);
     // What lies there now is not what the caller had in hand: it is known by the content alone.
-    if (!stamp.exists || stamp.size != content.size()) stamp = SeenFile{true, 0, 0, content.size(), 0, 0, {}};
+    if (!stamp.exists || stamp.size != size) stamp = SeenFile{true, 0, 0, size, 0, 0, {}};
+    return stamp;
+}
+
+SeenFile content_as_seen(const std::filesystem::path& file, std::string_view content,
+                         const std::optional<ContentDigest>& digest) {
+    SeenFile stamp = content_place_as_seen(file, content.size());
     stamp.digest = digest ? *digest : content_digest(content);
     return stamp;
 }
@@ -171,9 +186,12 @@ bool still_as_known(const std::filesystem::path& file, const SeenFile& known) {
     return digest_of_file(file) == known.digest;
 }
 
-void KnownFiles::note(const std::filesystem::path& file, SeenFile stamp) {
+void KnownFiles::note(const std::filesystem::path& file, SeenFile stamp) { note(file, std::move(stamp), {}); }
+
+void KnownFiles::note(const std::filesystem::path& file, SeenFile stamp, LaterDigest later) {
+    if (stamp.digest) later = {};
     std::lock_guard lock(m_);
-    files_.insert_or_assign(key_of(file), std::move(stamp));
+    files_.insert_or_assign(key_of(file), Known{std::move(stamp), std::move(later)});
 }
 
 void KnownFiles::forget(const std::filesystem::path& file) {
@@ -182,10 +200,26 @@ void KnownFiles::forget(const std::filesystem::path& file) {
 }
 
 std::optional<SeenFile> KnownFiles::find(const std::filesystem::path& file) const {
-    std::lock_guard lock(m_);
-    const auto it = files_.find(key_of(file));
-    if (it == files_.end()) return std::nullopt;
-    return it->second;
+    Known known;
+    {
+        std::lock_guard lock(m_);
+        const auto it = files_.find(key_of(file));
+        if (it == files_.end()) return std::nullopt;
+        known = it->second;
+    }
+    // Outside the lock: the other files stay readable while this digest is worked out.
+    if (known.later.valid()) known.seen.digest = known.later.get();
+    return known.seen;
+}
+
+void KnownFiles::settle() const {
+    std::vector<LaterDigest> later;
+    {
+        std::lock_guard lock(m_);
+        for (const auto& [key, known] : files_)
+            if (known.later.valid()) later.push_back(known.later);
+    }
+    for (const LaterDigest& digest : later) (void)digest.get();
 }
 
 bool KnownFiles::may_write(const std::filesystem::path& file) const {

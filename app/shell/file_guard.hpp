@@ -8,7 +8,9 @@
 #include <expected>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -33,6 +35,11 @@ struct SeenFile {
 };
 
 [[nodiscard]] ContentDigest content_digest(std::string_view content);
+// A content's digest worked out when it is first asked for, by whichever thread asks first (the others
+// wait for it); the content is let go then. An open notes the files it read with one, so working it out
+// waits until after the first picture, or until a save needs it sooner.
+using LaterDigest = std::shared_future<ContentDigest>;
+[[nodiscard]] LaterDigest content_digest_later(std::shared_ptr<const std::string> content);
 // The file as it is now, without its content's digest (a missing file, or anything that is no plain
 // file, counts as none).
 [[nodiscard]] SeenFile file_as_seen(const std::filesystem::path& file);
@@ -40,6 +47,8 @@ struct SeenFile {
 // given, is that content's, worked out already.
 [[nodiscard]] SeenFile content_as_seen(const std::filesystem::path& file, std::string_view content,
                                        const std::optional<ContentDigest>& digest = std::nullopt);
+// The same without the digest, for a content of `size` bytes whose digest comes later.
+[[nodiscard]] SeenFile content_place_as_seen(const std::filesystem::path& file, std::uint64_t size);
 // The file as it is now with its content's digest, read from it (none when it cannot be read).
 [[nodiscard]] SeenFile file_as_read(const std::filesystem::path& file);
 // Whether `file` is still the file `known` describes. A file that is gone holds nobody's work and
@@ -50,15 +59,24 @@ struct SeenFile {
 class KnownFiles {
 public:
     void note(const std::filesystem::path& file, SeenFile stamp);
+    // `stamp` with the digest `later` gives, when it has none of its own.
+    void note(const std::filesystem::path& file, SeenFile stamp, LaterDigest later);
     void forget(const std::filesystem::path& file);
+    // With its digest: one still to come is waited for.
     [[nodiscard]] std::optional<SeenFile> find(const std::filesystem::path& file) const;
+    // Works out every digest still to come, so no later check waits for one.
+    void settle() const;
     // Whether the writer may go over `file`: it knows nothing of it (it never read it, and the person
     // chose it), or the file is still as known.
     [[nodiscard]] bool may_write(const std::filesystem::path& file) const;
 
 private:
+    struct Known {
+        SeenFile seen;
+        LaterDigest later;  // when seen has no digest yet
+    };
     mutable std::mutex m_;
-    std::map<std::string, SeenFile, std::less<>> files_;
+    std::map<std::string, Known, std::less<>> files_;
 };
 
 // The files of `files` another program changed since `known` saw them, in the order given.

@@ -32,6 +32,7 @@
 #include "app/vexel/workspace/tool_gate.hpp"
 #include "app/vexel/workspace/workspace.hpp"
 #include "app/shell/store.hpp"
+#include "app/vexel/project/projects.hpp"
 #include "app/vexel/project/save_state.hpp"
 
 namespace app {
@@ -64,7 +65,10 @@ void install_room_hooks(Vexel& v) {
     // runs and listening, which want its memory.
     v.exporting->free_processor = stop_writer;
     v.clip_commands.open_tool = open_tool;
-    v.imports.pictures_released = request_project_preview_copies;
+    v.imports.pictures_released = [](Vexel& view) {
+        request_project_preview_copies(view);
+        settle_read_digests(view);
+    };
     v.save->quit_held = [](Vexel& view, gui::App& app) { return recording_holds_quit(view, app, std::nullopt); };
     v.exporting->review_due = [](Vexel& view) { view.help->review_card_shown = true; };
     v.exporting->make_tall = [](Vexel& view) { set_frame_format(view, core::FrameFormat::Portrait); };

@@ -1,8 +1,8 @@
 #pragma once
 // Screen and camera recording read their inputs through FFmpeg's device library, which brings some
 // fifty further libraries (the filters, speech voices, device and sound layers) into the process.
-// It is opened by FFmpeg's one-time set-up (ffmpeg_init_once), which the first media operation runs,
-// not linked: Home, which opens no media, carries none of them.
+// It is opened when a recording first asks for its devices (device_inputs), not linked and not by
+// FFmpeg's one-time set-up: Home and a project's first picture, which record nothing, carry none of them.
 #include <expected>
 #include <string>
 
@@ -22,12 +22,13 @@ struct DeviceInputs {
     void (*free_list_devices)(AVDeviceInfoList**) = nullptr;
 };
 
-// The process's device library, opened and its inputs registered by ffmpeg_init_once, which this
-// runs first. The error is a sentence for the person.
+// The process's device library, opened and its inputs registered on the first call, after
+// ffmpeg_init_once; every input format a recorder looks up needs this first. The error is a sentence for
+// the person.
 [[nodiscard]] std::expected<const DeviceInputs*, std::string> device_inputs();
 
-// ffmpeg_init_once's step: opens the process's device library and registers its inputs on the first
-// call; the same answer after.
+// device_inputs' step: opens the process's device library and registers its inputs on the first call
+// (callers arriving meanwhile wait); the same answer after.
 const std::expected<DeviceInputs, std::string>& register_device_inputs();
 
 // Opens the library at `path` (a name the loader searches for, or a file) and registers its inputs.

@@ -144,9 +144,9 @@ TEST(DeviceInputs, OpenRegisteringTheCaptureInputsOrSayWhyNot) {
     }
 }
 
-// The one-time set-up, run by every media operation first, registers each input the device library
-// itself lists, for every thread that arrives while it runs; nothing else is asked to open the devices.
-TEST(DeviceInputs, TheOneTimeSetUpRegistersEveryInputTheDeviceLibraryLists) {
+// The first ask for the devices registers each input the device library itself lists, for every thread
+// that arrives while it runs, and FFmpeg's one-time set-up is done for each of them too.
+TEST(DeviceInputs, TheFirstAskRegistersEveryInputTheDeviceLibraryLists) {
     void* library = ::dlopen(media::device_library_name().c_str(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(library, nullptr) << ::dlerror();
     using Next = const AVInputFormat* (*)(const AVInputFormat*);
@@ -167,7 +167,7 @@ TEST(DeviceInputs, TheOneTimeSetUpRegistersEveryInputTheDeviceLibraryLists) {
             callers.emplace_back([&, i] {
                 arrived.fetch_add(1);
                 while (arrived.load() < int(missing.size())) std::this_thread::yield();
-                media::ffmpeg_init_once();
+                (void)media::device_inputs();
                 levels[i] = av_log_get_level();
                 for (const std::string& name : listed)
                     if (av_find_input_format(name.c_str()) == nullptr) missing[i].push_back(name);

@@ -1,5 +1,6 @@
 // What the real editor has loaded and started while Home is shown: the video libraries and the sound
-// system wait for the first thing that reads media or plays, and come up then.
+// system wait for the first thing that reads media or plays, and come up then; the capture devices wait
+// for a recording.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -97,6 +98,9 @@ TEST(HomeLibrariesE2E, TheVideoLibrariesAndTheSoundSystemStartWithTheFirstProjec
         << "playing did not start the sound system";
     EXPECT_TRUE(editor.wait_for(
         "state", [](const core::JsonValue& s) { return e2e::number(e2e::member(s, "playhead")) >= 3.0; }));
+    // Reading and playing media records nothing: the capture devices' library waits for a recording.
+    EXPECT_EQ(mapped_files(editor.pid()).find("libavdevice.so"), std::string::npos)
+        << "the capture devices were registered for a project that records nothing";
 }
 
 }  // namespace

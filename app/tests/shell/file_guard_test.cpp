@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -55,28 +56,39 @@ TEST(FileGuard, AWriteGoesOverAFileOnlyWhileItHoldsWhatTheEditorLastWrote) {
         {"its time as the tool left it", "true"},
         {"its time put back", "touch -r \"$3\" \"$1\""},
     };
+    // The editor knows the file by having written it, or by having read it with the digest left until a
+    // check first needs it, which is after the other program was at it.
+    const std::vector<std::string> known_by = {"written", "read"};
     shell_test::TempDir dir;
-    for (const Content& c : contents) {
-        for (const How& how : hows) {
-            for (const How& time : times) {
-                const std::string what = std::string(c.what) + ", " + how.what + ", " + time.what;
-                const fs::path file = dir.path / "Trip.korvane";
-                fs::remove(file);
-                app::KnownFiles known;
-                ASSERT_FALSE(app::write_if_unchanged(known, file, ours)) << what;
-                shell_test::write_text(dir.path / "theirs", c.bytes);
-                ASSERT_EQ(shell_test::run_program("/bin/cp", {"-p", file.string(), (dir.path / "before").string()})
-                              .exit_status,
-                          0);
-                run_other_program(std::string(how.script) + " && " + time.script, file, dir.path / "theirs",
-                                  dir.path / "before");
-                const std::error_code ec = app::write_if_unchanged(known, file, "{\"mine\": true}\n");
-                if (c.same) {
-                    EXPECT_FALSE(ec) << what << ": the same bytes are no one else's work";
-                    EXPECT_EQ(shell_test::read_text(file), "{\"mine\": true}\n") << what;
-                } else {
-                    EXPECT_EQ(ec, app::changed_elsewhere()) << what;
-                    EXPECT_EQ(shell_test::read_text(file), c.bytes) << what << ": theirs was written over";
+    for (const std::string& by : known_by) {
+        for (const Content& c : contents) {
+            for (const How& how : hows) {
+                for (const How& time : times) {
+                    const std::string what = by + ", " + c.what + ", " + how.what + ", " + time.what;
+                    const fs::path file = dir.path / "Trip.korvane";
+                    fs::remove(file);
+                    app::KnownFiles known;
+                    if (by == "written") {
+                        ASSERT_FALSE(app::write_if_unchanged(known, file, ours)) << what;
+                    } else {
+                        shell_test::write_text(file, ours);
+                        known.note(file, app::content_place_as_seen(file, ours.size()),
+                                   app::content_digest_later(std::make_shared<const std::string>(ours)));
+                    }
+                    shell_test::write_text(dir.path / "theirs", c.bytes);
+                    ASSERT_EQ(shell_test::run_program("/bin/cp", {"-p", file.string(), (dir.path / "before").string()})
+                                  .exit_status,
+                              0);
+                    run_other_program(std::string(how.script) + " && " + time.script, file, dir.path / "theirs",
+                                      dir.path / "before");
+                    const std::error_code ec = app::write_if_unchanged(known, file, "{\"mine\": true}\n");
+                    if (c.same) {
+                        EXPECT_FALSE(ec) << what << ": the same bytes are no one else's work";
+                        EXPECT_EQ(shell_test::read_text(file), "{\"mine\": true}\n") << what;
+                    } else {
+                        EXPECT_EQ(ec, app::changed_elsewhere()) << what;
+                        EXPECT_EQ(shell_test::read_text(file), c.bytes) << what << ": theirs was written over";
+                    }
                 }
             }
         }

@@ -112,17 +112,16 @@ std::expected<ReadDocument, std::string> read_document(const ProjectStore& store
     ReadDocument read{std::move(*project), OpenedAs::Itself, {}};
     read.otherwise.read = notes;
     read.own_id = read.project.id;
-    // One digest of the text serves the file and a store copy holding the same text.
-    const std::optional<ContentDigest> digest =
-        project_file ? std::optional(content_digest(*text)) : std::optional<ContentDigest>();
-    if (project_file) read.file_read = content_as_seen(path, *text, digest);
+    if (project_file) read.file_read = content_place_as_seen(path, text->size());
     // Only a project file keeps the file it names as it was read; another document's was just taken out,
     // which the stored copy, the same text, would give back.
     const bool document_stored = project_file && stored_as_read.value_or(false);
     read.placed = place_in_store(store, read.project, &read.stored_name, document_stored, nullptr, &read.store_read);
     read.otherwise.new_id = read.placed != OpenedAs::Itself;
     if (document_stored && read.placed == OpenedAs::Itself)
-        read.store_read = content_as_seen(project_store_file(store, read.project.id), *text, digest);
+        read.store_read = content_place_as_seen(project_store_file(store, read.project.id), text->size());
+    // One digest of the text serves the file and a store copy holding the same text.
+    if (project_file) read.read_digest = content_digest_later(std::make_shared<const std::string>(std::move(*text)));
     return read;
 }
 
@@ -171,7 +170,7 @@ void finish_open_path(Vexel& v, const std::filesystem::path& path, std::expected
     // The stage's first picture comes before the timeline's pictures and peaks and the preview copies.
     if (v.stage->engine) hold_timeline_pictures(v);
     adopt_project(v, std::move(read->project), false, std::move(read->prepared));
-    note_files_as_read(v, read->store_read, read->file_read);
+    note_files_as_read(v, read->store_read, read->file_read, read->read_digest);
     // Nothing is written now: the file keeps what it holds until the person saves, and a save that
     // writes what the open read otherwise keeps the file as it was first (tell_what_the_open_lacks).
     std::string said;

@@ -74,6 +74,9 @@ struct ReadDocument {
     OpenedOtherwise otherwise;  // what the open read otherwise than the file holds
     // The files as the open read them: the project file, and the store copy when it opens as itself.
     std::optional<SeenFile> file_read, store_read;
+    // The digest of the text read, for those of the two that have none: it guards the first save, not
+    // the first picture, so it is worked out after that picture (or when a save asks sooner).
+    LaterDigest read_digest;
 };
 // Reads `path` as a project; the sentence to show when it cannot be read (too large) or is no
 // project (empty: the usual sentence). Any thread.

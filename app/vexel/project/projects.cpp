@@ -274,17 +274,24 @@ void tell_store_behind(Vexel& v) {
     if (file) set_status(v, fmt::format(fmt::runtime(project_file_texts::saved_only_to), file_name_text(*file)));
 }
 
-void note_files_as_read(Vexel& v, const std::optional<SeenFile>& store_copy, const std::optional<SeenFile>& file) {
+void note_files_as_read(Vexel& v, const std::optional<SeenFile>& store_copy, const std::optional<SeenFile>& file,
+                        const LaterDigest& later) {
     const core::Project& root = saved_project(v);
     if (store_copy && is_plain_project_id(root.id))
-        v.save->known_files->note(project_store_file(*v.store, root.id), *store_copy);
+        v.save->known_files->note(project_store_file(*v.store, root.id), *store_copy, later);
     const auto project_file = project_file_of(root);
     if (!project_file) return;
-    if (file) v.save->known_files->note(*project_file, *file);
+    if (file) v.save->known_files->note(*project_file, *file, later);
     // Opened from the store: every save wrote the same text to both, so the project file is known by
     // what the store copy held.
     else if (store_copy && store_copy->digest)
         v.save->known_files->note(*project_file, SeenFile{true, 0, 0, store_copy->size, 0, 0, store_copy->digest});
+}
+
+void settle_read_digests(Vexel& v) {
+    if (!v.services.app) return;
+    auto job = v.services.app->background().spawn([known = v.save->known_files] { known->settle(); });
+    v.services.app->foreground().spawn(std::move(job)).detach();
 }
 
 bool hold_project_lock(Vexel& v) {

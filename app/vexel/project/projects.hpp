@@ -94,7 +94,11 @@ void refuse_save_while_open_elsewhere(Vexel& v);
 // After an open put the project in: its store copy and project file as the open read them (each
 // with its content's digest, so a link added or the same bytes written again is no change). A
 // project file opened from the store is known by what the store copy held: every save writes both.
-void note_files_as_read(Vexel& v, const std::optional<SeenFile>& store_copy, const std::optional<SeenFile>& file);
+// `later` gives the digest of a stamp that came without one.
+void note_files_as_read(Vexel& v, const std::optional<SeenFile>& store_copy, const std::optional<SeenFile>& file,
+                        const LaterDigest& later = {});
+// Beside the window, works out the digests of the files an open read, which wait for its first picture.
+void settle_read_digests(Vexel& v);
 // A save's write: keeps the files as they were first when `keep` says so, then writes through
 // `writer` (none: save_project_files). With `known`, nothing is kept or written over a file another
 // program changed: Changed names those files. Any thread.
