@@ -1,3 +1,4 @@
+#include "app/vexel/edit/selected_clips.hpp"
 #include "app/vexel/edit/undo.hpp"
 
 #include "app/vexel/edit/compound_levels.hpp"
