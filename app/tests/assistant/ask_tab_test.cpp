@@ -27,6 +27,8 @@
 #include "app/shell/store.hpp"
 #include "core/tests/ops_support.hpp"
 #include "gui/keys_layer.hpp"
+#include "app/vexel/kit/text_input.hpp"
+#include "app/ui/kit/theme.hpp"
 
 namespace ask_tab_test {
 namespace {

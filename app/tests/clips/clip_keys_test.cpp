@@ -24,6 +24,7 @@
 #include "core/tests/ops_support.hpp"
 #include "gui/keys_layer.hpp"
 #include "gui/keys_simulate.hpp"
+#include "app/ui/kit/theme.hpp"
 
 namespace clip_keys_test {
 namespace {

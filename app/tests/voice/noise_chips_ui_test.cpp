@@ -10,6 +10,7 @@
 #include "app/qa/qa.hpp"
 #include "app/shell/storage_settings.hpp"
 #include "app/tests/kit_fixture.hpp"
+#include "app/ui/kit/theme.hpp"
 #include "app/tests/shell_support.hpp"
 #include "app/ui/tools_panel.hpp"
 #include "app/vexel/edit/selected_clips.hpp"

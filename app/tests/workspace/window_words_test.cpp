@@ -26,6 +26,7 @@
 #include "core/forms/settings_docs.hpp"
 #include "core/ops/queries.hpp"
 #include "tests/support/sound_server.hpp"
+#include "app/qa/qa.hpp"
 
 namespace window_words_test {
 namespace {

@@ -15,6 +15,7 @@
 #include "core/graphics/diagram_record.hpp"
 #include "core/graphics/search_and_times.hpp"
 #include "media/text/raster.hpp"
+#include "app/vexel/kit/text_input.hpp"
 
 namespace app {
 

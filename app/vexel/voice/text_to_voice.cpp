@@ -29,6 +29,7 @@
 #include "media/probe.hpp"
 #include "speech/narration.hpp"
 #include "speech/script.hpp"
+#include "app/vexel/kit/text_input.hpp"
 
 namespace app {
 
