@@ -237,7 +237,7 @@ void redo(Vexel& v) {
 
 void begin_assistant_group(Vexel& v) {
     if (v.edit->assistant_group) return;
-    v.edit->assistant_group = v.history->take_checkpoint(v.project);
+    v.edit->assistant_group = std::make_unique<UndoCheckpoint>(v.history->take_checkpoint(v.project));
 }
 
 void end_assistant_group(Vexel& v) {

@@ -33,6 +33,7 @@
 #include "core/ids.hpp"
 #include "core/ops/queries.hpp"
 #include "core/project_caps.hpp"
+#include "app/vexel/edit/undo_list.hpp"
 
 namespace app {
 
