@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "app/vexel/assistant/step_executor.hpp"
-#include "app/vexel/edit/undo.hpp"
+#include "app/vexel/edit/selected_clips.hpp"
+#include "app/vexel/vexel.hpp"
 #include "core/ids.hpp"
 #include "core/project.hpp"
 

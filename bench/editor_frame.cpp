@@ -20,7 +20,7 @@
 
 #include "app/ui/root_view.hpp"
 #include "app/ui/start_gui.hpp"
-#include "app/vexel/edit/undo.hpp"
+#include "app/vexel/edit/selected_clips.hpp"
 #include "app/vexel/stage/playback.hpp"
 #include "app/vexel/vexel.hpp"
 #include "app/vexel/view/timeline_state.hpp"

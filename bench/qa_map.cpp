@@ -16,7 +16,7 @@
 
 #include "app/qa/qa.hpp"
 #include "app/qa/qa_port.hpp"
-#include "app/vexel/edit/undo.hpp"
+#include "app/vexel/edit/selected_clips.hpp"
 #include "app/vexel/export/export.hpp"
 #include "app/vexel/inspector/inspector_state.hpp"
 #include "app/vexel/shortcuts/shortcuts_state.hpp"

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "app/qa/qa.hpp"
 #include "app/tests/kit_fixture.hpp"
 #include "app/tests/shell_support.hpp"
 #include "app/ui/main_window.hpp"
@@ -128,7 +127,7 @@ struct MainFrame {
         return b ? gui::Point{b->origin.x + b->size.width / 2, b->origin.y + b->size.height / 2} : gui::Point{};
     }
     void click(const std::string& id) { kit.t.click(centre(id)); }
-    bool probe(const std::string& name) { return app::qa_probe_snapshot().contains(name); }
+    bool probe(const std::string& name);  // main_frame_support.cpp
     void wait(gui::Duration d) {
         kit.t.advance_clock(d);
         kit.t.run_until_parked();

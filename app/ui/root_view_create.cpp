@@ -74,16 +74,11 @@ void start_result_loops(Vexel& v) {
     start_picture_threads(v);
 }
 
-Vexel Vexel::create(gui::Window& window, gui::Context<Vexel>& cx) {
-    gui::App& app = cx.app();
-    const StartOptions options = read_start_options();
+namespace {
 
-    Vexel v;
-    leave_project_steps(v);
-    install_room_hooks(v);
-    core::Project demo = demo_project();
-    if (options.aspect) demo.settings.aspect = *options.aspect;
-
+// What earlier runs left: the projects folder, the storage page, the captions' settings and the
+// welcome tour.
+void load_stored_settings(Vexel& v) {
     *v.store = editor_project_store();
     // The timeline height chosen in an earlier run.
     if (const auto ui = ui_layout_path(v)) v.timeline->custom_height = read_timeline_height(*ui);
@@ -95,7 +90,10 @@ Vexel Vexel::create(gui::Window& window, gui::Context<Vexel>& cx) {
     v.captions->settings = load_captions_settings();
     v.storage->voice_clean_folder = cache_root() / "Voice clean-up";
     check_welcome(*v.tour, v.store->dir);
+}
 
+// The screen, mode and project the window opens on.
+void open_start_screen(Vexel& v, const StartOptions& options, core::Project demo) {
     v.home.editor_open = options.editor_screen;
     v.panels.mode = options.advanced_mode ? EditorMode::Advanced : EditorMode::Simple;
     v.inspector->all_sections_open = options.all_advanced_open;
@@ -105,7 +103,10 @@ Vexel Vexel::create(gui::Window& window, gui::Context<Vexel>& cx) {
     v.timeline->pending_fit = true;
     v.interactive = true;
     v.menus->menu_bar_on = true;
+}
 
+void connect_services(Vexel& v, gui::Window& window, gui::Context<Vexel>& cx) {
+    gui::App& app = cx.app();
     v.services.app = &app;
     v.services.self = cx.weak_entity();
     v.services.file_windows = system_file_windows();
@@ -117,9 +118,11 @@ Vexel Vexel::create(gui::Window& window, gui::Context<Vexel>& cx) {
     install_recording_windows(v, app, window.handle());
     install_help_services(v, app, window.handle(), cx);
     gui::focus(window, v.links.focus_handle);
+}
 
+void start_qa_and_frame_timing(Vexel& v, gui::WindowHandle handle, gui::Context<Vexel>& cx) {
+    gui::App& app = cx.app();
     // The QA port answers from the view as the window last showed it.
-    const gui::WindowHandle handle = window.handle();
     auto qa = start_qa_port(
         app, handle, [weak = cx.weak_entity(), &app, handle](const std::string& command) -> std::optional<std::string> {
             auto strong = weak.upgrade();
@@ -140,20 +143,10 @@ Vexel Vexel::create(gui::Window& window, gui::Context<Vexel>& cx) {
             if (shown == handle)
                 (void)weak.update(app, [](Vexel& x, gui::Context<Vexel>&) { stage_frame_presented(x); });
         }));
+}
 
-    // The control API is off at every start; a connection file left by an earlier run goes, unless
-    // another editor's API still answers on its port.
-    check_agent_file_at_start(v);
-    attach_agent_step_runner(v);
-    reload_project_lists(v);
-    reload_library_lists(v);
-    load_brand(v);
-    start_result_loops(v);
-    // Undo, Redo, adoption and every edit first finish a clip drag in progress, so history never
-    // runs ahead of what the person sees; a slider drag becomes its own entry the same way.
-    v.edit->commit_pending_drags = end_what_is_under_way;
-    v.edit->let_go_of_project = let_go_of_project_beside;
-
+void ask_before_quitting(Vexel& v, gui::WindowHandle handle, gui::Context<Vexel>& cx) {
+    gui::App& app = cx.app();
     // A take or a screen recording running when the window is closed, or when Quit comes from
     // another of the program's windows, is asked about first.
     v.links.subscriptions.push_back(ask_before_closing_while_recording(app, handle, cx.weak_entity()));
@@ -174,7 +167,9 @@ Vexel Vexel::create(gui::Window& window, gui::Context<Vexel>& cx) {
            });
        })
         .detach();
+}
 
+void run_start_options(Vexel& v, const StartOptions& options, gui::Context<Vexel>& cx) {
     apply_start_menu(v, options);
     if (!options.open_paths.empty() || !options.tool.empty()) {
         cx.defer([options](Vexel& x, gui::Context<Vexel>& c) {
@@ -197,6 +192,38 @@ Vexel Vexel::create(gui::Window& window, gui::Context<Vexel>& cx) {
             c.notify();
         });
     }
+}
+
+}  // namespace
+
+Vexel Vexel::create(gui::Window& window, gui::Context<Vexel>& cx) {
+    const StartOptions options = read_start_options();
+
+    Vexel v;
+    leave_project_steps(v);
+    install_room_hooks(v);
+    core::Project demo = demo_project();
+    if (options.aspect) demo.settings.aspect = *options.aspect;
+
+    load_stored_settings(v);
+    open_start_screen(v, options, std::move(demo));
+    connect_services(v, window, cx);
+    const gui::WindowHandle handle = window.handle();
+    start_qa_and_frame_timing(v, handle, cx);
+    // The control API is off at every start; a connection file left by an earlier run goes, unless
+    // another editor's API still answers on its port.
+    check_agent_file_at_start(v);
+    attach_agent_step_runner(v);
+    reload_project_lists(v);
+    reload_library_lists(v);
+    load_brand(v);
+    start_result_loops(v);
+    // Undo, Redo, adoption and every edit first finish a clip drag in progress, so history never
+    // runs ahead of what the person sees; a slider drag becomes its own entry the same way.
+    v.edit->commit_pending_drags = end_what_is_under_way;
+    v.edit->let_go_of_project = let_go_of_project_beside;
+    ask_before_quitting(v, handle, cx);
+    run_start_options(v, options, cx);
     return v;
 }
 

@@ -495,16 +495,12 @@ gui::AnyElement render_stage_picture(Vexel& v, gui::Window& window) {
     return part;
 }
 
-gui::AnyElement render_stage(Vexel& v, gui::Window& window) {
+namespace stage_ui {
+
+// The stage's column, with the measure that follows its size.
+gui::Div stage_column(Vexel& v) {
     using gui::px;
     const gui::WeakEntity<Vexel> self = v.services.self;
-    // Called outside a render pass (a test, a host without one) the stage makes its own, so the
-    // layer list is still built once.
-    const bool own_pass = !v.stage->layer_cache_on;
-    if (own_pass) begin_render_pass(v);
-    if (own_pass) stage_prelude(v, window.scale_factor());
-
-    const auto [w, h] = preview_canvas_size(v);
     gui::Div root = qa_probe(gui::div(), "stage");
     root = std::move(root)
                .grow(1)
@@ -543,7 +539,13 @@ gui::AnyElement render_stage(Vexel& v, gui::Window& window) {
             .left(px(0))
             .w(gui::relative(1))
             .h(gui::relative(1)));
+    return root;
+}
 
+// The preview box: the picture, its notices and overlays, and the pointer over it.
+gui::Div preview_box(Vexel& v, gui::Window& window, float w, float h) {
+    using gui::px;
+    const gui::WeakEntity<Vexel> self = v.services.self;
     // 9. The preview box.
     gui::Div box = qa_probe(gui::div().id(std::string("preview")), "preview");
     box = std::move(box)
@@ -593,6 +595,12 @@ gui::AnyElement render_stage(Vexel& v, gui::Window& window) {
                                      stage_ui::press_on_canvas(vx, e, win);
                                  });
                              });
+    return box;
+}
+
+// The preview box in the column, with what stands beside and over it.
+gui::Div around_preview(Vexel& v, gui::Div root, gui::Div box, float w) {
+    using gui::px;
     if (auto offer = render_framing_offer(v, true)) root = std::move(root).child(std::move(*offer));
     root = std::move(root).child(std::move(box));
     if (auto offer = render_framing_offer(v, false)) root = std::move(root).child(std::move(*offer));
@@ -622,6 +630,22 @@ gui::AnyElement render_stage(Vexel& v, gui::Window& window) {
         root = std::move(root).child(
             gui::div().absolute().top(px(24)).left(px(0)).w_full().flex_row().justify_center().child(
                 std::move(*picker)));
+    return root;
+}
+
+}  // namespace stage_ui
+
+gui::AnyElement render_stage(Vexel& v, gui::Window& window) {
+    // Called outside a render pass (a test, a host without one) the stage makes its own, so the
+    // layer list is still built once.
+    const bool own_pass = !v.stage->layer_cache_on;
+    if (own_pass) begin_render_pass(v);
+    if (own_pass) stage_prelude(v, window.scale_factor());
+
+    const auto [w, h] = preview_canvas_size(v);
+    gui::Div root = stage_ui::stage_column(v);
+    gui::Div box = stage_ui::preview_box(v, window, w, h);
+    root = stage_ui::around_preview(v, std::move(root), std::move(box), w);
     if (own_pass) end_render_pass(v);
     return root;
 }

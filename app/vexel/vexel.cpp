@@ -25,6 +25,7 @@
 #include "app/vexel/shortcuts/shortcuts_state.hpp"
 #include "app/vexel/shorts/moments.hpp"
 #include "app/vexel/stage/stage_state.hpp"
+#include "app/vexel/templates/saved_editor.hpp"
 #include "app/vexel/templates/templates_state.hpp"
 #include "app/vexel/text/text_state.hpp"
 #include "app/vexel/view/timeline_state.hpp"

@@ -19,13 +19,16 @@
 #include "app/vexel/assistant/ask_job.hpp"
 #include "app/vexel/assistant/chat_server.hpp"
 #include "app/vexel/assistant/chat.hpp"
-#include "app/vexel/edit/undo.hpp"
+#include "app/vexel/edit/selected_clips.hpp"
+#include "app/vexel/vexel.hpp"
 #include "app/vexel/posts/posts.hpp"
 #include "app/vexel/timeline/selection.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 #include "app/shell/store.hpp"
 #include "core/tests/ops_support.hpp"
 #include "gui/keys_layer.hpp"
+#include "app/vexel/kit/text_input.hpp"
+#include "app/ui/kit/theme.hpp"
 
 namespace ask_tab_test {
 namespace {

@@ -11,7 +11,7 @@
 
 #include "app/tests/shell_support.hpp"
 #include "app/vexel/assistant/chat.hpp"
-#include "app/vexel/edit/undo.hpp"
+#include "app/vexel/edit/selected_clips.hpp"
 #include "app/vexel/timeline/selection.hpp"
 #include "app/vexel/vexel.hpp"
 #include "core/chat/suggest.hpp"

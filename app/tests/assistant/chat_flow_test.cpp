@@ -23,6 +23,7 @@
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/shorts/find_moments.hpp"
 #include "app/vexel/shorts/make_short.hpp"
+#include "app/vexel/edit/selected_clips.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/timeline/selection.hpp"
 #include "app/vexel/podcast/podcast.hpp"

@@ -28,6 +28,7 @@
 #include "app/vexel/edit/edit_beside.hpp"
 #include "app/vexel/edit/edit_commands.hpp"
 #include "app/vexel/edit/edit_state.hpp"
+#include "app/vexel/edit/selected_clips.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/shorts/make_short.hpp"
 #include "app/vexel/shorts/moments.hpp"

@@ -12,6 +12,7 @@
 #include "app/tests/shell_support.hpp"
 #include "app/vexel/assistant/setting_names.hpp"
 #include "app/vexel/assistant/step_executor.hpp"
+#include "app/vexel/edit/selected_clips.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/timeline/selection.hpp"

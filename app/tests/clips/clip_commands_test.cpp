@@ -12,6 +12,7 @@
 #include "app/vexel/clips/clipboard.hpp"
 #include "app/vexel/clips/quick_tools.hpp"
 #include "app/vexel/edit/edit_state.hpp"
+#include "app/vexel/edit/selected_clips.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/timeline/drop.hpp"

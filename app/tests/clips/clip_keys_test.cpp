@@ -13,7 +13,7 @@
 #include "app/ui/clip_actions.hpp"
 #include "app/ui/drop_ghost.hpp"
 #include "app/vexel/clips/clip_commands.hpp"
-#include "app/vexel/edit/undo.hpp"
+#include "app/vexel/edit/selected_clips.hpp"
 #include "app/vexel/kit/text_input.hpp"
 #include "app/vexel/shortcuts/actions.hpp"
 #include "app/vexel/shortcuts/keymap.hpp"
@@ -24,6 +24,7 @@
 #include "core/tests/ops_support.hpp"
 #include "gui/keys_layer.hpp"
 #include "gui/keys_simulate.hpp"
+#include "app/ui/kit/theme.hpp"
 
 namespace clip_keys_test {
 namespace {

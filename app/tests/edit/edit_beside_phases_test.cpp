@@ -16,6 +16,7 @@
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/vexel.hpp"
 #include "gui/test_app.hpp"
+#include "app/vexel/edit/undo_list.hpp"
 
 namespace edit_beside_phases_test {
 namespace {

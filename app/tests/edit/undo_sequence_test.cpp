@@ -15,6 +15,7 @@
 #include "app/vexel/edit/edit_commands.hpp"
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/job_results.hpp"
+#include "app/vexel/edit/selected_clips.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/tests/edit/undo_sequence_steps.hpp"
 #include "app/vexel/look/appearance.hpp"
@@ -468,7 +469,7 @@ std::string run(std::uint64_t seed, const std::vector<Step>& steps) {
         const core::Project before = v.project;
         const std::string before_text = core::project_to_json(before);
         const auto revision = v.project_revision;
-        const bool grouped = v.edit->assistant_group.has_value();
+        const bool grouped = v.edit->assistant_group != nullptr;
         const std::size_t level = v.edit->open_compounds.size();
         apply(v, s, chat);
         const std::string where = " (step " + std::to_string(i) + " " + describe(s) + ")";

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "app/vexel/edit/selected_clips.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/graphics/graphic_style.hpp"
 #include "app/vexel/graphics/graphics.hpp"

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/vexel/edit/selected_clips.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/graphics/arrange.hpp"
 #include "app/vexel/graphics/graphics.hpp"

@@ -14,6 +14,7 @@
 #include "app/ui/drawer/media_drawer.hpp"
 #include "app/ui/graphics/graphic_section.hpp"
 #include "app/ui/graphics/infographic_editor.hpp"
+#include "app/vexel/edit/selected_clips.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/graphics/arrange.hpp"
 #include "app/vexel/graphics/graphic_style.hpp"

@@ -15,6 +15,7 @@
 #include "app/vexel/help/support.hpp"
 #include "gui/keys_layer.hpp"
 #include "gui/keys_simulate.hpp"
+#include "app/ui/kit/theme.hpp"
 
 namespace feedback_dialogs_ui_test {
 namespace {

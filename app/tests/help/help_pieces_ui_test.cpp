@@ -8,6 +8,7 @@
 #include "app/vexel/help/feedback_form.hpp"
 #include "app/vexel/help/support.hpp"
 #include "app/vexel/shortcuts/shortcuts_state.hpp"
+#include "app/ui/kit/theme.hpp"
 
 namespace help_pieces_ui_test {
 namespace {

@@ -11,6 +11,7 @@
 #include "app/ui/kit/text_fields.hpp"
 #include "gui/keys_simulate.hpp"
 #include "gui/view.hpp"
+#include "app/ui/kit/theme.hpp"
 
 namespace kit_panel_functions_test {
 

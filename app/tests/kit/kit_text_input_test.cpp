@@ -8,6 +8,7 @@
 #include "app/vexel/kit/text_input.hpp"
 #include "gui/keys_simulate.hpp"
 #include "gui/view.hpp"
+#include "app/ui/kit/theme.hpp"
 
 namespace kit_text_input_test {
 

@@ -22,6 +22,7 @@
 #include "gui/view.hpp"
 #include "platform/child_process.hpp"
 #include "tests/support/xvfb.hpp"
+#include "app/ui/kit/theme.hpp"
 
 namespace kit_text_input_x11_test {
 

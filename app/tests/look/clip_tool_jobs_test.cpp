@@ -17,6 +17,7 @@
 
 #include "app/tests/shell_support.hpp"
 #include "app/vexel/edit/job_results.hpp"
+#include "app/vexel/edit/selected_clips.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/look/clip_jobs.hpp"

@@ -15,6 +15,7 @@
 #include "core/forms/clip_extras.hpp"
 #include "core/forms/mask.hpp"
 #include "media/compose/clip_look.hpp"
+#include "app/qa/qa.hpp"
 
 namespace clip_tool_sections_test {
 namespace {

@@ -23,6 +23,7 @@
 #include "core/tests/ops_support.hpp"
 #include "gui/keys_simulate.hpp"
 #include "tests/support/poll.hpp"
+#include "app/ui/kit/theme.hpp"
 
 namespace podcast_window_test {
 namespace {

@@ -36,6 +36,7 @@
 #include "app/vexel/project/projects.hpp"
 #include "app/vexel/project/renames.hpp"
 #include "app/vexel/project/quit.hpp"
+#include "app/vexel/templates/saved_editor.hpp"
 #include "app/vexel/templates/templates_state.hpp"
 #include "app/vexel/vexel.hpp"
 #include "app/vexel/view/timeline_state.hpp"

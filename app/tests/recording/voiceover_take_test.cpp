@@ -35,6 +35,7 @@
 #include "tests/support/media_fixtures.hpp"
 #include "tests/support/poll.hpp"
 #include "tests/support/sound_server.hpp"
+#include "app/qa/qa.hpp"
 
 namespace voiceover_take_test {
 namespace {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/vexel/edit/edit_state.hpp"
+#include "app/vexel/edit/selected_clips.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/stage/canvas.hpp"
 #include "app/vexel/stage/stage.hpp"

@@ -4,7 +4,7 @@
 #include <chrono>
 
 #include "app/vexel/edit/edit_commands.hpp"
-#include "app/vexel/edit/undo.hpp"
+#include "app/vexel/vexel.hpp"
 #include "app/vexel/stage/playback_tick.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 

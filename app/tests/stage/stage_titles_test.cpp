@@ -7,6 +7,7 @@
 
 #include "app/tests/kit_fixture.hpp"
 #include "app/ui/stage.hpp"
+#include "app/vexel/edit/selected_clips.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/kit/text_input.hpp"
 #include "app/vexel/stage/stage_state.hpp"

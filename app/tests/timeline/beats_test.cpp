@@ -10,7 +10,6 @@
 #include <thread>
 
 #include "app/tests/kit_fixture.hpp"
-#include "app/vexel/edit/undo.hpp"
 #include "app/vexel/timeline/beats.hpp"
 #include "app/vexel/vexel.hpp"
 #include "app/vexel/edit/undo_list.hpp"

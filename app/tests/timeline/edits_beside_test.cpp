@@ -25,6 +25,7 @@
 #include "app/vexel/edit/edit_beside.hpp"
 #include "app/vexel/edit/edit_commands.hpp"
 #include "app/vexel/edit/edit_state.hpp"
+#include "app/vexel/edit/selected_clips.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/look/paste_look.hpp"
 #include "app/vexel/look/transitions.hpp"

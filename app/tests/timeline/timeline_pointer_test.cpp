@@ -10,6 +10,7 @@
 
 #include "app/tests/timeline_support.hpp"
 #include "app/vexel/edit/edit_state.hpp"
+#include "app/vexel/edit/undo_list.hpp"
 #include "app/vexel/timeline/clip_drag.hpp"
 #include "app/vexel/timeline/timeline_pointer.hpp"
 #include "app/vexel/view/timeline_state.hpp"
@@ -292,7 +293,6 @@ TEST_F(AutoScroll, ADraggedClipFollowsTheScroll) {
 }  // namespace timeline_pointer_test
 
 #include "app/ui/root_view.hpp"
-#include "app/vexel/edit/undo_list.hpp"
 
 namespace timeline_pointer_test {
 namespace {

@@ -20,6 +20,7 @@
 #include "app/ui/timeline/context_menu.hpp"
 #include "app/ui/timeline/timeline.hpp"
 #include "app/vexel/edit/edit_state.hpp"
+#include "app/vexel/edit/selected_clips.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/media/timeline_pictures.hpp"
 #include "app/vexel/stage/stage_state.hpp"

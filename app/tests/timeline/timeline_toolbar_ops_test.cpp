@@ -17,6 +17,7 @@
 #include "app/vexel/clips/clip_commands.hpp"
 #include "app/vexel/edit/edit_commands.hpp"
 #include "app/vexel/edit/edit_state.hpp"
+#include "app/vexel/edit/selected_clips.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/recording/voiceover.hpp"
 #include "app/vexel/timeline/focus_zooms.hpp"

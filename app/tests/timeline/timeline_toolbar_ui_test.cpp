@@ -22,7 +22,7 @@
 #include "app/ui/timeline/zoom_tool.hpp"
 #include "app/vexel/clips/quick_tools.hpp"
 #include "app/vexel/edit/edit_state.hpp"
-#include "app/vexel/edit/undo.hpp"
+#include "app/vexel/edit/selected_clips.hpp"
 #include "app/vexel/recording/voiceover_state.hpp"
 #include "app/vexel/vexel.hpp"
 #include "app/vexel/view/timeline_state.hpp"

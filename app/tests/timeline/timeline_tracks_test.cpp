@@ -9,6 +9,7 @@
 
 #include "app/tests/timeline_support.hpp"
 #include "app/vexel/edit/edit_state.hpp"
+#include "app/vexel/edit/undo_list.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/timeline/timeline_geometry.hpp"
@@ -169,7 +170,6 @@ TEST(TrackMenu, DeletingTheOnlyVideoTrackEmptiesIt) {
 }  // namespace timeline_tracks_test
 
 #include "app/vexel/timeline/go_to_time.hpp"
-#include "app/vexel/edit/undo_list.hpp"
 
 namespace timeline_tracks_test {
 namespace {

@@ -10,7 +10,8 @@
 #include <string>
 
 #include "app/tests/shell_support.hpp"
-#include "app/vexel/edit/undo.hpp"
+#include "app/vexel/edit/selected_clips.hpp"
+#include "app/vexel/vexel.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 #include "core/tests/forms_support.hpp"

@@ -20,7 +20,7 @@
 
 #include "app/tests/shell_support.hpp"
 #include "app/vexel/edit/edit_state.hpp"
-#include "app/vexel/edit/undo.hpp"
+#include "app/vexel/vexel.hpp"
 #include "app/vexel/export/export.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/voice/noise.hpp"

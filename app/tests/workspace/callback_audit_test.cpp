@@ -23,7 +23,7 @@ extern "C" {
 #include "app/vexel/assistant/ask_job.hpp"
 #include "app/vexel/assistant/chat.hpp"
 #include "app/vexel/edit/edit_state.hpp"
-#include "app/vexel/edit/undo.hpp"
+#include "app/vexel/edit/selected_clips.hpp"
 #include "app/vexel/help/feedback_form.hpp"
 #include "app/vexel/posts/posts.hpp"
 #include "app/vexel/project/storage.hpp"

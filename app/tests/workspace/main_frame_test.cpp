@@ -29,6 +29,7 @@
 #include "gui/keys_simulate.hpp"
 #include "tests/support/media_fixtures.hpp"
 #include "core/frame_format.hpp"
+#include "app/qa/qa.hpp"
 
 namespace main_frame_test {
 namespace {

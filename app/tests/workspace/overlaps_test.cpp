@@ -13,7 +13,7 @@
 #include "app/tests/main_frame_support.hpp"
 #include "app/tests/workspace_support.hpp"
 #include "app/vexel/edit/status.hpp"
-#include "app/vexel/edit/undo.hpp"
+#include "app/vexel/vexel.hpp"
 #include "app/vexel/export/export.hpp"
 #include "app/vexel/project/projects.hpp"
 #include "app/vexel/stage/stage_state.hpp"

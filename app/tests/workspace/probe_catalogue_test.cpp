@@ -18,7 +18,7 @@
 #include "app/tests/workspace_support.hpp"
 #include "app/vexel/captions/captions_state.hpp"
 #include "app/vexel/edit/edit_state.hpp"
-#include "app/vexel/edit/undo.hpp"
+#include "app/vexel/edit/selected_clips.hpp"
 #include "app/vexel/export/export.hpp"
 #include "app/vexel/help/feedback_form.hpp"
 #include "app/vexel/help/help_overlay.hpp"

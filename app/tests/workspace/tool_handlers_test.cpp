@@ -16,7 +16,6 @@
 #include "app/tests/workspace_support.hpp"
 #include "app/shell/shell_utils.hpp"
 #include "app/vexel/captions/captions_state.hpp"
-#include "app/vexel/edit/undo.hpp"
 #include "app/vexel/export/export.hpp"
 #include "app/vexel/inspector/inspector_state.hpp"
 #include "app/vexel/look/appearance.hpp"

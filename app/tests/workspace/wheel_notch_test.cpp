@@ -13,7 +13,8 @@
 
 #include "app/qa/qa.hpp"
 #include "app/tests/main_frame_support.hpp"
-#include "app/vexel/edit/undo.hpp"
+#include "app/vexel/edit/selected_clips.hpp"
+#include "app/vexel/vexel.hpp"
 #include "app/vexel/workspace/tool_gate.hpp"
 #include "app/vexel/workspace/workspace_state.hpp"
 

@@ -8,7 +8,7 @@
 
 #include "app/tests/main_frame_support.hpp"
 #include "app/vexel/edit/edit_commands.hpp"
-#include "app/vexel/edit/undo.hpp"
+#include "app/vexel/edit/selected_clips.hpp"
 #include "app/vexel/help/feedback_form.hpp"
 #include "app/vexel/help/help_overlay.hpp"
 #include "app/vexel/posts/posts.hpp"

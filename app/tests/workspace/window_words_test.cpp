@@ -11,7 +11,8 @@
 #include "app/tests/main_frame_support.hpp"
 #include "app/ui/kit/widgets.hpp"
 #include "app/vexel/clips/clip_commands.hpp"
-#include "app/vexel/edit/undo.hpp"
+#include "app/vexel/edit/selected_clips.hpp"
+#include "app/vexel/vexel.hpp"
 #include "app/vexel/help/help_features.hpp"
 #include "app/vexel/help/show_me.hpp"
 #include "app/vexel/library/free_library.hpp"
@@ -25,6 +26,7 @@
 #include "core/forms/settings_docs.hpp"
 #include "core/ops/queries.hpp"
 #include "tests/support/sound_server.hpp"
+#include "app/qa/qa.hpp"
 
 namespace window_words_test {
 namespace {

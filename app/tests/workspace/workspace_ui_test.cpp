@@ -21,6 +21,7 @@
 #include "app/vexel/edit/undo_list.hpp"
 #include "core/motion/presets.hpp"
 #include "core/ops/bleeps.hpp"
+#include "app/qa/qa.hpp"
 
 namespace workspace_ui_test {
 namespace {

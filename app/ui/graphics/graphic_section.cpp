@@ -26,6 +26,7 @@
 #include "core/forms/text_style.hpp"
 #include "media/text/font_book.hpp"
 #include "media/text/raster.hpp"
+#include "app/vexel/kit/text_input.hpp"
 
 namespace app {
 

@@ -8,12 +8,14 @@
 #include "app/ui/kit/theme.hpp"
 #include "app/ui/kit/widgets.hpp"
 #include "app/ui/view_events.hpp"
-#include "app/vexel/edit/undo.hpp"
+#include "app/vexel/edit/selected_clips.hpp"
+#include "app/vexel/vexel.hpp"
 #include "app/vexel/graphics/graphics_state.hpp"
 #include "app/vexel/look/appearance.hpp"
 #include "core/graphics/diagram_record.hpp"
 #include "core/graphics/search_and_times.hpp"
 #include "media/text/raster.hpp"
+#include "app/vexel/kit/text_input.hpp"
 
 namespace app {
 

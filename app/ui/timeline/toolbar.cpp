@@ -23,6 +23,7 @@
 #include "core/ops/compound_edit.hpp"
 #include "core/ops/queries.hpp"
 #include "gui/color.hpp"
+#include "app/vexel/edit/undo_list.hpp"
 
 namespace app {
 

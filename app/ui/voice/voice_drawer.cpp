@@ -16,6 +16,7 @@
 #include "app/vexel/voice/voice_state.hpp"
 #include "gui/keys_layer.hpp"
 #include "gui/view.hpp"
+#include "app/vexel/kit/text_input.hpp"
 
 namespace app {
 

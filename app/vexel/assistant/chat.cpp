@@ -24,6 +24,7 @@
 #include "app/vexel/captions/caption_ops.hpp"
 #include "app/vexel/edit/edit_beside.hpp"
 #include "app/vexel/edit/edit_state.hpp"
+#include "app/vexel/edit/selected_clips.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/captions/caption_settings.hpp"
 #include "app/vexel/export/export.hpp"

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "app/vexel/kit/text_input.hpp"
 #include "app/vexel/kit/child_slot.hpp"
 #include "app/vexel/writer/writer_hold.hpp"
 #include "core/ops/phrase_match.hpp"
@@ -19,6 +18,10 @@
 #include "gui/task.hpp"
 
 namespace app {
+
+namespace kit {
+class TextInput;  // app/vexel/kit/text_input.hpp
+}
 
 // The revision and the selected clips a request was made against.
 struct RequestContext {

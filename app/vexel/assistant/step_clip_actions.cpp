@@ -14,6 +14,7 @@
 #include "app/vexel/clips/clipboard.hpp"
 #include "app/vexel/clips/quick_tools.hpp"
 #include "app/vexel/edit/edit_commands.hpp"
+#include "app/vexel/edit/selected_clips.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/look/speed_ramp.hpp"

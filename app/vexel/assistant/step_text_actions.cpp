@@ -8,6 +8,7 @@
 #include "app/vexel/assistant/step_handlers.hpp"
 #include "app/vexel/captions/caption_ops.hpp"
 #include "app/vexel/edit/edit_commands.hpp"
+#include "app/vexel/edit/selected_clips.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/graphics/graphics.hpp"
 #include "app/vexel/look/appearance.hpp"

@@ -20,7 +20,6 @@
 
 #include "app/shell/settings_files.hpp"
 #include "app/vexel/captions/request_threads.hpp"
-#include "app/vexel/kit/text_input.hpp"
 #include "core/json.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "core/forms/text_style.hpp"
@@ -28,8 +27,13 @@
 #include "captions/model.hpp"
 #include "core/passes/transcript_words.hpp"
 #include "core/project.hpp"
+#include "gui/app.hpp"
 
 namespace app {
+
+namespace kit {
+class TextInput;  // app/vexel/kit/text_input.hpp
+}
 
 struct Vexel;
 

@@ -4,7 +4,8 @@
 #include <memory>
 #include <utility>
 
-#include "app/vexel/edit/undo.hpp"
+#include "app/vexel/edit/selected_clips.hpp"
+#include "app/vexel/vexel.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "core/ops/compound.hpp"
 #include "core/ops/queries.hpp"

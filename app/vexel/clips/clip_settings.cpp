@@ -12,6 +12,7 @@
 #include "app/vexel/clips/transition_kinds.hpp"
 #include "app/vexel/edit/edit_beside.hpp"
 #include "app/vexel/edit/edit_state.hpp"
+#include "app/vexel/edit/selected_clips.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/look/appearance_detail.hpp"
 #include "core/forms/transition.hpp"

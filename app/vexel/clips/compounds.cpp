@@ -6,7 +6,8 @@
 
 #include "app/vexel/edit/edit_beside.hpp"
 #include "app/vexel/edit/status.hpp"
-#include "app/vexel/edit/undo.hpp"
+#include "app/vexel/edit/selected_clips.hpp"
+#include "app/vexel/vexel.hpp"
 #include "core/ops/compound.hpp"
 #include "core/ops/magnet.hpp"
 

@@ -14,6 +14,7 @@
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/replaced_project.hpp"
 #include "app/vexel/edit/status.hpp"
+#include "app/vexel/edit/selected_clips.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/edit/edit_worked.hpp"
 #include "app/vexel/kit/phase_table.hpp"

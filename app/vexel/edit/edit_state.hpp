@@ -9,14 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "app/vexel/edit/undo_list.hpp"
 #include "core/ops/overlaps.hpp"
 #include "core/project.hpp"
 #include "gui/task.hpp"
 
 namespace app {
 
-struct StepBeside;  // an Undo or Redo step made beside the window (edit_beside.cpp)
+struct StepBeside;      // an Undo or Redo step made beside the window (edit_beside.cpp)
+struct OpenCompound;    // app/vexel/edit/undo_list.hpp
+struct UndoCheckpoint;  // app/vexel/edit/undo_list.hpp
 struct Vexel;
 
 struct SelectedGap {
@@ -52,14 +53,6 @@ struct WordSelection {
     std::size_t first = 0;  // indices into the placed words
     std::size_t last = 0;
     std::uint64_t revision = 0;
-};
-
-// One open level of compound clips: what was shown before it, to come back to on closing.
-struct OpenCompound {
-    core::Project parent;  // unchanged while the level is open
-    std::string compound_id;
-    UndoStack history;  // the parent's lists, waiting
-    double playhead = 0.0;
 };
 
 // Which project a name box renames: the open one (no id) or a stored one.
@@ -108,7 +101,7 @@ struct EditState {
     std::optional<std::string> pending_track_rename;
 
     // An assistant request in progress: the lists as they were before its first step.
-    std::optional<UndoStack::Checkpoint> assistant_group;
+    std::unique_ptr<UndoCheckpoint> assistant_group;  // none between requests
     // A feature the assistant runs (begin_assistant_group_beside): its edits go beside the window as its
     // buttons send them, and the group closes once they have landed. What went out or waited when the
     // group opened tells the feature's own from what came before.

@@ -6,6 +6,7 @@
 #include <numbers>
 #include <vector>
 
+#include "app/vexel/edit/selected_clips.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "core/forms/clip_extras.hpp"
 #include "core/graphics/clip_geometry.hpp"

@@ -1,3 +1,4 @@
+#include "app/vexel/edit/selected_clips.hpp"
 #include "app/vexel/edit/undo.hpp"
 
 #include "app/vexel/edit/compound_levels.hpp"
@@ -236,7 +237,7 @@ void redo(Vexel& v) {
 
 void begin_assistant_group(Vexel& v) {
     if (v.edit->assistant_group) return;
-    v.edit->assistant_group = v.history->take_checkpoint(v.project);
+    v.edit->assistant_group = std::make_unique<UndoCheckpoint>(v.history->take_checkpoint(v.project));
 }
 
 void end_assistant_group(Vexel& v) {

@@ -1,7 +1,7 @@
 #pragma once
 // The one road by which the editor changes the open project: snapshot, edit, the project-wide passes,
-// comparison, and an undo entry only when something really changed. Also the selection the edits act
-// on, the locked-track guard, Undo, Redo and assistant requests recorded as one entry.
+// comparison, and an undo entry only when something really changed. Also the locked-track guard, Undo,
+// Redo and assistant requests recorded as one entry; the selection the edits act on is selected_clips.hpp.
 #include <cassert>
 #include <functional>
 #include <optional>
@@ -22,27 +22,6 @@ inline constexpr std::string_view locked_track_notice =
 inline constexpr std::string_view nothing_to_undo_reply = "There is nothing to undo.";
 inline constexpr std::string_view nothing_to_redo_reply = "There is nothing to redo.";
 inline constexpr std::string_view nothing_changed_reply = "Nothing changed: it is that way already.";
-
-// ----- selection -----
-
-// The primary clip first, then the further ones in ascending byte order without the primary; only
-// ids that name a clip of the project.
-[[nodiscard]] std::vector<std::string> selected_clip_ids(const Vexel& v);
-// The clips the selection commands act on: selected_clip_ids.
-[[nodiscard]] std::vector<std::string> edit_targets(const Vexel& v);
-// Drops selected ids whose clip is gone; without a primary, the first remaining id becomes it.
-void prune_selection(Vexel& v);
-void clear_selection(Vexel& v);
-void select_only(Vexel& v, std::string clip_id);
-// Ctrl- or Shift-click: adds the clip, or takes it out (the smallest further id then becomes primary).
-void toggle_clip_selection(Vexel& v, const std::string& clip_id);
-
-namespace selection_internal {  // shared with the timeline's selection commands
-[[nodiscard]] bool selection_has_id(const std::vector<std::string>& ids, const std::string& id);
-void sort_unique(std::vector<std::string>& ids);
-// Takes the smallest further id out of the set and makes it the primary (none when the set is empty).
-void promote_smallest(SelectionState& sel);
-}  // namespace selection_internal
 
 // ----- the wrapper -----
 
@@ -88,6 +67,9 @@ void edit_with_undo(Vexel& v, F&& edit) {
     std::forward<F>(edit)(v.project);
     undo_detail::finish_edit(v, std::move(before));
 }
+
+// The clips the selection commands act on: selected_clip_ids (selected_clips.hpp).
+[[nodiscard]] std::vector<std::string> edit_targets(const Vexel& v);
 
 // One edit over the edit targets that lie on unlocked tracks: `change(project, clip_id)` for each, in
 // target order. Nothing at all without targets; the locked-track notice when any target is locked.

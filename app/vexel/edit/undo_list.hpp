@@ -62,17 +62,21 @@ private:
 // The change that takes `live` back to `before`; empty when they are equal. `live` is left as it was.
 [[nodiscard]] UndoEntry undo_entry_between(core::Project before, core::Project& live);
 
+// The lists as they were before an assistant request's first step, and the project then. Declared
+// apart from UndoStack so that the edit room's state can hold one by its name alone.
+struct UndoCheckpoint {
+    std::deque<UndoEntry> undo;  // the lists as they were before the first step
+    std::deque<UndoEntry> redo;
+    core::Project before;
+};
+
 struct UndoStack {
     // Double-ended: the oldest entry leaves at the front on every change once the list is full.
     std::deque<UndoEntry> undo;  // the last entry takes the live project back one change
     std::deque<UndoEntry> redo;  // the last entry is the next change to redo
 
     // What an assistant request sets aside while its steps run, so the whole request is one entry.
-    struct Checkpoint {
-        std::deque<UndoEntry> undo;  // the lists as they were before the first step
-        std::deque<UndoEntry> redo;
-        core::Project before;
-    };
+    using Checkpoint = UndoCheckpoint;
 
     // A recorded change: appends the entry, keeps the newest `undo_limit`, empties redo. An empty
     // entry records nothing.
@@ -115,6 +119,14 @@ struct UndoStack {
     // state last). For checks and tests: each is a full copy.
     [[nodiscard]] std::vector<core::Project> undo_states(const core::Project& live) const;
     [[nodiscard]] std::vector<core::Project> redo_states(const core::Project& live) const;
+};
+
+// One open level of compound clips: what was shown before it, to come back to on closing.
+struct OpenCompound {
+    core::Project parent;  // unchanged while the level is open
+    std::string compound_id;
+    UndoStack history;  // the parent's lists, waiting
+    double playhead = 0.0;
 };
 
 }  // namespace app

@@ -7,12 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "app/vexel/kit/text_input.hpp"
 #include "core/forms/graphic.hpp"
 #include "gui/app.hpp"
 #include "gui/task.hpp"
 
 namespace app {
+
+namespace kit {
+class TextInput;  // app/vexel/kit/text_input.hpp
+}
 
 // One part's words: a box text (`is_label` false) or an arrow label, by its place in that list.
 struct InfographicInput {

@@ -6,7 +6,7 @@
 
 #include "app/vexel/clips/clip_commands.hpp"
 #include "app/vexel/edit/status.hpp"
-#include "app/vexel/edit/undo.hpp"
+#include "app/vexel/edit/selected_clips.hpp"
 #include "app/vexel/export/export.hpp"
 #include "app/vexel/help/support.hpp"
 #include "app/vexel/project/projects.hpp"

@@ -7,7 +7,7 @@
 
 #include "app/shell/app_log.hpp"
 #include "app/vexel/edit/status.hpp"
-#include "app/vexel/edit/undo.hpp"
+#include "app/vexel/vexel.hpp"
 #include "app/vexel/look/appearance_state.hpp"
 #include "app/vexel/look/browser_state.hpp"
 #include "app/vexel/look/clip_jobs.hpp"

@@ -14,6 +14,7 @@
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/job_results.hpp"
 #include "app/vexel/edit/status.hpp"
+#include "app/vexel/edit/selected_clips.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/media/media.hpp"
 #include "app/vexel/stage/stage.hpp"

@@ -10,10 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "app/vexel/kit/text_input.hpp"
 #include "app/vexel/kit/child_slot.hpp"
+#include "gui/app.hpp"
 
 namespace app {
+
+namespace kit {
+class TextInput;  // app/vexel/kit/text_input.hpp
+}
 
 enum class PostQuality : std::uint8_t { Quick = 0, Better = 1, Account = 2 };
 

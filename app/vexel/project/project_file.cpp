@@ -18,7 +18,7 @@
 #include "app/vexel/edit/compound_levels.hpp"
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/status.hpp"
-#include "app/vexel/edit/undo.hpp"
+#include "app/vexel/vexel.hpp"
 #include "app/vexel/project/autosave.hpp"
 #include "app/vexel/project/opening.hpp"
 #include "app/vexel/project/projects.hpp"
@@ -33,6 +33,7 @@
 #include "core/ids.hpp"
 #include "core/ops/queries.hpp"
 #include "core/project_caps.hpp"
+#include "app/vexel/edit/undo_list.hpp"
 
 namespace app {
 

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/vexel/edit/edit_state.hpp"
+#include "app/vexel/edit/selected_clips.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/stage/clip_position.hpp"
 #include "app/vexel/stage/playback.hpp"

@@ -10,25 +10,16 @@
 #include <utility>
 #include <vector>
 
-#include "app/vexel/edit/undo_list.hpp"
 #include "core/forms/template.hpp"
 #include "core/project.hpp"
 
 namespace app {
 
+struct SavedEditor;  // app/vexel/templates/saved_editor.hpp
 struct Vexel;
 
 // Where a template goes into the open video.
 enum class TemplatePlace : std::uint8_t { Start = 0, NearPlayhead = 1, End = 2 };
-
-// The editor a preview set aside: it comes back exactly when the preview ends.
-struct SavedEditor {
-    core::Project project;
-    UndoStack history;
-    std::uint64_t revision = 0;
-    std::uint64_t saved_revision = 0;
-    double playhead = 0.0;
-};
 
 struct TemplatePreview {
     std::string key;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/vexel/edit/undo.hpp"
+#include "app/vexel/vexel.hpp"
 #include "app/vexel/text/brand.hpp"
 #include "app/vexel/text/text_state.hpp"
 #include "app/vexel/text/titles.hpp"

@@ -16,6 +16,7 @@
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/replaced_project.hpp"
 #include "app/vexel/edit/status.hpp"
+#include "app/vexel/edit/selected_clips.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/kit/phase_table.hpp"
 #include "app/vexel/stage/playback.hpp"

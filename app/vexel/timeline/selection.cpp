@@ -7,7 +7,8 @@
 #include <fmt/format.h>
 
 #include "app/vexel/edit/edit_state.hpp"
-#include "app/vexel/edit/undo.hpp"
+#include "app/vexel/edit/selected_clips.hpp"
+#include "app/vexel/vexel.hpp"
 #include "app/vexel/inspector/inspector_state.hpp"
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/timeline/timeline_geometry.hpp"

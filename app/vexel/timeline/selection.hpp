@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/vexel/edit/undo.hpp"
+#include "app/vexel/edit/selected_clips.hpp"
 #include "app/vexel/vexel.hpp"
 #include "core/track.hpp"
 

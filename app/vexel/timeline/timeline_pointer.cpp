@@ -4,7 +4,8 @@
 #include <cmath>
 
 #include "app/vexel/edit/edit_state.hpp"
-#include "app/vexel/edit/undo.hpp"
+#include "app/vexel/edit/selected_clips.hpp"
+#include "app/vexel/vexel.hpp"
 #include "app/vexel/timeline/clip_labels.hpp"
 #include "app/vexel/timeline/selection.hpp"
 #include "app/vexel/view/timeline_state.hpp"

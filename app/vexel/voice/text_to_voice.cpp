@@ -14,7 +14,8 @@
 #include "app/shell/data_dir.hpp"
 #include "app/vexel/edit/edit_beside.hpp"
 #include "app/vexel/edit/status.hpp"
-#include "app/vexel/edit/undo.hpp"
+#include "app/vexel/edit/selected_clips.hpp"
+#include "app/vexel/vexel.hpp"
 #include "app/vexel/media/window_helpers.hpp"
 #include "base/channel.hpp"
 #include "base/pool.hpp"
@@ -28,6 +29,7 @@
 #include "media/probe.hpp"
 #include "speech/narration.hpp"
 #include "speech/script.hpp"
+#include "app/vexel/kit/text_input.hpp"
 
 namespace app {
 

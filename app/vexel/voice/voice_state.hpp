@@ -15,12 +15,15 @@
 #include <string>
 #include <vector>
 
-#include "app/vexel/kit/text_input.hpp"
 #include "captions/download.hpp"
 #include "gui/app.hpp"
 #include "speech/worker.hpp"
 
 namespace app {
+
+namespace kit {
+class TextInput;  // app/vexel/kit/text_input.hpp
+}
 
 class VoiceCleanService;
 
