@@ -63,7 +63,11 @@ void paste_onto(core::Project& p, const core::MediaClip& from, const std::array<
         to->fade_in = std::min(from.fade_in, to->duration * 0.5);
         to->fade_out = std::min(from.fade_out, to->duration * 0.5);
     }
-    if (parts[Transition]) to->transition_in = from.transition_in;
+    if (parts[Transition]) {
+        // The Transition section's fade out at the end comes with it, held to the clip it lands on.
+        to->transition_in = from.transition_in;
+        to->picture_fade_out = std::min(from.picture_fade_out, to->duration);
+    }
     if (parts[Framing]) {
         refit_framing(p, from, *to);
     } else if (parts[Crop]) {
