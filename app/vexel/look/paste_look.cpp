@@ -21,10 +21,14 @@ namespace paste_look_detail {
 
 enum Part : std::size_t { Colour, Framing, Crop, Sound, Speed, Transition };
 
-// The look's colour fields, kept among the extras, in the list's order.
-void paste_colour(const core::MediaClip& from, core::MediaClip& to) {
+// The look's fields kept among the extras that the ticked parts bring, in the list's order: a field the
+// list puts in a part comes with it without a line here. The typed members are copied below.
+void paste_extras(const core::MediaClip& from, core::MediaClip& to, const std::array<bool, 6>& parts) {
     for (const LookField& field : look_fields) {
-        if (field.paste != paste_look_parts[Colour].key || field.kept != LookFieldKept::Extra) continue;
+        if (field.kept != LookFieldKept::Extra) continue;
+        const auto part = std::ranges::find(paste_look_parts, field.paste, &PasteLookPart::key);
+        if (part == paste_look_parts.end() || !parts[static_cast<std::size_t>(part - paste_look_parts.begin())])
+            continue;
         if (const core::JsonValue* value = from.extra.find(field.key)) to.extra.insert(std::string(field.key), *value);
         else (void)to.extra.remove(field.key);
     }
@@ -53,7 +57,7 @@ void paste_onto(core::Project& p, const core::MediaClip& from, const std::array<
     core::MediaClip* to = appearance_detail::media_by_id(p, id);
     if (to == nullptr) return;
     const core::MediaClip before = *to;
-    if (parts[Colour]) paste_colour(from, *to);
+    paste_extras(from, *to, parts);
     if (parts[Framing]) to->transform = from.transform;
     if (parts[Crop]) to->crop = from.crop;
     if (parts[Sound]) {
