@@ -1,6 +1,8 @@
 #include "core/clip.hpp"
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <type_traits>
 
 #include "core/clip_read.hpp"
@@ -15,10 +17,10 @@ constexpr std::string_view clip_expecting = "internally tagged enum Clip";
 // The shared keys come first in every kind's key list, in this order.
 constexpr std::size_t common_key_count = 7;
 
-constexpr std::array<std::string_view, 20> media_keys{"id",     "trackId",   "start",     "duration",     "linkId",
-                                                      "origin", "keyframes", "assetId",   "sourceIn",     "speed",
-                                                      "volume", "fadeIn",    "fadeOut",   "audioMuted",   "transform",
-                                                      "crop",   "reversed",  "speedRamp", "transitionIn", "focusZooms"};
+constexpr std::array<std::string_view, 21> media_keys{
+    "id",        "trackId",  "start",    "duration",  "linkId",       "origin",     "keyframes",
+    "assetId",   "sourceIn", "speed",    "volume",    "fadeIn",       "fadeOut",    "audioMuted",
+    "transform", "crop",     "reversed", "speedRamp", "transitionIn", "focusZooms", "pictureFadeOut"};
 constexpr std::array<std::size_t, 13> media_required{0, 1, 2, 3, 7, 8, 9, 10, 11, 12, 13, 14, 15};
 
 constexpr std::array<std::string_view, 10> text_keys{"id",     "trackId",   "start", "duration", "linkId",
@@ -86,6 +88,15 @@ JsonResult<void> read_common_field(ClipCommon& c, std::size_t field, BufferedVal
     return {};
 }
 
+// A media clip read from a document without the picture's own fade out (or with it null, read as a NaN)
+// fades its picture as its sound.
+template <class Rec, std::size_t N>
+void finish_read(Rec& rec, const std::bitset<N>& seen) {
+    if constexpr (std::is_same_v<Rec, MediaClip>)
+        if (!seen.test(static_cast<std::size_t>(MediaClip::Field::PictureFadeOut)) || std::isnan(rec.picture_fade_out))
+            rec.picture_fade_out = rec.fade_out;
+}
+
 // One member of a clip record: shared keys read here, the kind's own by `read_own`, other keys set aside
 // as open keys. A key met twice fails as a duplicate.
 template <class Rec, std::size_t N, class ReadOwn>
@@ -116,6 +127,7 @@ JsonResult<Rec> read_clip_kind(BufferedValue value, std::string_view expecting,
     CORE_CLIP_CHECK(seen.require(keys, required, value.pos()));
     CORE_CLIP_TRY(extra, collect_extra_fields(std::move(extras)));
     rec.extra = std::move(extra);
+    finish_read(rec, seen.seen);
     return rec;
 }
 
@@ -165,6 +177,7 @@ JsonResult<Clip> read_clip_streamed(JsonReader& r, const std::array<std::string_
     auto extra = collect_extra_fields(std::move(extras));
     if (!extra) return give_up();
     rec.extra = std::move(*extra);
+    finish_read(rec, seen.seen);
     return Clip(std::move(rec));
 }
 
@@ -185,6 +198,8 @@ constexpr auto read_media_own = [](MediaClip& m, std::size_t field, BufferedValu
     case MediaClip::Field::Volume: return assign(clip_detail::document_number(v, 1.0), m.volume);
     case MediaClip::Field::FadeIn: return assign(clip_detail::document_number(v, 0.0), m.fade_in);
     case MediaClip::Field::FadeOut: return assign(clip_detail::document_number(v, 0.0), m.fade_out);
+    case MediaClip::Field::PictureFadeOut:
+        return assign(clip_detail::document_number(v, std::numeric_limits<double>::quiet_NaN()), m.picture_fade_out);
     case MediaClip::Field::AudioMuted: return assign(content_bool(v), m.audio_muted);
     case MediaClip::Field::Transform: return assign(transform_from_buffered(std::move(v)), m.transform);
     case MediaClip::Field::Crop: return assign(crop_from_buffered(std::move(v)), m.crop);
@@ -303,6 +318,10 @@ void write_kind(JsonWriter& w, const MediaClip& m) {
         for (const auto& z : *m.focus_zooms) focus_zoom_to_json(w, z);
         w.end_array();
     }
+    // Alike (a NaN as a NaN, both written null) they need one key, and older editors read that one.
+    const bool alike =
+        m.picture_fade_out == m.fade_out || (m.picture_fade_out != m.picture_fade_out && m.fade_out != m.fade_out);
+    if (!alike) w.member_double("pictureFadeOut", m.picture_fade_out);
     write_tail(w, m);
 }
 
@@ -696,6 +715,8 @@ constexpr auto direct_media_own = [](MediaClip& m, std::size_t field, Direct& d)
     case MediaClip::Field::Volume: return d.number_value(m.volume, 1.0);
     case MediaClip::Field::FadeIn: return d.number_value(m.fade_in, 0.0);
     case MediaClip::Field::FadeOut: return d.number_value(m.fade_out, 0.0);
+    case MediaClip::Field::PictureFadeOut:
+        return d.number_value(m.picture_fade_out, std::numeric_limits<double>::quiet_NaN());
     case MediaClip::Field::AudioMuted: return d.bool_value(m.audio_muted);
     case MediaClip::Field::Transform: return d.transform_value(m.transform);
     case MediaClip::Field::Crop: return d.crop_value(m.crop);
@@ -788,6 +809,7 @@ std::optional<Clip> read_clip_direct(Direct& d, const std::array<std::string_vie
         if (!extra) return std::nullopt;
         rec.extra = std::move(*extra);
     }
+    finish_read(rec, seen);
     clip.end_edits();
     return clip;
 }

@@ -4,9 +4,9 @@
 // its own keys in their kept order).
 //
 // JSON key -> field: trackId track_id, linkId link_id, assetId asset_id, sourceIn source_in, fadeIn fade_in,
-// fadeOut fade_out, audioMuted audio_muted, speedRamp speed_ramp, transitionIn transition_in, focusZooms
-// focus_zooms, highlightColor highlight_color, srcStart src_start, srcEnd src_end. Absent optional keys are
-// std::nullopt; an absent list or map differs from an empty one.
+// fadeOut fade_out, pictureFadeOut picture_fade_out, audioMuted audio_muted, speedRamp speed_ramp, transitionIn
+// transition_in, focusZooms focus_zooms, highlightColor highlight_color, srcStart src_start, srcEnd src_end. Absent
+// optional keys are std::nullopt; an absent list or map differs from an empty one.
 //
 // The writer puts null where a number is not finite. So that a saved document always opens again, the
 // readers take null in a required number as the value a new clip has there (0; 1 for speed, volume,
@@ -57,8 +57,11 @@ struct MediaClip : ClipCommon {
     double source_in = 0.0;
     double speed = 1.0;
     double volume = 1.0;
-    double fade_in = 0.0;
-    double fade_out = 0.0;
+    double fade_in = 0.0;   // the sound's
+    double fade_out = 0.0;  // the sound's
+    // The picture's fade to black over the clip's last seconds. Written only where it differs from the
+    // sound's fade out: a document without it (every one before the two were apart) fades both alike.
+    double picture_fade_out = 0.0;
     bool audio_muted = false;
     Transform transform;
     Crop crop;
@@ -87,7 +90,8 @@ struct MediaClip : ClipCommon {
         Reversed,
         SpeedRamp,
         TransitionIn,
-        FocusZooms
+        FocusZooms,
+        PictureFadeOut
     };
     [[nodiscard]] static std::optional<Field> field_index(std::string_view key);
 

@@ -51,7 +51,8 @@ std::optional<std::string> clip_lut(const Clip& clip) {
 }
 
 double clip_fade_out_len(const Clip& clip) {
-    if (const MediaClip* m = clip.get_if<MediaClip>()) return extras_detail::held_fade(m->fade_out, m->duration);
+    if (const MediaClip* m = clip.get_if<MediaClip>())
+        return extras_detail::held_fade(m->picture_fade_out, m->duration);
     const JsonValue* v = clip.extra().find("fadeOut");
     auto d = v ? v->if_double() : std::nullopt;
     return extras_detail::held_fade(d ? *d : 0.0, clip.duration());

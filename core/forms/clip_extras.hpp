@@ -36,8 +36,9 @@ namespace core {
 [[nodiscard]] std::optional<Curves> clip_curves(const Clip& clip);
 // "lut" when it is a JSON string (an empty string gives an empty text).
 [[nodiscard]] std::optional<std::string> clip_lut(const Clip& clip);
-// The fade-out in seconds, held to 0..duration. A media clip keeps it in its typed field; other kinds
-// keep it under the extra "fadeOut" (a number; anything else is 0). A value that is not a number is 0.
+// The picture's fade-out in seconds, held to 0..duration. A media clip keeps it in a typed field apart
+// from its sound's; other kinds keep it under the extra "fadeOut" (a number; anything else is 0). A
+// value that is not a number is 0.
 [[nodiscard]] double clip_fade_out_len(const Clip& clip);
 // Media and text clips: true only when "pinned" holds the literal true. Other kinds: false.
 [[nodiscard]] bool clip_pinned(const Clip& clip);

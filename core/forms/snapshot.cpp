@@ -55,8 +55,8 @@ bool opt_value_eq(const std::optional<JsonValue>& a, const std::optional<JsonVal
 
 bool kind_eq(const MediaClip& a, const MediaClip& b) noexcept {
     if (!(a.source_in == b.source_in && a.speed == b.speed && a.volume == b.volume && a.fade_in == b.fade_in &&
-          a.fade_out == b.fade_out && a.audio_muted == b.audio_muted && a.transform == b.transform &&
-          a.crop == b.crop && a.reversed == b.reversed && a.speed_ramp == b.speed_ramp))
+          a.fade_out == b.fade_out && a.picture_fade_out == b.picture_fade_out && a.audio_muted == b.audio_muted &&
+          a.transform == b.transform && a.crop == b.crop && a.reversed == b.reversed && a.speed_ramp == b.speed_ramp))
         return false;
     if (a.focus_zooms.has_value() != b.focus_zooms.has_value()) return false;
     if (a.focus_zooms && !list_eq(*a.focus_zooms, *b.focus_zooms, zoom_eq)) return false;

@@ -10,6 +10,7 @@
 #include "core/beat.hpp"
 #include "core/ops/magnet.hpp"
 #include "core/ops/queries.hpp"
+#include "core/ops/trim.hpp"
 
 namespace core {
 
@@ -88,8 +89,7 @@ std::size_t cut_to_beats(Project& project, std::size_t every) {
             if (media == nullptr) continue;
             // Played in reverse, the cut comes off the source's start so that its end stays.
             if (reversed) media->source_in += media->speed * (old_duration - d);
-            media->fade_in = std::min(media->fade_in, d / 2.0);
-            media->fade_out = std::min(media->fade_out, d / 2.0);
+            hold_fades(*media, d / 2.0);
             media->speed_ramp.reset();
         }
         if (std::abs(d - old_duration) > 1e-6 || std::abs(s - old_start) > 1e-6) ++changed;

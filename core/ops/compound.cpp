@@ -290,6 +290,7 @@ void add_compound_colour(Project& project, const MediaClip& c, const InnerTracks
         layer.volume = c.volume;
         layer.fade_in = c.fade_in;
         layer.fade_out = c.fade_out;
+        layer.picture_fade_out = c.picture_fade_out;
         layer.crop = c.crop;
         layer.audio_muted = c.audio_muted;
         layer.reversed = c.reversed;

@@ -44,6 +44,7 @@ std::optional<std::string> insert_freeze_frame(Project& project, std::string_vie
     still.transition_in.reset();
     still.fade_in = 0.0;
     still.fade_out = 0.0;
+    still.picture_fade_out = 0.0;
     (void)json_map_remove(still.extra, "fadeIn");
     (void)json_map_remove(still.extra, "fadeOut");
     still.keyframes.reset();
@@ -107,8 +108,7 @@ bool replace_clip_media(Project& project, std::string_view clip_id, std::string_
         member->focus_zooms.reset();
         member->reversed.reset();
         (void)json_map_remove(member->extra, "freeze");
-        member->fade_in = std::min(member->fade_in, length / 2.0);
-        member->fade_out = std::min(member->fade_out, length / 2.0);
+        hold_fades(*member, length / 2.0);
     }
     apply_magnet(project);
     return true;

@@ -13,12 +13,6 @@ namespace core {
 
 namespace speed_detail {
 
-void hold_fades(MediaClip& m) {
-    if (std::isnan(m.duration)) return;
-    m.fade_in = std::min(m.fade_in, m.duration);
-    m.fade_out = std::min(m.fade_out, m.duration);
-}
-
 // A longer clip covers what follows it on its own track, except on the magnetic main track where the
 // magnet moves the later clips instead.
 void cover_following(Project& project, const std::string& id) {
@@ -55,7 +49,7 @@ void retime(MediaClip& m, double speed, double fps) {
     m.speed_ramp.reset();
     m.duration = length_on_frames(span / speed, fps);
     retime_keyframes(old, m);
-    hold_fades(m);
+    hold_fades(m, m.duration);
 }
 
 }  // namespace speed_detail
@@ -224,7 +218,7 @@ void apply_ramp(Project& project, std::string_view clip_id, const std::optional<
         m->speed = span / m->duration;
         m->speed_ramp = std::move(held);
         retime_keyframes(old, *m);
-        speed_detail::hold_fades(*m);
+        hold_fades(*m, m->duration);
         if (whole) speed_detail::cover_following(project, id);
     }
     if (!whole) return;

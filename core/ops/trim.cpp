@@ -22,11 +22,6 @@ constexpr double trim_infinity = std::numeric_limits<double>::infinity();
 double trim_raise(double current, double candidate) { return candidate > current ? candidate : current; }
 double trim_lower(double current, double candidate) { return candidate < current ? candidate : current; }
 
-void trim_hold_fades(MediaClip& m) {
-    m.fade_in = std::min(m.fade_in, m.duration);
-    m.fade_out = std::min(m.fade_out, m.duration);
-}
-
 // The asset of a media clip that limits how far its edges may move, or nullptr.
 const Asset* trim_limiting_asset(const Project& project, const MediaClip& m) {
     const auto it = project.assets.find(m.asset_id);
@@ -96,7 +91,7 @@ void trim_start_to(Clip& clip, double t) {
         } else if (!is_reversed(*m)) {
             m->source_in += m->speed * d;
         }
-        trim_hold_fades(*m);
+        hold_fades(*m, m->duration);
         shift_focus_zooms(*m, d);
         fit_focus_zooms(*m);
     } else if (auto* cap = clip.get_if<CaptionClip>()) {
@@ -144,9 +139,15 @@ void trim_end_to(Clip& clip, double t) {
         } else if (is_reversed(*m)) {
             m->source_in += m->speed * cut;
         }
-        trim_hold_fades(*m);
+        hold_fades(*m, m->duration);
         fit_focus_zooms(*m);
     }
+}
+
+void hold_fades(MediaClip& m, double longest) {
+    m.fade_in = std::min(m.fade_in, longest);
+    m.fade_out = std::min(m.fade_out, longest);
+    m.picture_fade_out = std::min(m.picture_fade_out, longest);
 }
 
 std::string split_clip(Project& project, std::string_view clip_id, double t) {
@@ -158,6 +159,7 @@ std::string split_clip(Project& project, std::string_view clip_id, double t) {
     trim_end_to(left, t);
     if (auto* m = left.get_if<MediaClip>()) {
         m->fade_out = 0.0;
+        m->picture_fade_out = 0.0;
         (void)m->extra.remove("fadeOut");
     }
     trim_start_to(right, t);

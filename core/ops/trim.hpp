@@ -28,6 +28,10 @@ void trim_end_to(Clip& clip, double t);
 // Five ramp points over the kept source range [from, to] of a ramp spanning `span`.
 [[nodiscard]] std::vector<double> ramp_resample(std::span<const double> points, double from, double to, double span);
 
+// Holds each of the clip's fades (the sound's in and out, the picture's out) to at most `longest`; a
+// NaN leaves a fade as it was.
+void hold_fades(MediaClip& m, double longest);
+
 // Cuts an existing clip at t; the clip keeps the left part, the returned new clip holds the right part.
 std::string split_clip(Project& project, std::string_view clip_id, double t);
 // Splits every unlocked clip under the frame-placed time (limited to the given clips and their links when

@@ -8,6 +8,7 @@
 #include "core/motion/keyframes.hpp"
 #include "core/motion/ramp.hpp"
 #include "core/motion/retime.hpp"
+#include "core/ops/trim.hpp"
 #include "core/passes/key_lists.hpp"
 
 namespace core {
@@ -82,8 +83,7 @@ Clip rewind_copy(Clip copy, double f, std::uint32_t fps) {
     const double length = base::round_half_away(clip->duration * old_speed / clip->speed * rate) / rate;
     clip->duration = std::fmax(length, 1.0 / rate);
     retime_keyframes(before, *clip);
-    clip->fade_in = std::min(clip->fade_in, clip->duration);
-    clip->fade_out = std::min(clip->fade_out, clip->duration);
+    hold_fades(*clip, clip->duration);
     json_map_insert(clip->extra, "rewindCopy", JsonValue(true));
     return copy;
 }

@@ -227,7 +227,7 @@ TEST(CaptionBuild, StaleIsWhatThePlacedWordsSayForAChangeOfEveryFieldOfAClip) {
     const auto media_change = [&](std::string name, std::function<void(MediaClip&)> f) {
         changes.emplace_back(std::move(name), [f](Project& q) { f(*q.clips.at("c").get_if<MediaClip>()); });
     };
-    for (int k = 0; k <= static_cast<int>(F::FocusZooms); ++k) {
+    for (int k = 0; k <= static_cast<int>(F::PictureFadeOut); ++k) {
         const std::string name = "media field " + std::to_string(k);
         switch (static_cast<F>(k)) {
         case F::Id:
@@ -260,6 +260,7 @@ TEST(CaptionBuild, StaleIsWhatThePlacedWordsSayForAChangeOfEveryFieldOfAClip) {
         case F::SpeedRamp: media_change(name, [](MediaClip& m) { m.speed_ramp = std::vector<double>{2, 1, 2}; }); break;
         case F::TransitionIn: media_change(name, [](MediaClip& m) { m.transition_in = JsonValue("fade"); }); break;
         case F::FocusZooms: media_change(name, [](MediaClip& m) { m.focus_zooms.emplace().emplace_back(); }); break;
+        case F::PictureFadeOut: media_change(name, [](MediaClip& m) { m.picture_fade_out = 1.0; }); break;
         }
     }
     for (const char* key : {"freeze", "blend", "anything"})

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "core/clip.hpp"
+#include "core/forms/clip_extras.hpp"
 #include "core/project.hpp"
 
 namespace {
@@ -589,6 +590,58 @@ TEST(ClipDocument, ClipsTravelThroughTheProjectDocument) {
     auto reopened = core::project_from_json(core::project_to_json(project));
     ASSERT_TRUE(reopened.has_value()) << reopened.error();
     EXPECT_EQ(reopened->clips.at("nan").get_if<core::MediaClip>()->transform.opacity, 1.0);
+}
+
+// The picture's fade out at a clip's end is kept apart from its sound's: a document gives it only where
+// the two differ, so one written before they were apart, with only "fadeOut", fades both alike. Each
+// form is read by each road a clip takes: its tag first, its tag last, and inside a project.
+TEST(ClipDocument, ThePicturesFadeOutIsItsOwnAndFollowsTheSoundsWhereAbsent) {
+    struct Case {
+        const char* name;
+        std::string_view fades;  // the clip's fade keys, after its other keys
+        double picture, sound;
+        bool written;  // the writer gives the picture's own key
+    };
+    const Case cases[] = {
+        {"only the sound's, as before", R"("fadeOut":1.5)", 1.5, 1.5, false},
+        {"the picture's off, the sound's on", R"("fadeOut":1.5,"pictureFadeOut":0)", 0.0, 1.5, true},
+        {"the picture's on, the sound's off", R"("fadeOut":0,"pictureFadeOut":2)", 2.0, 0.0, true},
+        {"the picture's key first", R"("pictureFadeOut":0.5,"fadeOut":3)", 0.5, 3.0, true},
+        {"both alike", R"("fadeOut":1,"pictureFadeOut":1)", 1.0, 1.0, false},
+        {"the picture's null", R"("fadeOut":0.75,"pictureFadeOut":null)", 0.75, 0.75, false},
+    };
+    const std::string head = R"("id":"m","trackId":"t","start":0,"duration":4,"assetId":"a","sourceIn":0,"speed":1,)"
+                             R"("volume":1,"fadeIn":0,"audioMuted":false,"transform":[0,0,1,0,1],"crop":[0,0,0,0],)";
+    const std::string empty = core::project_to_json(core::new_project("fades"));
+    const std::string no_clips = "\"clips\": {}";
+    ASSERT_NE(empty.find(no_clips), std::string::npos) << empty;
+    for (const Case& c : cases) {
+        const std::string tag_first = "{\"type\":\"media\"," + head + std::string(c.fades) + "}";
+        const std::string tag_last = "{" + head + std::string(c.fades) + ",\"type\":\"media\"}";
+        std::string project = empty;
+        project.replace(project.find(no_clips), no_clips.size(), "\"clips\": {\"m\": " + tag_first + "}");
+        auto in_project = core::project_from_json(project);
+        ASSERT_TRUE(in_project.has_value()) << c.name << ": " << in_project.error();
+        const std::pair<const char*, core::JsonResult<Clip>> roads[] = {{"tag first", read_clip(tag_first)},
+                                                                        {"tag last", read_clip(tag_last)},
+                                                                        {"in a project", in_project->clips.at("m")}};
+        for (const auto& [road, clip] : roads) {
+            SCOPED_TRACE(std::string(c.name) + ", " + road);
+            ASSERT_TRUE(clip.has_value()) << clip.error();
+            const core::MediaClip& m = *clip->get_if<core::MediaClip>();
+            EXPECT_EQ(core::clip_fade_out_len(*clip), c.picture);
+            EXPECT_EQ(m.fade_out, c.sound);
+            EXPECT_TRUE(m.extra.empty()) << "the key is not an open one";
+            const std::string written = write_clip(*clip);
+            EXPECT_EQ(written.find("pictureFadeOut") != std::string::npos, c.written) << written;
+            auto again = read_clip(written);
+            ASSERT_TRUE(again.has_value()) << again.error();
+            EXPECT_EQ(*again, *clip);
+        }
+    }
+    auto wrong = read_clip(media_with(R"(,"pictureFadeOut":"soon")"));
+    ASSERT_FALSE(wrong.has_value());
+    EXPECT_NE(wrong.error().find("expected f64"), std::string::npos) << wrong.error();
 }
 
 std::string nested_arrays(int depth) { return std::string(depth, '[') + std::string(depth, ']'); }

@@ -81,7 +81,7 @@ TEST(FormsClipExtras, ScalarReaders) {
     EXPECT_FALSE(clip_lut(media_with("lut", "null")));
     EXPECT_FALSE(clip_lut(Clip(MediaClip{})));
 
-    // The fade-out of a media clip is its typed field, held to 0..duration.
+    // The picture's fade-out of a media clip is its typed field, held to 0..duration; the sound's is not it.
     struct Fade {
         double stored;
         double expect;
@@ -90,7 +90,8 @@ TEST(FormsClipExtras, ScalarReaders) {
                           Fade{std::numeric_limits<double>::infinity(), 5}}) {
         MediaClip m;
         m.duration = 5;
-        m.fade_out = f.stored;
+        m.picture_fade_out = f.stored;
+        m.fade_out = 2.0;
         EXPECT_EQ(clip_fade_out_len(Clip(m)), f.expect) << f.stored;
     }
     // Other kinds keep it among their extras; anything but a number is 0.

@@ -179,7 +179,7 @@ std::optional<Layer> build_layer(const core::Project& project, const core::Clip&
     l.crop = mc->crop;
     if (l.mirror) std::swap(l.crop.left, l.crop.right);
     {
-        const double fade = base::nan_to_zero(mc->fade_out);
+        const double fade = base::nan_to_zero(mc->picture_fade_out);
         const double span = l.duration > 0.0 ? l.duration : 0.0;
         l.fade_out = std::clamp(fade, 0.0, span);
     }

@@ -166,7 +166,8 @@ TEST(ComposeLayers, ValuesReadFromExtras) {
     core::Project p = composetest::project({track("t1")});
     core::MediaClip c = clip("c1", "t1", "v", 0, 3);
     c.crop.left = 0.1;
-    c.fade_out = 5;
+    c.picture_fade_out = 5;  // the picture fades by its own, not by its sound's
+    c.fade_out = 1;
     c.extra.insert("flipH", core::JsonValue(true));
     c.extra.insert("shutterAngle", core::JsonValue(std::int64_t{-90}));
     c.extra.insert("motionBlur", core::JsonValue(1.0));  // not a boolean: off
@@ -177,7 +178,7 @@ TEST(ComposeLayers, ValuesReadFromExtras) {
     c.extra.insert("blend", core::JsonValue("screen"));
     add(p, c);
     core::MediaClip d = clip("c2", "t1", "i", 3, 2);
-    d.fade_out = -1;
+    d.picture_fade_out = -1;
     d.extra.insert("grade", json(R"({"glow":0.002})"));
     d.extra.insert("steady", json(R"({"zoom":"2"})"));
     add(p, d);

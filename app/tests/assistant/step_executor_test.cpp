@@ -531,8 +531,12 @@ TEST(StepHandlers, TimingAndClipActions) {
         {"the same fade twice",
          [](app::Vexel& v) {
              app::select_only(v, "c1");
-             app::edit_with_undo(v,
-                                 [](core::Project& p) { p.clips.at("c1").get_if<core::MediaClip>()->fade_out = 1.0; });
+             // The fade out of the whole clip: its picture's and its sound's.
+             app::edit_with_undo(v, [](core::Project& p) {
+                 core::MediaClip& c1 = *p.clips.at("c1").get_if<core::MediaClip>();
+                 c1.fade_out = 1.0;
+                 c1.picture_fade_out = 1.0;
+             });
          },
          step(A::FadeOut), false, "That clip already has that fade."},
         {"mute of a muted clip",

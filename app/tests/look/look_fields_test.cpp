@@ -75,6 +75,9 @@ const std::map<std::string_view, Sample>& samples() {
               const auto t = core::TransitionIn::from_value(*m.transition_in);
               return t && t->kind == core::TransitionKind::Wipe;
           }}},
+        {"pictureFadeOut",
+         {[](const core::Project&, core::MediaClip& m) { m.picture_fade_out = 1.0; },
+          [](const core::MediaClip& m) { return m.picture_fade_out == 1.0; }}},
         {"flipH", {extra("flipH", core::JsonValue(true)), nullptr}},
         {"chromaKey", {extra("chromaKey", core::ChromaKey{}.to_value()), nullptr}},
         {"effect", {extra("effect", parsed(R"({"kind":"vhs"})")), nullptr}},

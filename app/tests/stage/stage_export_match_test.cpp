@@ -603,6 +603,12 @@ std::vector<Case> corpus() {
                          core::clip_replace_keyframes(m, "steadyY", {{0.0, 0.08, true}, {4.0, 0.08, true}});
                          core::clip_replace_keyframes(m, "steadyTurn", {{0.0, 4.0, true}, {4.0, 4.0, true}});
                      })});
+    // Halfway through the picture's fade to black, its sound fading over a shorter end of its own.
+    cases.push_back({"picture fading out apart from its sound", Check::Picture, 540, clip_with([](core::MediaClip& m) {
+                         m.picture_fade_out = 2.0;
+                         m.fade_out = 0.5;
+                     }),
+                     3.0});
     cases.push_back({"speed ramp", Check::Picture, 540, clip_with([](core::MediaClip& m) {
                          m.speed_ramp = std::vector<double>{0.5, 2.0, 0.5};
                      })});
@@ -909,6 +915,27 @@ TEST_P(StageMatchesExport, EveryCaseOfTheCorpus) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, StageMatchesExport, testing::ValuesIn(corpus()), case_test_name);
+
+// The clip whose picture and sound fade apart: both roads draw its picture half faded at 3 s, by the
+// picture's fade, and both hear its sound by the sound's (the stage plays the export's sound sources).
+TEST(StageMatchesExportCorpus, APictureAndItsSoundFadeOutEachByItsOwnLength) {
+    const std::vector<Case> all = corpus();
+    const auto row = std::ranges::find_if(all, [](const Case& c) {
+        return c.name != nullptr && std::string_view(c.name) == "picture fading out apart from its sound";
+    });
+    ASSERT_NE(row, all.end());
+    core::Project p = row->make();
+    p.assets.at("v").has_audio = true;
+    const auto [fw, fh] = p.settings.aspect.frame_size();
+    const std::vector<media::LayerItem> layers = media::build_layers(p);
+    ASSERT_EQ(layers.size(), 1u);
+    const float opacity =
+        media::layer_place_at(layers[0].layer, 3.0, static_cast<float>(fw), static_cast<float>(fh)).opacity;
+    EXPECT_NEAR(opacity, 0.5, 1e-6);
+    const std::vector<media::MixSource> sounds = media::build_mix_sources(p);
+    ASSERT_EQ(sounds.size(), 1u);
+    EXPECT_DOUBLE_EQ(sounds[0].fade_out, 0.5);
+}
 
 // The look's fields one by one, each: does it differ from a look that sets nothing. The binding names
 // every field, so a field added to the look does not build here until it is named, with a corpus row

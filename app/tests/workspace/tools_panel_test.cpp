@@ -9,10 +9,12 @@
 #include <string>
 #include <vector>
 #include <fstream>
+#include <functional>
 #include <memory>
 
 #include "app/tests/main_frame_support.hpp"
 #include "app/tests/workspace_support.hpp"
+#include "app/vexel/assistant/agent_steps.hpp"
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/look/clip_tools_state.hpp"
@@ -566,11 +568,59 @@ TEST(ToolSections, TransitionKindsLengthsEveryCutAndTheFadeOut) {
     EXPECT_TRUE(f.probe("transition-cross-zoom"));
     f.click("browse-close");
 
-    // The fade out: the transition's length, then off again.
+    // The picture's fade out: the transition's length, then off again.
     f.click("transition-fade-out");
-    EXPECT_DOUBLE_EQ(f.clip("video2").fade_out, 0.5);
+    EXPECT_DOUBLE_EQ(core::clip_fade_out_len(f.any("video2")), 0.5);
     f.click("transition-fade-out");
-    EXPECT_DOUBLE_EQ(f.clip("video2").fade_out, 0.0);
+    EXPECT_DOUBLE_EQ(core::clip_fade_out_len(f.any("video2")), 0.0);
+}
+
+// The picture's fade out at the end and the sound's fade out are two settings: every way the window and
+// the control API's steps change one leaves the other as it was (the assistant's fade out, of the whole
+// clip, sets both). The clip starts with the picture fading over 2 s and the sound over 1 s.
+TEST(ToolSections, ThePicturesFadeOutAndTheSoundsChangeApart) {
+    using app::Tool;
+    const auto tool_click = [](Tool tool, const char* id) {
+        return [tool, id](Editor& f) {
+            f.open("clip", tool);
+            f.click(id);
+        };
+    };
+    const auto steps = [](std::vector<core::ChatStep> list) {
+        return [list](Editor& f) { f.update([&](app::Vexel& v) { (void)app::run_agent_steps(v, "", list, false); }); };
+    };
+    struct Case {
+        const char* name;
+        std::function<void(Editor&)> change;
+        double picture;  // the fades after the change
+        double sound;
+    };
+    const Case cases[] = {
+        {"the Transition section's fade out, off", tool_click(Tool::Transition, "transition-fade-out"), 0.0, 1.0},
+        {"the Transition tool's Reset", tool_click(Tool::Transition, "tool-reset"), 0.0, 1.0},
+        {"the Volume section's fade out, off", tool_click(Tool::Volume, "fade-out"), 2.0, 0.0},
+        {"the Volume tool's Reset", tool_click(Tool::Volume, "tool-reset"), 2.0, 0.0},
+        // The assistant's fade out is the whole clip's.
+        {"a fade_out step over 3 s", steps({{core::ChatAction::FadeOut, 3.0, {}}}), 3.0, 3.0},
+        {"a fade_in step", steps({{core::ChatAction::FadeIn, 1.0, {}}}), 2.0, 1.0},
+        {"a set step of fade-out-seconds", steps({{core::ChatAction::Set, 0.5, "fade-out-seconds"}}), 2.0, 0.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        core::Project p = every_kind_project();
+        opstest::put(p, opstest::media("clip", "v1", 4.0, 8.0, "v"));
+        Editor f(p);
+        f.update([](app::Vexel& v) {
+            v.selection.selected_clip = "clip";
+            app::edit_with_undo_selected_fades(v, 1.0, false);
+            app::edit_with_undo_fade_out_at_end(v, 2.0);
+        });
+        EXPECT_DOUBLE_EQ(core::clip_fade_out_len(f.any("clip")), 2.0) << "before";
+        EXPECT_DOUBLE_EQ(f.clip("clip").fade_out, 1.0) << "before";
+        c.change(f);
+        EXPECT_DOUBLE_EQ(core::clip_fade_out_len(f.any("clip")), c.picture) << "the picture's";
+        EXPECT_DOUBLE_EQ(f.clip("clip").fade_out, c.sound) << "the sound's";
+    }
 }
 
 TEST(ToolSections, EffectsSwitchKindsKeepingTheirSettingsAndExplainAMissingStrength) {

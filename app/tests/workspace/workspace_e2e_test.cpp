@@ -3,10 +3,12 @@
 // tool in the strip gives the place back to the side panel with the tool open.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <functional>
+#include <utility>
 
 #include "core/json.hpp"
 #include "core/project.hpp"
@@ -194,6 +196,52 @@ TEST(ToolSectionsE2E, TheInspectorReachesTheToolsTabSlowZoomAndTallFrameFill) {
     run.click("ctx-transition");
     ASSERT_TRUE(
         editor.wait_for("map", [](const core::JsonValue& m) { return e2e::probe(m, "transition-fade").has_value(); }));
+}
+
+// The Transition section's fade out at the end fades the picture and the Volume section's fade out the
+// sound: each click changes its own in the project the window keeps and leaves the other as it was.
+TEST(ToolSectionsE2E, ThePicturesFadeOutAndTheSoundsAreChosenApart) {
+    using namespace opstest;
+    const auto folder = testsupport::own_test_folder("tool_fades_e2e");
+    std::filesystem::create_directories(folder);
+    core::Project p = empty_project();
+    p.tracks = {track("v1", TrackKind::Video)};
+    core::Asset a = asset("va", AssetKind::Video, 2.0, true, "va.mp4");
+    a.width = 320;
+    a.height = 240;
+    a.src = testsupport::video_file({.seconds = 2.0, .audio = true}).string();
+    p.assets.emplace("va", a);
+    put(p, opstest::media("c", "v1", 0.0, 2.0, "va"));
+    const auto path = folder / "fades.korvane";
+    std::ofstream(path) << core::project_to_json(p);
+    testsupport::EditorWindow editor(e2e::fixture_launch(path));
+    if (editor.no_display()) GTEST_SKIP() << editor.failure();
+    ASSERT_TRUE(editor.ready()) << editor.failure();
+    // The picture's and the sound's fade out of the clip in the QA "project" reply; a document gives the
+    // picture's only where it differs from the sound's.
+    const auto fades = [](const core::JsonValue& project) {
+        const core::JsonValue* c = e2e::clip_of(project, "c");
+        if (c == nullptr) return std::pair{std::nan(""), std::nan("")};
+        const double sound = number(member(*c, "fadeOut"));
+        const core::JsonValue* own = member(*c, "pictureFadeOut");
+        return std::pair{own != nullptr ? number(own) : sound, sound};
+    };
+    const auto shows = [](std::string_view probe) {
+        return [probe](const core::JsonValue& m) { return e2e::probe(m, probe).has_value(); };
+    };
+    ASSERT_TRUE(e2e::click_until(editor, "clip-c", "state",
+                                 [](const core::JsonValue& s) { return e2e::text(member(s, "selection")) == "c"; }));
+    ASSERT_TRUE(e2e::click_until(editor, "ctx-transition", "map", shows("transition-fade-out")));
+    const auto faded = e2e::click_until(editor, "transition-fade-out", "project",
+                                        [&](const core::JsonValue& j) { return fades(j).first > 0.0; });
+    ASSERT_TRUE(faded) << "the picture's fade out was never set";
+    const double picture = fades(*faded).first;
+    EXPECT_EQ(fades(*faded).second, 0.0) << "the picture's fade out changed the sound's";
+    ASSERT_TRUE(e2e::click_until(editor, "ctx-volume", "map", shows("fade-out")));
+    const auto heard = e2e::click_until(editor, "fade-out", "project",
+                                        [&](const core::JsonValue& j) { return fades(j).second > 0.0; });
+    ASSERT_TRUE(heard) << "the sound's fade out was never set";
+    EXPECT_EQ(fades(*heard).first, picture) << "the sound's fade out changed the picture's";
 }
 
 }  // namespace

@@ -167,7 +167,12 @@ void edit_with_undo_fill_frame(Vexel& v, bool fill) {
 }
 
 void edit_with_undo_remove_transitions(Vexel& v) {
-    edit_with_undo_transition_in(v, core::TransitionKind::None, 0.5, false);
+    edit_targets_with_undo(v, [](core::Project& p, const std::string& id) {
+        core::MediaClip* m = media_by_id(p, id);
+        if (m == nullptr) return;
+        m->transition_in.reset();
+        m->picture_fade_out = 0.0;
+    });
 }
 
 }  // namespace app

@@ -180,6 +180,8 @@ void set_slider_value(SliderKind kind, core::Clip& clip, double value, double t)
 // again, one that sat at the fit scale fits again; scale keys and the motion rest scale follow.
 void refit_scale_after_turn(const core::Project& p, core::MediaClip& clip, double s, double fill, double fit);
 void edit_with_undo_slider_value(Vexel& v, bool text, double playhead, SliderKind kind, double value);
+// The assistant's fade of the selected media clips, held to half of each: a fade in is the sound's; a
+// fade out is the whole clip's, its picture's fade to black and its sound's.
 void edit_with_undo_selected_fades(Vexel& v, double length, bool fade_in);
 
 // ----- masks -----
@@ -307,7 +309,8 @@ void edit_with_undo_fill_frame(Vexel& v, bool fill);
 // The selected media clips turned a quarter turn clockwise; a clip that filled or fitted the frame
 // keeps doing so.
 void edit_with_undo_quarter_turn(Vexel& v);
-// Kind 0 removes the selected clips' transitions.
+// The Transition tool's Reset: the selected clips lose their incoming transitions and their pictures'
+// fade out at the end.
 void edit_with_undo_remove_transitions(Vexel& v);
 // The incoming transition of that kind and length on the selected media clips, or with `every_cut`
 // on each clip of the primary clip's track that follows another without a gap; kind none removes

@@ -28,7 +28,7 @@ struct LookField {
     std::string_view drawn;     // the name the corpus gives the record field it becomes
 };
 
-inline constexpr std::array<LookField, 20> look_fields{{
+inline constexpr std::array<LookField, 21> look_fields{{
     {"look", LookFieldKept::Extra, "colour", Tool::Filters, "Colour", "look"},
     {"lut", LookFieldKept::Extra, "colour", std::nullopt, "LUT", "look file"},
     {"curves", LookFieldKept::Extra, "colour", std::nullopt, "Curves & scopes", "curves"},
@@ -40,6 +40,8 @@ inline constexpr std::array<LookField, 20> look_fields{{
     {"blurFill", LookFieldKept::Extra, "", Tool::FitFill, "Fill a tall frame", "blur"},
     {"crop", LookFieldKept::Member, "crop", Tool::Crop, "Crop", "crop"},
     {"transitionIn", LookFieldKept::Member, "transition", Tool::Transition, "Transition in", "transition"},
+    // The picture's fade out at the end, apart from the sound's: the Transition section sets it.
+    {"pictureFadeOut", LookFieldKept::Member, "transition", Tool::Transition, "", "opacity"},
     {"flipH", LookFieldKept::Extra, "", std::nullopt, "", "mirror"},
     {"chromaKey", LookFieldKept::Extra, "", std::nullopt, "Green screen", "key"},
     {"effect", LookFieldKept::Extra, "", Tool::Effects, "Effects", "effect"},

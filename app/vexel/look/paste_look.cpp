@@ -22,10 +22,14 @@ namespace paste_look_detail {
 
 enum Part : std::size_t { Colour, Framing, Crop, Sound, Speed, Transition };
 
-// The look's colour fields, kept among the extras, in the list's order.
-void paste_colour(const core::MediaClip& from, core::MediaClip& to) {
+// The look's fields kept among the extras that the ticked parts bring, in the list's order: a field the
+// list puts in a part comes with it without a line here. The typed members are copied below.
+void paste_extras(const core::MediaClip& from, core::MediaClip& to, const std::array<bool, 6>& parts) {
     for (const LookField& field : look_fields) {
-        if (field.paste != paste_look_parts[Colour].key || field.kept != LookFieldKept::Extra) continue;
+        if (field.kept != LookFieldKept::Extra) continue;
+        const auto part = std::ranges::find(paste_look_parts, field.paste, &PasteLookPart::key);
+        if (part == paste_look_parts.end() || !parts[static_cast<std::size_t>(part - paste_look_parts.begin())])
+            continue;
         if (const core::JsonValue* value = from.extra.find(field.key)) to.extra.insert(std::string(field.key), *value);
         else (void)to.extra.remove(field.key);
     }
@@ -54,7 +58,7 @@ void paste_onto(core::Project& p, const core::MediaClip& from, const std::array<
     core::MediaClip* to = appearance_detail::media_by_id(p, id);
     if (to == nullptr) return;
     const core::MediaClip before = *to;
-    if (parts[Colour]) paste_colour(from, *to);
+    paste_extras(from, *to, parts);
     if (parts[Framing]) to->transform = from.transform;
     if (parts[Crop]) to->crop = from.crop;
     if (parts[Sound]) {
@@ -64,7 +68,11 @@ void paste_onto(core::Project& p, const core::MediaClip& from, const std::array<
         to->fade_in = std::min(from.fade_in, to->duration * 0.5);
         to->fade_out = std::min(from.fade_out, to->duration * 0.5);
     }
-    if (parts[Transition]) to->transition_in = from.transition_in;
+    if (parts[Transition]) {
+        // The Transition section's fade out at the end comes with it, held to the clip it lands on.
+        to->transition_in = from.transition_in;
+        to->picture_fade_out = std::min(from.picture_fade_out, to->duration);
+    }
     if (parts[Framing]) {
         refit_framing(p, from, *to);
     } else if (parts[Crop]) {

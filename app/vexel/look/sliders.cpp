@@ -278,7 +278,12 @@ void edit_with_undo_selected_fades(Vexel& v, double length, bool fade_in) {
         if (m == nullptr) return;
         const double d = m->duration * 0.5;
         const double len = (length < d || std::isnan(d)) ? length : d;
-        (fade_in ? m->fade_in : m->fade_out) = len;
+        if (fade_in) {
+            m->fade_in = len;
+        } else {
+            m->fade_out = len;
+            m->picture_fade_out = len;
+        }
     });
 }
 

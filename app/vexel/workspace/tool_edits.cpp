@@ -146,8 +146,8 @@ void edit_with_undo_fade_out_at_end(Vexel& v, double seconds) {
     edit_targets_with_undo(v, [seconds](core::Project& p, const std::string& id) {
         core::MediaClip* m = media_by_id(p, id);
         if (m == nullptr) return;
-        if (seconds > 0.0) m->fade_out = std::isfinite(m->duration) ? std::min(seconds, m->duration) : seconds;
-        else m->fade_out = 0.0;
+        if (seconds > 0.0) m->picture_fade_out = std::isfinite(m->duration) ? std::min(seconds, m->duration) : seconds;
+        else m->picture_fade_out = 0.0;
     });
 }
 
