@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "base/unicode.hpp"
+#include "core/chat/clip_reference.hpp"
 #include "core/chat/request_words.hpp"
 #include "core/chat_rule_words.hpp"
 #include "core/chat_rules.hpp"
@@ -46,8 +47,8 @@ std::string with_units_apart(const std::string& clause) {
 // "turn the music down") is put back after the verb, where the words of each step are read.
 std::string with_particle_after_verb(const std::string& clause) {
     static constexpr std::pair<std::string_view, std::array<std::string_view, 2>> verbs[] = {
-        {"fade", {"in", "out"}},  {"speed", {"up", ""}},   {"slow", {"down", ""}},
-        {"turn", {"up", "down"}}, {"zoom", {"in", "out"}}, {"take", {"off", "out"}}};
+        {"fade", {"in", "out"}}, {"speed", {"up", ""}},    {"slow", {"down", ""}},   {"turn", {"up", "down"}},
+        {"zoom", {"in", "out"}}, {"take", {"off", "out"}}, {"bring", {"up", "down"}}};
     std::vector<std::string_view> words = base::split_white_space(clause);
     for (std::size_t i = 0; i + 2 < words.size(); ++i)
         for (const auto& [verb, particles] : verbs) {
@@ -84,6 +85,90 @@ std::string without_do_after_verb(const std::string& clause) {
     return out;
 }
 
+// A verb said in other words at the head of a command ("trash the third clip", "slice it here", "silence
+// the music") is the verb the readers know; elsewhere in the clause the word may be a thing ("remove the
+// silence", "take a break"). A verb whose sense needs its object names the words of that object.
+std::string with_plain_verb(const std::string& clause) {
+    struct Synonym {
+        std::string_view said, verb;
+        std::initializer_list<std::string_view> objects;  // empty: any
+    };
+    static const Synonym synonyms[] = {
+        {"slice", "split", {}},
+        {"break", "split", {}},
+        {"trash", "delete", {}},
+        {"ditch", "delete", {}},
+        {"toss", "delete", {}},
+        {"bin", "delete", {}},
+        {"axe", "delete", {}},
+        {"dump", "delete", {}},
+        {"lose", "delete", {}},
+        {"throw out", "delete", {}},
+        {"silence", "mute", {"audio", "sound", "music", "song", "voice", "voiceover", "clip", "it", "this"}},
+        {"kill", "mute", {"audio", "sound", "music", "song", "voice", "voiceover"}},
+        {"bring down", "turn down", {}},
+        {"bring up", "turn up", {}},
+        {"crank up", "turn up", {}},
+        {"pump up", "turn up", {}},
+        {"warm up", "make warm", {}},
+        {"cool down", "make cool", {}},
+    };
+    std::string out = clause;
+    // What people put before a command adds nothing to it.
+    std::size_t head = 1;
+    for (bool again = true; again;) {
+        again = false;
+        for (std::string_view lead : {"go ahead and ", "i want you to ", "i need you to ", "lets ", "let us ", "now ",
+                                      "also ", "and ", "then ", "quickly "})
+            if (std::string_view(out).substr(head).starts_with(lead)) {
+                head += lead.size();
+                again = true;
+            }
+    }
+    for (const Synonym& s : synonyms) {
+        const std::string said = std::string(s.said) + " ";
+        if (!std::string_view(out).substr(head).starts_with(said)) continue;
+        const std::string rest = " " + out.substr(head + said.size());
+        if (s.objects.size() > 0 && !std::ranges::any_of(s.objects, [&](std::string_view w) { return has(rest, w); }))
+            continue;
+        return out.substr(0, head) + std::string(s.verb) + rest;
+    }
+    return out;
+}
+
+// A complaint that a thing is too much of something ("the music is too loud", "this clip is way too
+// slow") asks for the other way; a question or a denial of it asks for nothing.
+std::string with_complaint_as_wish(const std::string& clause) {
+    static constexpr std::pair<std::string_view, std::string_view> ways[] = {
+        {"loud", "quieter"},   {"noisy", "quieter"},   {"quiet", "louder"},    {"soft", "louder"},
+        {"low", "louder"},     {"fast", "slower"},     {"quick", "slower"},    {"slow", "faster"},
+        {"shaky", "steadier"}, {"wobbly", "steadier"}, {"jittery", "steadier"}};
+    if (any(clause, std::span<const std::string_view>(negation_words))) return clause;
+    const std::vector<std::string_view> words = base::split_white_space(clause);
+    if (words.empty() || is_one(words.front(), {"is", "are", "does", "do", "was", "how", "what", "why", "isnt"}))
+        return clause;
+    // Shaking said of the footage is too much of it at any amount ("the video is shaky").
+    if (any(clause, {"is", "are", "looks", "seems", "so", "very", "really"})) {
+        std::string out = " ";
+        for (std::string_view w : words)
+            out.append(is_one(w, {"shaky", "jittery", "wobbly"}) ? std::string_view("steadier") : w).append(" ");
+        if (out != clause) return out;
+    }
+    for (std::size_t i = 0; i + 1 < words.size(); ++i) {
+        if (words[i] != "too") continue;
+        const auto way = std::ranges::find(ways, words[i + 1], &std::pair<std::string_view, std::string_view>::first);
+        if (way == std::end(ways)) return clause;
+        // "a bit too", "way too": how much too much goes with it.
+        std::size_t from = i;
+        while (from > 0 && is_one(words[from - 1], {"way", "much", "bit", "little", "a", "kinda", "so", "far"})) --from;
+        std::string out = " ";
+        for (std::size_t j = 0; j < words.size(); ++j)
+            if (j < from || j > i) out.append(j == i + 1 ? way->second : words[j]).append(" ");
+        return out;
+    }
+    return clause;
+}
+
 std::string fmt_pair(std::string_view lead, std::string_view amount, std::string_view unit) {
     return " " + std::string(lead) + " " + std::string(amount) + " " + std::string(unit) + " ";
 }
@@ -104,7 +189,8 @@ std::string cleaned(std::string_view clause) {
             for (auto at = out.find(from); at != std::string::npos; at = out.find(from, at + 1))
                 out.replace(at, from.size(), to);
         }
-    return with_particle_after_verb(without_do_after_verb(with_units_apart(out)));
+    return with_one_as_clip(with_complaint_as_wish(
+        with_plain_verb(with_particle_after_verb(without_do_after_verb(with_units_apart(out))))));
 }
 
 std::optional<double> shorten_length(std::string_view c) {
@@ -383,6 +469,11 @@ Verdict look_words(const std::string& c, bool removing) {
                 "sticker", "track", "logo", "voiceover"}))
         return not_understood();
     if (stem(c, {"transition"})) return read_as(transition_step(c, removing));
+    // A transition said by its name alone between clips ("a fade between these clips", "wipe between every
+    // clip"): the place says what it is.
+    if (any(c, {"between", "every cut", "each cut", "all cuts"}) && !removing &&
+        best_phrase_match(c, chat_list(ChatList::Transitions), transition_synonyms()))
+        return read_as(transition_step(c, removing));
     if (stem(c, {"effect"}) && !any(c, {"sound", "audio", "voice"})) {
         if (removing || any(c, std::span<const std::string_view>(replacing)) ||
             any(c, std::span<const std::string_view>(adjusting)) || mentions_time_span(c) || mentions_every_cut(c))
@@ -484,7 +575,9 @@ std::optional<ChatStep> clip_edit_words(const std::string& c) {
     // A frozen picture: "freeze frame", "hold the picture", or the verb on the clip ("freeze it here").
     const bool freeze_verb =
         has(c, "freeze") && any(c, {"it", "this", "clip", "here", "playhead", "video"}) && !has(c, "effect");
-    if (((any(c, {"freeze", "hold", "pause"}) && any(c, {"frame", "picture"})) || freeze_verb) && !has(c, "at")) {
+    // A time it is frozen at is another step's; the playhead is where it freezes anyway.
+    const bool at_a_time = has(c, "at") && !any(c, {"at the playhead", "at the cursor", "at this point"});
+    if (((any(c, {"freeze", "hold", "pause"}) && any(c, {"frame", "picture"})) || freeze_verb) && !at_a_time) {
         std::optional<double> v = first_number(c);
         if (!v) v = spelled_number_value(c);
         return make(ChatAction::Freeze, v.value_or(2.0));

@@ -137,6 +137,12 @@ bool action_words_hold(ChatAction a, std::string_view p) {
                          "scrap",
                          "drop",
                          "trash",
+                         "ditch",
+                         "toss",
+                         "bin",
+                         "lose",
+                         "dump",
+                         "axe",
                          "hata",
                          "hatao",
                          "\u0939\u091F\u093E",
@@ -178,7 +184,7 @@ bool action_words_hold(ChatAction a, std::string_view p) {
     case ChatAction::Marker: return holds(p, {"marker", "markers", "mark", "flag", "bookmark"});
     case ChatAction::Steady:
         return holds(p, {"steady", "stable", "stabilise", "stabilize", "stabilisation", "stabilization", "shaky",
-                         "shake", "shaking", "smooth", "jitter"});
+                         "shake", "shaking", "smooth", "jitter", "jittery", "wobbly"});
     case ChatAction::AutoColour:
         return holds(p, {"colour", "color", "colours", "colors", "correct", "grade", "auto", "fix"});
     case ChatAction::CaptionStyle: return holds(p, {"caption", "captions", "subtitle", "subtitles", "style"});
@@ -195,7 +201,8 @@ bool action_words_hold(ChatAction a, std::string_view p) {
         return holds(p, {"select", "pick", "choose", "click", "selection", "the first", "the last", "the next",
                          "the previous", "clip", "all", "everything", "nothing", "deselect"});
     case ChatAction::GoTo:
-        return holds(p, {"go to", "jump", "move the playhead", "playhead", "seek", "skip to", "at", "start", "end"}) &&
+        return holds(p, {"go to", "go back to", "jump", "move the playhead", "playhead", "seek", "skip to", "at",
+                         "start", "beginning", "end"}) &&
                (has_ascii_digit(p) || holds(p, {"start", "beginning", "end"}));
     case ChatAction::SplitAt:
         // "split at five seconds": the rules read a number word before a unit as its number.
@@ -203,7 +210,7 @@ bool action_words_hold(ChatAction a, std::string_view p) {
                std::ranges::any_of(request_words::numbers, [&](const request_words::NumberWord& n) {
                    return !n.english.empty() && has_word(p, n.english);
                });
-    case ChatAction::ZoomHere: return holds(p, {"zoom", "closer", "magnify"});
+    case ChatAction::ZoomHere: return holds(p, {"zoom", "closer", "magnify", "punch in"});
     case ChatAction::Shape:
         return holds(
             p, {"add", "put", "draw", "make", "insert", "place", "shape", "arrow", "circle", "box", "star", "line"});

@@ -499,7 +499,7 @@ std::optional<double> request_seconds(std::string_view request) {
 }
 
 ClipReference read_clip_reference(std::string_view request) {
-    const std::string p = prepare_text(request);
+    const std::string p = with_one_as_clip(prepare_text(request));
     const std::vector<std::string_view> words = base::split_white_space(p);
     const bool clip_named = std::ranges::any_of(words, [](std::string_view w) {
         return crd::is_clip_noun(w) || (!w.empty() && crd::is_folded(w, crd::joiners));
@@ -548,6 +548,18 @@ ClipReference read_clip_reference(std::string_view request) {
 }
 
 std::optional<double> clip_place_word(std::string_view word) { return crd::place_word(fold_text(word)); }
+
+std::string with_one_as_clip(std::string_view prepared) {
+    std::vector<std::string_view> words = base::split_white_space(prepared);
+    for (std::size_t i = 1; i + 1 < words.size(); ++i)
+        if (words[i + 1] == "one" && words[i - 1] == "the" &&
+            (clip_place_word(words[i]) || crd::is_folded(words[i], crd::last_words) ||
+             crd::is_folded(words[i], crd::next_words) || crd::is_folded(words[i], crd::previous_words)))
+            words[i + 1] = "clip";
+    std::string out = " ";
+    for (std::string_view w : words) out.append(w).append(" ");
+    return out;
+}
 
 std::vector<ClipReference> read_clause_references(std::string_view request) {
     std::vector<ClipReference> out;

@@ -439,6 +439,9 @@ constexpr std::string_view hinglish_markers[] = {
     "doosra", "doosre",  "teesri", "teesra", "teesre", "aakhri", "akhri", "bada",  "badi",  "chhota", "mein",  "nahi",
     "mat",    "dhai",    "dedh",   "saadhe", "roshni", "chamak", "likho"};
 
+// Hindi words of the tables spelled as English words are.
+constexpr std::string_view english_too[] = {"is", "band"};
+
 std::string folded(std::string_view w) { return fold_text(w); }
 
 bool in(std::string_view word, std::span<const std::string_view> list) {
@@ -911,8 +914,10 @@ std::optional<std::string> english_form(std::string_view request) {
         if (word.empty()) continue;
         for (char32_t c : base::decode_utf8(word))
             if (c >= 0x900 && c <= 0x97F) hindi = true;
-        // Any word of the Hindi tables marks the request as Hindi ("chapters bana do").
-        if (hd::in(word, hd::hinglish_markers) || hd::english_word(word) || hd::english_word_by_stem(word))
+        // Any word of the Hindi tables marks the request as Hindi ("chapters bana do"), but one that is also
+        // an everyday English word ("is", "band") does not alone: "the video is shaky" is English.
+        if ((hd::in(word, hd::hinglish_markers) || hd::english_word(word) || hd::english_word_by_stem(word)) &&
+            !hd::in(word, hd::english_too))
             hindi = true;
         t.push_back(std::move(word));
     }

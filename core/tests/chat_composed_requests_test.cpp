@@ -1079,6 +1079,145 @@ TEST(ComposedRequests, AnEnglishWordInDevanagariIsNoStepOfOtherSounds) {
             << request << " -> " << steps_read(request);
 }
 
+// A command's verb said in other words at its head ("trash the third clip", "slice it here", "silence
+// the music") reads as the verb's step, a place followed by "one" names that clip, and "&" is "and".
+// The same words that are no verb at the head ("cut the silence", a Hindi request whose English ends in
+// its verb) are no such step. The verbs, objects and rows are written here.
+TEST(ComposedRequests, AVerbSaidInOtherWordsAtTheHeadReadsAsItsStep) {
+    const std::pair<std::vector<std::string_view>, std::string_view> verbs[] = {
+        {{"slice", "break"}, "split() "},
+        {{"trash", "ditch", "toss", "bin", "lose", "dump", "axe"}, "delete() "},
+        {{"silence"}, "mute() "},
+    };
+    const std::pair<std::string_view, std::string_view> objects[] = {
+        {"split() ", "it here"},         {"split() ", "this clip here"}, {"split() ", "the clip at the playhead"},
+        {"delete() ", "the third clip"}, {"delete() ", "this clip"},     {"delete() ", "clip 2"},
+        {"mute() ", "the music"},        {"mute() ", "this clip"},       {"mute() ", "the second clip"},
+    };
+    std::vector<std::pair<std::string, std::string_view>> composed;
+    for (const auto& [said, want] : verbs)
+        for (std::string_view verb : said)
+            for (const auto& [step, object] : objects)
+                if (step == want)
+                    for (std::string_view lead : {"", "please ", "can you ", "now "})
+                        composed.emplace_back(fmt::format("{}{} {}", lead, verb, object), want);
+    for (const auto& [request, want] : std::initializer_list<std::pair<std::string_view, std::string_view>>{
+             {"kill the audio on the third clip", "mute() "},
+             {"make it black & white", "look(black and white) "},
+             {"mute it & fade it out", "mute() fade_out() "},
+             {"delete the third one", "delete() "},
+             {"remove the silences", "silences() "},
+         })
+        composed.emplace_back(request, want);
+    std::vector<std::pair<std::string_view, std::string_view>> rows;
+    for (const auto& [request, want] : composed) rows.emplace_back(request, want);
+    EXPECT_EQ(rows_read_otherwise(rows), "");
+    // "the third one" is the third clip, in any of the places a clip is named by.
+    for (const auto& [place, n] :
+         std::initializer_list<std::pair<std::string_view, double>>{{"second", 2}, {"third", 3}, {"4th", 4}})
+        EXPECT_EQ(read_clip_reference(fmt::format("mute the {} one", place)).select,
+                  (ChatStep{ChatAction::Select, n, "clip"}))
+            << place;
+    for (std::string_view end : {"first", "last"})
+        EXPECT_EQ(read_clip_reference(fmt::format("mute the {} one", end)).select,
+                  (ChatStep{ChatAction::Select, std::nullopt, std::string(end)}));
+    // A Hindi request whose English form begins with the noun ("silence that part cut") is no mute.
+    const std::string_view noun_first =
+        "\u091C\u0939\u093E\u0901 \u0915\u094B\u0908 \u0928\u0939\u0940\u0902 "
+        "\u092C\u094B\u0932 \u0930\u0939\u093E \u0935\u094B \u0939\u093F\u0938\u094D"
+        "\u0938\u0947 \u0915\u093E\u091F\u094B";
+    EXPECT_EQ(steps_read(noun_first).find("mute"), std::string::npos) << steps_read(noun_first);
+}
+
+// A complaint that a thing is too much of something asks for the other way ("the music is too loud" is
+// the music turned down), and shaking said of the footage asks for it steadied; a question about it or
+// its denial asks for nothing. The things, frames and ways are written here.
+TEST(ComposedRequests, AComplaintOfTooMuchAsksForTheOtherWay) {
+    struct Way {
+        std::string_view adjective;
+        ChatAction action;
+        double neutral;
+        bool up;
+    };
+    const Way ways[] = {{"loud", ChatAction::Volume, 100, false},
+                        {"quiet", ChatAction::Volume, 100, true},
+                        {"fast", ChatAction::Speed, 1, false},
+                        {"slow", ChatAction::Speed, 1, true}};
+    const std::string_view things[] = {"the music", "this clip", "the voiceover", "the second clip", "it"};
+    const std::string_view frames[] = {"{} is too {}", "{} is way too {}", "{} is a bit too {}", "{} feels too {}",
+                                       "{} is too {} now"};
+    std::string failures;
+    for (const Way& w : ways)
+        for (std::string_view thing : things)
+            for (std::string_view frame : frames) {
+                const std::string request = fmt::format(fmt::runtime(frame), thing, w.adjective);
+                const TypedReading r = read_typed_request(request);
+                const auto* steps = std::get_if<StepsReading>(&r);
+                const bool right = steps && !steps->steps.empty() && steps->steps[0].a == w.action &&
+                                   steps->steps[0].v && (*steps->steps[0].v > w.neutral) == w.up;
+                if (!right) failures += "\n  " + request + "  ->  " + steps_read(request);
+            }
+    for (std::string_view request :
+         {"the video is shaky", "this clip is so shaky", "the second clip is wobbly", "the video is jittery"})
+        if (steps_read(request) != "steady() ")
+            failures += "\n  " + std::string(request) + "  ->  " + steps_read(request);
+    for (std::string_view request :
+         {"the music isn't too loud", "is the music too loud", "the music is not too quiet", "the clip is fine"})
+        if (steps_read(request) != "(no steps)")
+            failures += "\n  " + std::string(request) + "  ->  " + steps_read(request) + " (want none)";
+    EXPECT_TRUE(failures.empty()) << failures;
+}
+
+// A transition said by its name alone, without the word "transition", between two clips or between every
+// clip. The names are the step language's own.
+TEST(ComposedRequests, ATransitionSaidByItsNameAloneIsThatTransition) {
+    std::string failures;
+    const auto shapes = chat_list(ChatList::Shapes);
+    for (std::string_view name : chat_list(ChatList::Transitions))
+        // A shape of the same name is the shape's ("add a star").
+        if (std::ranges::find(shapes, name) == shapes.end())
+            for (const auto& [frame, action] : std::initializer_list<std::pair<std::string_view, std::string_view>>{
+                     {"add a {} between these two clips", "transition"},
+                     {"put a {} between every clip", "transition_all"}}) {
+                const std::string request = fmt::format(fmt::runtime(frame), name);
+                const std::string want = fmt::format("{}({}) ", action, name);
+                if (const std::string got = steps_read(request); got != want)
+                    failures += fmt::format("\n  {} -> {} (want {})", request, got, want);
+            }
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"put a crossfade between the second and third clip", "transition(dissolve) "},
+        {"add dissolve between all clips", "transition_all(dissolve) "},
+        // A name other steps share stays theirs away from the clips' joins.
+        {"add a fade in", "fade_in() "},
+        {"add a glitch effect", "effect(glitch) "},
+    };
+    EXPECT_TRUE(failures.empty()) << failures;
+    EXPECT_EQ(rows_read_otherwise(rows), "");
+}
+
+// A place said in any of the ways people say it is the one the step language has: the playhead gone back
+// to the start, a frame held at the playhead, a zoom into the middle.
+TEST(ComposedRequests, APlaceSaidInOtherWordsIsTheStepsOwnPlace) {
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"go back to the beginning", "go_to(0) "},
+        {"jump back to the start", "go_to(0) "},
+        {"freeze the frame at the playhead", "freeze(2) "},
+    };
+    EXPECT_EQ(rows_read_otherwise(rows), "");
+    const auto areas = chat_list(ChatList::ZoomAreas);
+    std::string failures;
+    for (std::string_view frame : {"zoom in on the {}", "zoom into the {} of the frame", "punch in on the {}"})
+        for (std::string_view place : {"middle", "centre", "center", "top left", "bottom", "right side"}) {
+            const std::string request = fmt::format(fmt::runtime(frame), place);
+            const TypedReading r = read_typed_request(request);
+            const auto* steps = std::get_if<StepsReading>(&r);
+            if (!steps || steps->steps.size() != 1 || steps->steps[0].a != ChatAction::ZoomHere ||
+                std::ranges::find(areas, steps->steps[0].s) == areas.end())
+                failures += "\n  " + request + "  ->  " + steps_read(request);
+        }
+    EXPECT_TRUE(failures.empty()) << failures;
+}
+
 // The readers of a length and of an edit over a time go before the rules: none of them takes a request
 // of the example phrases, each of which the rules read as its own action ("keep from 10 to 20
 // seconds" is a span kept, "make it 30 seconds long" the whole video's length).
