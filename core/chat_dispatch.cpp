@@ -373,7 +373,8 @@ Verdict whole_video_words(const std::string& c, bool removing) {
     if (stem(c, {"chapter"}) && any(c, {"add", "make", "create", "generate", "put", "auto", "need", "want"}) &&
         !removing && !has_says_word(c) && !any(c, {"title", "text", "caption", "captions", "says"}))
         return make(ChatAction::Chapters);
-    if (any(c, {"ums", "um", "umm", "uhs", "uh", "uhh", "ahs", "ah", "erm", "filler", "fillers", "filler words"}) &&
+    if (any(c,
+            {"ums", "um", "umm", "uhs", "uh", "uhh", "ahs", "ah", "aah", "erm", "filler", "fillers", "filler words"}) &&
         any(c, {"remove", "cut", "delete", "get rid of", "take out", "clear", "clean"}))
         return make(ChatAction::Fillers);
     if ((stem(c, {"silen"}) || any(c, {"pauses", "pause", "dead air", "gaps", "quiet"})) &&
@@ -528,6 +529,19 @@ Verdict look_words(const std::string& c, bool removing) {
     return std::nullopt;
 }
 
+// A sound brought in or let go slowly is faded ("bring the music in slowly", "music ko dheere dheere
+// shuru karo"); a title's or a movement's slow entrance is theirs.
+std::optional<ChatStep> slow_entrance_or_exit(std::string_view c) {
+    if (!any(c, {"slowly", "gradually", "gently"}) ||
+        !any(c, {"music", "song", "audio", "sound", "voice", "voiceover", "narration"}) ||
+        any(c, {"title", "text", "caption", "captions", "zoom", "pan", "speed", "slide", "motion", "animation"}))
+        return std::nullopt;
+    const bool begins = any(c, {"start", "starts", "begin", "begins", "come in", "comes in", "bring in", "in"});
+    const bool ends = any(c, {"end", "ends", "stop", "stops", "finish", "finishes", "die out", "dies out", "out"});
+    if (begins == ends) return std::nullopt;
+    return fade_step(begins ? ChatAction::FadeIn : ChatAction::FadeOut, c);
+}
+
 // A direction with no amount of its own ("make it slower", "turn it down"): its step's usual amount.
 // It works on the clip the clause names, or on the selected one when the clause names nothing else
 // ("slower", "make the video faster", "dheema karo"); with other words ("make the zoom slower",
@@ -655,6 +669,7 @@ using namespace chat_dispatch_detail;
 std::optional<ChatStep> dispatch_clause(std::string_view clause, std::string_view request) {
     const std::string c = cleaned(clause);
     if (Verdict v = guard_words(c)) return *v;
+    if (auto fade = slow_entrance_or_exit(c)) return fade;
     const bool removing =
         any(c, {"remove", "delete", "erase", "take out", "take off", "get rid of", "turn off", "disable", "hide"});
     if (Verdict v = whole_video_words(c, removing)) return *v;

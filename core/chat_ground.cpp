@@ -163,8 +163,8 @@ bool action_words_hold(ChatAction a, std::string_view p) {
                          "\u0916\u0924\u094D\u092E",
                          "delete kar"});
     case ChatAction::Fillers:
-        return holds(p, {"um", "ums", "umm", "uh", "uhs", "filler", "fillers", "clean", "tidy", "polish", "tighten",
-                         "tighter", "tight", "edit"});
+        return holds(p, {"um", "ums", "umm", "uh", "uhs", "uhh", "ah", "ahs", "aah", "erm", "filler", "fillers",
+                         "clean", "tidy", "polish", "tighten", "tighter", "tight", "edit"});
     case ChatAction::Shorten:
         return (has_ascii_digit(p) || holds(p, {"a minute", "a second"})) &&
                holds(p, {"second", "seconds", "sec", "secs", "s", "minute", "minutes", "min", "mins"}) &&

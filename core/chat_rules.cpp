@@ -167,6 +167,13 @@ std::vector<std::string> split_clauses(std::string_view piece) {
     replace_all(text, " um and uh ", " um uh ");
     std::vector<std::string> words;
     for (std::string_view w : words_of(text)) words.emplace_back(w);
+    // "ums and ahs", "um aur uh": the sounds said between words are one list, not two clauses.
+    const auto filler = [](std::string_view w) {
+        return is_one(w, {"um", "ums", "umm", "umms", "uh", "uhs", "uhh", "ah", "ahs", "aah", "er", "erm", "hmm"});
+    };
+    for (std::size_t i = 1; i + 1 < words.size(); ++i)
+        if (is_one(words[i], {"and", "or", "aur", "\u0914\u0930"}) && filler(words[i - 1]) && filler(words[i + 1]))
+            words[i] = "plus";
     // "between 10 and 20 seconds" is one span, not two clauses.
     for (std::size_t i = 0; i + 3 < words.size(); ++i)
         if (words[i] == "between" && words[i + 2] == "and" && is_number_word(words[i + 1]) &&

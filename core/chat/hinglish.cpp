@@ -866,6 +866,13 @@ Tokens in_english_order(Tokens out) {
     if (go != out.end() && go + 1 == out.end() && out.size() >= 4 && out[0] == "at" && is_time(1)) {
         out.erase(go);
         out[0] = "go to";
+    } else if (go != out.end() && go + 1 == out.end()) {
+        // "shuru mein jao", "video ke shuru par jao": the start is a place to go too.
+        std::string place;
+        for (auto w = out.begin(); w != go; ++w) place.append(place.empty() ? "" : " ").append(*w);
+        for (std::string_view start :
+             {"at the start", "at start", "at the beginning", "video at the start", "start on", "beginning on"})
+            if (place == start) out = {"go to the start"};
     }
     // "teesri clip ko 5 second ka karo": a clip made so long.
     if (out.size() >= 4 && out.back() == "make" && out[out.size() - 2] == "seconds" && is_time(out.size() - 3) &&
@@ -1053,15 +1060,21 @@ std::optional<std::string> title_words_english(std::string_view request) {
                                              "\u0915\u0940\u091C\u093F\u090F",
                                              "\u0930\u0916\u094B"};
     const std::size_t change = hd::raw_phrase_length(raw, i, changed_into);
+    // New words in quotes made the title's with the do-verb alone ("title ko 'Hello' kar do").
+    const bool quoted = change == 0 && i < raw.size() && hd::without_quotes(raw[i]) != raw[i];
     const std::span<const std::string_view> ends =
         change > 0 ? std::span<const std::string_view>(do_verbs) : std::span<const std::string_view>(rw::write_verbs);
     i += change;
     // The words as typed up to the verb of writing, which ends the request (with its "karo", "do").
     const std::size_t from = i;
-    while (i < raw.size() && hd::raw_phrase_length(raw, i, ends) == 0) ++i;
+    const auto end_at = [&](std::size_t k) {
+        const std::size_t n = hd::raw_phrase_length(raw, k, ends);
+        return n > 0 ? n : quoted ? hd::raw_phrase_length(raw, k, do_verbs) : 0;
+    };
+    while (i < raw.size() && end_at(i) == 0) ++i;
     if (i == from || i >= raw.size()) return std::nullopt;
     constexpr std::string_view helpers[] = {"do", "dijiye", "dena", "please", "na", "\u0926\u094B"};
-    for (std::size_t k = i + hd::raw_phrase_length(raw, i, ends); k < raw.size(); ++k)
+    for (std::size_t k = i + end_at(i); k < raw.size(); ++k)
         if (!hd::in(key(k), helpers)) return std::nullopt;
     const std::string_view text = hd::without_quotes(std::string_view(
         raw[from].data(), static_cast<std::size_t>(raw[i - 1].data() + raw[i - 1].size() - raw[from].data())));

@@ -1074,9 +1074,12 @@ TEST(ComposedRequests, AnEnglishWordInDevanagariIsNoStepOfOtherSounds) {
         "\u0915\u0930 \u0926\u094B",
         "\u0935\u0940\u0921\u093F\u092F\u094B \u0905\u092A\u0932\u094B\u0921 \u0915\u0930 \u0926\u094B",
     };
-    for (std::string_view request : requests)
-        EXPECT_TRUE(std::holds_alternative<ModelReading>(read_typed_request(request)))
+    // Posting is no step: the writer takes it, or the sentence that says it can't be done.
+    for (std::string_view request : requests) {
+        const TypedReading r = read_typed_request(request);
+        EXPECT_TRUE(std::holds_alternative<ModelReading>(r) || std::holds_alternative<ReplyReading>(r))
             << request << " -> " << steps_read(request);
+    }
 }
 
 // A command's verb said in other words at its head ("trash the third clip", "slice it here", "silence
@@ -1216,6 +1219,78 @@ TEST(ComposedRequests, APlaceSaidInOtherWordsIsTheStepsOwnPlace) {
                 failures += "\n  " + request + "  ->  " + steps_read(request);
         }
     EXPECT_TRUE(failures.empty()) << failures;
+}
+
+// The video posted to a site or shared online, in any of the three languages, is what no step does: the
+// sentence that says so, never an edit; the video made for a site or exported for it is its step.
+TEST(ComposedRequests, PostingTheVideoOnlineGetsTheCannotYetSentence) {
+    const std::string_view sites[] = {"youtube", "instagram", "facebook", "whatsapp"};
+    const std::string_view frames[] = {
+        "upload this to {}",
+        "post it on {}",
+        "share the video on {}",
+        "put it on {}",
+        "can you publish this to {}",
+        "isko {} pe daal do",
+        "{} pe upload kar do",
+        "video {} par share karo",
+        "\u0907\u0938\u0947 {} \u092A\u0930 \u0921\u093E\u0932 \u0926\u094B",
+        "{} \u092A\u0930 \u0936\u0947\u092F\u0930 \u0915\u0930\u094B",
+    };
+    std::string failures;
+    for (std::string_view site : sites)
+        for (std::string_view frame : frames) {
+            const std::string request = fmt::format(fmt::runtime(frame), site);
+            const TypedReading r = read_typed_request(request);
+            const auto* reply = std::get_if<ReplyReading>(&r);
+            if (reply == nullptr || reply->text.find("can't") == std::string::npos)
+                failures += "\n  " + request + "  ->  " + steps_read(request);
+        }
+    EXPECT_TRUE(failures.empty()) << failures;
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"make it for youtube", "format(16:9) "},
+        {"export it for instagram", "export() "},
+    };
+    EXPECT_EQ(rows_read_otherwise(rows), "");
+}
+
+// Hindi's own ways of the forms English has: the start as a place to go ("shuru mein jao"), a title's
+// new words in quotes with the do-verb alone ("title ko 'Hello' kar do"), sounds said between words
+// joined by "and" as one list, and a sound brought in or let go slowly as its fade. The rows and words
+// are written here.
+TEST(ComposedRequests, HindiAndEnglishFormsOfTheStartTheTitlesWordsFillersAndSlowFades) {
+    std::vector<std::pair<std::string, std::string>> composed;
+    for (std::string_view noun : {"title", "\u091F\u093E\u0907\u091F\u0932"})
+        for (std::string_view verb :
+             {"ko {} kar do", "ko {} karo", "ko {} rakho", "\u0915\u094B {} \u0915\u0930 \u0926\u094B",
+              "\u0915\u094B {} \u0915\u0930\u094B"})
+            for (std::string_view text : {"'Pasta Night'", "\"Big Day\""})
+                composed.emplace_back(fmt::format("{} {}", noun, fmt::format(fmt::runtime(verb), text)),
+                                      fmt::format("text(1{}) ", text.substr(1, text.size() - 2)));
+    for (std::string_view one : {"um", "ums", "uh", "ah"})
+        for (std::string_view other : {"ahs", "uhs", "aah"})
+            for (std::string_view frame :
+                 {"remove the {} and {}", "{} aur {} hatao", "{} \u0914\u0930 {} \u0939\u091F\u093E\u0913"})
+                composed.emplace_back(fmt::format(fmt::runtime(frame), one, other), "fillers() ");
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"shuru mein jao", "go_to(0) "},
+        {"video ke shuru par jao", "go_to(0) "},
+        {"\u0936\u0941\u0930\u0941\u0906\u0924 \u092A\u0930 \u091C\u093E\u0913", "go_to(0) "},
+        {"\u0936\u0941\u0930\u0942 \u092E\u0947\u0902 \u091C\u093E\u0913", "go_to(0) "},
+        {"bring the music in slowly", "fade_in() "},
+        {"let the song end slowly", "fade_out() "},
+        {"music ko dheere dheere shuru karo", "fade_in() "},
+        {"\u092E\u094D\u092F\u0942\u091C\u093C\u093F\u0915 \u0915\u094B \u0927\u0940\u0930\u0947 "
+         "\u0927\u0940\u0930\u0947 "
+         "\u0936\u0941\u0930\u0942 \u0915\u0930\u094B",
+         "fade_in() "},
+        // Left to their own steps: the title's size, and a title that comes in slowly.
+        {"title ko bada kar do", "set(125text-size) "},
+        {"zoom in slowly", "movement(zoom-in) "},
+    };
+    for (const auto& [request, want] : rows) composed.emplace_back(request, want);
+    std::vector<std::pair<std::string_view, std::string_view>> all(composed.begin(), composed.end());
+    EXPECT_EQ(rows_read_otherwise(all), "");
 }
 
 // The readers of a length and of an edit over a time go before the rules: none of them takes a request
