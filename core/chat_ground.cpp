@@ -356,8 +356,12 @@ bool unnamed_transition_fits(std::string_view p) {
         // Hindi's postpositions and determiners, which go before the noun as English's do.
         "mein", "me", "pe", "par", "ko", "ka", "ki", "ke", "har", "ek", "sab", "naya", "koi", "beech", "bich"};
     const auto words = base::split_white_space(p);
+    // A Devanagari word before it ends the request as typed, whose English form follows ("ट्रांज़िशन ऐड करो
+    // transition add make"): it names no transition.
+    const auto devanagari = [](std::string_view w) { return !w.empty() && static_cast<unsigned char>(w[0]) >= 0x80; };
     for (std::size_t i = 1; i < words.size(); ++i)
-        if (words[i].starts_with("transition") && std::ranges::find(lead_words, words[i - 1]) == std::end(lead_words))
+        if (words[i].starts_with("transition") && std::ranges::find(lead_words, words[i - 1]) == std::end(lead_words) &&
+            !devanagari(words[i - 1]))
             return false;
     return true;
 }

@@ -58,17 +58,11 @@ constexpr std::string_view time_after[] = {"pe",
                                            "\u0935\u093E\u0932\u093E",
                                            "\u0935\u093E\u0932\u0947"};
 
-constexpr std::string_view last_words[] = {"last",
-                                           "final",
-                                           "aakhri",
-                                           "akhri",
-                                           "aakhiri",
-                                           "akhiri",
-                                           "antim",
-                                           "aakhir",
-                                           "\u0906\u0916\u093F\u0930\u0940",
-                                           "\u0906\u0916\u093C\u093F\u0930\u0940",
-                                           "\u0905\u0902\u0924\u093F\u092E"};
+constexpr std::string_view last_words[] = {"last", "final", "aakhri", "akhri", "aakhiri", "akhiri", "antim", "aakhir",
+                                           "\u0906\u0916\u093F\u0930\u0940", "\u0906\u0916\u093C\u093F\u0930\u0940",
+                                           "\u0905\u0902\u0924\u093F\u092E",
+                                           // The English words written in Devanagari ("लास्ट क्लिप").
+                                           "\u0932\u093E\u0938\u094D\u091F"};
 constexpr std::string_view first_words[] = {"first",
                                             "1st",
                                             "pehli",
@@ -79,9 +73,17 @@ constexpr std::string_view first_words[] = {"first",
                                             "pahle",
                                             "\u092A\u0939\u0932\u0940",
                                             "\u092A\u0939\u0932\u093E",
-                                            "\u092A\u0939\u0932\u0947"};
-constexpr std::string_view next_words[] = {
-    "next", "agli", "agla", "agle", "\u0905\u0917\u0932\u0940", "\u0905\u0917\u0932\u093E", "\u0905\u0917\u0932\u0947"};
+                                            "\u092A\u0939\u0932\u0947",
+                                            "\u092B\u0930\u094D\u0938\u094D\u091F",
+                                            "\u092B\u093C\u0930\u094D\u0938\u094D\u091F"};
+constexpr std::string_view next_words[] = {"next",
+                                           "agli",
+                                           "agla",
+                                           "agle",
+                                           "\u0905\u0917\u0932\u0940",
+                                           "\u0905\u0917\u0932\u093E",
+                                           "\u0905\u0917\u0932\u0947",
+                                           "\u0928\u0947\u0915\u094D\u0938\u094D\u091F"};
 constexpr std::string_view previous_words[] = {"previous",
                                                "prior",
                                                "pichli",
@@ -101,10 +103,10 @@ constexpr Ordinal ordinals[] = {
       "\u0926\u0942\u0938\u0930\u093E", "\u0926\u0942\u0938\u0930\u0947", ""},
      2},
     {{"third", "3rd", "teesri", "tisri", "teesra", "tisra", "teesre", "tisre", "\u0924\u0940\u0938\u0930\u0940",
-      "\u0924\u0940\u0938\u0930\u093E", "\u0924\u0940\u0938\u0930\u0947", ""},
+      "\u0924\u0940\u0938\u0930\u093E", "\u0924\u0940\u0938\u0930\u0947", "\u0925\u0930\u094D\u0921"},
      3},
     {{"fourth", "4th", "chauthi", "chautha", "chauthe", "\u091A\u094C\u0925\u0940", "\u091A\u094C\u0925\u093E",
-      "\u091A\u094C\u0925\u0947", "", "", "", ""},
+      "\u091A\u094C\u0925\u0947", "\u092B\u094B\u0930\u094D\u0925", "\u092B\u093C\u094B\u0930\u094D\u0925", "", ""},
      4},
     {{"fifth", "5th", "paanchvi", "panchvi", "\u092A\u093E\u0902\u091A\u0935\u0940\u0902",
       "\u092A\u093E\u0901\u091A\u0935\u0940\u0902", "\u092A\u093E\u0902\u091A\u0935\u0940", ""},

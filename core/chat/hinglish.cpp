@@ -255,6 +255,21 @@ constexpr Row words[] = {
     {"a", {"ek", "\u090F\u0915"}},
     // English words people write in Devanagari that are too short to be matched by their sounds.
     {"look", {"\u0932\u0941\u0915"}},
+    {"mirror", {"\u092E\u093F\u0930\u0930"}},
+    {"add", {"\u0910\u0921"}},
+    {"square",
+     {"\u0938\u094D\u0915\u094D\u0935\u0947\u092F\u0930", "\u0938\u094D\u0915\u094D\u0935\u093E\u092F\u0930"}},
+    {"red", {"\u0930\u0947\u0921"}},
+    {"blue", {"\u092C\u094D\u0932\u0942"}},
+    {"yellow", {"\u092F\u0947\u0932\u094B"}},
+    {"white", {"\u0935\u094D\u0939\u093E\u0907\u091F"}},
+    {"copy", {"\u0915\u0949\u092A\u0940", "\u0915\u094B\u092A\u0940"}},
+    {"share", {"\u0936\u0947\u092F\u0930"}},
+    {"logo", {"\u0932\u094B\u0917\u094B"}},
+    {"arrow", {"\u090F\u0930\u094B", "\u0910\u0930\u094B", "teer", "\u0924\u0940\u0930"}},
+    {"echo", {"\u0907\u0915\u094B", "\u0908\u0915\u094B"}},
+    {"noise", {"\u0928\u0949\u0907\u091C\u093C", "\u0928\u0949\u0907\u091C", "\u0928\u0949\u092F\u091C\u093C"}},
+    {"shaky", {"\u0936\u0947\u0915\u0940"}},
     {"slow", {"\u0938\u094D\u0932\u094B"}},
     {"lock", {"\u0932\u0949\u0915"}},
     {"size", {"\u0938\u093E\u0907\u091C\u093C", "\u0938\u093E\u0907\u091C"}},
@@ -799,7 +814,9 @@ constexpr std::string_view spoken_english[] = {
     "youtube",    "tiktok",     "highlights", "moments", "vintage",  "branding",  "screen",      "montage",
     "sticker",    "correction", "background", "camera",  "censor",   "selection", "english",     "subtitles",
     "instagram",  "recipe",     "sound",      "frame",   "bullet",   "film",      "transparent", "narration",
-    "auto",       "green",      "colour",     "color",   "filter",   "effect",    "transition",  "motion"};
+    "auto",       "green",      "colour",     "color",   "filter",   "effect",    "transition",  "motion",
+    "correct",    "upload",     "post",       "clean",   "clear",    "silence",   "crop",        "delete",
+    "remove",     "double",     "center",     "blur",    "render",   "normalize", "normalise"};
 
 // An English word of the step language written in Devanagari ("रिवाइंड", "चैप्टर"): the word of the
 // step language's own names that sounds the same, when only one does and it has at least three sounds.

@@ -1293,6 +1293,48 @@ TEST(ComposedRequests, HindiAndEnglishFormsOfTheStartTheTitlesWordsFillersAndSlo
     EXPECT_EQ(rows_read_otherwise(all), "");
 }
 
+// English words people write in Devanagari read as those words: the verbs and nouns of editing, the
+// colours, and the places that name a clip ("लास्ट क्लिप", which had left the selected clip to be changed).
+// The rows are written here.
+TEST(ComposedRequests, AnEnglishWordWrittenInDevanagariReadsAsThatWord) {
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"\u0926\u0942\u0938\u0930\u0940 \u0915\u094D\u0932\u093F\u092A \u0915\u094B \u092E\u093F\u0930\u0930 "
+         "\u0915\u0930\u094B",
+         "flip() "},
+        {"\u0907\u0938 \u0915\u094D\u0932\u093F\u092A \u0915\u0940 \u0915\u0949\u092A\u0940 \u092C\u0928\u093E\u0913",
+         "duplicate() "},
+        {"\u092C\u0948\u0915\u0917\u094D\u0930\u093E\u0909\u0902\u0921 "
+         "\u092E\u094D\u092F\u0942\u091C\u093C\u093F\u0915 "
+         "\u0910\u0921 \u0915\u0930\u094B",
+         "music() "},
+        {"\u0915\u0948\u092A\u094D\u0936\u0928 \u0910\u0921 \u0915\u0930\u094B", "captions() "},
+        {"\u091F\u094D\u0930\u093E\u0902\u095B\u093F\u0936\u0928 \u0910\u0921 \u0915\u0930\u094B", "transition() "},
+        {"\u0935\u0940\u0921\u093F\u092F\u094B \u0930\u0947\u0902\u0921\u0930 \u0915\u0930\u094B", "export() "},
+        {"\u0938\u094D\u0915\u094D\u0935\u0947\u092F\u0930 \u0915\u0930\u094B", "format(1:1) "},
+        {"\u091F\u093E\u0907\u091F\u0932 \u0915\u093E \u0915\u0932\u0930 \u0930\u0947\u0921 \u0915\u0930\u094B",
+         "text_colour(red) "},
+        {"\u0915\u0932\u0930 \u0915\u0930\u0947\u0915\u094D\u091F \u0915\u0930\u094B", "auto_colour() "},
+        {"\u090F\u0915 \u090F\u0930\u094B \u0932\u0917\u093E\u0913", "shape(arrow) "},
+        {"\u0907\u0902\u0938\u094D\u091F\u093E\u0917\u094D\u0930\u093E\u092E \u092A\u0930 \u0936\u0947\u092F\u0930 "
+         "\u0915\u0930\u094B",
+         "(no steps)"},
+    };
+    EXPECT_EQ(rows_read_otherwise(rows), "");
+    // A clip named by an English place word in Devanagari is that clip.
+    const std::pair<std::string_view, ChatStep> places[] = {
+        {"\u0932\u093E\u0938\u094D\u091F", {ChatAction::Select, std::nullopt, "last"}},
+        {"\u092B\u0930\u094D\u0938\u094D\u091F", {ChatAction::Select, std::nullopt, "first"}},
+        {"\u0928\u0947\u0915\u094D\u0938\u094D\u091F", {ChatAction::Select, std::nullopt, "next"}},
+        {"\u0925\u0930\u094D\u0921", {ChatAction::Select, 3.0, "clip"}},
+        {"\u092B\u094B\u0930\u094D\u0925", {ChatAction::Select, 4.0, "clip"}},
+    };
+    for (const auto& [place, want] : places) {
+        const std::string request =
+            fmt::format("{} \u0915\u094D\u0932\u093F\u092A \u092E\u094D\u092F\u0942\u091F \u0915\u0930\u094B", place);
+        EXPECT_EQ(read_clip_reference(request).select, want) << request;
+    }
+}
+
 // The readers of a length and of an edit over a time go before the rules: none of them takes a request
 // of the example phrases, each of which the rules read as its own action ("keep from 10 to 20
 // seconds" is a span kept, "make it 30 seconds long" the whole video's length).
