@@ -106,6 +106,7 @@ std::string with_plain_verb(const std::string& clause) {
         {"throw out", "delete", {}},
         {"silence", "mute", {"audio", "sound", "music", "song", "voice", "voiceover", "clip", "it", "this"}},
         {"kill", "mute", {"audio", "sound", "music", "song", "voice", "voiceover"}},
+        {"drop", "delete", {"clip", "clips", "shot", "it", "this", "that", "one"}},
         {"bring down", "turn down", {}},
         {"bring up", "turn up", {}},
         {"crank up", "turn up", {}},
@@ -607,9 +608,13 @@ std::optional<ChatStep> clip_edit_words(const std::string& c) {
     if (!any(c, {"title", "text", "caption", "captions"})) {
         if (has(c, "louder")) return make(ChatAction::Volume, 150.0);
         if (has(c, "quieter")) return make(ChatAction::Volume, 50.0);
-        // "lower the music a lot": its volume lowered.
-        if (has(c, "lower") && any(c, {"this clip", "music", "sound", "audio", "volume"}) && numbers_in(c).empty())
-            return make(ChatAction::Volume, any(c, {"a bit", "a little", "slightly"}) ? 75.0 : 50.0);
+        // "lower the music a lot", "boost the voiceover": its volume lowered or raised.
+        const bool lowered = any(c, {"lower", "reduce", "decrease"});
+        const bool raised = any(c, {"boost", "raise", "increase"});
+        if (lowered != raised && any(c, {"this clip", "music", "sound", "audio", "volume"}) && numbers_in(c).empty()) {
+            const bool a_bit = any(c, {"a bit", "a little", "slightly"});
+            return make(ChatAction::Volume, lowered ? (a_bit ? 75.0 : 50.0) : (a_bit ? 125.0 : 150.0));
+        }
     }
     if (auto step = direction_step(c)) return step;
     // "turn the second clip down to 50 percent": the volume said.
@@ -619,7 +624,13 @@ std::optional<ChatStep> clip_edit_words(const std::string& c) {
     if (has(c, "volume")) {
         const auto v = first_number(c);
         if (!v) return volume_in_words(c);
-        if (any(c, {"by", "up", "down", "more", "less", "lower", "raise", "increase", "decrease", "double", "half"}))
+        // A change by an amount is no volume of its own; one to a number is ("lower the volume to 20%").
+        const bool to_number = std::ranges::any_of(numbers_in(c), [&](double n) {
+            const std::string to = "to " + format_step_number(n);
+            return has(c, to) || has(c, to + "%") || has(c, to + " percent");
+        });
+        if (!to_number &&
+            any(c, {"by", "up", "down", "more", "less", "lower", "raise", "increase", "decrease", "double", "half"}))
             return std::nullopt;
         if (c.find('%') != std::string::npos || has(c, "percent") || *v >= 2) return make(ChatAction::Volume, *v);
         return std::nullopt;

@@ -1335,6 +1335,30 @@ TEST(ComposedRequests, AnEnglishWordWrittenInDevanagariReadsAsThatWord) {
     }
 }
 
+// A sound raised or lowered by its name is its volume, by the usual amount or to the number said ("lower
+// the volume of the music to 20%"); a clip dropped is taken away, while a marker dropped is put. The verbs,
+// things and rows are written here.
+TEST(ComposedRequests, ASoundRaisedOrLoweredByNameOrToANumberIsItsVolume) {
+    std::string failures;
+    for (const auto& [verb, up] : std::initializer_list<std::pair<std::string_view, bool>>{
+             {"lower", false}, {"reduce", false}, {"decrease", false}, {"boost", true}, {"raise", true}})
+        for (std::string_view thing : {"the music", "the voiceover", "the song"}) {
+            const std::string request = fmt::format("{} {}", verb, thing);
+            const TypedReading r = read_typed_request(request);
+            const auto* steps = std::get_if<StepsReading>(&r);
+            if (!steps || steps->steps.size() != 1 || steps->steps[0].a != ChatAction::Volume || !steps->steps[0].v ||
+                (*steps->steps[0].v > 100) != up)
+                failures += "\n  " + request + "  ->  " + steps_read(request);
+        }
+    EXPECT_TRUE(failures.empty()) << failures;
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"lower the volume of the music to 20%", "volume(20) "}, {"reduce the volume to 30 percent", "volume(30) "},
+        {"lower the volume by 20 percent", "(no steps)"},        {"drop the first clip", "delete() "},
+        {"drop a marker at 20 seconds", "marker(20) "},
+    };
+    EXPECT_EQ(rows_read_otherwise(rows), "");
+}
+
 // The readers of a length and of an edit over a time go before the rules: none of them takes a request
 // of the example phrases, each of which the rules read as its own action ("keep from 10 to 20
 // seconds" is a span kept, "make it 30 seconds long" the whole video's length).
