@@ -68,7 +68,10 @@ constexpr std::string_view keep_phrases[] = {"keep only",      "only keep",     
 bool range_verb_matches(std::string_view p, ChatAction action) {
     const bool trimmed_to = holds(p, trim_to_phrases);
     const bool cut = holds(p, cut_words) && !trimmed_to;
-    const bool keep = holds(p, keep_phrases) || holds(p, {"rakho", "\u0930\u0916\u094B"}) || trimmed_to;
+    const bool keep = holds(p, keep_phrases) ||
+                      holds(p, {"rakho", "rakh", "rakhiye", "rakhna", "\u0930\u0916\u094B", "\u0930\u0916",
+                                "\u0930\u0916\u093F\u090F", "\u0930\u0916\u0947\u0902"}) ||
+                      trimmed_to;
     // Cutting what comes after a time keeps what comes before it.
     if (action == ChatAction::KeepRange && cut && !keep && holds(p, {"after"})) return true;
     return action == ChatAction::CutRange ? cut && !keep : keep && !cut;

@@ -96,7 +96,8 @@ bool music_start(std::string_view p) {
 bool posting(std::string_view p) {
     const bool site = any(p, {"youtube", "instagram", "insta", "tiktok", "facebook", "fb", "twitter", "whatsapp",
                               "snapchat", "linkedin", "online", "internet", "my channel", "my story"});
-    const bool sent = any(p, {"upload", "post", "share", "publish", "send", "tweet", "\u0936\u0947\u092F\u0930",
+    const bool sent = any(p, {"upload", "post", "share", "publish", "send", "tweet", "bhej", "bhejo", "bhej do",
+                              "\u092D\u0947\u091C", "\u092D\u0947\u091C\u094B", "\u0936\u0947\u092F\u0930",
                               "\u0905\u092A\u0932\u094B\u0921", "\u092A\u094B\u0938\u094D\u091F"});
     // "put it on youtube": put or added on or to a site; "make it for youtube" is its frame.
     const bool put_on = any(p, {"put", "add", "go live"}) && any(p, {"on", "to"});

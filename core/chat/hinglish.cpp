@@ -816,7 +816,8 @@ constexpr std::string_view spoken_english[] = {
     "instagram",  "recipe",     "sound",      "frame",   "bullet",   "film",      "transparent", "narration",
     "auto",       "green",      "colour",     "color",   "filter",   "effect",    "transition",  "motion",
     "correct",    "upload",     "post",       "clean",   "clear",    "silence",   "crop",        "delete",
-    "remove",     "double",     "center",     "blur",    "render",   "normalize", "normalise"};
+    "remove",     "double",     "center",     "blur",    "render",   "normalize", "normalise",   "whatsapp",
+    "facebook"};
 
 // An English word of the step language written in Devanagari ("रिवाइंड", "चैप्टर"): the word of the
 // step language's own names that sounds the same, when only one does and it has at least three sounds.
@@ -1053,7 +1054,10 @@ std::optional<std::string> title_words_english(std::string_view request) {
     constexpr std::string_view lead_in[] = {"ab", "please", "zara", "jara", "bas", "is", "iss", "video", "ka", "ke"};
     std::size_t i = 0;
     while (i < raw.size() && hd::in(key(i), lead_in)) ++i;
-    if (i >= raw.size() || !hd::in(key(i), rw::title_nouns)) return std::nullopt;
+    // New words written on the screen are a text of their own ("screen pe 'Hello' likho").
+    constexpr std::string_view screen_nouns[] = {"screen", "\u0938\u094D\u0915\u094D\u0930\u0940\u0928"};
+    const bool on_screen = i < raw.size() && hd::in(key(i), screen_nouns);
+    if (i >= raw.size() || !(on_screen || hd::in(key(i), rw::title_nouns))) return std::nullopt;
     ++i;
     while (i < raw.size() && hd::in(key(i), rw::title_postpositions)) ++i;
     // The title changed into its new words ("title badal ke 'Hello' kar do", "टाइटल बदलकर 'Hello' करो"):
@@ -1076,9 +1080,9 @@ std::optional<std::string> title_words_english(std::string_view request) {
                                              "\u0915\u0930 \u0926\u094B",
                                              "\u0915\u0940\u091C\u093F\u090F",
                                              "\u0930\u0916\u094B"};
-    const std::size_t change = hd::raw_phrase_length(raw, i, changed_into);
+    const std::size_t change = on_screen ? 0 : hd::raw_phrase_length(raw, i, changed_into);
     // New words in quotes made the title's with the do-verb alone ("title ko 'Hello' kar do").
-    const bool quoted = change == 0 && i < raw.size() && hd::without_quotes(raw[i]) != raw[i];
+    const bool quoted = change == 0 && !on_screen && i < raw.size() && hd::without_quotes(raw[i]) != raw[i];
     const std::span<const std::string_view> ends =
         change > 0 ? std::span<const std::string_view>(do_verbs) : std::span<const std::string_view>(rw::write_verbs);
     i += change;
@@ -1096,6 +1100,7 @@ std::optional<std::string> title_words_english(std::string_view request) {
     const std::string_view text = hd::without_quotes(std::string_view(
         raw[from].data(), static_cast<std::size_t>(raw[i - 1].data() + raw[i - 1].size() - raw[from].data())));
     if (text.empty() || !is_usable_text(text)) return std::nullopt;
+    if (on_screen) return "add text that says \"" + std::string(text) + "\"";
     return "change the title to \"" + std::string(text) + "\"";
 }
 

@@ -1359,6 +1359,32 @@ TEST(ComposedRequests, ASoundRaisedOrLoweredByNameOrToANumberIsItsVolume) {
     EXPECT_EQ(rows_read_otherwise(rows), "");
 }
 
+// Hindi's frames of words written on the screen ("screen pe 'Hello' likho"), a span kept with the verb in
+// another of its forms ("rakh lo", "रखिए"), and the video sent to someone ("whatsapp pe bhej do"). The
+// rows are written here.
+TEST(ComposedRequests, HindiFramesOfWritingKeepingAndSendingReadAsTheirSteps) {
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"screen pe 'Welcome' likh do", "text(Welcome) "},
+        {"screen par \"Big Sale\" likho", "text(Big Sale) "},
+        {"\u0938\u094D\u0915\u094D\u0930\u0940\u0928 \u092A\u0930 'Hello' \u0932\u093F\u0916\u094B", "text(Hello) "},
+        {"sirf pehle 15 second rakh lo", "keep_range(0-15) "},
+        {"sirf pehle 10 second rakhiye", "keep_range(0-10) "},
+        {"\u0938\u093F\u0930\u094D\u092B \u092A\u0939\u0932\u0947 20 \u0938\u0947\u0915\u0902\u0921 "
+         "\u0930\u0916\u093F\u090F",
+         "keep_range(0-20) "},
+    };
+    EXPECT_EQ(rows_read_otherwise(rows), "");
+    for (std::string_view request : {"isko whatsapp pe bhej do",
+                                     "\u0907\u0938\u0947 \u0935\u094D\u0939\u093E\u091F\u094D\u0938\u090F\u092A "
+                                     "\u092A\u0930 \u092D\u0947\u091C\u094B",
+                                     "send this to my friend on whatsapp"}) {
+        const TypedReading r = read_typed_request(request);
+        const auto* reply = std::get_if<ReplyReading>(&r);
+        EXPECT_TRUE(reply && reply->text.find("can't") != std::string::npos)
+            << request << " -> " << steps_read(request);
+    }
+}
+
 // The readers of a length and of an edit over a time go before the rules: none of them takes a request
 // of the example phrases, each of which the rules read as its own action ("keep from 10 to 20
 // seconds" is a span kept, "make it 30 seconds long" the whole video's length).
