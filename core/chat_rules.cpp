@@ -419,6 +419,11 @@ std::optional<std::vector<ChatStep>> parse_english(std::string_view request) {
     const std::vector<std::string> clauses = request_clauses(request);
     std::vector<ChatStep> steps;
     for (const std::string& given : clauses) {
+        // "the second clip is shaky, fix it": a clause that only asks for what another says adds nothing.
+        if (std::ranges::all_of(words_of(given), [](std::string_view w) {
+                return is_one(w, {"fix", "it", "that", "this", "please", "pls", "do", "now", "thanks", "them"});
+            }))
+            continue;
         const std::string clause = without_clip_number(without_clip_time(given));
         auto step = dispatch_clause(clause, request);
         if (!step) step = clause_on_named_clip(clause, request);

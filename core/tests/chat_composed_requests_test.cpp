@@ -1134,7 +1134,8 @@ TEST(ComposedRequests, AVerbSaidInOtherWordsAtTheHeadReadsAsItsStep) {
 
 // A complaint that a thing is too much of something asks for the other way ("the music is too loud" is
 // the music turned down), and shaking said of the footage asks for it steadied; a question about it or
-// its denial asks for nothing. The things, frames and ways are written here.
+// its denial asks for nothing, and "fix it" after it adds nothing. The things, frames and ways are written
+// here.
 TEST(ComposedRequests, AComplaintOfTooMuchAsksForTheOtherWay) {
     struct Way {
         std::string_view adjective;
@@ -1147,8 +1148,8 @@ TEST(ComposedRequests, AComplaintOfTooMuchAsksForTheOtherWay) {
                         {"fast", ChatAction::Speed, 1, false},
                         {"slow", ChatAction::Speed, 1, true}};
     const std::string_view things[] = {"the music", "this clip", "the voiceover", "the second clip", "it"};
-    const std::string_view frames[] = {"{} is too {}", "{} is way too {}", "{} is a bit too {}", "{} feels too {}",
-                                       "{} is too {} now"};
+    const std::string_view frames[] = {"{} is too {}",    "{} is way too {}", "{} is a bit too {}",
+                                       "{} feels too {}", "{} is too {} now", "{} is too {}, fix it"};
     std::string failures;
     for (const Way& w : ways)
         for (std::string_view thing : things)
@@ -1160,8 +1161,8 @@ TEST(ComposedRequests, AComplaintOfTooMuchAsksForTheOtherWay) {
                                    steps->steps[0].v && (*steps->steps[0].v > w.neutral) == w.up;
                 if (!right) failures += "\n  " + request + "  ->  " + steps_read(request);
             }
-    for (std::string_view request :
-         {"the video is shaky", "this clip is so shaky", "the second clip is wobbly", "the video is jittery"})
+    for (std::string_view request : {"the video is shaky", "this clip is so shaky", "the second clip is wobbly",
+                                     "the video is jittery", "the footage is jittery, please fix it"})
         if (steps_read(request) != "steady() ")
             failures += "\n  " + std::string(request) + "  ->  " + steps_read(request);
     for (std::string_view request :
