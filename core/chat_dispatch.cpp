@@ -126,6 +126,18 @@ std::string with_plain_verb(const std::string& clause) {
                 again = true;
             }
     }
+    // A thing wished for is added ("can we have captions", "I'd like music"); a wish about a thing named
+    // already ("I want the title in pink") is read as it is.
+    for (std::string_view wish :
+         {"can we have ", "can we get ", "could we have ", "could we get ", "can i have ", "can i get ",
+          "could i have ", "could i get ", "id like ", "i would like ", "i want ", "lets have "}) {
+        const std::string_view rest = std::string_view(out).substr(head);
+        if (!rest.starts_with(wish)) continue;
+        const std::vector<std::string_view> next = base::split_white_space(rest.substr(wish.size()));
+        if (next.empty() || is_one(next.front(), {"the", "it", "this", "that", "my", "to", "you", "them", "its"}))
+            break;
+        return out.substr(0, head) + "add " + std::string(rest.substr(wish.size()));
+    }
     for (const Synonym& s : synonyms) {
         const std::string said = std::string(s.said) + " ";
         if (!std::string_view(out).substr(head).starts_with(said)) continue;
@@ -288,7 +300,7 @@ Verdict guard_words(const std::string& c) {
     if (any(c, std::span<const std::string_view>(negation_words))) return not_understood();
     const std::string_view whole = base::trim_white_space(c);
     for (std::string_view w : {"undo", "oops", "revert", "undo it", "go back", "undo that", "undo this", "undo last",
-                               "undo the last change"})
+                               "undo the last change", "take that back", "take it back"})
         if (whole == w) return make(ChatAction::Undo);
     for (std::string_view w : {"redo", "redo it", "redo that", "redo this", "redo the last change"})
         if (whole == w) return make(ChatAction::Redo);
@@ -382,7 +394,9 @@ Verdict whole_video_words(const std::string& c, bool removing) {
         any(c, {"remove", "cut", "delete", "trim", "get rid of", "cut out", "take out", "clear"}) &&
         !any(c, {"audio", "sound", "volume", "clip"}))
         return make(ChatAction::Silences);
-    if (stem(c, {"caption", "subtitl"}) &&
+    // The speech written out is the captions ("transcribe this").
+    const bool transcribed = stem(c, {"transcri"}) && any(c, {"this", "it", "video", "speech", "audio", "talk"});
+    if ((stem(c, {"caption", "subtitl"}) || transcribed) &&
         any(c,
             {"add", "make", "generate", "put", "create", "need", "want", "auto", "english", "hindi", "transcribe"}) &&
         !removing && !any(c, {"srt", "file", "export", "style", "stylish", "look", "looks"}) && !names_text_look(c)) {

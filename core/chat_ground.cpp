@@ -236,9 +236,9 @@ bool action_words_hold(ChatAction a, std::string_view p) {
         return holds(p, {"export", "render", "save", "output", "\u090F\u0915\u094D\u0938\u092A\u094B\u0930\u094D\u091F",
                          "\u0930\u0947\u0902\u0921\u0930", "\u0938\u0947\u0935"});
     case ChatAction::Undo:
-        return holds(p, {"undo", "go back", "revert", "scrap", "oops", "take back", "\u0935\u093E\u092A\u0938",
-                         "\u092A\u093F\u091B\u0932\u093E", "\u092A\u093F\u091B\u0932\u0947", "wapas", "pichla",
-                         "pichhla", "wapas jao", "back karo", "step", "\u0915\u0926\u092E"});
+        return holds(p, {"undo", "go back", "revert", "scrap", "oops", "take back", "take that back", "take it back",
+                         "\u0935\u093E\u092A\u0938", "\u092A\u093F\u091B\u0932\u093E", "\u092A\u093F\u091B\u0932\u0947",
+                         "wapas", "pichla", "pichhla", "wapas jao", "back karo", "step", "\u0915\u0926\u092E"});
     case ChatAction::Redo:
         return holds(p, {"redo", "put it back", "bring it back", "restore", "\u092B\u093F\u0930 \u0938\u0947",
                          "\u0926\u094B\u092C\u093E\u0930\u093E", "dobara", "phir se"});

@@ -1386,6 +1386,25 @@ TEST(ComposedRequests, HindiFramesOfWritingKeepingAndSendingReadAsTheirSteps) {
     }
 }
 
+// A thing wished for is added ("can we have captions", "I want music"), a wish about what is there already
+// is read as it is ("I want the title in pink"), a change taken back is undone, and the speech written out
+// is the captions. The rows are written here.
+TEST(ComposedRequests, AThingWishedForIsAddedAndAChangeTakenBackIsUndone) {
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"can we have captions", "captions() "},
+        {"could I get subtitles on this", "captions() "},
+        {"I want music", "music() "},
+        {"can I have a transition here", "transition() "},
+        {"I want the title in pink", "text_colour(pink) "},
+        {"I want it vertical", "format(9:16) "},
+        {"take that back", "undo() "},
+        {"take it back", "undo() "},
+        {"transcribe this", "captions() "},
+        {"transcribe the video", "captions() "},
+    };
+    EXPECT_EQ(rows_read_otherwise(rows), "");
+}
+
 // The readers of a length and of an edit over a time go before the rules: none of them takes a request
 // of the example phrases, each of which the rules read as its own action ("keep from 10 to 20
 // seconds" is a span kept, "make it 30 seconds long" the whole video's length).
