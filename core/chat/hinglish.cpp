@@ -184,6 +184,12 @@ constexpr Row words[] = {
      {"chhupao", "chhupa", "chupao", "chupa", "chhipao", "chhipa", "\u091B\u093F\u092A\u093E\u0913",
       "\u091B\u093F\u092A\u093E", "\u091B\u0941\u092A\u093E\u0913", "\u091B\u0941\u092A\u093E"}},
     {"fix", {"theek", "thik", "\u0920\u0940\u0915"}},
+    {"fix", {"sudharo", "sudhaar", "\u0938\u0941\u0927\u093E\u0930\u094B", "\u0938\u0941\u0927\u093E\u0930"}},
+    // A picture stood up is vertical, one laid down landscape ("वीडियो खड़ा कर दो").
+    {"vertical", {"khada", "khadi", "\u0916\u0921\u093C\u093E", "\u0916\u0921\u093C\u0940"}},
+    {"landscape", {"aada", "aadi", "\u0906\u0921\u093C\u093E", "\u0906\u0921\u093C\u0940"}},
+    {"marker", {"nishaan", "nishan", "\u0928\u093F\u0936\u093E\u0928"}},
+    {"save", {"sahejo", "\u0938\u0939\u0947\u091C\u094B"}},
     {"clean", {"saaf", "\u0938\u093E\u092B\u093C", "\u0938\u093E\u092B"}},
     {"noise", {"shor", "\u0936\u094B\u0930"}},
     {"again", {"dobara", "dubara", "\u0926\u094B\u092C\u093E\u0930\u093E"}},

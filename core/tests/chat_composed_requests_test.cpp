@@ -1405,6 +1405,22 @@ TEST(ComposedRequests, AThingWishedForIsAddedAndAChangeTakenBackIsUndone) {
     EXPECT_EQ(rows_read_otherwise(rows), "");
 }
 
+// Hindi's own words for a picture stood up or laid down, a mark, a fix and the video saved as a file read as
+// their steps. The rows are written here.
+TEST(ComposedRequests, HindiWordsForTheFrameAMarkAFixAndSavingReadAsTheirSteps) {
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"\u0935\u0940\u0921\u093F\u092F\u094B \u0916\u0921\u093C\u093E \u0915\u0930 \u0926\u094B", "format(9:16) "},
+        {"video khada kar do", "format(9:16) "},
+        {"\u0935\u0940\u0921\u093F\u092F\u094B \u0915\u094B \u0906\u0921\u093C\u093E \u0915\u0930\u094B",
+         "format(16:9) "},
+        {"\u092F\u0939\u093E\u0901 \u0928\u093F\u0936\u093E\u0928 \u0932\u0917\u093E\u0913", "marker() "},
+        {"\u0930\u0902\u0917 \u0938\u0941\u0927\u093E\u0930\u094B", "auto_colour() "},
+        {"\u0935\u0940\u0921\u093F\u092F\u094B \u0915\u094B mp4 \u092E\u0947\u0902 \u0938\u0939\u0947\u091C\u094B",
+         "export() "},
+    };
+    EXPECT_EQ(rows_read_otherwise(rows), "");
+}
+
 // The readers of a length and of an edit over a time go before the rules: none of them takes a request
 // of the example phrases, each of which the rules read as its own action ("keep from 10 to 20
 // seconds" is a span kept, "make it 30 seconds long" the whole video's length).
