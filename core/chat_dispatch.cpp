@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "base/unicode.hpp"
+#include "core/chat/clip_reference.hpp"
 #include "core/chat/request_words.hpp"
 #include "core/chat_rule_words.hpp"
 #include "core/chat_rules.hpp"
@@ -46,8 +47,8 @@ std::string with_units_apart(const std::string& clause) {
 // "turn the music down") is put back after the verb, where the words of each step are read.
 std::string with_particle_after_verb(const std::string& clause) {
     static constexpr std::pair<std::string_view, std::array<std::string_view, 2>> verbs[] = {
-        {"fade", {"in", "out"}},  {"speed", {"up", ""}},   {"slow", {"down", ""}},
-        {"turn", {"up", "down"}}, {"zoom", {"in", "out"}}, {"take", {"off", "out"}}};
+        {"fade", {"in", "out"}}, {"speed", {"up", ""}},    {"slow", {"down", ""}},   {"turn", {"up", "down"}},
+        {"zoom", {"in", "out"}}, {"take", {"off", "out"}}, {"bring", {"up", "down"}}};
     std::vector<std::string_view> words = base::split_white_space(clause);
     for (std::size_t i = 0; i + 2 < words.size(); ++i)
         for (const auto& [verb, particles] : verbs) {
@@ -84,6 +85,103 @@ std::string without_do_after_verb(const std::string& clause) {
     return out;
 }
 
+// A verb said in other words at the head of a command ("trash the third clip", "slice it here", "silence
+// the music") is the verb the readers know; elsewhere in the clause the word may be a thing ("remove the
+// silence", "take a break"). A verb whose sense needs its object names the words of that object.
+std::string with_plain_verb(const std::string& clause) {
+    struct Synonym {
+        std::string_view said, verb;
+        std::initializer_list<std::string_view> objects;  // empty: any
+    };
+    static const Synonym synonyms[] = {
+        {"slice", "split", {}},
+        {"break", "split", {}},
+        {"trash", "delete", {}},
+        {"ditch", "delete", {}},
+        {"toss", "delete", {}},
+        {"bin", "delete", {}},
+        {"axe", "delete", {}},
+        {"dump", "delete", {}},
+        {"lose", "delete", {}},
+        {"throw out", "delete", {}},
+        {"silence", "mute", {"audio", "sound", "music", "song", "voice", "voiceover", "clip", "it", "this"}},
+        {"kill", "mute", {"audio", "sound", "music", "song", "voice", "voiceover"}},
+        {"drop", "delete", {"clip", "clips", "shot", "it", "this", "that", "one"}},
+        {"bring down", "turn down", {}},
+        {"bring up", "turn up", {}},
+        {"crank up", "turn up", {}},
+        {"pump up", "turn up", {}},
+        {"warm up", "make warm", {}},
+        {"cool down", "make cool", {}},
+    };
+    std::string out = clause;
+    // What people put before a command adds nothing to it.
+    std::size_t head = 1;
+    for (bool again = true; again;) {
+        again = false;
+        for (std::string_view lead : {"go ahead and ", "i want you to ", "i need you to ", "lets ", "let us ", "now ",
+                                      "also ", "and ", "then ", "quickly "})
+            if (std::string_view(out).substr(head).starts_with(lead)) {
+                head += lead.size();
+                again = true;
+            }
+    }
+    // A thing wished for is added ("can we have captions", "I'd like music"); a wish about a thing named
+    // already ("I want the title in pink") is read as it is.
+    for (std::string_view wish :
+         {"can we have ", "can we get ", "could we have ", "could we get ", "can i have ", "can i get ",
+          "could i have ", "could i get ", "id like ", "i would like ", "i want ", "lets have "}) {
+        const std::string_view rest = std::string_view(out).substr(head);
+        if (!rest.starts_with(wish)) continue;
+        const std::vector<std::string_view> next = base::split_white_space(rest.substr(wish.size()));
+        if (next.empty() || is_one(next.front(), {"the", "it", "this", "that", "my", "to", "you", "them", "its"}))
+            break;
+        return out.substr(0, head) + "add " + std::string(rest.substr(wish.size()));
+    }
+    for (const Synonym& s : synonyms) {
+        const std::string said = std::string(s.said) + " ";
+        if (!std::string_view(out).substr(head).starts_with(said)) continue;
+        const std::string rest = " " + out.substr(head + said.size());
+        if (s.objects.size() > 0 && !std::ranges::any_of(s.objects, [&](std::string_view w) { return has(rest, w); }))
+            continue;
+        return out.substr(0, head) + std::string(s.verb) + rest;
+    }
+    return out;
+}
+
+// A complaint that a thing is too much of something ("the music is too loud", "this clip is way too
+// slow") asks for the other way; a question or a denial of it asks for nothing.
+std::string with_complaint_as_wish(const std::string& clause) {
+    static constexpr std::pair<std::string_view, std::string_view> ways[] = {
+        {"loud", "quieter"},   {"noisy", "quieter"},   {"quiet", "louder"},    {"soft", "louder"},
+        {"low", "louder"},     {"fast", "slower"},     {"quick", "slower"},    {"slow", "faster"},
+        {"shaky", "steadier"}, {"wobbly", "steadier"}, {"jittery", "steadier"}};
+    if (any(clause, std::span<const std::string_view>(negation_words))) return clause;
+    const std::vector<std::string_view> words = base::split_white_space(clause);
+    if (words.empty() || is_one(words.front(), {"is", "are", "does", "do", "was", "how", "what", "why", "isnt"}))
+        return clause;
+    // Shaking said of the footage is too much of it at any amount ("the video is shaky").
+    if (any(clause, {"is", "are", "looks", "seems", "so", "very", "really"})) {
+        std::string out = " ";
+        for (std::string_view w : words)
+            out.append(is_one(w, {"shaky", "jittery", "wobbly"}) ? std::string_view("steadier") : w).append(" ");
+        if (out != clause) return out;
+    }
+    for (std::size_t i = 0; i + 1 < words.size(); ++i) {
+        if (words[i] != "too") continue;
+        const auto way = std::ranges::find(ways, words[i + 1], &std::pair<std::string_view, std::string_view>::first);
+        if (way == std::end(ways)) return clause;
+        // "a bit too", "way too": how much too much goes with it.
+        std::size_t from = i;
+        while (from > 0 && is_one(words[from - 1], {"way", "much", "bit", "little", "a", "kinda", "so", "far"})) --from;
+        std::string out = " ";
+        for (std::size_t j = 0; j < words.size(); ++j)
+            if (j < from || j > i) out.append(j == i + 1 ? way->second : words[j]).append(" ");
+        return out;
+    }
+    return clause;
+}
+
 std::string fmt_pair(std::string_view lead, std::string_view amount, std::string_view unit) {
     return " " + std::string(lead) + " " + std::string(amount) + " " + std::string(unit) + " ";
 }
@@ -104,7 +202,8 @@ std::string cleaned(std::string_view clause) {
             for (auto at = out.find(from); at != std::string::npos; at = out.find(from, at + 1))
                 out.replace(at, from.size(), to);
         }
-    return with_particle_after_verb(without_do_after_verb(with_units_apart(out)));
+    return with_one_as_clip(with_complaint_as_wish(
+        with_plain_verb(with_particle_after_verb(without_do_after_verb(with_units_apart(out))))));
 }
 
 std::optional<double> shorten_length(std::string_view c) {
@@ -201,7 +300,7 @@ Verdict guard_words(const std::string& c) {
     if (any(c, std::span<const std::string_view>(negation_words))) return not_understood();
     const std::string_view whole = base::trim_white_space(c);
     for (std::string_view w : {"undo", "oops", "revert", "undo it", "go back", "undo that", "undo this", "undo last",
-                               "undo the last change"})
+                               "undo the last change", "take that back", "take it back"})
         if (whole == w) return make(ChatAction::Undo);
     for (std::string_view w : {"redo", "redo it", "redo that", "redo this", "redo the last change"})
         if (whole == w) return make(ChatAction::Redo);
@@ -287,14 +386,17 @@ Verdict whole_video_words(const std::string& c, bool removing) {
     if (stem(c, {"chapter"}) && any(c, {"add", "make", "create", "generate", "put", "auto", "need", "want"}) &&
         !removing && !has_says_word(c) && !any(c, {"title", "text", "caption", "captions", "says"}))
         return make(ChatAction::Chapters);
-    if (any(c, {"ums", "um", "umm", "uhs", "uh", "uhh", "ahs", "ah", "erm", "filler", "fillers", "filler words"}) &&
+    if (any(c,
+            {"ums", "um", "umm", "uhs", "uh", "uhh", "ahs", "ah", "aah", "erm", "filler", "fillers", "filler words"}) &&
         any(c, {"remove", "cut", "delete", "get rid of", "take out", "clear", "clean"}))
         return make(ChatAction::Fillers);
     if ((stem(c, {"silen"}) || any(c, {"pauses", "pause", "dead air", "gaps", "quiet"})) &&
         any(c, {"remove", "cut", "delete", "trim", "get rid of", "cut out", "take out", "clear"}) &&
         !any(c, {"audio", "sound", "volume", "clip"}))
         return make(ChatAction::Silences);
-    if (stem(c, {"caption", "subtitl"}) &&
+    // The speech written out is the captions ("transcribe this").
+    const bool transcribed = stem(c, {"transcri"}) && any(c, {"this", "it", "video", "speech", "audio", "talk"});
+    if ((stem(c, {"caption", "subtitl"}) || transcribed) &&
         any(c,
             {"add", "make", "generate", "put", "create", "need", "want", "auto", "english", "hindi", "transcribe"}) &&
         !removing && !any(c, {"srt", "file", "export", "style", "stylish", "look", "looks"}) && !names_text_look(c)) {
@@ -383,6 +485,11 @@ Verdict look_words(const std::string& c, bool removing) {
                 "sticker", "track", "logo", "voiceover"}))
         return not_understood();
     if (stem(c, {"transition"})) return read_as(transition_step(c, removing));
+    // A transition said by its name alone between clips ("a fade between these clips", "wipe between every
+    // clip"): the place says what it is.
+    if (any(c, {"between", "every cut", "each cut", "all cuts"}) && !removing &&
+        best_phrase_match(c, chat_list(ChatList::Transitions), transition_synonyms()))
+        return read_as(transition_step(c, removing));
     if (stem(c, {"effect"}) && !any(c, {"sound", "audio", "voice"})) {
         if (removing || any(c, std::span<const std::string_view>(replacing)) ||
             any(c, std::span<const std::string_view>(adjusting)) || mentions_time_span(c) || mentions_every_cut(c))
@@ -437,6 +544,19 @@ Verdict look_words(const std::string& c, bool removing) {
     return std::nullopt;
 }
 
+// A sound brought in or let go slowly is faded ("bring the music in slowly", "music ko dheere dheere
+// shuru karo"); a title's or a movement's slow entrance is theirs.
+std::optional<ChatStep> slow_entrance_or_exit(std::string_view c) {
+    if (!any(c, {"slowly", "gradually", "gently"}) ||
+        !any(c, {"music", "song", "audio", "sound", "voice", "voiceover", "narration"}) ||
+        any(c, {"title", "text", "caption", "captions", "zoom", "pan", "speed", "slide", "motion", "animation"}))
+        return std::nullopt;
+    const bool begins = any(c, {"start", "starts", "begin", "begins", "come in", "comes in", "bring in", "in"});
+    const bool ends = any(c, {"end", "ends", "stop", "stops", "finish", "finishes", "die out", "dies out", "out"});
+    if (begins == ends) return std::nullopt;
+    return fade_step(begins ? ChatAction::FadeIn : ChatAction::FadeOut, c);
+}
+
 // A direction with no amount of its own ("make it slower", "turn it down"): its step's usual amount.
 // It works on the clip the clause names, or on the selected one when the clause names nothing else
 // ("slower", "make the video faster", "dheema karo"); with other words ("make the zoom slower",
@@ -484,7 +604,9 @@ std::optional<ChatStep> clip_edit_words(const std::string& c) {
     // A frozen picture: "freeze frame", "hold the picture", or the verb on the clip ("freeze it here").
     const bool freeze_verb =
         has(c, "freeze") && any(c, {"it", "this", "clip", "here", "playhead", "video"}) && !has(c, "effect");
-    if (((any(c, {"freeze", "hold", "pause"}) && any(c, {"frame", "picture"})) || freeze_verb) && !has(c, "at")) {
+    // A time it is frozen at is another step's; the playhead is where it freezes anyway.
+    const bool at_a_time = has(c, "at") && !any(c, {"at the playhead", "at the cursor", "at this point"});
+    if (((any(c, {"freeze", "hold", "pause"}) && any(c, {"frame", "picture"})) || freeze_verb) && !at_a_time) {
         std::optional<double> v = first_number(c);
         if (!v) v = spelled_number_value(c);
         return make(ChatAction::Freeze, v.value_or(2.0));
@@ -500,9 +622,13 @@ std::optional<ChatStep> clip_edit_words(const std::string& c) {
     if (!any(c, {"title", "text", "caption", "captions"})) {
         if (has(c, "louder")) return make(ChatAction::Volume, 150.0);
         if (has(c, "quieter")) return make(ChatAction::Volume, 50.0);
-        // "lower the music a lot": its volume lowered.
-        if (has(c, "lower") && any(c, {"this clip", "music", "sound", "audio", "volume"}) && numbers_in(c).empty())
-            return make(ChatAction::Volume, any(c, {"a bit", "a little", "slightly"}) ? 75.0 : 50.0);
+        // "lower the music a lot", "boost the voiceover": its volume lowered or raised.
+        const bool lowered = any(c, {"lower", "reduce", "decrease"});
+        const bool raised = any(c, {"boost", "raise", "increase"});
+        if (lowered != raised && any(c, {"this clip", "music", "sound", "audio", "volume"}) && numbers_in(c).empty()) {
+            const bool a_bit = any(c, {"a bit", "a little", "slightly"});
+            return make(ChatAction::Volume, lowered ? (a_bit ? 75.0 : 50.0) : (a_bit ? 125.0 : 150.0));
+        }
     }
     if (auto step = direction_step(c)) return step;
     // "turn the second clip down to 50 percent": the volume said.
@@ -512,7 +638,13 @@ std::optional<ChatStep> clip_edit_words(const std::string& c) {
     if (has(c, "volume")) {
         const auto v = first_number(c);
         if (!v) return volume_in_words(c);
-        if (any(c, {"by", "up", "down", "more", "less", "lower", "raise", "increase", "decrease", "double", "half"}))
+        // A change by an amount is no volume of its own; one to a number is ("lower the volume to 20%").
+        const bool to_number = std::ranges::any_of(numbers_in(c), [&](double n) {
+            const std::string to = "to " + format_step_number(n);
+            return has(c, to) || has(c, to + "%") || has(c, to + " percent");
+        });
+        if (!to_number &&
+            any(c, {"by", "up", "down", "more", "less", "lower", "raise", "increase", "decrease", "double", "half"}))
             return std::nullopt;
         if (c.find('%') != std::string::npos || has(c, "percent") || *v >= 2) return make(ChatAction::Volume, *v);
         return std::nullopt;
@@ -562,6 +694,7 @@ using namespace chat_dispatch_detail;
 std::optional<ChatStep> dispatch_clause(std::string_view clause, std::string_view request) {
     const std::string c = cleaned(clause);
     if (Verdict v = guard_words(c)) return *v;
+    if (auto fade = slow_entrance_or_exit(c)) return fade;
     const bool removing =
         any(c, {"remove", "delete", "erase", "take out", "take off", "get rid of", "turn off", "disable", "hide"});
     if (Verdict v = whole_video_words(c, removing)) return *v;

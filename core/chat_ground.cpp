@@ -68,7 +68,10 @@ constexpr std::string_view keep_phrases[] = {"keep only",      "only keep",     
 bool range_verb_matches(std::string_view p, ChatAction action) {
     const bool trimmed_to = holds(p, trim_to_phrases);
     const bool cut = holds(p, cut_words) && !trimmed_to;
-    const bool keep = holds(p, keep_phrases) || holds(p, {"rakho", "\u0930\u0916\u094B"}) || trimmed_to;
+    const bool keep = holds(p, keep_phrases) ||
+                      holds(p, {"rakho", "rakh", "rakhiye", "rakhna", "\u0930\u0916\u094B", "\u0930\u0916",
+                                "\u0930\u0916\u093F\u090F", "\u0930\u0916\u0947\u0902"}) ||
+                      trimmed_to;
     // Cutting what comes after a time keeps what comes before it.
     if (action == ChatAction::KeepRange && cut && !keep && holds(p, {"after"})) return true;
     return action == ChatAction::CutRange ? cut && !keep : keep && !cut;
@@ -120,45 +123,53 @@ bool range_fits(const ChatStep& step, std::string_view p, double limit) {
     return range_verb_matches(p, step.a) && !targets_clip(p);
 }
 
+// The words of a clip taken away.
+constexpr std::string_view delete_words[] = {"delete",
+                                             "remove",
+                                             "erase",
+                                             "discard",
+                                             "get rid of",
+                                             "throw away",
+                                             "throw it away",
+                                             "take out",
+                                             "cut out",
+                                             "cut off",
+                                             "scrap",
+                                             "drop",
+                                             "trash",
+                                             "ditch",
+                                             "toss",
+                                             "bin",
+                                             "lose",
+                                             "dump",
+                                             "axe",
+                                             "hata",
+                                             "hatao",
+                                             "\u0939\u091F\u093E",
+                                             "\u0939\u091F\u093E\u0913",
+                                             "\u0939\u091F\u093E\u0928\u093E",
+                                             "\u092E\u093F\u091F\u093E",
+                                             "\u092E\u093F\u091F\u093E\u0913",
+                                             "nikal",
+                                             "nikalo",
+                                             "\u0928\u093F\u0915\u093E\u0932",
+                                             "\u0928\u093F\u0915\u093E\u0932\u094B",
+                                             "kaat",
+                                             "kaato",
+                                             "\u0915\u093E\u091F",
+                                             "\u0915\u093E\u091F\u094B",
+                                             "khatam",
+                                             "\u0916\u093C\u0924\u094D\u092E",
+                                             "\u0916\u0924\u094D\u092E",
+                                             "delete kar"};
+
 // Whether the request holds a word for the step's action; actions without words pass.
 bool action_words_hold(ChatAction a, std::string_view p) {
     switch (a) {
-    case ChatAction::Delete:
-        return holds(p, {"delete",
-                         "remove",
-                         "erase",
-                         "discard",
-                         "get rid of",
-                         "throw away",
-                         "throw it away",
-                         "take out",
-                         "cut out",
-                         "cut off",
-                         "scrap",
-                         "drop",
-                         "trash",
-                         "hata",
-                         "hatao",
-                         "\u0939\u091F\u093E",
-                         "\u0939\u091F\u093E\u0913",
-                         "\u0939\u091F\u093E\u0928\u093E",
-                         "\u092E\u093F\u091F\u093E",
-                         "\u092E\u093F\u091F\u093E\u0913",
-                         "nikal",
-                         "nikalo",
-                         "\u0928\u093F\u0915\u093E\u0932",
-                         "\u0928\u093F\u0915\u093E\u0932\u094B",
-                         "kaat",
-                         "kaato",
-                         "\u0915\u093E\u091F",
-                         "\u0915\u093E\u091F\u094B",
-                         "khatam",
-                         "\u0916\u093C\u0924\u094D\u092E",
-                         "\u0916\u0924\u094D\u092E",
-                         "delete kar"});
+    case ChatAction::Delete: return holds(p, delete_words);
     case ChatAction::Fillers:
-        return holds(p, {"um", "ums", "umm", "uh", "uhs", "filler", "fillers", "clean", "tidy", "polish", "tighten",
-                         "tighter", "tight", "edit"});
+        return holds(p, {"um", "ums", "umm", "uh", "uhs", "uhh", "ah", "ahs", "aah", "erm", "filler", "fillers",
+                         "clean", "tidy", "polish", "tighten", "tighter", "tight", "edit"});
     case ChatAction::Shorten:
         return (has_ascii_digit(p) || holds(p, {"a minute", "a second"})) &&
                holds(p, {"second", "seconds", "sec", "secs", "s", "minute", "minutes", "min", "mins"}) &&
@@ -178,7 +189,7 @@ bool action_words_hold(ChatAction a, std::string_view p) {
     case ChatAction::Marker: return holds(p, {"marker", "markers", "mark", "flag", "bookmark"});
     case ChatAction::Steady:
         return holds(p, {"steady", "stable", "stabilise", "stabilize", "stabilisation", "stabilization", "shaky",
-                         "shake", "shaking", "smooth", "jitter"});
+                         "shake", "shaking", "smooth", "jitter", "jittery", "wobbly"});
     case ChatAction::AutoColour:
         return holds(p, {"colour", "color", "colours", "colors", "correct", "grade", "auto", "fix"});
     case ChatAction::CaptionStyle: return holds(p, {"caption", "captions", "subtitle", "subtitles", "style"});
@@ -195,7 +206,8 @@ bool action_words_hold(ChatAction a, std::string_view p) {
         return holds(p, {"select", "pick", "choose", "click", "selection", "the first", "the last", "the next",
                          "the previous", "clip", "all", "everything", "nothing", "deselect"});
     case ChatAction::GoTo:
-        return holds(p, {"go to", "jump", "move the playhead", "playhead", "seek", "skip to", "at", "start", "end"}) &&
+        return holds(p, {"go to", "go back to", "jump", "move the playhead", "playhead", "seek", "skip to", "at",
+                         "start", "beginning", "end"}) &&
                (has_ascii_digit(p) || holds(p, {"start", "beginning", "end"}));
     case ChatAction::SplitAt:
         // "split at five seconds": the rules read a number word before a unit as its number.
@@ -203,7 +215,7 @@ bool action_words_hold(ChatAction a, std::string_view p) {
                std::ranges::any_of(request_words::numbers, [&](const request_words::NumberWord& n) {
                    return !n.english.empty() && has_word(p, n.english);
                });
-    case ChatAction::ZoomHere: return holds(p, {"zoom", "closer", "magnify"});
+    case ChatAction::ZoomHere: return holds(p, {"zoom", "closer", "magnify", "punch in"});
     case ChatAction::Shape:
         return holds(
             p, {"add", "put", "draw", "make", "insert", "place", "shape", "arrow", "circle", "box", "star", "line"});
@@ -224,9 +236,9 @@ bool action_words_hold(ChatAction a, std::string_view p) {
         return holds(p, {"export", "render", "save", "output", "\u090F\u0915\u094D\u0938\u092A\u094B\u0930\u094D\u091F",
                          "\u0930\u0947\u0902\u0921\u0930", "\u0938\u0947\u0935"});
     case ChatAction::Undo:
-        return holds(p, {"undo", "go back", "revert", "scrap", "oops", "take back", "\u0935\u093E\u092A\u0938",
-                         "\u092A\u093F\u091B\u0932\u093E", "\u092A\u093F\u091B\u0932\u0947", "wapas", "pichla",
-                         "pichhla", "wapas jao", "back karo", "step", "\u0915\u0926\u092E"});
+        return holds(p, {"undo", "go back", "revert", "scrap", "oops", "take back", "take that back", "take it back",
+                         "\u0935\u093E\u092A\u0938", "\u092A\u093F\u091B\u0932\u093E", "\u092A\u093F\u091B\u0932\u0947",
+                         "wapas", "pichla", "pichhla", "wapas jao", "back karo", "step", "\u0915\u0926\u092E"});
     case ChatAction::Redo:
         return holds(p, {"redo", "put it back", "bring it back", "restore", "\u092B\u093F\u0930 \u0938\u0947",
                          "\u0926\u094B\u092C\u093E\u0930\u093E", "dobara", "phir se"});
@@ -349,8 +361,12 @@ bool unnamed_transition_fits(std::string_view p) {
         // Hindi's postpositions and determiners, which go before the noun as English's do.
         "mein", "me", "pe", "par", "ko", "ka", "ki", "ke", "har", "ek", "sab", "naya", "koi", "beech", "bich"};
     const auto words = base::split_white_space(p);
+    // A Devanagari word before it ends the request as typed, whose English form follows ("ट्रांज़िशन ऐड करो
+    // transition add make"): it names no transition.
+    const auto devanagari = [](std::string_view w) { return !w.empty() && static_cast<unsigned char>(w[0]) >= 0x80; };
     for (std::size_t i = 1; i < words.size(); ++i)
-        if (words[i].starts_with("transition") && std::ranges::find(lead_words, words[i - 1]) == std::end(lead_words))
+        if (words[i].starts_with("transition") && std::ranges::find(lead_words, words[i - 1]) == std::end(lead_words) &&
+            !devanagari(words[i - 1]))
             return false;
     return true;
 }

@@ -83,30 +83,31 @@ std::optional<ChatStep> select_go_to_zoom(const Clause& c) {
     if (any(t, {"deselect", "unselect", "select nothing", "clear the selection"}) ||
         (has(t, "selection") && any(t, {"remove", "clear", "hide"}) && !any(t, {"delete", "clip", "clips"})))
         return make(ChatAction::Select, std::nullopt, "none");
-    if ((any(t, {"go to", "jump to", "move to", "skip to", "seek to", "move the playhead to"}) ||
+    if ((any(t, {"go to", "jump to", "move to", "skip to", "seek to", "move the playhead to", "go back to",
+                 "jump back to", "back to the start", "back to the beginning"}) ||
          (has(t, "playhead") && has(t, "move"))) &&
         !any(t, {"clip", "clips", "tab", "panel", "screen", "home"})) {
         if (any(t, {"the start", "the beginning", "start"}) && c.numbers.empty()) return make(ChatAction::GoTo, 0.0);
         if (auto time = time_in(c)) return make(ChatAction::GoTo, *time);
     }
     // A zoom toward a place of the picture ("zoom in on the right", "zoom to the left side").
-    const bool toward = any(t, {"zoom in on", "zoom into", "zoom in to", "magnify", "get closer to"}) ||
-                        (has(t, "zoom") && !has(t, "out") && any(t, {"side", "corner", "on", "towards"}));
+    const bool toward =
+        any(t, {"zoom in on", "zoom into", "zoom in to", "magnify", "get closer to", "punch in on", "punch into"}) ||
+        (has(t, "zoom") && !has(t, "out") && any(t, {"side", "corner", "on", "towards"}));
     if (toward && !any(t, {"every", "each", "all", "slowly", "slow"})) {
         const bool top = any(t, {"top", "upper"}), bottom = any(t, {"bottom", "lower"});
         const bool left = has(t, "left"), right = has(t, "right");
-        const char* place = top && left        ? "top-left"
-                            : top && right     ? "top-right"
-                            : top              ? "top"
-                            : bottom && left   ? "bottom-left"
-                            : bottom && right  ? "bottom-right"
-                            : bottom           ? "bottom"
-                            : left             ? "left"
-                            : right            ? "right"
-                            : has(t, "center") ? "center"
-                            : has(t, "centre") ? "centre"
-                            : has(t, "middle") ? "middle"
-                                               : nullptr;
+        const char* place = top && left       ? "top-left"
+                            : top && right    ? "top-right"
+                            : top             ? "top"
+                            : bottom && left  ? "bottom-left"
+                            : bottom && right ? "bottom-right"
+                            : bottom          ? "bottom"
+                            : left            ? "left"
+                            : right           ? "right"
+                            // The step names the middle in one spelling only.
+                            : any(t, {"center", "centre", "middle"}) ? "center"
+                                                                     : nullptr;
         if (place) return make(ChatAction::ZoomHere, std::nullopt, place);
     }
     return std::nullopt;

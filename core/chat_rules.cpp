@@ -167,6 +167,13 @@ std::vector<std::string> split_clauses(std::string_view piece) {
     replace_all(text, " um and uh ", " um uh ");
     std::vector<std::string> words;
     for (std::string_view w : words_of(text)) words.emplace_back(w);
+    // "ums and ahs", "um aur uh": the sounds said between words are one list, not two clauses.
+    const auto filler = [](std::string_view w) {
+        return is_one(w, {"um", "ums", "umm", "umms", "uh", "uhs", "uhh", "ah", "ahs", "aah", "er", "erm", "hmm"});
+    };
+    for (std::size_t i = 1; i + 1 < words.size(); ++i)
+        if (is_one(words[i], {"and", "or", "aur", "\u0914\u0930"}) && filler(words[i - 1]) && filler(words[i + 1]))
+            words[i] = "plus";
     // "between 10 and 20 seconds" is one span, not two clauses.
     for (std::size_t i = 0; i + 3 < words.size(); ++i)
         if (words[i] == "between" && words[i + 2] == "and" && is_number_word(words[i + 1]) &&
@@ -412,6 +419,11 @@ std::optional<std::vector<ChatStep>> parse_english(std::string_view request) {
     const std::vector<std::string> clauses = request_clauses(request);
     std::vector<ChatStep> steps;
     for (const std::string& given : clauses) {
+        // "the second clip is shaky, fix it": a clause that only asks for what another says adds nothing.
+        if (std::ranges::all_of(words_of(given), [](std::string_view w) {
+                return is_one(w, {"fix", "it", "that", "this", "please", "pls", "do", "now", "thanks", "them"});
+            }))
+            continue;
         const std::string clause = without_clip_number(without_clip_time(given));
         auto step = dispatch_clause(clause, request);
         if (!step) step = clause_on_named_clip(clause, request);

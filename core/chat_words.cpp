@@ -58,7 +58,10 @@ std::string prepare_text(std::string_view text) {
         // A minus sign before a number ("exposure -20") is kept; a dash between numbers is not.
         const bool minus =
             c == U'-' && out.back() == ' ' && i + 1 < chars.size() && chat_words_detail::ascii_digit(chars[i + 1]);
-        if (time_colon || minus || chat_words_detail::kept(c)) {
+        if (c == U'&') {
+            // "black & white", "mute it & fade it out": the sign is the word.
+            out += out.back() == ' ' ? "and " : " and ";
+        } else if (time_colon || minus || chat_words_detail::kept(c)) {
             base::append_utf8(out, c);
         } else if (out.back() != ' ') {
             out += ' ';

@@ -91,6 +91,19 @@ bool music_start(std::string_view p) {
            !any(p, {"fade", "mute", "volume", "louder", "quieter", "cut", "trim", "remove", "delete", "add"});
 }
 
+// "post this to instagram", "upload it on youtube", "isko youtube pe daal do": the video put on a site or
+// sent to someone, which no step does (export makes the file).
+bool posting(std::string_view p) {
+    const bool site = any(p, {"youtube", "instagram", "insta", "tiktok", "facebook", "fb", "twitter", "whatsapp",
+                              "snapchat", "linkedin", "online", "internet", "my channel", "my story"});
+    const bool sent = any(p, {"upload", "post", "share", "publish", "send", "tweet", "bhej", "bhejo", "bhej do",
+                              "\u092D\u0947\u091C", "\u092D\u0947\u091C\u094B", "\u0936\u0947\u092F\u0930",
+                              "\u0905\u092A\u0932\u094B\u0921", "\u092A\u094B\u0938\u094D\u091F"});
+    // "put it on youtube": put or added on or to a site; "make it for youtube" is its frame.
+    const bool put_on = any(p, {"put", "add", "go live"}) && any(p, {"on", "to"});
+    return site && (sent || put_on) && !any(p, {"format", "size", "frame", "vertical", "ratio", "export", "save"});
+}
+
 }  // namespace beyond_steps_detail
 
 std::optional<std::string> beyond_steps_reply(std::string_view request) {
@@ -104,6 +117,9 @@ std::optional<std::string> beyond_steps_reply(std::string_view request) {
         return std::string(bsd::brightness_reply);
     if (chat_rule_words::any(p, std::span<const std::string_view>(chat_rule_words::negation_words)))
         return std::nullopt;
+    if (bsd::posting(p))
+        return cant_yet_reply("post the video online",
+                              "export it as an MP4 file, which you can then upload wherever you like");
     if (bsd::clip_order(p))
         return cant_yet_reply("change the order of the clips",
                               "cut, delete, speed up or change the look of a clip you name (drag a clip along "

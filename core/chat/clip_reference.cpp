@@ -58,17 +58,11 @@ constexpr std::string_view time_after[] = {"pe",
                                            "\u0935\u093E\u0932\u093E",
                                            "\u0935\u093E\u0932\u0947"};
 
-constexpr std::string_view last_words[] = {"last",
-                                           "final",
-                                           "aakhri",
-                                           "akhri",
-                                           "aakhiri",
-                                           "akhiri",
-                                           "antim",
-                                           "aakhir",
-                                           "\u0906\u0916\u093F\u0930\u0940",
-                                           "\u0906\u0916\u093C\u093F\u0930\u0940",
-                                           "\u0905\u0902\u0924\u093F\u092E"};
+constexpr std::string_view last_words[] = {"last", "final", "aakhri", "akhri", "aakhiri", "akhiri", "antim", "aakhir",
+                                           "\u0906\u0916\u093F\u0930\u0940", "\u0906\u0916\u093C\u093F\u0930\u0940",
+                                           "\u0905\u0902\u0924\u093F\u092E",
+                                           // The English words written in Devanagari ("लास्ट क्लिप").
+                                           "\u0932\u093E\u0938\u094D\u091F"};
 constexpr std::string_view first_words[] = {"first",
                                             "1st",
                                             "pehli",
@@ -79,9 +73,17 @@ constexpr std::string_view first_words[] = {"first",
                                             "pahle",
                                             "\u092A\u0939\u0932\u0940",
                                             "\u092A\u0939\u0932\u093E",
-                                            "\u092A\u0939\u0932\u0947"};
-constexpr std::string_view next_words[] = {
-    "next", "agli", "agla", "agle", "\u0905\u0917\u0932\u0940", "\u0905\u0917\u0932\u093E", "\u0905\u0917\u0932\u0947"};
+                                            "\u092A\u0939\u0932\u0947",
+                                            "\u092B\u0930\u094D\u0938\u094D\u091F",
+                                            "\u092B\u093C\u0930\u094D\u0938\u094D\u091F"};
+constexpr std::string_view next_words[] = {"next",
+                                           "agli",
+                                           "agla",
+                                           "agle",
+                                           "\u0905\u0917\u0932\u0940",
+                                           "\u0905\u0917\u0932\u093E",
+                                           "\u0905\u0917\u0932\u0947",
+                                           "\u0928\u0947\u0915\u094D\u0938\u094D\u091F"};
 constexpr std::string_view previous_words[] = {"previous",
                                                "prior",
                                                "pichli",
@@ -101,10 +103,10 @@ constexpr Ordinal ordinals[] = {
       "\u0926\u0942\u0938\u0930\u093E", "\u0926\u0942\u0938\u0930\u0947", ""},
      2},
     {{"third", "3rd", "teesri", "tisri", "teesra", "tisra", "teesre", "tisre", "\u0924\u0940\u0938\u0930\u0940",
-      "\u0924\u0940\u0938\u0930\u093E", "\u0924\u0940\u0938\u0930\u0947", ""},
+      "\u0924\u0940\u0938\u0930\u093E", "\u0924\u0940\u0938\u0930\u0947", "\u0925\u0930\u094D\u0921"},
      3},
     {{"fourth", "4th", "chauthi", "chautha", "chauthe", "\u091A\u094C\u0925\u0940", "\u091A\u094C\u0925\u093E",
-      "\u091A\u094C\u0925\u0947", "", "", "", ""},
+      "\u091A\u094C\u0925\u0947", "\u092B\u094B\u0930\u094D\u0925", "\u092B\u093C\u094B\u0930\u094D\u0925", "", ""},
      4},
     {{"fifth", "5th", "paanchvi", "panchvi", "\u092A\u093E\u0902\u091A\u0935\u0940\u0902",
       "\u092A\u093E\u0901\u091A\u0935\u0940\u0902", "\u092A\u093E\u0902\u091A\u0935\u0940", ""},
@@ -499,7 +501,7 @@ std::optional<double> request_seconds(std::string_view request) {
 }
 
 ClipReference read_clip_reference(std::string_view request) {
-    const std::string p = prepare_text(request);
+    const std::string p = with_one_as_clip(prepare_text(request));
     const std::vector<std::string_view> words = base::split_white_space(p);
     const bool clip_named = std::ranges::any_of(words, [](std::string_view w) {
         return crd::is_clip_noun(w) || (!w.empty() && crd::is_folded(w, crd::joiners));
@@ -548,6 +550,18 @@ ClipReference read_clip_reference(std::string_view request) {
 }
 
 std::optional<double> clip_place_word(std::string_view word) { return crd::place_word(fold_text(word)); }
+
+std::string with_one_as_clip(std::string_view prepared) {
+    std::vector<std::string_view> words = base::split_white_space(prepared);
+    for (std::size_t i = 1; i + 1 < words.size(); ++i)
+        if (words[i + 1] == "one" && words[i - 1] == "the" &&
+            (clip_place_word(words[i]) || crd::is_folded(words[i], crd::last_words) ||
+             crd::is_folded(words[i], crd::next_words) || crd::is_folded(words[i], crd::previous_words)))
+            words[i + 1] = "clip";
+    std::string out = " ";
+    for (std::string_view w : words) out.append(w).append(" ");
+    return out;
+}
 
 std::vector<ClipReference> read_clause_references(std::string_view request) {
     std::vector<ClipReference> out;

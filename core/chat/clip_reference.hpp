@@ -59,6 +59,10 @@ struct ClipReference {
 // "तीसरी", "3rd") or a count ("3", "three", "teen", "तीन").
 [[nodiscard]] std::optional<double> clip_place_word(std::string_view word);
 
+// Prepared words with "one" after a place read as the clip it stands for ("delete the third one",
+// "mute the last one"), framed by blanks.
+[[nodiscard]] std::string with_one_as_clip(std::string_view prepared);
+
 // The reference of each clause of the request (as the rule parser cuts it into clauses): a clause
 // that names no clip but points back at one ("and make it black and white") takes the reference of
 // the clause before it.

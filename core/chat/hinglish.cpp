@@ -184,6 +184,12 @@ constexpr Row words[] = {
      {"chhupao", "chhupa", "chupao", "chupa", "chhipao", "chhipa", "\u091B\u093F\u092A\u093E\u0913",
       "\u091B\u093F\u092A\u093E", "\u091B\u0941\u092A\u093E\u0913", "\u091B\u0941\u092A\u093E"}},
     {"fix", {"theek", "thik", "\u0920\u0940\u0915"}},
+    {"fix", {"sudharo", "sudhaar", "\u0938\u0941\u0927\u093E\u0930\u094B", "\u0938\u0941\u0927\u093E\u0930"}},
+    // A picture stood up is vertical, one laid down landscape ("वीडियो खड़ा कर दो").
+    {"vertical", {"khada", "khadi", "\u0916\u0921\u093C\u093E", "\u0916\u0921\u093C\u0940"}},
+    {"landscape", {"aada", "aadi", "\u0906\u0921\u093C\u093E", "\u0906\u0921\u093C\u0940"}},
+    {"marker", {"nishaan", "nishan", "\u0928\u093F\u0936\u093E\u0928"}},
+    {"save", {"sahejo", "\u0938\u0939\u0947\u091C\u094B"}},
     {"clean", {"saaf", "\u0938\u093E\u092B\u093C", "\u0938\u093E\u092B"}},
     {"noise", {"shor", "\u0936\u094B\u0930"}},
     {"again", {"dobara", "dubara", "\u0926\u094B\u092C\u093E\u0930\u093E"}},
@@ -255,6 +261,21 @@ constexpr Row words[] = {
     {"a", {"ek", "\u090F\u0915"}},
     // English words people write in Devanagari that are too short to be matched by their sounds.
     {"look", {"\u0932\u0941\u0915"}},
+    {"mirror", {"\u092E\u093F\u0930\u0930"}},
+    {"add", {"\u0910\u0921"}},
+    {"square",
+     {"\u0938\u094D\u0915\u094D\u0935\u0947\u092F\u0930", "\u0938\u094D\u0915\u094D\u0935\u093E\u092F\u0930"}},
+    {"red", {"\u0930\u0947\u0921"}},
+    {"blue", {"\u092C\u094D\u0932\u0942"}},
+    {"yellow", {"\u092F\u0947\u0932\u094B"}},
+    {"white", {"\u0935\u094D\u0939\u093E\u0907\u091F"}},
+    {"copy", {"\u0915\u0949\u092A\u0940", "\u0915\u094B\u092A\u0940"}},
+    {"share", {"\u0936\u0947\u092F\u0930"}},
+    {"logo", {"\u0932\u094B\u0917\u094B"}},
+    {"arrow", {"\u090F\u0930\u094B", "\u0910\u0930\u094B", "teer", "\u0924\u0940\u0930"}},
+    {"echo", {"\u0907\u0915\u094B", "\u0908\u0915\u094B"}},
+    {"noise", {"\u0928\u0949\u0907\u091C\u093C", "\u0928\u0949\u0907\u091C", "\u0928\u0949\u092F\u091C\u093C"}},
+    {"shaky", {"\u0936\u0947\u0915\u0940"}},
     {"slow", {"\u0938\u094D\u0932\u094B"}},
     {"lock", {"\u0932\u0949\u0915"}},
     {"size", {"\u0938\u093E\u0907\u091C\u093C", "\u0938\u093E\u0907\u091C"}},
@@ -438,6 +459,9 @@ constexpr std::string_view hinglish_markers[] = {
     "bolo",   "tak",     "wali",   "wala",   "wale",   "pehli",  "pehla", "pehle", "dusri", "dusra",  "dusre", "doosri",
     "doosra", "doosre",  "teesri", "teesra", "teesre", "aakhri", "akhri", "bada",  "badi",  "chhota", "mein",  "nahi",
     "mat",    "dhai",    "dedh",   "saadhe", "roshni", "chamak", "likho"};
+
+// Hindi words of the tables spelled as English words are.
+constexpr std::string_view english_too[] = {"is", "band"};
 
 std::string folded(std::string_view w) { return fold_text(w); }
 
@@ -796,7 +820,10 @@ constexpr std::string_view spoken_english[] = {
     "youtube",    "tiktok",     "highlights", "moments", "vintage",  "branding",  "screen",      "montage",
     "sticker",    "correction", "background", "camera",  "censor",   "selection", "english",     "subtitles",
     "instagram",  "recipe",     "sound",      "frame",   "bullet",   "film",      "transparent", "narration",
-    "auto",       "green",      "colour",     "color",   "filter",   "effect",    "transition",  "motion"};
+    "auto",       "green",      "colour",     "color",   "filter",   "effect",    "transition",  "motion",
+    "correct",    "upload",     "post",       "clean",   "clear",    "silence",   "crop",        "delete",
+    "remove",     "double",     "center",     "blur",    "render",   "normalize", "normalise",   "whatsapp",
+    "facebook"};
 
 // An English word of the step language written in Devanagari ("रिवाइंड", "चैप्टर"): the word of the
 // step language's own names that sounds the same, when only one does and it has at least three sounds.
@@ -863,6 +890,13 @@ Tokens in_english_order(Tokens out) {
     if (go != out.end() && go + 1 == out.end() && out.size() >= 4 && out[0] == "at" && is_time(1)) {
         out.erase(go);
         out[0] = "go to";
+    } else if (go != out.end() && go + 1 == out.end()) {
+        // "shuru mein jao", "video ke shuru par jao": the start is a place to go too.
+        std::string place;
+        for (auto w = out.begin(); w != go; ++w) place.append(place.empty() ? "" : " ").append(*w);
+        for (std::string_view start :
+             {"at the start", "at start", "at the beginning", "video at the start", "start on", "beginning on"})
+            if (place == start) out = {"go to the start"};
     }
     // "teesri clip ko 5 second ka karo": a clip made so long.
     if (out.size() >= 4 && out.back() == "make" && out[out.size() - 2] == "seconds" && is_time(out.size() - 3) &&
@@ -911,8 +945,10 @@ std::optional<std::string> english_form(std::string_view request) {
         if (word.empty()) continue;
         for (char32_t c : base::decode_utf8(word))
             if (c >= 0x900 && c <= 0x97F) hindi = true;
-        // Any word of the Hindi tables marks the request as Hindi ("chapters bana do").
-        if (hd::in(word, hd::hinglish_markers) || hd::english_word(word) || hd::english_word_by_stem(word))
+        // Any word of the Hindi tables marks the request as Hindi ("chapters bana do"), but one that is also
+        // an everyday English word ("is", "band") does not alone: "the video is shaky" is English.
+        if ((hd::in(word, hd::hinglish_markers) || hd::english_word(word) || hd::english_word_by_stem(word)) &&
+            !hd::in(word, hd::english_too))
             hindi = true;
         t.push_back(std::move(word));
     }
@@ -1024,7 +1060,10 @@ std::optional<std::string> title_words_english(std::string_view request) {
     constexpr std::string_view lead_in[] = {"ab", "please", "zara", "jara", "bas", "is", "iss", "video", "ka", "ke"};
     std::size_t i = 0;
     while (i < raw.size() && hd::in(key(i), lead_in)) ++i;
-    if (i >= raw.size() || !hd::in(key(i), rw::title_nouns)) return std::nullopt;
+    // New words written on the screen are a text of their own ("screen pe 'Hello' likho").
+    constexpr std::string_view screen_nouns[] = {"screen", "\u0938\u094D\u0915\u094D\u0930\u0940\u0928"};
+    const bool on_screen = i < raw.size() && hd::in(key(i), screen_nouns);
+    if (i >= raw.size() || !(on_screen || hd::in(key(i), rw::title_nouns))) return std::nullopt;
     ++i;
     while (i < raw.size() && hd::in(key(i), rw::title_postpositions)) ++i;
     // The title changed into its new words ("title badal ke 'Hello' kar do", "टाइटल बदलकर 'Hello' करो"):
@@ -1047,20 +1086,27 @@ std::optional<std::string> title_words_english(std::string_view request) {
                                              "\u0915\u0930 \u0926\u094B",
                                              "\u0915\u0940\u091C\u093F\u090F",
                                              "\u0930\u0916\u094B"};
-    const std::size_t change = hd::raw_phrase_length(raw, i, changed_into);
+    const std::size_t change = on_screen ? 0 : hd::raw_phrase_length(raw, i, changed_into);
+    // New words in quotes made the title's with the do-verb alone ("title ko 'Hello' kar do").
+    const bool quoted = change == 0 && !on_screen && i < raw.size() && hd::without_quotes(raw[i]) != raw[i];
     const std::span<const std::string_view> ends =
         change > 0 ? std::span<const std::string_view>(do_verbs) : std::span<const std::string_view>(rw::write_verbs);
     i += change;
     // The words as typed up to the verb of writing, which ends the request (with its "karo", "do").
     const std::size_t from = i;
-    while (i < raw.size() && hd::raw_phrase_length(raw, i, ends) == 0) ++i;
+    const auto end_at = [&](std::size_t k) {
+        const std::size_t n = hd::raw_phrase_length(raw, k, ends);
+        return n > 0 ? n : quoted ? hd::raw_phrase_length(raw, k, do_verbs) : 0;
+    };
+    while (i < raw.size() && end_at(i) == 0) ++i;
     if (i == from || i >= raw.size()) return std::nullopt;
     constexpr std::string_view helpers[] = {"do", "dijiye", "dena", "please", "na", "\u0926\u094B"};
-    for (std::size_t k = i + hd::raw_phrase_length(raw, i, ends); k < raw.size(); ++k)
+    for (std::size_t k = i + end_at(i); k < raw.size(); ++k)
         if (!hd::in(key(k), helpers)) return std::nullopt;
     const std::string_view text = hd::without_quotes(std::string_view(
         raw[from].data(), static_cast<std::size_t>(raw[i - 1].data() + raw[i - 1].size() - raw[from].data())));
     if (text.empty() || !is_usable_text(text)) return std::nullopt;
+    if (on_screen) return "add text that says \"" + std::string(text) + "\"";
     return "change the title to \"" + std::string(text) + "\"";
 }
 

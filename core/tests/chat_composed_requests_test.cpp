@@ -1074,9 +1074,351 @@ TEST(ComposedRequests, AnEnglishWordInDevanagariIsNoStepOfOtherSounds) {
         "\u0915\u0930 \u0926\u094B",
         "\u0935\u0940\u0921\u093F\u092F\u094B \u0905\u092A\u0932\u094B\u0921 \u0915\u0930 \u0926\u094B",
     };
-    for (std::string_view request : requests)
-        EXPECT_TRUE(std::holds_alternative<ModelReading>(read_typed_request(request)))
+    // Posting is no step: the writer takes it, or the sentence that says it can't be done.
+    for (std::string_view request : requests) {
+        const TypedReading r = read_typed_request(request);
+        EXPECT_TRUE(std::holds_alternative<ModelReading>(r) || std::holds_alternative<ReplyReading>(r))
             << request << " -> " << steps_read(request);
+    }
+}
+
+// A command's verb said in other words at its head ("trash the third clip", "slice it here", "silence
+// the music") reads as the verb's step, a place followed by "one" names that clip, and "&" is "and".
+// The same words that are no verb at the head ("cut the silence", a Hindi request whose English ends in
+// its verb) are no such step. The verbs, objects and rows are written here.
+TEST(ComposedRequests, AVerbSaidInOtherWordsAtTheHeadReadsAsItsStep) {
+    const std::pair<std::vector<std::string_view>, std::string_view> verbs[] = {
+        {{"slice", "break"}, "split() "},
+        {{"trash", "ditch", "toss", "bin", "lose", "dump", "axe"}, "delete() "},
+        {{"silence"}, "mute() "},
+    };
+    const std::pair<std::string_view, std::string_view> objects[] = {
+        {"split() ", "it here"},         {"split() ", "this clip here"}, {"split() ", "the clip at the playhead"},
+        {"delete() ", "the third clip"}, {"delete() ", "this clip"},     {"delete() ", "clip 2"},
+        {"mute() ", "the music"},        {"mute() ", "this clip"},       {"mute() ", "the second clip"},
+    };
+    std::vector<std::pair<std::string, std::string_view>> composed;
+    for (const auto& [said, want] : verbs)
+        for (std::string_view verb : said)
+            for (const auto& [step, object] : objects)
+                if (step == want)
+                    for (std::string_view lead : {"", "please ", "can you ", "now "})
+                        composed.emplace_back(fmt::format("{}{} {}", lead, verb, object), want);
+    for (const auto& [request, want] : std::initializer_list<std::pair<std::string_view, std::string_view>>{
+             {"kill the audio on the third clip", "mute() "},
+             {"make it black & white", "look(black and white) "},
+             {"mute it & fade it out", "mute() fade_out() "},
+             {"delete the third one", "delete() "},
+             {"remove the silences", "silences() "},
+         })
+        composed.emplace_back(request, want);
+    std::vector<std::pair<std::string_view, std::string_view>> rows;
+    for (const auto& [request, want] : composed) rows.emplace_back(request, want);
+    EXPECT_EQ(rows_read_otherwise(rows), "");
+    // "the third one" is the third clip, in any of the places a clip is named by.
+    for (const auto& [place, n] :
+         std::initializer_list<std::pair<std::string_view, double>>{{"second", 2}, {"third", 3}, {"4th", 4}})
+        EXPECT_EQ(read_clip_reference(fmt::format("mute the {} one", place)).select,
+                  (ChatStep{ChatAction::Select, n, "clip"}))
+            << place;
+    for (std::string_view end : {"first", "last"})
+        EXPECT_EQ(read_clip_reference(fmt::format("mute the {} one", end)).select,
+                  (ChatStep{ChatAction::Select, std::nullopt, std::string(end)}));
+    // A Hindi request whose English form begins with the noun ("silence that part cut") is no mute.
+    const std::string_view noun_first =
+        "\u091C\u0939\u093E\u0901 \u0915\u094B\u0908 \u0928\u0939\u0940\u0902 "
+        "\u092C\u094B\u0932 \u0930\u0939\u093E \u0935\u094B \u0939\u093F\u0938\u094D"
+        "\u0938\u0947 \u0915\u093E\u091F\u094B";
+    EXPECT_EQ(steps_read(noun_first).find("mute"), std::string::npos) << steps_read(noun_first);
+}
+
+// A complaint that a thing is too much of something asks for the other way ("the music is too loud" is
+// the music turned down), and shaking said of the footage asks for it steadied; a question about it or
+// its denial asks for nothing, and "fix it" after it adds nothing. The things, frames and ways are written
+// here.
+TEST(ComposedRequests, AComplaintOfTooMuchAsksForTheOtherWay) {
+    struct Way {
+        std::string_view adjective;
+        ChatAction action;
+        double neutral;
+        bool up;
+    };
+    const Way ways[] = {{"loud", ChatAction::Volume, 100, false},
+                        {"quiet", ChatAction::Volume, 100, true},
+                        {"fast", ChatAction::Speed, 1, false},
+                        {"slow", ChatAction::Speed, 1, true}};
+    const std::string_view things[] = {"the music", "this clip", "the voiceover", "the second clip", "it"};
+    const std::string_view frames[] = {"{} is too {}",    "{} is way too {}", "{} is a bit too {}",
+                                       "{} feels too {}", "{} is too {} now", "{} is too {}, fix it"};
+    std::string failures;
+    for (const Way& w : ways)
+        for (std::string_view thing : things)
+            for (std::string_view frame : frames) {
+                const std::string request = fmt::format(fmt::runtime(frame), thing, w.adjective);
+                const TypedReading r = read_typed_request(request);
+                const auto* steps = std::get_if<StepsReading>(&r);
+                const bool right = steps && !steps->steps.empty() && steps->steps[0].a == w.action &&
+                                   steps->steps[0].v && (*steps->steps[0].v > w.neutral) == w.up;
+                if (!right) failures += "\n  " + request + "  ->  " + steps_read(request);
+            }
+    for (std::string_view request : {"the video is shaky", "this clip is so shaky", "the second clip is wobbly",
+                                     "the video is jittery", "the footage is jittery, please fix it"})
+        if (steps_read(request) != "steady() ")
+            failures += "\n  " + std::string(request) + "  ->  " + steps_read(request);
+    for (std::string_view request :
+         {"the music isn't too loud", "is the music too loud", "the music is not too quiet", "the clip is fine"})
+        if (steps_read(request) != "(no steps)")
+            failures += "\n  " + std::string(request) + "  ->  " + steps_read(request) + " (want none)";
+    EXPECT_TRUE(failures.empty()) << failures;
+}
+
+// A transition said by its name alone, without the word "transition", between two clips or between every
+// clip. The names are the step language's own.
+TEST(ComposedRequests, ATransitionSaidByItsNameAloneIsThatTransition) {
+    std::string failures;
+    const auto shapes = chat_list(ChatList::Shapes);
+    for (std::string_view name : chat_list(ChatList::Transitions))
+        // A shape of the same name is the shape's ("add a star").
+        if (std::ranges::find(shapes, name) == shapes.end())
+            for (const auto& [frame, action] : std::initializer_list<std::pair<std::string_view, std::string_view>>{
+                     {"add a {} between these two clips", "transition"},
+                     {"put a {} between every clip", "transition_all"}}) {
+                const std::string request = fmt::format(fmt::runtime(frame), name);
+                const std::string want = fmt::format("{}({}) ", action, name);
+                if (const std::string got = steps_read(request); got != want)
+                    failures += fmt::format("\n  {} -> {} (want {})", request, got, want);
+            }
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"put a crossfade between the second and third clip", "transition(dissolve) "},
+        {"add dissolve between all clips", "transition_all(dissolve) "},
+        // A name other steps share stays theirs away from the clips' joins.
+        {"add a fade in", "fade_in() "},
+        {"add a glitch effect", "effect(glitch) "},
+    };
+    EXPECT_TRUE(failures.empty()) << failures;
+    EXPECT_EQ(rows_read_otherwise(rows), "");
+}
+
+// A place said in any of the ways people say it is the one the step language has: the playhead gone back
+// to the start, a frame held at the playhead, a zoom into the middle.
+TEST(ComposedRequests, APlaceSaidInOtherWordsIsTheStepsOwnPlace) {
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"go back to the beginning", "go_to(0) "},
+        {"jump back to the start", "go_to(0) "},
+        {"freeze the frame at the playhead", "freeze(2) "},
+    };
+    EXPECT_EQ(rows_read_otherwise(rows), "");
+    const auto areas = chat_list(ChatList::ZoomAreas);
+    std::string failures;
+    for (std::string_view frame : {"zoom in on the {}", "zoom into the {} of the frame", "punch in on the {}"})
+        for (std::string_view place : {"middle", "centre", "center", "top left", "bottom", "right side"}) {
+            const std::string request = fmt::format(fmt::runtime(frame), place);
+            const TypedReading r = read_typed_request(request);
+            const auto* steps = std::get_if<StepsReading>(&r);
+            if (!steps || steps->steps.size() != 1 || steps->steps[0].a != ChatAction::ZoomHere ||
+                std::ranges::find(areas, steps->steps[0].s) == areas.end())
+                failures += "\n  " + request + "  ->  " + steps_read(request);
+        }
+    EXPECT_TRUE(failures.empty()) << failures;
+}
+
+// The video posted to a site or shared online, in any of the three languages, is what no step does: the
+// sentence that says so, never an edit; the video made for a site or exported for it is its step.
+TEST(ComposedRequests, PostingTheVideoOnlineGetsTheCannotYetSentence) {
+    const std::string_view sites[] = {"youtube", "instagram", "facebook", "whatsapp"};
+    const std::string_view frames[] = {
+        "upload this to {}",
+        "post it on {}",
+        "share the video on {}",
+        "put it on {}",
+        "can you publish this to {}",
+        "isko {} pe daal do",
+        "{} pe upload kar do",
+        "video {} par share karo",
+        "\u0907\u0938\u0947 {} \u092A\u0930 \u0921\u093E\u0932 \u0926\u094B",
+        "{} \u092A\u0930 \u0936\u0947\u092F\u0930 \u0915\u0930\u094B",
+    };
+    std::string failures;
+    for (std::string_view site : sites)
+        for (std::string_view frame : frames) {
+            const std::string request = fmt::format(fmt::runtime(frame), site);
+            const TypedReading r = read_typed_request(request);
+            const auto* reply = std::get_if<ReplyReading>(&r);
+            if (reply == nullptr || reply->text.find("can't") == std::string::npos)
+                failures += "\n  " + request + "  ->  " + steps_read(request);
+        }
+    EXPECT_TRUE(failures.empty()) << failures;
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"make it for youtube", "format(16:9) "},
+        {"export it for instagram", "export() "},
+    };
+    EXPECT_EQ(rows_read_otherwise(rows), "");
+}
+
+// Hindi's own ways of the forms English has: the start as a place to go ("shuru mein jao"), a title's
+// new words in quotes with the do-verb alone ("title ko 'Hello' kar do"), sounds said between words
+// joined by "and" as one list, and a sound brought in or let go slowly as its fade. The rows and words
+// are written here.
+TEST(ComposedRequests, HindiAndEnglishFormsOfTheStartTheTitlesWordsFillersAndSlowFades) {
+    std::vector<std::pair<std::string, std::string>> composed;
+    for (std::string_view noun : {"title", "\u091F\u093E\u0907\u091F\u0932"})
+        for (std::string_view verb :
+             {"ko {} kar do", "ko {} karo", "ko {} rakho", "\u0915\u094B {} \u0915\u0930 \u0926\u094B",
+              "\u0915\u094B {} \u0915\u0930\u094B"})
+            for (std::string_view text : {"'Pasta Night'", "\"Big Day\""})
+                composed.emplace_back(fmt::format("{} {}", noun, fmt::format(fmt::runtime(verb), text)),
+                                      fmt::format("text(1{}) ", text.substr(1, text.size() - 2)));
+    for (std::string_view one : {"um", "ums", "uh", "ah"})
+        for (std::string_view other : {"ahs", "uhs", "aah"})
+            for (std::string_view frame :
+                 {"remove the {} and {}", "{} aur {} hatao", "{} \u0914\u0930 {} \u0939\u091F\u093E\u0913"})
+                composed.emplace_back(fmt::format(fmt::runtime(frame), one, other), "fillers() ");
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"shuru mein jao", "go_to(0) "},
+        {"video ke shuru par jao", "go_to(0) "},
+        {"\u0936\u0941\u0930\u0941\u0906\u0924 \u092A\u0930 \u091C\u093E\u0913", "go_to(0) "},
+        {"\u0936\u0941\u0930\u0942 \u092E\u0947\u0902 \u091C\u093E\u0913", "go_to(0) "},
+        {"bring the music in slowly", "fade_in() "},
+        {"let the song end slowly", "fade_out() "},
+        {"music ko dheere dheere shuru karo", "fade_in() "},
+        {"\u092E\u094D\u092F\u0942\u091C\u093C\u093F\u0915 \u0915\u094B \u0927\u0940\u0930\u0947 "
+         "\u0927\u0940\u0930\u0947 "
+         "\u0936\u0941\u0930\u0942 \u0915\u0930\u094B",
+         "fade_in() "},
+        // Left to their own steps: the title's size, and a title that comes in slowly.
+        {"title ko bada kar do", "set(125text-size) "},
+        {"zoom in slowly", "movement(zoom-in) "},
+    };
+    for (const auto& [request, want] : rows) composed.emplace_back(request, want);
+    std::vector<std::pair<std::string_view, std::string_view>> all(composed.begin(), composed.end());
+    EXPECT_EQ(rows_read_otherwise(all), "");
+}
+
+// English words people write in Devanagari read as those words: the verbs and nouns of editing, the
+// colours, and the places that name a clip ("लास्ट क्लिप", which had left the selected clip to be changed).
+// The rows are written here.
+TEST(ComposedRequests, AnEnglishWordWrittenInDevanagariReadsAsThatWord) {
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"\u0926\u0942\u0938\u0930\u0940 \u0915\u094D\u0932\u093F\u092A \u0915\u094B \u092E\u093F\u0930\u0930 "
+         "\u0915\u0930\u094B",
+         "flip() "},
+        {"\u0907\u0938 \u0915\u094D\u0932\u093F\u092A \u0915\u0940 \u0915\u0949\u092A\u0940 \u092C\u0928\u093E\u0913",
+         "duplicate() "},
+        {"\u092C\u0948\u0915\u0917\u094D\u0930\u093E\u0909\u0902\u0921 "
+         "\u092E\u094D\u092F\u0942\u091C\u093C\u093F\u0915 "
+         "\u0910\u0921 \u0915\u0930\u094B",
+         "music() "},
+        {"\u0915\u0948\u092A\u094D\u0936\u0928 \u0910\u0921 \u0915\u0930\u094B", "captions() "},
+        {"\u091F\u094D\u0930\u093E\u0902\u095B\u093F\u0936\u0928 \u0910\u0921 \u0915\u0930\u094B", "transition() "},
+        {"\u0935\u0940\u0921\u093F\u092F\u094B \u0930\u0947\u0902\u0921\u0930 \u0915\u0930\u094B", "export() "},
+        {"\u0938\u094D\u0915\u094D\u0935\u0947\u092F\u0930 \u0915\u0930\u094B", "format(1:1) "},
+        {"\u091F\u093E\u0907\u091F\u0932 \u0915\u093E \u0915\u0932\u0930 \u0930\u0947\u0921 \u0915\u0930\u094B",
+         "text_colour(red) "},
+        {"\u0915\u0932\u0930 \u0915\u0930\u0947\u0915\u094D\u091F \u0915\u0930\u094B", "auto_colour() "},
+        {"\u090F\u0915 \u090F\u0930\u094B \u0932\u0917\u093E\u0913", "shape(arrow) "},
+        {"\u0907\u0902\u0938\u094D\u091F\u093E\u0917\u094D\u0930\u093E\u092E \u092A\u0930 \u0936\u0947\u092F\u0930 "
+         "\u0915\u0930\u094B",
+         "(no steps)"},
+    };
+    EXPECT_EQ(rows_read_otherwise(rows), "");
+    // A clip named by an English place word in Devanagari is that clip.
+    const std::pair<std::string_view, ChatStep> places[] = {
+        {"\u0932\u093E\u0938\u094D\u091F", {ChatAction::Select, std::nullopt, "last"}},
+        {"\u092B\u0930\u094D\u0938\u094D\u091F", {ChatAction::Select, std::nullopt, "first"}},
+        {"\u0928\u0947\u0915\u094D\u0938\u094D\u091F", {ChatAction::Select, std::nullopt, "next"}},
+        {"\u0925\u0930\u094D\u0921", {ChatAction::Select, 3.0, "clip"}},
+        {"\u092B\u094B\u0930\u094D\u0925", {ChatAction::Select, 4.0, "clip"}},
+    };
+    for (const auto& [place, want] : places) {
+        const std::string request =
+            fmt::format("{} \u0915\u094D\u0932\u093F\u092A \u092E\u094D\u092F\u0942\u091F \u0915\u0930\u094B", place);
+        EXPECT_EQ(read_clip_reference(request).select, want) << request;
+    }
+}
+
+// A sound raised or lowered by its name is its volume, by the usual amount or to the number said ("lower
+// the volume of the music to 20%"); a clip dropped is taken away, while a marker dropped is put. The verbs,
+// things and rows are written here.
+TEST(ComposedRequests, ASoundRaisedOrLoweredByNameOrToANumberIsItsVolume) {
+    std::string failures;
+    for (const auto& [verb, up] : std::initializer_list<std::pair<std::string_view, bool>>{
+             {"lower", false}, {"reduce", false}, {"decrease", false}, {"boost", true}, {"raise", true}})
+        for (std::string_view thing : {"the music", "the voiceover", "the song"}) {
+            const std::string request = fmt::format("{} {}", verb, thing);
+            const TypedReading r = read_typed_request(request);
+            const auto* steps = std::get_if<StepsReading>(&r);
+            if (!steps || steps->steps.size() != 1 || steps->steps[0].a != ChatAction::Volume || !steps->steps[0].v ||
+                (*steps->steps[0].v > 100) != up)
+                failures += "\n  " + request + "  ->  " + steps_read(request);
+        }
+    EXPECT_TRUE(failures.empty()) << failures;
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"lower the volume of the music to 20%", "volume(20) "}, {"reduce the volume to 30 percent", "volume(30) "},
+        {"lower the volume by 20 percent", "(no steps)"},        {"drop the first clip", "delete() "},
+        {"drop a marker at 20 seconds", "marker(20) "},
+    };
+    EXPECT_EQ(rows_read_otherwise(rows), "");
+}
+
+// Hindi's frames of words written on the screen ("screen pe 'Hello' likho"), a span kept with the verb in
+// another of its forms ("rakh lo", "रखिए"), and the video sent to someone ("whatsapp pe bhej do"). The
+// rows are written here.
+TEST(ComposedRequests, HindiFramesOfWritingKeepingAndSendingReadAsTheirSteps) {
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"screen pe 'Welcome' likh do", "text(Welcome) "},
+        {"screen par \"Big Sale\" likho", "text(Big Sale) "},
+        {"\u0938\u094D\u0915\u094D\u0930\u0940\u0928 \u092A\u0930 'Hello' \u0932\u093F\u0916\u094B", "text(Hello) "},
+        {"sirf pehle 15 second rakh lo", "keep_range(0-15) "},
+        {"sirf pehle 10 second rakhiye", "keep_range(0-10) "},
+        {"\u0938\u093F\u0930\u094D\u092B \u092A\u0939\u0932\u0947 20 \u0938\u0947\u0915\u0902\u0921 "
+         "\u0930\u0916\u093F\u090F",
+         "keep_range(0-20) "},
+    };
+    EXPECT_EQ(rows_read_otherwise(rows), "");
+    for (std::string_view request : {"isko whatsapp pe bhej do",
+                                     "\u0907\u0938\u0947 \u0935\u094D\u0939\u093E\u091F\u094D\u0938\u090F\u092A "
+                                     "\u092A\u0930 \u092D\u0947\u091C\u094B",
+                                     "send this to my friend on whatsapp"}) {
+        const TypedReading r = read_typed_request(request);
+        const auto* reply = std::get_if<ReplyReading>(&r);
+        EXPECT_TRUE(reply && reply->text.find("can't") != std::string::npos)
+            << request << " -> " << steps_read(request);
+    }
+}
+
+// A thing wished for is added ("can we have captions", "I want music"), a wish about what is there already
+// is read as it is ("I want the title in pink"), a change taken back is undone, and the speech written out
+// is the captions. The rows are written here.
+TEST(ComposedRequests, AThingWishedForIsAddedAndAChangeTakenBackIsUndone) {
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"can we have captions", "captions() "},
+        {"could I get subtitles on this", "captions() "},
+        {"I want music", "music() "},
+        {"can I have a transition here", "transition() "},
+        {"I want the title in pink", "text_colour(pink) "},
+        {"I want it vertical", "format(9:16) "},
+        {"take that back", "undo() "},
+        {"take it back", "undo() "},
+        {"transcribe this", "captions() "},
+        {"transcribe the video", "captions() "},
+    };
+    EXPECT_EQ(rows_read_otherwise(rows), "");
+}
+
+// Hindi's own words for a picture stood up or laid down, a mark, a fix and the video saved as a file read as
+// their steps. The rows are written here.
+TEST(ComposedRequests, HindiWordsForTheFrameAMarkAFixAndSavingReadAsTheirSteps) {
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"\u0935\u0940\u0921\u093F\u092F\u094B \u0916\u0921\u093C\u093E \u0915\u0930 \u0926\u094B", "format(9:16) "},
+        {"video khada kar do", "format(9:16) "},
+        {"\u0935\u0940\u0921\u093F\u092F\u094B \u0915\u094B \u0906\u0921\u093C\u093E \u0915\u0930\u094B",
+         "format(16:9) "},
+        {"\u092F\u0939\u093E\u0901 \u0928\u093F\u0936\u093E\u0928 \u0932\u0917\u093E\u0913", "marker() "},
+        {"\u0930\u0902\u0917 \u0938\u0941\u0927\u093E\u0930\u094B", "auto_colour() "},
+        {"\u0935\u0940\u0921\u093F\u092F\u094B \u0915\u094B mp4 \u092E\u0947\u0902 \u0938\u0939\u0947\u091C\u094B",
+         "export() "},
+    };
+    EXPECT_EQ(rows_read_otherwise(rows), "");
 }
 
 // The readers of a length and of an edit over a time go before the rules: none of them takes a request

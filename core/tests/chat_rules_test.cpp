@@ -318,7 +318,7 @@ TEST(ChatRuleParse, PhraseRecognisers) {
         {"flip it vertically", none},
         {"zoom in on the top left", V{rs(A::ZoomHere, none, "top-left")}},
         {"zoom in on the top and bottom", none},  // "bottom" alone is a clause of its own
-        {"zoom in on the middle", V{rs(A::ZoomHere, none, "middle")}},
+        {"zoom in on the middle", V{rs(A::ZoomHere, none, "center")}},
         {"cut on every 3 beats", none},
         {"select the last clip", V{rs(A::Select, none, "last")}},
         {"go to the next clip", V{rs(A::Select, none, "next")}},

@@ -492,8 +492,13 @@ TEST(ChatRequests, EachRequestChangesWhatItNamesAndTheReplyNamesExactlyThat) {
         {"make the captions blue", {"k1", "k2", "k3", "k4"}, Field::Blue},
         {"captions ka size bada karo", {"k1", "k2", "k3", "k4"}, Field::Bigger},
         {"captions ka rang neela karo", {"k1", "k2", "k3", "k4"}, Field::Blue},
-        // What no step does goes to the writer, whose answer for none of the steps is said so.
-        {"post this to instagram", {}, Field::Gone, no_step, nullptr, nullptr, 0.0, no_step_answer},
+        // What no step does goes to the writer, whose answer for none of the steps is said so; posting
+        // online the rules know, and say so in the same form.
+        {"post this to instagram",
+         {},
+         Field::Gone,
+         "I can't post the video online yet, here is what I can do: export it as an MP4 file, which you can then "
+         "upload wherever you like."},
         {"make it look like a cartoon", {}, Field::Gone, no_step, nullptr, nullptr, 0.0, no_step_answer},
         // A question about one thing is answered from the project, as one about the video is.
         {"how long is the second clip?", {}, Field::Gone, nullptr, nullptr, "(8-17 s)"},
