@@ -20,12 +20,15 @@
 #   bench/start_memory.sh build/app/korvane [other/build/app/korvane …]
 #
 # RUNS (3), LOADS ("0 3": loops per core), CORES (0,1), IDLE_SECONDS (10), RUN_AS (ordinary when
-# root), PEERS (those of "shotcut kdenlive openshot-qt" installed; "" for none).
+# root), PEERS (those of "shotcut kdenlive openshot-qt" installed; "" for none), POLL_SECONDS (0.01:
+# the pause between two looks for Home or the main window; a look itself takes a few ms more, so a
+# start is read only to that step).
 set -euo pipefail
 runs=${RUNS:-3}
 loads=${LOADS:-0 3}
 cores=${CORES:-0,1}
 idle_seconds=${IDLE_SECONDS:-10}
+poll_seconds=${POLL_SECONDS:-0.01}
 if [[ -z "${RUN_AS+x}" ]]; then
   if ((EUID == 0)); then run_as=ordinary; else run_as=""; fi
 else
@@ -128,7 +131,7 @@ measure() {
       start_ms=$((($(date +%s%N) - launched) / 1000000))
       break
     fi
-    sleep 0.01
+    sleep "$poll_seconds"
   done
   [[ -z "$editor" && -s "$root/pid" ]] && editor=$(cat "$root/pid")
   # Never found: nothing of /proc to read, and nothing to end but what the launch started.
@@ -187,7 +190,7 @@ for i in "${!programs[@]}"; do
 done
 
 ncores=$(taskset -c "$cores" nproc)
-echo "cores $cores ($ncores), as ${run_as:-$(id -un)}, $runs runs each, ${idle_seconds} s idle at Home"
+echo "cores $cores ($ncores), as ${run_as:-$(id -un)}, $runs runs each, ${idle_seconds} s idle at Home, looked for every ${poll_seconds} s"
 for per_core in $loads; do
   declare -A kib starts mapped_of relocs_of relative_of cycles_of idle_of libs_of late_of
   kib=() starts=() mapped_of=() relocs_of=() relative_of=() cycles_of=() idle_of=() libs_of=() late_of=()

@@ -17,10 +17,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "base/late_library.hpp"
 #include "base/unicode.hpp"
 #include "captions/engine.hpp"
 #include "captions/threads.hpp"
 #include "core/forms/settings_docs.hpp"
+
+// libcrypto, opened with the first digest (platform's late group).
+extern "C" const base::LateImports late_crypto_imports;
 
 namespace captions {
 
@@ -171,6 +175,9 @@ std::string digest_hex(std::span<const std::uint8_t> bytes) {
 }
 
 std::expected<std::string, std::string> file_sha256_hex(const fs::path& path) {
+    if (const auto& library = base::open_late_imports(late_crypto_imports); !library)
+        return std::unexpected(std::string("couldn't check ") + path.filename().string() +
+                               ": the cryptography library could not be opened (" + library.error() + ")");
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f)
         return std::unexpected(std::string("couldn't read ") + path.filename().string() + ": " + std::strerror(errno));

@@ -17,7 +17,10 @@
 #include <X11/extensions/XShm.h>
 #include <poll.h>
 #include <sys/ipc.h>
+#include <sys/mman.h>
 #include <sys/shm.h>
+
+#include "base/thread.hpp"
 #endif
 
 namespace gui::sdl_detail {
@@ -77,13 +80,19 @@ struct X11SharedImage::Parts {
     int current = 0;  // the one put last, which holds the whole window as it shows
     int width = 0;
     int height = 0;
-    bool shown = false;                      // something was put since the pixels were made
+    bool shown = false;  // something was put since the pixels were made
+    // Takes the pages of the first buffer from the system while the window's content is built: fresh
+    // pages cost as much as the first frame's drawing (a fault each), and the frame needs them all.
+    base::Thread taking_pages;
     std::atomic<uint64_t> frames_waited{0};  // read by tests from other threads
 
     Display* display() const { return connection->display; }
     ShmBuffer& now() { return buffers[static_cast<size_t>(current)]; }
     ShmBuffer& other() { return buffers[static_cast<size_t>(1 - current)]; }
     bool make(int w, int h);
+    void pages_taken() {
+        if (taking_pages.joinable()) taking_pages.join();
+    }
     bool make_buffer(ShmBuffer& b, int w, int h);
     void release();
     void release_buffer(ShmBuffer& b);
@@ -152,6 +161,17 @@ bool X11SharedImage::Parts::make(int w, int h) {
     width = w;
     height = h;
     shown = false;
+    ShmBuffer& first = buffers[0];
+    const size_t bytes = static_cast<size_t>(first.image->bytes_per_line) * static_cast<size_t>(h);
+    // Without the thread (or a system without the call) the frame takes the pages as it draws. A few
+    // pages at a time: the call holds the address space's lock, which would keep the window's own
+    // thread from mapping memory until all were taken.
+    if (auto t = base::spawn_named("window-pages", [at = first.shm.shmaddr, bytes] {
+            constexpr size_t kStep = 128u << 10;
+            for (size_t from = 0; from < bytes; from += kStep)
+                if (madvise(at + from, std::min(kStep, bytes - from), MADV_POPULATE_WRITE) != 0) return;
+        }))
+        taking_pages = std::move(*t);
     return true;
 }
 
@@ -191,6 +211,7 @@ bool X11SharedImage::Parts::make_buffer(ShmBuffer& b, int w, int h) {
 }
 
 void X11SharedImage::Parts::release() {
+    pages_taken();
     for (ShmBuffer& b : buffers) release_buffer(b);
 }
 
@@ -271,6 +292,7 @@ std::optional<X11SharedImage::Pixels> X11SharedImage::pixels(int width, int heig
             if (!taken) use_other();
         }
     }
+    p.pages_taken();
     ShmBuffer& b = p.now();
     return Pixels{reinterpret_cast<uint8_t*>(b.image->data), static_cast<size_t>(b.image->bytes_per_line), p.width,
                   p.height, !p.shown};

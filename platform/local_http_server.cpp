@@ -1,13 +1,14 @@
 #include "platform/local_http_server.hpp"
 #include "platform/http_head.hpp"
+#include "platform/modules/http_reading.hpp"
 
 #include "base/exception_text.hpp"
+#include "base/late_library.hpp"
 #include "base/thread.hpp"
 #include "base/thread_failure.hpp"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
-#include <httplib.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -65,67 +66,30 @@ std::string reply_bytes(const HttpReply& reply) {
     return out;
 }
 
-// A whole request held in memory, with the reply collected: the library parses and answers it
-// without touching the socket.
-class MemoryStream final : public httplib::Stream {
-public:
-    explicit MemoryStream(std::string in) : in_(std::move(in)) {}
-    bool is_readable() const override { return taken_ < in_.size(); }
-    bool is_writable() const override { return true; }
-    ssize_t read(char* ptr, size_t size) override {
-        const std::size_t n = std::min(size, in_.size() - taken_);
-        std::memcpy(ptr, in_.data() + taken_, n);
-        taken_ += n;
-        return static_cast<ssize_t>(n);
+// The HTTP library's reader, from the module opened with the first server (http_reading.hpp).
+using MakeReader = http_module::Reader* (*)(const http_module::Setup*);
+
+const std::expected<MakeReader, std::string>& reader_maker() {
+    static const std::expected<MakeReader, std::string> maker = []() -> std::expected<MakeReader, std::string> {
+        const auto cannot = [](const std::string& why) {
+            return std::unexpected("the HTTP library could not be opened (" + why + ")");
+        };
+        auto library = base::open_late_library(base::module_file(kHttpReadingModule, KORVANE_MODULE_DIR).string());
+        if (!library) return cannot(library.error());
+        auto* make = reinterpret_cast<MakeReader>(base::late_symbol(*library, kHttpReaderMake));
+        if (make == nullptr) return cannot(library->path + " is not a usable version");
+        return make;
+    }();
+    return maker;
+}
+
+void tell_failure(std::exception_ptr thrown) {
+    try {
+        std::rethrow_exception(thrown);
+    } catch (...) {
+        base::tell_current_thread_failure("answering a local call failed: " + base::current_exception_text());
     }
-    ssize_t write(const char* ptr, size_t size) override {
-        out_.append(ptr, size);
-        return static_cast<ssize_t>(size);
-    }
-    void get_remote_ip_and_port(std::string& ip, int& port) const override {
-        ip = "127.0.0.1";
-        port = 0;
-    }
-    void get_local_ip_and_port(std::string& ip, int& port) const override {
-        ip = "127.0.0.1";
-        port = 0;
-    }
-    int socket() const override { return -1; }
-    std::string take_out() { return std::move(out_); }
-
-private:
-    std::string in_;
-    std::size_t taken_ = 0;
-    std::string out_;
-};
-
-}  // namespace
-
-namespace local_http_detail {
-
-class MemoryServer final : public httplib::Server {
-public:
-    std::string answer(std::string request) {
-        MemoryStream stream(std::move(request));
-        bool closed = false;
-        try {
-            (void)process_request(stream, /*close_connection=*/true, closed, [](httplib::Request&) {});
-        } catch (...) {
-            // A failure inside the library ends this call only; the caller still gets a reply that
-            // says so, and the log keeps the text.
-            const std::string why = base::current_exception_text();
-            base::tell_current_thread_failure("answering a local call failed: " + why);
-            std::string out = stream.take_out();
-            if (out.empty()) out = reply_bytes(failed_call);
-            return out;
-        }
-        return stream.take_out();
-    }
-};
-
-}  // namespace local_http_detail
-
-namespace {
+}
 
 struct Connection {
     int fd = -1;
@@ -164,7 +128,7 @@ using local_http_detail::Job;
 
 struct LocalHttpServer::Running {
     std::shared_ptr<const LocalHttpOptions> options;
-    std::shared_ptr<local_http_detail::MemoryServer> server;
+    std::shared_ptr<http_module::Reader> server;
     int listen_fd = -1;
     int wake[2] = {-1, -1};
     std::atomic<bool> stopping{false};
@@ -201,6 +165,8 @@ void answer_calls(const std::shared_ptr<Running>& running) {
             running->jobs.pop_front();
         }
         std::string reply = running->server->answer(std::move(job.request));
+        // A failure inside the library that wrote nothing: the caller still gets a reply that says so.
+        if (reply.empty()) reply = reply_bytes(failed_call);
         {
             std::lock_guard lock(running->mutex);
             running->done.push_back({job.id, std::move(reply)});
@@ -442,58 +408,21 @@ private:
 
 void serve_connections(const std::shared_ptr<Running>& running) { ConnectionLoop(running).run(); }
 
-void send(httplib::Response& res, const HttpReply& reply) {
-    res.status = reply.status;
-    res.set_content(reply.body, "application/json");
-}
-
 }  // namespace
 
 std::expected<LocalHttpServer, std::string> LocalHttpServer::start(LocalHttpOptions options) {
     auto opts = std::make_shared<const LocalHttpOptions>(std::move(options));
-    auto server = std::make_shared<local_http_detail::MemoryServer>();
-    server->set_payload_max_length(opts->body_cap);
-    // The library's own refusals (a chunked body over the cap among them) come without a body.
-    server->set_error_handler(
-        httplib::Server::HandlerWithResponse([opts](const httplib::Request&, httplib::Response& res) {
-            if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
-            if (res.status == 413) {
-                send(res, opts->too_big);
-                return httplib::Server::HandlerResponse::Handled;
-            }
-            return httplib::Server::HandlerResponse::Unhandled;
-        }));
-    // An answer that throws: the library would reply with an empty body and the exception's text in
-    // a header; the caller gets the JSON failure instead and the text goes to the log.
-    server->set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr thrown) {
-        try {
-            std::rethrow_exception(thrown);
-        } catch (...) {
-            base::tell_current_thread_failure("answering a local call failed: " + base::current_exception_text());
-        }
-        send(res, failed_call);
-    });
-    auto answer = [opts](const httplib::Request& req, httplib::Response& res) {
-        HttpCall call;
-        call.method = req.method;
-        call.path = req.path;
-        if (const auto q = call.path.find('?'); q != std::string::npos) {
-            call.query = call.path.substr(q + 1);
-            call.path.resize(q);
-        }
-        call.body = req.body;
-        if (call.body.size() > opts->body_cap) {
-            send(res, opts->too_big);
-            return;
-        }
-        send(res, opts->answer ? opts->answer(std::move(call)) : HttpReply{404, "{}"});
+    const auto& make_reader = reader_maker();
+    if (!make_reader) return std::unexpected(make_reader.error());
+    http_module::Setup setup;
+    setup.body_cap = opts->body_cap;
+    setup.too_big = opts->too_big;
+    setup.failed = failed_call;
+    setup.answer = [opts](HttpCall call) {
+        return opts->answer ? opts->answer(std::move(call)) : HttpReply{404, "{}"};
     };
-    server->Get(".*", answer);
-    server->Post(".*", answer);
-    server->Put(".*", answer);
-    server->Delete(".*", answer);
-    server->Options(".*", answer);
-    server->Patch(".*", answer);
+    setup.failure = tell_failure;
+    std::shared_ptr<http_module::Reader> server((*make_reader)(&setup));
 
     auto running = std::make_shared<Running>();
     running->options = opts;

@@ -44,11 +44,11 @@ bool has_thread(pid_t pid, std::string_view prefix) {
 }
 
 // The libraries that only reading or writing media uses (FFmpeg's, libheif's, and librsvg that only
-// FFmpeg's codecs name), the one that unpacks the voice clean-up's models and the keychain's (libsecret
-// and the GIO it names).
-constexpr const char* first_use_libraries[] = {"libavcodec.so",    "libavformat.so", "libswscale.so",
-                                               "libswresample.so", "librsvg-2.so",   "libheif.so",
-                                               "libarchive.so",    "libsecret-1.so", "libgio-2.0.so"};
+// FFmpeg's codecs name), the one that unpacks the voice clean-up's models, the keychain's (libsecret
+// and the GIO it names), the control API's HTTP library with the OpenSSL it names, and the digests'.
+constexpr const char* first_use_libraries[] = {
+    "libavcodec.so", "libavformat.so", "libswscale.so", "libswresample.so",  "librsvg-2.so", "libheif.so",
+    "libarchive.so", "libsecret-1.so", "libgio-2.0.so", "libcpp-httplib.so", "libssl.so",    "libcrypto.so"};
 
 TEST(HomeLibrariesE2E, TheVideoLibrariesAndTheSoundSystemStartWithTheFirstProjectThatNeedsThem) {
     const auto folder = testsupport::own_test_folder("home_libraries_e2e");
