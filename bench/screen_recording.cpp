@@ -402,9 +402,12 @@ std::optional<Timing> record_in_editor(testsupport::EditorWindow& editor, const 
         const auto state = editor.qa_json("state", 2s);
         if (state && !flag(member(*state, "recording"))) {
             const core::JsonValue* notice = member(*state, "notice");
-            std::printf("    (the editor's recording ended by itself after %.1f s; it said: %s)\n",
+            // What the editor wrote last may say why: FFmpeg's own words go there.
+            const std::string said = editor.stderr_text();
+            const std::string last = said.substr(said.size() > 1500 ? said.size() - 1500 : 0);
+            std::printf("    (the editor's recording ended by itself after %.1f s; it said: %s; it wrote last:\n%s)\n",
                         std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count(),
-                        notice && notice->is_string() ? notice->as_string().c_str() : "nothing");
+                        notice && notice->is_string() ? notice->as_string().c_str() : "nothing", last.c_str());
             break;
         }
     }

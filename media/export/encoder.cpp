@@ -11,6 +11,7 @@ extern "C" {
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <atomic>
 #include <cctype>
@@ -298,12 +299,20 @@ MediaResult<VideoOutput> open_video_encoder(AVFormatContext* output, uint32_t wi
     return out;
 }
 
-MediaResult<CodecPtr> open_faster_twin(const AVCodecContext& running) {
-    if (!running.codec || std::string_view(running.codec->name) != "libx264" || running.extradata_size <= 0)
+MediaResult<CodecPtr> open_encoder_twin(const AVCodecContext& running, int lighter_by) {
+    if (!running.codec || std::string_view(running.codec->name) != "libx264" || running.extradata_size <= 0 ||
+        lighter_by < 0 || lighter_by > kLightestTwin)
         return fail(AVERROR(ENOSYS));
-    // veryfast uses one reference and no trellis, which change the picture parameters in the headers:
-    // the references and the chroma offset of preset fast are kept where they are what differs.
-    for (const char* keep : {"ref=2:chroma-qp-offset=-2", "ref=2", ""}) {
+    // Each lighter preset turns off, besides searching less, some tools whose use the headers
+    // declare (fewer references, no arithmetic coding or B-pictures, no 8×8 transform, no weighted
+    // prediction, another chroma offset): those are kept as preset fast has them, and only where a
+    // build of the encoder sets them otherwise are the preset's own tried.
+    static constexpr const char* kPresets[kLightestTwin + 1] = {"fast", "veryfast", "superfast", "ultrafast"};
+    static constexpr const char* kHeadersOfFast =
+        "ref=2:cabac=1:bframes=3:8x8dct=1:weightp=1:weightb=1:chroma-qp-offset=-2";
+    const std::array<const char*, 2> keeps{kHeadersOfFast, ""};
+    for (std::size_t k = lighter_by == 0 ? 1 : 0; k < keeps.size(); ++k) {
+        const char* keep = keeps[k];
         CodecPtr ctx(avcodec_alloc_context3(running.codec));
         if (!ctx) return fail(AVERROR(ENOMEM));
         ctx->width = running.width;
@@ -323,8 +332,13 @@ MediaResult<CodecPtr> open_faster_twin(const AVCodecContext& running) {
         ctx->rc_max_rate = running.rc_max_rate;
         ctx->rc_buffer_size = running.rc_buffer_size;
         AVDictionary* raw = nullptr;
-        av_dict_set(&raw, "preset", "veryfast", 0);
+        av_dict_set(&raw, "preset", kPresets[lighter_by], 0);
         if (*keep) av_dict_set(&raw, "x264-params", keep, 0);
+        // Only preset fast looks further ahead than very large pictures are let (the lighter ones look
+        // as far or less).
+        if (const auto caps = encoder_memory_caps(uint32_t(running.width), uint32_t(running.height));
+            caps && lighter_by == 0)
+            av_dict_set_int(&raw, "rc-lookahead", caps->lookahead, 0);
         const int rc = avcodec_open2(ctx.get(), running.codec, &raw);
         av_dict_free(&raw);
         if (rc < 0) return fail(rc);

@@ -55,11 +55,13 @@ struct EncoderMemoryCaps {
                                                           std::optional<std::string> preferred,
                                                           std::optional<int> quantizer = std::nullopt);
 
-// A faster twin of an opened libx264 encoder, for the same stream: the speed of x264's preset
-// veryfast (about half the time a picture takes at fast) with every setting that goes into the
-// stream's headers kept, so that the twin's pictures, from a key picture on, follow the first
+// A twin of an opened libx264 encoder (opened at preset fast), for the same stream, that does less
+// work a picture by `lighter_by` steps: 0 is preset fast again, then x264's veryfast, superfast and
+// ultrafast (each a half to two thirds of the time of the one before), with every setting that goes into
+// the stream's headers kept, so that the twin's pictures, from a key picture on, follow the first
 // encoder's in the same file. An error for another encoder, or where no twin makes the same headers.
-[[nodiscard]] MediaResult<CodecPtr> open_faster_twin(const AVCodecContext& running);
+inline constexpr int kLightestTwin = 3;
+[[nodiscard]] MediaResult<CodecPtr> open_encoder_twin(const AVCodecContext& running, int lighter_by);
 
 // Whether a named H.264 encoder really works here: a short test export, once per name and process.
 [[nodiscard]] bool probe_encoder(const std::string& name);

@@ -288,10 +288,12 @@ std::expected<std::unique_ptr<CapturePipeline>, RecordError> CapturePipeline::st
             while (auto next = encoding.recv()) {
                 const std::int64_t began = steady_ns();
                 shared->busy_since_ns.store(began);
-                MediaResult<void> done = encode(*next->picture, next->tick, raised);
+                MediaResult<bool> done = encode(*next->picture, next->tick, raised);
                 const std::int64_t took = std::max<std::int64_t>(steady_ns() - began, 1);
                 const std::int64_t pace = shared->pace_ns.load();
-                shared->pace_ns.store(pace > 0 ? pace + (took - pace) / 8 : took);
+                // A call that changed encoder also ended the one before and gave the next what it held:
+                // not one picture's time.
+                if (done && !*done) shared->pace_ns.store(pace > 0 ? pace + (took - pace) / 8 : took);
                 shared->busy_since_ns.store(0);
                 if (!done) {
                     shared->fail(record_error(done.error(), "encoding and writing the pictures"));
@@ -344,22 +346,126 @@ std::expected<std::unique_ptr<CapturePipeline>, RecordError> CapturePipeline::st
 
 CapturePipeline::~CapturePipeline() { (void)finish(); }
 
-MediaResult<void> RecordingEncoder::encode(AVFrame& picture, std::int64_t tick, bool behind) {
-    if (behind && !tried_) {
-        tried_ = true;
-        if (auto twin = open_faster_twin(**encoder_)) {
-            const int ended = avcodec_send_frame(encoder_->get(), nullptr);
-            if (ended < 0 && ended != AVERROR_EOF) return fail(ended);
-            if (auto drained = encode_and_write(encoder_->get(), stream_index_, time_base_, output_); !drained)
-                return drained;
-            *encoder_ = std::move(*twin);
-            stepped_down_ = true;
+namespace {
+
+// The most pictures a recording's encoder holds a reference to: more than libx264 keeps in its
+// look-ahead and threads at any preset.
+constexpr std::size_t kMostHeld = 128;
+
+}  // namespace
+
+RecordingEncoder::RecordingEncoder(CodecPtr& encoder, int stream_index, AVRational time_base, AVFormatContext* output)
+    : encoder_(&encoder),
+      stream_index_(stream_index),
+      time_base_(time_base),
+      output_(output),
+      packet_(make_packet()),
+      lightest_(kLightestTwin) {}
+
+void RecordingEncoder::note_written(std::int64_t tick) {
+    if (held_.empty() || tick < held_.front().tick) return;
+    written_ahead_.insert(tick);
+    while (!held_.empty() && written_ahead_.erase(held_.front().tick) > 0) held_.pop_front();
+}
+
+MediaResult<void> RecordingEncoder::write_ready(bool until_cut) {
+    if (!packet_) return fail(AVERROR(ENOMEM));
+    AVPacket* packet = packet_.get();
+    while (!(until_cut && cut_is_clean())) {
+        const int got = avcodec_receive_packet(encoder_->get(), packet);
+        // Only these two mean "nothing more for now"; any other code is the encoder failing.
+        if (got == AVERROR(EAGAIN) || got == AVERROR_EOF) return {};
+        if (got < 0) return fail(got);
+        if (packet->size == 0 && packet->side_data_elems == 0) return fail(AVERROR_INVALIDDATA);
+        note_written(packet->pts);
+        packet->stream_index = stream_index_;
+        if (packet->duration == 0) packet->duration = 1;
+        // The first packets of an encoder that took over may be stamped before the last ones of the
+        // one before: they take the next tick, never past their own presentation.
+        if (packet->dts != AV_NOPTS_VALUE) {
+            if (last_dts_ != AV_NOPTS_VALUE && packet->dts <= last_dts_)
+                packet->dts = packet->pts == AV_NOPTS_VALUE ? last_dts_ + 1 : std::min(last_dts_ + 1, packet->pts);
+            last_dts_ = packet->dts;
         }
+        av_packet_rescale_ts(packet, time_base_, output_->streams[stream_index_]->time_base);
+        const int rc = av_interleaved_write_frame(output_, packet);
+        if (rc < 0) return fail(rc);
     }
-    picture.pts = tick;
+    return {};
+}
+
+MediaResult<void> RecordingEncoder::send(const AVFrame& picture, std::int64_t tick) {
     const int rc = avcodec_send_frame(encoder_->get(), &picture);
     if (rc < 0) return fail(rc);
-    return encode_and_write(encoder_->get(), stream_index_, time_base_, output_);
+    // Held while another encoder may take over, and within bounds.
+    if (held_whole_ && lightest_ > heaviest_ && held_.size() < kMostHeld) {
+        FramePtr held(av_frame_clone(&picture));
+        if (held) held_.push_back({tick, std::move(held)});
+        else held_whole_ = false;
+    } else {
+        held_whole_ = false;
+    }
+    return write_ready(false);
+}
+
+MediaResult<bool> RecordingEncoder::change_to(int lighter_by, std::int64_t tick) {
+    auto twin = open_encoder_twin(**encoder_, lighter_by);
+    if (!twin) return false;
+    // The one before writes until the cut is clean, or all it holds where not every picture it
+    // holds is held here too.
+    if (!held_whole_ || !cut_is_clean()) {
+        const int ended = avcodec_send_frame(encoder_->get(), nullptr);
+        if (ended < 0 && ended != AVERROR_EOF) return fail(ended);
+        if (auto written = write_ready(held_whole_); !written) return std::unexpected(written.error());
+    }
+    // Freed with what it still held unwritten, which goes again into the twin.
+    *encoder_ = std::move(*twin);
+    std::deque<Sent> again = held_whole_ ? std::move(held_) : std::deque<Sent>{};
+    held_.clear();
+    written_ahead_.clear();
+    held_whole_ = true;
+    for (Sent& sent : again)
+        if (auto resent = send(*sent.picture, sent.tick); !resent) return std::unexpected(resent.error());
+    last_was_up_ = lighter_by < lighter_by_;
+    lighter_by_ = lighter_by;
+    changed_at_ = tick;
+    calm_since_.reset();
+    return true;
+}
+
+MediaResult<bool> RecordingEncoder::encode(AVFrame& picture, std::int64_t tick, bool behind) {
+    bool changed = false;
+    const std::int64_t since_change = changed_at_ ? tick - *changed_at_ : kSettleTicks;
+    if (behind) {
+        calm_since_.reset();
+        if (lighter_by_ < lightest_ && (!was_behind_ || since_change >= kSettleTicks)) {
+            // The heavier one it went back to could not keep up: the next try waits longer.
+            if (last_was_up_ && since_change < calm_needed_)
+                calm_needed_ = std::min(calm_needed_ * 2, 64 * kFirstCalmTicks);
+            auto down = change_to(lighter_by_ + 1, tick);
+            if (!down) return down;
+            if (!*down) lightest_ = lighter_by_;
+            changed = *down;
+        }
+    } else {
+        if (!calm_since_) calm_since_ = tick;
+        if (lighter_by_ > heaviest_ && tick - *calm_since_ >= calm_needed_ && since_change >= calm_needed_) {
+            auto up = change_to(lighter_by_ - 1, tick);
+            if (!up) return up;
+            if (!*up) heaviest_ = lighter_by_;
+            changed = *up;
+        }
+    }
+    was_behind_ = behind;
+    picture.pts = tick;
+    if (auto sent = send(picture, tick); !sent) return std::unexpected(sent.error());
+    return changed;
+}
+
+MediaResult<void> RecordingEncoder::finish() {
+    const int ended = avcodec_send_frame(encoder_->get(), nullptr);
+    if (ended < 0 && ended != AVERROR_EOF) return fail(ended);
+    return write_ready(false);
 }
 
 CapturePipeline::Offer CapturePipeline::offer(TimedPicture picture) {
@@ -505,11 +611,9 @@ CapturePipeline::Convert picture_converter(MediaResult<FrameScaler>& scalers, co
     return [&scalers, coded_look](const AVFrame& src, FramePtr spare) -> MediaResult<FramePtr> {
         if (!scalers) return std::unexpected(scalers.error());
         FramePtr out = std::move(spare);
-        if (out) {
-            // The encoder may still hold a reference to the spare's buffer.
-            const int rc = av_frame_make_writable(out.get());
-            if (rc < 0) return fail(rc);
-        } else {
+        // A spare whose buffer the encoder still holds is left to it: a new buffer costs less than a copy.
+        if (out && av_frame_is_writable(out.get()) == 0) out.reset();
+        if (!out) {
             out = make_frame();
             if (!out) return fail(AVERROR(ENOMEM));
             out->format = coded_look->format;
@@ -574,13 +678,10 @@ void read_device(const CaptureSource& source, OpenedDevice& device, const std::a
 // Ends the encoder and the file, then makes the file plain or, when writing it failed, closes it at
 // its last whole fragment; the file's failure, `file_error` first.
 std::optional<RecordError> finish_recording_file(const CaptureSource& source, const std::filesystem::path& path,
-                                                 VideoOutput& video, OutputPtr& output,
+                                                 RecordingEncoder& encoding, OutputPtr& output,
                                                  std::optional<RecordError> file_error) {
-    AVCodecContext* encoder = video.encoder.get();  // the faster twin, where the encoding stepped down
-    const int eof = avcodec_send_frame(encoder, nullptr);
-    if (eof < 0 && eof != AVERROR_EOF && !file_error) file_error = record_error(media_error(eof), "ending the encoder");
-    auto flushed = encode_and_write(encoder, video.stream_index, recorder_detail::kTimeBase, output.get());
-    if (!flushed && !file_error) file_error = record_error(flushed.error(), "writing the last pictures");
+    if (auto flushed = encoding.finish(); !flushed && !file_error)
+        file_error = record_error(flushed.error(), "writing the last pictures");
     const int trailer = av_write_trailer(output.get());
     auto closed = close_output(output);
     if (!file_error && trailer < 0) file_error = record_error(media_error(trailer), "finishing the file");
@@ -640,8 +741,10 @@ std::expected<void, RecordError> run_capture(const CaptureSource& source, const 
     const AVFrame* coded_look = video.encoder_frame.get();
     CapturePipeline::Convert convert = picture_converter(scalers, coded_look);
     RecordingEncoder encoding(video.encoder, video.stream_index, recorder_detail::kTimeBase, output.get());
-    CapturePipeline::Encode encode = [&](AVFrame& converted, std::int64_t tick, bool behind) -> MediaResult<void> {
-        return encoding.encode(converted, tick, behind);
+    CapturePipeline::Encode encode = [&](AVFrame& converted, std::int64_t tick, bool behind) -> MediaResult<bool> {
+        auto done = encoding.encode(converted, tick, behind || (source.counts && source.counts->looks_late.load()));
+        if (source.counts) source.counts->encoder_lighter_by.store(encoding.lighter_by());
+        return done;
     };
     // A grabbed picture as the device delivers it (four bytes a pixel at most), a converted one in
     // the encoder's 4:2:0 planes.
@@ -711,7 +814,7 @@ std::expected<void, RecordError> run_capture(const CaptureSource& source, const 
     // The input ended before its first picture: the starter still gets its one signal.
     if (!signalled) (void)started.send(std::unexpected(file_error.value_or(loop_error.value_or(no_stream))));
     // Finish the file whatever ended the loop, so what was recorded stays playable.
-    file_error = finish_recording_file(source, path, video, output, std::move(file_error));
+    file_error = finish_recording_file(source, path, encoding, output, std::move(file_error));
     // The file's failure is told before whatever ended the grab (the device's end, say): what the take
     // kept depends on it.
     const std::optional<RecordError> error = file_error ? file_error : loop_error;

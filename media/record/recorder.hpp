@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <expected>
 #include <filesystem>
 #include <functional>
@@ -19,6 +20,7 @@
 #include <iosfwd>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -99,11 +101,15 @@ struct OutputSize {
 [[nodiscard]] std::int64_t recording_tick(double seconds);
 
 // What a capture leaves for its handle: the picture counts, and why its file is still in fragments
-// (written before the capture thread ends).
+// (written before the capture thread ends); and what the capture shows while it runs.
 struct CaptureCounts {
     std::atomic<std::uint64_t> kept{0};
     std::atomic<std::uint64_t> dropped{0};
     std::optional<RecordError> unfinished;
+    // How many steps lighter than its own the encoder works now (RecordingEncoder), as it runs.
+    std::atomic<int> encoder_lighter_by{0};
+    // Set by a test to have the encode stage told it is behind, as on a machine too busy for it.
+    std::atomic<bool> looks_late{false};
 };
 
 // A grabbed picture on its way to the file, with the recording tick of its grab instant.
@@ -152,25 +158,65 @@ private:
     std::int64_t last_tick_ = -1;
 };
 
-// A recording's encoder writing into its file: the one it opened with, and from the first picture
-// its pipeline finds it behind, for the rest of the recording, its faster twin (open_faster_twin)
-// where it has one: a busy machine then keeps more pictures instead of leaving them out. What the
-// first encoder still holds goes into the file before the twin's first (key) picture.
+// A recording's encoder writing into its file. While its pipeline finds it behind it goes on with a
+// lighter twin of the one it opened with (open_encoder_twin), a step at a time: at once when it falls
+// behind, and again each time the lighter one is still behind after three seconds of the recording.
+// Once it has kept up for ten seconds it goes a step back; a heavier one that falls behind again
+// before that long makes it wait twice as long before the next try, so that a machine that stays busy
+// does not make it swing. At a change the one before ends at the first point where every picture it
+// has written comes before every one it has not, and what it still held goes again into the next
+// one, from its first (key) picture: the change costs little more than a key picture, where ending
+// the one before with all it held (a second of pictures at the heavy settings) would leave the grab
+// dropping for as long. Every packet follows the one before it in decode order.
 class RecordingEncoder {
 public:
-    RecordingEncoder(CodecPtr& encoder, int stream_index, AVRational time_base, AVFormatContext* output)
-        : encoder_(&encoder), stream_index_(stream_index), time_base_(time_base), output_(output) {}
-    [[nodiscard]] MediaResult<void> encode(AVFrame& picture, std::int64_t tick, bool behind);
-    // Whether it encodes with the faster twin now.
-    [[nodiscard]] bool stepped_down() const { return stepped_down_; }
+    static constexpr std::int64_t kSettleTicks = 90;
+    static constexpr std::int64_t kFirstCalmTicks = 300;
+
+    RecordingEncoder(CodecPtr& encoder, int stream_index, AVRational time_base, AVFormatContext* output);
+    // Encodes a picture at `tick` (ticks rising) and writes what is ready; true when it changed
+    // encoder first, so that the call took more than one picture's time. Keeps a reference to the
+    // picture until its packet is written.
+    [[nodiscard]] MediaResult<bool> encode(AVFrame& picture, std::int64_t tick, bool behind);
+    // Ends the encoder and writes what it still holds.
+    [[nodiscard]] MediaResult<void> finish();
+    // How many steps lighter than the one it opened with it encodes now (0 … kLightestTwin).
+    [[nodiscard]] int lighter_by() const { return lighter_by_; }
 
 private:
+    struct Sent {
+        std::int64_t tick;
+        FramePtr picture;
+    };
+    // The step `lighter_by` is chosen at `tick`; false where that twin can't be had.
+    [[nodiscard]] MediaResult<bool> change_to(int lighter_by, std::int64_t tick);
+    [[nodiscard]] MediaResult<void> send(const AVFrame& picture, std::int64_t tick);
+    // Writes the packets that are ready; with `until_cut`, only until the cut is clean.
+    [[nodiscard]] MediaResult<void> write_ready(bool until_cut);
+    void note_written(std::int64_t tick);
+    [[nodiscard]] bool cut_is_clean() const { return written_ahead_.empty(); }
+
     CodecPtr* encoder_;
     int stream_index_;
     AVRational time_base_;
     AVFormatContext* output_;
-    bool tried_ = false;
-    bool stepped_down_ = false;
+    PacketPtr packet_;
+    std::int64_t last_dts_ = AV_NOPTS_VALUE;
+    // The pictures sent and not yet written, oldest first, and the ticks written after the oldest of
+    // them. `held_whole` is false where more were sent than are held (then a change ends the one
+    // before with all it holds).
+    std::deque<Sent> held_;
+    std::set<std::int64_t> written_ahead_;
+    bool held_whole_ = true;
+    int lighter_by_ = 0;
+    // The steps a twin could be had for (narrowed where one could not).
+    int lightest_;
+    int heaviest_ = 0;
+    bool was_behind_ = false;
+    bool last_was_up_ = false;
+    std::optional<std::int64_t> changed_at_;
+    std::optional<std::int64_t> calm_since_;
+    std::int64_t calm_needed_ = kFirstCalmTicks;
 };
 
 // What follows the grab: conversion and encoding, each on its own named thread, with a queue before
@@ -187,8 +233,10 @@ public:
     // there is one. Runs on the convert thread.
     using Convert = std::function<MediaResult<FramePtr>(const AVFrame& source, FramePtr spare)>;
     // Encodes one converted picture at `tick`. `behind`: the encoder's work waits past the point that
-    // raises it (until it is well below again), so a faster way is welcome. Runs on the encode thread.
-    using Encode = std::function<MediaResult<void>(AVFrame& picture, std::int64_t tick, bool behind)>;
+    // raises it (until it is well below again), so a faster way is welcome. True when it took more
+    // than one picture's work (it changed encoder), so that the call does not count as the encoder's
+    // pace. Runs on the encode thread.
+    using Encode = std::function<MediaResult<bool>(AVFrame& picture, std::int64_t tick, bool behind)>;
     struct ThreadNames {
         std::string convert;
         std::string encode;

@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <fstream>
+#include <random>
 #include <iterator>
 #include <sstream>
 #include <thread>
@@ -508,7 +509,7 @@ std::unique_ptr<CapturePipeline> gated_pipeline(const std::shared_ptr<GatedEncod
             if (converted) converted->fetch_add(1);
             return copy;
         },
-        [encoder](AVFrame& picture, std::int64_t tick, bool) -> media::MediaResult<void> {
+        [encoder](AVFrame& picture, std::int64_t tick, bool) -> media::MediaResult<bool> {
             std::unique_lock hold(encoder->lock);
             encoder->opened.wait(hold, [&] { return encoder->open; });
             encoder->encoded.emplace_back(picture.pts, tick);
@@ -611,7 +612,7 @@ TEST(CapturePipeline, AStarvedEncoderLeavesAtMostAFewSecondsOfEncodingAtStop) {
             converted.fetch_add(1);
             return copy;
         },
-        [&](AVFrame&, std::int64_t, bool) -> media::MediaResult<void> {
+        [&](AVFrame&, std::int64_t, bool) -> media::MediaResult<bool> {
             std::this_thread::sleep_for(each);
             encoded.fetch_add(1);
             return {};
@@ -669,7 +670,7 @@ std::unique_ptr<CapturePipeline> stepped_pipeline(const std::shared_ptr<EncoderS
         [](const AVFrame& source, media::FramePtr) -> media::MediaResult<media::FramePtr> {
             return media::FramePtr(av_frame_clone(&source));
         },
-        [steps](AVFrame&, std::int64_t, bool behind) -> media::MediaResult<void> {
+        [steps](AVFrame&, std::int64_t, bool behind) -> media::MediaResult<bool> {
             std::unique_lock hold(steps->lock);
             steps->more.wait(hold, [&] { return steps->taken < steps->allowed; });
             ++steps->taken;
@@ -765,58 +766,158 @@ std::string program_output(const std::string& command) {
     return out;
 }
 
-// A recording's encoder that falls behind goes on with its faster twin in the same file: every
-// picture is there, in order, and the file decodes without an error, at the sizes a screen is
-// recorded at.
-TEST(RecordingEncoder, StepsDownToAFasterTwinInTheSameFileOnceBehind) {
-    for (const auto& [width, height] : {std::pair{640, 360}, std::pair{1920, 1080}, std::pair{1366, 768}}) {
-        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+// A stretch of pictures given to a recording's encoder: how many, whether it is told it is behind,
+// and the least and most ticks from one picture to the next (drawn at random).
+struct Stretch {
+    int pictures;
+    bool behind;
+    int gap_least, gap_most;
+};
+
+// One picture of the encoder's own look whose rows move with `n`, so that each differs.
+media::FramePtr moving_picture(const AVFrame& look, int n) {
+    media::FramePtr f = media::make_frame();
+    f->format = look.format;
+    f->width = look.width;
+    f->height = look.height;
+    if (av_frame_get_buffer(f.get(), 32) < 0) return nullptr;
+    // The encoder's own picture format: two planes (NV12) or three.
+    for (int plane = 0; plane < 3 && f->data[plane] != nullptr; ++plane) {
+        const int rows = plane == 0 ? f->height : (f->height + 1) / 2;
+        for (int y = 0; y < rows; ++y)
+            std::memset(f->data[plane] + std::ptrdiff_t(y) * f->linesize[plane], plane == 0 ? (y + n * 4) & 0xFF : 128,
+                        size_t(f->linesize[plane]));
+    }
+    return f;
+}
+
+// The picture times in a file's first video stream, in thirtieths of a second from the first, in
+// time order.
+std::vector<std::int64_t> picture_ticks(const fs::path& file) {
+    std::istringstream times(
+        program_output("ffprobe -v error -select_streams v:0 -show_entries packet=pts_time -of "
+                       "csv=p=0 '" +
+                       file.string() + "'"));
+    std::vector<std::int64_t> ticks;
+    for (double t = 0; times >> t;) ticks.push_back(std::llround(t * 30));
+    std::sort(ticks.begin(), ticks.end());
+    if (!ticks.empty()) {
+        const std::int64_t first = ticks.front();
+        for (std::int64_t& t : ticks) t -= first;
+    }
+    return ticks;
+}
+
+// A recording's encoder told it is behind works lighter a step at a time and back once it keeps up,
+// in the same file: every picture is there at its tick, and the file decodes without an error, at
+// the sizes a screen is recorded at, whatever the ticks between pictures before and after a change
+// (a dense stretch followed by a thinned one moves the twin's first decode times before the last
+// ones written).
+TEST(RecordingEncoder, WorksLighterAStepAtATimeWhileBehindAndBackOnceItKeepsUpInOneFile) {
+    using media::RecordingEncoder;
+    struct Case {
+        int width, height;
+        unsigned seed;
+        std::vector<Stretch> stretches;
+        int lightest_reached, last;  // the lightest step it reaches, and the step it ends at
+    };
+    const Case cases[] = {
+        // Down to the lightest and all the way back; a heavier one that falls behind again at once.
+        {640,
+         360,
+         7,
+         {{10, false, 1, 1}, {16, true, 8, 30}, {14, false, 40, 70}, {2, true, 1, 1}, {30, false, 40, 70}},
+         media::kLightestTwin,
+         0},
+        // A short stretch behind, dense: one step, and back.
+        {1920, 1080, 11, {{8, false, 1, 2}, {12, true, 1, 3}, {12, false, 30, 40}}, 1, 0},
+        // A tick or two apart, behind from the 31st picture to the end.
+        {1366, 768, 3, {{30, false, 1, 2}, {45, true, 1, 2}}, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
         const auto dir = std::filesystem::temp_directory_path() / ("korvane-twin-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir);
         const auto path = dir / "take.mp4";
         auto output = media::open_output_file(path);
         ASSERT_TRUE(output) << output.error().message();
-        auto video = media::open_video_encoder(output->get(), uint32_t(width), uint32_t(height), 30, 1,
+        auto video = media::open_video_encoder(output->get(), uint32_t(c.width), uint32_t(c.height), 30, 1,
                                                media::kCodecH264, std::nullopt, 60, std::string("libx264"));
         ASSERT_TRUE(video) << video.error().message();
         AVDictionary* raw = nullptr;
         media::set_recording_fragments(&raw);
         ASSERT_GE(avformat_write_header(output->get(), &raw), 0);
         av_dict_free(&raw);
-        media::RecordingEncoder encoder(video->encoder, video->stream_index, AVRational{1, 30}, output->get());
-        AVFrame* look = video->encoder_frame.get();
-        constexpr int kPictures = 75, kBehindFrom = 31;
-        for (int n = 0; n < kPictures; ++n) {
-            media::FramePtr f = media::make_frame();
-            f->format = look->format;
-            f->width = look->width;
-            f->height = look->height;
-            ASSERT_GE(av_frame_get_buffer(f.get(), 32), 0);
-            // The encoder's own picture format: two planes (NV12) or three.
-            for (int plane = 0; plane < 3 && f->data[plane] != nullptr; ++plane) {
-                const int rows = plane == 0 ? f->height : (f->height + 1) / 2;
-                for (int y = 0; y < rows; ++y)
-                    std::memset(f->data[plane] + std::ptrdiff_t(y) * f->linesize[plane],
-                                plane == 0 ? (y + n * 4) & 0xFF : 128, size_t(f->linesize[plane]));
+        RecordingEncoder encoder(video->encoder, video->stream_index, AVRational{1, 30}, output->get());
+        std::mt19937 random(c.seed);
+        std::vector<std::int64_t> ticks;
+        std::int64_t tick = -1, changed_at = -1, calm_since = -1, up_at = -1;
+        std::int64_t calm_needed = RecordingEncoder::kFirstCalmTicks;
+        int n = 0, lightest = 0;
+        bool was_behind = false;
+        for (const Stretch& stretch : c.stretches) {
+            for (int i = 0; i < stretch.pictures; ++i, ++n) {
+                tick = n == 0 ? 0 : tick + std::uniform_int_distribution(stretch.gap_least, stretch.gap_most)(random);
+                const int before = encoder.lighter_by();
+                media::FramePtr f = moving_picture(*video->encoder_frame, n);
+                ASSERT_TRUE(f);
+                auto done = encoder.encode(*f, tick, stretch.behind);
+                ASSERT_TRUE(done) << done.error().message() << " at picture " << n;
+                ticks.push_back(tick);
+                const int after = encoder.lighter_by();
+                EXPECT_EQ(*done, after != before) << n;
+                EXPECT_LE(std::abs(after - before), 1) << n;
+                if (stretch.behind) calm_since = -1;
+                else if (calm_since < 0) calm_since = tick;
+                if (stretch.behind && !was_behind) {
+                    EXPECT_EQ(after, std::min(before + 1, media::kLightestTwin))
+                        << "not lighter at once, picture " << n;
+                }
+                if (stretch.behind && was_behind && after > before) {
+                    EXPECT_GE(tick - changed_at, RecordingEncoder::kSettleTicks) << n;
+                }
+                if (after > before && up_at >= 0 && tick - up_at < calm_needed) calm_needed *= 2;
+                if (after < before) {
+                    EXPECT_FALSE(stretch.behind) << n;
+                    EXPECT_GE(tick - calm_since, calm_needed)
+                        << "went back before it kept up long enough, picture " << n;
+                    up_at = tick;
+                }
+                if (after != before) changed_at = tick;
+                was_behind = stretch.behind;
+                lightest = std::max(lightest, after);
             }
-            // Every third tick left out, as a recording that keeps fewer pictures does.
-            const std::int64_t tick = n + n / 3;
-            ASSERT_TRUE(encoder.encode(*f, tick, n >= kBehindFrom));
-            EXPECT_EQ(encoder.stepped_down(), n >= kBehindFrom) << n;
         }
-        AVCodecContext* last = video->encoder.get();
-        ASSERT_GE(avcodec_send_frame(last, nullptr), 0);
-        ASSERT_TRUE(media::encode_and_write(last, video->stream_index, AVRational{1, 30}, output->get()));
+        EXPECT_EQ(lightest, c.lightest_reached);
+        EXPECT_EQ(encoder.lighter_by(), c.last);
+        ASSERT_TRUE(encoder.finish());
         ASSERT_GE(av_write_trailer(output->get()), 0);
         ASSERT_TRUE(media::close_output(*output));
-        EXPECT_EQ(program_output("ffprobe -v error -count_frames -select_streams v:0 -show_entries "
-                                 "stream=nb_read_frames -of csv=p=0 '" +
-                                 path.string() + "' 2>&1"),
-                  std::to_string(kPictures) + "\n");
+        EXPECT_EQ(picture_ticks(path), ticks);
         // Decoded whole without a word from the decoder.
         EXPECT_EQ(program_output("ffmpeg -v error -i '" + path.string() + "' -f null - 2>&1"), "");
         std::filesystem::remove_all(dir);
     }
+}
+
+// A screen recording whose encoder looks too late for the machine works lighter, at once and again
+// after a while still behind, and stays one whole file: every picture kept is in it and decodes.
+TEST_F(ScreenRecordingTest, AnEncoderThatStaysBehindWorksLighterAndTheFileStaysWhole) {
+    const fs::path out = dir_.path / "late.mp4";
+    media::CaptureCounts counts;
+    counts.looks_late.store(true);
+    std::atomic<bool> stop{false};
+    auto [tx, rx] = base::Channel<media::StartSignal>::unbounded();
+    std::expected<void, media::RecordError> ended;
+    std::thread recording([&] { ended = media::record_screen(out, stop, tx, true, display_.name(), &counts); });
+    const bool lighter = wait_until([&] { return counts.encoder_lighter_by.load() >= 2; });
+    stop.store(true);
+    recording.join();
+    ASSERT_TRUE(lighter) << "still " << counts.encoder_lighter_by.load() << " steps lighter";
+    ASSERT_TRUE(ended) << ended.error();
+    expect_recording(out, 640, 360, 5);
+    EXPECT_EQ(picture_ticks(out).size(), counts.kept.load());
+    EXPECT_EQ(program_output("ffmpeg -v error -i '" + out.string() + "' -f null - 2>&1"), "");
 }
 
 // The share kept follows the encoder once half the most waits, and the pictures kept are spread
@@ -951,7 +1052,7 @@ TEST(CapturePipeline, AFailingStageEndsTheGrabAndFinishGivesItsError) {
                 if (c.convert_fails) return media::fail(AVERROR(EIO));
                 return media::FramePtr(av_frame_clone(&source));
             },
-            [](AVFrame&, std::int64_t, bool) -> media::MediaResult<void> { return media::fail(AVERROR(ENOSPC)); });
+            [](AVFrame&, std::int64_t, bool) -> media::MediaResult<bool> { return media::fail(AVERROR(ENOSPC)); });
         ASSERT_TRUE(started) << started.error();
         std::unique_ptr<CapturePipeline> pipeline = std::move(*started);
         std::int64_t number = 0;
@@ -987,7 +1088,7 @@ TEST(CapturePipeline, AStageThatThrowsPartWayKeepsWhatWasDoneAndSaysWhatFailed) 
                 if (c.convert_throws && converted.fetch_add(1) == 3) throw std::bad_alloc();
                 return media::FramePtr(av_frame_clone(&source));
             },
-            [&](AVFrame&, std::int64_t, bool) -> media::MediaResult<void> {
+            [&](AVFrame&, std::int64_t, bool) -> media::MediaResult<bool> {
                 if (!c.convert_throws && encoded.fetch_add(1) == 3) throw std::bad_alloc();
                 return {};
             });
