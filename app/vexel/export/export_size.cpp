@@ -122,4 +122,15 @@ void start_size_estimate(Vexel& v) {
         std::move(rx), v.services.self, *v.services.app, std::move(key), panel.quality, start, end));
 }
 
+void stop_size_estimate(ExportPanel& panel) {
+    if (!panel.size.running_key) return;
+    panel.size_stop->store(true);
+    // The stopped thread keeps its own flag; a later estimate starts unstopped.
+    panel.size_stop = std::make_shared<std::atomic<bool>>(false);
+    panel.size_handle.reset();
+    panel.size_rough_handle.reset();
+    panel.size.running_key.reset();
+    panel.size.provisional.reset();
+}
+
 }  // namespace app
