@@ -279,26 +279,33 @@ std::optional<double> estimate_export_bytes(const core::Project& project, const 
     // it was measured on the way.
     std::vector<std::optional<WindowCost>> tested(starts.size());
     std::vector<std::optional<PacketList>> finest_of(starts.size());
+    const auto tell = [&] {
+        if (!provisional) return;
+        // The windows measured so far stand for their share of the stretch, in their order; the
+        // others count at the rate, what the encoder aims at.
+        std::vector<WindowCost> known;
+        for (const auto& c : tested)
+            if (c) known.push_back(*c);
+        const double part = (end - start) * double(known.size()) / double(starts.size());
+        provisional(average_rate_bytes(known, rate, fps, part, hevc) + rate * (end - start - part));
+    };
+    // Every window's test first, the cheapest sample, so that a figure spans the whole stretch soonest;
+    // then the plain ones' finest step, where the test's small frame reads them richer than they are.
+    std::vector<std::size_t> plain;
     for (const std::size_t i : spread_order(starts.size())) {
         const double s = starts[i];
         auto rich = measure_export_sample(p, rich_test, s, s + window, stop, kRichQuantizer);
         if (!rich) return std::nullopt;
         const auto [key, rest] = key_and_rest(*rich, rich_share);
         tested[i] = costs_from_one_step(key, rest, kRichQuantizer);
-        if (window_bytes_per_second(*rich, fps, key_seconds) < rate * rich_share) {
-            finest_of[i] = measure_export_sample(p, costing, s, s + window, stop, kFinestQuantizer);
-            if (!finest_of[i]) return std::nullopt;
-            std::tie(tested[i]->key[0], tested[i]->rest[0]) = key_and_rest(*finest_of[i], costing_share);
-        }
-        if (provisional) {
-            // The windows measured so far stand for their share of the stretch, in their order; the
-            // others count at the rate, what the encoder aims at.
-            std::vector<WindowCost> known;
-            for (const auto& c : tested)
-                if (c) known.push_back(*c);
-            const double part = (end - start) * double(known.size()) / double(starts.size());
-            provisional(average_rate_bytes(known, rate, fps, part, hevc) + rate * (end - start - part));
-        }
+        if (window_bytes_per_second(*rich, fps, key_seconds) < rate * rich_share) plain.push_back(i);
+        tell();
+    }
+    for (const std::size_t i : plain) {
+        finest_of[i] = measure_export_sample(p, costing, starts[i], starts[i] + window, stop, kFinestQuantizer);
+        if (!finest_of[i]) return std::nullopt;
+        std::tie(tested[i]->key[0], tested[i]->rest[0]) = key_and_rest(*finest_of[i], costing_share);
+        tell();
     }
     if (starts.empty()) return std::nullopt;
     if (whole) {

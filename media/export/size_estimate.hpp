@@ -118,12 +118,13 @@ template <class Measure>
 [[nodiscard]] std::optional<double> estimate_export_bytes_with(double start, double end, Measure&& measure);
 
 // Opens the project's compound clips up once, then measures as above: an average-rate stretch by its
-// windows on the sources' key frames, first the quicker figure (each tested for rich pictures, and
-// costed at the finest step only where it is not rich), then one within kWholeStretchBudget exported
+// windows on the sources' key frames, first the quicker figure (every window tested for rich pictures,
+// then each that is not costed at the finest step), then one within kWholeStretchBudget exported
 // whole, a longer one costed at kCostQuantizers with average_rate_bytes; ProRes by its samples.
-// `provisional` hears after each window (taken in spread_order) the quicker figure: the rate control
-// played over the windows measured so far, costed from their tests with costs_from_one_step (a plain
-// window's finest step as measured), the windows not yet measured counted at the rate.
+// `provisional` hears after each of those samples (the windows taken in spread_order) the quicker
+// figure: the rate control played over the windows measured so far, costed from their tests with
+// costs_from_one_step (a plain window's finest step as measured once it is), the windows not yet
+// tested counted at the rate.
 [[nodiscard]] std::optional<double> estimate_export_bytes(const core::Project& project, const core::Quality& quality,
                                                           double start, double end, const std::atomic<bool>& stop,
                                                           const std::function<void(double)>& provisional = {});
