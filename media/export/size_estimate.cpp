@@ -148,13 +148,6 @@ std::vector<std::size_t> spread_order(std::size_t n) {
     return order;
 }
 
-double size_from_windows(const std::vector<double>& bytes_per_second, double rate_bytes_per_second, double seconds) {
-    if (bytes_per_second.empty() || !(seconds > 0)) return 0.0;
-    double sum = 0;
-    for (double b : bytes_per_second) sum += std::max(b, 0.0);
-    return std::min(sum / double(bytes_per_second.size()), std::max(rate_bytes_per_second, 0.0)) * seconds;
-}
-
 namespace {
 
 double step_scale(double quantizer) { return 0.85 * std::exp2((quantizer - 12.0) / 6.0); }
@@ -169,6 +162,16 @@ double cost_at(const std::array<double, 3>& costs, double quantizer) {
 }
 
 }  // namespace
+
+WindowCost costs_from_one_step(double key, double rest, int quantizer) {
+    WindowCost out;
+    for (std::size_t k = 0; k < kCostQuantizers.size(); ++k) {
+        const double more = step_scale(quantizer) / step_scale(kCostQuantizers[k]);
+        out.key[k] = key * more;
+        out.rest[k] = rest * more;
+    }
+    return out;
+}
 
 double average_rate_bytes(const std::vector<WindowCost>& windows, double rate_bytes_per_second, double fps,
                           double seconds, bool hevc) {
@@ -271,28 +274,40 @@ std::optional<double> estimate_export_bytes(const core::Project& project, const 
     // steps would put it, so only the stretch itself tells; its windows give the figure meanwhile.
     const bool whole = (end - start) * fps * pixels <= kWholeStretchBudget;
     const std::vector<double> starts = keyed_window_starts(p, start, end, window, fps);
-    std::vector<double> windows;
-    // Each window's cost at the finest step on the costing frame, where it was measured on the way.
+    const bool hevc = quality.format == core::ExportFormat::Hevc;
+    // Each window's costs from its tests, and its cost at the finest step on the costing frame, where
+    // it was measured on the way.
+    std::vector<std::optional<WindowCost>> tested(starts.size());
     std::vector<std::optional<PacketList>> finest_of(starts.size());
+    const auto tell = [&] {
+        if (!provisional) return;
+        // The windows measured so far stand for their share of the stretch, in their order; the
+        // others count at the rate, what the encoder aims at.
+        std::vector<WindowCost> known;
+        for (const auto& c : tested)
+            if (c) known.push_back(*c);
+        const double part = (end - start) * double(known.size()) / double(starts.size());
+        provisional(average_rate_bytes(known, rate, fps, part, hevc) + rate * (end - start - part));
+    };
+    // Every window's test first, the cheapest sample, so that a figure spans the whole stretch soonest;
+    // then the plain ones' finest step, where the test's small frame reads them richer than they are.
+    std::vector<std::size_t> plain;
     for (const std::size_t i : spread_order(starts.size())) {
         const double s = starts[i];
         auto rich = measure_export_sample(p, rich_test, s, s + window, stop, kRichQuantizer);
         if (!rich) return std::nullopt;
-        if (window_bytes_per_second(*rich, fps, key_seconds) >= rate * rich_share) {
-            windows.push_back(kRichCapacity * rate);
-        } else {
-            finest_of[i] = measure_export_sample(p, costing, s, s + window, stop, kFinestQuantizer);
-            if (!finest_of[i]) return std::nullopt;
-            windows.push_back(window_bytes_per_second(*finest_of[i], fps, key_seconds) / costing_share);
-        }
-        if (provisional) {
-            // The windows not yet measured count at the rate, what the encoder aims at.
-            std::vector<double> known = windows;
-            known.resize(starts.size(), rate);
-            provisional(size_from_windows(known, rate, end - start));
-        }
+        const auto [key, rest] = key_and_rest(*rich, rich_share);
+        tested[i] = costs_from_one_step(key, rest, kRichQuantizer);
+        if (window_bytes_per_second(*rich, fps, key_seconds) < rate * rich_share) plain.push_back(i);
+        tell();
     }
-    if (windows.empty()) return std::nullopt;
+    for (const std::size_t i : plain) {
+        finest_of[i] = measure_export_sample(p, costing, starts[i], starts[i] + window, stop, kFinestQuantizer);
+        if (!finest_of[i]) return std::nullopt;
+        std::tie(tested[i]->key[0], tested[i]->rest[0]) = key_and_rest(*finest_of[i], costing_share);
+        tell();
+    }
+    if (starts.empty()) return std::nullopt;
     if (whole) {
         auto all = measure_export_sample(p, quality, start, end, stop);
         if (!all) return std::nullopt;
@@ -300,7 +315,6 @@ std::optional<double> estimate_export_bytes(const core::Project& project, const 
     }
     // The measured figure: each window costed at three steps and the rate control played over them in
     // their order, since where the encoder spends its rate depends on what came before.
-    if (provisional) provisional(size_from_windows(windows, rate, end - start));
     const auto [small, small_share] = at_side(kCostSide);
     std::vector<WindowCost> costs(starts.size());
     for (const std::size_t i : spread_order(starts.size())) {
@@ -316,7 +330,7 @@ std::optional<double> estimate_export_bytes(const core::Project& project, const 
             std::tie(costs[i].key[k], costs[i].rest[k]) = key_and_rest(*packets, at_export_size ? 1.0 : small_share);
         }
     }
-    return average_rate_bytes(costs, rate, fps, end - start, quality.format == core::ExportFormat::Hevc);
+    return average_rate_bytes(costs, rate, fps, end - start, hevc);
 }
 
 void export_size_thread(SizeEstimateInput input) {

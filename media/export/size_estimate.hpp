@@ -7,9 +7,9 @@
 // is what the pictures cost at the finest steps. So the figure asks a few short windows spread over
 // the stretch, each starting on the sources' key frames, what their pictures cost at three steps of
 // a constant quantizer (the same on any machine and for any start), and plays the encoder's rate
-// control over the stretch with them. On the way a quicker figure is known (each window tested for
-// rich pictures, a plain one costed at the finest step, the rate where they could spend it), which
-// the panel shows as rough when the measured one is late. A stretch of a few seconds, all the
+// control over the stretch with them. On the way a quicker figure is known (the same rate control
+// played over each window's cost at one step, a plain one's also at the finest), which the panel
+// shows as rough when the measured one is late. A stretch of a few seconds, all the
 // encoder's opening, is exported whole. ProRes, without a rate, is measured in samples at the
 // export's own size.
 #include "base/channel.hpp"
@@ -49,13 +49,11 @@ inline constexpr double kWholeStretchBudget = 6.0 * 30.0 * 1080.0 * 1920.0;
 // key picture and the ones it predicts).
 inline constexpr int kSizeWindows = 6;
 inline constexpr int kSizeWindowFrames = 6;
-// A window counts as rich when, at kRichQuantizer on a frame with a shorter side of kRichTestSide,
-// it costs the export's rate for its share of the pixels or more: such pictures take any rate the
-// encoder offers. They count as able to take kRichCapacity times the rate, what an encoder moves
-// onto them from a plainer part (it will not halve its step more than once for that).
+// Each window is first tested at kRichQuantizer on a frame with a shorter side of kRichTestSide; it
+// counts as rich when it costs the export's rate for its share of the pixels or more there: such
+// pictures take any rate the encoder offers, so the test's step tells what they cost at the others.
 inline constexpr int kRichQuantizer = 12;
 inline constexpr std::uint32_t kRichTestSide = 180;
-inline constexpr double kRichCapacity = 2.0;
 // A plainer window is costed at the finest step an average-rate encoder sinks to, on a frame of at
 // most kCapacitySide (on much smaller frames a plain picture reads richer than it is).
 inline constexpr int kFinestQuantizer = 1;
@@ -74,6 +72,11 @@ struct WindowCost {
     std::array<double, 3> key{};
     std::array<double, 3> rest{};
 };
+
+// A window's costs at kCostQuantizers from its key picture's and other pictures' bytes measured at one
+// `quantizer`, as the encoder's rate control itself reckons them: bytes in inverse proportion to the
+// step's scale (twice the bytes for six steps finer).
+[[nodiscard]] WindowCost costs_from_one_step(double key, double rest, int quantizer);
 
 // The key picture's bytes and the mean bytes of the others of a window's packets (key picture first),
 // each divided by `share` (the window's frame's pixels over the export's).
@@ -108,11 +111,6 @@ struct WindowCost {
 // stretch.
 [[nodiscard]] std::vector<std::size_t> spread_order(std::size_t n);
 
-// The figure from each window's bytes a second at the export's size (rich windows already at
-// kRichCapacity times the rate): the mean, at most the rate, over the stretch's length.
-[[nodiscard]] double size_from_windows(const std::vector<double>& bytes_per_second, double rate_bytes_per_second,
-                                       double seconds);
-
 // ProRes: a stretch of 12 s or less is measured whole; a longer one in samples of 6 s, one at the
 // start and, beyond 24 s, one at 70 % of the way, whose mean rate is projected onto the stretch.
 // `measure(start, end)` gives a sample's packets.
@@ -120,11 +118,13 @@ template <class Measure>
 [[nodiscard]] std::optional<double> estimate_export_bytes_with(double start, double end, Measure&& measure);
 
 // Opens the project's compound clips up once, then measures as above: an average-rate stretch by its
-// windows on the sources' key frames, first the quicker figure (each tested for rich pictures, and
-// costed at the finest step only where it is not rich), then one within kWholeStretchBudget exported
+// windows on the sources' key frames, first the quicker figure (every window tested for rich pictures,
+// then each that is not costed at the finest step), then one within kWholeStretchBudget exported
 // whole, a longer one costed at kCostQuantizers with average_rate_bytes; ProRes by its samples.
-// `provisional` hears after each window (taken in spread_order) the quicker figure with the windows
-// not yet measured counted at the rate.
+// `provisional` hears after each of those samples (the windows taken in spread_order) the quicker
+// figure: the rate control played over the windows measured so far, costed from their tests with
+// costs_from_one_step (a plain window's finest step as measured once it is), the windows not yet
+// tested counted at the rate.
 [[nodiscard]] std::optional<double> estimate_export_bytes(const core::Project& project, const core::Quality& quality,
                                                           double start, double end, const std::atomic<bool>& stop,
                                                           const std::function<void(double)>& provisional = {});

@@ -1,10 +1,12 @@
 // The size estimate's windows (on the sources' key frames) and the figure from them, its projection of ProRes samples
 // onto the whole stretch, and its fallback.
 #include "media/export/size_estimate.hpp"
+#include "media/export/job_builder.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <utility>
@@ -141,25 +143,6 @@ TEST(ExportSize, AWindowsKeyPictureCountsOncePerKeyInterval) {
     EXPECT_DOUBLE_EQ(media::window_bytes_per_second({}, 30, 2), 0);
 }
 
-// The figure: the windows' mean over the stretch, never over the rate (what a plain window leaves,
-// a rich one spends).
-TEST(ExportSize, TheWindowsMeanIsSpentUpToTheRate) {
-    struct Case {
-        const char* what;
-        std::vector<double> windows;
-        double figure;
-    };
-    const double rate = 1'000'000;
-    const Case cases[] = {
-        {"plain all along", {20'000, 40'000, 30'000}, 30'000 * 10.0},
-        {"rich all along", {2 * rate, 2 * rate}, rate * 10},
-        {"a photo, then a clip that takes what it leaves", {100'000, 100'000, 2 * rate, 2 * rate}, rate * 10},
-        {"mostly plain: the rich part cannot take it all", {10'000, 10'000, 10'000, 2 * rate}, 507'500 * 10.0},
-        {"no windows", {}, 0},
-    };
-    for (const Case& c : cases) EXPECT_NEAR(media::size_from_windows(c.windows, rate, 10), c.figure, 1e-6) << c.what;
-}
-
 // A window's key picture and the mean of the others, for the export's frame.
 TEST(ExportSize, AWindowsKeyPictureAndTheOthersAreCountedApart) {
     const PacketList window{{0.0, 60'000}, {0.033, 1'000}, {0.067, 3'000}};
@@ -206,6 +189,60 @@ TEST(ExportSize, TheRateControlSpendsTheRateWhereThePicturesTakeItInTheirOrder) 
     // A stretch of hours costs in proportion to its length.
     const double hours = media::average_rate_bytes({rich, plain}, rate, 30, 10 * 3600, false);
     EXPECT_NEAR(media::average_rate_bytes({rich, plain}, rate, 30, 20 * 3600, false) / hours, 2.0, 0.05);
+}
+
+// The quick figure, before any window is costed at three steps, against the file the export writes
+// (a stretch this short is exported whole): a grainy part that takes the whole rate then a still that
+// cannot take it, so the file stays well under the rate, and a plain part the encoder saves on before
+// grain it spends the savings on, so the file goes over the rate. The quick figure lands on the
+// file's side of the rate, and near the file where the encoder keeps to what the pictures cost.
+TEST(ExportSize, TheQuickFigureFollowsWhereTheEncoderCanSpendTheRate) {
+    struct Case {
+        const char* what;
+        std::filesystem::path first, second;
+        std::optional<double> within;
+    };
+    const double piece = 2.5;
+    const Case cases[] = {
+        {"grain then a still", testsupport::grainy_phone_clip(piece), testsupport::still_phone_clip(piece), 0.25},
+        {"plain then grain", testsupport::smooth_phone_clip(piece), testsupport::grainy_phone_clip(piece), {}},
+    };
+    for (const Case& c : cases) {
+        core::Project p = core::new_project("Quick");
+        for (std::size_t i = 0; i < 2; ++i) {
+            core::Asset a;
+            a.id = "src" + std::to_string(i);
+            a.kind = core::AssetKind::Video;
+            a.duration = piece;
+            a.width = 720;
+            a.height = 1280;
+            a.src = (i == 0 ? c.first : c.second).string();
+            p.assets.emplace(a.id, a);
+            core::MediaClip clip;
+            clip.id = "c" + std::to_string(i);
+            clip.asset_id = a.id;
+            clip.track_id = p.tracks[1].id;
+            clip.start = piece * double(i);
+            clip.duration = piece;
+            p.clips.emplace(clip.id, core::Clip(clip));
+        }
+        core::Quality quality = core::DEFAULT_QUALITY;
+        quality.short_side = 360;
+        const std::atomic<bool> stop{false};
+        std::optional<double> quick;
+        const double seconds = 2 * piece;
+        const std::optional<double> file =
+            media::estimate_export_bytes(p, quality, 0, seconds, stop, [&](double bytes) { quick = bytes; });
+        ASSERT_TRUE(file) << c.what;
+        ASSERT_TRUE(quick) << c.what;
+        const double at_rate = double(media::video_bitrate(p, quality)) / 8.0 * seconds;
+        SCOPED_TRACE(::testing::Message()
+                     << c.what << ": quick " << *quick << ", file " << *file << ", rate's " << at_rate);
+        EXPECT_EQ(*quick > at_rate, *file > at_rate);
+        if (c.within) {
+            EXPECT_NEAR(*quick / *file, 1.0, *c.within);
+        }
+    }
 }
 
 TEST(ExportSize, FallbackCountsThePictureOnly) {

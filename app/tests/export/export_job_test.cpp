@@ -570,6 +570,39 @@ TEST(ExportBackground, ALateSizeIsShownAsRoughUntilTheMeasuredOneArrives) {
     EXPECT_FALSE(app::rough_export_size(v, quality, start, end));
 }
 
+// The estimate's trial exports would compete with the export for the processor: starting the export
+// stops them, what they would still send goes nowhere, and a later estimate measures afresh.
+TEST(ExportBackground, StartingAnExportStopsTheSizeEstimate) {
+    Fixture f(video_project(4.0));
+    std::string key;
+    std::shared_ptr<const std::atomic<bool>> stop;
+    f.act([&](app::Vexel& v) {
+        Fixture::open_small(v);
+        app::start_size_estimate(v);
+        key = v.exporting->panel->size.running_key.value_or("");
+        stop = v.exporting->panel->size_stop;
+        app::start_export(v, f.dir.path / "trip.mp4");
+    });
+    ASSERT_TRUE(f.on_screen<app::ExportRunning>());
+    EXPECT_TRUE(stop->load()) << "the size estimate runs on beside the export";
+    // The estimate's thread and then the export, waited for to their ends.
+    f.act([](app::Vexel& v) { v.exporting->size_thread = {}; });
+    f.wait_for([&] { return !f.on_screen<app::ExportRunning>(); });
+    ASSERT_TRUE(f.on_screen<app::ExportDone>());
+    EXPECT_FALSE(f.panel().size.running_key);
+    EXPECT_FALSE(f.panel().size.cache.contains(key)) << "the stopped estimate's figure was kept";
+
+    f.act([](app::Vexel& v) { app::start_size_estimate(v); });
+    ASSERT_TRUE(f.panel().size.running_key);
+    const std::string again = *f.panel().size.running_key;
+    f.wait_for([&] { return !f.panel().size.running_key; });
+    const auto [start, end] = app::export_range(f.vexel());
+    ASSERT_TRUE(f.panel().size.cache.contains(again));
+    EXPECT_NE(f.panel().size.cache.at(again),
+              media::size_estimate_fallback(f.vexel().project, f.panel().quality, start, end))
+        << "the new estimate was stopped before it measured";
+}
+
 TEST(ExportVoiceClean, AnExportWaitsForTheCleanUpAndStartsWhenItEnds) {
     core::Project p = video_project(1.0);
     const fs::path tone = testsupport::tone_file(1.0);

@@ -458,6 +458,7 @@ void start_export(Vexel& v, fs::path path) {
         v.exporting->panel->quality = quality;
     }
     ExportPanel& panel = *v.exporting->panel;
+    stop_size_estimate(panel);
     panel.screen = ExportRunning{std::move(output), v.services.app->foreground().state()->now(), cancel, 0.0};
     panel.job_handle = std::move(task);
 }

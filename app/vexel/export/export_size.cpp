@@ -106,7 +106,7 @@ void start_size_estimate(Vexel& v) {
     std::string key = size_key(panel.quality, start, end, v.project_revision);
     if (panel.size.cache.contains(key)) return;
     // Room for every figure on the way, so the measuring thread never waits on the window.
-    auto [tx, rx] = base::Channel<media::SizeReport>::bounded(media::kSizeWindows + 2);
+    auto [tx, rx] = base::Channel<media::SizeReport>::bounded(2 * media::kSizeWindows + 2);
     media::SizeEstimateInput input{export_size_project(v), std::move(tx), panel.size_stop, start, end, panel.quality};
     auto thread = media::start_export_size_thread(std::move(input));
     if (!thread) {
@@ -120,6 +120,17 @@ void start_size_estimate(Vexel& v) {
         export_size_detail::rough_size_task(v.services.self, *v.services.app, key, panel.quality, start, end));
     panel.size_handle = v.services.app->foreground().spawn(export_size_detail::size_task(
         std::move(rx), v.services.self, *v.services.app, std::move(key), panel.quality, start, end));
+}
+
+void stop_size_estimate(ExportPanel& panel) {
+    if (!panel.size.running_key) return;
+    panel.size_stop->store(true);
+    // The stopped thread keeps its own flag; a later estimate starts unstopped.
+    panel.size_stop = std::make_shared<std::atomic<bool>>(false);
+    panel.size_handle.reset();
+    panel.size_rough_handle.reset();
+    panel.size.running_key.reset();
+    panel.size.provisional.reset();
 }
 
 }  // namespace app

@@ -31,5 +31,8 @@ namespace app {
 [[nodiscard]] std::optional<std::string> export_size_text(const Vexel& v);
 // Starts the "export-size" thread for the current key when none runs and the key is not known.
 void start_size_estimate(Vexel& v);
+// Stops the running estimate, whose trial exports would take the processor from the export, and
+// drops what it would still send; the figure is worked out again when the choices show once more.
+void stop_size_estimate(ExportPanel& panel);
 
 }  // namespace app
