@@ -79,7 +79,7 @@ struct Fixture {
     }
     ~Fixture() {
         // The view waits for its threads when it goes; the export is stopped first.
-        act([](app::Vexel& v) { app::close_export_panel(v); });
+        if (view) act([](app::Vexel& v) { app::close_export_panel(v); });
     }
     void act(const std::function<void(app::Vexel&)>& f) {
         view->update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>& cx) {

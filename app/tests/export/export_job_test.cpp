@@ -570,6 +570,60 @@ TEST(ExportBackground, ALateSizeIsShownAsRoughUntilTheMeasuredOneArrives) {
     EXPECT_FALSE(app::rough_export_size(v, quality, start, end));
 }
 
+// However a running size estimate ends (the panel closed, an export started, the window closed or
+// the program quitting) its trial exports stop and their files are gone with them; the view going
+// does not wait for every trial to finish.
+TEST(ExportBackground, EveryWayTheSizeEstimateEndsStopsItsTrialsAndRemovesTheirFiles) {
+    struct Way {
+        const char* what;
+        std::function<void(Fixture&)> end;
+    };
+    // The estimate's thread is waited for after each way, as the view does when it goes.
+    const auto join = [](Fixture& f) { f.act([](app::Vexel& v) { v.exporting->size_thread = {}; }); };
+    const Way ways[] = {
+        {"the panel closed",
+         [&](Fixture& f) {
+             f.act([](app::Vexel& v) { app::close_export_panel(v); });
+             join(f);
+         }},
+        {"an export started",
+         [&](Fixture& f) {
+             f.act([&](app::Vexel& v) { app::start_export(v, f.dir.path / "trip.mp4"); });
+             join(f);
+             f.wait_for([&] { return !f.on_screen<app::ExportRunning>(); });
+         }},
+        {"the view went",
+         [](Fixture& f) {
+             f.view.reset();
+             f.t.run_until_parked();
+         }},
+    };
+    // The trials' folders only: the encoder checks the panel starts keep their own there.
+    const auto trials = [](const fs::path& temp) {
+        return std::ranges::count_if(names_in(temp),
+                                     [](const std::string& n) { return n.starts_with("korvane-size-"); });
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.what);
+        Fixture f(video_project(6.0));
+        const fs::path temp = f.dir.path / "temp";
+        fs::create_directories(temp);
+        shell_test::EnvGuard vars{{"TMPDIR", temp.string()}};  // the trials' private folders land here
+        std::shared_ptr<const std::atomic<bool>> stop;
+        f.act([&](app::Vexel& v) {
+            Fixture::open_small(v);
+            app::start_size_estimate(v);
+            stop = v.exporting->panel->size_stop;
+        });
+        ASSERT_TRUE(f.panel().size.running_key);
+        // Mid-estimate: a trial is being written.
+        f.wait_for([&] { return trials(temp) > 0 || !f.panel().size.running_key; });
+        way.end(f);
+        EXPECT_TRUE(stop->load()) << "the size estimate ran on";
+        EXPECT_EQ(trials(temp), 0) << "a trial export was left in the temporary folder";
+    }
+}
+
 // The estimate's trial exports would compete with the export for the processor: starting the export
 // stops them, what they would still send goes nowhere, and a later estimate measures afresh.
 TEST(ExportBackground, StartingAnExportStopsTheSizeEstimate) {

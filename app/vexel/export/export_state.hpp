@@ -100,6 +100,14 @@ private:
 };
 
 struct ExportState {
+    ExportState() = default;
+    ExportState(const ExportState&) = delete;
+    ExportState& operator=(const ExportState&) = delete;
+    // The view going (the window closed, the program quitting) stops the size estimate before its
+    // thread is waited for, so the quit is not held for every trial export and none is left half written.
+    ~ExportState() {
+        if (panel) panel->size_stop->store(true);
+    }
     std::optional<ExportPanel> panel;
     bool rate_prompt = false;  // show the rating prompt on the done screen
     bool test_panic = false;   // one-shot: the next export thread fails as if it had crashed
