@@ -109,6 +109,14 @@ struct AnimateSpec {
 // "size|100|150": the property, then two different values inside its `set` range.
 [[nodiscard]] std::optional<AnimateSpec> check_animate_spec(std::string_view text);
 
+// The text of a volume or speed step whose number is a change of the clip's value as it is when the
+// step runs (percent of it, or times it), not a value of its own: what a direction said in a request
+// ("louder", "a bit slower") means.
+inline constexpr std::string_view relative_step_text = "relative";
+[[nodiscard]] inline bool is_relative_step(const ChatStep& step) noexcept {
+    return (step.a == ChatAction::Volume || step.a == ChatAction::Speed) && step.s == relative_step_text;
+}
+
 // Whether one step passes its action's check.
 [[nodiscard]] bool chat_step_valid(const ChatStep& step);
 

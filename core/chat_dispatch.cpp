@@ -557,6 +557,16 @@ std::optional<ChatStep> slow_entrance_or_exit(std::string_view c) {
     return fade_step(begins ? ChatAction::FadeIn : ChatAction::FadeOut, c);
 }
 
+// A direction is a change of what the clip has when the step runs, never a value of its own: "louder"
+// makes a clip at 180 % louder still, and "quieter" one at 40 % quieter.
+ChatStep relative_step(ChatAction a, double v) { return make(a, v, std::string(relative_step_text)); }
+
+// The volume turned down or up: to half or half as loud again, a quarter of either way for "a bit".
+ChatStep volume_by(bool down, std::string_view c) {
+    const bool a_bit = any(c, {"a bit", "a little", "slightly", "somewhat"});
+    return relative_step(ChatAction::Volume, down ? (a_bit ? 75.0 : 50.0) : (a_bit ? 125.0 : 150.0));
+}
+
 // A direction with no amount of its own ("make it slower", "turn it down"): its step's usual amount.
 // It works on the clip the clause names, or on the selected one when the clause names nothing else
 // ("slower", "make the video faster", "dheema karo"); with other words ("make the zoom slower",
@@ -570,7 +580,7 @@ std::optional<ChatStep> direction_step(std::string_view c) {
         const double neutral = d.action == ChatAction::Volume ? 100.0 : 1.0;
         const bool a_bit = any(c, {"a bit", "a little", "slightly", "somewhat"});
         const double amount = a_bit ? neutral + (d.amount - neutral) / 2 : d.amount;
-        if (any(c, {"this", "that", "it", "clip", "clips", "selected"})) return make(d.action, amount);
+        if (any(c, {"this", "that", "it", "clip", "clips", "selected"})) return relative_step(d.action, amount);
         std::string rest(c);
         const std::string phrase = " " + std::string(*said) + " ";
         rest.replace(rest.find(phrase), phrase.size(), " ");
@@ -578,7 +588,7 @@ std::optional<ChatStep> direction_step(std::string_view c) {
             return is_one(w, {"make", "the", "video", "a", "bit", "little", "lot", "much", "go", "volume", "sound",
                               "slightly", "somewhat", "speed"});
         });
-        return bare ? std::optional<ChatStep>(make(d.action, amount)) : std::nullopt;
+        return bare ? std::optional<ChatStep>(relative_step(d.action, amount)) : std::nullopt;
     }
     return std::nullopt;
 }
@@ -586,13 +596,12 @@ std::optional<ChatStep> direction_step(std::string_view c) {
 // The volume said in words, with no number ("music ki awaaz aadhi", "lower the volume a bit"): half
 // or double, or a direction with its usual amount, half of it for "a bit".
 std::optional<ChatStep> volume_in_words(std::string_view c) {
-    if (has(c, "half")) return make(ChatAction::Volume, 50.0);
-    if (has(c, "double")) return make(ChatAction::Volume, 200.0);
+    if (has(c, "half")) return relative_step(ChatAction::Volume, 50.0);
+    if (has(c, "double")) return relative_step(ChatAction::Volume, 200.0);
     const bool down = any(c, {"down", "less", "lower", "decrease", "reduce"});
     const bool up = any(c, {"up", "more", "raise", "increase", "higher", "boost"});
     if (up == down) return std::nullopt;
-    const bool a_bit = any(c, {"a bit", "a little", "slightly", "somewhat"});
-    return make(ChatAction::Volume, down ? (a_bit ? 75.0 : 50.0) : (a_bit ? 125.0 : 150.0));
+    return volume_by(down, c);
 }
 
 // The edits of the chosen clip itself: a frozen picture, fades, sound, speed, direction, trims,
@@ -620,15 +629,12 @@ std::optional<ChatStep> clip_edit_words(const std::string& c) {
     }
     // Louder or quieter than it plays now: half as loud again, or half.
     if (!any(c, {"title", "text", "caption", "captions"})) {
-        if (has(c, "louder")) return make(ChatAction::Volume, 150.0);
-        if (has(c, "quieter")) return make(ChatAction::Volume, 50.0);
+        if (has(c, "louder") != has(c, "quieter")) return volume_by(has(c, "quieter"), c);
         // "lower the music a lot", "boost the voiceover": its volume lowered or raised.
         const bool lowered = any(c, {"lower", "reduce", "decrease"});
         const bool raised = any(c, {"boost", "raise", "increase"});
-        if (lowered != raised && any(c, {"this clip", "music", "sound", "audio", "volume"}) && numbers_in(c).empty()) {
-            const bool a_bit = any(c, {"a bit", "a little", "slightly"});
-            return make(ChatAction::Volume, lowered ? (a_bit ? 75.0 : 50.0) : (a_bit ? 125.0 : 150.0));
-        }
+        if (lowered != raised && any(c, {"this clip", "music", "sound", "audio", "volume"}) && numbers_in(c).empty())
+            return volume_by(lowered, c);
     }
     if (auto step = direction_step(c)) return step;
     // "turn the second clip down to 50 percent": the volume said.
@@ -652,7 +658,12 @@ std::optional<ChatStep> clip_edit_words(const std::string& c) {
     if (any(c, {"mute", "mute it", "mute this"}) && has_target) return make(ChatAction::Mute);
     // A part of the clip played back and forth: the rewind step, on the chosen clip at the playhead.
     if (stem(c, {"rewind"}) && !stem(c, {"transition", "effect"})) return make(ChatAction::Rewind);
-    if (auto factor = speed_factor(c)) return make(ChatAction::Speed, *factor);
+    if (auto factor = speed_factor(c)) {
+        // A speed said by its number or its name ("2x", "half speed", "slow motion") is that speed.
+        const bool named = !numbers_in(c).empty() || any(c, {"half speed", "double speed", "triple speed",
+                                                             "slow motion", "slow mo", "slowmo", "normal speed"});
+        return named ? make(ChatAction::Speed, *factor) : relative_step(ChatAction::Speed, *factor);
+    }
     if ((stem(c, {"revers"}) || any(c, {"backwards", "backward"})) && has_target && !any(c, {"order", "clips"}))
         return make(ChatAction::Reverse);
     // The part before the playhead taken away trims the clip's start; the part after it, its end.

@@ -163,11 +163,10 @@ std::vector<Action> actions() {
              canonical});
     }
     out.push_back(std::move(fade));
-    // Each direction word with no amount takes its step's own.
+    // Each direction word with no amount takes its step's own, from what the clip has: as its first
+    // English word reads.
     for (const rw::DirectionWord& d : rw::directions) {
-        const std::string n = format_step_number(d.amount);
-        const std::string canonical =
-            d.action == ChatAction::Speed ? "speed up {T} " + n + "x" : "set the volume of {T} to " + n + "%";
+        const std::string canonical = "make {T} " + std::string(d.english[0]);
         const std::size_t forms = std::max({std::ranges::count_if(d.english, [](auto w) { return !w.empty(); }),
                                             std::ranges::count_if(d.hinglish, [](auto w) { return !w.empty(); }),
                                             std::ranges::count_if(d.devanagari, [](auto w) { return !w.empty(); })});
@@ -606,9 +605,7 @@ std::vector<Composed> composed_ranged_requests() {
         {{"fade in {t}{r}", "{t}{r} fade in karo", "{t}{r} \u092B\u0947\u0921 \u0907\u0928 " + deva_make},
          "fade in {T}{R}"}};
     for (const rw::DirectionWord& d : rw::directions) {
-        const std::string n = format_step_number(d.amount);
-        const std::string canonical =
-            d.action == ChatAction::Speed ? "speed up {T} " + n + "x{R}" : "set the volume of {T} to " + n + "%{R}";
+        const std::string canonical = "make {T} " + std::string(d.english[0]) + "{R}";
         const std::string en(d.english[0]);
         forms.push_back({{en.find(' ') != std::string::npos ? en + " {t}{r}" : "make {t} " + en + "{r}",
                           "{t}{r} " + std::string(d.hinglish[0]) + " karo",
@@ -922,9 +919,9 @@ TEST(ComposedRequests, HindiOrderAndWordsReadAsTheirEnglishSteps) {
         {"\u0936\u0941\u0930\u0942 \u0915\u0947 \u0969 \u0938\u0947\u0915\u0902\u0921 \u0915\u093E\u091F \u0926\u094B",
          "cut_range(0-3) "},
         {"end ke 4 second kaat do", "cut_range(last 4) "},
-        {"teesri clip slow kr do", "speed(0.5) "},
-        {"isko fast karo", "speed(2) "},
-        {"\u0907\u0938\u0947 \u0938\u094D\u0932\u094B \u0915\u0930\u094B", "speed(0.5) "},
+        {"teesri clip slow kr do", "speed(0.5relative) "},
+        {"isko fast karo", "speed(2relative) "},
+        {"\u0907\u0938\u0947 \u0938\u094D\u0932\u094B \u0915\u0930\u094B", "speed(0.5relative) "},
         {"\u0938\u092D\u0940 \u0915\u094D\u0932\u093F\u092A\u094D\u0938 \u0915\u094B \u092E\u094D\u092F\u0942\u091F "
          "\u0915\u0930\u094B",
          "mute() "},
@@ -935,10 +932,10 @@ TEST(ComposedRequests, HindiOrderAndWordsReadAsTheirEnglishSteps) {
         {"pichla change wapas lo", "undo() "},
         {"\u092A\u093F\u091B\u0932\u093E \u092C\u0926\u0932\u093E\u0935 \u0935\u093E\u092A\u0938 \u0932\u094B",
          "undo() "},
-        {"speed dugni karo", "speed(2) "},
+        {"speed dugni karo", "speed(2relative) "},
         {"\u0907\u0938 \u0915\u094D\u0932\u093F\u092A \u0915\u0940 \u0938\u094D\u092A\u0940\u0921 "
          "\u0926\u094B\u0917\u0941\u0928\u0940 \u0915\u0930\u094B",
-         "speed(2) "},
+         "speed(2relative) "},
         {"har clip mein transition lgao", "transition_all() "},
         {"dusri clip ko 4 second ka karo", "trim_end() "},
         {"\u0906\u0916\u093F\u0930\u0940 \u0915\u094D\u0932\u093F\u092A \u0915\u094B 3 "

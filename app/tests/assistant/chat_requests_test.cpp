@@ -5,6 +5,7 @@
 // words the plan and the results name, which must be exactly the clips changed.
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <optional>
 #include <string>
 #include <fstream>
@@ -712,6 +713,67 @@ TEST(ChatRequests, ADirectionWithNoClipChangesTheSelectedPieceOrAsksForOne) {
         EXPECT_EQ(changed_clips(before, f.v.project), std::vector<std::string>{});
         EXPECT_EQ(last_answer(f.entries()), app::pick_clip_reply);
     }
+}
+
+// A direction said of the volume or the speed, with or without "a bit" or "a lot", carried out on a
+// clip that already plays at another value: the value moves the way the words say from where it was,
+// never past the step's range, a "bit" less far than the plain word, and the reply says the change
+// is from what the clip has now. Starting values where a fixed value would move the wrong way
+// (louder from 180 %, quieter from 40 %, faster from 4x, slower from 0.25x) are among them.
+TEST(ChatRequests, ADirectionChangesTheValueFromWhatTheClipHasNow) {
+    struct Quantity {
+        bool speed;
+        std::vector<std::string> up, down;
+        std::vector<double> starts;
+        double min, max;
+    };
+    const Quantity quantities[] = {
+        {false,
+         {"make it louder", "turn it up", "boost the volume of this clip", "raise the volume", "louder"},
+         {"make it quieter", "turn it down", "lower the volume of this clip", "reduce the volume", "quieter"},
+         {0.4, 1.0, 1.8, 0.05},
+         0.0,
+         2.0},
+        {true,
+         {"make it faster", "speed it up", "faster"},
+         {"make it slower", "slow it down", "slower"},
+         {0.25, 1.0, 4.0, 6.0},
+         0.1,
+         10.0},
+    };
+    const std::pair<const char*, int> amounts[] = {{"", 2}, {" a bit", 1}, {" a lot", 2}};
+    for (const Quantity& q : quantities)
+        for (const bool up : {true, false})
+            for (const std::string& words : up ? q.up : q.down)
+                for (const double start : q.starts) {
+                    double plain_moved = 0.0;
+                    for (const auto& [amount, size] : amounts) {
+                        const std::string request = words + amount;
+                        SCOPED_TRACE(fmt::format("{} from {}", request, start));
+                        View f;
+                        core::MediaClip& m = *f.v.project.clips.at("p1").get_if<core::MediaClip>();
+                        (q.speed ? m.speed : m.volume) = start;
+                        const core::Project before = f.v.project;
+                        app::submit_chat_request(f.v, request);
+                        if (f.entries().back().kind == ChatEntryKind::Plan) app::apply_plan(f.v);
+                        ASSERT_EQ(changed_clips(before, f.v.project), std::vector<std::string>{"p1"})
+                            << last_answer(f.entries());
+                        const core::MediaClip& after = media_in(f.v.project, "p1");
+                        const double now = q.speed ? after.speed : after.volume;
+                        const double limit = up ? q.max : q.min;
+                        EXPECT_TRUE(up ? now > start : now < start) << now;
+                        EXPECT_TRUE(up ? now <= limit : now >= limit) << now;
+                        const double moved = std::fabs(std::log(now / start));
+                        if (size == 2) {
+                            plain_moved = moved;
+                        } else if (now != limit) {
+                            EXPECT_LT(moved, plain_moved);
+                        }
+                        std::string said;
+                        for (const app::ResultLine& r : f.entries().back().outcomes) said += r.text;
+                        EXPECT_NE(said.find("what it is now"), std::string::npos) << said;
+                    }
+                }
 }
 
 // A clip made longer or shorter by an amount, composed from the length words of the tables in each
