@@ -593,6 +593,21 @@ std::optional<ChatStep> direction_step(std::string_view c) {
     return std::nullopt;
 }
 
+// Brighter or darker than the clip is now ("make it brighter", "roshni badhao", "darker by 10"): the
+// exposure raised or lowered by the amount said, else by a fifth of its range, half that for "a bit".
+std::optional<ChatStep> brightness_step(std::string_view c) {
+    if (any(c, {"title", "text", "caption", "captions", "subtitle", "subtitles", "font", "colour", "color"}))
+        return std::nullopt;
+    for (std::size_t i = 0; i < std::size(request_words::brightness_words); ++i) {
+        const auto& words = request_words::brightness_words[i].english;
+        if (std::ranges::none_of(words, [&](std::string_view w) { return !w.empty() && has(c, w); })) continue;
+        const bool a_bit = any(c, {"a bit", "a little", "slightly", "somewhat"});
+        const double amount = first_number(c).value_or(a_bit ? 10.0 : 20.0);
+        return make(ChatAction::Set, i == 0 ? amount : -amount, "exposure " + std::string(relative_step_text));
+    }
+    return std::nullopt;
+}
+
 // The volume said in words, with no number ("music ki awaaz aadhi", "lower the volume a bit"): half
 // or double, or a direction with its usual amount, half of it for "a bit".
 std::optional<ChatStep> volume_in_words(std::string_view c) {
@@ -705,6 +720,7 @@ using namespace chat_dispatch_detail;
 std::optional<ChatStep> dispatch_clause(std::string_view clause, std::string_view request) {
     const std::string c = cleaned(clause);
     if (Verdict v = guard_words(c)) return *v;
+    if (auto step = brightness_step(c)) return step;
     if (auto fade = slow_entrance_or_exit(c)) return fade;
     const bool removing =
         any(c, {"remove", "delete", "erase", "take out", "take off", "get rid of", "turn off", "disable", "hide"});

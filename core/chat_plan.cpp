@@ -119,8 +119,11 @@ std::optional<std::string> clip_plan_text(const ChatStep& step) {
     case ChatAction::FadeOut:
         return v ? "Fade out over " + format_step_number(*v) + std::string(seconds_after(*v)) : "Fade out";
     case ChatAction::Set: {
-        const SetSettingSpec* row = find_set_setting(s);
+        const SetSettingSpec* row = find_set_setting(set_step_setting(step));
         if (!row || !v) return "Change a setting";
+        if (is_relative_step(step))
+            return fmt::format("{} {} by {}{} from what it is now", *v < 0 ? "Lower" : "Raise",
+                               dashes_to_spaces(row->name), plain_number(std::fabs(*v)), set_unit(row->meaning));
         return "Set " + dashes_to_spaces(row->name) + " to " + plain_number(*v) + std::string(set_unit(row->meaning));
     }
     case ChatAction::Flip: return "Mirror the picture left to right";

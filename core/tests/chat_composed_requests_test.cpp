@@ -363,13 +363,20 @@ TEST(ComposedRequests, TheTitleChangedIntoNewWordsInHindiReadsAsTheEnglishReques
     EXPECT_TRUE(failures.empty()) << failures;
 }
 
-// Brighter and darker in each language, on each way of naming a clip: the brightness step takes a
-// value, so none is guessed; the reply says how to give one, and nothing goes to the writer.
-TEST(ComposedRequests, BrightnessDirectionsGetTheReplyThatAsksForAValue) {
+// Brighter and darker in each language, on each way of naming a clip: read as the English "make <the
+// clip> brighter" is, the exposure of that clip raised (or lowered) from what it has, never a "can't".
+TEST(ComposedRequests, BrightnessDirectionsChangeTheExposureFromWhatTheClipHas) {
     std::size_t count = 0;
     std::string failures;
     for (const rw::ToneWord& tone : rw::brightness_words)
         for (const Target& t : targets()) {
+            const bool brighter = &tone == &rw::brightness_words[0];
+            const Reading english = read(fmt::format("make {} {}", t.canonical, tone.english[0]));
+            const bool step_right =
+                english.steps && english.steps->size() == 1 && set_step_setting(english.steps->front()) == "exposure" &&
+                is_relative_step(english.steps->front()) && (english.steps->front().v.value_or(0) > 0) == brighter;
+            if (!step_right)
+                failures += "\n  " + t.canonical + " " + std::string(tone.english[0]) + " -> " + shown(english);
             std::vector<std::string> requests;
             for (std::string_view w : tone.english)
                 if (!w.empty()) requests.push_back(fmt::format("make {} {}", t.words[English], w));
@@ -379,10 +386,8 @@ TEST(ComposedRequests, BrightnessDirectionsGetTheReplyThatAsksForAValue) {
                 requests.push_back(fmt::format("{} \u0915\u0940 {} \u0915\u0930\u094B", t.words[Devanagari], w));
             for (const std::string& request : requests) {
                 ++count;
-                const std::optional<std::string> reply = beyond_steps_reply(request);
-                if (read(request).steps || !reply || !reply->contains("set the brightness to"))
-                    failures +=
-                        "\n  " + request + "  ->  " + shown(read(request)) + " / " + reply.value_or("(no reply)");
+                if (!(read(request) == english) || beyond_steps_reply(request))
+                    failures += "\n  " + request + "  ->  " + shown(read(request)) + " / wanted " + shown(english);
             }
         }
     EXPECT_TRUE(failures.empty()) << "of " << count << " brighter or darker requests:" << failures;
