@@ -561,8 +561,27 @@ std::optional<ChatStep> slow_entrance_or_exit(std::string_view c) {
 // makes a clip at 180 % louder still, and "quieter" one at 40 % quieter.
 ChatStep relative_step(ChatAction a, double v) { return make(a, v, std::string(relative_step_text)); }
 
-// The volume turned down or up: to half or half as loud again, a quarter of either way for "a bit".
+// The amount a change is said by: "by 10", "20% louder", "10 percent darker". A number that says
+// something else ("clip 2", "at 5 seconds") is no amount.
+std::optional<double> amount_said(std::string_view c) {
+    const auto words = base::split_white_space(c);
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const std::string_view w = words[i];
+        const bool percent_sign = w.size() > 1 && w.back() == '%';
+        const auto v = number_word_value(w);
+        if (!v) continue;
+        if (percent_sign || (i + 1 < words.size() && is_one(words[i + 1], {"percent", "%"})) ||
+            (i > 0 && words[i - 1] == "by"))
+            return v;
+    }
+    return std::nullopt;
+}
+
+// The volume turned down or up: by the amount said, else to half or half as loud again, a quarter of
+// either way for "a bit".
 ChatStep volume_by(bool down, std::string_view c) {
+    if (const auto p = amount_said(c); p && *p > 0 && *p <= 100)
+        return relative_step(ChatAction::Volume, down ? 100.0 - *p : 100.0 + *p);
     const bool a_bit = any(c, {"a bit", "a little", "slightly", "somewhat"});
     return relative_step(ChatAction::Volume, down ? (a_bit ? 75.0 : 50.0) : (a_bit ? 125.0 : 150.0));
 }
@@ -602,7 +621,7 @@ std::optional<ChatStep> brightness_step(std::string_view c) {
         const auto& words = request_words::brightness_words[i].english;
         if (std::ranges::none_of(words, [&](std::string_view w) { return !w.empty() && has(c, w); })) continue;
         const bool a_bit = any(c, {"a bit", "a little", "slightly", "somewhat"});
-        const double amount = first_number(c).value_or(a_bit ? 10.0 : 20.0);
+        const double amount = amount_said(c).value_or(a_bit ? 10.0 : 20.0);
         return make(ChatAction::Set, i == 0 ? amount : -amount, "exposure " + std::string(relative_step_text));
     }
     return std::nullopt;
@@ -652,6 +671,12 @@ std::optional<ChatStep> clip_edit_words(const std::string& c) {
             return volume_by(lowered, c);
     }
     if (auto step = direction_step(c)) return step;
+    // "turn it down by 30%": a change by the amount said, of what the clip has.
+    const bool down_words = any(c, {"down", "less", "lower", "decrease", "reduce"});
+    const bool up_words = any(c, {"up", "more", "raise", "increase", "boost"});
+    if (has(c, "by") && down_words != up_words && any(c, {"turn", "volume"}))
+        if (const auto p = amount_said(c); p && (c.find('%') != std::string::npos || has(c, "percent")))
+            return volume_by(down_words, c);
     // "turn the second clip down to 50 percent": the volume said.
     if (any(c, {"turn down", "turn up", "turn it down", "turn it up"}) &&
         (c.find('%') != std::string::npos || has(c, "percent")))
@@ -659,7 +684,8 @@ std::optional<ChatStep> clip_edit_words(const std::string& c) {
     if (has(c, "volume")) {
         const auto v = first_number(c);
         if (!v) return volume_in_words(c);
-        // A change by an amount is no volume of its own; one to a number is ("lower the volume to 20%").
+        // A change by an amount other than a share is no volume of its own; one to a number is ("lower
+        // the volume to 20%").
         const bool to_number = std::ranges::any_of(numbers_in(c), [&](double n) {
             const std::string to = "to " + format_step_number(n);
             return has(c, to) || has(c, to + "%") || has(c, to + " percent");

@@ -1338,9 +1338,9 @@ TEST(ComposedRequests, AnEnglishWordWrittenInDevanagariReadsAsThatWord) {
     }
 }
 
-// A sound raised or lowered by its name is its volume, by the usual amount or to the number said ("lower
-// the volume of the music to 20%"); a clip dropped is taken away, while a marker dropped is put. The verbs,
-// things and rows are written here.
+// A sound raised or lowered by its name is its volume, by the usual amount, by the share said or to the
+// number said ("lower the volume of the music to 20%"); a clip dropped is taken away, while a marker dropped is put.
+// The verbs, things and rows are written here.
 TEST(ComposedRequests, ASoundRaisedOrLoweredByNameOrToANumberIsItsVolume) {
     std::string failures;
     for (const auto& [verb, up] : std::initializer_list<std::pair<std::string_view, bool>>{
@@ -1355,8 +1355,10 @@ TEST(ComposedRequests, ASoundRaisedOrLoweredByNameOrToANumberIsItsVolume) {
         }
     EXPECT_TRUE(failures.empty()) << failures;
     const std::pair<std::string_view, std::string_view> rows[] = {
-        {"lower the volume of the music to 20%", "volume(20) "}, {"reduce the volume to 30 percent", "volume(30) "},
-        {"lower the volume by 20 percent", "(no steps)"},        {"drop the first clip", "delete() "},
+        {"lower the volume of the music to 20%", "volume(20) "},
+        {"reduce the volume to 30 percent", "volume(30) "},
+        {"lower the volume by 20 percent", "volume(80relative) "},
+        {"drop the first clip", "delete() "},
         {"drop a marker at 20 seconds", "marker(20) "},
     };
     EXPECT_EQ(rows_read_otherwise(rows), "");

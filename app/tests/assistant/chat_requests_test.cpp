@@ -798,6 +798,51 @@ TEST(ChatRequests, ADirectionChangesTheValueFromWhatTheClipHasNow) {
                 }
 }
 
+// An amount said with a direction is the change ("20% louder", "darker by 10"), and a number that names
+// something else is none ("make clip 2 brighter" raises the second piece's brightness by the usual
+// step, not by 2); with several clips chosen, each changes from its own value.
+TEST(ChatRequests, AnAmountSaidIsTheChangeAndEachChosenClipChangesFromItsOwn) {
+    const auto volume = [](const core::MediaClip& m) { return m.volume; };
+    const auto exposure = [](const core::MediaClip& m) {
+        return double(media::read_clip_look(core::Clip(m)).adjust.exposure);
+    };
+    struct Row {
+        const char* request;
+        const char* clip;
+        double (*get)(const core::MediaClip&);
+        double want;
+    };
+    const Row rows[] = {
+        {"make it 20% louder", "p1", volume, 1.2},          {"make it 10 percent quieter", "p1", volume, 0.9},
+        {"turn the volume down by 30%", "p1", volume, 0.7}, {"make clip 2 brighter", "p2", exposure, 0.2},
+        {"make the 3rd clip darker", "p3", exposure, -0.2}, {"make it darker by 10", "p1", exposure, -0.1},
+        {"brighten clip 4 by 30", "p4", exposure, 0.3},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.request);
+        View f;
+        const core::Project before = f.v.project;
+        app::submit_chat_request(f.v, r.request);
+        if (f.entries().back().kind == ChatEntryKind::Plan) app::apply_plan(f.v);
+        ASSERT_EQ(changed_clips(before, f.v.project), std::vector<std::string>{r.clip}) << last_answer(f.entries());
+        EXPECT_NEAR(r.get(media_in(f.v.project, r.clip)), r.want, 1e-6);
+    }
+
+    // Two pieces at different speeds chosen: "faster" doubles each, "slower" halves each.
+    for (const auto& [request, factor] :
+         {std::pair{"make these clips faster", 2.0}, std::pair{"make these clips slower", 0.5}}) {
+        SCOPED_TRACE(request);
+        View f;
+        f.v.project.clips.at("p2").get_if<core::MediaClip>()->speed = 1.5;
+        app::select_only(f.v, "p1");
+        app::toggle_clip_selection(f.v, "p2");
+        app::submit_chat_request(f.v, request);
+        if (f.entries().back().kind == ChatEntryKind::Plan) app::apply_plan(f.v);
+        EXPECT_NEAR(media_in(f.v.project, "p1").speed, 1.0 * factor, 1e-6) << last_answer(f.entries());
+        EXPECT_NEAR(media_in(f.v.project, "p2").speed, 1.5 * factor, 1e-6) << last_answer(f.entries());
+    }
+}
+
 // A clip made longer or shorter by an amount, composed from the length words of the tables in each
 // language, for each piece of the talk, and the title shown for a length, carried out on the
 // project: the piece (or the title) alone gets the length asked, the title linked to the first piece

@@ -214,9 +214,9 @@ R timing_action(Vexel& v, const core::ChatStep& step, const std::string& plan) {
         if (!n) return refuse("Tell me how fast, for example “2x” or “half speed”.");
         if (!within(n, 0.1, 16.0)) return refuse("Speeds from 0.1x to 16x work.");
         if (auto r = pick_clip_for_step(v)) return refuse(*r);
-        // A change of the speed is of the clip the plan names, the one every chosen clip then takes.
-        const core::MediaClip* m = core::is_relative_step(step) ? selected_media_clip(v) : nullptr;
-        edit_with_undo_speed(v, m != nullptr ? std::clamp(m->speed * *n, 0.1, 16.0) : *n);
+        // A change of the speed is of each chosen clip's own.
+        if (core::is_relative_step(step)) edit_with_undo_speed_by(v, *n);
+        else edit_with_undo_speed(v, *n);
         return StepResult::answer(plan);
     }
     case ChatAction::Ramp: {
