@@ -557,6 +557,35 @@ std::optional<ChatStep> slow_entrance_or_exit(std::string_view c) {
     return fade_step(begins ? ChatAction::FadeIn : ChatAction::FadeOut, c);
 }
 
+// A direction is a change of what the clip has when the step runs, never a value of its own: "louder"
+// makes a clip at 180 % louder still, and "quieter" one at 40 % quieter.
+ChatStep relative_step(ChatAction a, double v) { return make(a, v, std::string(relative_step_text)); }
+
+// The amount a change is said by: "by 10", "20% louder", "10 percent darker". A number that says
+// something else ("clip 2", "at 5 seconds") is no amount.
+std::optional<double> amount_said(std::string_view c) {
+    const auto words = base::split_white_space(c);
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const std::string_view w = words[i];
+        const bool percent_sign = w.size() > 1 && w.back() == '%';
+        const auto v = number_word_value(w);
+        if (!v) continue;
+        if (percent_sign || (i + 1 < words.size() && is_one(words[i + 1], {"percent", "%"})) ||
+            (i > 0 && words[i - 1] == "by"))
+            return v;
+    }
+    return std::nullopt;
+}
+
+// The volume turned down or up: by the amount said, else to half or half as loud again, a quarter of
+// either way for "a bit".
+ChatStep volume_by(bool down, std::string_view c) {
+    if (const auto p = amount_said(c); p && *p > 0 && *p <= 100)
+        return relative_step(ChatAction::Volume, down ? 100.0 - *p : 100.0 + *p);
+    const bool a_bit = any(c, {"a bit", "a little", "slightly", "somewhat"});
+    return relative_step(ChatAction::Volume, down ? (a_bit ? 75.0 : 50.0) : (a_bit ? 125.0 : 150.0));
+}
+
 // A direction with no amount of its own ("make it slower", "turn it down"): its step's usual amount.
 // It works on the clip the clause names, or on the selected one when the clause names nothing else
 // ("slower", "make the video faster", "dheema karo"); with other words ("make the zoom slower",
@@ -570,7 +599,7 @@ std::optional<ChatStep> direction_step(std::string_view c) {
         const double neutral = d.action == ChatAction::Volume ? 100.0 : 1.0;
         const bool a_bit = any(c, {"a bit", "a little", "slightly", "somewhat"});
         const double amount = a_bit ? neutral + (d.amount - neutral) / 2 : d.amount;
-        if (any(c, {"this", "that", "it", "clip", "clips", "selected"})) return make(d.action, amount);
+        if (any(c, {"this", "that", "it", "clip", "clips", "selected"})) return relative_step(d.action, amount);
         std::string rest(c);
         const std::string phrase = " " + std::string(*said) + " ";
         rest.replace(rest.find(phrase), phrase.size(), " ");
@@ -578,7 +607,22 @@ std::optional<ChatStep> direction_step(std::string_view c) {
             return is_one(w, {"make", "the", "video", "a", "bit", "little", "lot", "much", "go", "volume", "sound",
                               "slightly", "somewhat", "speed"});
         });
-        return bare ? std::optional<ChatStep>(make(d.action, amount)) : std::nullopt;
+        return bare ? std::optional<ChatStep>(relative_step(d.action, amount)) : std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// Brighter or darker than the clip is now ("make it brighter", "roshni badhao", "darker by 10"): the
+// exposure raised or lowered by the amount said, else by a fifth of its range, half that for "a bit".
+std::optional<ChatStep> brightness_step(std::string_view c) {
+    if (any(c, {"title", "text", "caption", "captions", "subtitle", "subtitles", "font", "colour", "color"}))
+        return std::nullopt;
+    for (std::size_t i = 0; i < std::size(request_words::brightness_words); ++i) {
+        const auto& words = request_words::brightness_words[i].english;
+        if (std::ranges::none_of(words, [&](std::string_view w) { return !w.empty() && has(c, w); })) continue;
+        const bool a_bit = any(c, {"a bit", "a little", "slightly", "somewhat"});
+        const double amount = amount_said(c).value_or(a_bit ? 10.0 : 20.0);
+        return make(ChatAction::Set, i == 0 ? amount : -amount, "exposure " + std::string(relative_step_text));
     }
     return std::nullopt;
 }
@@ -586,13 +630,12 @@ std::optional<ChatStep> direction_step(std::string_view c) {
 // The volume said in words, with no number ("music ki awaaz aadhi", "lower the volume a bit"): half
 // or double, or a direction with its usual amount, half of it for "a bit".
 std::optional<ChatStep> volume_in_words(std::string_view c) {
-    if (has(c, "half")) return make(ChatAction::Volume, 50.0);
-    if (has(c, "double")) return make(ChatAction::Volume, 200.0);
+    if (has(c, "half")) return relative_step(ChatAction::Volume, 50.0);
+    if (has(c, "double")) return relative_step(ChatAction::Volume, 200.0);
     const bool down = any(c, {"down", "less", "lower", "decrease", "reduce"});
     const bool up = any(c, {"up", "more", "raise", "increase", "higher", "boost"});
     if (up == down) return std::nullopt;
-    const bool a_bit = any(c, {"a bit", "a little", "slightly", "somewhat"});
-    return make(ChatAction::Volume, down ? (a_bit ? 75.0 : 50.0) : (a_bit ? 125.0 : 150.0));
+    return volume_by(down, c);
 }
 
 // The edits of the chosen clip itself: a frozen picture, fades, sound, speed, direction, trims,
@@ -620,17 +663,20 @@ std::optional<ChatStep> clip_edit_words(const std::string& c) {
     }
     // Louder or quieter than it plays now: half as loud again, or half.
     if (!any(c, {"title", "text", "caption", "captions"})) {
-        if (has(c, "louder")) return make(ChatAction::Volume, 150.0);
-        if (has(c, "quieter")) return make(ChatAction::Volume, 50.0);
+        if (has(c, "louder") != has(c, "quieter")) return volume_by(has(c, "quieter"), c);
         // "lower the music a lot", "boost the voiceover": its volume lowered or raised.
         const bool lowered = any(c, {"lower", "reduce", "decrease"});
         const bool raised = any(c, {"boost", "raise", "increase"});
-        if (lowered != raised && any(c, {"this clip", "music", "sound", "audio", "volume"}) && numbers_in(c).empty()) {
-            const bool a_bit = any(c, {"a bit", "a little", "slightly"});
-            return make(ChatAction::Volume, lowered ? (a_bit ? 75.0 : 50.0) : (a_bit ? 125.0 : 150.0));
-        }
+        if (lowered != raised && any(c, {"this clip", "music", "sound", "audio", "volume"}) && numbers_in(c).empty())
+            return volume_by(lowered, c);
     }
     if (auto step = direction_step(c)) return step;
+    // "turn it down by 30%": a change by the amount said, of what the clip has.
+    const bool down_words = any(c, {"down", "less", "lower", "decrease", "reduce"});
+    const bool up_words = any(c, {"up", "more", "raise", "increase", "boost"});
+    if (has(c, "by") && down_words != up_words && any(c, {"turn", "volume"}))
+        if (const auto p = amount_said(c); p && (c.find('%') != std::string::npos || has(c, "percent")))
+            return volume_by(down_words, c);
     // "turn the second clip down to 50 percent": the volume said.
     if (any(c, {"turn down", "turn up", "turn it down", "turn it up"}) &&
         (c.find('%') != std::string::npos || has(c, "percent")))
@@ -638,7 +684,8 @@ std::optional<ChatStep> clip_edit_words(const std::string& c) {
     if (has(c, "volume")) {
         const auto v = first_number(c);
         if (!v) return volume_in_words(c);
-        // A change by an amount is no volume of its own; one to a number is ("lower the volume to 20%").
+        // A change by an amount other than a share is no volume of its own; one to a number is ("lower
+        // the volume to 20%").
         const bool to_number = std::ranges::any_of(numbers_in(c), [&](double n) {
             const std::string to = "to " + format_step_number(n);
             return has(c, to) || has(c, to + "%") || has(c, to + " percent");
@@ -652,7 +699,12 @@ std::optional<ChatStep> clip_edit_words(const std::string& c) {
     if (any(c, {"mute", "mute it", "mute this"}) && has_target) return make(ChatAction::Mute);
     // A part of the clip played back and forth: the rewind step, on the chosen clip at the playhead.
     if (stem(c, {"rewind"}) && !stem(c, {"transition", "effect"})) return make(ChatAction::Rewind);
-    if (auto factor = speed_factor(c)) return make(ChatAction::Speed, *factor);
+    if (auto factor = speed_factor(c)) {
+        // A speed said by its number or its name ("2x", "half speed", "slow motion") is that speed.
+        const bool named = !numbers_in(c).empty() || any(c, {"half speed", "double speed", "triple speed",
+                                                             "slow motion", "slow mo", "slowmo", "normal speed"});
+        return named ? make(ChatAction::Speed, *factor) : relative_step(ChatAction::Speed, *factor);
+    }
     if ((stem(c, {"revers"}) || any(c, {"backwards", "backward"})) && has_target && !any(c, {"order", "clips"}))
         return make(ChatAction::Reverse);
     // The part before the playhead taken away trims the clip's start; the part after it, its end.
@@ -694,6 +746,7 @@ using namespace chat_dispatch_detail;
 std::optional<ChatStep> dispatch_clause(std::string_view clause, std::string_view request) {
     const std::string c = cleaned(clause);
     if (Verdict v = guard_words(c)) return *v;
+    if (auto step = brightness_step(c)) return step;
     if (auto fade = slow_entrance_or_exit(c)) return fade;
     const bool removing =
         any(c, {"remove", "delete", "erase", "take out", "take off", "get rid of", "turn off", "disable", "hide"});

@@ -382,7 +382,7 @@ bool item_named(const ChatStep& step, std::string_view p) {
     case ChatAction::Ramp: return s.empty() || mentions_name(p, s, ramp_synonyms());
     case ChatAction::CaptionStyle:
     case ChatAction::Templates: return contains_trimmed_lower(p, s);
-    case ChatAction::Set: return mentions_setting(p, s);
+    case ChatAction::Set: return mentions_setting(p, set_step_setting(step));
     case ChatAction::Remove: return mentions_removable(p, s);
     case ChatAction::Fit: return mentions_fit(p, s);
     case ChatAction::TextStyle: return mentions_text_style(p, s);

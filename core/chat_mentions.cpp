@@ -31,7 +31,9 @@ bool mentions_setting(std::string_view clause, std::string_view setting) {
     std::ranges::replace(spaced, '-', ' ');
     if (has_word(clause, spaced)) return true;
     static const NamedWords setting_words[] = {
-        {"exposure", {"brightness", "bright", "brighter", "darker", "dark", "light"}},
+        {"exposure",
+         {"brightness", "bright", "brighter", "brighten", "darker", "darken", "dark", "dimmer", "light", "lighter",
+          "lighten"}},
         {"saturation", {"colourful", "colorful", "vivid", "colour", "color", "grey", "gray"}},
         {"warmth", {"warmer", "cooler", "warm", "cool", "temperature"}},
         {"opacity", {"transparent", "transparency", "see through"}},

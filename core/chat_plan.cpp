@@ -101,22 +101,29 @@ std::optional<std::string> clip_plan_text(const ChatStep& step) {
     case ChatAction::Delete: return "Delete the selected clip";
     case ChatAction::TrimStart: return "Trim the start of the clip to the playhead";
     case ChatAction::TrimEnd: return "Trim the end of the clip to the playhead";
-    case ChatAction::Speed: return v ? "Set the speed to " + format_step_number(*v) + "×" : "Change the speed";
+    case ChatAction::Speed:
+        if (v && is_relative_step(step)) return "Make the speed " + format_step_number(*v) + "× what it is now";
+        return v ? "Set the speed to " + format_step_number(*v) + "×" : "Change the speed";
     case ChatAction::Ramp: return has_s ? "Add the " + dashes_to_spaces(s) + " speed ramp" : "Add a speed ramp";
     case ChatAction::Rewind: return "Rewind a part of the clip";
     case ChatAction::Reverse: return "Play the clip backwards";
     case ChatAction::Freeze:
         return "Freeze the picture for " + format_step_number(v.value_or(2.0)) +
                std::string(seconds_after(v.value_or(2.0)));
-    case ChatAction::Volume: return v ? "Set the volume to " + format_step_number(*v) + "%" : "Change the volume";
+    case ChatAction::Volume:
+        if (v && is_relative_step(step)) return "Make the volume " + format_step_number(*v) + "% of what it is now";
+        return v ? "Set the volume to " + format_step_number(*v) + "%" : "Change the volume";
     case ChatAction::Mute: return "Mute the clip's sound";
     case ChatAction::FadeIn:
         return v ? "Fade in over " + format_step_number(*v) + std::string(seconds_after(*v)) : "Fade in";
     case ChatAction::FadeOut:
         return v ? "Fade out over " + format_step_number(*v) + std::string(seconds_after(*v)) : "Fade out";
     case ChatAction::Set: {
-        const SetSettingSpec* row = find_set_setting(s);
+        const SetSettingSpec* row = find_set_setting(set_step_setting(step));
         if (!row || !v) return "Change a setting";
+        if (is_relative_step(step))
+            return fmt::format("{} {} by {}{} from what it is now", *v < 0 ? "Lower" : "Raise",
+                               dashes_to_spaces(row->name), plain_number(std::fabs(*v)), set_unit(row->meaning));
         return "Set " + dashes_to_spaces(row->name) + " to " + plain_number(*v) + std::string(set_unit(row->meaning));
     }
     case ChatAction::Flip: return "Mirror the picture left to right";

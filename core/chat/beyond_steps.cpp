@@ -27,18 +27,6 @@ constexpr std::string_view clip_length_reply =
 constexpr std::string_view title_length_reply =
     "I can't tell how long the title should show. Say it in seconds, for example \u201cshow the title for 5 "
     "seconds\u201d or \u201cmake the title 2 seconds longer\u201d.";
-constexpr std::string_view brightness_reply =
-    "I can't make a clip brighter or darker by a step from the chat yet: its brightness is set to a value. Say the "
-    "value, for example \u201cset the brightness to 30\u201d (from -100, darkest, to 100, brightest; 0 is as filmed).";
-
-// "make it brighter", "roshni badhao", "brighter by 20": a direction or a change by an amount,
-// where the step takes the value itself.
-bool brightness_direction(std::string_view p) {
-    return std::ranges::any_of(request_words::brightness_words, [&](const request_words::ToneWord& t) {
-        return std::ranges::any_of(t.english, [&](std::string_view w) { return !w.empty() && has(p, w); });
-    });
-}
-
 bool clip_order(std::string_view p) {
     if (!any(p, {"clip", "clips", "shot", "shots"})) return false;
     if (any(p, {"reorder", "rearrange", "swap", "order of"}) || (has(p, "order") && has(p, "change"))) return true;
@@ -109,12 +97,6 @@ bool posting(std::string_view p) {
 std::optional<std::string> beyond_steps_reply(std::string_view request) {
     namespace bsd = beyond_steps_detail;
     const std::string p = english_form(request).value_or(prepare_text(request));
-    // "every clip except the first" names clips; any other refusal word leaves the request alone.
-    const bool refused = std::ranges::any_of(chat_rule_words::negation_words, [&](std::string_view w) {
-        return w != "except" && chat_rule_words::has(p, w);
-    });
-    if (!refused && !chat_rule_words::stem(p, {"caption", "subtitl"}) && bsd::brightness_direction(p))
-        return std::string(bsd::brightness_reply);
     if (chat_rule_words::any(p, std::span<const std::string_view>(chat_rule_words::negation_words)))
         return std::nullopt;
     if (bsd::posting(p))

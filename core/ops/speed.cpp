@@ -146,6 +146,19 @@ bool reaches_another(const Project& project, std::span<const std::string> ids) {
 
 }  // namespace speed_detail
 
+void set_clips_speed_by(Project& project, std::span<const std::string> ids, double factor) {
+    std::vector<std::pair<double, std::vector<std::string>>> by_speed;
+    for (const std::string& id : ids) {
+        const auto it = project.clips.find(id);
+        const MediaClip* m = it != project.clips.end() ? it->second.get_if<MediaClip>() : nullptr;
+        if (m == nullptr) continue;
+        const auto same = std::ranges::find_if(by_speed, [&](const auto& g) { return g.first == m->speed; });
+        if (same != by_speed.end()) same->second.push_back(id);
+        else by_speed.push_back({m->speed, {id}});
+    }
+    for (const auto& [speed, group] : by_speed) set_clips_speed(project, group, speed * factor);
+}
+
 void set_clips_speed(Project& project, std::span<const std::string> ids, double speed) {
     const double fps = effective_fps(project);
     const double v = std::min(std::max(speed, 0.1), 10.0);

@@ -35,6 +35,8 @@ void set_clip_speed(Project& project, std::string_view clip_id, double speed, Re
 // clips' groups are looked up once and,
 // when no clip off the magnetic main track grows, the timeline is repaired once for all of them.
 void set_clips_speed(Project& project, std::span<const std::string> ids, double speed);
+// Each clip's speed times `factor` (held as set_clips_speed holds it): clips at one speed go together.
+void set_clips_speed_by(Project& project, std::span<const std::string> ids, double factor);
 // Applies a ramp (factors held to 0.2..5) to the clip and its linked media clips, or removes it (none),
 // keeping the current length and average speed. A group with a member on a locked track is left alone.
 void apply_ramp(Project& project, std::string_view clip_id, const std::optional<std::vector<double>>& points,

@@ -163,11 +163,10 @@ std::vector<Action> actions() {
              canonical});
     }
     out.push_back(std::move(fade));
-    // Each direction word with no amount takes its step's own.
+    // Each direction word with no amount takes its step's own, from what the clip has: as its first
+    // English word reads.
     for (const rw::DirectionWord& d : rw::directions) {
-        const std::string n = format_step_number(d.amount);
-        const std::string canonical =
-            d.action == ChatAction::Speed ? "speed up {T} " + n + "x" : "set the volume of {T} to " + n + "%";
+        const std::string canonical = "make {T} " + std::string(d.english[0]);
         const std::size_t forms = std::max({std::ranges::count_if(d.english, [](auto w) { return !w.empty(); }),
                                             std::ranges::count_if(d.hinglish, [](auto w) { return !w.empty(); }),
                                             std::ranges::count_if(d.devanagari, [](auto w) { return !w.empty(); })});
@@ -364,13 +363,20 @@ TEST(ComposedRequests, TheTitleChangedIntoNewWordsInHindiReadsAsTheEnglishReques
     EXPECT_TRUE(failures.empty()) << failures;
 }
 
-// Brighter and darker in each language, on each way of naming a clip: the brightness step takes a
-// value, so none is guessed; the reply says how to give one, and nothing goes to the writer.
-TEST(ComposedRequests, BrightnessDirectionsGetTheReplyThatAsksForAValue) {
+// Brighter and darker in each language, on each way of naming a clip: read as the English "make <the
+// clip> brighter" is, the exposure of that clip raised (or lowered) from what it has, never a "can't".
+TEST(ComposedRequests, BrightnessDirectionsChangeTheExposureFromWhatTheClipHas) {
     std::size_t count = 0;
     std::string failures;
     for (const rw::ToneWord& tone : rw::brightness_words)
         for (const Target& t : targets()) {
+            const bool brighter = &tone == &rw::brightness_words[0];
+            const Reading english = read(fmt::format("make {} {}", t.canonical, tone.english[0]));
+            const bool step_right =
+                english.steps && english.steps->size() == 1 && set_step_setting(english.steps->front()) == "exposure" &&
+                is_relative_step(english.steps->front()) && (english.steps->front().v.value_or(0) > 0) == brighter;
+            if (!step_right)
+                failures += "\n  " + t.canonical + " " + std::string(tone.english[0]) + " -> " + shown(english);
             std::vector<std::string> requests;
             for (std::string_view w : tone.english)
                 if (!w.empty()) requests.push_back(fmt::format("make {} {}", t.words[English], w));
@@ -380,10 +386,8 @@ TEST(ComposedRequests, BrightnessDirectionsGetTheReplyThatAsksForAValue) {
                 requests.push_back(fmt::format("{} \u0915\u0940 {} \u0915\u0930\u094B", t.words[Devanagari], w));
             for (const std::string& request : requests) {
                 ++count;
-                const std::optional<std::string> reply = beyond_steps_reply(request);
-                if (read(request).steps || !reply || !reply->contains("set the brightness to"))
-                    failures +=
-                        "\n  " + request + "  ->  " + shown(read(request)) + " / " + reply.value_or("(no reply)");
+                if (!(read(request) == english) || beyond_steps_reply(request))
+                    failures += "\n  " + request + "  ->  " + shown(read(request)) + " / wanted " + shown(english);
             }
         }
     EXPECT_TRUE(failures.empty()) << "of " << count << " brighter or darker requests:" << failures;
@@ -606,9 +610,7 @@ std::vector<Composed> composed_ranged_requests() {
         {{"fade in {t}{r}", "{t}{r} fade in karo", "{t}{r} \u092B\u0947\u0921 \u0907\u0928 " + deva_make},
          "fade in {T}{R}"}};
     for (const rw::DirectionWord& d : rw::directions) {
-        const std::string n = format_step_number(d.amount);
-        const std::string canonical =
-            d.action == ChatAction::Speed ? "speed up {T} " + n + "x{R}" : "set the volume of {T} to " + n + "%{R}";
+        const std::string canonical = "make {T} " + std::string(d.english[0]) + "{R}";
         const std::string en(d.english[0]);
         forms.push_back({{en.find(' ') != std::string::npos ? en + " {t}{r}" : "make {t} " + en + "{r}",
                           "{t}{r} " + std::string(d.hinglish[0]) + " karo",
@@ -922,9 +924,9 @@ TEST(ComposedRequests, HindiOrderAndWordsReadAsTheirEnglishSteps) {
         {"\u0936\u0941\u0930\u0942 \u0915\u0947 \u0969 \u0938\u0947\u0915\u0902\u0921 \u0915\u093E\u091F \u0926\u094B",
          "cut_range(0-3) "},
         {"end ke 4 second kaat do", "cut_range(last 4) "},
-        {"teesri clip slow kr do", "speed(0.5) "},
-        {"isko fast karo", "speed(2) "},
-        {"\u0907\u0938\u0947 \u0938\u094D\u0932\u094B \u0915\u0930\u094B", "speed(0.5) "},
+        {"teesri clip slow kr do", "speed(0.5relative) "},
+        {"isko fast karo", "speed(2relative) "},
+        {"\u0907\u0938\u0947 \u0938\u094D\u0932\u094B \u0915\u0930\u094B", "speed(0.5relative) "},
         {"\u0938\u092D\u0940 \u0915\u094D\u0932\u093F\u092A\u094D\u0938 \u0915\u094B \u092E\u094D\u092F\u0942\u091F "
          "\u0915\u0930\u094B",
          "mute() "},
@@ -935,10 +937,10 @@ TEST(ComposedRequests, HindiOrderAndWordsReadAsTheirEnglishSteps) {
         {"pichla change wapas lo", "undo() "},
         {"\u092A\u093F\u091B\u0932\u093E \u092C\u0926\u0932\u093E\u0935 \u0935\u093E\u092A\u0938 \u0932\u094B",
          "undo() "},
-        {"speed dugni karo", "speed(2) "},
+        {"speed dugni karo", "speed(2relative) "},
         {"\u0907\u0938 \u0915\u094D\u0932\u093F\u092A \u0915\u0940 \u0938\u094D\u092A\u0940\u0921 "
          "\u0926\u094B\u0917\u0941\u0928\u0940 \u0915\u0930\u094B",
-         "speed(2) "},
+         "speed(2relative) "},
         {"har clip mein transition lgao", "transition_all() "},
         {"dusri clip ko 4 second ka karo", "trim_end() "},
         {"\u0906\u0916\u093F\u0930\u0940 \u0915\u094D\u0932\u093F\u092A \u0915\u094B 3 "
@@ -1336,9 +1338,9 @@ TEST(ComposedRequests, AnEnglishWordWrittenInDevanagariReadsAsThatWord) {
     }
 }
 
-// A sound raised or lowered by its name is its volume, by the usual amount or to the number said ("lower
-// the volume of the music to 20%"); a clip dropped is taken away, while a marker dropped is put. The verbs,
-// things and rows are written here.
+// A sound raised or lowered by its name is its volume, by the usual amount, by the share said or to the
+// number said ("lower the volume of the music to 20%"); a clip dropped is taken away, while a marker dropped is put.
+// The verbs, things and rows are written here.
 TEST(ComposedRequests, ASoundRaisedOrLoweredByNameOrToANumberIsItsVolume) {
     std::string failures;
     for (const auto& [verb, up] : std::initializer_list<std::pair<std::string_view, bool>>{
@@ -1353,8 +1355,10 @@ TEST(ComposedRequests, ASoundRaisedOrLoweredByNameOrToANumberIsItsVolume) {
         }
     EXPECT_TRUE(failures.empty()) << failures;
     const std::pair<std::string_view, std::string_view> rows[] = {
-        {"lower the volume of the music to 20%", "volume(20) "}, {"reduce the volume to 30 percent", "volume(30) "},
-        {"lower the volume by 20 percent", "(no steps)"},        {"drop the first clip", "delete() "},
+        {"lower the volume of the music to 20%", "volume(20) "},
+        {"reduce the volume to 30 percent", "volume(30) "},
+        {"lower the volume by 20 percent", "volume(80relative) "},
+        {"drop the first clip", "delete() "},
         {"drop a marker at 20 seconds", "marker(20) "},
     };
     EXPECT_EQ(rows_read_otherwise(rows), "");

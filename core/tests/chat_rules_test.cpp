@@ -64,7 +64,7 @@ TEST(ChatRuleParse, RequestsGiveTheirStepsOrNothing) {
         {"post it on my channel", none},
         {"share an infographic", none},
         {"\u0935\u0940\u0921\u093F\u092F\u094B \u0915\u093E\u091F\u094B", none},
-        {"video tez karo", V{rs(A::Speed, 2)}},
+        {"video tez karo", V{rs(A::Speed, 2, "relative")}},
         // The step language's English words written in Devanagari read as themselves; a Hindi word that
         // sounds like none of them does not.
         {"\u091A\u0948\u092A\u094D\u091F\u0930 \u092C\u0928\u093E \u0926\u094B", V{rs(A::Chapters)}},
@@ -81,10 +81,10 @@ TEST(ChatRuleParse, RequestsGiveTheirStepsOrNothing) {
         {"flowchart bana do: idea, script, video", V{rs(A::Infographic, none, "flow|idea;script;video")}},
         {"captions thode stylish bana do", V{rs(A::CaptionStyle)}},
         // Amounts in words, the direction's verb split around its clip or not.
-        {"speed the last clip up a lot", V{rs(A::Speed, 2)}},
-        {"make it a bit slower", V{rs(A::Speed, 0.75)}},
-        {"make this half as fast", V{rs(A::Speed, 0.5)}},
-        {"video thoda slow kar do", V{rs(A::Speed, 0.75)}},
+        {"speed the last clip up a lot", V{rs(A::Speed, 2, "relative")}},
+        {"make it a bit slower", V{rs(A::Speed, 0.75, "relative")}},
+        {"make this half as fast", V{rs(A::Speed, 0.5, "relative")}},
+        {"video thoda slow kar do", V{rs(A::Speed, 0.75, "relative")}},
         // The chat carries a rewind out, so the rules read it.
         {"clip ko rewind karo", V{rs(A::Rewind)}},
         {"add a rewind here", V{rs(A::Rewind)}},
@@ -99,7 +99,7 @@ TEST(ChatRuleParse, RequestsGiveTheirStepsOrNothing) {
         {"har jagah slide transition lagao", V{rs(A::TransitionAll, none, "slide")}},
         // A verb's particle after its clip.
         {"fade the last clip out", V{rs(A::FadeOut)}},
-        {"turn the music down", V{rs(A::Volume, 50)}},
+        {"turn the music down", V{rs(A::Volume, 50, "relative")}},
         {"take the transition off", V{rs(A::Remove, none, "transition")}},
         // A name said as it is is not outweighed by a longer synonym that only overlaps it.
         {"add a slow zoom out", V{rs(A::Movement, none, "zoom-out")}},
@@ -122,8 +122,8 @@ TEST(ChatRuleParse, RequestsGiveTheirStepsOrNothing) {
         {"create a tiktok video", V{rs(A::MakeShort)}},
         {"make it tiktok", V{rs(A::Format, none, "9:16")}},
         // The volume and a fade said in words.
-        {"reduce the volume a bit", V{rs(A::Volume, 75)}},
-        {"music ki awaaz double karo", V{rs(A::Volume, 200)}},
+        {"reduce the volume a bit", V{rs(A::Volume, 75, "relative")}},
+        {"music ki awaaz double karo", V{rs(A::Volume, 200, "relative")}},
         {"add a fade at the end of the clip", V{rs(A::FadeOut)}},
         {"fade the start of this clip", V{rs(A::FadeIn)}},
         // Times as minutes and seconds, and "a second" as an amount.
@@ -213,7 +213,7 @@ TEST(ChatRuleParse, RequestsGiveTheirStepsOrNothing) {
         {"go back to the first clip", V{rs(A::Select, 1, "clip")}},
         {"shrink the title", V{rs(A::Set, 80, "text-size")}},
         {"I want the captions in yellow", V{rs(A::TextColour, none, "yellow")}},
-        {"lower the song a bit", V{rs(A::Volume, 75)}},
+        {"lower the song a bit", V{rs(A::Volume, 75, "relative")}},
         // Dispatcher.
         {"please undo", V{rs(A::Undo)}},
         {"undo the last change", V{rs(A::Undo)}},
@@ -251,7 +251,7 @@ TEST(ChatRuleParse, RequestsGiveTheirStepsOrNothing) {
         {"freeze frame at 10", none},
         {"volume 50%", V{rs(A::Volume, 50)}},
         {"volume 1", none},
-        {"turn the volume up", V{rs(A::Volume, 150)}},
+        {"turn the volume up", V{rs(A::Volume, 150, "relative")}},
         {"mute", none},
         {"mute it", V{rs(A::Mute)}},
         {"reverse this clip", V{rs(A::Reverse)}},
@@ -267,7 +267,7 @@ TEST(ChatRuleParse, RequestsGiveTheirStepsOrNothing) {
         {"change the title to Hello World", V{rs(A::Text, 1, "Hello World")}},
         {"change the title colour to red", V{rs(A::TextColour, none, "red")}},
         {"say hello everyone as a voiceover", V{rs(A::Narrate, none, "hello everyone as a voiceover")}},
-        {"make the music louder", V{rs(A::Volume, 150)}},
+        {"make the music louder", V{rs(A::Volume, 150, "relative")}},
         {"delete this clip", V{rs(A::Delete)}},
         {"delete all silence", V{rs(A::Silences)}},
         {"remove the ums and uhs", V{rs(A::Fillers)}},
@@ -294,9 +294,9 @@ TEST(ChatRuleParse, RequestsGiveTheirStepsOrNothing) {
         {"cut the first 2 minutes", none},
         {"speed up 2x", V{rs(A::Speed, 2)}},
         {"slow it down 0.5x", V{rs(A::Speed, 0.5)}},
-        {"speed it up", V{rs(A::Speed, 2)}},
+        {"speed it up", V{rs(A::Speed, 2, "relative")}},
         {"speed it up 20x", none},
-        {"twice as fast", V{rs(A::Speed, 2)}},
+        {"twice as fast", V{rs(A::Speed, 2, "relative")}},
         {"slowmo", V{rs(A::Speed, 0.5)}},
         {"make it 3x faster", V{rs(A::Speed, 3)}},
         {"fade out over 3 seconds", V{rs(A::FadeOut, 3)}},

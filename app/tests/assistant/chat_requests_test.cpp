@@ -5,6 +5,7 @@
 // words the plan and the results name, which must be exactly the clips changed.
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <optional>
 #include <string>
 #include <fstream>
@@ -73,6 +74,8 @@ enum class Field {
     Volume50,
     Volume30,
     Louder,
+    Brighter,
+    Darker,
     Bigger,
     Smaller,
     Worded,
@@ -109,6 +112,12 @@ bool field_holds(Field f, const core::Project& before, const core::Project& afte
     // "ulta karo" turns the picture over; it does not play it backwards.
     case Field::Mirrored: return !media_in(after, id).reversed.value_or(false);
     case Field::Louder: return media_in(after, id).volume > media_in(before, id).volume + 1e-9;
+    case Field::Brighter:
+    case Field::Darker: {
+        const float was = media::read_clip_look(core::Clip(media_in(before, id))).adjust.exposure;
+        const float is = media::read_clip_look(core::Clip(media_in(after, id))).adjust.exposure;
+        return f == Field::Brighter ? is > was : is < was;
+    }
     case Field::Speed15: return media_in(after, id).speed == 1.5;
     case Field::Worded: {
         const auto* text = after.clips.at(id).get_if<core::TextClip>();
@@ -196,9 +205,6 @@ const char* const clip_order =
 const char* const music_later =
     "I can't move the music along the timeline yet, here is what I can do: fade, mute or change the volume of the "
     "music (drag it along its track to start it later).";
-const char* const brightness =
-    "I can't make a clip brighter or darker by a step from the chat yet: its brightness is set to a value. Say the "
-    "value, for example \u201cset the brightness to 30\u201d (from -100, darkest, to 100, brightest; 0 is as filmed).";
 const char* const no_step =
     "I can't do that yet, here is what I can do: cut, trim, speed up, slow down, mute or fade a clip, change its look "
     "or add an effect, add captions, titles, transitions or music, and export the video.";
@@ -543,9 +549,9 @@ TEST(ChatRequests, EachRequestChangesWhatItNamesAndTheReplyNamesExactlyThat) {
         {"turn down the music", {"m1"}, Field::Changed},
         {"music ki awaaz kam karo", {"m1"}, Field::Changed},
         // Brightness takes a value: a direction alone is answered, never read as the volume.
-        {"make the second clip brighter", {}, Field::Gone, brightness},
-        {"dusri clip ki roshni badhao", {}, Field::Gone, brightness},
-        {"\u091A\u092E\u0915 \u0915\u092E \u0915\u0930\u094B", {}, Field::Gone, brightness},
+        {"make the second clip brighter", {"p2"}, Field::Brighter},
+        {"dusri clip ki roshni badhao", {"p2"}, Field::Brighter},
+        {"\u091A\u092E\u0915 \u0915\u092E \u0915\u0930\u094B", {"p1"}, Field::Darker},
         // What no step can do is said so, with what can be done.
         {"move the second clip to the end", {}, Field::Gone, clip_order},
         {"move the music to start at 5 seconds", {}, Field::Gone, music_later},
@@ -711,6 +717,129 @@ TEST(ChatRequests, ADirectionWithNoClipChangesTheSelectedPieceOrAsksForOne) {
         if (f.entries().back().kind == ChatEntryKind::Plan) app::apply_plan(f.v);
         EXPECT_EQ(changed_clips(before, f.v.project), std::vector<std::string>{});
         EXPECT_EQ(last_answer(f.entries()), app::pick_clip_reply);
+    }
+}
+
+// A direction said of the volume, the speed or the brightness, with or without "a bit" or "a lot",
+// carried out on a clip that already has another value: the value moves the way the words say from
+// where it was, never past its range, a "bit" less far than the plain word, and the reply says the
+// change is from what the clip has now. Starting values where a fixed value would move the wrong way
+// (louder from 180 %, quieter from 40 %, faster from 4x, slower from 0.25x, darker from -90) are
+// among them.
+TEST(ChatRequests, ADirectionChangesTheValueFromWhatTheClipHasNow) {
+    using Get = double (*)(const core::MediaClip&);
+    using Put = void (*)(View&, double);
+    struct Quantity {
+        Get get;
+        Put put;
+        bool by_factor;  // a change is a factor of the value, else an amount added to it
+        std::vector<std::string> up, down;
+        std::vector<double> starts;
+        double min, max;
+    };
+    const Quantity quantities[] = {
+        {[](const core::MediaClip& m) { return m.volume; },
+         [](View& f, double x) { f.v.project.clips.at("p1").get_if<core::MediaClip>()->volume = x; },
+         true,
+         {"make it louder", "turn it up", "boost the volume of this clip", "raise the volume", "louder"},
+         {"make it quieter", "turn it down", "lower the volume of this clip", "reduce the volume", "quieter"},
+         {0.4, 1.0, 1.8, 0.05},
+         0.0,
+         2.0},
+        {[](const core::MediaClip& m) { return m.speed; },
+         [](View& f, double x) { f.v.project.clips.at("p1").get_if<core::MediaClip>()->speed = x; },
+         true,
+         {"make it faster", "speed it up", "faster"},
+         {"make it slower", "slow it down", "slower"},
+         {0.25, 1.0, 4.0, 6.0},
+         0.1,
+         10.0},
+        {[](const core::MediaClip& m) { return double(media::read_clip_look(core::Clip(m)).adjust.exposure); },
+         [](View& f, double x) { ASSERT_EQ(app::run_set_step(f.v, "exposure", x * 100), std::nullopt); },
+         false,
+         {"make it brighter", "brighten this clip", "make the video lighter", "roshni badhao",
+          "\u091A\u092E\u0915 \u092C\u0922\u093C\u093E\u0913"},
+         {"make it darker", "darken this clip", "make the video darker", "roshni kam karo",
+          "\u091A\u092E\u0915 \u0915\u092E \u0915\u0930\u094B"},
+         {-0.9, 0.0, 0.5, 0.95},
+         -1.0,
+         1.0},
+    };
+    const std::pair<const char*, int> amounts[] = {{"", 2}, {" a bit", 1}, {" a lot", 2}};
+    for (const Quantity& q : quantities)
+        for (const bool up : {true, false})
+            for (const std::string& words : up ? q.up : q.down)
+                for (const double start : q.starts) {
+                    double plain_moved = 0.0;
+                    for (const auto& [amount, size] : amounts) {
+                        const std::string request = words + amount;
+                        SCOPED_TRACE(fmt::format("{} from {}", request, start));
+                        View f;
+                        q.put(f, start);
+                        const core::Project before = f.v.project;
+                        app::submit_chat_request(f.v, request);
+                        if (f.entries().back().kind == ChatEntryKind::Plan) app::apply_plan(f.v);
+                        ASSERT_EQ(changed_clips(before, f.v.project), std::vector<std::string>{"p1"})
+                            << last_answer(f.entries());
+                        const double now = q.get(media_in(f.v.project, "p1"));
+                        const double limit = up ? q.max : q.min;
+                        EXPECT_TRUE(up ? now > start : now < start) << now;
+                        EXPECT_TRUE(up ? now <= limit + 1e-6 : now >= limit - 1e-6) << now;
+                        const double moved = q.by_factor ? std::fabs(std::log(now / start)) : std::fabs(now - start);
+                        if (size == 2) {
+                            plain_moved = moved;
+                        } else if (std::fabs(now - limit) > 1e-6) {
+                            EXPECT_LT(moved, plain_moved);
+                        }
+                        std::string said;
+                        for (const app::ResultLine& r : f.entries().back().outcomes) said += r.text;
+                        EXPECT_NE(said.find("what it is now"), std::string::npos) << said;
+                    }
+                }
+}
+
+// An amount said with a direction is the change ("20% louder", "darker by 10"), and a number that names
+// something else is none ("make clip 2 brighter" raises the second piece's brightness by the usual
+// step, not by 2); with several clips chosen, each changes from its own value.
+TEST(ChatRequests, AnAmountSaidIsTheChangeAndEachChosenClipChangesFromItsOwn) {
+    const auto volume = [](const core::MediaClip& m) { return m.volume; };
+    const auto exposure = [](const core::MediaClip& m) {
+        return double(media::read_clip_look(core::Clip(m)).adjust.exposure);
+    };
+    struct Row {
+        const char* request;
+        const char* clip;
+        double (*get)(const core::MediaClip&);
+        double want;
+    };
+    const Row rows[] = {
+        {"make it 20% louder", "p1", volume, 1.2},          {"make it 10 percent quieter", "p1", volume, 0.9},
+        {"turn the volume down by 30%", "p1", volume, 0.7}, {"make clip 2 brighter", "p2", exposure, 0.2},
+        {"make the 3rd clip darker", "p3", exposure, -0.2}, {"make it darker by 10", "p1", exposure, -0.1},
+        {"brighten clip 4 by 30", "p4", exposure, 0.3},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.request);
+        View f;
+        const core::Project before = f.v.project;
+        app::submit_chat_request(f.v, r.request);
+        if (f.entries().back().kind == ChatEntryKind::Plan) app::apply_plan(f.v);
+        ASSERT_EQ(changed_clips(before, f.v.project), std::vector<std::string>{r.clip}) << last_answer(f.entries());
+        EXPECT_NEAR(r.get(media_in(f.v.project, r.clip)), r.want, 1e-6);
+    }
+
+    // Two pieces at different speeds chosen: "faster" doubles each, "slower" halves each.
+    for (const auto& [request, factor] :
+         {std::pair{"make these clips faster", 2.0}, std::pair{"make these clips slower", 0.5}}) {
+        SCOPED_TRACE(request);
+        View f;
+        f.v.project.clips.at("p2").get_if<core::MediaClip>()->speed = 1.5;
+        app::select_only(f.v, "p1");
+        app::toggle_clip_selection(f.v, "p2");
+        app::submit_chat_request(f.v, request);
+        if (f.entries().back().kind == ChatEntryKind::Plan) app::apply_plan(f.v);
+        EXPECT_NEAR(media_in(f.v.project, "p1").speed, 1.0 * factor, 1e-6) << last_answer(f.entries());
+        EXPECT_NEAR(media_in(f.v.project, "p2").speed, 1.5 * factor, 1e-6) << last_answer(f.entries());
     }
 }
 

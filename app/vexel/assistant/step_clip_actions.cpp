@@ -16,6 +16,7 @@
 #include "app/vexel/edit/edit_commands.hpp"
 #include "app/vexel/edit/selected_clips.hpp"
 #include "app/vexel/edit/undo.hpp"
+#include "app/vexel/inspector/inspector.hpp"
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/look/speed_ramp.hpp"
 #include "app/vexel/timeline/clip_labels.hpp"
@@ -213,7 +214,9 @@ R timing_action(Vexel& v, const core::ChatStep& step, const std::string& plan) {
         if (!n) return refuse("Tell me how fast, for example “2x” or “half speed”.");
         if (!within(n, 0.1, 16.0)) return refuse("Speeds from 0.1x to 16x work.");
         if (auto r = pick_clip_for_step(v)) return refuse(*r);
-        edit_with_undo_speed(v, *n);
+        // A change of the speed is of each chosen clip's own.
+        if (core::is_relative_step(step)) edit_with_undo_speed_by(v, *n);
+        else edit_with_undo_speed(v, *n);
         return StepResult::answer(plan);
     }
     case ChatAction::Ramp: {
@@ -253,7 +256,8 @@ R timing_action(Vexel& v, const core::ChatStep& step, const std::string& plan) {
         if (!n) return refuse("Tell me the volume, for example “50%”.");
         if (!within(n, 0.0, 200.0)) return refuse("Volumes from 0% to 200% work.");
         if (auto r = pick_clip_for_step(v)) return refuse(*r);
-        edit_with_undo_mute(v, true, *n / 100.0);
+        if (core::is_relative_step(step)) edit_with_undo_volume_by(v, *n / 100.0);
+        else edit_with_undo_mute(v, true, *n / 100.0);
         return StepResult::answer(plan);
     }
     case ChatAction::Mute: {
@@ -342,11 +346,13 @@ R look_action(Vexel& v, const core::ChatStep& step, const std::string& plan) {
     switch (step.a) {
     case ChatAction::Set: {
         if (!n) return refuse("Tell me the number, for example “set the contrast to 30”.");
-        if (!core::find_set_setting(s))
+        const std::string_view name = core::set_step_setting(step);
+        if (!core::find_set_setting(name))
             return refuse("Tell me which setting, for example contrast, saturation or opacity.");
         if (auto r = pick_clip_for_step(v)) return refuse(*r);
         if (auto r = check_locks(v)) return refuse(*r);
-        if (auto r = run_set_step(v, s, *n)) return refuse(*r);
+        const double value = core::is_relative_step(step) ? set_value_changed_by(v, name, *n) : *n;
+        if (auto r = run_set_step(v, name, value)) return refuse(*r);
         return StepResult::answer(plan);
     }
     case ChatAction::Look: {
@@ -508,6 +514,16 @@ std::optional<std::string> set_text_size(Vexel& v, double value) {
 }
 
 }  // namespace set_step_detail
+
+double set_value_changed_by(const Vexel& v, std::string_view name, double change) {
+    const std::optional<SettingTarget> target = set_setting_from_name(name);
+    const std::optional<core::SettingRange> range = core::set_setting_range(name);
+    const core::MediaClip* m = selected_media_clip(v);
+    if (!target || !range || m == nullptr) return change;
+    const double t = std::clamp(v.playback.playhead - m->start, 0.0, std::max(0.0, m->duration));
+    const double now = slider_value(static_cast<SliderKind>(target->kind), core::Clip(*m), t) * target->divisor;
+    return std::clamp(now + change, range->min, range->max);
+}
 
 std::optional<std::string> run_set_step(Vexel& v, std::string_view name, double value) {
     if (name == "text-size") return set_step_detail::set_text_size(v, value);

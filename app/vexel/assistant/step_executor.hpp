@@ -78,6 +78,8 @@ enum class StepRoute : std::uint8_t { Executor, HandedBack, Runner };
 // The `set` step: one named setting of the selected clips to a number, through the clip's own edit.
 // None when done (or nothing needed changing); else the sentence that says why not.
 [[nodiscard]] std::optional<std::string> run_set_step(Vexel& v, std::string_view name, double value);
+// The setting's value on the chosen clip now with `change` added, kept within the setting's range.
+[[nodiscard]] double set_value_changed_by(const Vexel& v, std::string_view name, double change);
 
 // ----- the request runner -----
 

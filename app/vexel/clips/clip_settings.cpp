@@ -5,6 +5,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -70,8 +71,11 @@ const core::MediaClip& sound_clip_of(const core::Project& p, const core::MediaCl
     return owner ? *owner : clip;
 }
 
-void edit_with_undo_speed(Vexel& v, double speed) {
-    if (!std::isfinite(speed)) return;
+namespace {
+
+using SpeedChange = std::function<void(core::Project&, std::span<const std::string>)>;
+
+void edit_with_undo_speeds(Vexel& v, SpeedChange set) {
     // As edit_targets_with_undo, worked out beside the window on a large project.
     std::vector<std::string> targets = edit_targets(v);
     if (targets.empty()) return;
@@ -80,7 +84,7 @@ void edit_with_undo_speed(Vexel& v, double speed) {
     // each are looked for among all.
     edit_beside_with<bool>(
         v,
-        [shared, speed](core::Project& p) {
+        [shared, set = std::move(set)](core::Project& p) {
             bool locked = false;
             std::vector<std::string> retimed;
             for (const std::string& id : *shared) {
@@ -91,7 +95,7 @@ void edit_with_undo_speed(Vexel& v, double speed) {
                 const core::MediaClip* m = media_by_id(std::as_const(p), id);
                 if (m != nullptr && !is_compound(*m)) retimed.push_back(id);
             }
-            core::set_clips_speed(p, retimed, speed);
+            set(p, retimed);
             // A clip whose picture or sound lies on a locked track keeps its speed whole, and says why.
             if (!locked) {
                 const core::LinkGroups links(p, *shared);
@@ -104,6 +108,20 @@ void edit_with_undo_speed(Vexel& v, double speed) {
         [](Vexel& x, bool locked) {
             if (locked) x.edit->pending_notice = std::string(locked_track_notice);
         });
+}
+
+}  // namespace
+
+void edit_with_undo_speed(Vexel& v, double speed) {
+    if (!std::isfinite(speed)) return;
+    edit_with_undo_speeds(
+        v, [speed](core::Project& p, std::span<const std::string> ids) { core::set_clips_speed(p, ids, speed); });
+}
+
+void edit_with_undo_speed_by(Vexel& v, double factor) {
+    if (!std::isfinite(factor)) return;
+    edit_with_undo_speeds(
+        v, [factor](core::Project& p, std::span<const std::string> ids) { core::set_clips_speed_by(p, ids, factor); });
 }
 
 void edit_with_undo_keep_pitch(Vexel& v) {

@@ -15,6 +15,8 @@ namespace app {
 
 // Compound clips keep their speed.
 void edit_with_undo_speed(Vexel& v, double speed);
+// Each chosen clip's own speed times `factor`, as one edit.
+void edit_with_undo_speed_by(Vexel& v, double factor);
 // The opposite of the first selected media clip's "pitchShift" goes on every selected media clip.
 void edit_with_undo_keep_pitch(Vexel& v);
 // Mutes or unmutes the sound of the selected clips: a video whose sound was split off mutes the

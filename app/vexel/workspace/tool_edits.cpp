@@ -62,6 +62,16 @@ void edit_with_undo_mute(Vexel& v, bool unmute, double volume) {
     });
 }
 
+void edit_with_undo_volume_by(Vexel& v, double factor) {
+    if (!std::isfinite(factor)) return;
+    const double playhead = v.playback.playhead;
+    edit_sound_clips(v, [playhead, factor](core::MediaClip& m) {
+        m.audio_muted = false;
+        const double t = std::clamp(playhead - m.start, 0.0, std::max(0.0, m.duration));
+        core::set_volume_at(m, t, std::clamp(core::volume_at(m, t) * factor, 0.0, 2.0));
+    });
+}
+
 void edit_with_undo_toggle_mute(Vexel& v) {
     // What it turns to is read from the project an edit out beside the window leaves.
     edit_after_drag(v, [](Vexel& x) {

@@ -14,6 +14,8 @@ namespace app {
 // unmute: audioMuted off and `volume` set at the playhead's place in the clip (a volume key when the
 // clip has volume keys); else audioMuted on, the volume kept.
 void edit_with_undo_mute(Vexel& v, bool unmute, double volume);
+// Each chosen clip's sound unmuted and its volume at the playhead times `factor`, kept within 0-200 %.
+void edit_with_undo_volume_by(Vexel& v, double factor);
 // The opposite of the primary clip's mute on every target; mute when there is no primary sound clip.
 void edit_with_undo_toggle_mute(Vexel& v);
 // The primary clip's fade (in or out) decides: on, every target loses it; off, every target gets
