@@ -720,7 +720,8 @@ TEST(ChatRequests, ADirectionWithNoClipChangesTheSelectedPieceOrAsksForOne) {
     }
 }
 
-// A direction said of the volume, the speed or the brightness, with or without "a bit" or "a lot",
+// A direction said of the volume, the speed, the brightness, the contrast, the saturation, the warmth
+// or the opacity, with or without "a bit" or "a lot",
 // carried out on a clip that already has another value: the value moves the way the words say from
 // where it was, never past its range, a "bit" less far than the plain word, and the reply says the
 // change is from what the clip has now. Starting values where a fixed value would move the wrong way
@@ -764,6 +765,38 @@ TEST(ChatRequests, ADirectionChangesTheValueFromWhatTheClipHasNow) {
          {-0.9, 0.0, 0.5, 0.95},
          -1.0,
          1.0},
+        {[](const core::MediaClip& m) { return double(media::read_clip_look(core::Clip(m)).adjust.contrast); },
+         [](View& f, double x) { ASSERT_EQ(app::run_set_step(f.v, "contrast", x * 100), std::nullopt); },
+         false,
+         {"more contrast", "increase the contrast", "boost the contrast of this clip", "turn up the contrast"},
+         {"less contrast", "reduce the contrast", "lower the contrast of this clip", "turn down the contrast"},
+         {-0.9, 0.0, 0.5, 0.95},
+         -1.0,
+         1.0},
+        {[](const core::MediaClip& m) { return double(media::read_clip_look(core::Clip(m)).adjust.saturation); },
+         [](View& f, double x) { ASSERT_EQ(app::run_set_step(f.v, "saturation", x * 100), std::nullopt); },
+         false,
+         {"make it more vivid", "increase the saturation", "more saturation"},
+         {"make it less saturated", "reduce the saturation", "desaturate this clip"},
+         {-0.9, 0.0, 0.5, 0.95},
+         -1.0,
+         1.0},
+        {[](const core::MediaClip& m) { return double(media::read_clip_look(core::Clip(m)).adjust.temperature); },
+         [](View& f, double x) { ASSERT_EQ(app::run_set_step(f.v, "warmth", x * 100), std::nullopt); },
+         false,
+         {"make it warmer", "increase the warmth", "make the video warmer"},
+         {"make it cooler", "reduce the warmth", "make the video cooler"},
+         {-0.9, 0.0, 0.5, 0.95},
+         -1.0,
+         1.0},
+        {[](const core::MediaClip& m) { return m.transform.opacity; },
+         [](View& f, double x) { ASSERT_EQ(app::run_set_step(f.v, "opacity", x * 100), std::nullopt); },
+         false,
+         {"make it less transparent", "increase the opacity", "make this clip more opaque"},
+         {"make it more transparent", "lower the opacity", "reduce the opacity of this clip"},
+         {0.1, 0.5, 0.95},
+         0.0,
+         1.0},
     };
     const std::pair<const char*, int> amounts[] = {{"", 2}, {" a bit", 1}, {" a lot", 2}};
     for (const Quantity& q : quantities)
@@ -806,6 +839,9 @@ TEST(ChatRequests, AnAmountSaidIsTheChangeAndEachChosenClipChangesFromItsOwn) {
     const auto exposure = [](const core::MediaClip& m) {
         return double(media::read_clip_look(core::Clip(m)).adjust.exposure);
     };
+    const auto contrast = [](const core::MediaClip& m) {
+        return double(media::read_clip_look(core::Clip(m)).adjust.contrast);
+    };
     struct Row {
         const char* request;
         const char* clip;
@@ -813,10 +849,16 @@ TEST(ChatRequests, AnAmountSaidIsTheChangeAndEachChosenClipChangesFromItsOwn) {
         double want;
     };
     const Row rows[] = {
-        {"make it 20% louder", "p1", volume, 1.2},          {"make it 10 percent quieter", "p1", volume, 0.9},
-        {"turn the volume down by 30%", "p1", volume, 0.7}, {"make clip 2 brighter", "p2", exposure, 0.2},
-        {"make the 3rd clip darker", "p3", exposure, -0.2}, {"make it darker by 10", "p1", exposure, -0.1},
+        {"make it 20% louder", "p1", volume, 1.2},
+        {"make it 10 percent quieter", "p1", volume, 0.9},
+        {"turn the volume down by 30%", "p1", volume, 0.7},
+        {"make clip 2 brighter", "p2", exposure, 0.2},
+        {"make the 3rd clip darker", "p3", exposure, -0.2},
+        {"make it darker by 10", "p1", exposure, -0.1},
         {"brighten clip 4 by 30", "p4", exposure, 0.3},
+        // A value said with the direction is that value.
+        {"increase the contrast to 30", "p1", contrast, 0.3},
+        {"reduce the contrast by 15", "p1", contrast, -0.15},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.request);
