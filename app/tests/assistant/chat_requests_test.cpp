@@ -831,6 +831,34 @@ TEST(ChatRequests, ADirectionChangesTheValueFromWhatTheClipHasNow) {
                 }
 }
 
+// The title made bigger or smaller from a size other than the usual one (half of it, two and a half
+// times it): the size moves the way the words say from where it was, and the reply says the change is
+// from what the title has now rather than naming a size of its own.
+TEST(ChatRequests, ATitleMadeBiggerOrSmallerChangesFromTheSizeItHasNow) {
+    const std::pair<const char*, bool> requests[] = {{"make the title bigger", true},
+                                                     {"make the title larger", true},
+                                                     {"make the title smaller", false},
+                                                     {"shrink the title", false}};
+    for (const auto& [request, bigger] : requests)
+        for (const double start : {50.0, 100.0, 250.0}) {
+            SCOPED_TRACE(fmt::format("{} from {}%", request, start));
+            View f;
+            app::select_only(f.v, "t1");
+            ASSERT_EQ(app::run_set_step(f.v, "text-size", start), std::nullopt);
+            app::select_only(f.v, "p1");
+            const core::Project before = f.v.project;
+            app::submit_chat_request(f.v, request);
+            if (f.entries().back().kind == ChatEntryKind::Plan) app::apply_plan(f.v);
+            ASSERT_EQ(changed_clips(before, f.v.project), std::vector<std::string>{"t1"}) << last_answer(f.entries());
+            const float was = *app::shown_text_size(before.clips.at("t1"));
+            const float now = *app::shown_text_size(f.v.project.clips.at("t1"));
+            EXPECT_TRUE(bigger ? now > was : now < was) << was << " to " << now;
+            std::string said;
+            for (const app::ResultLine& r : f.entries().back().outcomes) said += r.text;
+            EXPECT_NE(said.find("what it is now"), std::string::npos) << said;
+        }
+}
+
 // An amount said with a direction is the change ("20% louder", "darker by 10"), and a number that names
 // something else is none ("make clip 2 brighter" raises the second piece's brightness by the usual
 // step, not by 2); with several clips chosen, each changes from its own value.
