@@ -612,19 +612,45 @@ std::optional<ChatStep> direction_step(std::string_view c) {
     return std::nullopt;
 }
 
-// Brighter or darker than the clip is now ("make it brighter", "roshni badhao", "darker by 10"): the
-// exposure raised or lowered by the amount said, else by a fifth of its range, half that for "a bit".
-std::optional<ChatStep> brightness_step(std::string_view c) {
-    if (any(c, {"title", "text", "caption", "captions", "subtitle", "subtitles", "font", "colour", "color"}))
-        return std::nullopt;
-    for (std::size_t i = 0; i < std::size(request_words::brightness_words); ++i) {
-        const auto& words = request_words::brightness_words[i].english;
-        if (std::ranges::none_of(words, [&](std::string_view w) { return !w.empty() && has(c, w); })) continue;
-        const bool a_bit = any(c, {"a bit", "a little", "slightly", "somewhat"});
-        const double amount = amount_said(c).value_or(a_bit ? 10.0 : 20.0);
-        return make(ChatAction::Set, i == 0 ? amount : -amount, "exposure " + std::string(relative_step_text));
+// A change said to a number ("lower the volume to 20%", "increase the contrast to 30"): that value.
+bool says_a_value(std::string_view c) {
+    return std::ranges::any_of(numbers_in(c), [&](double n) {
+        const std::string to = "to " + format_step_number(n);
+        return has(c, to) || has(c, to + "%") || has(c, to + " percent");
+    });
+}
+
+// Which way a setting is said to go, if any: brighter or darker (the exposure), a setting's own
+// direction words ("warmer", "more transparent"), or its name with "more", "reduce" and the like.
+std::optional<std::pair<std::string_view, double>> setting_direction(std::string_view c) {
+    const auto said = [&](std::span<const std::string_view> words) {
+        return std::ranges::any_of(words, [&](std::string_view w) { return !w.empty() && has(c, w); });
+    };
+    for (std::size_t i = 0; i < std::size(request_words::brightness_words); ++i)
+        if (said(request_words::brightness_words[i].english))
+            return std::pair<std::string_view, double>{"exposure", i == 0 ? 1.0 : -1.0};
+    const bool more = any(c, {"more", "increase", "raise", "boost", "higher", "stronger", "up"});
+    const bool less = any(c, {"less", "reduce", "lower", "decrease", "weaker", "down"});
+    for (const request_words::SettingDirectionWords& row : request_words::setting_directions) {
+        if (said(row.up) != said(row.down)) return std::pair{row.setting, said(row.up) ? 1.0 : -1.0};
+        if (said(row.names) && more != less) return std::pair{row.setting, more ? 1.0 : -1.0};
     }
     return std::nullopt;
+}
+
+// A setting changed from what the clip has now ("make it brighter", "more contrast", "roshni badhao",
+// "darker by 10"): by the amount said, else by a fifth of its range, half that for "a bit". A value said
+// ("increase the contrast to 30") is that value, and is left to the setting's own reading.
+std::optional<ChatStep> setting_direction_step(std::string_view c) {
+    if (any(c, {"title", "text", "caption", "captions", "subtitle", "subtitles", "font", "colour", "color"}))
+        return std::nullopt;
+    const auto direction = setting_direction(c);
+    if (!direction) return std::nullopt;
+    if (says_a_value(c)) return std::nullopt;
+    const bool a_bit = any(c, {"a bit", "a little", "slightly", "somewhat"});
+    const double amount = amount_said(c).value_or(a_bit ? 10.0 : 20.0);
+    return make(ChatAction::Set, direction->second * amount,
+                std::string(direction->first) + " " + std::string(relative_step_text));
 }
 
 // The volume said in words, with no number ("music ki awaaz aadhi", "lower the volume a bit"): half
@@ -686,11 +712,7 @@ std::optional<ChatStep> clip_edit_words(const std::string& c) {
         if (!v) return volume_in_words(c);
         // A change by an amount other than a share is no volume of its own; one to a number is ("lower
         // the volume to 20%").
-        const bool to_number = std::ranges::any_of(numbers_in(c), [&](double n) {
-            const std::string to = "to " + format_step_number(n);
-            return has(c, to) || has(c, to + "%") || has(c, to + " percent");
-        });
-        if (!to_number &&
+        if (!says_a_value(c) &&
             any(c, {"by", "up", "down", "more", "less", "lower", "raise", "increase", "decrease", "double", "half"}))
             return std::nullopt;
         if (c.find('%') != std::string::npos || has(c, "percent") || *v >= 2) return make(ChatAction::Volume, *v);
@@ -746,7 +768,7 @@ using namespace chat_dispatch_detail;
 std::optional<ChatStep> dispatch_clause(std::string_view clause, std::string_view request) {
     const std::string c = cleaned(clause);
     if (Verdict v = guard_words(c)) return *v;
-    if (auto step = brightness_step(c)) return step;
+    if (auto step = setting_direction_step(c)) return step;
     if (auto fade = slow_entrance_or_exit(c)) return fade;
     const bool removing =
         any(c, {"remove", "delete", "erase", "take out", "take off", "get rid of", "turn off", "disable", "hide"});

@@ -121,6 +121,8 @@ std::optional<std::string> clip_plan_text(const ChatStep& step) {
     case ChatAction::Set: {
         const SetSettingSpec* row = find_set_setting(set_step_setting(step));
         if (!row || !v) return "Change a setting";
+        if (is_relative_step(step) && row->name == "text-size")
+            return "Make the text size " + plain_number(*v) + "% of what it is now";
         if (is_relative_step(step))
             return fmt::format("{} {} by {}{} from what it is now", *v < 0 ? "Lower" : "Raise",
                                dashes_to_spaces(row->name), plain_number(std::fabs(*v)), set_unit(row->meaning));

@@ -291,6 +291,8 @@ bool works_on_a_clip(ChatAction a) {
 // clip's words read as "this clip", and the grounding of the request picks the clip itself. A
 // title or the captions made bigger or smaller is their text size.
 std::optional<ChatStep> clause_on_named_clip(std::string_view clause, std::string_view request) {
+    // Bigger or smaller is a share of the size the text has when the step runs.
+    static const std::string text_size_by = "text-size " + std::string(relative_step_text);
     const auto phrase =
         std::ranges::find_if(named_clip_phrases, [&](std::string_view w) { return has_word(clause, w); });
     if (phrase == std::end(named_clip_phrases)) return std::nullopt;
@@ -298,8 +300,8 @@ std::optional<ChatStep> clause_on_named_clip(std::string_view clause, std::strin
     // A title's or the captions' size and place are the text size and text position of those clips.
     if (any(clause, {"title", "heading", "the text", "captions", "subtitles", "caption", "subtitle"}) &&
         !any(clause, {"how", "what", "why", "where"})) {
-        if (any(clause, {"bigger", "larger", "enlarge"})) return make(ChatAction::Set, 125.0, "text-size");
-        if (any(clause, {"smaller", "shrink"})) return make(ChatAction::Set, 80.0, "text-size");
+        if (any(clause, {"bigger", "larger", "enlarge"})) return make(ChatAction::Set, 125.0, text_size_by);
+        if (any(clause, {"smaller", "shrink"})) return make(ChatAction::Set, 80.0, text_size_by);
         // Its place on the picture, as a percent from the top.
         if (any(clause, {"put", "move", "place", "make", "show", "position"}) || !numbers_in(clause).empty()) {
             if (any(clause, {"top", "upper"})) return make(ChatAction::Set, 15.0, "text-position");

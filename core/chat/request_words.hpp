@@ -141,8 +141,7 @@ inline constexpr std::string_view write_verbs[] = {"likho",
                                                    "\u0932\u093F\u0916 \u0926\u094B",
                                                    "\u0932\u093F\u0916\u093F\u090F"};
 
-// Brighter and darker: the look's brightness is set to a value (from -100 to 100), so there is no
-// amount to go by from where it is; these words get a reply that says so and how to say a value.
+// Brighter and darker: the exposure changed from what the clip has.
 struct ToneWord {
     std::array<std::string_view, 4> english;
     std::array<std::string_view, 4> hinglish;
@@ -156,6 +155,33 @@ inline constexpr ToneWord brightness_words[] = {
     {{"darker", "darken", "dimmer", ""},
      {"roshni kam", "chamak kam", "andhera", ""},
      {"\u091A\u092E\u0915 \u0915\u092E", "\u0930\u094B\u0936\u0928\u0940 \u0915\u092E"}},
+};
+
+// A look setting said with a direction: the words that raise it and the words that lower it, and the
+// setting's own names, which take "more", "increase", "lower" and the like ("reduce the contrast").
+struct SettingDirectionWords {
+    std::string_view setting;
+    std::array<std::string_view, 3> names;
+    std::array<std::string_view, 6> up, down;
+};
+inline constexpr SettingDirectionWords setting_directions[] = {
+    {"contrast", {"contrast"}, {"punchier"}, {"flatter"}},
+    {"saturation",
+     {"saturation"},
+     {"more vivid", "more saturated", "more colourful", "more colorful"},
+     {"less vivid", "less saturated", "less colourful", "less colorful", "desaturate", "duller"}},
+    {"warmth", {"warmth", "temperature"}, {"warmer"}, {"cooler", "colder"}},
+    {"opacity",
+     {"opacity"},
+     {"less transparent", "more opaque", "less see through"},
+     {"more transparent", "less opaque", "more see through"}},
+    {"exposure", {"exposure", "brightness"}, {}, {}},
+    {"highlights", {"highlights"}, {}, {}},
+    {"shadows", {"shadows"}, {}, {}},
+    {"tint", {"tint"}, {}, {}},
+    {"vignette", {"vignette"}, {}, {}},
+    {"grain", {"grain"}, {}, {}},
+    {"glow", {"glow"}, {}, {}},
 };
 
 // What a clip is, by the words people use for it in each language; the first is the English word.

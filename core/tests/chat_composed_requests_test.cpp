@@ -1288,7 +1288,7 @@ TEST(ComposedRequests, HindiAndEnglishFormsOfTheStartTheTitlesWordsFillersAndSlo
          "\u0936\u0941\u0930\u0942 \u0915\u0930\u094B",
          "fade_in() "},
         // Left to their own steps: the title's size, and a title that comes in slowly.
-        {"title ko bada kar do", "set(125text-size) "},
+        {"title ko bada kar do", "set(125text-size relative) "},
         {"zoom in slowly", "movement(zoom-in) "},
     };
     for (const auto& [request, want] : rows) composed.emplace_back(request, want);

@@ -39,7 +39,7 @@ TEST(Hinglish, TheRulesReadTheEnglishForm) {
         {"pehle 5 second kaato", Steps{{ChatAction::CutRange, std::nullopt, "0-5"}}},
         {"teesra clip mute karo", Steps{{ChatAction::Mute, std::nullopt, ""}}},
         {"aakhri clip ko 2x tez karo", Steps{{ChatAction::Speed, 2.0, ""}}},
-        {"title ko bada karo", Steps{{ChatAction::Set, 125.0, "text-size"}}},
+        {"title ko bada karo", Steps{{ChatAction::Set, 125.0, "text-size relative"}}},
         {"music band karo", Steps{{ChatAction::Mute, std::nullopt, ""}}},
         {"video ko vertical karo", Steps{{ChatAction::Format, std::nullopt, "9:16"}}},
         {"\u092A\u0939\u0932\u0940 \u0915\u094D\u0932\u093F\u092A \u0915\u094B \u092C\u094D\u0932\u0948\u0915 "

@@ -211,7 +211,7 @@ TEST(ChatRuleParse, RequestsGiveTheirStepsOrNothing) {
         {"apply brand", V{rs(A::Brand)}},
         {"mark this moment", V{rs(A::Marker)}},
         {"go back to the first clip", V{rs(A::Select, 1, "clip")}},
-        {"shrink the title", V{rs(A::Set, 80, "text-size")}},
+        {"shrink the title", V{rs(A::Set, 80, "text-size relative")}},
         {"I want the captions in yellow", V{rs(A::TextColour, none, "yellow")}},
         {"lower the song a bit", V{rs(A::Volume, 75, "relative")}},
         // Dispatcher.
@@ -222,7 +222,7 @@ TEST(ChatRuleParse, RequestsGiveTheirStepsOrNothing) {
         {"dont add music", none},
         {"what is a transition", none},
         // The captions made bigger are their text size, which the step changes on every line.
-        {"make the captions bigger", V{rs(A::Set, 125, "text-size")}},
+        {"make the captions bigger", V{rs(A::Set, 125, "text-size relative")}},
         {"add captions in hindi", V{rs(A::Captions, none, "hi")}},
         {"add english subtitles", V{rs(A::Captions, none, "en")}},
         {"add captions", V{rs(A::Captions)}},

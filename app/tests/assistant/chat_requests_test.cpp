@@ -720,7 +720,8 @@ TEST(ChatRequests, ADirectionWithNoClipChangesTheSelectedPieceOrAsksForOne) {
     }
 }
 
-// A direction said of the volume, the speed or the brightness, with or without "a bit" or "a lot",
+// A direction said of the volume, the speed, the brightness, the contrast, the saturation, the warmth
+// or the opacity, with or without "a bit" or "a lot",
 // carried out on a clip that already has another value: the value moves the way the words say from
 // where it was, never past its range, a "bit" less far than the plain word, and the reply says the
 // change is from what the clip has now. Starting values where a fixed value would move the wrong way
@@ -764,6 +765,38 @@ TEST(ChatRequests, ADirectionChangesTheValueFromWhatTheClipHasNow) {
          {-0.9, 0.0, 0.5, 0.95},
          -1.0,
          1.0},
+        {[](const core::MediaClip& m) { return double(media::read_clip_look(core::Clip(m)).adjust.contrast); },
+         [](View& f, double x) { ASSERT_EQ(app::run_set_step(f.v, "contrast", x * 100), std::nullopt); },
+         false,
+         {"more contrast", "increase the contrast", "boost the contrast of this clip", "turn up the contrast"},
+         {"less contrast", "reduce the contrast", "lower the contrast of this clip", "turn down the contrast"},
+         {-0.9, 0.0, 0.5, 0.95},
+         -1.0,
+         1.0},
+        {[](const core::MediaClip& m) { return double(media::read_clip_look(core::Clip(m)).adjust.saturation); },
+         [](View& f, double x) { ASSERT_EQ(app::run_set_step(f.v, "saturation", x * 100), std::nullopt); },
+         false,
+         {"make it more vivid", "increase the saturation", "more saturation"},
+         {"make it less saturated", "reduce the saturation", "desaturate this clip"},
+         {-0.9, 0.0, 0.5, 0.95},
+         -1.0,
+         1.0},
+        {[](const core::MediaClip& m) { return double(media::read_clip_look(core::Clip(m)).adjust.temperature); },
+         [](View& f, double x) { ASSERT_EQ(app::run_set_step(f.v, "warmth", x * 100), std::nullopt); },
+         false,
+         {"make it warmer", "increase the warmth", "make the video warmer"},
+         {"make it cooler", "reduce the warmth", "make the video cooler"},
+         {-0.9, 0.0, 0.5, 0.95},
+         -1.0,
+         1.0},
+        {[](const core::MediaClip& m) { return m.transform.opacity; },
+         [](View& f, double x) { ASSERT_EQ(app::run_set_step(f.v, "opacity", x * 100), std::nullopt); },
+         false,
+         {"make it less transparent", "increase the opacity", "make this clip more opaque"},
+         {"make it more transparent", "lower the opacity", "reduce the opacity of this clip"},
+         {0.1, 0.5, 0.95},
+         0.0,
+         1.0},
     };
     const std::pair<const char*, int> amounts[] = {{"", 2}, {" a bit", 1}, {" a lot", 2}};
     for (const Quantity& q : quantities)
@@ -798,6 +831,34 @@ TEST(ChatRequests, ADirectionChangesTheValueFromWhatTheClipHasNow) {
                 }
 }
 
+// The title made bigger or smaller from a size other than the usual one (half of it, two and a half
+// times it): the size moves the way the words say from where it was, and the reply says the change is
+// from what the title has now rather than naming a size of its own.
+TEST(ChatRequests, ATitleMadeBiggerOrSmallerChangesFromTheSizeItHasNow) {
+    const std::pair<const char*, bool> requests[] = {{"make the title bigger", true},
+                                                     {"make the title larger", true},
+                                                     {"make the title smaller", false},
+                                                     {"shrink the title", false}};
+    for (const auto& [request, bigger] : requests)
+        for (const double start : {50.0, 100.0, 250.0}) {
+            SCOPED_TRACE(fmt::format("{} from {}%", request, start));
+            View f;
+            app::select_only(f.v, "t1");
+            ASSERT_EQ(app::run_set_step(f.v, "text-size", start), std::nullopt);
+            app::select_only(f.v, "p1");
+            const core::Project before = f.v.project;
+            app::submit_chat_request(f.v, request);
+            if (f.entries().back().kind == ChatEntryKind::Plan) app::apply_plan(f.v);
+            ASSERT_EQ(changed_clips(before, f.v.project), std::vector<std::string>{"t1"}) << last_answer(f.entries());
+            const float was = *app::shown_text_size(before.clips.at("t1"));
+            const float now = *app::shown_text_size(f.v.project.clips.at("t1"));
+            EXPECT_TRUE(bigger ? now > was : now < was) << was << " to " << now;
+            std::string said;
+            for (const app::ResultLine& r : f.entries().back().outcomes) said += r.text;
+            EXPECT_NE(said.find("what it is now"), std::string::npos) << said;
+        }
+}
+
 // An amount said with a direction is the change ("20% louder", "darker by 10"), and a number that names
 // something else is none ("make clip 2 brighter" raises the second piece's brightness by the usual
 // step, not by 2); with several clips chosen, each changes from its own value.
@@ -806,6 +867,9 @@ TEST(ChatRequests, AnAmountSaidIsTheChangeAndEachChosenClipChangesFromItsOwn) {
     const auto exposure = [](const core::MediaClip& m) {
         return double(media::read_clip_look(core::Clip(m)).adjust.exposure);
     };
+    const auto contrast = [](const core::MediaClip& m) {
+        return double(media::read_clip_look(core::Clip(m)).adjust.contrast);
+    };
     struct Row {
         const char* request;
         const char* clip;
@@ -813,10 +877,16 @@ TEST(ChatRequests, AnAmountSaidIsTheChangeAndEachChosenClipChangesFromItsOwn) {
         double want;
     };
     const Row rows[] = {
-        {"make it 20% louder", "p1", volume, 1.2},          {"make it 10 percent quieter", "p1", volume, 0.9},
-        {"turn the volume down by 30%", "p1", volume, 0.7}, {"make clip 2 brighter", "p2", exposure, 0.2},
-        {"make the 3rd clip darker", "p3", exposure, -0.2}, {"make it darker by 10", "p1", exposure, -0.1},
+        {"make it 20% louder", "p1", volume, 1.2},
+        {"make it 10 percent quieter", "p1", volume, 0.9},
+        {"turn the volume down by 30%", "p1", volume, 0.7},
+        {"make clip 2 brighter", "p2", exposure, 0.2},
+        {"make the 3rd clip darker", "p3", exposure, -0.2},
+        {"make it darker by 10", "p1", exposure, -0.1},
         {"brighten clip 4 by 30", "p4", exposure, 0.3},
+        // A value said with the direction is that value.
+        {"increase the contrast to 30", "p1", contrast, 0.3},
+        {"reduce the contrast by 15", "p1", contrast, -0.15},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.request);

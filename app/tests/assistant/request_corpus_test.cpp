@@ -20,6 +20,7 @@
 #include "app/vexel/assistant/chat.hpp"
 #include "app/vexel/assistant/step_executor.hpp"
 #include "base/unicode.hpp"
+#include "core/chat.hpp"
 #include "core/chat/typed_request.hpp"
 #include "core/phrase.hpp"
 
@@ -109,7 +110,8 @@ bool step_holds(const Expected& e, const core::ChatStep& s) {
     if (e.compare == '=' && !(s.v && std::abs(*s.v - e.number) < 1e-9)) return false;
     if (e.compare == '>' && !(s.v && *s.v > e.number)) return false;
     if (e.compare == '<' && !(s.v && *s.v < e.number)) return false;
-    const std::string got = base::to_lower(s.s);
+    // A setting changed from what the clip has names the setting as one set to a value does.
+    const std::string got = base::to_lower(s.a == core::ChatAction::Set ? std::string(core::set_step_setting(s)) : s.s);
     const std::string want = base::to_lower(e.text);
     if (e.text_rule == ':' && got != want) return false;
     if (e.text_rule == '~' && got.find(want) == std::string::npos) return false;

@@ -351,7 +351,9 @@ R look_action(Vexel& v, const core::ChatStep& step, const std::string& plan) {
             return refuse("Tell me which setting, for example contrast, saturation or opacity.");
         if (auto r = pick_clip_for_step(v)) return refuse(*r);
         if (auto r = check_locks(v)) return refuse(*r);
-        const double value = core::is_relative_step(step) ? set_value_changed_by(v, name, *n) : *n;
+        // The text size is always a share of the size the text has, said as a change or not.
+        const double value =
+            core::is_relative_step(step) && name != "text-size" ? set_value_changed_by(v, name, *n) : *n;
         if (auto r = run_set_step(v, name, value)) return refuse(*r);
         return StepResult::answer(plan);
     }
