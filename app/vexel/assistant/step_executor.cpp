@@ -214,12 +214,15 @@ bool step_works_on(const core::Project& project, const core::ChatStep& step, con
     case ChatAction::TextColour:
     case ChatAction::TextAnimation:
     case ChatAction::TextAnimationOut: return c.is<core::TextClip>() || c.is<core::CaptionClip>();
-    case ChatAction::Set:
-        if (core::set_step_setting(step) == "text-size" || step.s == "text-position")
+    case ChatAction::Set: {
+        // A change of a setting works on what the setting itself works on.
+        const std::string_view setting = core::set_step_setting(step);
+        if (setting == "text-size" || setting == "text-position")
             return c.is<core::TextClip>() || c.is<core::CaptionClip>();
-        if (step.s == "volume" || step.s == "voice-strength" || step.s.starts_with("fade-")) return sound;
-        if (step.s == "speed") return m != nullptr;
+        if (setting == "volume" || setting == "voice-strength" || setting.starts_with("fade-")) return sound;
+        if (setting == "speed") return m != nullptr;
         return picture;
+    }
     case ChatAction::Look:
     case ChatAction::Effect:
     case ChatAction::Flip:
@@ -264,10 +267,10 @@ namespace {
 // stand for the one that carries it (several chosen would read as a choice of drawn shapes).
 void one_line_for_the_captions(Vexel& v, const core::ChatStep& step) {
     using core::ChatAction;
-    const bool styles_text =
-        step.a == ChatAction::TextStyle || step.a == ChatAction::TextColour || step.a == ChatAction::TextAnimation ||
-        step.a == ChatAction::TextAnimationOut ||
-        (step.a == ChatAction::Set && (core::set_step_setting(step) == "text-size" || step.s == "text-position"));
+    const bool styles_text = step.a == ChatAction::TextStyle || step.a == ChatAction::TextColour ||
+                             step.a == ChatAction::TextAnimation || step.a == ChatAction::TextAnimationOut ||
+                             (step.a == ChatAction::Set && (core::set_step_setting(step) == "text-size" ||
+                                                            core::set_step_setting(step) == "text-position"));
     const std::vector<std::string> ids = selected_clip_ids(v);
     if (!styles_text || ids.size() < 2) return;
     if (std::ranges::all_of(ids, [&](const std::string& id) { return v.project.clips.at(id).is<core::CaptionClip>(); }))
