@@ -582,7 +582,7 @@ std::optional<double> amount_said(std::string_view c) {
 ChatStep volume_by(bool down, std::string_view c) {
     if (const auto p = amount_said(c); p && *p > 0 && *p <= 100)
         return relative_step(ChatAction::Volume, down ? 100.0 - *p : 100.0 + *p);
-    const bool a_bit = any(c, {"a bit", "a little", "slightly", "somewhat"});
+    const bool a_bit = said_a_bit(c);
     return relative_step(ChatAction::Volume, down ? (a_bit ? 75.0 : 50.0) : (a_bit ? 125.0 : 150.0));
 }
 
@@ -597,7 +597,7 @@ std::optional<ChatStep> direction_step(std::string_view c) {
         if (said == d.english.end()) continue;
         // "A bit" is half the step from as it plays now; "a lot", or no amount, the whole step.
         const double neutral = d.action == ChatAction::Volume ? 100.0 : 1.0;
-        const bool a_bit = any(c, {"a bit", "a little", "slightly", "somewhat"});
+        const bool a_bit = said_a_bit(c);
         const double amount = a_bit ? neutral + (d.amount - neutral) / 2 : d.amount;
         if (any(c, {"this", "that", "it", "clip", "clips", "selected"})) return relative_step(d.action, amount);
         std::string rest(c);
@@ -647,7 +647,7 @@ std::optional<ChatStep> setting_direction_step(std::string_view c) {
     const auto direction = setting_direction(c);
     if (!direction) return std::nullopt;
     if (says_a_value(c)) return std::nullopt;
-    const bool a_bit = any(c, {"a bit", "a little", "slightly", "somewhat"});
+    const bool a_bit = said_a_bit(c);
     const double amount = amount_said(c).value_or(a_bit ? 10.0 : 20.0);
     return make(ChatAction::Set, direction->second * amount,
                 std::string(direction->first) + " " + std::string(relative_step_text));

@@ -41,6 +41,9 @@ inline ChatStep make(ChatAction a, std::optional<double> v = std::nullopt, std::
     return ChatStep{a, v, std::move(s)};
 }
 
+// A change said to be small ("a bit louder", "slightly darker"): half the usual amount, or less.
+inline bool said_a_bit(std::string_view p) { return any(p, {"a bit", "a little", "slightly", "somewhat"}); }
+
 // The 24 words that make a clause or a request say what not to do.
 inline constexpr std::string_view negation_words[] = {
     "dont",  "do not", "never",  "not",     "without",  "instead of", "except",     "unless",

@@ -523,7 +523,7 @@ std::optional<double> speed_factor(std::string_view clause) {
     for (auto [word, v] : multiples)
         if (has(clause, word)) return down && v > 1 ? 1 / v : v;
     if (up == down) return std::nullopt;
-    if (any(clause, {"a bit", "a little", "slightly", "somewhat"})) return up ? 1.5 : 0.75;
+    if (said_a_bit(clause)) return up ? 1.5 : 0.75;
     if (any(clause, {"a lot", "lots", "much"}) || raised || lowered) return up ? 2.0 : 0.5;
     return std::nullopt;
 }

@@ -48,28 +48,34 @@ void edit_sound_clips(Vexel& v, std::function<void(core::MediaClip&)> change) {
 using namespace tool_edits_detail;
 using namespace appearance_detail;
 
-void edit_with_undo_mute(Vexel& v, bool unmute, double volume) {
-    if (!std::isfinite(volume)) return;
+namespace {
+
+// Unmutes the chosen clips' sound and sets its volume at the playhead to what `to` makes of the volume
+// there.
+template <class To>
+void edit_volume_at_playhead(Vexel& v, To to) {
     const double playhead = v.playback.playhead;
-    edit_sound_clips(v, [unmute, playhead, volume](core::MediaClip& m) {
-        if (!unmute) {
-            m.audio_muted = true;
-            return;
-        }
+    edit_sound_clips(v, [playhead, to](core::MediaClip& m) {
         m.audio_muted = false;
         const double t = std::clamp(playhead - m.start, 0.0, std::max(0.0, m.duration));
-        core::set_volume_at(m, t, volume);
+        core::set_volume_at(m, t, to(core::volume_at(m, t)));
     });
+}
+
+}  // namespace
+
+void edit_with_undo_mute(Vexel& v, bool unmute, double volume) {
+    if (!std::isfinite(volume)) return;
+    if (!unmute) {
+        edit_sound_clips(v, [](core::MediaClip& m) { m.audio_muted = true; });
+        return;
+    }
+    edit_volume_at_playhead(v, [volume](double) { return volume; });
 }
 
 void edit_with_undo_volume_by(Vexel& v, double factor) {
     if (!std::isfinite(factor)) return;
-    const double playhead = v.playback.playhead;
-    edit_sound_clips(v, [playhead, factor](core::MediaClip& m) {
-        m.audio_muted = false;
-        const double t = std::clamp(playhead - m.start, 0.0, std::max(0.0, m.duration));
-        core::set_volume_at(m, t, std::clamp(core::volume_at(m, t) * factor, 0.0, 2.0));
-    });
+    edit_volume_at_playhead(v, [factor](double now) { return std::clamp(now * factor, 0.0, 2.0); });
 }
 
 void edit_with_undo_toggle_mute(Vexel& v) {
