@@ -4,11 +4,14 @@
 // added to the list without a sample here fails.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 
+#include "app/tests/project/document_forms.hpp"
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/look/look_fields.hpp"
 #include "app/vexel/look/paste_look.hpp"
@@ -17,9 +20,11 @@
 #include "core/forms/clip_effect.hpp"
 #include "core/forms/grade.hpp"
 #include "core/forms/layer_steps.hpp"
+#include "core/forms/look.hpp"
 #include "core/forms/mask.hpp"
 #include "core/forms/transition.hpp"
 #include "core/json.hpp"
+#include "core/project.hpp"
 #include "core/tests/ops_support.hpp"
 
 namespace look_fields_test {
@@ -40,10 +45,17 @@ std::function<void(const core::Project&, core::MediaClip&)> extra(std::string ke
     return [key, value](const core::Project&, core::MediaClip& m) { m.extra.insert(key, value); };
 }
 
+core::JsonValue warm_look() {
+    core::ClipLook look;
+    look.filter = "warm";
+    return look.to_value();
+}
+
 // One setting for every field, none of them what a new clip has.
 const std::map<std::string_view, Sample>& samples() {
     static const std::map<std::string_view, Sample> all{
-        {"look", {extra("look", parsed(R"({"filter":"warm","strength":1})")), nullptr}},
+        // As the editor writes a look, which a Reset that keeps it writes back alike.
+        {"look", {extra("look", warm_look()), nullptr}},
         {"lut", {extra("lut", core::JsonValue("/luts/warm.cube")), nullptr}},
         {"curves", {extra("curves", parsed(R"({"master":[[0,0.1],[1,0.9]]})")), nullptr}},
         {"grade", {extra("grade", parsed(R"({"grain":0.4})")), nullptr}},
@@ -150,6 +162,90 @@ TEST(LookFields, EachPartOfPasteLookBringsTheFieldsTheListPutsInIt) {
             EXPECT_EQ(holds(after, field), field.paste == app::paste_look_parts[part].key)
                 << "pasting " << app::paste_look_parts[part].key << (holds(after, field) ? " brings " : " leaves ")
                 << field.key;
+    }
+}
+
+// The document's own media clip, written and read apart from the editor's tables: the schema's sample.
+const document_forms::Schema& schema() {
+    static const document_forms::Schema s = document_forms::load_schema(std::filesystem::path(KORVANE_SOURCE_DIR) /
+                                                                        "app/tests/project/document_schema.json");
+    return s;
+}
+
+// The clip's keys as the editor writes it: the schema's typed keys of a media clip, then its open keys.
+std::map<std::string, document_forms::Json> written_keys(const core::Project& p, const std::string& id) {
+    const auto doc = document_forms::parse(core::project_to_json(p));
+    const document_forms::Json* clip = doc ? doc->find("clips") : nullptr;
+    clip = clip ? clip->find(id) : nullptr;
+    std::map<std::string, document_forms::Json> keys;
+    if (clip == nullptr) {
+        ADD_FAILURE() << "the written project has no clip " << id;
+        return keys;
+    }
+    for (const auto& [key, value] : clip->members) keys.emplace(key, value);
+    for (const document_forms::KeySpec& spec : schema().records.at("MediaClip").keys)
+        keys.try_emplace(spec.key, document_forms::Json::null());  // an optional key left out
+    return keys;
+}
+
+std::string shown(const document_forms::Json& value) {
+    std::string text = document_forms::write(value);
+    std::erase_if(text, [](char c) { return c == '\n' || c == ' '; });
+    return text;
+}
+
+const app::LookField* field_of(std::string_view key) {
+    for (const app::LookField& field : app::look_fields)
+        if (field.key == key) return &field;
+    return nullptr;
+}
+
+// Every Reset in the real window's operations, on the schema's sample clip "med1" with every extra field
+// of the look set besides: each key of the written clip that the list gives the tool is taken off (an
+// extra key gone, a typed member whole back to what the sample's plain clip "med2" has), and every other
+// key the document has stays as it was, so a Reset that takes a key the list does not give it, or leaves
+// one it does, fails here with the key's name whether or not the list knows the key.
+TEST(LookFields, EachResetTakesOffItsFieldsAndKeepsEveryOtherKeyOfTheDocument) {
+    auto read = core::project_from_json(document_forms::write(schema().sample));
+    ASSERT_TRUE(read.has_value()) << read.error();
+    core::Project p = std::move(*read);
+    core::MediaClip& m = *p.clips.at("med1").get_if<core::MediaClip>();
+    // Its keys go: under keyed lanes the Animate Reset sets the still transform to what shows at the start,
+    // which is the motion's own rule and shows no change.
+    m.keyframes.reset();
+    const core::Transform framing = m.transform;
+    for (const auto& [key, sample] : samples())
+        if (!m.extra.contains(key) && field_of(key) && field_of(key)->kept == app::LookFieldKept::Extra)
+            sample.set(p, m);
+    m.transform = framing;  // the sample's own framing
+    const auto before = written_keys(p, "med1");
+    const auto plain = written_keys(p, "med2");
+    std::set<std::uint8_t> look_tools;
+    for (const app::LookField& field : app::look_fields)
+        if (field.reset) look_tools.insert(static_cast<std::uint8_t>(*field.reset));
+
+    for (std::uint8_t k = 0; k <= static_cast<std::uint8_t>(app::Tool::Effects); ++k) {
+        const auto tool = static_cast<app::Tool>(k);
+        app::Vexel v = app::Vexel::for_tests(p, {});
+        v.selection.selected_clip = "med1";
+        app::reset_tool(v, tool);
+        const auto after = written_keys(v.project, "med1");
+        for (const auto& [key, was] : before) {
+            const auto now = after.find(key);
+            const document_forms::Json gone = document_forms::Json::null();
+            const document_forms::Json& is = now == after.end() ? gone : now->second;
+            const app::LookField* field = field_of(key);
+            if (field != nullptr && field->reset == tool) {
+                EXPECT_NE(is, was) << "the Reset of tool " << int(k) << " leaves " << key << " " << shown(was);
+                if (field->off != app::LookFieldOff::Whole) continue;
+                const auto fresh = plain.find(key);
+                EXPECT_EQ(is, fresh == plain.end() ? gone : fresh->second)
+                    << "the Reset of tool " << int(k) << " leaves part of " << key << ": " << shown(is);
+            } else if (field != nullptr || look_tools.contains(k)) {
+                EXPECT_EQ(is, was) << "the Reset of tool " << int(k) << " changes " << key << " from " << shown(was)
+                                   << " to " << shown(is);
+            }
+        }
     }
 }
 

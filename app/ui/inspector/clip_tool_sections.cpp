@@ -48,7 +48,7 @@ gui::AnyElement hint(std::string_view text) { return note(std::string(text), 11,
 
 Section wheels_section(Vexel& v, gui::Window& window, const core::Clip& clip) {
     const gui::WeakEntity<Vexel> view = v.services.self;
-    Section s{"Colour wheels", {}};
+    Section s = look_section(look_field(look_key::grade));
     std::vector<gui::AnyElement> buttons;
     buttons.emplace_back(kit::with_tip(
         tool_button("grade-auto", auto_colour_label(v)).on_click(on_view_click(view, [](Vexel& x) { auto_colour(x); })),
@@ -69,7 +69,7 @@ Section wheels_section(Vexel& v, gui::Window& window, const core::Clip& clip) {
 
 Section curves_section(Vexel& v) {
     const gui::WeakEntity<Vexel> view = v.services.self;
-    Section s{"Curves & scopes", {}};
+    Section s = look_section(look_field(look_key::curves));
     s.children.push_back(curve_channel_row(v));
     s.children.push_back(curve_box(v));
     s.children.push_back(
@@ -90,7 +90,7 @@ Section curves_section(Vexel& v) {
 // A colour look-up table from a .cube file: the picker, and the way to take it off again.
 Section lut_section(Vexel& v) {
     const gui::WeakEntity<Vexel> view = v.services.self;
-    Section s{"LUT", {}};
+    Section s = look_section(look_field(look_key::lut));
     const auto [label, on] = lut_row(v);
     std::vector<gui::AnyElement> buttons;
     buttons.emplace_back(
@@ -104,7 +104,7 @@ Section lut_section(Vexel& v) {
 }
 
 Section mask_section(Vexel& v, gui::Window& window, const core::Clip& clip) {
-    Section s{"Mask & blur", {}};
+    Section s = look_section(look_field(look_key::mask));
     s.children.push_back(mask_section_block(v, false));
     if (const std::optional<core::Mask> m = core::clip_mask(clip)) {
         for (SliderKind k :
@@ -117,7 +117,7 @@ Section mask_section(Vexel& v, gui::Window& window, const core::Clip& clip) {
 }
 
 Section steady_section(const Vexel& v) {
-    Section s{"Steady & follow", {}};
+    Section s = look_section(look_field(look_key::steady));
     s.children.push_back(steady_follow_block(v));
     return s;
 }
@@ -134,9 +134,9 @@ using namespace clip_tool_sections_detail;
 
 void add_colour_tool_sections(Vexel& v, gui::Window& window, const core::MediaClip& clip, Sections& out) {
     const core::Clip c(clip);
-    place_after(out, "Colour", wheels_section(v, window, c));
-    place_after(out, "Film look", curves_section(v));
-    place_after(out, "Curves & scopes", lut_section(v));
+    place_after(out, look_field(look_key::look).section, wheels_section(v, window, c));
+    place_after(out, look_field(look_key::cinematic).section, curves_section(v));
+    place_after(out, look_field(look_key::curves).section, lut_section(v));
 }
 
 gui::AnyElement key_chip_row(const Vexel& v) { return chip_row(render_key_chips(v)); }
@@ -144,8 +144,8 @@ gui::AnyElement key_chip_row(const Vexel& v) { return chip_row(render_key_chips(
 void add_picture_tool_sections(Vexel& v, gui::Window& window, const core::MediaClip& clip, Sections& out) {
     if (clip.asset_id == core::adjustment_layer_asset) return;  // nothing of its own to mask or steady
     const core::Clip c(clip);
-    place_after(out, "Crop", mask_section(v, window, c));
-    place_after(out, "Effects", steady_section(v));
+    place_after(out, look_field("crop").section, mask_section(v, window, c));
+    place_after(out, look_field(look_key::effect).section, steady_section(v));
 }
 
 }  // namespace app::inspector_ui

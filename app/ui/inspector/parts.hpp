@@ -6,6 +6,7 @@
 
 #include "app/ui/inspector/inspector.hpp"
 #include "app/ui/kit/theme.hpp"
+#include "app/vexel/look/look_fields.hpp"
 #include "gui/element.hpp"
 
 namespace app::inspector_ui {
@@ -16,6 +17,10 @@ struct Section {
     std::vector<gui::AnyElement> children;
 };
 using Sections = std::vector<Section>;
+
+// The section that shows a field of the clip's look, titled as the list of the look's fields says.
+inline Section look_section(const LookField& field) { return {std::string(field.section), {}}; }
+namespace look_key = core::look_key;
 
 // A click handler that runs `f(view)` on the view and redraws.
 template <class F>

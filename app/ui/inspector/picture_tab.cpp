@@ -43,7 +43,7 @@ Section fit_section(Vexel& v, gui::Window& window, const core::MediaClip& clip) 
     const double scale = clip.transform.scale;
     const bool fit = std::abs(scale - 1.0) < 0.001;
     const bool fill = !fit && std::abs(scale - core::fill_frame_scale(v.project, clip)) < 0.001;
-    Section s{"Fit, position & size", {}};
+    Section s = look_section(look_field("transform"));
     std::vector<gui::AnyElement> chips;
     chips.emplace_back(inspector_chip("insp-fit", "Fit", fit).on_click(on_view_click(view, [](Vexel& x) {
         edit_with_undo_fill_frame(x, false);
@@ -66,7 +66,7 @@ Section blend_section(Vexel& v, const core::MediaClip& clip) {
             if (row.key == *name) current = row.code;
     }
     const gui::WeakEntity<Vexel> view = v.services.self;
-    Section s{"Blend", {}};
+    Section s = look_section(look_field(look_key::blend));
     s.children.push_back(
         chip_row(kit::blend_mode_chips(current, [view](std::uint8_t code, gui::Window&, gui::App& app) {
             (void)with_vexel(app, view, [code](Vexel& x) { edit_with_undo_blend(x, code); });
@@ -75,7 +75,7 @@ Section blend_section(Vexel& v, const core::MediaClip& clip) {
 }
 
 Section crop_section(Vexel& v, gui::Window& window, const core::MediaClip& clip) {
-    Section s{"Crop", {}};
+    Section s = look_section(look_field("crop"));
     const core::Clip c(clip);
     for (SliderKind k : {SliderKind::CropLeft, SliderKind::CropRight, SliderKind::CropTop, SliderKind::CropBottom})
         s.children.push_back(slider_row(v, window, k, c));
@@ -97,7 +97,7 @@ std::optional<Section> effects_section(Vexel& v, gui::Window& window, const core
     if (!shown) return std::nullopt;
     const gui::WeakEntity<Vexel> view = v.services.self;
     const core::Clip c(clip);
-    Section s{"Effects", {}};
+    Section s = look_section(look_field(look_key::effect));
     if (!shown->compound) {
         std::vector<gui::AnyElement> scope;
         if (!shown->has_part_effect) {
@@ -166,7 +166,7 @@ void build_picture_tab(Vexel& v, gui::Window& window, const core::MediaClip& cli
     if (clip.asset_id == core::adjustment_layer_asset) return;
     // The tools panel's Fit & Fill choices, for a picture whose shape is not the frame's.
     if (auto fill = render_tools_panel(v, static_cast<std::uint8_t>(Tool::FitFill), window)) {
-        Section s{"Fill a tall frame", {}};
+        Section s = look_section(look_field(look_key::blur_fill));
         s.children.push_back(std::move(*fill));
         out.push_back(std::move(s));
     }

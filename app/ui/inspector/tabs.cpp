@@ -44,7 +44,7 @@ Section colour_section(Vexel& v, gui::Window& window, const core::MediaClip& cli
     const gui::WeakEntity<Vexel> view = v.services.self;
     const core::Clip c(clip);
     const core::ClipLook look = media::read_clip_look(c);
-    Section s{"Colour", {}};
+    Section s = look_section(look_field(look_key::look));
     std::vector<gui::AnyElement> save;
     save.emplace_back(kit::with_tip(inspector_chip("insp-look-save", "Save this look", false)
                                         .on_click(on_view_click(view, [](Vexel& x) { (void)save_look_as_addon(x); })),
@@ -93,10 +93,11 @@ Section colour_section(Vexel& v, gui::Window& window, const core::MediaClip& cli
 Section film_section(Vexel& v, gui::Window& window, const core::MediaClip& clip) {
     const gui::WeakEntity<Vexel> view = v.services.self;
     const core::Clip c(clip);
-    Section s{"Film look", {}};
+    constexpr const LookField& cinematic = look_field(look_key::cinematic);
+    Section s = look_section(cinematic);
     std::vector<gui::AnyElement> on;
     on.emplace_back(
-        kit::with_tip(inspector_chip("insp-cinematic", "Cinematic mode", core::json_flag_on(clip.extra, "cinematic"))
+        kit::with_tip(inspector_chip("insp-cinematic", "Cinematic mode", core::json_flag_on(clip.extra, cinematic.key))
                           .on_click(on_view_click(view, [](Vexel& x) { edit_with_undo_cinematic(x); })),
                       kit::tip_text("One click: the background behind the person goes softly out of focus, "
                                     "with a film grade, glow and grain.")));
@@ -124,7 +125,7 @@ Section film_section(Vexel& v, gui::Window& window, const core::MediaClip& clip)
 
 Section green_screen_section(Vexel& v, gui::Window& window, const core::MediaClip& clip) {
     const core::Clip c(clip);
-    Section s{"Green screen", {}};
+    Section s = look_section(look_field(look_key::chroma_key));
     s.children.push_back(key_chip_row(v));
     if (core::clip_chroma_key(c)) {
         s.children.push_back(slider_row(v, window, SliderKind::KeyStrength, c));

@@ -76,7 +76,7 @@ Section transition_section(Vexel& v, const core::MediaClip& clip) {
     const core::TransitionIn t = core::media_clip_transition(clip);
     const auto k = static_cast<std::size_t>(t.kind) < transition_rows.size() ? static_cast<std::size_t>(t.kind) : 0;
     const TransitionRow& row = transition_rows[k];
-    Section s{"Transition in", {}};
+    Section s = look_section(look_field("transitionIn"));
     std::vector<gui::AnyElement> kinds;
     for (std::size_t i = 0; i < transition_rows.size(); ++i) {
         const auto kind = static_cast<core::TransitionKind>(i);

@@ -8,6 +8,7 @@
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/look/appearance_detail.hpp"
+#include "app/vexel/look/look_fields.hpp"
 #include "app/vexel/timeline/focus_zooms.hpp"
 #include "core/forms/clip_extras.hpp"
 #include "core/forms/layer_steps.hpp"
@@ -65,10 +66,46 @@ void reset_cinematic(Vexel& v) {
 
 void reset_tool_now(Vexel& v, Tool tool);
 
+bool any_media(const core::Project&, const core::Clip&) { return true; }
+bool picture(const core::Project& p, const core::Clip& c) { return is_picture_clip(p, c); }
+void nothing_more(core::Project&, const core::MediaClip&, core::MediaClip&) {}
+
+// A look tool's Reset: on each media clip among the edit targets that `which` picks, the fields the
+// list of the look gives the tool come off, then the tool's own step runs, given the clip as it was.
+template <class Which, class Own>
+void reset_look(Vexel& v, Tool tool, Which which, Own own) {
+    edit_targets_with_undo(v, [&](core::Project& p, const std::string& id) {
+        core::Clip* c = clip_by_id(p, id);
+        if (c == nullptr || !c->is<core::MediaClip>() || !which(p, *c)) return;
+        core::MediaClip& m = *c->get_if<core::MediaClip>();
+        const core::MediaClip before = m;
+        take_off_look_fields(m, tool);
+        own(p, before, m);
+    });
+}
+
+void reset_fit_fill(Vexel& v) {
+    reset_look(v, Tool::FitFill, picture, [](core::Project&, const core::MediaClip&, core::MediaClip& m) {
+        m.transform.x = 0.5;
+        m.transform.y = 0.5;
+        m.transform.scale = 1.0;
+        m.extra.remove("autoFrame");  // the import's framing, made by hand now
+    });
+}
+
 void reset_effects(Vexel& v) {
     const core::Clip* c = primary_media_clip(v);
-    if (c != nullptr && core::clip_range_effect(*c)) edit_with_undo_remove_adjustment_layer(v);
-    else edit_with_undo_effect(v, std::nullopt);
+    if (c != nullptr && core::clip_range_effect(*c)) {
+        edit_with_undo_remove_adjustment_layer(v);
+        return;
+    }
+    // An adjustment layer among the targets keeps its effect: that is what the layer is.
+    reset_look(
+        v, Tool::Effects,
+        [](const core::Project& p, const core::Clip& x) {
+            return is_picture_clip(p, x) && !core::is_adjustment_layer(x);
+        },
+        nothing_more);
 }
 
 }  // namespace tool_reset_detail
@@ -85,16 +122,20 @@ void tool_reset_detail::reset_tool_now(Vexel& v, Tool tool) {
     case Tool::Speed: edit_with_undo_speed_ramp(v, std::nullopt); break;
     case Tool::Rewind: reset_rewind(v); break;
     case Tool::Volume: reset_volume(v); break;
-    case Tool::FitFill: edit_with_undo_fill_frame(v, false); break;
-    case Tool::Filters: edit_with_undo_reset_look(v); break;
+    case Tool::FitFill: reset_fit_fill(v); break;
+    case Tool::Filters: reset_look(v, tool, picture, nothing_more); break;
     case Tool::Transition: edit_with_undo_remove_transitions(v); break;
     case Tool::Animate:
         edit_with_undo_motion_in_preset(v, 0);
         edit_with_undo_motion_out_preset(v, 0);
         break;
     case Tool::Zoom: edit_with_undo_remove_zooms(v); break;
-    case Tool::Mask: edit_with_undo_set_mask(v, std::nullopt); break;
-    case Tool::Cinematic: reset_cinematic(v); break;
+    case Tool::Mask:
+        // The mask's keyframes go with it.
+        reset_look(v, tool, any_media,
+                   [](core::Project&, const core::MediaClip&, core::MediaClip& m) { drop_mask_lanes(m); });
+        break;
+    case Tool::Cinematic: reset_cinematic(v); break;  // its fields are its switch's to take off
     case Tool::Crop: edit_with_undo_reset_crop(v); break;
     case Tool::Effects: reset_effects(v); break;
     case Tool::Beats:
@@ -104,12 +145,7 @@ void tool_reset_detail::reset_tool_now(Vexel& v, Tool tool) {
 }
 
 void edit_with_undo_reset_crop(Vexel& v) {
-    edit_targets_with_undo(v, [](core::Project& p, const std::string& id) {
-        core::Clip* c = clip_by_id(p, id);
-        if (c == nullptr || !is_picture_clip(p, *c)) return;
-        core::MediaClip& m = *c->get_if<core::MediaClip>();
-        const core::MediaClip before = m;
-        m.crop = core::Crop{};
+    reset_look(v, Tool::Crop, picture, [](core::Project& p, const core::MediaClip& before, core::MediaClip& m) {
         refit_scale_after_turn(p, m, before.transform.scale, core::fill_frame_scale(p, before),
                                core::quarter_turn_fit_scale(p, before));
     });
@@ -166,13 +202,6 @@ void edit_with_undo_fill_frame(Vexel& v, bool fill) {
     });
 }
 
-void edit_with_undo_remove_transitions(Vexel& v) {
-    edit_targets_with_undo(v, [](core::Project& p, const std::string& id) {
-        core::MediaClip* m = media_by_id(p, id);
-        if (m == nullptr) return;
-        m->transition_in.reset();
-        m->picture_fade_out = 0.0;
-    });
-}
+void edit_with_undo_remove_transitions(Vexel& v) { reset_look(v, Tool::Transition, any_media, nothing_more); }
 
 }  // namespace app

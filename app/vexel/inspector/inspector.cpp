@@ -16,6 +16,7 @@
 #include "app/vexel/look/appearance_detail.hpp"
 #include "app/vexel/look/grading.hpp"
 #include "app/vexel/look/keygraph.hpp"
+#include "app/vexel/look/look_fields.hpp"
 #include "app/vexel/look/speed_ramp.hpp"
 #include "app/vexel/stage/canvas.hpp"
 #include "app/vexel/edit/undo_list.hpp"
@@ -225,26 +226,28 @@ InspectorTab tab_in_force(InspectorTab stored, std::span<const InspectorTab> sho
 }
 
 std::optional<std::string_view> section_description(std::string_view title) {
+    // The look's sections by the titles the list of its fields gives them.
+    namespace k = core::look_key;
     static constexpr std::pair<std::string_view, std::string_view> table[] = {
-        {"Crop", "Cut off the edges you do not want."},
-        {"Blend", "Mix this clip with the picture under it."},
+        {look_field("crop").section, "Cut off the edges you do not want."},
+        {look_field(k::blend).section, "Mix this clip with the picture under it."},
         {"Speed", "Slow motion or fast forward for the whole clip."},
         {"Sound", "How loud, fades, and mute."},
         {"Beats", "Find the beat of the music and cut to it."},
-        {"Colour", "A filter, then sliders for light and colour."},
-        {"Effects", "Looks like glitch, shake or blur, on the whole clip or a part."},
+        {look_field(k::look).section, "A filter, then sliders for light and colour."},
+        {look_field(k::effect).section, "Looks like glitch, shake or blur, on the whole clip or a part."},
         {"Slow zoom", "Make the picture slowly move in or out."},
-        {"Film look", "A film grade, grain and glow in one go."},
+        {look_field(k::cinematic).section, "A film grade, grain and glow in one go."},
         {"Speed ramp", "Change speed along the clip: slow at the best moment."},
-        {"Mask & blur", "Hide or blur a part of the picture, like a face or a plate."},
-        {"Green screen", "Take out a green or blue background."},
-        {"Transition in", "How this clip comes in from the one before."},
-        {"Colour wheels", "Push the dark, middle and bright parts towards a colour."},
-        {"Steady & follow", "Calm a shaky clip, or pin something to a moving spot."},
-        {"Curves & scopes", "Exact tone curves, with the meters pros watch."},
+        {look_field(k::mask).section, "Hide or blur a part of the picture, like a face or a plate."},
+        {look_field(k::chroma_key).section, "Take out a green or blue background."},
+        {look_field("transitionIn").section, "How this clip comes in from the one before."},
+        {look_field(k::grade).section, "Push the dark, middle and bright parts towards a colour."},
+        {look_field(k::steady).section, "Calm a shaky clip, or pin something to a moving spot."},
+        {look_field(k::curves).section, "Exact tone curves, with the meters pros watch."},
         {"Background noise", "Take out hiss, hum and traffic under a voice."},
-        {"Fill a tall frame", "Follow the face, blur the sides, or stack two clips."},
-        {"Fit, position & size",
+        {look_field(k::blur_fill).section, "Follow the face, blur the sides, or stack two clips."},
+        {look_field("transform").section,
          "Fit or fill the frame, then move, resize and turn it. Add keyframes to make it change over time."},
     };
     for (const auto& [t, d] : table)

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/shell/addons.hpp"
+#include "app/vexel/look/tool_numbers.hpp"
 #include "app/vexel/vexel.hpp"
 #include "core/bubble.hpp"
 #include "core/cursor.hpp"
@@ -191,6 +192,8 @@ void edit_with_undo_selected_fades(Vexel& v, double length, bool fade_in);
 [[nodiscard]] bool is_background_blur(const core::Mask& mask);
 // A mask replaces "mask"; none removes "mask", "moreMasks" and the mask keyframe lanes.
 void store_masks(core::MediaClip& clip, const std::optional<core::Mask>& mask);
+// The mask keyframe lanes off the clip.
+void drop_mask_lanes(core::MediaClip& clip);
 void edit_with_undo_set_mask(Vexel& v, const std::optional<core::Mask>& mask);
 void set_mask_shape(Vexel& v, core::MaskShape shape);
 void set_mask_effect(Vexel& v, core::MaskEffect effect);
@@ -273,25 +276,6 @@ void edit_with_undo_speed_ramp(Vexel& v, const std::optional<std::vector<double>
 
 // ----- tool reset -----
 
-// The quick tools by number, as the tool strip stores them.
-enum class Tool : std::uint8_t {
-    Speed = 0,
-    Rewind = 1,
-    Volume = 2,
-    FitFill = 3,
-    Filters = 4,
-    Transition = 5,
-    Beats = 6,
-    Animate = 7,
-    Zoom = 8,
-    Mask = 9,
-    Cinematic = 10,
-    Bubble = 11,
-    Cursor = 12,
-    Crop = 13,
-    Effects = 14
-};
-inline constexpr std::uint8_t no_tool = 255;
 // The open tool's number, or no_tool when none is open.
 [[nodiscard]] inline std::uint8_t open_tool_number(const Vexel& v) { return v.frame.active_tool.value_or(no_tool); }
 // The primary selected clip when it is a media clip (the clip the tools work on).

@@ -3,6 +3,7 @@
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/look/appearance_detail.hpp"
+#include "core/look_keys.hpp"
 #include "media/compose/clip_look.hpp"
 
 namespace app {
@@ -80,8 +81,12 @@ void store_masks(core::MediaClip& clip, const std::optional<core::Mask>& mask) {
             return;
         }
     }
-    clip.extra.remove("mask");
-    clip.extra.remove("moreMasks");
+    clip.extra.remove(core::look_key::mask);
+    clip.extra.remove(core::look_key::more_masks);
+    drop_mask_lanes(clip);
+}
+
+void drop_mask_lanes(core::MediaClip& clip) {
     if (clip.keyframes) std::erase_if(*clip.keyframes, [](const auto& lane) { return lane_is_mask(lane.first); });
 }
 
