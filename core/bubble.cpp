@@ -5,6 +5,7 @@
 
 #include "core/clip.hpp"
 #include "core/clip_read.hpp"
+#include "core/look_keys.hpp"
 
 namespace core {
 
@@ -124,12 +125,14 @@ Bubble Bubble::moved_to(const FrameFormat& format, double x, double y) const {
     return moved_to(w, h, x, y);
 }
 
-void Bubble::store_in_clip(MediaClip& clip, const Bubble& bubble) { clip.extra.set("bubble", bubble.to_value()); }
+void Bubble::store_in_clip(MediaClip& clip, const Bubble& bubble) {
+    clip.extra.set(core::look_key::bubble, bubble.to_value());
+}
 
 std::optional<Bubble> Clip::bubble() const {
     const auto* media = get_if<MediaClip>();
     if (!media) return std::nullopt;
-    const auto* value = media->extra.find("bubble");
+    const auto* value = media->extra.find(core::look_key::bubble);
     if (!value) return std::nullopt;
     auto b = Bubble::from_value(*value);
     if (!b) return std::nullopt;

@@ -23,4 +23,7 @@ inline constexpr char blend[] = "blend";             // the blend mode
 inline constexpr char motion_blur[] = "motionBlur";
 inline constexpr char shutter_angle[] = "shutterAngle";
 
+// The colour of the look: what a saved look holds and what "Paste look" brings as its colour.
+inline constexpr const char* colour[] = {look, curves, grade, lut};
+
 }  // namespace core::look_key

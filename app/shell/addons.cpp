@@ -9,6 +9,7 @@
 
 #include "app/shell/shell_utils.hpp"
 #include "core/forms/settings_docs.hpp"
+#include "core/look_keys.hpp"
 
 namespace app {
 
@@ -311,7 +312,8 @@ std::optional<AddonKind> recognise_addon(const fs::path& path) {
     const core::JsonObject& o = doc->as_object();
     if (o.contains("slots") && o.contains("key")) return AddonKind::Template;
     if (o.contains("style")) return AddonKind::CaptionStyle;
-    if (o.contains("look") || o.contains("curves") || o.contains("grade") || o.contains("lut")) return AddonKind::Look;
+    if (std::ranges::any_of(core::look_key::colour, [&](const char* k) { return o.contains(k); }))
+        return AddonKind::Look;
     return std::nullopt;
 }
 

@@ -54,6 +54,7 @@
 #include "core/cursor.hpp"
 #include "core/forms/clip_extras.hpp"
 #include "core/forms/layer_steps.hpp"
+#include "core/look_keys.hpp"
 #include "core/ops/queries.hpp"
 #include "core/passes/markers.hpp"
 #include "media/compose/clip_look.hpp"
@@ -250,7 +251,7 @@ void fit_fill_section(Body& body, Vexel& v, const core::MediaClip& clip) {
     const bool scaled = std::abs(scale - 1.0) >= 0.001;
     const bool following = core::has_keyframes(clip, "x") && scaled;
     const bool at_fill = scaled && std::abs(scale - core::fill_frame_scale(v.project, clip)) < 0.001;
-    const core::JsonValue* blur_flag = clip.extra.find("blurFill");
+    const core::JsonValue* blur_flag = clip.extra.find(core::look_key::blur_fill);
     const bool blur = blur_flag && blur_flag->is_bool() && blur_flag->as_bool();
 
     if (asset != v.project.assets.end() && asset->second.kind == core::AssetKind::Video) {
@@ -776,11 +777,12 @@ void cinematic_film_rows(Body& body, Vexel& v, const core::ClipLook& look, const
 
 // Motion blur with its shutter angle, and flat camera footage.
 void cinematic_motion_rows(Body& body, Vexel& v, const core::MediaClip& clip, const core::ClipLook& look) {
-    body.child(tipped_chip(v, "cinematic-motion-blur", "Motion blur", core::json_flag_on(clip.extra, "motionBlur"),
+    body.child(tipped_chip(v, "cinematic-motion-blur", "Motion blur",
+                           core::json_flag_on(clip.extra, core::look_key::motion_blur),
                            "Natural shutter motion blur on animations, keyframes and speed ramps. Shows fully when "
                            "paused and in the export.",
                            [](Vexel& view) { edit_with_undo_toggle_motion_blur(view); }));
-    const core::JsonValue* angle_value = clip.extra.find("shutterAngle");
+    const core::JsonValue* angle_value = clip.extra.find(core::look_key::shutter_angle);
     const double angle = angle_value && angle_value->is_number() ? angle_value->as_double() : 180.0;
     for (double a : {90.0, 180.0, 360.0})
         body.child(chip(v, "cinematic-shutter-" + chip_number(a), chip_number(a) + "°", std::abs(angle - a) < 1.0,
@@ -811,7 +813,7 @@ void cinematic_section(Body& body, Vexel& v, const core::MediaClip& clip) {
     const core::ClipLook look = media::read_clip_look(c);
     const std::optional<core::Grade> grade = core::clip_read_grade(c);
     const std::optional<core::Mask> mask = core::clip_mask(c);
-    const bool on = core::json_flag_on(clip.extra, "cinematic");
+    const bool on = core::json_flag_on(clip.extra, core::look_key::cinematic);
     body.child(tipped_chip(v, "cinematic-on", on ? "On" : "Turn on", on,
                            "Everything at once: the background behind the person goes softly out of focus, with film "
                            "colour, glow, grain and film bars. Click again to take it all off, or switch the parts on "

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "core/look_keys.hpp"
 #include "core/motion/keyframes.hpp"
 
 namespace core {
@@ -28,24 +29,26 @@ double held_fade(double value, double duration) {
 }  // namespace extras_detail
 
 std::optional<ClipEffect> clip_effect(const Clip& clip) {
-    return extras_detail::read_extra<ClipEffect>(clip, "effect");
+    return extras_detail::read_extra<ClipEffect>(clip, core::look_key::effect);
 }
 std::optional<ClipEffect> clip_range_effect(const Clip& clip) {
     return extras_detail::read_extra<ClipEffect>(clip, "rangeEffect");
 }
-std::optional<Grade> clip_read_grade(const Clip& clip) { return extras_detail::read_extra<Grade>(clip, "grade"); }
+std::optional<Grade> clip_read_grade(const Clip& clip) {
+    return extras_detail::read_extra<Grade>(clip, core::look_key::grade);
+}
 std::optional<ChromaKey> clip_chroma_key(const Clip& clip) {
-    return extras_detail::read_extra<ChromaKey>(clip, "chromaKey");
+    return extras_detail::read_extra<ChromaKey>(clip, core::look_key::chroma_key);
 }
 
 std::optional<Curves> clip_curves(const Clip& clip) {
-    auto c = extras_detail::read_extra<Curves>(clip, "curves");
+    auto c = extras_detail::read_extra<Curves>(clip, core::look_key::curves);
     if (!c || c->is_identity()) return std::nullopt;
     return c;
 }
 
 std::optional<std::string> clip_lut(const Clip& clip) {
-    const JsonValue* v = clip.extra().find("lut");
+    const JsonValue* v = clip.extra().find(core::look_key::lut);
     if (!v || !v->is_string()) return std::nullopt;
     return v->as_string();
 }
@@ -162,7 +165,7 @@ std::shared_ptr<const MaskTrack> extra_mask_track(const Clip& clip, std::size_t 
 
 std::vector<std::shared_ptr<const MaskTrack>> clip_extra_mask_tracks(const Clip& clip) {
     std::vector<std::shared_ptr<const MaskTrack>> out;
-    const JsonValue* v = clip.extra().find("moreMasks");
+    const JsonValue* v = clip.extra().find(core::look_key::more_masks);
     if (!v || !v->is_array()) return out;
     const JsonArray& list = v->as_array();
     for (std::size_t i = 0; i < list.size(); ++i)

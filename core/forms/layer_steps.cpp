@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "core/forms/settings_docs.hpp"
+#include "core/look_keys.hpp"
 #include "core/motion/cursor_track.hpp"
 #include "core/motion/focus.hpp"
 #include "core/motion/keyframes.hpp"
@@ -98,9 +99,10 @@ std::optional<double> blur_fill_scale(const Project& project, const MediaClip& c
 namespace layer_detail {
 
 bool counts_as_filling(const MediaClip& clip, double fill) {
-    const JsonValue* blur = clip.extra.find("blurFill");
+    const JsonValue* blur = clip.extra.find(core::look_key::blur_fill);
     const bool blurred = blur && blur->is_bool() && blur->as_bool();
-    return !blurred && clip.transform.scale >= 0.999 * fill && (fill > 1.001 || clip.extra.contains("fillsFrame"));
+    return !blurred && clip.transform.scale >= 0.999 * fill &&
+           (fill > 1.001 || clip.extra.contains(core::look_key::fills_frame));
 }
 
 }  // namespace layer_detail
@@ -111,10 +113,10 @@ void refit_scale_after_crop(const Project& project, MediaClip& after, const Medi
     const double s = before.transform.scale;
     if (layer_detail::counts_as_filling(before, fill)) {
         after.transform.scale = s * fill_frame_scale(project, after) / fill;
-        after.extra.insert("fillsFrame", JsonValue(true));
+        after.extra.insert(core::look_key::fills_frame, JsonValue(true));
     } else if (std::fabs(s - fit) < 0.001) {
         after.transform.scale = quarter_turn_fit_scale(project, after);
-        after.extra.remove("fillsFrame");
+        after.extra.remove(core::look_key::fills_frame);
     }
 }
 
@@ -124,12 +126,12 @@ bool auto_frame_intact(const Project& project, const MediaClip& clip) {
     const bool still = !has_keyframes(clip, "x") && !has_keyframes(clip, "scale");
     const JsonValue* mode = clip.extra.find("autoFrame");
     if (!mode || !mode->is_string()) return false;
-    const JsonValue* blur = clip.extra.find("blurFill");
+    const JsonValue* blur = clip.extra.find(core::look_key::blur_fill);
     const bool blurred = blur && blur->is_bool() && blur->as_bool();
     if (mode->as_string() == "blur") return blurred && centred && std::fabs(t.scale - 1.0) < 0.001 && still;
     if (mode->as_string() == "fill") {
         if (blurred) return false;
-        return clip.extra.contains("fillsFrame") && centred &&
+        return clip.extra.contains(core::look_key::fills_frame) && centred &&
                std::fabs(t.scale - fill_frame_scale(project, clip)) < 0.001 && still;
     }
     return false;

@@ -1,6 +1,7 @@
 #include "core/forms/mask.hpp"
 
 #include "core/clip.hpp"
+#include "core/look_keys.hpp"
 
 namespace core {
 
@@ -49,7 +50,7 @@ FormResult<Mask> Mask::from_value(JsonValue value) {
 }
 
 std::optional<Mask> clip_mask(const Clip& clip) {
-    const JsonValue* v = clip.extra().find("mask");
+    const JsonValue* v = clip.extra().find(core::look_key::mask);
     if (!v) return std::nullopt;
     auto m = Mask::from_value(*v);
     if (!m) return std::nullopt;

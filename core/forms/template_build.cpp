@@ -6,6 +6,7 @@
 #include "core/forms/layer_steps.hpp"
 #include "core/forms/look.hpp"
 #include "core/forms/transition.hpp"
+#include "core/look_keys.hpp"
 #include "core/motion/presets.hpp"
 #include "core/ops/add_clips.hpp"
 #include "core/ops/magnet.hpp"
@@ -96,7 +97,7 @@ void fit_template_clip(Project& project, std::string_view clip_id, const Templat
         ClipLook look;
         look.filter = tmpl.filter;
         look.strength = 0.8f;
-        clip->extra.set("look", look.to_value());
+        clip->extra.set(core::look_key::look, look.to_value());
     }
 }
 

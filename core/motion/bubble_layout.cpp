@@ -1,3 +1,4 @@
+#include "core/look_keys.hpp"
 #include "core/motion/bubble_layout.hpp"
 
 #include <algorithm>
@@ -30,7 +31,7 @@ double hold(double v, double lo, double hi) { return std::min(std::max(v, lo), h
 
 }  // namespace bubble_layout_detail
 
-bool has_bubble(const ClipCommon& clip) { return clip.extra.contains("bubble"); }
+bool has_bubble(const ClipCommon& clip) { return clip.extra.contains(core::look_key::bubble); }
 
 std::pair<double, double> bubble_center(const Bubble& bubble, FrameFormat format) {
     if (bubble.at) return {(*bubble.at)[0], (*bubble.at)[1]};

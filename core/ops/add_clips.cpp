@@ -1,3 +1,4 @@
+#include "core/look_keys.hpp"
 #include "core/ops/add_clips.hpp"
 
 #include <algorithm>
@@ -170,7 +171,7 @@ AddResult add_clip(Project& project, std::string_view asset_id, std::optional<st
     media.asset_id = std::string(asset_id);
     media.origin = "user";
     media.duration = len;
-    media.extra.set("motionBlur", JsonValue(true));
+    media.extra.set(core::look_key::motion_blur, JsonValue(true));
     Clip clip(std::move(media));
     const std::vector<TrackKind> kinds = allowed_track_kinds(project, clip);
 

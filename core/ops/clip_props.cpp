@@ -1,3 +1,4 @@
+#include "core/look_keys.hpp"
 #include "core/ops/clip_props.hpp"
 
 #include <algorithm>
@@ -12,9 +13,9 @@ void set_blend_mode(Project& project, std::span<const std::string> ids, std::opt
         auto* m = project.clips.at(id).get_if<MediaClip>();
         if (m == nullptr) continue;
         if (mode && *mode != "normal") {
-            (void)json_map_insert(m->extra, "blend", JsonValue(std::string(*mode)));
+            (void)json_map_insert(m->extra, core::look_key::blend, JsonValue(std::string(*mode)));
         } else {
-            (void)json_map_remove(m->extra, "blend");
+            (void)json_map_remove(m->extra, core::look_key::blend);
         }
     }
 }

@@ -1,3 +1,4 @@
+#include "core/look_keys.hpp"
 #include "core/ops/compound.hpp"
 
 #include <algorithm>
@@ -52,7 +53,7 @@ Transform* placement_of(Clip& clip) {
     return nullptr;  // bleeps have no picture
 }
 
-constexpr std::string_view colour_keys[] = {"look", "curves", "grade", "lut"};
+constexpr auto& colour_keys = look_key::colour;
 
 }  // namespace compound_detail
 

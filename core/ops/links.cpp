@@ -1,3 +1,4 @@
+#include "core/look_keys.hpp"
 #include "core/ops/links.hpp"
 
 #include <utility>
@@ -63,10 +64,10 @@ void toggle_flip(Project& project, std::span<const std::string> ids) {
     for (const std::string& id : unlocked_linked_clips(project, ids)) {
         auto* m = project.clips.at(id).get_if<MediaClip>();
         if (m == nullptr) continue;
-        if (json_flag_on(m->extra, "flipH")) {
-            (void)json_map_remove(m->extra, "flipH");
+        if (json_flag_on(m->extra, core::look_key::flip_h)) {
+            (void)json_map_remove(m->extra, core::look_key::flip_h);
         } else {
-            (void)json_map_insert(m->extra, "flipH", JsonValue(true));
+            (void)json_map_insert(m->extra, core::look_key::flip_h, JsonValue(true));
         }
         std::swap(m->crop.left, m->crop.right);
     }

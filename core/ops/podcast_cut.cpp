@@ -1,3 +1,4 @@
+#include "core/look_keys.hpp"
 #include "core/ops/podcast_cut.hpp"
 
 #include <algorithm>
@@ -22,7 +23,7 @@ MediaClip new_podcast_clip(const Asset& camera, std::string_view track_id, doubl
     c.source_in = source_in;
     c.audio_muted = muted;
     c.origin = "podcast";
-    c.extra.set("motionBlur", JsonValue(true));
+    c.extra.set(core::look_key::motion_blur, JsonValue(true));
     return c;
 }
 

@@ -1,3 +1,4 @@
+#include "core/look_keys.hpp"
 #include "core/ops/queries.hpp"
 
 #include <algorithm>
@@ -206,7 +207,7 @@ std::vector<std::string> unlocked_linked_clips(const Project& project, std::span
 bool is_freeze(const MediaClip& clip) { return json_flag_on(clip.extra, "freeze"); }
 
 std::optional<std::string> blend_mode(const MediaClip& clip) {
-    const JsonValue* v = clip.extra.find("blend");
+    const JsonValue* v = clip.extra.find(core::look_key::blend);
     if (v == nullptr || !v->is_string() || v->as_string() == "normal") return std::nullopt;
     return v->as_string();
 }

@@ -1,5 +1,6 @@
 #include "media/compose/adjustment.hpp"
 
+#include "core/look_keys.hpp"
 #include "core/ops/queries.hpp"
 #include "media/compose/layers.hpp"
 #include "media/effects/effects.hpp"
@@ -14,9 +15,10 @@ std::optional<AdjustmentLayer> adjustment_layer_of(const core::Clip& clip) {
     AdjustmentLayer a;
     a.start = mc->start;
     a.end = mc->start + mc->duration;
-    if (const core::JsonValue* v = clip.extra().find("curves"))
+    if (const core::JsonValue* v = clip.extra().find(core::look_key::curves))
         if (auto c = core::Curves::from_value(*v)) a.curves = std::move(*c);
-    if (const core::JsonValue* v = clip.extra().find("lut"); v && v->is_string()) a.lut_path = v->as_string();
+    if (const core::JsonValue* v = clip.extra().find(core::look_key::lut); v && v->is_string())
+        a.lut_path = v->as_string();
     if (const core::JsonValue* v = clip.extra().find("rangeEffect"))
         if (auto e = core::ClipEffect::from_value(*v)) a.effect = *e;
     a.look = layer_look(clip);

@@ -1,4 +1,5 @@
 #include "media/compose/clip_look.hpp"
+#include "core/look_keys.hpp"
 
 #include <utility>
 
@@ -13,7 +14,7 @@ constexpr core::Wheel kCinematicHighlights{-0.2f, 0.12f, 0.0f};
 core::ClipLook read_clip_look(const core::Clip& clip) {
     core::ClipLook fallback;
     fallback.strength = 1.0f;
-    const core::JsonValue* v = clip.extra().find("look");
+    const core::JsonValue* v = clip.extra().find(core::look_key::look);
     if (!v || !(v->is_object() || v->is_array())) return fallback;
     auto look = core::ClipLook::from_value(*v);
     return look ? std::move(*look) : fallback;
@@ -30,14 +31,14 @@ bool clip_look_is_empty(const core::ClipLook& look) {
 
 void write_clip_look(core::Clip& clip, const core::ClipLook& look) {
     if (clip_look_is_empty(look)) {
-        clip.extra().remove("look");
+        clip.extra().remove(core::look_key::look);
         return;
     }
-    clip.extra().insert("look", look.to_value());
+    clip.extra().insert(core::look_key::look, look.to_value());
 }
 
 std::optional<core::Grade> read_clip_grade(const core::Clip& clip) {
-    const core::JsonValue* v = clip.extra().find("grade");
+    const core::JsonValue* v = clip.extra().find(core::look_key::grade);
     if (!v) return std::nullopt;
     auto grade = core::Grade::from_value(*v);
     if (!grade) return std::nullopt;
@@ -53,10 +54,10 @@ core::Grade zero_grade() {
 
 void set_clip_grade(core::Clip& clip, const core::Grade& grade) {
     if (grade.is_neutral()) {
-        clip.extra().remove("grade");
+        clip.extra().remove(core::look_key::grade);
         return;
     }
-    clip.extra().insert("grade", grade.to_value());
+    clip.extra().insert(core::look_key::grade, grade.to_value());
 }
 
 void set_film_part(core::Clip& clip, FilmPart part, bool on) {

@@ -3,6 +3,7 @@
 #include "base/float.hpp"
 #include "core/forms/layer_steps.hpp"
 #include "core/forms/transition.hpp"
+#include "core/look_keys.hpp"
 #include "core/motion/keyframes.hpp"
 #include "core/motion/retime.hpp"
 #include "core/ops/queries.hpp"
@@ -46,7 +47,7 @@ std::vector<core::KeyPoint> linear_keys(const core::ClipCommon& clip, std::strin
 
 std::vector<ExtraMask> extra_masks(const core::MediaClip& clip) {
     std::vector<ExtraMask> out;
-    const core::JsonValue* v = clip.extra.find("moreMasks");
+    const core::JsonValue* v = clip.extra.find(core::look_key::more_masks);
     if (!v || !v->is_array()) return out;
     const auto& items = v->as_array();
     for (size_t i = 0; i < items.size(); ++i) {
@@ -111,7 +112,7 @@ Layer outgoing_copy(const core::MediaClip& prev, Layer layer, const core::MediaC
 }
 
 bool wants_fill(const core::Project& project, const core::MediaClip& clip, bool first_track) {
-    if (core::json_flag_on(clip.extra, "blurFill")) return true;
+    if (core::json_flag_on(clip.extra, core::look_key::blur_fill)) return true;
     if (!first_track) return false;
     const core::Asset* asset = find_asset(project, clip.asset_id);
     if (!asset || asset->kind == core::AssetKind::Audio) return false;
@@ -136,7 +137,7 @@ bool extra_true(const core::Clip& clip, std::string_view key) {
 }
 
 std::optional<core::Grade> layer_grade(const core::Clip& clip) {
-    auto grade = layers_detail::extra_record<core::Grade>(clip, "grade");
+    auto grade = layers_detail::extra_record<core::Grade>(clip, core::look_key::grade);
     // A neutral grade runs no grade step. Grain, glow and halation count only upwards (a negative grain
     // adds none), and the effect-size numbers alone keep nothing.
     if (!grade || grade->is_neutral()) return std::nullopt;
@@ -161,9 +162,9 @@ std::optional<Layer> build_layer(const core::Project& project, const core::Clip&
     l.bubble = clip.bubble();
     l.source_path = asset->src;
     l.more_masks = extra_masks(*mc);
-    l.lut_path = extra_text(clip, "lut");
-    l.chroma_key = extra_record<core::ChromaKey>(clip, "chromaKey");
-    l.effect = extra_record<core::ClipEffect>(clip, "effect");
+    l.lut_path = extra_text(clip, core::look_key::lut);
+    l.chroma_key = extra_record<core::ChromaKey>(clip, core::look_key::chroma_key);
+    l.effect = extra_record<core::ClipEffect>(clip, core::look_key::effect);
     l.start = mc->start;
     l.duration = mc->duration;
     l.source_in = mc->source_in;
@@ -175,7 +176,7 @@ std::optional<Layer> build_layer(const core::Project& project, const core::Clip&
     l.scale = mc->transform.scale;
     l.rotation = mc->transform.rotation;
     l.opacity = float(mc->transform.opacity);
-    l.mirror = extra_true(clip, "flipH");
+    l.mirror = extra_true(clip, core::look_key::flip_h);
     l.crop = mc->crop;
     if (l.mirror) std::swap(l.crop.left, l.crop.right);
     {
@@ -192,7 +193,7 @@ std::optional<Layer> build_layer(const core::Project& project, const core::Clip&
         keys->opacity = core::keyframes_for(*mc, "opacity");
         l.transform_keys = std::move(keys);
     }
-    if (auto curves = extra_record<core::Curves>(clip, "curves"))
+    if (auto curves = extra_record<core::Curves>(clip, core::look_key::curves))
         l.curves = std::make_shared<const core::Curves>(std::move(*curves));
     if (core::has_keyframes(*mc, "maskX") || core::has_keyframes(*mc, "maskY")) {
         auto keys = std::make_shared<MaskKeys>();
@@ -201,7 +202,7 @@ std::optional<Layer> build_layer(const core::Project& project, const core::Clip&
         keys->scale = core::keyframes_for(*mc, "maskScale");
         l.mask_keys = std::move(keys);
     }
-    if (const core::JsonValue* steady = clip.extra().find("steady"); steady && steady->is_object()) {
+    if (const core::JsonValue* steady = clip.extra().find(core::look_key::steady); steady && steady->is_object()) {
         if (const core::JsonValue* zoom = steady->as_object().find("zoom"); zoom && zoom->is_number()) {
             auto track = std::make_shared<StabilizationTrack>();
             track->x = linear_keys(*mc, "steadyX");
@@ -220,13 +221,13 @@ std::optional<Layer> build_layer(const core::Project& project, const core::Clip&
             l.focus = std::make_shared<const core::FocusPlan>(std::move(*plan));
     }
     l.cursor = core::project_cursor_overlay(project, *mc);
-    if (auto angle = extra_number(clip, "shutterAngle")) l.shutter_angle = *angle;
+    if (auto angle = extra_number(clip, core::look_key::shutter_angle)) l.shutter_angle = *angle;
     l.mask = core::clip_mask(clip);
     l.look = layer_look(clip);
     l.grade = layer_grade(clip);
     l.still = asset->kind == core::AssetKind::Image || core::is_freeze(*mc);
     l.reversed = mc->reversed.value_or(false);
-    l.motion_blur = extra_true(clip, "motionBlur");
+    l.motion_blur = extra_true(clip, core::look_key::motion_blur);
     if (auto name = core::blend_mode(*mc)) l.blend = blend_mode_from_name(*name);
 
     if (l.bubble && l.bubble->shape != core::Bubble::Shape::Off) {

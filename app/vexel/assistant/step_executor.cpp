@@ -53,6 +53,7 @@
 #include "core/forms/clip_extras.hpp"
 #include "app/vexel/timeline/beats.hpp"
 #include "core/forms/template_build.hpp"
+#include "core/look_keys.hpp"
 #include "core/ops/beats.hpp"
 #include "core/ops/queries.hpp"
 
@@ -247,7 +248,7 @@ bool selected_clip_is_cinematic(const Vexel& v) {
     if (!v.selection.selected_clip) return false;
     auto it = v.project.clips.find(*v.selection.selected_clip);
     if (it == v.project.clips.end() || !it->second.is<core::MediaClip>()) return false;
-    const core::JsonValue* flag = it->second.extra().find("cinematic");
+    const core::JsonValue* flag = it->second.extra().find(core::look_key::cinematic);
     return flag != nullptr && flag->if_bool() == true;
 }
 

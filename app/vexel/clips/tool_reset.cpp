@@ -12,6 +12,7 @@
 #include "app/vexel/timeline/focus_zooms.hpp"
 #include "core/forms/clip_extras.hpp"
 #include "core/forms/layer_steps.hpp"
+#include "core/look_keys.hpp"
 #include "core/motion/presets.hpp"
 #include "core/ops/delete.hpp"
 #include "core/ops/reverse.hpp"
@@ -61,7 +62,7 @@ void reset_volume(Vexel& v) {
 void reset_cinematic(Vexel& v) {
     edit_with_undo_film_look(v, std::nullopt);
     const core::Clip* c = primary_media_clip(v);
-    if (c != nullptr && core::json_flag_on(c->extra(), "cinematic")) edit_with_undo_cinematic(v);
+    if (c != nullptr && core::json_flag_on(c->extra(), core::look_key::cinematic)) edit_with_undo_cinematic(v);
 }
 
 void reset_tool_now(Vexel& v, Tool tool);
@@ -162,8 +163,8 @@ void edit_with_undo_effect(Vexel& v, const std::optional<core::ClipEffect>& effe
     edit_targets_with_undo(v, [&](core::Project& p, const std::string& id) {
         core::Clip* c = clip_by_id(p, id);
         if (c == nullptr || !is_picture_clip(p, *c) || core::is_adjustment_layer(*c)) return;
-        if (value) c->extra().insert("effect", *value);
-        else c->extra().remove("effect");
+        if (value) c->extra().insert(core::look_key::effect, *value);
+        else c->extra().remove(core::look_key::effect);
     });
 }
 
@@ -190,14 +191,14 @@ void edit_with_undo_fill_frame(Vexel& v, bool fill) {
         // Filling or fitting replaces the blurred copy and any automatic framing, centred.
         m->transform.x = 0.5;
         m->transform.y = 0.5;
-        m->extra.remove("blurFill");
+        m->extra.remove(core::look_key::blur_fill);
         m->extra.remove("autoFrame");
         if (fill) {
             m->transform.scale = core::fill_frame_scale(p, *m);
-            m->extra.insert("fillsFrame", core::JsonValue(true));
+            m->extra.insert(core::look_key::fills_frame, core::JsonValue(true));
         } else {
             m->transform.scale = 1.0;
-            m->extra.remove("fillsFrame");
+            m->extra.remove(core::look_key::fills_frame);
         }
     });
 }

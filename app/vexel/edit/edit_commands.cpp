@@ -15,6 +15,7 @@
 #include "core/forms/clip_extras.hpp"
 #include "core/forms/layer_steps.hpp"
 #include "core/ids.hpp"
+#include "core/look_keys.hpp"
 #include "core/motion/keyframes.hpp"
 #include "core/motion/retime.hpp"
 #include "core/ops/add_clips.hpp"
@@ -313,8 +314,9 @@ void edit_with_undo_steady_track(Vexel& v, std::string_view clip_id, double zoom
     edit_with_undo(v, [&](core::Project& p) {
         core::MediaClip* m = media_of(p, clip_id);
         if (m == nullptr) return;
-        m->extra.set("steady", core::JsonValue(core::JsonObject{{"zoom", core::JsonValue(zoom)},
-                                                                {"strength", core::JsonValue(strength)}}));
+        m->extra.set(core::look_key::steady,
+                     core::JsonValue(
+                         core::JsonObject{{"zoom", core::JsonValue(zoom)}, {"strength", core::JsonValue(strength)}}));
         const auto kx = clip_time_keys(*m, dx);
         const auto ky = clip_time_keys(*m, dy);
         const auto kt = clip_time_keys(*m, turn);
@@ -644,7 +646,7 @@ void rewind_now(Vexel& v) {
             effect.strength = 1.0f;
             for (const std::string& id : ids) {
                 core::MediaClip* m = media_of(p, id);
-                if (m != nullptr && on_video_track(p, id)) m->extra.set("effect", effect.to_value());
+                if (m != nullptr && on_video_track(p, id)) m->extra.set(core::look_key::effect, effect.to_value());
             }
             return ids;
         },
@@ -684,13 +686,13 @@ void set_clip_framing(core::Project& p, std::string_view clip_id, bool fill) {
     m->transform.y = 0.5;
     if (fill) {
         m->transform.scale = core::fill_frame_scale(p, *m);
-        m->extra.remove("blurFill");
-        m->extra.insert("fillsFrame", core::JsonValue(true));
+        m->extra.remove(core::look_key::blur_fill);
+        m->extra.insert(core::look_key::fills_frame, core::JsonValue(true));
         m->extra.insert("autoFrame", core::JsonValue("fill"));
     } else {
         m->transform.scale = 1.0;
-        m->extra.insert("blurFill", core::JsonValue(true));
-        m->extra.remove("fillsFrame");
+        m->extra.insert(core::look_key::blur_fill, core::JsonValue(true));
+        m->extra.remove(core::look_key::fills_frame);
         m->extra.insert("autoFrame", core::JsonValue("blur"));
     }
 }

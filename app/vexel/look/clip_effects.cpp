@@ -3,6 +3,7 @@
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/look/appearance_detail.hpp"
 #include "core/forms/clip_extras.hpp"
+#include "core/look_keys.hpp"
 #include "media/effects/effects.hpp"
 
 namespace app {
@@ -39,7 +40,7 @@ void edit_effect(Vexel& v, const Change& change) {
     edit_targets_with_undo(v, [&](core::Project& p, const std::string& id) {
         core::Clip* c = clip_by_id(p, id);
         if (c == nullptr || !is_picture_clip(p, *c) || core::is_adjustment_layer(*c)) return;
-        if (auto effect = core::clip_effect(*c)) rewrite(*c, "effect", *effect, change);
+        if (auto effect = core::clip_effect(*c)) rewrite(*c, core::look_key::effect, *effect, change);
     });
 }
 

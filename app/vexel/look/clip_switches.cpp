@@ -8,6 +8,7 @@
 #include "app/vexel/edit/edit_commands.hpp"
 #include "app/vexel/look/appearance_detail.hpp"
 #include "core/forms/layer_steps.hpp"
+#include "core/look_keys.hpp"
 
 namespace app {
 
@@ -31,8 +32,8 @@ void edit_with_undo_chroma_key(Vexel& v, std::string_view clip_id, const std::op
         for (const std::string& id : targets) {
             core::Clip* c = clip_by_id(p, id);
             if (c == nullptr || core::clip_is_locked(p, id) || !is_picture_clip(p, *c)) continue;
-            if (value) c->extra().insert("chromaKey", *value);
-            else c->extra().remove("chromaKey");
+            if (value) c->extra().insert(core::look_key::chroma_key, *value);
+            else c->extra().remove(core::look_key::chroma_key);
         }
     });
 }
@@ -73,7 +74,7 @@ void edit_with_undo_apply_saved_look(Vexel& v, std::span<const SavedLook> looks,
         for (const std::string& id : targets) {
             core::MediaClip* m = media_by_id(p, id);
             if (m == nullptr) continue;
-            for (std::string_view key : {"look", "curves", "grade", "lut"}) {
+            for (std::string_view key : core::look_key::colour) {
                 const core::JsonValue* value = saved ? saved->find(key) : nullptr;
                 if (value) m->extra.insert(std::string(key), *value);
                 else m->extra.remove(key);
@@ -88,7 +89,7 @@ void edit_with_undo_shutter_angle(Vexel& v, double angle) {
     const std::string id = *primary;
     edit_with_undo(v, [&](core::Project& p) {
         if (core::MediaClip* m = media_by_id(p, id))
-            m->extra.insert("shutterAngle", core::JsonValue(std::clamp(angle, 0.0, 360.0)));
+            m->extra.insert(core::look_key::shutter_angle, core::JsonValue(std::clamp(angle, 0.0, 360.0)));
     });
 }
 
@@ -97,12 +98,13 @@ void edit_with_undo_toggle_motion_blur(Vexel& v) {
     if (primary == nullptr) return;
     bool next = true;
     if (const core::Clip* c = clip_by_id(v.project, *primary)) {
-        const core::JsonValue* now = c->extra().find("motionBlur");
+        const core::JsonValue* now = c->extra().find(core::look_key::motion_blur);
         if (now != nullptr && now->is_bool()) next = !now->as_bool();
     }
     const std::string id = *primary;
     edit_with_undo(v, [&](core::Project& p) {
-        if (core::MediaClip* m = media_by_id(p, id)) m->extra.insert("motionBlur", core::JsonValue(next));
+        if (core::MediaClip* m = media_by_id(p, id))
+            m->extra.insert(core::look_key::motion_blur, core::JsonValue(next));
     });
 }
 

@@ -9,6 +9,7 @@
 #include "app/vexel/edit/undo.hpp"
 #include "core/forms/layer_steps.hpp"
 #include "core/forms/number_lists.hpp"
+#include "core/look_keys.hpp"
 #include "core/motion/follow_path.hpp"
 #include "core/motion/keyframes.hpp"
 #include "core/motion/retime.hpp"
@@ -45,7 +46,7 @@ FaceFollowCounts apply_face_follow(Vexel& v, std::span<const ClipFaceTrack> trac
 
             const double cover = core::fill_frame_scale(p, copy);
             if (cover > copy.transform.scale) copy.transform.scale = cover;  // a clip zoomed further stays so
-            copy.extra.set("fillsFrame", core::JsonValue(true));
+            copy.extra.set(core::look_key::fills_frame, core::JsonValue(true));
             copy.transform.y = 0.5;
             const std::optional<double> room = core::clip_width_on_frame(p, copy);
             if (!room) continue;

@@ -8,6 +8,7 @@
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/look/appearance.hpp"
 #include "core/forms/clip_extras.hpp"
+#include "core/look_keys.hpp"
 
 // The face-blur and curves results: they store masks and curves through the clip appearance commands.
 namespace app {
@@ -43,7 +44,7 @@ void edit_with_undo_face_masks(Vexel& v, std::string_view clip_id, std::span<con
             face_masks_detail::replace_lane(*m, "maskScale" + n, faces[i].scale);
             if (i > 0) more.push_back(faces[i].mask.to_value());
         }
-        if (!more.empty()) m->extra.insert("moreMasks", core::JsonValue(std::move(more)));
+        if (!more.empty()) m->extra.insert(core::look_key::more_masks, core::JsonValue(std::move(more)));
     });
 }
 

@@ -10,6 +10,7 @@
 #include "app/vexel/look/appearance_detail.hpp"
 #include "app/vexel/look/clip_jobs.hpp"
 #include "core/forms/clip_extras.hpp"
+#include "core/look_keys.hpp"
 #include "core/ops/queries.hpp"
 #include "media/kernels/chroma.hpp"
 #include "media/kernels/lut.hpp"
@@ -178,8 +179,8 @@ void set_clip_lut(Vexel& v, const std::optional<std::string>& path) {
         if (it == p.clips.end()) return;
         core::MediaClip* m = it->second.get_if<core::MediaClip>();
         if (m == nullptr) return;
-        if (path) m->extra.set("lut", core::JsonValue(*path));
-        else (void)m->extra.remove("lut");
+        if (path) m->extra.set(core::look_key::lut, core::JsonValue(*path));
+        else (void)m->extra.remove(core::look_key::lut);
     });
 }
 

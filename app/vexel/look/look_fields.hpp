@@ -79,6 +79,19 @@ inline constexpr std::array<LookField, 21> all{{
 
 inline constexpr const std::array<LookField, 21>& look_fields = look_field_rows::all;
 
+// What a saved look holds and the colour part of "Paste look" are the same keys.
+static_assert([] {
+    std::size_t n = 0;
+    for (const LookField& field : look_fields) {
+        if (field.paste != "colour") continue;
+        bool found = false;
+        for (std::string_view key : core::look_key::colour) found = found || key == field.key;
+        if (!found) return false;
+        ++n;
+    }
+    return n == std::size(core::look_key::colour);
+}());
+
 // The entry of that key; a key the list lacks does not compile where it is asked for at compile time.
 [[nodiscard]] consteval const LookField& look_field(std::string_view key) {
     for (const LookField& field : look_fields)

@@ -12,6 +12,7 @@
 #include "app/vexel/look/clip_tools_state.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 #include "core/forms/clip_extras.hpp"
+#include "core/look_keys.hpp"
 #include "media/compose/clip_look.hpp"
 #include "media/probe.hpp"
 
@@ -179,8 +180,8 @@ void refresh_cinematic_flag(core::Clip& clip) {
     if (auto mask = core::clip_mask(clip)) on = is_background_blur(*mask);
     for (auto part : {media::FilmPart::Cinematic, media::FilmPart::Glow, media::FilmPart::Grain, media::FilmPart::Bars})
         on = on || media::film_part_on(clip, part);
-    if (on) clip.extra().insert("cinematic", core::JsonValue(true));
-    else clip.extra().remove("cinematic");
+    if (on) clip.extra().insert(core::look_key::cinematic, core::JsonValue(true));
+    else clip.extra().remove(core::look_key::cinematic);
 }
 
 // ----- grade -----
@@ -230,11 +231,11 @@ void set_clip_curves(core::Project& p, std::string_view clip_id, const core::Cur
     core::Clip* c = clip_by_id(p, clip_id);
     if (c == nullptr || !c->is<core::MediaClip>()) return;
     if (curves.is_identity()) {
-        c->extra().remove("curves");
+        c->extra().remove(core::look_key::curves);
         return;
     }
     core::JsonValue out = curves.to_value();
-    if (out.is_object()) c->extra().insert("curves", std::move(out));
+    if (out.is_object()) c->extra().insert(core::look_key::curves, std::move(out));
 }
 
 void edit_with_undo_reset_curves(Vexel& v) {

@@ -77,7 +77,7 @@ void store_masks(core::MediaClip& clip, const std::optional<core::Mask>& mask) {
     if (mask) {
         core::JsonValue out = mask->to_value();
         if (out.is_object()) {
-            clip.extra.insert("mask", std::move(out));
+            clip.extra.insert(core::look_key::mask, std::move(out));
             return;
         }
     }
@@ -129,7 +129,7 @@ void edit_with_undo_cinematic(Vexel& v) {
     const std::string* primary = primary_id(v);
     if (primary == nullptr) return;
     const core::Clip* now = primary_media_clip(v);
-    const core::JsonValue* flag = now ? now->extra().find("cinematic") : nullptr;
+    const core::JsonValue* flag = now ? now->extra().find(core::look_key::cinematic) : nullptr;
     const bool on = !(flag != nullptr && flag->is_bool() && flag->as_bool());
     bool add_blur = false;
     if (on) {
@@ -145,7 +145,7 @@ void edit_with_undo_cinematic(Vexel& v) {
             store_masks(m, background_blur_mask(0.6f));
         } else if (auto mask = core::clip_mask(*c); mask && is_background_blur(*mask)) {
             // Only the blur this look added goes; face blurs and other masks made since stay.
-            m.extra.remove("mask");
+            m.extra.remove(core::look_key::mask);
         }
         const core::ClipLook look = media::read_clip_look(*c);
         const bool other_look = look.filter && *look.filter != "cinematic";
@@ -163,7 +163,7 @@ void edit_with_undo_cinematic(Vexel& v) {
                 set_part(*c, part, on);
         }
         refresh_cinematic_flag(*c);
-        if (on) c->extra().insert("cinematic", core::JsonValue(true));
+        if (on) c->extra().insert(core::look_key::cinematic, core::JsonValue(true));
     });
 }
 
@@ -197,7 +197,7 @@ void edit_with_undo_background_blur(Vexel& v, bool on, float strength) {
             store_masks(m, background_blur_mask(strength));
         } else if (auto mask = core::clip_mask(*c); mask && is_background_blur(*mask)) {
             // As with the whole look: face blurs and masks added beside the blur stay.
-            m.extra.remove("mask");
+            m.extra.remove(core::look_key::mask);
         }
         refresh_cinematic_flag(*c);
     });

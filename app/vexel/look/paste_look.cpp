@@ -13,6 +13,7 @@
 #include "app/vexel/look/appearance_detail.hpp"
 #include "app/vexel/look/look_fields.hpp"
 #include "core/forms/layer_steps.hpp"
+#include "core/look_keys.hpp"
 #include "core/ops/queries.hpp"
 #include "core/ops/speed.hpp"
 
@@ -39,14 +40,15 @@ void paste_extras(const core::MediaClip& from, core::MediaClip& to, const std::a
 // relative zoom; a source that sat at its quarter-turn fit makes the target fit after its turn.
 void refit_framing(const core::Project& p, const core::MediaClip& from, core::MediaClip& to) {
     const double from_fill = core::fill_frame_scale(p, from);
-    const bool filled = !core::json_flag_on(from.extra, "blurFill") && from.transform.scale >= 0.999 * from_fill &&
-                        (from_fill > 1.001 || core::json_flag_on(from.extra, "fillsFrame"));
+    const bool filled = !core::json_flag_on(from.extra, core::look_key::blur_fill) &&
+                        from.transform.scale >= 0.999 * from_fill &&
+                        (from_fill > 1.001 || core::json_flag_on(from.extra, core::look_key::fills_frame));
     if (filled) {
         to.transform.scale = from.transform.scale * core::fill_frame_scale(p, to) / std::max(from_fill, 1e-6);
-        to.extra.insert("fillsFrame", core::JsonValue(true));
+        to.extra.insert(core::look_key::fills_frame, core::JsonValue(true));
     } else if (std::abs(from.transform.scale - core::quarter_turn_fit_scale(p, from)) <= 0.001) {
         to.transform.scale = core::quarter_turn_fit_scale(p, to);
-        (void)to.extra.remove("fillsFrame");
+        (void)to.extra.remove(core::look_key::fills_frame);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "app/vexel/look/appearance_detail.hpp"
 #include "core/forms/clip_extras.hpp"
 #include "core/forms/layer_steps.hpp"
+#include "core/look_keys.hpp"
 #include "core/motion/keyframes.hpp"
 #include "media/compose/clip_look.hpp"
 
@@ -94,7 +95,7 @@ void set_look_slider(core::Clip& c, SliderKind kind, double value) {
 
 void set_mask_slider(core::MediaClip& m, SliderKind kind, double value, double t) {
     core::Mask mask;  // a clip without a readable mask starts from the default one
-    if (const core::JsonValue* stored = m.extra.find("mask")) {
+    if (const core::JsonValue* stored = m.extra.find(core::look_key::mask)) {
         if (auto read = core::Mask::from_value(*stored)) mask = *read;
     }
     const auto f = [](double x, double lo, double hi) { return static_cast<float>(std::clamp(x, lo, hi)); };
@@ -143,8 +144,8 @@ std::string_view slider_id(SliderKind kind) {
 }
 
 void refit_scale_after_turn(const core::Project& p, core::MediaClip& clip, double s, double fill, double fit) {
-    const bool blur_fill = core::json_flag_on(clip.extra, "blurFill");
-    const bool fills = core::json_flag_on(clip.extra, "fillsFrame");
+    const bool blur_fill = core::json_flag_on(clip.extra, core::look_key::blur_fill);
+    const bool fills = core::json_flag_on(clip.extra, core::look_key::fills_frame);
     double next = s;
     if (s >= 0.999 * fill && !blur_fill && (fill > 1.001 || fills)) next = core::fill_frame_scale(p, clip);
     else if (std::abs(s - fit) < 0.001) next = core::quarter_turn_fit_scale(p, clip);
@@ -197,7 +198,7 @@ void set_slider_value(SliderKind kind, core::Clip& clip, double value, double t)
         if (auto key = core::clip_chroma_key(clip)) {
             const float x = static_cast<float>(std::clamp(value, 0.0, 1.0));
             (kind == SliderKind::KeyStrength ? key->strength : key->soft) = x;
-            m->extra.insert("chromaKey", key->to_value());
+            m->extra.insert(core::look_key::chroma_key, key->to_value());
         }
         break;
     case SliderKind::MaskX:
@@ -217,7 +218,7 @@ void set_slider_value(SliderKind kind, core::Clip& clip, double value, double t)
         if (!effect) break;
         effect->strength = static_cast<float>(std::clamp(value, 0.0, 1.0));
         core::JsonValue out = effect->to_value();
-        if (out.is_object()) m->extra.insert(layer ? "rangeEffect" : "effect", std::move(out));
+        if (out.is_object()) m->extra.insert(layer ? "rangeEffect" : core::look_key::effect, std::move(out));
         break;
     }
     case SliderKind::NoiseStrength: {

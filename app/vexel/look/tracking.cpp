@@ -17,6 +17,7 @@
 #include "core/forms/clip_extras.hpp"
 #include "core/forms/mask.hpp"
 #include "core/graphics/clip_geometry.hpp"
+#include "core/look_keys.hpp"
 #include "core/media_files.hpp"
 #include "core/motion/keyframes.hpp"
 #include "core/ops/queries.hpp"
@@ -88,7 +89,7 @@ bool tracking_busy(const Vexel& v) { return v.clip_tools->tracking_job.has_value
 std::optional<double> selected_steady_strength(const Vexel& v) {
     const core::Clip* c = selected_clip(v);
     if (c == nullptr || !c->is<core::MediaClip>()) return std::nullopt;
-    const core::JsonValue* steady = c->extra().find("steady");
+    const core::JsonValue* steady = c->extra().find(core::look_key::steady);
     if (steady == nullptr || !steady->is_object()) return std::nullopt;
     const core::JsonValue* strength = steady->as_object().find("strength");
     if (strength == nullptr || !strength->is_number()) return std::nullopt;
@@ -117,7 +118,7 @@ void steady_selected_clip(Vexel& v, bool on, double strength) {
             if (it == p.clips.end()) return;
             for (std::string_view lane : {"steadyX", "steadyY", "steadyTurn"})
                 core::clip_replace_keyframes(it->second.common(), lane, {});
-            if (auto* m = it->second.get_if<core::MediaClip>()) m->extra.remove("steady");
+            if (auto* m = it->second.get_if<core::MediaClip>()) m->extra.remove(core::look_key::steady);
         });
         return;
     }

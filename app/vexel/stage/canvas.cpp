@@ -15,6 +15,7 @@
 #include "app/vexel/view/timeline_state.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 #include "core/graphics/diagram_record.hpp"
+#include "core/look_keys.hpp"
 #include "core/motion/bubble_layout.hpp"
 #include "core/motion/focus_edit.hpp"
 #include "core/motion/keyframes.hpp"
@@ -627,7 +628,7 @@ bool move_mask(Vexel& v, const CanvasDrag& d, float dx, float dy, float px, floa
         mask->w = std::clamp(d.mask_start[2] * tx / std::max(d.mask_start[2], 0.005f), 0.02f, 2.0f);
         mask->h = std::clamp(d.mask_start[3] * ty / std::max(d.mask_start[3], 0.005f), 0.02f, 2.0f);
     }
-    clip->extra().set("mask", mask->to_value());
+    clip->extra().set(core::look_key::mask, mask->to_value());
     return true;
 }
 

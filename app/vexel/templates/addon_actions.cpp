@@ -12,6 +12,7 @@
 #include "app/vexel/edit/status.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "core/json.hpp"
+#include "core/look_keys.hpp"
 
 namespace app {
 
@@ -38,7 +39,7 @@ std::optional<std::string> save_look_as_addon(Vexel& v) {
     const core::MediaClip* clip = found->second.get_if<core::MediaClip>();
     if (clip == nullptr) return std::nullopt;
     core::JsonObject look;
-    for (const char* key : {"look", "curves", "grade", "lut"})
+    for (const char* key : core::look_key::colour)
         if (const core::JsonValue* value = clip->extra.find(key)) look.set(key, *value);
     if (look.empty()) {
         set_status_str(v, addon_texts::no_look);

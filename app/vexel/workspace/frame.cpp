@@ -25,6 +25,7 @@
 #include "app/vexel/workspace/workspace_state.hpp"
 #include "app/vexel/project/save_state.hpp"
 #include "app/shell/file_guard.hpp"
+#include "core/look_keys.hpp"
 #include "core/media_files.hpp"
 #include "core/forms/layer_steps.hpp"
 #include "core/motion/bubble_layout.hpp"
@@ -122,7 +123,7 @@ std::string save_state_label(const Vexel& v) {
 namespace frame_detail {
 
 bool is_blur_fill(const core::MediaClip& m) {
-    const core::JsonValue* b = m.extra.find("blurFill");
+    const core::JsonValue* b = m.extra.find(core::look_key::blur_fill);
     return b != nullptr && b->is_bool() && b->as_bool();
 }
 
@@ -171,10 +172,10 @@ bool change_frame_shape(core::Project& p, core::FrameFormat format, bool headlin
             }
             continue;
         }
-        const bool filling =
-            (f0 > 1.001 || m->extra.contains("fillsFrame")) && m->transform.scale >= 0.999 * f0 && !is_blur_fill(*m);
+        const bool filling = (f0 > 1.001 || m->extra.contains(core::look_key::fills_frame)) &&
+                             m->transform.scale >= 0.999 * f0 && !is_blur_fill(*m);
         if (!filling) {
-            m->extra.remove("fillsFrame");
+            m->extra.remove(core::look_key::fills_frame);
             continue;
         }
         scale_clip(*m, core::fill_frame_scale(p, *m) / f0);

@@ -21,6 +21,7 @@
 #include "app/vexel/workspace/workspace.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 #include "core/forms/style_presets.hpp"
+#include "core/look_keys.hpp"
 #include "core/motion/presets.hpp"
 #include "core/ops/add_clips.hpp"
 #include "core/ops/face_frame.hpp"
@@ -173,10 +174,10 @@ void edit_with_undo_headline_layout(Vexel& v) {
                 m.transform.y = 0.5;
                 if (turn_on) {
                     m.transform.scale = s;
-                    m.extra.set("blurFill", core::JsonValue(true));
+                    m.extra.set(core::look_key::blur_fill, core::JsonValue(true));
                 } else {
                     m.transform.scale = 1.0;
-                    (void)m.extra.remove("blurFill");
+                    (void)m.extra.remove(core::look_key::blur_fill);
                 }
             }
             erase_if(p.clips, [](const auto& entry) {

@@ -16,6 +16,7 @@
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/look/appearance_detail.hpp"
+#include "core/look_keys.hpp"
 #include "core/motion/keyframes.hpp"
 #include "core/ops/clip_props.hpp"
 #include "core/forms/clip_extras.hpp"
@@ -107,8 +108,8 @@ void edit_with_undo_blurred_background(Vexel& v) {
         m->transform.x = 0.5;
         m->transform.y = 0.5;
         m->transform.scale = 1.0;
-        m->extra.insert("blurFill", core::JsonValue(true));
-        m->extra.remove("fillsFrame");
+        m->extra.insert(core::look_key::blur_fill, core::JsonValue(true));
+        m->extra.remove(core::look_key::fills_frame);
         m->extra.remove("autoFrame");
     });
 }
