@@ -26,7 +26,8 @@ the playhead. It does so idle and then with N busy loops for each core the bench
 default), each in a login session of its own, as other programs on a busy machine do (run it under
 `taskset -c 0,1` for two cores), and prints the medians, the command line's against Ctrl+O's in the
 same run and each against the 0.5 s goal. Run as root, the editor runs as the user `ordinary` (or
-NAME), with no priority of its own, as a person's editor does. With --vs another build of the
+NAME), with no priority of its own and in a session of its own (the display in another), as a
+person's editor does. With --vs another build of the
 editor runs in the same turns (A B A B ...), and each of its figures is printed against the first's.
 """
 import json
@@ -113,8 +114,11 @@ def start_editor(program, root, doc, procs, user=None, named=False):
         f.write("#!/bin/sh\nprintf '%%s\\n' '%s'\n" % doc)
     os.chmod(os.path.join(bin_dir, "zenity"), 0o755)
     display = ":%d" % (200 + (os.getpid() + len(procs)) % 500)
+    # The display and the editor each run in a session of their own, as on a person's desktop: the
+    # kernel shares the cores between sessions, and this bench's own session may run with a raised
+    # priority that a person's editor does not have.
     procs.append(subprocess.Popen(["Xvfb", display, "-screen", "0", "1920x1080x24", "-nolisten", "tcp", "-ac"],
-                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True))
     with socket.socket() as s:
         s.bind(("127.0.0.1", 0))
         port = s.getsockname()[1]
@@ -140,7 +144,7 @@ def start_editor(program, root, doc, procs, user=None, named=False):
         time.sleep(0.02)
     log = open(os.path.join(root, "editor.log"), "w")
     started = time.monotonic()
-    procs.append(subprocess.Popen(command, env=env, stdout=log, stderr=log))
+    procs.append(subprocess.Popen(command, env=env, stdout=log, stderr=log, start_new_session=True))
     qa = Qa(port)
     deadline = time.monotonic() + 60
     while True:
@@ -179,6 +183,7 @@ def first_picture(programs, clips, runs, loops_per_core=3, user=None):
     os.chmod(root, 0o755)
     procs = []
     loops = []
+    session = "?"
     try:
         video = os.path.join(root, "recording.mp4")
         seconds = 60.0
@@ -199,6 +204,8 @@ def first_picture(programs, clips, runs, loops_per_core=3, user=None):
                     run_root = os.path.join(root, "run%d-%d-%d-%s" % (load, r, n, way.replace("+", "")))
                     os.makedirs(run_root)
                     qa, xdo, started = start_editor(program, run_root, doc, procs, user, named=way == "named")
+                    with open("/proc/%d/autogroup" % procs[-1].pid) as f:
+                        session = f.read().split()[-1]
                     if way == "ctrl+o":
                         # Pressed and let go at once: the clock starts when xdotool is done, and its own
                         # pause between the two would come after the editor took the press, left out of
@@ -206,9 +213,13 @@ def first_picture(programs, clips, runs, loops_per_core=3, user=None):
                         xdo("key", "--delay", "0", "--window", "%1", "ctrl+o")
                         started = time.monotonic()
                     while time.monotonic() - started < 120:
-                        state = json.loads(qa.ask("state"))
-                        if state.get("screen") != "Home" and state.get("stageExact"):
-                            break
+                        # The reply lists every main-track clip: it is read whole only once it may be
+                        # the one waited for, since the bench shares the editor's cores.
+                        reply = qa.ask("state")
+                        if '"stageExact":true' in reply:
+                            state = json.loads(reply)
+                            if state.get("screen") != "Home" and state.get("stageExact"):
+                                break
                         time.sleep(0.01)
                     else:
                         sys.exit("%s: no picture within 120 s; see %s" % (way, run_root))
@@ -218,8 +229,8 @@ def first_picture(programs, clips, runs, loops_per_core=3, user=None):
                 p.kill()
                 p.wait()
             loops = []
-        print("load now: %s; on %d cores; the editor as %s" %
-              (open("/proc/loadavg").read().strip(), len(os.sched_getaffinity(0)), user or "this user"))
+        print("load now: %s; on %d cores; the editor as %s, its session at nice %s" %
+              (open("/proc/loadavg").read().strip(), len(os.sched_getaffinity(0)), user or "this user", session))
         worst = 0.0
         for load in took:
             print("%d busy loops per core in other sessions:" % load)

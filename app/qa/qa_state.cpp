@@ -87,27 +87,24 @@ double project_duration(const core::Project& p) {
     return end;
 }
 
-// The clips of the bottom-most video track, by start time (equal starts in id order). A large
-// project's are read off its clip index, already in that order: walking every clip for each state a
-// driver asks for holds the window up.
-std::vector<std::string> main_clips(const core::Project& p, const core::ClipIndex* index) {
+// The ids of the clips of the bottom-most video track, by start time (equal starts in id order). A
+// large project's are written straight off its clip index, already in that order: walking every clip,
+// or copying every id, for each state a driver asks for holds the window up.
+void write_main_clips(core::JsonWriter& w, const core::Project& p, const core::ClipIndex* index) {
     const core::Track* main = nullptr;
     for (const core::Track& t : p.tracks)
         if (t.kind == core::TrackKind::Video) main = &t;
-    std::vector<std::string> ids;
+    w.begin_array();
     if (main && index) {
-        const auto lane = index->track(main->id);
-        ids.reserve(lane.size());
-        for (const core::IndexedClip& c : lane) ids.push_back(*c.key());
-        return ids;
-    }
-    std::vector<std::pair<double, std::string>> found;
-    if (main)
+        for (const core::IndexedClip& c : index->track(main->id)) w.write_string(*c.key());
+    } else if (main) {
+        std::vector<std::pair<double, const std::string*>> found;
         for (const auto& [id, clip] : p.clips)
-            if (clip.track_id() == main->id) found.emplace_back(clip.start(), id);
-    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (auto& [start, id] : found) ids.push_back(std::move(id));
-    return ids;
+            if (clip.track_id() == main->id) found.emplace_back(clip.start(), &id);
+        std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& [start, id] : found) w.write_string(*id);
+    }
+    w.end_array();
 }
 
 // The open tool by its QA name, by tool number.
@@ -239,9 +236,7 @@ void write_timeline_members(core::JsonWriter& w, const Vexel& v, const core::Cli
             ? std::optional<double>(std::chrono::duration<double>(v.playback.playhead_at->time_since_epoch()).count())
             : std::nullopt);
     w.key("mainClips");
-    w.begin_array();
-    for (const std::string& id : main_clips(p, index)) w.write_string(id);
-    w.end_array();
+    write_main_clips(w, p, index);
 }
 
 // Captions, posts, moments, the export and the templates.
