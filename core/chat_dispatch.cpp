@@ -415,8 +415,11 @@ Verdict whole_video_words(const std::string& c, bool removing) {
           any(c, {"background noise", "noise", "hiss", "echo", "hum"}) && !has(c, "music"))))
         return make(ChatAction::VoiceClean);
     if (Verdict v = export_words(c)) return v;
+    // "Background" names the music, and says nothing of adding it when the music is turned down or up or
+    // its speed changed.
     if (any(c, {"music", "song", "soundtrack"}) && any(c, {"add", "put", "throw", "some", "background"}) && !removing &&
-        !any(c, {"mute", "quieter", "louder", "fade", "volume"}))
+        !any(c, {"mute", "quieter", "louder", "fade", "volume", "lower", "reduce", "decrease", "raise", "increase",
+                 "boost", "down", "softer", "slower", "faster", "speed", "slow"}))
         return make(ChatAction::Music);
     return std::nullopt;
 }

@@ -915,17 +915,25 @@ Tokens in_english_order(Tokens out) {
     return out;
 }
 
-// Slow and quick said of the sound are quiet and loud ("awaaz dheemi karo", "आवाज़ तेज़ करो"); said of
-// anything else, or after the speed, they stay the speed's. Only Hindi's own words, marked "*" where they
-// were read, mean so.
+// Slow and quick said of the sound are quiet and loud ("awaaz dheemi karo", "आवाज़ तेज़ करो"), and so they
+// are said of the music ("gaana dheema karo", "संगीत धीमा कर दो"), unless the clause speaks of its speed or
+// of playing it ("gaana dheere chalao"); said of anything else, or after the speed, they stay the speed's.
+// Only Hindi's own words, marked "*" where they were read, mean so.
 Tokens with_speed_words_read(Tokens out) {
+    constexpr std::string_view music_nouns[] = {"music", "song", "audio", "sound", "voiceover"};
     std::string said_of;
-    for (std::string& w : out) {
+    std::size_t clause = 0;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        std::string& w = out[i];
         if (w == "volume" || w == "speed") said_of = w;
-        else if (w == "and" || w == "then") said_of.clear();
+        else if (std::ranges::find(music_nouns, w) != std::end(music_nouns) && said_of.empty()) said_of = "music";
+        else if (w == "and" || w == "then") said_of.clear(), clause = i + 1;
         if (!w.ends_with('*')) continue;
         w.pop_back();
-        if (said_of == "volume") w = w == "slower" ? "quieter" : "louder";
+        bool played = false;
+        for (std::size_t k = clause; k < out.size() && out[k] != "and" && out[k] != "then"; ++k)
+            played = played || out[k] == "play" || out[k] == "speed" || out[k] == "motion";
+        if (said_of == "volume" || (said_of == "music" && !played)) w = w == "slower" ? "quieter" : "louder";
     }
     return out;
 }

@@ -602,6 +602,7 @@ std::vector<Composed> composed_ranged_requests() {
     struct Form {
         Texts forms;  // {t} the target (with its postposition), {r} the range
         std::string canonical;
+        std::string hindi_of_the_music = {};  // the canonical of the Hindi forms said of the music, if other
     };
     std::vector<Form> forms = {
         {{"mute {t}{r}", "{t}{r} mute karo", "{t}{r} \u092E\u094D\u092F\u0942\u091F " + deva_make}, "mute {T}{R}"},
@@ -612,10 +613,15 @@ std::vector<Composed> composed_ranged_requests() {
     for (const rw::DirectionWord& d : rw::directions) {
         const std::string canonical = "make {T} " + std::string(d.english[0]) + "{R}";
         const std::string en(d.english[0]);
+        // Hindi's slow and quick said of the music are how loud it plays.
+        const std::string of_the_music = d.action != ChatAction::Speed ? ""
+                                         : d.amount > 1.0              ? "make {T} louder{R}"
+                                                                       : "make {T} quieter{R}";
         forms.push_back({{en.find(' ') != std::string::npos ? en + " {t}{r}" : "make {t} " + en + "{r}",
                           "{t}{r} " + std::string(d.hinglish[0]) + " karo",
                           "{t}{r} " + std::string(d.devanagari[0]) + " " + deva_make},
-                         canonical});
+                         canonical,
+                         of_the_music});
     }
     std::vector<std::pair<Texts, std::string>> ranges;
     for (const rw::NumberWord& w : rw::numbers) {
@@ -654,9 +660,12 @@ std::vector<Composed> composed_ranged_requests() {
                 std::string bare = filled(filled(f.forms[l], "{t}", l == English ? "it" : ""), "{r}", range[l]);
                 out.push_back({std::string(base::trim_white_space(bare)),
                                filled(filled(f.canonical, "{T}", "it"), "{R}", canonical_range)});
-                for (const Target& t : ts)
+                for (const Target& t : ts) {
+                    const bool of_music = l != English && t.canonical == "the music" && !f.hindi_of_the_music.empty();
                     out.push_back({filled(filled(f.forms[l], "{t}", t.words[l]), "{r}", range[l]),
-                                   filled(filled(f.canonical, "{T}", t.canonical), "{R}", canonical_range)});
+                                   filled(filled(of_music ? f.hindi_of_the_music : f.canonical, "{T}", t.canonical),
+                                          "{R}", canonical_range)});
+                }
             }
     return out;
 }
@@ -1445,6 +1454,54 @@ TEST(ComposedRequests, NoExamplePhraseIsTakenForALengthOrAnEditOverATime) {
     }
     EXPECT_GT(count, 0u);
     EXPECT_TRUE(taken.empty()) << "of " << count << " example phrases:" << taken;
+}
+
+// Slow and quick said of the music, in Hindi's words, are how loud it plays ("gaana dheema karo", "संगीत धीमा
+// कर दो"), and the music named "background" is turned down or up, not added again; said with its playing or
+// its speed ("gaana dheere chalao", "music ki speed tez karo") they stay its speed. Nouns and forms are
+// written here, apart from the reading's tables.
+TEST(ComposedRequests, SlowOrQuickSaidOfTheMusicIsHowLoudItPlays) {
+    const std::string_view nouns[] = {"music",
+                                      "gaana",
+                                      "gaane ko",
+                                      "background music",
+                                      "\u0938\u0902\u0917\u0940\u0924",
+                                      "\u092E\u094D\u092F\u0942\u095B\u093F\u0915",
+                                      "\u0917\u093E\u0928\u0947 \u0915\u094B",
+                                      "\u092C\u0948\u0915\u0917\u094D\u0930\u093E\u0909\u0902\u0921 "
+                                      "\u092E\u094D\u092F\u0942\u091C\u093C\u093F\u0915"};
+    // {} is the noun; the action read, and true where it goes up.
+    struct Form {
+        std::string_view text;
+        ChatAction action;
+        bool up;
+    };
+    const Form forms[] = {
+        {"{} dheema karo", ChatAction::Volume, false},
+        {"{} thoda dheema kar do", ChatAction::Volume, false},
+        {"{} dheemi krdo", ChatAction::Volume, false},
+        {"{} tez kar do", ChatAction::Volume, true},
+        {"{} kam karo", ChatAction::Volume, false},
+        {"{} \u0927\u0940\u092E\u093E \u0915\u0930 \u0926\u094B", ChatAction::Volume, false},
+        {"{} \u0924\u0947\u091C\u093C \u0915\u0930\u094B", ChatAction::Volume, true},
+        {"{} \u0915\u092E \u0915\u0930 \u0926\u094B", ChatAction::Volume, false},
+        {"{} dheere chalao", ChatAction::Speed, false},
+        {"{} ki speed tez karo", ChatAction::Speed, true},
+        {"{} ko slow motion mein karo", ChatAction::Speed, false},
+        {"{} \u0927\u0940\u0930\u0947 \u091A\u0932\u093E\u0913", ChatAction::Speed, false},
+    };
+    std::string failures;
+    for (std::string_view noun : nouns)
+        for (const Form& f : forms) {
+            const std::string request = fmt::format(fmt::runtime(f.text), noun);
+            const TypedReading r = read_typed_request(request);
+            const auto* steps = std::get_if<StepsReading>(&r);
+            const double neutral = f.action == ChatAction::Volume ? 100.0 : 1.0;
+            if (!steps || steps->steps.size() != 1 || steps->steps[0].a != f.action || !steps->steps[0].v ||
+                (*steps->steps[0].v > neutral) != f.up)
+                failures += "\n  " + request + "  ->  " + steps_read(request);
+        }
+    EXPECT_TRUE(failures.empty()) << failures;
 }
 
 }  // namespace

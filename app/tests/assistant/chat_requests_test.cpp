@@ -1024,8 +1024,15 @@ TEST(ChatRequests, AnEditAfterOrBeforeATimeChangesThatSideAlone) {
                     asked.push_back(
                         {fmt::format("make {}{} {}", n.words[0].empty() ? "it " : n.words[0], d.english[0], en),
                          n.scope, at, after, &d});
+                    // Hindi's slow and quick said of the music are how loud it plays.
+                    const bool up = d.amount > (d.action == core::ChatAction::Speed ? 1.0 : 100.0);
+                    const rw::DirectionWord* hindi = &d;
+                    if (n.scope == std::vector<std::string>{"m1"} && d.action == core::ChatAction::Speed)
+                        hindi = &*std::ranges::find_if(rw::directions, [&](const rw::DirectionWord& v) {
+                            return v.action == core::ChatAction::Volume && (v.amount > 100.0) == up;
+                        });
                     asked.push_back(
-                        {fmt::format("{}{} {} karo", n.words[1], hi, d.hinglish[0]), n.scope, at, after, &d});
+                        {fmt::format("{}{} {} karo", n.words[1], hi, d.hinglish[0]), n.scope, at, after, hindi});
                 }
             }
     asked.push_back({"mute the first clip after 10 seconds", {"p1"}, 10.0, true, nullptr});
