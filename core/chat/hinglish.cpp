@@ -332,6 +332,10 @@ constexpr Postposition postpositions[] = {
     {"in", "in", {"me", "mein", "mai", "\u092E\u0947\u0902", "\u092E\u0947", ""}},
 };
 
+// The possessive after a time ("15 second ka"), and the adjectives of a length that may follow it.
+constexpr std::string_view of_words[] = {"ka", "ki", "ke", "\u0915\u093E", "\u0915\u0940", "\u0915\u0947"};
+bool says_a_length(std::string_view w);
+
 // Time units, read as the rule parser's English ones.
 constexpr std::string_view seconds_units[] = {"s",
                                               "sec",
@@ -734,6 +738,11 @@ std::optional<std::string_view> english_word_by_stem(std::string_view w) {
     return found->second;
 }
 
+bool says_a_length(std::string_view w) {
+    const std::optional<std::string_view> english = english_word(w) ? english_word(w) : english_word_by_stem(w);
+    return english && (*english == "smaller" || *english == "longer");
+}
+
 // The sound of a word as its consonants, in the units both scripts share ("ch", "sh"), vowels and h
 // left out, z as s and a doubled sound said once: "rewind" and "रिवाइंड" are both r-v-n-d.
 using Sounds = std::vector<std::string>;
@@ -1013,6 +1022,14 @@ std::optional<std::string> english_form(std::string_view request) {
             if (time_at == no_time && hd::in(w, hd::postpositions[1].hindi) && !out.empty() &&
                 std::ranges::find(places, std::string_view(out.back())) != std::end(places)) {
                 out.emplace_back("clip");
+                continue;
+            }
+            // "15 second ka chhota karo": a thing made so long, the adjective after "ka" saying only which
+            // way it goes, where "2 second chhota karo" is shorter by the amount.
+            if (time_at != no_time && hd::in(w, hd::of_words) && i + 1 < t.size() && hd::says_a_length(t[i + 1])) {
+                out.emplace_back("long");
+                ++i;
+                time_at = no_time;
                 continue;
             }
             const hd::Postposition* post = nullptr;

@@ -1504,5 +1504,54 @@ TEST(ComposedRequests, SlowOrQuickSaidOfTheMusicIsHowLoudItPlays) {
     EXPECT_TRUE(failures.empty()) << failures;
 }
 
+// The whole video made a length in Hindi ("video ko 15 second ka chhota karo", "वीडियो 20 सेकंड तक छोटा
+// कर दो") is the video's length, never a clip's; a clip made so ("dusri clip ko 3 second ka chhota karo")
+// is set to that length, and one made "3 second chhota" shorter by it. Nouns and forms are written here.
+TEST(ComposedRequests, TheVideoMadeALengthInHindiIsTheWholeVideosLength) {
+    const std::string_view videos[] = {"video ko",
+                                       "video",
+                                       "poora video",
+                                       "is video ko",
+                                       "\u0935\u0940\u0921\u093F\u092F\u094B \u0915\u094B",
+                                       "\u092A\u0942\u0930\u093E \u0935\u0940\u0921\u093F\u092F\u094B"};
+    const std::string_view clips[] = {"dusri clip ko", "doosri clip",
+                                      "\u0926\u0942\u0938\u0930\u0940 \u0915\u094D\u0932\u093F\u092A \u0915\u094B"};
+    // {} the thing, then the number; whether the number is the length it ends at (else the change).
+    const std::pair<std::string_view, bool> forms[] = {
+        {"{} {} second ka chhota karo", true},
+        {"{} {} sec ka chota kar do", true},
+        {"{} {} second ki chhoti krdo", true},
+        {"{} {} second tak chhota kar do", true},
+        {"{} {} \u0938\u0947\u0915\u0902\u0921 \u0915\u093E \u091B\u094B\u091F\u093E \u0915\u0930\u094B", true},
+        {"{} {} \u0938\u0947\u0915\u0902\u0921 \u0924\u0915 \u091B\u094B\u091F\u093E \u0915\u0930 \u0926\u094B", true},
+        {"{} {} second chhota karo", false},
+        {"{} {} \u0938\u0947\u0915\u0902\u0921 \u091B\u094B\u091F\u093E \u0915\u0930\u094B", false},
+    };
+    std::string failures;
+    for (const double n : {15.0, 30.0}) {
+        const std::string number = format_step_number(n);
+        for (const auto& [form, to_length] : forms) {
+            for (std::string_view video : videos) {
+                if (!to_length) continue;  // shorter by an amount: no length of the video's to set
+                const std::string request = fmt::format(fmt::runtime(form), video, number);
+                const TypedReading r = read_typed_request(request);
+                const auto* steps = std::get_if<StepsReading>(&r);
+                if (!steps || steps->steps.size() != 1 || steps->steps[0].a != ChatAction::Shorten ||
+                    steps->steps[0].v != n)
+                    failures += "\n  " + request + "  ->  " + steps_read(request);
+            }
+            for (std::string_view clip : clips) {
+                const std::string request = fmt::format(fmt::runtime(form), clip, number);
+                const TypedReading r = read_typed_request(request);
+                const auto* change = std::get_if<LengthChange>(&r);
+                if (!change || change->to_length != to_length || change->seconds != (to_length ? n : -n) ||
+                    change->clip.kind != ClipReference::Kind::Select || change->clip.select.v != 2.0)
+                    failures += "\n  " + request + "  ->  " + steps_read(request);
+            }
+        }
+    }
+    EXPECT_TRUE(failures.empty()) << failures;
+}
+
 }  // namespace
 }  // namespace core
