@@ -311,6 +311,18 @@ constexpr Row words[] = {
     {"",
      {"\u0935\u093E\u0932\u093E", "\u0935\u093E\u0932\u0940", "\u0935\u093E\u0932\u0947", "\u091C\u093C\u0930\u093E",
       "dena", "\u0926\u0947\u0928\u093E"}},
+    // Courtesy, the person asked and the one asking say nothing of the step ("कृपया", "मुझे", "aap"), nor
+    // does "can" of a request put as a question ("kya aap ... kar sakte ho"), which the frame drops.
+    {"please",
+     {"\u0915\u0943\u092A\u092F\u093E", "\u092A\u094D\u0932\u0940\u091C\u093C", "\u092A\u094D\u0932\u0940\u091C",
+      "kripya", "kripaya"}},
+    {"",
+     {"mujhe", "mujhko", "hume", "humein", "hamein", "aap", "tum", "\u092E\u0941\u091D\u0947",
+      "\u092E\u0941\u091D\u0915\u094B", "\u0939\u092E\u0947\u0902", "\u0906\u092A", "\u0924\u0941\u092E"}},
+    {"", {"\u0928\u093E", "\u092D\u093E\u0908", "\u092F\u093E\u0930"}},
+    {"can",
+     {"sakte", "sakti", "sakta", "skte", "sakoge", "sakogi", "\u0938\u0915\u0924\u0947", "\u0938\u0915\u0924\u0940",
+      "\u0938\u0915\u0924\u093E", "\u0938\u0915\u094B\u0917\u0947"}},
     // What is wanted: "captions chahiye" asks for them.
     {"want", {"chahiye", "chaiye", "\u091A\u093E\u0939\u093F\u090F"}},
 };
@@ -886,6 +898,22 @@ std::optional<std::string> loanword(std::string_view w) {
 // "go to 5 seconds"), the first or last seconds said as the start's or end's ("shuru ke 5 second"), and
 // an English adjective made with the do-verb ("slow karo": "slower").
 Tokens in_english_order(Tokens out) {
+    // A request put as a question of whether it can be done ("kya aap captions bana sakte ho", "क्या आप इसे
+    // म्यूट कर सकते हैं") is the request: the question word, "can" and the copula after it come off.
+    if (const auto can = std::ranges::find(out, "can"); can != out.end() && can != out.begin()) {
+        constexpr std::string_view frame[] = {"kya",
+                                              "\u0915\u094D\u092F\u093E",
+                                              "ho",
+                                              "hain",
+                                              "hai",
+                                              "ho?",
+                                              "hain?",
+                                              "\u0939\u0948\u0902",
+                                              "\u0939\u0948\u0902?",
+                                              "\u0939\u094B"};
+        out.erase(can);
+        std::erase_if(out, [&](const std::string& w) { return in(w, frame); });
+    }
     const auto is_time = [&](std::size_t i) {
         return i + 1 < out.size() && number_word_value(out[i]) && (out[i + 1] == "seconds" || out[i + 1] == "minutes");
     };

@@ -1553,5 +1553,56 @@ TEST(ComposedRequests, TheVideoMadeALengthInHindiIsTheWholeVideosLength) {
     EXPECT_TRUE(failures.empty()) << failures;
 }
 
+// A request with courtesy words around it ("कृपया … दें", "bhai … do na"), or put as a question of whether it
+// can be done ("क्या आप … कर सकते हैं?", "… kar sakte ho kya"), is the request: it reads as its plain form,
+// in either script. The things, verbs and frames are written here.
+TEST(ComposedRequests, ARequestPutPolitelyOrAsWhetherItCanBeDoneIsTheRequest) {
+    struct Said {
+        std::string_view thing, verb;  // the verb's stem, before its helper
+    };
+    const Said devanagari[] = {
+        {"\u0926\u0942\u0938\u0930\u0940 \u0915\u094D\u0932\u093F\u092A",
+         "\u092E\u094D\u092F\u0942\u091F \u0915\u0930"},
+        {"\u0924\u0940\u0938\u0930\u0940 \u0915\u094D\u0932\u093F\u092A", "\u0939\u091F\u093E"},
+        {"\u0935\u0940\u0921\u093F\u092F\u094B", "\u0935\u0930\u094D\u091F\u093F\u0915\u0932 \u0915\u0930"},
+        {"\u0915\u0948\u092A\u094D\u0936\u0928", "\u092C\u0928\u093E"},
+        {"\u0907\u0938\u0947", "\u0924\u0947\u091C\u093C \u0915\u0930"},
+    };
+    const Said latin[] = {{"dusri clip", "mute kar"},
+                          {"teesri clip", "hata"},
+                          {"video", "vertical kar"},
+                          {"captions", "bana"},
+                          {"isko", "tez kar"}};
+    // {0} the thing, {1} the verb; the first of each script is the plain form.
+    const std::string_view devanagari_frames[] = {
+        "{0} {1} \u0926\u094B",
+        "\u0915\u0943\u092A\u092F\u093E {0} {1} \u0926\u0947\u0902",
+        "\u0915\u094D\u092F\u093E \u0906\u092A {0} {1} \u0938\u0915\u0924\u0947 \u0939\u0948\u0902?",
+        "{0} {1} \u0938\u0915\u0924\u0947 \u0939\u094B?",
+        "\u092E\u0941\u091D\u0947 {0} {1} \u0926\u094B",
+        "\u092D\u093E\u0908 {0} {1} \u0926\u094B \u0928\u093E",
+        "\u092A\u094D\u0932\u0940\u091C\u093C {0} {1} \u0926\u094B",
+    };
+    const std::string_view latin_frames[] = {
+        "{0} {1} do",           "kya aap {0} {1} sakte ho", "kya tum {0} {1} sakte ho?",
+        "{0} {1} sakte ho kya", "kripya {0} {1} dijiye",    "please {0} {1} do na"};
+    std::string failures;
+    const auto check = [&](std::span<const Said> said, std::span<const std::string_view> frames) {
+        for (const Said& s : said) {
+            const std::string plain = fmt::format(fmt::runtime(frames[0]), s.thing, s.verb);
+            const std::string want = steps_read(plain);
+            if (want == "(no steps)") failures += "\n  the plain form reads nothing: " + plain;
+            for (std::string_view frame : frames.subspan(1)) {
+                const std::string request = fmt::format(fmt::runtime(frame), s.thing, s.verb);
+                if (const std::string got = steps_read(request); got != want)
+                    failures += fmt::format("\n  {} -> {} (as {}: {})", request, got, plain, want);
+            }
+        }
+    };
+    check(devanagari, devanagari_frames);
+    check(latin, latin_frames);
+    EXPECT_TRUE(failures.empty()) << failures;
+}
+
 }  // namespace
 }  // namespace core
