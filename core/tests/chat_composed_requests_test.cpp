@@ -1604,5 +1604,37 @@ TEST(ComposedRequests, ARequestPutPolitelyOrAsWhetherItCanBeDoneIsTheRequest) {
     EXPECT_TRUE(failures.empty()) << failures;
 }
 
+// A clip's place written in Devanagari otherwise than its usual spelling: a short vowel for a long one
+// ("दुसरी"), the English ordinal ("सेकंड क्लिप"), Devanagari digits ("२ नंबर क्लिप"). Each names the clip the
+// English request names, never the selected one. The spellings are written here.
+TEST(ComposedRequests, AClipsPlaceInAnotherSpellingNamesThatClip) {
+    const std::pair<std::string_view, std::vector<std::string_view>> places[] = {
+        {"the first clip",
+         {"\u092B\u0930\u094D\u0938\u094D\u091F", "\u092A\u0939\u0932\u093E", "\u0967 \u0928\u0902\u092C\u0930"}},
+        {"the second clip",
+         {"\u0926\u0941\u0938\u0930\u0940", "\u0926\u0941\u0938\u0930\u093E", "\u0938\u0947\u0915\u0902\u0921",
+          "\u0938\u0947\u0915\u0947\u0902\u0921", "\u0968 \u0928\u0902\u092C\u0930"}},
+        {"the third clip",
+         {"\u0924\u093F\u0938\u0930\u0940", "\u0925\u0930\u094D\u0921", "\u0969 \u0928\u0902\u092C\u0930"}},
+        {"the last clip", {"\u0932\u093E\u0938\u094D\u091F"}},
+    };
+    const std::string_view forms[] = {"{} \u0915\u094D\u0932\u093F\u092A \u0939\u091F\u093E\u0913",
+                                      "{} \u0915\u094D\u0932\u093F\u092A \u0915\u094B \u092E\u094D\u092F\u0942\u091F "
+                                      "\u0915\u0930\u094B"};
+    std::string failures;
+    for (const auto& [english, spellings] : places) {
+        const ClipReference want = read_clip_reference("delete " + std::string(english));
+        ASSERT_EQ(want.kind, ClipReference::Kind::Select) << english;
+        for (std::string_view spelling : spellings)
+            for (std::string_view form : forms) {
+                const std::string request = fmt::format(fmt::runtime(form), spelling);
+                if (const ClipReference got = read_clip_reference(request);
+                    clip_reference_words(got) != clip_reference_words(want))
+                    failures += fmt::format("\n  {} -> {} (want {})", request, clip_reference_words(got), english);
+            }
+    }
+    EXPECT_TRUE(failures.empty()) << failures;
+}
+
 }  // namespace
 }  // namespace core
