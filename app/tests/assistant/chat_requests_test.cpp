@@ -1366,5 +1366,29 @@ TEST(ChatRequests, NoReplyToARequestOfAStepSaysItCannot) {
 
 }  // namespace no_false_cannot
 
+// A how or where question in Devanagari finds the help answer the same question finds with the thing's
+// English name in Latin letters ("स्टिकर कैसे लगाऊं?" as "sticker kaise lagaun?"). The things and frames are
+// written here.
+TEST(ChatRequests, AHowOrWhereQuestionInDevanagariFindsItsHelpAnswer) {
+    const std::pair<std::string_view, std::string_view> things[] = {
+        {"\u0938\u094D\u091F\u093F\u0915\u0930", "sticker"},
+        {"\u091F\u093E\u0907\u091F\u0932", "title"},
+        {"\u0915\u0948\u092A\u094D\u0936\u0928", "captions"},
+    };
+    // {} the thing in Devanagari, then its Latin form.
+    const std::pair<std::string_view, std::string_view> frames[] = {
+        {"{} \u0915\u0948\u0938\u0947 \u0932\u0917\u093E\u090A\u0902?", "{} kaise lagaun?"},
+        {"{} \u0915\u0948\u0938\u0947 \u092C\u0928\u093E\u090A\u0902", "{} kaise banaun"},
+        {"{} \u0915\u0939\u093E\u0901 \u092E\u093F\u0932\u0947\u0917\u093E", "{} kahan milega"},
+    };
+    for (const auto& [devanagari, latin] : things)
+        for (const auto& [in_devanagari, in_latin] : frames) {
+            const std::string asked = fmt::format(fmt::runtime(in_devanagari), devanagari);
+            const std::optional<std::string> want = app::find_help_answer(fmt::format(fmt::runtime(in_latin), latin));
+            ASSERT_TRUE(want) << latin;
+            EXPECT_EQ(app::find_help_answer(asked), want) << asked;
+        }
+}
+
 }  // namespace
 }  // namespace chat_requests_test
