@@ -302,6 +302,13 @@ std::optional<ChatStep> clause_on_named_clip(std::string_view clause, std::strin
         !any(clause, {"how", "what", "why", "where"})) {
         if (any(clause, {"bigger", "larger", "enlarge"})) return make(ChatAction::Set, 125.0, text_size_by);
         if (any(clause, {"smaller", "shrink"})) return make(ChatAction::Set, 80.0, text_size_by);
+        // Its size raised or lowered ("increase the title size", "captions ka size kam karo") is bigger or
+        // smaller, never the sound's volume nor the text's place.
+        if (has_word(clause, "size") && numbers_in(clause).empty()) {
+            const bool up = any(clause, {"increase", "raise", "boost", "more", "up"});
+            const bool down = any(clause, {"decrease", "reduce", "lower", "less", "down"});
+            if (up != down) return make(ChatAction::Set, up ? 125.0 : 80.0, text_size_by);
+        }
         // Its place on the picture, as a percent from the top.
         if (any(clause, {"put", "move", "place", "make", "show", "position"}) || !numbers_in(clause).empty()) {
             if (any(clause, {"top", "upper"})) return make(ChatAction::Set, 15.0, "text-position");

@@ -1636,5 +1636,43 @@ TEST(ComposedRequests, AClipsPlaceInAnotherSpellingNamesThatClip) {
     EXPECT_TRUE(failures.empty()) << failures;
 }
 
+// A title's or the captions' size raised or lowered, in any of the three languages ("increase the title
+// size", "captions ka size kam karo", "टाइटल का साइज़ बढ़ाओ"), makes that text bigger or smaller from the size
+// it has: never the sound's volume, nor the text moved lower. The nouns and verbs are written here.
+TEST(ComposedRequests, ATextsSizeRaisedOrLoweredMakesItBiggerOrSmaller) {
+    const std::string_view english[] = {"the title", "the captions"};
+    const std::string_view hindi[] = {"title", "captions", "\u091F\u093E\u0907\u091F\u0932",
+                                      "\u0915\u0948\u092A\u094D\u0936\u0928"};
+    // {} the noun; true makes it bigger.
+    const std::pair<std::string_view, bool> english_forms[] = {
+        {"increase the size of {}", true}, {"reduce the size of {}", false}, {"make {} size bigger", true},
+        {"lower {} size", false},          {"boost {} size", true},
+    };
+    const std::pair<std::string_view, bool> hindi_forms[] = {
+        {"{} ka size badhao", true},
+        {"{} ka size kam karo", false},
+        {"{} ka size ghata do", false},
+        {"{} \u0915\u093E \u0938\u093E\u0907\u091C\u093C \u092C\u0922\u093C\u093E\u0913", true},
+        {"{} \u0915\u093E \u0938\u093E\u0907\u091C \u0915\u092E \u0915\u0930 \u0926\u094B", false},
+    };
+    std::string failures;
+    const auto check = [&](std::span<const std::string_view> nouns,
+                           std::span<const std::pair<std::string_view, bool>> forms) {
+        for (std::string_view noun : nouns)
+            for (const auto& [form, bigger] : forms) {
+                const std::string request = fmt::format(fmt::runtime(form), noun);
+                const TypedReading r = read_typed_request(request);
+                const auto* steps = std::get_if<StepsReading>(&r);
+                if (!steps || steps->steps.size() != 1 || steps->steps[0].a != ChatAction::Set ||
+                    set_step_setting(steps->steps[0]) != "text-size" || !is_relative_step(steps->steps[0]) ||
+                    !steps->steps[0].v || (*steps->steps[0].v > 100.0) != bigger)
+                    failures += "\n  " + request + "  ->  " + steps_read(request);
+            }
+    };
+    check(english, english_forms);
+    check(hindi, hindi_forms);
+    EXPECT_TRUE(failures.empty()) << failures;
+}
+
 }  // namespace
 }  // namespace core
