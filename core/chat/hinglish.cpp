@@ -917,6 +917,12 @@ Tokens in_english_order(Tokens out) {
     const auto is_time = [&](std::size_t i) {
         return i + 1 < out.size() && number_word_value(out[i]) && (out[i + 1] == "seconds" || out[i + 1] == "minutes");
     };
+    // "hilna band karo": the shaking stopped is the picture steadied, not the sound switched off.
+    for (std::size_t i = 0; i + 1 < out.size(); ++i)
+        if (out[i] == "shaking" && out[i + 1] == "mute") {
+            out[i] = "stabilize";
+            out.erase(out.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+        }
     // "sab kuch chuno": the choosing verb said last goes first.
     if (out.size() >= 2 && (out.back() == "select" || (out.back() == "make" && out[out.size() - 2] == "select"))) {
         while (out.back() != "select") out.pop_back();

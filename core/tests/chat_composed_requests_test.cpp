@@ -1674,5 +1674,25 @@ TEST(ComposedRequests, ATextsSizeRaisedOrLoweredMakesItBiggerOrSmaller) {
     EXPECT_TRUE(failures.empty()) << failures;
 }
 
+// The shaking stopped in Hindi ("hilna band karo", "वीडियो का हिलना बंद करो") steadies the picture; "band"
+// said of the sound still mutes it.
+TEST(ComposedRequests, TheShakingStoppedInHindiSteadiesThePicture) {
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"video ka hilna band kar do", "steady() "},
+        {"camera ka hilna band krdo", "steady() "},
+        {"\u0935\u0940\u0921\u093F\u092F\u094B \u0915\u093E \u0939\u093F\u0932\u0928\u093E \u092C\u0902\u0926 "
+         "\u0915\u0930\u094B",
+         "steady() "},
+        {"\u0915\u0948\u092E\u0930\u0947 \u0915\u093E \u0939\u093F\u0932\u0928\u093E \u092C\u0902\u0926 \u0915\u0930 "
+         "\u0926\u094B",
+         "steady() "},
+        {"dusri clip ki awaaz band karo", "mute() "},
+        {"\u0907\u0938 \u0915\u094D\u0932\u093F\u092A \u0915\u0940 \u0906\u0935\u093E\u091C\u093C \u092C\u0902\u0926 "
+         "\u0915\u0930\u094B",
+         "mute() "},
+    };
+    EXPECT_EQ(rows_read_otherwise(rows), "");
+}
+
 }  // namespace
 }  // namespace core
