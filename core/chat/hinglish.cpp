@@ -161,7 +161,7 @@ constexpr Row words[] = {
     {"it", {"ye", "yeh", "is", "isko", "ise", "isey", "isse", "woh", "usko"}},
     {"it",
      {"\u0907\u0938\u0947", "\u0907\u0938\u0915\u094B", "\u092F\u0939", "\u092F\u0947", "\u0907\u0938",
-      "\u0909\u0938\u0947"}},
+      "\u0909\u0938\u0947", "\u0907\u0938\u0938\u0947"}},
     {"its", {"iska", "iski", "iske", "\u0907\u0938\u0915\u093E", "\u0907\u0938\u0915\u0940"}},
     {"all",
      {"sab", "sabhi", "saare", "saari", "sare", "\u0938\u092C", "\u0938\u092D\u0940", "\u0938\u093E\u0930\u0947"}},
@@ -323,6 +323,15 @@ constexpr Row words[] = {
     {"can",
      {"sakte", "sakti", "sakta", "skte", "sakoge", "sakogi", "\u0938\u0915\u0924\u0947", "\u0938\u0915\u0924\u0940",
       "\u0938\u0915\u0924\u093E", "\u0938\u0915\u094B\u0917\u0947"}},
+    // Everyday words of Devanagari requests: a side ("बाईं ओर"), a part, "some", "only", the size, and
+    // English words written in it too short to be known by their sounds.
+    {"side", {"\u0913\u0930"}},
+    {"part", {"bhaag", "bhag", "\u092D\u093E\u0917"}},
+    {"some", {"koi", "\u0915\u094B\u0908"}},
+    {"only", {"keval", "kewal", "\u0915\u0947\u0935\u0932"}},
+    {"size", {"aakar", "akaar", "\u0906\u0915\u093E\u0930"}},
+    {"shape", {"\u0936\u0947\u092A"}},
+    {"half", {"\u0939\u093E\u092B", "\u0939\u093E\u092B\u093C"}},
     // What is wanted: "captions chahiye" asks for them.
     {"want", {"chahiye", "chaiye", "\u091A\u093E\u0939\u093F\u090F"}},
 };
@@ -443,6 +452,14 @@ constexpr Phrase phrases[] = {
       "\u0926\u094B \u092D\u093E\u0917\u094B\u0902 \u092E\u0947\u0902",
       "\u0926\u094B \u091F\u0941\u0915\u0921\u093C\u094B\u0902 \u092E\u0947\u0902",
       "\u0926\u094B \u091F\u0941\u0915\u0921\u093C\u0947", "", ""}},
+    // Towards the back is backwards ("पीछे की ओर चलाओ").
+    {"backwards",
+     {"peeche ki taraf", "piche ki taraf", "peeche ki or", "\u092A\u0940\u091B\u0947 \u0915\u0940 \u0913\u0930",
+      "\u092A\u0940\u091B\u0947 \u0915\u0940 \u0924\u0930\u092B",
+      "\u092A\u0940\u091B\u0947 \u0915\u0940 \u0924\u0930\u092B\u093C", "", ""}},
+    {"best",
+     {"sabse acche", "sabse achhe", "sabse achha", "\u0938\u092C\u0938\u0947 \u0905\u091A\u094D\u091B\u0947",
+      "\u0938\u092C\u0938\u0947 \u0905\u091A\u094D\u091B\u093E", "", "", ""}},
     {"between", {"ke beech", "ke bich", "ke darmiyan", "\u0915\u0947 \u092C\u0940\u091A", "", "", "", ""}},
     // A change brought back; said of a thing named, the thing comes back, which is no redo.
     {"redo",
@@ -829,9 +846,17 @@ Sounds devanagari_sounds(std::string_view w) {
     return out;
 }
 
-constexpr std::string_view verb_helpers[] = {
-    "\u0926\u094B", "\u0926\u0940\u091C\u093F\u090F", "\u0926\u0947\u0902", "\u0926\u0947", "do", "dijiye", "de",
-    "dein"};
+// "lo" is the helper of a verb done for oneself ("chun lo", "चुन लो").
+constexpr std::string_view verb_helpers[] = {"\u0926\u094B",
+                                             "\u0926\u0940\u091C\u093F\u090F",
+                                             "\u0926\u0947\u0902",
+                                             "\u0926\u0947",
+                                             "do",
+                                             "dijiye",
+                                             "de",
+                                             "dein",
+                                             "lo",
+                                             "\u0932\u094B"};
 
 // The English words the readers know beside the step language's own names, which people also write
 // in Devanagari ("वर्टिकल", "स्टेबल").
@@ -876,20 +901,35 @@ std::optional<std::string> loanword(std::string_view w) {
     // A word begun with a vowel is written with a vowel letter ("अपलोड" is upload, "पोस्ट" no opacity).
     const char32_t first = base::decode_utf8(w).front();
     const bool vowel_first = first >= 0x904 && first <= 0x914;
-    std::optional<std::string> found;
-    for (const auto& [other, word] : known) {
-        if (other != sounds || vowel_first != (std::string_view("aeiou").find(word.front()) != std::string_view::npos))
-            continue;
-        // A word and its plural are one word: the one is kept ("मास्क" for mask and masks).
-        if (found && *found != word) {
-            if (word == *found + "s") continue;
-            if (*found == word + "s") {
-                found = word;
+    // The word of those sounds; none when no word has them (`matched` false) or two do.
+    bool matched = false;
+    const auto word_of = [&](const Sounds& said) -> std::optional<std::string> {
+        std::optional<std::string> found;
+        for (const auto& [other, word] : known) {
+            if (other != said ||
+                vowel_first != (std::string_view("aeiou").find(word.front()) != std::string_view::npos))
                 continue;
+            matched = true;
+            // A word and its plural are one word: the one is kept ("मास्क" for mask and masks).
+            if (found && *found != word) {
+                if (word == *found + "s") continue;
+                if (*found == word + "s") {
+                    found = word;
+                    continue;
+                }
+                return std::nullopt;  // two words sound alike: neither is guessed
             }
-            return std::nullopt;  // two words sound alike: neither is guessed
+            found = word;
         }
-        found = word;
+        return found;
+    };
+    std::optional<std::string> found = word_of(sounds);
+    // The English z is ज़, which people often write without its dot ("फ्रीज", "ट्रांजिशन"): a word no name
+    // sounds like with ज is tried as ज़.
+    if (!matched && std::ranges::find(sounds, "j") != sounds.end()) {
+        Sounds as_z = sounds;
+        std::ranges::replace(as_z, std::string("j"), std::string("s"));
+        found = word_of(as_z);
     }
     return found;
 }

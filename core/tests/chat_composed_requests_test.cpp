@@ -1694,5 +1694,43 @@ TEST(ComposedRequests, TheShakingStoppedInHindiSteadiesThePicture) {
     EXPECT_EQ(rows_read_otherwise(rows), "");
 }
 
+// Everyday words of Hindi requests that say nothing new but were left unread: a side ("बाईं ओर"), a part
+// ("भाग"), "some" ("koi"), "only" ("केवल"), the size ("आकार"), towards the back ("पीछे की तरफ"), the helper "lo"
+// ("chun lo"), English words written in Devanagari ("शेप", "हाफ"), and ज written for ज़ ("फ्रीज", "ट्रांजिशन").
+// Each row reads as its step; the rows are written here.
+TEST(ComposedRequests, EverydayHindiWordsOfSidesPartsAndLoanwordsReadAsTheirSteps) {
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"\u092C\u093E\u0908\u0902 \u0913\u0930 \u095B\u0942\u092E \u0915\u0930\u094B", "zoom_here(left) "},
+        {"\u092A\u094D\u0932\u0947\u0939\u0947\u0921 \u0938\u0947 \u092A\u0939\u0932\u0947 \u0935\u093E\u0932\u093E "
+         "\u092D\u093E\u0917 \u0939\u091F\u093E\u0913",
+         "trim_start() "},
+        {"koi gaana daal do", "music() "},
+        {"\u0915\u094B\u0908 \u092E\u094D\u092F\u0942\u095B\u093F\u0915 \u0921\u093E\u0932\u094B", "music() "},
+        {"\u0915\u0947\u0935\u0932 \u092A\u0939\u0932\u0947 10 \u0938\u0947\u0915\u0902\u0921 \u0930\u0916\u094B",
+         "keep_range(0-10) "},
+        {"kewal pehle 10 second rakho", "keep_range(0-10) "},
+        {"\u0915\u0948\u092A\u094D\u0936\u0928 \u0915\u093E \u0906\u0915\u093E\u0930 \u092C\u0922\u093C\u093E\u0913",
+         "set(125text-size relative) "},
+        {"\u0938\u094D\u091F\u093E\u0930 \u0936\u0947\u092A \u091C\u094B\u0921\u093C\u094B", "shape(star) "},
+        {"\u0926\u0942\u0938\u0930\u0940 \u0915\u094D\u0932\u093F\u092A \u0915\u094B \u0939\u093E\u092B "
+         "\u0938\u094D\u092A\u0940\u0921 \u0915\u0930\u094B",
+         "speed(0.5) "},
+        {"\u0924\u0940\u0938\u0930\u0940 \u0915\u094D\u0932\u093F\u092A \u0915\u094B \u092A\u0940\u091B\u0947 "
+         "\u0915\u0940 \u0924\u0930\u092B \u091A\u0932\u093E\u0913",
+         "reverse() "},
+        {"teesri clip ko peeche ki taraf chalao", "reverse() "},
+        {"\u092B\u094D\u0930\u0947\u092E \u0915\u094B \u092F\u0939\u093E\u0901 \u092B\u094D\u0930\u0940\u091C "
+         "\u0915\u0930\u094B",
+         "freeze(2) "},
+        {"\u0907\u0938 \u0915\u094D\u0932\u093F\u092A \u092A\u0930 \u0917\u094D\u0932\u093F\u091A "
+         "\u091F\u094D\u0930\u093E\u0902\u091C\u093F\u0936\u0928 \u0932\u0917\u093E\u0913",
+         "transition(glitch) "},
+        {"\u092A\u093F\u091B\u0932\u0940 \u0915\u094D\u0932\u093F\u092A \u091A\u0941\u0928 \u0932\u094B",
+         "select(previous) "},
+        {"pichli clip chun lo", "select(previous) "},
+    };
+    EXPECT_EQ(rows_read_otherwise(rows), "");
+}
+
 }  // namespace
 }  // namespace core
