@@ -957,6 +957,9 @@ Tokens in_english_order(Tokens out) {
     const auto is_time = [&](std::size_t i) {
         return i + 1 < out.size() && number_word_value(out[i]) && (out[i + 1] == "seconds" || out[i + 1] == "minutes");
     };
+    // "video fast chahiye", "मुझे वीडियो वर्टिकल चाहिए": a thing wanted so is a thing made so, as "make" reads.
+    for (std::size_t i = 1; i < out.size(); ++i)
+        if (out[i] == "want" && (i + 1 == out.size() || out[i + 1] == "and" || out[i + 1] == "then")) out[i] = "make";
     // "hilna band karo": the shaking stopped is the picture steadied, not the sound switched off.
     for (std::size_t i = 0; i + 1 < out.size(); ++i)
         if (out[i] == "shaking" && out[i + 1] == "mute") {

@@ -1732,5 +1732,23 @@ TEST(ComposedRequests, EverydayHindiWordsOfSidesPartsAndLoanwordsReadAsTheirStep
     EXPECT_EQ(rows_read_otherwise(rows), "");
 }
 
+// A thing wanted a way in Hindi ("video fast chahiye", "मुझे वीडियो वर्टिकल चाहिए") is the thing made that way;
+// a thing wanted not so ("ye nahi chahiye") is no edit. The rows are written here.
+TEST(ComposedRequests, AThingWantedAWayInHindiIsMadeThatWay) {
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"video fast chahiye", "speed(2relative) "},
+        {"isko thoda slow chahiye", "speed(0.75relative) "},
+        {"mujhe video vertical chahiye", "format(9:16) "},
+        {"\u092E\u0941\u091D\u0947 \u0935\u0940\u0921\u093F\u092F\u094B \u0935\u0930\u094D\u091F\u093F\u0915\u0932 "
+         "\u091A\u093E\u0939\u093F\u090F",
+         "format(9:16) "},
+        {"dusri clip black and white chahiye", "look(black and white) "},
+        {"\u0907\u0938\u0947 \u0924\u0947\u091C\u093C \u091A\u093E\u0939\u093F\u090F", "speed(2relative) "},
+        {"mujhe captions chahiye", "captions() "},
+        {"mujhe ye nahi chahiye", "(no steps)"},
+    };
+    EXPECT_EQ(rows_read_otherwise(rows), "");
+}
+
 }  // namespace
 }  // namespace core
