@@ -324,8 +324,13 @@ Verdict guard_words(const std::string& c) {
         any(c, {"change", "new", "different", "give", "make", "restyle", "apply", "another"}) &&
         !any(c, {"remove", "delete", "off", "export"}))
         return make(ChatAction::CaptionStyle);
+    // Their animation by a name the step language has ("typewriter", "pop") is the caption animation step.
+    const bool named_animation = any(c, {"animation", "animate", "animated", "pop", "pops", "words"}) &&
+                                 std::ranges::any_of(chat_list(ChatList::TextAnimations), [&](std::string_view label) {
+                                     return label != "none" && mentions_animation(c, label);
+                                 });
     if ((caption_parts || any(c, {"style", "look", "looks", "design", "theme"})) && stem(c, {"caption", "subtitle"}) &&
-        !names_text_look(c))
+        !names_text_look(c) && !named_animation)
         return not_understood();
     // A speed ramp by its name ("a bullet time ramp", "montage ramp laga do"); with none, the writer's.
     if (stem(c, {"ramp", "gradual"}) && !stem(c, {"transition", "effect"})) {

@@ -1750,5 +1750,38 @@ TEST(ComposedRequests, AThingWantedAWayInHindiIsMadeThatWay) {
     EXPECT_EQ(rows_read_otherwise(rows), "");
 }
 
+// An animation of the captions named as the step language names it ("add a typewriter animation to the
+// captions", "captions pe pop animation lagao", "कैप्शन पर टाइपराइटर एनीमेशन लगाओ") is the caption animation;
+// a look of the captions no step has ("make the captions bold") still reads nothing. Names and forms are
+// written here.
+TEST(ComposedRequests, TheCaptionsAnimationNamedIsTheCaptionAnimation) {
+    const std::string_view names[] = {"typewriter", "pop", "bounce", "slide"};
+    const std::string_view forms[] = {
+        "add a {} animation to the captions",
+        "give the subtitles a {} animation",
+        "captions pe {} animation lagao",
+        "caption mein {} animation daal do",
+        "\u0915\u0948\u092A\u094D\u0936\u0928 \u092A\u0930 {} \u090F\u0928\u0940\u092E\u0947\u0936\u0928 "
+        "\u0932\u0917\u093E\u0913",
+    };
+    std::string failures;
+    for (std::string_view name : names)
+        for (std::string_view form : forms) {
+            const std::string request = fmt::format(fmt::runtime(form), name);
+            if (const std::string got = steps_read(request); got != fmt::format("caption_animation({}) ", name))
+                failures += "\n  " + request + "  ->  " + got;
+        }
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"\u0915\u0948\u092A\u094D\u0936\u0928 \u092A\u0930 \u091F\u093E\u0907\u092A\u0930\u093E\u0907\u091F\u0930 "
+         "\u090F\u0928\u0940\u092E\u0947\u0936\u0928 \u0932\u0917\u093E\u0913",
+         "caption_animation(typewriter) "},
+        {"make the caption words pop", "caption_animation(pop) "},
+        {"make the captions bold", "(no steps)"},
+        {"captions ka font badlo", "(no steps)"},
+    };
+    failures += rows_read_otherwise(rows);
+    EXPECT_TRUE(failures.empty()) << failures;
+}
+
 }  // namespace
 }  // namespace core
