@@ -326,6 +326,8 @@ constexpr Row words[] = {
     // Everyday words of Devanagari requests: a side ("बाईं ओर"), a part, "some", "only", the size, and
     // English words written in it too short to be known by their sounds.
     {"side", {"\u0913\u0930"}},
+    // Ended ("khatam karo") is the end: of the video at a length, of a clip at the playhead.
+    {"end", {"khatam", "khatm", "khtm", "\u0916\u0924\u094D\u092E", "\u0959\u0924\u094D\u092E"}},
     {"part", {"bhaag", "bhag", "\u092D\u093E\u0917"}},
     {"some", {"koi", "\u0915\u094B\u0908"}},
     {"only", {"keval", "kewal", "\u0915\u0947\u0935\u0932"}},

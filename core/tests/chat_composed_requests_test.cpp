@@ -1783,5 +1783,23 @@ TEST(ComposedRequests, TheCaptionsAnimationNamedIsTheCaptionAnimation) {
     EXPECT_TRUE(failures.empty()) << failures;
 }
 
+// A thing ended in Hindi ("khatam karo", "खत्म करो") is its end: the video ended at a length is that length,
+// a clip ended here is its end trimmed to the playhead, the music ended slowly fades out. Rows written here.
+TEST(ComposedRequests, AThingEndedInHindiIsItsEnd) {
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"video ko 1 minute mein khatam karo", "shorten(60) "},
+        {"video 30 sec me khatm kar do", "shorten(30) "},
+        {"\u0935\u0940\u0921\u093F\u092F\u094B 15 \u0938\u0947\u0915\u0902\u0921 \u092E\u0947\u0902 "
+         "\u0916\u0924\u094D\u092E \u0915\u0930\u094B",
+         "shorten(15) "},
+        {"clip ko yahin khatam karo", "trim_end() "},
+        {"\u0907\u0938 \u0915\u094D\u0932\u093F\u092A \u0915\u094B \u092F\u0939\u0940\u0902 \u0916\u0924\u094D\u092E "
+         "\u0915\u0930\u094B",
+         "trim_end() "},
+        {"gaana dheere dheere khatam ho", "fade_out() "},
+    };
+    EXPECT_EQ(rows_read_otherwise(rows), "");
+}
+
 }  // namespace
 }  // namespace core
