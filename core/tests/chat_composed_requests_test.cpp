@@ -1801,5 +1801,20 @@ TEST(ComposedRequests, AThingEndedInHindiIsItsEnd) {
     EXPECT_EQ(rows_read_otherwise(rows), "");
 }
 
+// A place said alone in a clause after one that named a clip is a clip too ("dusri clip hatao phir teesri
+// mute karo", "दूसरी क्लिप म्यूट करो फिर तीसरी हटाओ"); a number before the place keeps it a time. Rows written here.
+TEST(ComposedRequests, APlaceSaidAloneAfterAClipNamedIsAClip) {
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"dusri clip hatao phir teesri mute karo", "delete() mute() "},
+        {"pehli clip mute karo fir chauthi hata do", "mute() delete() "},
+        {"\u0926\u0942\u0938\u0930\u0940 \u0915\u094D\u0932\u093F\u092A \u092E\u094D\u092F\u0942\u091F "
+         "\u0915\u0930\u094B "
+         "\u092B\u093F\u0930 \u0924\u0940\u0938\u0930\u0940 \u0939\u091F\u093E\u0913",
+         "mute() delete() "},
+        {"split at 5 second then mute the first clip", "split_at(5) mute() "},
+    };
+    EXPECT_EQ(rows_read_otherwise(rows), "");
+}
+
 }  // namespace
 }  // namespace core
