@@ -324,8 +324,13 @@ Verdict guard_words(const std::string& c) {
         any(c, {"change", "new", "different", "give", "make", "restyle", "apply", "another"}) &&
         !any(c, {"remove", "delete", "off", "export"}))
         return make(ChatAction::CaptionStyle);
+    // Their animation by a name the step language has ("typewriter", "pop") is the caption animation step.
+    const bool named_animation = any(c, {"animation", "animate", "animated", "pop", "pops", "words"}) &&
+                                 std::ranges::any_of(chat_list(ChatList::TextAnimations), [&](std::string_view label) {
+                                     return label != "none" && mentions_animation(c, label);
+                                 });
     if ((caption_parts || any(c, {"style", "look", "looks", "design", "theme"})) && stem(c, {"caption", "subtitle"}) &&
-        !names_text_look(c))
+        !names_text_look(c) && !named_animation)
         return not_understood();
     // A speed ramp by its name ("a bullet time ramp", "montage ramp laga do"); with none, the writer's.
     if (stem(c, {"ramp", "gradual"}) && !stem(c, {"transition", "effect"})) {
@@ -415,8 +420,11 @@ Verdict whole_video_words(const std::string& c, bool removing) {
           any(c, {"background noise", "noise", "hiss", "echo", "hum"}) && !has(c, "music"))))
         return make(ChatAction::VoiceClean);
     if (Verdict v = export_words(c)) return v;
+    // "Background" names the music, and says nothing of adding it when the music is turned down or up or
+    // its speed changed.
     if (any(c, {"music", "song", "soundtrack"}) && any(c, {"add", "put", "throw", "some", "background"}) && !removing &&
-        !any(c, {"mute", "quieter", "louder", "fade", "volume"}))
+        !any(c, {"mute", "quieter", "louder", "fade", "volume", "lower", "reduce", "decrease", "raise", "increase",
+                 "boost", "down", "softer", "slower", "faster", "speed", "slow"}))
         return make(ChatAction::Music);
     return std::nullopt;
 }

@@ -41,7 +41,7 @@ bool mentions_setting(std::string_view clause, std::string_view setting) {
         {"contrast", {"punchier", "flatter"}},
         {"rotation", {"rotate", "turn", "tilt", "angle"}},
         {"size", {"zoom", "bigger", "smaller", "scale", "larger"}},
-        {"text-size", {"bigger", "smaller", "larger", "font", "shrink", "enlarge"}},
+        {"text-size", {"bigger", "smaller", "larger", "font", "shrink", "enlarge", "size"}},
         {"position-x", {"left", "right"}},
         {"position-y", {"up", "down"}},
         {"volume", {"louder", "quieter"}},

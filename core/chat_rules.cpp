@@ -213,6 +213,23 @@ std::vector<std::string> split_clauses(std::string_view piece) {
         pieces = std::move(next);
     }
     std::erase_if(pieces, [](const std::string& s) { return base::trim_white_space(s).empty(); });
+    // "delete the second clip, then the third" ("dusri clip hatao phir teesri mute karo"): a place said alone
+    // after a clause that named a clip is a clip too; a number before it makes it a time ("5 second").
+    bool clip_said = false;
+    for (std::string& clause : pieces) {
+        std::vector<std::string> ws;
+        for (std::string_view w : words_of(clause)) ws.emplace_back(w);
+        const bool noun = std::ranges::any_of(ws, clip_noun);
+        for (std::size_t i = 0; clip_said && !noun && i < ws.size(); ++i)
+            if (clip_place_word(ws[i]) && !(i > 0 && is_number_word(ws[i - 1]))) {
+                ws.insert(ws.begin() + static_cast<std::ptrdiff_t>(i) + 1, "clip");
+                std::string with_noun = " ";
+                for (const std::string& w : ws) with_noun += w + " ";
+                clause = with_noun;
+                break;
+            }
+        clip_said = clip_said || noun;
+    }
     return pieces;
 }
 
@@ -302,6 +319,13 @@ std::optional<ChatStep> clause_on_named_clip(std::string_view clause, std::strin
         !any(clause, {"how", "what", "why", "where"})) {
         if (any(clause, {"bigger", "larger", "enlarge"})) return make(ChatAction::Set, 125.0, text_size_by);
         if (any(clause, {"smaller", "shrink"})) return make(ChatAction::Set, 80.0, text_size_by);
+        // Its size raised or lowered ("increase the title size", "captions ka size kam karo") is bigger or
+        // smaller, never the sound's volume nor the text's place.
+        if (has_word(clause, "size") && numbers_in(clause).empty()) {
+            const bool up = any(clause, {"increase", "raise", "boost", "more", "up"});
+            const bool down = any(clause, {"decrease", "reduce", "lower", "less", "down"});
+            if (up != down) return make(ChatAction::Set, up ? 125.0 : 80.0, text_size_by);
+        }
         // Its place on the picture, as a percent from the top.
         if (any(clause, {"put", "move", "place", "make", "show", "position"}) || !numbers_in(clause).empty()) {
             if (any(clause, {"top", "upper"})) return make(ChatAction::Set, 15.0, "text-position");

@@ -161,7 +161,7 @@ constexpr Row words[] = {
     {"it", {"ye", "yeh", "is", "isko", "ise", "isey", "isse", "woh", "usko"}},
     {"it",
      {"\u0907\u0938\u0947", "\u0907\u0938\u0915\u094B", "\u092F\u0939", "\u092F\u0947", "\u0907\u0938",
-      "\u0909\u0938\u0947"}},
+      "\u0909\u0938\u0947", "\u0907\u0938\u0938\u0947"}},
     {"its", {"iska", "iski", "iske", "\u0907\u0938\u0915\u093E", "\u0907\u0938\u0915\u0940"}},
     {"all",
      {"sab", "sabhi", "saare", "saari", "sare", "\u0938\u092C", "\u0938\u092D\u0940", "\u0938\u093E\u0930\u0947"}},
@@ -311,6 +311,29 @@ constexpr Row words[] = {
     {"",
      {"\u0935\u093E\u0932\u093E", "\u0935\u093E\u0932\u0940", "\u0935\u093E\u0932\u0947", "\u091C\u093C\u0930\u093E",
       "dena", "\u0926\u0947\u0928\u093E"}},
+    // Courtesy, the person asked and the one asking say nothing of the step ("कृपया", "मुझे", "aap"), nor
+    // does "can" of a request put as a question ("kya aap ... kar sakte ho"), which the frame drops.
+    {"please",
+     {"\u0915\u0943\u092A\u092F\u093E", "\u092A\u094D\u0932\u0940\u091C\u093C", "\u092A\u094D\u0932\u0940\u091C",
+      "kripya", "kripaya"}},
+    {"",
+     {"mujhe", "mujhko", "hume", "humein", "hamein", "aap", "tum", "\u092E\u0941\u091D\u0947",
+      "\u092E\u0941\u091D\u0915\u094B", "\u0939\u092E\u0947\u0902", "\u0906\u092A", "\u0924\u0941\u092E"}},
+    {"", {"\u0928\u093E", "\u092D\u093E\u0908", "\u092F\u093E\u0930"}},
+    {"can",
+     {"sakte", "sakti", "sakta", "skte", "sakoge", "sakogi", "\u0938\u0915\u0924\u0947", "\u0938\u0915\u0924\u0940",
+      "\u0938\u0915\u0924\u093E", "\u0938\u0915\u094B\u0917\u0947"}},
+    // Everyday words of Devanagari requests: a side ("बाईं ओर"), a part, "some", "only", the size, and
+    // English words written in it too short to be known by their sounds.
+    {"side", {"\u0913\u0930"}},
+    // Ended ("khatam karo") is the end: of the video at a length, of a clip at the playhead.
+    {"end", {"khatam", "khatm", "khtm", "\u0916\u0924\u094D\u092E", "\u0959\u0924\u094D\u092E"}},
+    {"part", {"bhaag", "bhag", "\u092D\u093E\u0917"}},
+    {"some", {"koi", "\u0915\u094B\u0908"}},
+    {"only", {"keval", "kewal", "\u0915\u0947\u0935\u0932"}},
+    {"size", {"aakar", "akaar", "\u0906\u0915\u093E\u0930"}},
+    {"shape", {"\u0936\u0947\u092A"}},
+    {"half", {"\u0939\u093E\u092B", "\u0939\u093E\u092B\u093C"}},
     // What is wanted: "captions chahiye" asks for them.
     {"want", {"chahiye", "chaiye", "\u091A\u093E\u0939\u093F\u090F"}},
 };
@@ -331,6 +354,10 @@ constexpr Postposition postpositions[] = {
     {"to", "until", {"tak", "\u0924\u0915", "", "", "", ""}},
     {"in", "in", {"me", "mein", "mai", "\u092E\u0947\u0902", "\u092E\u0947", ""}},
 };
+
+// The possessive after a time ("15 second ka"), and the adjectives of a length that may follow it.
+constexpr std::string_view of_words[] = {"ka", "ki", "ke", "\u0915\u093E", "\u0915\u0940", "\u0915\u0947"};
+bool says_a_length(std::string_view w);
 
 // Time units, read as the rule parser's English ones.
 constexpr std::string_view seconds_units[] = {"s",
@@ -427,6 +454,14 @@ constexpr Phrase phrases[] = {
       "\u0926\u094B \u092D\u093E\u0917\u094B\u0902 \u092E\u0947\u0902",
       "\u0926\u094B \u091F\u0941\u0915\u0921\u093C\u094B\u0902 \u092E\u0947\u0902",
       "\u0926\u094B \u091F\u0941\u0915\u0921\u093C\u0947", "", ""}},
+    // Towards the back is backwards ("पीछे की ओर चलाओ").
+    {"backwards",
+     {"peeche ki taraf", "piche ki taraf", "peeche ki or", "\u092A\u0940\u091B\u0947 \u0915\u0940 \u0913\u0930",
+      "\u092A\u0940\u091B\u0947 \u0915\u0940 \u0924\u0930\u092B",
+      "\u092A\u0940\u091B\u0947 \u0915\u0940 \u0924\u0930\u092B\u093C", "", ""}},
+    {"best",
+     {"sabse acche", "sabse achhe", "sabse achha", "\u0938\u092C\u0938\u0947 \u0905\u091A\u094D\u091B\u0947",
+      "\u0938\u092C\u0938\u0947 \u0905\u091A\u094D\u091B\u093E", "", "", ""}},
     {"between", {"ke beech", "ke bich", "ke darmiyan", "\u0915\u0947 \u092C\u0940\u091A", "", "", "", ""}},
     // A change brought back; said of a thing named, the thing comes back, which is no redo.
     {"redo",
@@ -734,6 +769,11 @@ std::optional<std::string_view> english_word_by_stem(std::string_view w) {
     return found->second;
 }
 
+bool says_a_length(std::string_view w) {
+    const std::optional<std::string_view> english = english_word(w) ? english_word(w) : english_word_by_stem(w);
+    return english && (*english == "smaller" || *english == "longer");
+}
+
 // The sound of a word as its consonants, in the units both scripts share ("ch", "sh"), vowels and h
 // left out, z as s and a doubled sound said once: "rewind" and "रिवाइंड" are both r-v-n-d.
 using Sounds = std::vector<std::string>;
@@ -808,9 +848,17 @@ Sounds devanagari_sounds(std::string_view w) {
     return out;
 }
 
-constexpr std::string_view verb_helpers[] = {
-    "\u0926\u094B", "\u0926\u0940\u091C\u093F\u090F", "\u0926\u0947\u0902", "\u0926\u0947", "do", "dijiye", "de",
-    "dein"};
+// "lo" is the helper of a verb done for oneself ("chun lo", "चुन लो").
+constexpr std::string_view verb_helpers[] = {"\u0926\u094B",
+                                             "\u0926\u0940\u091C\u093F\u090F",
+                                             "\u0926\u0947\u0902",
+                                             "\u0926\u0947",
+                                             "do",
+                                             "dijiye",
+                                             "de",
+                                             "dein",
+                                             "lo",
+                                             "\u0932\u094B"};
 
 // The English words the readers know beside the step language's own names, which people also write
 // in Devanagari ("वर्टिकल", "स्टेबल").
@@ -855,20 +903,35 @@ std::optional<std::string> loanword(std::string_view w) {
     // A word begun with a vowel is written with a vowel letter ("अपलोड" is upload, "पोस्ट" no opacity).
     const char32_t first = base::decode_utf8(w).front();
     const bool vowel_first = first >= 0x904 && first <= 0x914;
-    std::optional<std::string> found;
-    for (const auto& [other, word] : known) {
-        if (other != sounds || vowel_first != (std::string_view("aeiou").find(word.front()) != std::string_view::npos))
-            continue;
-        // A word and its plural are one word: the one is kept ("मास्क" for mask and masks).
-        if (found && *found != word) {
-            if (word == *found + "s") continue;
-            if (*found == word + "s") {
-                found = word;
+    // The word of those sounds; none when no word has them (`matched` false) or two do.
+    bool matched = false;
+    const auto word_of = [&](const Sounds& said) -> std::optional<std::string> {
+        std::optional<std::string> found;
+        for (const auto& [other, word] : known) {
+            if (other != said ||
+                vowel_first != (std::string_view("aeiou").find(word.front()) != std::string_view::npos))
                 continue;
+            matched = true;
+            // A word and its plural are one word: the one is kept ("मास्क" for mask and masks).
+            if (found && *found != word) {
+                if (word == *found + "s") continue;
+                if (*found == word + "s") {
+                    found = word;
+                    continue;
+                }
+                return std::nullopt;  // two words sound alike: neither is guessed
             }
-            return std::nullopt;  // two words sound alike: neither is guessed
+            found = word;
         }
-        found = word;
+        return found;
+    };
+    std::optional<std::string> found = word_of(sounds);
+    // The English z is ज़, which people often write without its dot ("फ्रीज", "ट्रांजिशन"): a word no name
+    // sounds like with ज is tried as ज़.
+    if (!matched && std::ranges::find(sounds, "j") != sounds.end()) {
+        Sounds as_z = sounds;
+        std::ranges::replace(as_z, std::string("j"), std::string("s"));
+        found = word_of(as_z);
     }
     return found;
 }
@@ -877,9 +940,34 @@ std::optional<std::string> loanword(std::string_view w) {
 // "go to 5 seconds"), the first or last seconds said as the start's or end's ("shuru ke 5 second"), and
 // an English adjective made with the do-verb ("slow karo": "slower").
 Tokens in_english_order(Tokens out) {
+    // A request put as a question of whether it can be done ("kya aap captions bana sakte ho", "क्या आप इसे
+    // म्यूट कर सकते हैं") is the request: the question word, "can" and the copula after it come off.
+    if (const auto can = std::ranges::find(out, "can"); can != out.end() && can != out.begin()) {
+        constexpr std::string_view frame[] = {"kya",
+                                              "\u0915\u094D\u092F\u093E",
+                                              "ho",
+                                              "hain",
+                                              "hai",
+                                              "ho?",
+                                              "hain?",
+                                              "\u0939\u0948\u0902",
+                                              "\u0939\u0948\u0902?",
+                                              "\u0939\u094B"};
+        out.erase(can);
+        std::erase_if(out, [&](const std::string& w) { return in(w, frame); });
+    }
     const auto is_time = [&](std::size_t i) {
         return i + 1 < out.size() && number_word_value(out[i]) && (out[i + 1] == "seconds" || out[i + 1] == "minutes");
     };
+    // "video fast chahiye", "मुझे वीडियो वर्टिकल चाहिए": a thing wanted so is a thing made so, as "make" reads.
+    for (std::size_t i = 1; i < out.size(); ++i)
+        if (out[i] == "want" && (i + 1 == out.size() || out[i + 1] == "and" || out[i + 1] == "then")) out[i] = "make";
+    // "hilna band karo": the shaking stopped is the picture steadied, not the sound switched off.
+    for (std::size_t i = 0; i + 1 < out.size(); ++i)
+        if (out[i] == "shaking" && out[i + 1] == "mute") {
+            out[i] = "stabilize";
+            out.erase(out.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+        }
     // "sab kuch chuno": the choosing verb said last goes first.
     if (out.size() >= 2 && (out.back() == "select" || (out.back() == "make" && out[out.size() - 2] == "select"))) {
         while (out.back() != "select") out.pop_back();
@@ -915,17 +1003,25 @@ Tokens in_english_order(Tokens out) {
     return out;
 }
 
-// Slow and quick said of the sound are quiet and loud ("awaaz dheemi karo", "आवाज़ तेज़ करो"); said of
-// anything else, or after the speed, they stay the speed's. Only Hindi's own words, marked "*" where they
-// were read, mean so.
+// Slow and quick said of the sound are quiet and loud ("awaaz dheemi karo", "आवाज़ तेज़ करो"), and so they
+// are said of the music ("gaana dheema karo", "संगीत धीमा कर दो"), unless the clause speaks of its speed or
+// of playing it ("gaana dheere chalao"); said of anything else, or after the speed, they stay the speed's.
+// Only Hindi's own words, marked "*" where they were read, mean so.
 Tokens with_speed_words_read(Tokens out) {
+    constexpr std::string_view music_nouns[] = {"music", "song", "audio", "sound", "voiceover"};
     std::string said_of;
-    for (std::string& w : out) {
+    std::size_t clause = 0;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        std::string& w = out[i];
         if (w == "volume" || w == "speed") said_of = w;
-        else if (w == "and" || w == "then") said_of.clear();
+        else if (std::ranges::find(music_nouns, w) != std::end(music_nouns) && said_of.empty()) said_of = "music";
+        else if (w == "and" || w == "then") said_of.clear(), clause = i + 1;
         if (!w.ends_with('*')) continue;
         w.pop_back();
-        if (said_of == "volume") w = w == "slower" ? "quieter" : "louder";
+        bool played = false;
+        for (std::size_t k = clause; k < out.size() && out[k] != "and" && out[k] != "then"; ++k)
+            played = played || out[k] == "play" || out[k] == "speed" || out[k] == "motion";
+        if (said_of == "volume" || (said_of == "music" && !played)) w = w == "slower" ? "quieter" : "louder";
     }
     return out;
 }
@@ -1005,6 +1101,14 @@ std::optional<std::string> english_form(std::string_view request) {
             if (time_at == no_time && hd::in(w, hd::postpositions[1].hindi) && !out.empty() &&
                 std::ranges::find(places, std::string_view(out.back())) != std::end(places)) {
                 out.emplace_back("clip");
+                continue;
+            }
+            // "15 second ka chhota karo": a thing made so long, the adjective after "ka" saying only which
+            // way it goes, where "2 second chhota karo" is shorter by the amount.
+            if (time_at != no_time && hd::in(w, hd::of_words) && i + 1 < t.size() && hd::says_a_length(t[i + 1])) {
+                out.emplace_back("long");
+                ++i;
+                time_at = no_time;
                 continue;
             }
             const hd::Postposition* post = nullptr;

@@ -51,13 +51,15 @@ std::optional<Amount> find_amount(const std::vector<std::string_view>& w) {
 
 // -1 shorter, +1 longer, 0 a length to set, none when the request says neither.
 std::optional<int> change_kind(std::string_view e, const std::vector<std::string_view>& w, const Amount& a) {
-    for (const rw::LengthWord& l : rw::length_words)
-        if (any(e, std::span<const std::string_view>(l.english))) return l.sign;
     // "for 5 seconds", "to 5 seconds" ("5 second tak"), but not a span ("keep from 10 to 20 seconds",
     // "keep 10 to 20 seconds"); a number before "to" that names a clip ("clip 1 ko") is no span.
     const bool span = has(e, "from") || (a.first > 1 && amount_word(w[a.first - 2]) &&
                                          !(a.first > 2 && is_one(w[a.first - 3], {"clip", "shot", "number", "no"})));
-    const bool to_a_length = a.first > 0 && (w[a.first - 1] == "for" || (w[a.first - 1] == "to" && !span));
+    const bool to = a.first > 0 && w[a.first - 1] == "to" && !span;
+    for (const rw::LengthWord& l : rw::length_words)
+        // "shorter to 3 seconds" ("3 second tak chhota") is the length it ends at, not the change.
+        if (any(e, std::span<const std::string_view>(l.english))) return to ? 0 : l.sign;
+    const bool to_a_length = a.first > 0 && (w[a.first - 1] == "for" || to);
     const bool set_to = (to_a_length && any(e, std::span<const std::string_view>(rw::length_for_verbs))) ||
                         (a.unit + 1 < w.size() && w[a.unit + 1] == "long");
     if (set_to) return 0;

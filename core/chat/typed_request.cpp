@@ -80,7 +80,9 @@ bool says_how_things_are(std::string_view request) {
     };
     if (!is(words.back(), copulas)) return false;
     const std::string_view before = words[words.size() - 2];
-    static constexpr std::string_view wishes[] = {"chahiye", "chaiye", "चाहिए"};
+    // "kar sakte hain": whether it can be done, which asks for it.
+    static constexpr std::string_view wishes[] = {"chahiye", "chaiye", "चाहिए", "sakte", "sakti",
+                                                  "sakta",   "skte",   "सकते",   "सकती",  "सकता"};
     if (is(before, wishes)) return false;
     for (std::string_view infinitive : {"na", "ni", "ne", "ना", "नी", "ने"})
         if (before.size() > infinitive.size() + 1 && before.ends_with(fold_text(infinitive))) return false;

@@ -602,6 +602,7 @@ std::vector<Composed> composed_ranged_requests() {
     struct Form {
         Texts forms;  // {t} the target (with its postposition), {r} the range
         std::string canonical;
+        std::string hindi_of_the_music = {};  // the canonical of the Hindi forms said of the music, if other
     };
     std::vector<Form> forms = {
         {{"mute {t}{r}", "{t}{r} mute karo", "{t}{r} \u092E\u094D\u092F\u0942\u091F " + deva_make}, "mute {T}{R}"},
@@ -612,10 +613,15 @@ std::vector<Composed> composed_ranged_requests() {
     for (const rw::DirectionWord& d : rw::directions) {
         const std::string canonical = "make {T} " + std::string(d.english[0]) + "{R}";
         const std::string en(d.english[0]);
+        // Hindi's slow and quick said of the music are how loud it plays.
+        const std::string of_the_music = d.action != ChatAction::Speed ? ""
+                                         : d.amount > 1.0              ? "make {T} louder{R}"
+                                                                       : "make {T} quieter{R}";
         forms.push_back({{en.find(' ') != std::string::npos ? en + " {t}{r}" : "make {t} " + en + "{r}",
                           "{t}{r} " + std::string(d.hinglish[0]) + " karo",
                           "{t}{r} " + std::string(d.devanagari[0]) + " " + deva_make},
-                         canonical});
+                         canonical,
+                         of_the_music});
     }
     std::vector<std::pair<Texts, std::string>> ranges;
     for (const rw::NumberWord& w : rw::numbers) {
@@ -654,9 +660,12 @@ std::vector<Composed> composed_ranged_requests() {
                 std::string bare = filled(filled(f.forms[l], "{t}", l == English ? "it" : ""), "{r}", range[l]);
                 out.push_back({std::string(base::trim_white_space(bare)),
                                filled(filled(f.canonical, "{T}", "it"), "{R}", canonical_range)});
-                for (const Target& t : ts)
+                for (const Target& t : ts) {
+                    const bool of_music = l != English && t.canonical == "the music" && !f.hindi_of_the_music.empty();
                     out.push_back({filled(filled(f.forms[l], "{t}", t.words[l]), "{r}", range[l]),
-                                   filled(filled(f.canonical, "{T}", t.canonical), "{R}", canonical_range)});
+                                   filled(filled(of_music ? f.hindi_of_the_music : f.canonical, "{T}", t.canonical),
+                                          "{R}", canonical_range)});
+                }
             }
     return out;
 }
@@ -1445,6 +1454,366 @@ TEST(ComposedRequests, NoExamplePhraseIsTakenForALengthOrAnEditOverATime) {
     }
     EXPECT_GT(count, 0u);
     EXPECT_TRUE(taken.empty()) << "of " << count << " example phrases:" << taken;
+}
+
+// Slow and quick said of the music, in Hindi's words, are how loud it plays ("gaana dheema karo", "संगीत धीमा
+// कर दो"), and the music named "background" is turned down or up, not added again; said with its playing or
+// its speed ("gaana dheere chalao", "music ki speed tez karo") they stay its speed. Nouns and forms are
+// written here, apart from the reading's tables.
+TEST(ComposedRequests, SlowOrQuickSaidOfTheMusicIsHowLoudItPlays) {
+    const std::string_view nouns[] = {"music",
+                                      "gaana",
+                                      "gaane ko",
+                                      "background music",
+                                      "\u0938\u0902\u0917\u0940\u0924",
+                                      "\u092E\u094D\u092F\u0942\u095B\u093F\u0915",
+                                      "\u0917\u093E\u0928\u0947 \u0915\u094B",
+                                      "\u092C\u0948\u0915\u0917\u094D\u0930\u093E\u0909\u0902\u0921 "
+                                      "\u092E\u094D\u092F\u0942\u091C\u093C\u093F\u0915"};
+    // {} is the noun; the action read, and true where it goes up.
+    struct Form {
+        std::string_view text;
+        ChatAction action;
+        bool up;
+    };
+    const Form forms[] = {
+        {"{} dheema karo", ChatAction::Volume, false},
+        {"{} thoda dheema kar do", ChatAction::Volume, false},
+        {"{} dheemi krdo", ChatAction::Volume, false},
+        {"{} tez kar do", ChatAction::Volume, true},
+        {"{} kam karo", ChatAction::Volume, false},
+        {"{} \u0927\u0940\u092E\u093E \u0915\u0930 \u0926\u094B", ChatAction::Volume, false},
+        {"{} \u0924\u0947\u091C\u093C \u0915\u0930\u094B", ChatAction::Volume, true},
+        {"{} \u0915\u092E \u0915\u0930 \u0926\u094B", ChatAction::Volume, false},
+        {"{} dheere chalao", ChatAction::Speed, false},
+        {"{} ki speed tez karo", ChatAction::Speed, true},
+        {"{} ko slow motion mein karo", ChatAction::Speed, false},
+        {"{} \u0927\u0940\u0930\u0947 \u091A\u0932\u093E\u0913", ChatAction::Speed, false},
+    };
+    std::string failures;
+    for (std::string_view noun : nouns)
+        for (const Form& f : forms) {
+            const std::string request = fmt::format(fmt::runtime(f.text), noun);
+            const TypedReading r = read_typed_request(request);
+            const auto* steps = std::get_if<StepsReading>(&r);
+            const double neutral = f.action == ChatAction::Volume ? 100.0 : 1.0;
+            if (!steps || steps->steps.size() != 1 || steps->steps[0].a != f.action || !steps->steps[0].v ||
+                (*steps->steps[0].v > neutral) != f.up)
+                failures += "\n  " + request + "  ->  " + steps_read(request);
+        }
+    EXPECT_TRUE(failures.empty()) << failures;
+}
+
+// The whole video made a length in Hindi ("video ko 15 second ka chhota karo", "वीडियो 20 सेकंड तक छोटा
+// कर दो") is the video's length, never a clip's; a clip made so ("dusri clip ko 3 second ka chhota karo")
+// is set to that length, and one made "3 second chhota" shorter by it. Nouns and forms are written here.
+TEST(ComposedRequests, TheVideoMadeALengthInHindiIsTheWholeVideosLength) {
+    const std::string_view videos[] = {"video ko",
+                                       "video",
+                                       "poora video",
+                                       "is video ko",
+                                       "\u0935\u0940\u0921\u093F\u092F\u094B \u0915\u094B",
+                                       "\u092A\u0942\u0930\u093E \u0935\u0940\u0921\u093F\u092F\u094B"};
+    const std::string_view clips[] = {"dusri clip ko", "doosri clip",
+                                      "\u0926\u0942\u0938\u0930\u0940 \u0915\u094D\u0932\u093F\u092A \u0915\u094B"};
+    // {} the thing, then the number; whether the number is the length it ends at (else the change).
+    const std::pair<std::string_view, bool> forms[] = {
+        {"{} {} second ka chhota karo", true},
+        {"{} {} sec ka chota kar do", true},
+        {"{} {} second ki chhoti krdo", true},
+        {"{} {} second tak chhota kar do", true},
+        {"{} {} \u0938\u0947\u0915\u0902\u0921 \u0915\u093E \u091B\u094B\u091F\u093E \u0915\u0930\u094B", true},
+        {"{} {} \u0938\u0947\u0915\u0902\u0921 \u0924\u0915 \u091B\u094B\u091F\u093E \u0915\u0930 \u0926\u094B", true},
+        {"{} {} second chhota karo", false},
+        {"{} {} \u0938\u0947\u0915\u0902\u0921 \u091B\u094B\u091F\u093E \u0915\u0930\u094B", false},
+    };
+    std::string failures;
+    for (const double n : {15.0, 30.0}) {
+        const std::string number = format_step_number(n);
+        for (const auto& [form, to_length] : forms) {
+            for (std::string_view video : videos) {
+                if (!to_length) continue;  // shorter by an amount: no length of the video's to set
+                const std::string request = fmt::format(fmt::runtime(form), video, number);
+                const TypedReading r = read_typed_request(request);
+                const auto* steps = std::get_if<StepsReading>(&r);
+                if (!steps || steps->steps.size() != 1 || steps->steps[0].a != ChatAction::Shorten ||
+                    steps->steps[0].v != n)
+                    failures += "\n  " + request + "  ->  " + steps_read(request);
+            }
+            for (std::string_view clip : clips) {
+                const std::string request = fmt::format(fmt::runtime(form), clip, number);
+                const TypedReading r = read_typed_request(request);
+                const auto* change = std::get_if<LengthChange>(&r);
+                if (!change || change->to_length != to_length || change->seconds != (to_length ? n : -n) ||
+                    change->clip.kind != ClipReference::Kind::Select || change->clip.select.v != 2.0)
+                    failures += "\n  " + request + "  ->  " + steps_read(request);
+            }
+        }
+    }
+    EXPECT_TRUE(failures.empty()) << failures;
+}
+
+// A request with courtesy words around it ("कृपया … दें", "bhai … do na"), or put as a question of whether it
+// can be done ("क्या आप … कर सकते हैं?", "… kar sakte ho kya"), is the request: it reads as its plain form,
+// in either script. The things, verbs and frames are written here.
+TEST(ComposedRequests, ARequestPutPolitelyOrAsWhetherItCanBeDoneIsTheRequest) {
+    struct Said {
+        std::string_view thing, verb;  // the verb's stem, before its helper
+    };
+    const Said devanagari[] = {
+        {"\u0926\u0942\u0938\u0930\u0940 \u0915\u094D\u0932\u093F\u092A",
+         "\u092E\u094D\u092F\u0942\u091F \u0915\u0930"},
+        {"\u0924\u0940\u0938\u0930\u0940 \u0915\u094D\u0932\u093F\u092A", "\u0939\u091F\u093E"},
+        {"\u0935\u0940\u0921\u093F\u092F\u094B", "\u0935\u0930\u094D\u091F\u093F\u0915\u0932 \u0915\u0930"},
+        {"\u0915\u0948\u092A\u094D\u0936\u0928", "\u092C\u0928\u093E"},
+        {"\u0907\u0938\u0947", "\u0924\u0947\u091C\u093C \u0915\u0930"},
+    };
+    const Said latin[] = {{"dusri clip", "mute kar"},
+                          {"teesri clip", "hata"},
+                          {"video", "vertical kar"},
+                          {"captions", "bana"},
+                          {"isko", "tez kar"}};
+    // {0} the thing, {1} the verb; the first of each script is the plain form.
+    const std::string_view devanagari_frames[] = {
+        "{0} {1} \u0926\u094B",
+        "\u0915\u0943\u092A\u092F\u093E {0} {1} \u0926\u0947\u0902",
+        "\u0915\u094D\u092F\u093E \u0906\u092A {0} {1} \u0938\u0915\u0924\u0947 \u0939\u0948\u0902?",
+        "{0} {1} \u0938\u0915\u0924\u0947 \u0939\u094B?",
+        "\u092E\u0941\u091D\u0947 {0} {1} \u0926\u094B",
+        "\u092D\u093E\u0908 {0} {1} \u0926\u094B \u0928\u093E",
+        "\u092A\u094D\u0932\u0940\u091C\u093C {0} {1} \u0926\u094B",
+    };
+    const std::string_view latin_frames[] = {
+        "{0} {1} do",           "kya aap {0} {1} sakte ho", "kya tum {0} {1} sakte ho?",
+        "{0} {1} sakte ho kya", "kripya {0} {1} dijiye",    "please {0} {1} do na"};
+    std::string failures;
+    const auto check = [&](std::span<const Said> said, std::span<const std::string_view> frames) {
+        for (const Said& s : said) {
+            const std::string plain = fmt::format(fmt::runtime(frames[0]), s.thing, s.verb);
+            const std::string want = steps_read(plain);
+            if (want == "(no steps)") failures += "\n  the plain form reads nothing: " + plain;
+            for (std::string_view frame : frames.subspan(1)) {
+                const std::string request = fmt::format(fmt::runtime(frame), s.thing, s.verb);
+                if (const std::string got = steps_read(request); got != want)
+                    failures += fmt::format("\n  {} -> {} (as {}: {})", request, got, plain, want);
+            }
+        }
+    };
+    check(devanagari, devanagari_frames);
+    check(latin, latin_frames);
+    EXPECT_TRUE(failures.empty()) << failures;
+}
+
+// A clip's place written in Devanagari otherwise than its usual spelling: a short vowel for a long one
+// ("दुसरी"), the English ordinal ("सेकंड क्लिप"), Devanagari digits ("२ नंबर क्लिप"). Each names the clip the
+// English request names, never the selected one. The spellings are written here.
+TEST(ComposedRequests, AClipsPlaceInAnotherSpellingNamesThatClip) {
+    const std::pair<std::string_view, std::vector<std::string_view>> places[] = {
+        {"the first clip",
+         {"\u092B\u0930\u094D\u0938\u094D\u091F", "\u092A\u0939\u0932\u093E", "\u0967 \u0928\u0902\u092C\u0930"}},
+        {"the second clip",
+         {"\u0926\u0941\u0938\u0930\u0940", "\u0926\u0941\u0938\u0930\u093E", "\u0938\u0947\u0915\u0902\u0921",
+          "\u0938\u0947\u0915\u0947\u0902\u0921", "\u0968 \u0928\u0902\u092C\u0930"}},
+        {"the third clip",
+         {"\u0924\u093F\u0938\u0930\u0940", "\u0925\u0930\u094D\u0921", "\u0969 \u0928\u0902\u092C\u0930"}},
+        {"the last clip", {"\u0932\u093E\u0938\u094D\u091F"}},
+    };
+    const std::string_view forms[] = {"{} \u0915\u094D\u0932\u093F\u092A \u0939\u091F\u093E\u0913",
+                                      "{} \u0915\u094D\u0932\u093F\u092A \u0915\u094B \u092E\u094D\u092F\u0942\u091F "
+                                      "\u0915\u0930\u094B"};
+    std::string failures;
+    for (const auto& [english, spellings] : places) {
+        const ClipReference want = read_clip_reference("delete " + std::string(english));
+        ASSERT_EQ(want.kind, ClipReference::Kind::Select) << english;
+        for (std::string_view spelling : spellings)
+            for (std::string_view form : forms) {
+                const std::string request = fmt::format(fmt::runtime(form), spelling);
+                if (const ClipReference got = read_clip_reference(request);
+                    clip_reference_words(got) != clip_reference_words(want))
+                    failures += fmt::format("\n  {} -> {} (want {})", request, clip_reference_words(got), english);
+            }
+    }
+    EXPECT_TRUE(failures.empty()) << failures;
+}
+
+// A title's or the captions' size raised or lowered, in any of the three languages ("increase the title
+// size", "captions ka size kam karo", "टाइटल का साइज़ बढ़ाओ"), makes that text bigger or smaller from the size
+// it has: never the sound's volume, nor the text moved lower. The nouns and verbs are written here.
+TEST(ComposedRequests, ATextsSizeRaisedOrLoweredMakesItBiggerOrSmaller) {
+    const std::string_view english[] = {"the title", "the captions"};
+    const std::string_view hindi[] = {"title", "captions", "\u091F\u093E\u0907\u091F\u0932",
+                                      "\u0915\u0948\u092A\u094D\u0936\u0928"};
+    // {} the noun; true makes it bigger.
+    const std::pair<std::string_view, bool> english_forms[] = {
+        {"increase the size of {}", true}, {"reduce the size of {}", false}, {"make {} size bigger", true},
+        {"lower {} size", false},          {"boost {} size", true},
+    };
+    const std::pair<std::string_view, bool> hindi_forms[] = {
+        {"{} ka size badhao", true},
+        {"{} ka size kam karo", false},
+        {"{} ka size ghata do", false},
+        {"{} \u0915\u093E \u0938\u093E\u0907\u091C\u093C \u092C\u0922\u093C\u093E\u0913", true},
+        {"{} \u0915\u093E \u0938\u093E\u0907\u091C \u0915\u092E \u0915\u0930 \u0926\u094B", false},
+    };
+    std::string failures;
+    const auto check = [&](std::span<const std::string_view> nouns,
+                           std::span<const std::pair<std::string_view, bool>> forms) {
+        for (std::string_view noun : nouns)
+            for (const auto& [form, bigger] : forms) {
+                const std::string request = fmt::format(fmt::runtime(form), noun);
+                const TypedReading r = read_typed_request(request);
+                const auto* steps = std::get_if<StepsReading>(&r);
+                if (!steps || steps->steps.size() != 1 || steps->steps[0].a != ChatAction::Set ||
+                    set_step_setting(steps->steps[0]) != "text-size" || !is_relative_step(steps->steps[0]) ||
+                    !steps->steps[0].v || (*steps->steps[0].v > 100.0) != bigger)
+                    failures += "\n  " + request + "  ->  " + steps_read(request);
+            }
+    };
+    check(english, english_forms);
+    check(hindi, hindi_forms);
+    EXPECT_TRUE(failures.empty()) << failures;
+}
+
+// The shaking stopped in Hindi ("hilna band karo", "वीडियो का हिलना बंद करो") steadies the picture; "band"
+// said of the sound still mutes it.
+TEST(ComposedRequests, TheShakingStoppedInHindiSteadiesThePicture) {
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"video ka hilna band kar do", "steady() "},
+        {"camera ka hilna band krdo", "steady() "},
+        {"\u0935\u0940\u0921\u093F\u092F\u094B \u0915\u093E \u0939\u093F\u0932\u0928\u093E \u092C\u0902\u0926 "
+         "\u0915\u0930\u094B",
+         "steady() "},
+        {"\u0915\u0948\u092E\u0930\u0947 \u0915\u093E \u0939\u093F\u0932\u0928\u093E \u092C\u0902\u0926 \u0915\u0930 "
+         "\u0926\u094B",
+         "steady() "},
+        {"dusri clip ki awaaz band karo", "mute() "},
+        {"\u0907\u0938 \u0915\u094D\u0932\u093F\u092A \u0915\u0940 \u0906\u0935\u093E\u091C\u093C \u092C\u0902\u0926 "
+         "\u0915\u0930\u094B",
+         "mute() "},
+    };
+    EXPECT_EQ(rows_read_otherwise(rows), "");
+}
+
+// Everyday words of Hindi requests that say nothing new but were left unread: a side ("बाईं ओर"), a part
+// ("भाग"), "some" ("koi"), "only" ("केवल"), the size ("आकार"), towards the back ("पीछे की तरफ"), the helper "lo"
+// ("chun lo"), English words written in Devanagari ("शेप", "हाफ"), and ज written for ज़ ("फ्रीज", "ट्रांजिशन").
+// Each row reads as its step; the rows are written here.
+TEST(ComposedRequests, EverydayHindiWordsOfSidesPartsAndLoanwordsReadAsTheirSteps) {
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"\u092C\u093E\u0908\u0902 \u0913\u0930 \u095B\u0942\u092E \u0915\u0930\u094B", "zoom_here(left) "},
+        {"\u092A\u094D\u0932\u0947\u0939\u0947\u0921 \u0938\u0947 \u092A\u0939\u0932\u0947 \u0935\u093E\u0932\u093E "
+         "\u092D\u093E\u0917 \u0939\u091F\u093E\u0913",
+         "trim_start() "},
+        {"koi gaana daal do", "music() "},
+        {"\u0915\u094B\u0908 \u092E\u094D\u092F\u0942\u095B\u093F\u0915 \u0921\u093E\u0932\u094B", "music() "},
+        {"\u0915\u0947\u0935\u0932 \u092A\u0939\u0932\u0947 10 \u0938\u0947\u0915\u0902\u0921 \u0930\u0916\u094B",
+         "keep_range(0-10) "},
+        {"kewal pehle 10 second rakho", "keep_range(0-10) "},
+        {"\u0915\u0948\u092A\u094D\u0936\u0928 \u0915\u093E \u0906\u0915\u093E\u0930 \u092C\u0922\u093C\u093E\u0913",
+         "set(125text-size relative) "},
+        {"\u0938\u094D\u091F\u093E\u0930 \u0936\u0947\u092A \u091C\u094B\u0921\u093C\u094B", "shape(star) "},
+        {"\u0926\u0942\u0938\u0930\u0940 \u0915\u094D\u0932\u093F\u092A \u0915\u094B \u0939\u093E\u092B "
+         "\u0938\u094D\u092A\u0940\u0921 \u0915\u0930\u094B",
+         "speed(0.5) "},
+        {"\u0924\u0940\u0938\u0930\u0940 \u0915\u094D\u0932\u093F\u092A \u0915\u094B \u092A\u0940\u091B\u0947 "
+         "\u0915\u0940 \u0924\u0930\u092B \u091A\u0932\u093E\u0913",
+         "reverse() "},
+        {"teesri clip ko peeche ki taraf chalao", "reverse() "},
+        {"\u092B\u094D\u0930\u0947\u092E \u0915\u094B \u092F\u0939\u093E\u0901 \u092B\u094D\u0930\u0940\u091C "
+         "\u0915\u0930\u094B",
+         "freeze(2) "},
+        {"\u0907\u0938 \u0915\u094D\u0932\u093F\u092A \u092A\u0930 \u0917\u094D\u0932\u093F\u091A "
+         "\u091F\u094D\u0930\u093E\u0902\u091C\u093F\u0936\u0928 \u0932\u0917\u093E\u0913",
+         "transition(glitch) "},
+        {"\u092A\u093F\u091B\u0932\u0940 \u0915\u094D\u0932\u093F\u092A \u091A\u0941\u0928 \u0932\u094B",
+         "select(previous) "},
+        {"pichli clip chun lo", "select(previous) "},
+    };
+    EXPECT_EQ(rows_read_otherwise(rows), "");
+}
+
+// A thing wanted a way in Hindi ("video fast chahiye", "मुझे वीडियो वर्टिकल चाहिए") is the thing made that way;
+// a thing wanted not so ("ye nahi chahiye") is no edit. The rows are written here.
+TEST(ComposedRequests, AThingWantedAWayInHindiIsMadeThatWay) {
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"video fast chahiye", "speed(2relative) "},
+        {"isko thoda slow chahiye", "speed(0.75relative) "},
+        {"mujhe video vertical chahiye", "format(9:16) "},
+        {"\u092E\u0941\u091D\u0947 \u0935\u0940\u0921\u093F\u092F\u094B \u0935\u0930\u094D\u091F\u093F\u0915\u0932 "
+         "\u091A\u093E\u0939\u093F\u090F",
+         "format(9:16) "},
+        {"dusri clip black and white chahiye", "look(black and white) "},
+        {"\u0907\u0938\u0947 \u0924\u0947\u091C\u093C \u091A\u093E\u0939\u093F\u090F", "speed(2relative) "},
+        {"mujhe captions chahiye", "captions() "},
+        {"mujhe ye nahi chahiye", "(no steps)"},
+    };
+    EXPECT_EQ(rows_read_otherwise(rows), "");
+}
+
+// An animation of the captions named as the step language names it ("add a typewriter animation to the
+// captions", "captions pe pop animation lagao", "कैप्शन पर टाइपराइटर एनीमेशन लगाओ") is the caption animation;
+// a look of the captions no step has ("make the captions bold") still reads nothing. Names and forms are
+// written here.
+TEST(ComposedRequests, TheCaptionsAnimationNamedIsTheCaptionAnimation) {
+    const std::string_view names[] = {"typewriter", "pop", "bounce", "slide"};
+    const std::string_view forms[] = {
+        "add a {} animation to the captions",
+        "give the subtitles a {} animation",
+        "captions pe {} animation lagao",
+        "caption mein {} animation daal do",
+        "\u0915\u0948\u092A\u094D\u0936\u0928 \u092A\u0930 {} \u090F\u0928\u0940\u092E\u0947\u0936\u0928 "
+        "\u0932\u0917\u093E\u0913",
+    };
+    std::string failures;
+    for (std::string_view name : names)
+        for (std::string_view form : forms) {
+            const std::string request = fmt::format(fmt::runtime(form), name);
+            if (const std::string got = steps_read(request); got != fmt::format("caption_animation({}) ", name))
+                failures += "\n  " + request + "  ->  " + got;
+        }
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"\u0915\u0948\u092A\u094D\u0936\u0928 \u092A\u0930 \u091F\u093E\u0907\u092A\u0930\u093E\u0907\u091F\u0930 "
+         "\u090F\u0928\u0940\u092E\u0947\u0936\u0928 \u0932\u0917\u093E\u0913",
+         "caption_animation(typewriter) "},
+        {"make the caption words pop", "caption_animation(pop) "},
+        {"make the captions bold", "(no steps)"},
+        {"captions ka font badlo", "(no steps)"},
+    };
+    failures += rows_read_otherwise(rows);
+    EXPECT_TRUE(failures.empty()) << failures;
+}
+
+// A thing ended in Hindi ("khatam karo", "खत्म करो") is its end: the video ended at a length is that length,
+// a clip ended here is its end trimmed to the playhead, the music ended slowly fades out. Rows written here.
+TEST(ComposedRequests, AThingEndedInHindiIsItsEnd) {
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"video ko 1 minute mein khatam karo", "shorten(60) "},
+        {"video 30 sec me khatm kar do", "shorten(30) "},
+        {"\u0935\u0940\u0921\u093F\u092F\u094B 15 \u0938\u0947\u0915\u0902\u0921 \u092E\u0947\u0902 "
+         "\u0916\u0924\u094D\u092E \u0915\u0930\u094B",
+         "shorten(15) "},
+        {"clip ko yahin khatam karo", "trim_end() "},
+        {"\u0907\u0938 \u0915\u094D\u0932\u093F\u092A \u0915\u094B \u092F\u0939\u0940\u0902 \u0916\u0924\u094D\u092E "
+         "\u0915\u0930\u094B",
+         "trim_end() "},
+        {"gaana dheere dheere khatam ho", "fade_out() "},
+    };
+    EXPECT_EQ(rows_read_otherwise(rows), "");
+}
+
+// A place said alone in a clause after one that named a clip is a clip too ("dusri clip hatao phir teesri
+// mute karo", "दूसरी क्लिप म्यूट करो फिर तीसरी हटाओ"); a number before the place keeps it a time. Rows written here.
+TEST(ComposedRequests, APlaceSaidAloneAfterAClipNamedIsAClip) {
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"dusri clip hatao phir teesri mute karo", "delete() mute() "},
+        {"pehli clip mute karo fir chauthi hata do", "mute() delete() "},
+        {"\u0926\u0942\u0938\u0930\u0940 \u0915\u094D\u0932\u093F\u092A \u092E\u094D\u092F\u0942\u091F "
+         "\u0915\u0930\u094B "
+         "\u092B\u093F\u0930 \u0924\u0940\u0938\u0930\u0940 \u0939\u091F\u093E\u0913",
+         "mute() delete() "},
+        {"split at 5 second then mute the first clip", "split_at(5) mute() "},
+    };
+    EXPECT_EQ(rows_read_otherwise(rows), "");
 }
 
 }  // namespace

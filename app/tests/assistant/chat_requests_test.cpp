@@ -1024,8 +1024,15 @@ TEST(ChatRequests, AnEditAfterOrBeforeATimeChangesThatSideAlone) {
                     asked.push_back(
                         {fmt::format("make {}{} {}", n.words[0].empty() ? "it " : n.words[0], d.english[0], en),
                          n.scope, at, after, &d});
+                    // Hindi's slow and quick said of the music are how loud it plays.
+                    const bool up = d.amount > (d.action == core::ChatAction::Speed ? 1.0 : 100.0);
+                    const rw::DirectionWord* hindi = &d;
+                    if (n.scope == std::vector<std::string>{"m1"} && d.action == core::ChatAction::Speed)
+                        hindi = &*std::ranges::find_if(rw::directions, [&](const rw::DirectionWord& v) {
+                            return v.action == core::ChatAction::Volume && (v.amount > 100.0) == up;
+                        });
                     asked.push_back(
-                        {fmt::format("{}{} {} karo", n.words[1], hi, d.hinglish[0]), n.scope, at, after, &d});
+                        {fmt::format("{}{} {} karo", n.words[1], hi, d.hinglish[0]), n.scope, at, after, hindi});
                 }
             }
     asked.push_back({"mute the first clip after 10 seconds", {"p1"}, 10.0, true, nullptr});
@@ -1358,6 +1365,30 @@ TEST(ChatRequests, NoReplyToARequestOfAStepSaysItCannot) {
 }
 
 }  // namespace no_false_cannot
+
+// A how or where question in Devanagari finds the help answer the same question finds with the thing's
+// English name in Latin letters ("स्टिकर कैसे लगाऊं?" as "sticker kaise lagaun?"). The things and frames are
+// written here.
+TEST(ChatRequests, AHowOrWhereQuestionInDevanagariFindsItsHelpAnswer) {
+    const std::pair<std::string_view, std::string_view> things[] = {
+        {"\u0938\u094D\u091F\u093F\u0915\u0930", "sticker"},
+        {"\u091F\u093E\u0907\u091F\u0932", "title"},
+        {"\u0915\u0948\u092A\u094D\u0936\u0928", "captions"},
+    };
+    // {} the thing in Devanagari, then its Latin form.
+    const std::pair<std::string_view, std::string_view> frames[] = {
+        {"{} \u0915\u0948\u0938\u0947 \u0932\u0917\u093E\u090A\u0902?", "{} kaise lagaun?"},
+        {"{} \u0915\u0948\u0938\u0947 \u092C\u0928\u093E\u090A\u0902", "{} kaise banaun"},
+        {"{} \u0915\u0939\u093E\u0901 \u092E\u093F\u0932\u0947\u0917\u093E", "{} kahan milega"},
+    };
+    for (const auto& [devanagari, latin] : things)
+        for (const auto& [in_devanagari, in_latin] : frames) {
+            const std::string asked = fmt::format(fmt::runtime(in_devanagari), devanagari);
+            const std::optional<std::string> want = app::find_help_answer(fmt::format(fmt::runtime(in_latin), latin));
+            ASSERT_TRUE(want) << latin;
+            EXPECT_EQ(app::find_help_answer(asked), want) << asked;
+        }
+}
 
 }  // namespace
 }  // namespace chat_requests_test

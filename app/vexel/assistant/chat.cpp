@@ -33,9 +33,11 @@
 #include "app/vexel/workspace/frame.hpp"
 #include "app/vexel/workspace/workspace.hpp"
 #include "app/vexel/edit/undo_list.hpp"
+#include "base/unicode.hpp"
 #include "core/chat.hpp"
 #include "core/chat/beyond_steps.hpp"
 #include "core/chat/clip_reference.hpp"
+#include "core/chat/hinglish.hpp"
 #include "core/chat/length_change.hpp"
 #include "core/chat/ranged_edit.hpp"
 #include "core/chat/suggest.hpp"
@@ -345,6 +347,12 @@ std::string thing_contents_text(const Vexel& v, const core::ClipReference& about
 using namespace chat_detail;
 
 std::optional<std::string> find_help_answer(std::string_view question) {
+    // The guide is written in English: a question in Devanagari ("स्टिकर कैसे लगाऊं?") is looked up by its
+    // English words, as a Latin one is by the English names people write in it.
+    const bool devanagari =
+        std::ranges::any_of(base::decode_utf8(question), [](char32_t c) { return c >= 0x900 && c <= 0x97F; });
+    if (const std::optional<std::string> english = devanagari ? core::english_form(question) : std::nullopt)
+        return core::answer_where_question(*english, feature_guide());
     return core::answer_where_question(question, feature_guide());
 }
 
