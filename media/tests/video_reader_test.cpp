@@ -251,6 +251,67 @@ TEST(ThreadCounts, DecodersAndScalersFollowTheProcessorsTheProgramMayUse) {
     EXPECT_EQ(media::decoder_thread_count(1280, 720), int(std::min<std::size_t>(4, all)));
 }
 
+// Playback's reader decodes on one thread while one decodes a picture in a small share of the time it
+// is shown, and takes the frame threads at a key frame once it does not (a picture shown 2400 times a
+// second is more than one thread decodes in that share), or at the next seek when no key frame comes:
+// either way every picture is there, once, in order, with the bytes of a reader on frame threads.
+// Clips from several encoders' settings, with and without B-frames and open groups (pictures after a
+// key frame in decoding order that are shown before it).
+TEST(DecodeThreadsByNeed, OneThreadWhileItKeepsTheRateAndEveryPictureThroughTheChange) {
+    struct Case {
+        std::string codec;
+        std::vector<std::string> extra;
+        bool keys_after_first;  // a key frame comes after the first ones are weighed
+    };
+    const int frame_threads = media::decoder_thread_count(1280, 720);
+    for (const Case& c : {Case{"libx264", {"-preset", "ultrafast"}, false},
+                          Case{"libx264", {"-preset", "medium", "-bf", "3", "-g", "24"}, true},
+                          Case{"libx264", {"-bf", "3", "-x264-params", "keyint=24:open-gop=1"}, true},
+                          Case{"libx265", {"-x265-params", "keyint=24:log-level=error"}, true},
+                          Case{"mpeg4", {"-bf", "2", "-g", "24", "-q:v", "4"}, true},
+                          Case{"libvpx-vp9", {"-deadline", "realtime", "-cpu-used", "8", "-g", "24"}, true}}) {
+        for (const int fps : {30, 2400}) {
+            const bool heavy = fps > 30;
+            SCOPED_TRACE(testing::Message() << c.codec << " " << testing::PrintToString(c.extra) << " at " << fps);
+            const fs::path clip = testsupport::video_file({.width = 1280,
+                                                           .height = 720,
+                                                           .fps = fps,
+                                                           .seconds = heavy ? 0.02 : 0.5,
+                                                           .codec = c.codec,
+                                                           .extra = c.extra});
+            auto threaded = VideoReader::open(clip, 320, 320);
+            auto by_need = VideoReader::open(clip, 320, 320, media::DecodeThreads::by_need);
+            ASSERT_TRUE(threaded && by_need);
+            EXPECT_EQ(by_need->decoder_threads(), 1);
+            const auto same = [](const media::BgraFrame& a, const media::BgraFrame& b) {
+                EXPECT_EQ(a.time, b.time);
+                EXPECT_TRUE(a.data.size() == b.data.size() &&
+                            std::memcmp(a.data.data(), b.data.data(), a.data.size()) == 0)
+                    << "the picture at " << a.time << " differs";
+            };
+            int pictures = 0;
+            for (;;) {
+                auto a = threaded->take_frame();
+                auto b = by_need->take_frame();
+                ASSERT_TRUE(a && b);
+                ASSERT_EQ(a->has_value(), b->has_value()) << "after " << pictures << " pictures";
+                if (!*a) break;
+                same(**a, **b);
+                ++pictures;
+            }
+            EXPECT_EQ(pictures, heavy ? 48 : 15);
+            EXPECT_EQ(by_need->decoder_threads(), heavy && c.keys_after_first ? frame_threads : 1);
+            // Back to a picture between the first key frames: a seek.
+            const double back = 11.0 / fps;
+            auto a = threaded->frame_at(back);
+            auto b = by_need->frame_at(back);
+            ASSERT_TRUE(a && b);
+            same(*a, *b);
+            EXPECT_EQ(by_need->decoder_threads(), heavy ? frame_threads : 1);
+        }
+    }
+}
+
 // A preview copy's picture is scaled for the stage on one thread, as it is decoded: a scrub under
 // load then does not wait on each picture for the slowest of several threads to get a processor. A
 // conversion from or to a picture of 1280 × 720 or more uses the scaler's threads.
