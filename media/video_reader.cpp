@@ -41,6 +41,12 @@ uint32_t vr_clamp_u32(double v) {
 
 }  // namespace
 
+int threads_by_need(double cost_per_picture, double picture_duration, int most) {
+    if (!(cost_per_picture > 0.0) || !(picture_duration > 0.0) || most <= 1) return 1;
+    const double threads = std::ceil(cost_per_picture / (kOneThreadShare * picture_duration));
+    return threads >= double(most) ? most : std::max(int(threads), 1);
+}
+
 int decoder_thread_count(int width, int height) {
     if (int64_t(std::max(width, 0)) * int64_t(std::max(height, 0)) < kFrameThreadPixels) return 1;
     return int(std::min<std::size_t>(4, base::usable_processors()));
@@ -138,7 +144,10 @@ void VideoReader::weigh_decode(double seconds) {
     // A running mean, so that a clip that grows heavier later on is still caught.
     ++decodes_weighed_;
     decode_cost_ += (seconds - decode_cost_) / double(std::min(decodes_weighed_, kDecodesBeforeVerdict));
-    if (decodes_weighed_ >= kDecodesBeforeVerdict && decode_cost_ > kOneThreadShare * frame_duration_) {
+    if (decodes_weighed_ < kDecodesBeforeVerdict) return;
+    const int wanted = threads_by_need(decode_cost_, frame_duration_, frame_threads_);
+    if (wanted > 1) {
+        frame_threads_ = wanted;
         weighing_ = false;
         threads_wanted_ = true;
     }

@@ -31,13 +31,19 @@ struct SourceCrop {
 // processors the program may use.
 [[nodiscard]] int decoder_thread_count(int width, int height);
 
+// The decoder threads that keep a clip's rate by need: as many as give each thread no more of the time a
+// picture is shown than one thread may take alone, at most `most` (1 when one thread keeps up, or
+// when the cost or the picture's time is not known).
+[[nodiscard]] int threads_by_need(double cost_per_picture, double picture_duration, int most);
+
 // How a reader chooses its decoder's threads.
 enum class DecodeThreads {
     // decoder_thread_count's: work that wants each picture as soon as it can have it (an export).
     by_size,
     // One thread while one decodes each picture in a small share of the time the picture is shown,
     // as playback needs (frame threads cost processor time that one thread does not); from the next
-    // key frame on, decoder_thread_count's once one thread takes more.
+    // key frame on, threads_by_need's frame threads (no more than decoder_thread_count's) once one
+    // thread takes more.
     by_need,
 };
 

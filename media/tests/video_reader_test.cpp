@@ -312,6 +312,24 @@ TEST(DecodeThreadsByNeed, OneThreadWhileItKeepsTheRateAndEveryPictureThroughTheC
     }
 }
 
+// Threads by need: one while a picture's decode takes at most a quarter of the time it is shown, then as
+// many as keep each thread within that quarter, no more than the reader may have; an unknown cost or
+// picture time keeps one.
+TEST(DecodeThreadsByNeed, AsManyThreadsAsKeepEachWithinOneThreadsShare) {
+    struct Case {
+        double share;  // of the picture's time one thread takes
+        int most, threads;
+    };
+    constexpr double picture = 1.0 / 30.0;
+    for (const Case c : {Case{0.01, 4, 1}, Case{0.25, 4, 1}, Case{0.26, 4, 2}, Case{0.5, 4, 2}, Case{0.6, 4, 3},
+                         Case{0.9, 4, 4}, Case{3.0, 4, 4}, Case{0.6, 2, 2}, Case{0.6, 1, 1}}) {
+        SCOPED_TRACE(testing::Message() << c.share << " of a picture's time, at most " << c.most);
+        EXPECT_EQ(media::threads_by_need(c.share * picture, picture, c.most), c.threads);
+    }
+    EXPECT_EQ(media::threads_by_need(std::nan(""), picture, 4), 1);
+    EXPECT_EQ(media::threads_by_need(0.02, 0.0, 4), 1);
+}
+
 // A preview copy's picture is scaled for the stage on one thread, as it is decoded: a scrub under
 // load then does not wait on each picture for the slowest of several threads to get a processor. A
 // conversion from or to a picture of 1280 × 720 or more uses the scaler's threads.
