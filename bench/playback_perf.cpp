@@ -114,7 +114,7 @@ struct Floor {
 };
 Floor decode_floor(const std::filesystem::path& clip, double seconds, uint32_t side) {
     Floor f;
-    auto reader = media::VideoReader::open(clip, side, side);
+    auto reader = media::VideoReader::open(clip, side, side, media::DecodeThreads::by_need);
     if (!reader) return f;
     const double cpu0 = own_cpu_seconds();
     const auto t0 = std::chrono::steady_clock::now();

@@ -3,6 +3,8 @@
 #include "base/pool.hpp"
 #include "media/heif.hpp"
 
+#include <time.h>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -14,6 +16,23 @@ namespace {
 constexpr double kVrEps = 0.000001;
 constexpr int kVrErrorBudget = 400;
 
+// One thread keeps a clip's rate with room to spare while a picture's decode takes at most this
+// share of the time the picture is shown: the same thread converts it, catches up after a seek, and
+// gets only part of a processor on a busy machine.
+constexpr double kOneThreadShare = 0.25;
+// Pictures weighed before one thread is judged: the first ones after a key frame cost more.
+constexpr uint32_t kDecodesBeforeVerdict = 8;
+
+double thread_cpu_seconds() {
+    timespec ts{};
+    if (::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts) != 0) return 0.0;
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+int64_t shown_at(const AVFrame* frame) {
+    return frame->pts != AV_NOPTS_VALUE ? frame->pts : frame->best_effort_timestamp;
+}
+
 uint32_t vr_clamp_u32(double v) {
     if (!(v > 0.0)) return 0;
     if (v >= 4294967295.0) return std::numeric_limits<uint32_t>::max();
@@ -22,6 +41,12 @@ uint32_t vr_clamp_u32(double v) {
 
 }  // namespace
 
+int threads_by_need(double cost_per_picture, double picture_duration, int most) {
+    if (!(cost_per_picture > 0.0) || !(picture_duration > 0.0) || most <= 1) return 1;
+    const double threads = std::ceil(cost_per_picture / (kOneThreadShare * picture_duration));
+    return threads >= double(most) ? most : std::max(int(threads), 1);
+}
+
 int decoder_thread_count(int width, int height) {
     if (int64_t(std::max(width, 0)) * int64_t(std::max(height, 0)) < kFrameThreadPixels) return 1;
     return int(std::min<std::size_t>(4, base::usable_processors()));
@@ -29,7 +54,8 @@ int decoder_thread_count(int width, int height) {
 
 VideoReader::~VideoReader() = default;
 
-MediaResult<VideoReader> VideoReader::open(const std::filesystem::path& path, uint32_t box_width, uint32_t box_height) {
+MediaResult<VideoReader> VideoReader::open(const std::filesystem::path& path, uint32_t box_width, uint32_t box_height,
+                                           DecodeThreads threads) {
     if (auto ready = ffmpeg_init_once(); !ready) return std::unexpected(ready.error());
     VideoReader r;
     r.path_ = path;
@@ -52,7 +78,9 @@ MediaResult<VideoReader> VideoReader::open(const std::filesystem::path& path, ui
     const AVStream* st = fmt->streams[r.stream_];
     r.rotation_ = stream_rotation(st);
     if (st->avg_frame_rate.num >= 1 && st->avg_frame_rate.den != 0) r.frame_duration_ = 1.0 / q2d(st->avg_frame_rate);
-    auto dec = open_decoder(st, decoder_thread_count(st->codecpar->width, st->codecpar->height), FF_THREAD_FRAME);
+    r.frame_threads_ = decoder_thread_count(st->codecpar->width, st->codecpar->height);
+    r.weighing_ = threads == DecodeThreads::by_need && r.frame_threads_ > 1;
+    auto dec = open_decoder(st, r.weighing_ ? 1 : r.frame_threads_, FF_THREAD_FRAME);
     if (!dec) return std::unexpected(dec.error());
     r.decoder_ = std::move(*dec);
     r.logged_.watch(r.input_.get(), r.decoder_.get());
@@ -105,12 +133,109 @@ bool VideoReader::held_is_first() const {
 }
 
 MediaResult<std::optional<VideoReader::Held>> VideoReader::decode_next() {
+    if (!weighing_) return decode_one();
+    const double start = thread_cpu_seconds();
+    auto r = decode_one();
+    if (r && *r) weigh_decode(thread_cpu_seconds() - start);
+    return r;
+}
+
+void VideoReader::weigh_decode(double seconds) {
+    // A running mean, so that a clip that grows heavier later on is still caught.
+    ++decodes_weighed_;
+    decode_cost_ += (seconds - decode_cost_) / double(std::min(decodes_weighed_, kDecodesBeforeVerdict));
+    if (decodes_weighed_ < kDecodesBeforeVerdict) return;
+    const int wanted = threads_by_need(decode_cost_, frame_duration_, frame_threads_);
+    if (wanted > 1) {
+        frame_threads_ = wanted;
+        weighing_ = false;
+        threads_wanted_ = true;
+    }
+}
+
+int VideoReader::receive_frame(AVFrame* frame) {
+    if (!drained_.empty()) {
+        av_frame_move_ref(frame, drained_.front().get());
+        drained_.pop_front();
+        return 0;
+    }
+    return receive_decoded(frame);
+}
+
+int VideoReader::receive_decoded(AVFrame* frame) {
+    for (;;) {
+        const int rc = avcodec_receive_frame(decoder_.get(), frame);
+        if (rc < 0 || given_before_ == AV_NOPTS_VALUE) return rc;
+        const int64_t t = shown_at(frame);
+        if (t == AV_NOPTS_VALUE || t > given_before_) {
+            given_before_ = AV_NOPTS_VALUE;
+            return rc;
+        }
+        av_frame_unref(frame);
+    }
+}
+
+// Frame threads start at a key frame. The packets after it in decoding order that are shown before it
+// (an open group's leading pictures, which may build on the group before) stay with the one thread;
+// the first packet shown after it starts the frame threads, which decode from the key frame on.
+MediaResult<void> VideoReader::steer_to_frame_threads() {
+    if (switch_key_) {
+        if (packet_->pts != AV_NOPTS_VALUE && packet_->pts < switch_key_->pts) return {};
+        return start_frame_threads();
+    }
+    // Without times the leading pictures cannot be told: the threads wait for a seek.
+    if ((packet_->flags & AV_PKT_FLAG_KEY) == 0 || packet_->pts == AV_NOPTS_VALUE) return {};
+    switch_key_ = make_packet();
+    if (!switch_key_ || av_packet_ref(switch_key_.get(), packet_.get()) < 0) switch_key_.reset();
+    return {};
+}
+
+MediaResult<void> VideoReader::start_frame_threads() {
+    threads_wanted_ = false;
+    PacketPtr key = std::move(switch_key_);
+    auto dec = open_decoder(input_->streams[stream_], frame_threads_, FF_THREAD_FRAME);
+    // Without them the one thread goes on: slower, but every picture is still there.
+    if (!dec) return {};
+    // Drained before the new decoder takes over, and what it gives at once so that the next packet
+    // is taken.
+    const auto take_all = [this](const std::function<int(AVFrame*)>& receive, int64_t before) -> MediaResult<void> {
+        for (;;) {
+            FramePtr frame = make_frame();
+            if (!frame) return fail(AVERROR(ENOMEM));
+            const int rc = receive(frame.get());
+            if (rc == AVERROR_EOF || rc == AVERROR(EAGAIN)) return {};
+            if (rc < 0) {
+                ++errors_;
+                return {};
+            }
+            const int64_t t = shown_at(frame.get());
+            if (t == AV_NOPTS_VALUE || t < before) drained_.push_back(std::move(frame));
+        }
+    };
+    given_before_ = AV_NOPTS_VALUE;
+    if (key) {
+        // The one thread gives what is shown before the key frame; the frame threads the rest, but
+        // for what the one thread gave already.
+        if (int s = avcodec_send_packet(decoder_.get(), nullptr); s < 0 && s != AVERROR_EOF) ++errors_;
+        AVCodecContext* old = decoder_.get();
+        auto left = take_all([old](AVFrame* f) { return avcodec_receive_frame(old, f); }, key->pts);
+        if (!left) return left;
+        if (last_given_ != AV_NOPTS_VALUE && last_given_ >= key->pts) given_before_ = last_given_;
+    }
+    decoder_ = std::move(*dec);
+    logged_.watch(nullptr, decoder_.get());
+    if (!key) return {};
+    if (int s = avcodec_send_packet(decoder_.get(), key.get()); s < 0) ++errors_;
+    return take_all([this](AVFrame* f) { return receive_decoded(f); }, std::numeric_limits<int64_t>::max());
+}
+
+MediaResult<std::optional<VideoReader::Held>> VideoReader::decode_one() {
     int errors = 0;
     int read_errors = 0;
     for (;;) {
         FramePtr frame = make_frame();
         if (!frame) return fail(AVERROR(ENOMEM));
-        int rc = avcodec_receive_frame(decoder_.get(), frame.get());
+        int rc = receive_frame(frame.get());
         if (rc == AVERROR(EAGAIN)) {
             if (end_) return std::optional<Held>{};
             if (pause_) pause_();
@@ -118,6 +243,7 @@ MediaResult<std::optional<VideoReader::Held>> VideoReader::decode_next() {
             rc = av_read_frame(input_.get(), packet_.get());
             if (rc == AVERROR_EOF) {
                 end_ = true;
+                switch_key_.reset();  // the one thread gives the rest
                 int s = avcodec_send_packet(decoder_.get(), nullptr);
                 if (s < 0 && s != AVERROR_EOF) return fail(s);
                 continue;
@@ -128,12 +254,19 @@ MediaResult<std::optional<VideoReader::Held>> VideoReader::decode_next() {
                 if (++read_errors > kVrErrorBudget) {
                     // A reader that keeps failing counts as ended.
                     end_ = true;
+                    switch_key_.reset();
                     int s = avcodec_send_packet(decoder_.get(), nullptr);
                     if (s < 0 && s != AVERROR_EOF) return fail(s);
                 }
                 continue;
             }
             if (packet_->stream_index == stream_) {
+                if (threads_wanted_) {
+                    if (auto t = steer_to_frame_threads(); !t) {
+                        av_packet_unref(packet_.get());
+                        return std::unexpected(t.error());
+                    }
+                }
                 if ((packet_->flags & AV_PKT_FLAG_CORRUPT) != 0) ++errors_;
                 int s = avcodec_send_packet(decoder_.get(), packet_.get());
                 if (s < 0 && s != AVERROR(EAGAIN)) ++errors_;
@@ -151,6 +284,7 @@ MediaResult<std::optional<VideoReader::Held>> VideoReader::decode_next() {
             if (++errors > kVrErrorBudget) return fail(rc);
             continue;
         }
+        last_given_ = shown_at(frame.get());
         int64_t ts = frame->best_effort_timestamp != AV_NOPTS_VALUE ? frame->best_effort_timestamp : frame->pts;
         double t;
         if (ts != AV_NOPTS_VALUE) {
@@ -204,7 +338,12 @@ MediaResult<void> VideoReader::decode_until(double t) {
 }
 
 void VideoReader::after_reposition(bool first_pending) {
+    drained_.clear();
+    // Decoding starts afresh here anyway: the frame threads cost no picture.
     avcodec_flush_buffers(decoder_.get());
+    switch_key_.reset();
+    given_before_ = AV_NOPTS_VALUE;
+    if (threads_wanted_) (void)start_frame_threads();
     // Decoding starts afresh at a key frame: what came before is not built on.
     tainted_ = false;
     errors_at_frame_ = read_errors();

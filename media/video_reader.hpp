@@ -31,10 +31,27 @@ struct SourceCrop {
 // processors the program may use.
 [[nodiscard]] int decoder_thread_count(int width, int height);
 
+// The decoder threads that keep a clip's rate by need: as many as give each thread no more of the time a
+// picture is shown than one thread may take alone, at most `most` (1 when one thread keeps up, or
+// when the cost or the picture's time is not known).
+[[nodiscard]] int threads_by_need(double cost_per_picture, double picture_duration, int most);
+
+// How a reader chooses its decoder's threads.
+enum class DecodeThreads {
+    // decoder_thread_count's: work that wants each picture as soon as it can have it (an export).
+    by_size,
+    // One thread while one decodes each picture in a small share of the time the picture is shown,
+    // as playback needs (frame threads cost processor time that one thread does not); from the next
+    // key frame on, threads_by_need's frame threads (no more than decoder_thread_count's) once one
+    // thread takes more.
+    by_need,
+};
+
 class VideoReader {
 public:
     [[nodiscard]] static MediaResult<VideoReader> open(const std::filesystem::path& path, uint32_t box_width,
-                                                       uint32_t box_height);
+                                                       uint32_t box_height,
+                                                       DecodeThreads threads = DecodeThreads::by_size);
     [[nodiscard]] static MediaResult<VideoReader> open_str(const std::string& path, uint32_t box_width,
                                                            uint32_t box_height) {
         return open(std::filesystem::path(path), box_width, box_height);
@@ -117,6 +134,12 @@ private:
     VideoReader() = default;
 
     [[nodiscard]] MediaResult<std::optional<Held>> decode_next();
+    [[nodiscard]] MediaResult<std::optional<Held>> decode_one();
+    [[nodiscard]] int receive_frame(AVFrame* frame);
+    [[nodiscard]] int receive_decoded(AVFrame* frame);
+    void weigh_decode(double seconds);
+    [[nodiscard]] MediaResult<void> steer_to_frame_threads();
+    [[nodiscard]] MediaResult<void> start_frame_threads();
     [[nodiscard]] MediaResult<void> decode_until(double t);
     [[nodiscard]] MediaResult<void> seek(double t);
     [[nodiscard]] MediaResult<void> seek_fallback(Fallback mode, double t);
@@ -164,6 +187,20 @@ private:
     bool tainted_ = false;
     uint64_t seeks_ = 0;
     uint64_t frames_decoded_ = 0;
+    // By need: the frame threads the picture's size allows, whether one thread is still weighed, the
+    // mean processor time a picture took on it, how many were weighed, whether the frame threads are
+    // to start, the key frame they start at while the one thread decodes what is shown before it, and
+    // the pictures decoded but not yet given when they started.
+    int frame_threads_ = 1;
+    bool weighing_ = false;
+    double decode_cost_ = 0;
+    uint32_t decodes_weighed_ = 0;
+    bool threads_wanted_ = false;
+    PacketPtr switch_key_;
+    std::deque<FramePtr> drained_;
+    // When the frame threads start: the last picture the one thread gave, which they give again.
+    int64_t last_given_ = AV_NOPTS_VALUE;
+    int64_t given_before_ = AV_NOPTS_VALUE;
 };
 
 }  // namespace media

@@ -13,7 +13,7 @@ VideoReader* ReaderCache::get_or_open(const std::filesystem::path& path, uint32_
             return &entries_.front().reader;
         }
     }
-    auto opened = VideoReader::open(path, render_height, render_height);
+    auto opened = VideoReader::open(path, render_height, render_height, DecodeThreads::by_need);
     if (!opened) return nullptr;
     // Readers are closed outside the list so a slow close never leaves the list half changed.
     std::list<Entry> closing;

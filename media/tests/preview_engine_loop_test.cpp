@@ -259,4 +259,16 @@ TEST(PreviewReaderCache, KeepsSixMostRecentAndOneHeightPerFile) {
     EXPECT_EQ(cache.size(), 6u);
 }
 
+// Playback's readers come from the cache: a clip that one thread decodes with room to spare plays on
+// one, however many processors there are.
+TEST(PreviewReaderCache, AClipOneThreadKeepsUpWithPlaysOnOne) {
+    const auto clip = testsupport::video_file(
+        {.width = 1280, .height = 720, .fps = 30, .seconds = 0.5, .extra = {"-preset", "ultrafast"}});
+    media::ReaderCache cache;
+    media::VideoReader* reader = cache.get_or_open(clip, 1080);
+    ASSERT_NE(reader, nullptr);
+    for (int n = 0; n < 15; ++n) ASSERT_TRUE(reader->frame_at(n / 30.0));
+    EXPECT_EQ(reader->decoder_threads(), 1);
+}
+
 }  // namespace preview_loop_test

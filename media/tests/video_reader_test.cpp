@@ -251,6 +251,85 @@ TEST(ThreadCounts, DecodersAndScalersFollowTheProcessorsTheProgramMayUse) {
     EXPECT_EQ(media::decoder_thread_count(1280, 720), int(std::min<std::size_t>(4, all)));
 }
 
+// Playback's reader decodes on one thread while one decodes a picture in a small share of the time it
+// is shown, and takes the frame threads at a key frame once it does not (a picture shown 2400 times a
+// second is more than one thread decodes in that share), or at the next seek when no key frame comes:
+// either way every picture is there, once, in order, with the bytes of a reader on frame threads.
+// Clips from several encoders' settings, with and without B-frames and open groups (pictures after a
+// key frame in decoding order that are shown before it).
+TEST(DecodeThreadsByNeed, OneThreadWhileItKeepsTheRateAndEveryPictureThroughTheChange) {
+    struct Case {
+        std::string codec;
+        std::vector<std::string> extra;
+        bool keys_after_first;  // a key frame comes after the first ones are weighed
+    };
+    const int frame_threads = media::decoder_thread_count(1280, 720);
+    for (const Case& c : {Case{"libx264", {"-preset", "ultrafast"}, false},
+                          Case{"libx264", {"-preset", "medium", "-bf", "3", "-g", "24"}, true},
+                          Case{"libx264", {"-bf", "3", "-x264-params", "keyint=24:open-gop=1"}, true},
+                          Case{"libx265", {"-x265-params", "keyint=24:log-level=error"}, true},
+                          Case{"mpeg4", {"-bf", "2", "-g", "24", "-q:v", "4"}, true},
+                          Case{"libvpx-vp9", {"-deadline", "realtime", "-cpu-used", "8", "-g", "24"}, true}}) {
+        for (const int fps : {30, 2400}) {
+            const bool heavy = fps > 30;
+            SCOPED_TRACE(testing::Message() << c.codec << " " << testing::PrintToString(c.extra) << " at " << fps);
+            const fs::path clip = testsupport::video_file({.width = 1280,
+                                                           .height = 720,
+                                                           .fps = fps,
+                                                           .seconds = heavy ? 0.02 : 0.5,
+                                                           .codec = c.codec,
+                                                           .extra = c.extra});
+            auto threaded = VideoReader::open(clip, 320, 320);
+            auto by_need = VideoReader::open(clip, 320, 320, media::DecodeThreads::by_need);
+            ASSERT_TRUE(threaded && by_need);
+            EXPECT_EQ(by_need->decoder_threads(), 1);
+            const auto same = [](const media::BgraFrame& a, const media::BgraFrame& b) {
+                EXPECT_EQ(a.time, b.time);
+                EXPECT_TRUE(a.data.size() == b.data.size() &&
+                            std::memcmp(a.data.data(), b.data.data(), a.data.size()) == 0)
+                    << "the picture at " << a.time << " differs";
+            };
+            int pictures = 0;
+            for (;;) {
+                auto a = threaded->take_frame();
+                auto b = by_need->take_frame();
+                ASSERT_TRUE(a && b);
+                ASSERT_EQ(a->has_value(), b->has_value()) << "after " << pictures << " pictures";
+                if (!*a) break;
+                same(**a, **b);
+                ++pictures;
+            }
+            EXPECT_EQ(pictures, heavy ? 48 : 15);
+            EXPECT_EQ(by_need->decoder_threads(), heavy && c.keys_after_first ? frame_threads : 1);
+            // Back to a picture between the first key frames: a seek.
+            const double back = 11.0 / fps;
+            auto a = threaded->frame_at(back);
+            auto b = by_need->frame_at(back);
+            ASSERT_TRUE(a && b);
+            same(*a, *b);
+            EXPECT_EQ(by_need->decoder_threads(), heavy ? frame_threads : 1);
+        }
+    }
+}
+
+// Threads by need: one while a picture's decode takes at most a quarter of the time it is shown, then as
+// many as keep each thread within that quarter, no more than the reader may have; an unknown cost or
+// picture time keeps one.
+TEST(DecodeThreadsByNeed, AsManyThreadsAsKeepEachWithinOneThreadsShare) {
+    struct Case {
+        double share;  // of the picture's time one thread takes
+        int most, threads;
+    };
+    constexpr double picture = 1.0 / 30.0;
+    for (const Case c : {Case{0.01, 4, 1}, Case{0.25, 4, 1}, Case{0.26, 4, 2}, Case{0.5, 4, 2}, Case{0.6, 4, 3},
+                         Case{0.9, 4, 4}, Case{3.0, 4, 4}, Case{0.6, 2, 2}, Case{0.6, 1, 1}}) {
+        SCOPED_TRACE(testing::Message() << c.share << " of a picture's time, at most " << c.most);
+        EXPECT_EQ(media::threads_by_need(c.share * picture, picture, c.most), c.threads);
+    }
+    EXPECT_EQ(media::threads_by_need(std::nan(""), picture, 4), 1);
+    EXPECT_EQ(media::threads_by_need(0.02, 0.0, 4), 1);
+}
+
 // A preview copy's picture is scaled for the stage on one thread, as it is decoded: a scrub under
 // load then does not wait on each picture for the slowest of several threads to get a processor. A
 // conversion from or to a picture of 1280 × 720 or more uses the scaler's threads.
