@@ -21,6 +21,8 @@ constexpr std::string_view adjusting[] = {"shorter", "longer", "weaker",   "stro
 
 constexpr std::string_view replacing[] = {"replace", "swap", "instead", "switch", "change", "from"};
 
+}  // namespace chat_dispatch_detail
+
 // A time written with its unit joined on ("12s", "5sec", "2min") reads as the number and its unit.
 std::string with_units_apart(const std::string& clause) {
     std::string out = " ";
@@ -34,14 +36,16 @@ std::string with_units_apart(const std::string& clause) {
             const int minutes = std::stoi(std::string(w.substr(0, digits)));
             const int seconds = std::stoi(std::string(unit.substr(1)));
             out.append(std::to_string(minutes * 60 + seconds)).append(" seconds ");
-        } else if (digits > 0 && w[0] != '.' && is_one(unit, {"s", "sec", "secs"}))
+        } else if (digits > 0 && w[0] != '.' && chat_rule_words::is_one(unit, {"s", "sec", "secs"}))
             out.append(w.substr(0, digits)).append(" seconds ");
-        else if (digits > 0 && w[0] != '.' && is_one(unit, {"min", "mins"}))
+        else if (digits > 0 && w[0] != '.' && chat_rule_words::is_one(unit, {"min", "mins"}))
             out.append(w.substr(0, digits)).append(" minutes ");
         else out.append(w).append(" ");
     }
     return out;
 }
+
+namespace chat_dispatch_detail {
 
 // A verb's particle said after its clip ("fade the last clip out", "speed the second clip up a lot",
 // "turn the music down") is put back after the verb, where the words of each step are read.
@@ -182,6 +186,55 @@ std::string with_complaint_as_wish(const std::string& clause) {
     return clause;
 }
 
+// A wish said as how a thing should be ("can the title be blue", "the music should be quieter", "I want
+// clip 2 to be faster") asks to make it so; said of the person ("can you be quick") it asks nothing.
+std::string with_wish_as_command(const std::string& clause) {
+    const std::vector<std::string_view> words = base::split_white_space(clause);
+    const auto join = [&](std::size_t from, std::size_t to) {
+        std::string out;
+        for (std::size_t i = from; i < to; ++i) out.append(words[i]).append(" ");
+        return out;
+    };
+    const auto find_be = [&](std::size_t from) {
+        for (std::size_t i = from; i < words.size() && i <= from + 4; ++i)
+            if (words[i] == "be") return i;
+        return words.size();
+    };
+    std::size_t subject = 0, be = words.size();
+    if (words.size() > 3 && is_one(words[0], {"can", "could", "will", "would"})) {
+        subject = 1;
+        be = find_be(1);
+    } else if (words.size() > 3 && is_one(words[0], {"i", "id"}) &&
+               is_one(words[1], {"want", "need", "wanna", "like", "would"})) {
+        // "like" is taken out as a filler before this is read.
+        subject = words[1] == "would" && words[2] == "like" ? 3 : 2;
+        be = find_be(subject + 1);
+        if (be == words.size() || words[be - 1] != "to") return clause;
+        --be;
+    } else {
+        for (std::size_t i = 1; i + 1 < words.size() && i <= 5; ++i) {
+            const bool must = is_one(words[i], {"should", "must"}) && words[i + 1] == "be";
+            const bool needs = is_one(words[i], {"needs", "need", "has", "have", "ought"}) && i + 2 < words.size() &&
+                               words[i + 1] == "to" && words[i + 2] == "be";
+            if (!must && !needs) continue;
+            be = i;
+            break;
+        }
+    }
+    if (be == words.size() || be <= subject) return clause;
+    if (std::ranges::any_of(words.begin() + static_cast<std::ptrdiff_t>(subject),
+                            words.begin() + static_cast<std::ptrdiff_t>(be), [](std::string_view w) {
+                                return is_one(w, {"i", "you", "we", "me", "us"});
+                            }))
+        return clause;
+    const std::size_t said = be + (words[be] == "be" ? 1 : words[be + 1] == "be" ? 2 : 3);
+    if (said >= words.size()) return clause;
+    const std::string thing = join(subject, be);
+    if (is_one(words[said], {"muted", "silent"})) return " mute " + thing + join(said + 1, words.size());
+    if (words[said] == "at") return " set " + thing + "to " + join(said + 1, words.size());
+    return " make " + thing + join(said, words.size());
+}
+
 std::string fmt_pair(std::string_view lead, std::string_view amount, std::string_view unit) {
     return " " + std::string(lead) + " " + std::string(amount) + " " + std::string(unit) + " ";
 }
@@ -203,7 +256,7 @@ std::string cleaned(std::string_view clause) {
                 out.replace(at, from.size(), to);
         }
     return with_one_as_clip(with_complaint_as_wish(
-        with_plain_verb(with_particle_after_verb(without_do_after_verb(with_units_apart(out))))));
+        with_plain_verb(with_particle_after_verb(without_do_after_verb(with_wish_as_command(with_units_apart(out)))))));
 }
 
 std::optional<double> shorten_length(std::string_view c) {
@@ -664,6 +717,18 @@ std::optional<ChatStep> volume_in_words(std::string_view c) {
     return volume_by(down, c);
 }
 
+// A sound said at a share of its level ("set the music to 50%", "put the voiceover at 30 percent"): its
+// volume, not the sound added again.
+std::optional<ChatStep> sound_at_a_share(std::string_view c) {
+    const bool share = c.find('%') != std::string_view::npos || has(c, "percent");
+    if (!share || !any(c, {"music", "song", "audio", "sound", "voiceover", "voice over"}) || has(c, "by") ||
+        numbers_in(c).size() != 1 ||
+        any(c, {"speed", "opacity", "transparent", "size", "crop", "zoom", "fade", "cut", "trim", "first", "last",
+                "seconds", "louder", "quieter", "brightness", "contrast", "saturation"}))
+        return std::nullopt;
+    return make(ChatAction::Volume, numbers_in(c).front());
+}
+
 // The edits of the chosen clip itself: a frozen picture, fades, sound, speed, direction, trims,
 // cuts and deletes.
 std::optional<ChatStep> clip_edit_words(const std::string& c) {
@@ -772,6 +837,7 @@ std::optional<ChatStep> dispatch_clause(std::string_view clause, std::string_vie
     if (auto fade = slow_entrance_or_exit(c)) return fade;
     const bool removing =
         any(c, {"remove", "delete", "erase", "take out", "take off", "get rid of", "turn off", "disable", "hide"});
+    if (auto volume = sound_at_a_share(c)) return volume;
     if (Verdict v = whole_video_words(c, removing)) return *v;
     if (Verdict v = text_words(c, request, removing)) return *v;
     // The green behind taken away is the green screen ("remove the green background", "peeche ka green hata

@@ -173,9 +173,9 @@ bool action_words_hold(ChatAction a, std::string_view p) {
     case ChatAction::Shorten:
         return (has_ascii_digit(p) || holds(p, {"a minute", "a second"})) &&
                holds(p, {"second", "seconds", "sec", "secs", "s", "minute", "minutes", "min", "mins"}) &&
-               (holds(p, {"shorten", "make it", "make this", "cut it down", "trim it down", "bring it down",
+               (holds(p, {"shorten", "make it", "make this", "to be", "cut it down", "trim it down", "bring it down",
                           "reduce it", "get it down", "squeeze it", "condense"}) ||
-                (holds(p, {"video"}) && holds(p, {"make", "put"})));
+                (holds(p, {"video"}) && holds(p, {"make", "put", "be"})));
     // The sound's step needs a word of the sound, so a verb of amount said of something else ("raftaar
     // badhao", "brightness kam karo") is never taken for the volume.
     case ChatAction::Volume:
@@ -418,6 +418,8 @@ using namespace chat_ground_detail;
 
 std::vector<ChatStep> ground_steps(std::string_view request, std::vector<ChatStep> steps, std::optional<double> limit) {
     const std::string p = prepare_text(request);
+    // "make it 30s": the step's words read with the time's unit apart, as the reading reads them.
+    const std::string timed = with_units_apart(p);
     const bool hindi_no = holds(p, hindi_negation_words);
     // "every clip except the first" leaves clips out; it says no edit is unwanted.
     std::string asked = p;
@@ -439,7 +441,7 @@ std::vector<ChatStep> ground_steps(std::string_view request, std::vector<ChatSte
         const bool ranged = step.a == ChatAction::CutRange || step.a == ChatAction::KeepRange;
         if (ranged && limit) {
             if (!range_fits(step, p, *limit)) continue;
-        } else if (!action_words_hold(step.a, p)) {
+        } else if (!action_words_hold(step.a, timed)) {
             continue;
         }
         if ((negation_guarded(step.a) && negated) || (refusal_guarded(step.a) && refused)) continue;

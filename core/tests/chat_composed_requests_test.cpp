@@ -1409,6 +1409,60 @@ TEST(ComposedRequests, AThingWishedForIsAddedAndAChangeTakenBackIsUndone) {
     EXPECT_EQ(rows_read_otherwise(rows), "");
 }
 
+// A wish said as how a thing should be ("can the title be blue", "the music should be quieter", "I want
+// clip 2 to be faster") reads as making it so; said of the person it asks for no edit. The things, states
+// and frames are written here.
+TEST(ComposedRequests, AWishSaidAsHowAThingShouldBeReadsAsMakingItSo) {
+    const std::pair<std::string_view, std::string_view> said[] = {{"the title", "blue"},
+                                                                  {"the captions", "yellow"},
+                                                                  {"the music", "quieter"},
+                                                                  {"the voiceover", "louder"},
+                                                                  {"the second clip", "faster"},
+                                                                  {"it", "vertical"},
+                                                                  {"this clip", "black and white"},
+                                                                  {"the title", "bigger"},
+                                                                  {"the video", "square"},
+                                                                  {"this", "brighter"}};
+    const std::string_view frames[] = {"can {} be {}",       "could {} be {}?",          "{} should be {}",
+                                       "{} needs to be {}",  "{} has to be {}",          "i want {} to be {}",
+                                       "i need {} to be {}", "i would like {} to be {}", "{} must be {} please"};
+    std::string failures;
+    for (const auto& [thing, state] : said) {
+        const std::string plain = steps_read(fmt::format("make {} {}", thing, state));
+        ASSERT_NE(plain, "(no steps)") << thing << ' ' << state;
+        for (std::string_view frame : frames) {
+            const std::string request = fmt::format(fmt::runtime(frame), thing, state);
+            if (const std::string got = steps_read(request); got != plain)
+                failures += fmt::format("\n  {} -> {} (want {})", request, got, plain);
+        }
+    }
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"the music should be muted", "mute() "},      {"can the voiceover be muted", "mute() "},
+        {"the music should be at 50%", "volume(50) "}, {"can you be quick", "(no steps)"},
+        {"i want you to be nice", "(no steps)"},       {"the title shouldnt be blue", "(no steps)"},
+    };
+    EXPECT_EQ(failures + rows_read_otherwise(rows), "");
+}
+
+// A sound set to a share of its level is its volume, and a time written with its unit joined on ("30s")
+// counts as the time the step needs.
+TEST(ComposedRequests, ASoundAtAShareIsItsVolumeAndATimeWithItsUnitJoinedIsATime) {
+    std::string failures;
+    for (std::string_view sound : {"the music", "the song", "the voiceover", "the audio"})
+        for (std::string_view form : {"set {} to 40%", "put {} at 40 percent", "{} at 40%", "make {} 40%"}) {
+            const std::string request = fmt::format(fmt::runtime(form), sound);
+            if (const std::string got = steps_read(request); got != "volume(40) ")
+                failures += fmt::format("\n  {} -> {}", request, got);
+        }
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"make this 30s total", "shorten(30) "},
+        {"make it 45s", "shorten(45) "},
+        {"keep just the first 10s", "keep_range(0-10) "},
+        {"cut the first 5s", "cut_range(0-5) "},
+    };
+    EXPECT_EQ(failures + rows_read_otherwise(rows), "");
+}
+
 // Hindi's own words for a picture stood up or laid down, a mark, a fix and the video saved as a file read as
 // their steps. The rows are written here.
 TEST(ComposedRequests, HindiWordsForTheFrameAMarkAFixAndSavingReadAsTheirSteps) {
