@@ -797,6 +797,22 @@ TEST(ChatRequests, ADirectionChangesTheValueFromWhatTheClipHasNow) {
          {0.1, 0.5, 0.95},
          0.0,
          1.0},
+        {[](const core::MediaClip& m) { return m.fade_in; },
+         [](View& f, double x) { f.v.project.clips.at("p1").get_if<core::MediaClip>()->fade_in = x; },
+         true,
+         {"make the fade in longer", "lengthen the fade in", "a longer fade in on this clip", "slower fade in"},
+         {"make the fade in shorter", "shorten the fade in", "a shorter fade in on this clip", "quicker fade in"},
+         {0.2, 1.0, 1.5},
+         0.0,
+         10.0},
+        {[](const core::MediaClip& m) { return m.fade_out; },
+         [](View& f, double x) { f.v.project.clips.at("p1").get_if<core::MediaClip>()->fade_out = x; },
+         true,
+         {"make the fade out longer", "make this clip's fade out longer", "lengthen the fade out"},
+         {"make the fade out shorter", "shorten the fade out of this clip", "a quicker fade out"},
+         {0.2, 1.0, 1.5},
+         0.0,
+         10.0},
     };
     const std::pair<const char*, int> amounts[] = {{"", 2}, {" a bit", 1}, {" a lot", 2}};
     for (const Quantity& q : quantities)

@@ -272,6 +272,11 @@ R timing_action(Vexel& v, const core::ChatStep& step, const std::string& plan) {
         if (auto r = pick_clip_for_step(v)) return refuse(*r);
         if (auto r = fade_without_media(v, step.a == ChatAction::FadeIn, plan)) return r;
         double length = n.value_or(1.0);
+        // A change of the fade is of the one the chosen clip has, the usual second when it has none.
+        if (const core::MediaClip* m = selected_media_clip(v); m != nullptr && core::is_relative_step(step)) {
+            const double now = step.a == ChatAction::FadeIn ? m->fade_in : m->fade_out;
+            length *= now > 0.0 ? now : 1.0;
+        }
         length = std::isnan(length) ? 1.0 : std::clamp(length, 0.1, 10.0);
         const core::Project before = v.project;
         edit_with_undo_selected_fades(v, length, step.a == ChatAction::FadeIn);
