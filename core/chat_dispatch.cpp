@@ -700,6 +700,17 @@ std::optional<ChatStep> setting_direction_step(std::string_view c) {
     const auto direction = setting_direction(c);
     if (!direction) return std::nullopt;
     if (says_a_value(c)) return std::nullopt;
+    // Bigger or smaller is the picture's size only when nothing but a clip is named: a logo, a shape or
+    // the video's length made smaller is another thing.
+    if (direction->first == "size" && !std::ranges::all_of(base::split_white_space(c), [](std::string_view w) {
+            return is_one(w, {"make",     "it",       "its",     "this",     "that",   "the",    "clip",     "video",
+                              "picture",  "footage",  "shot",    "a",        "bit",    "little", "lot",      "much",
+                              "slightly", "somewhat", "more",    "size",     "scale",  "of",     "increase", "reduce",
+                              "decrease", "raise",    "lower",   "up",       "down",   "zoom",   "in",       "out",
+                              "bigger",   "larger",   "smaller", "enlarge",  "shrink", "first",  "second",   "third",
+                              "fourth",   "last",     "one",     "selected", "1",      "2",      "3",        "4"});
+        }))
+        return std::nullopt;
     const bool a_bit = said_a_bit(c);
     const double amount = amount_said(c).value_or(a_bit ? 10.0 : 20.0);
     return make(ChatAction::Set, direction->second * amount,

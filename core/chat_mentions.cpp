@@ -40,7 +40,7 @@ bool mentions_setting(std::string_view clause, std::string_view setting) {
         {"opacity", {"transparent", "transparency", "see through", "opaque"}},
         {"contrast", {"punchier", "flatter"}},
         {"rotation", {"rotate", "turn", "tilt", "angle"}},
-        {"size", {"zoom", "bigger", "smaller", "scale", "larger"}},
+        {"size", {"zoom", "bigger", "smaller", "scale", "larger", "shrink", "enlarge"}},
         {"text-size", {"bigger", "smaller", "larger", "font", "shrink", "enlarge"}},
         {"position-x", {"left", "right"}},
         {"position-y", {"up", "down"}},

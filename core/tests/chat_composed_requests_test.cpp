@@ -1463,6 +1463,22 @@ TEST(ComposedRequests, ASoundAtAShareIsItsVolumeAndATimeWithItsUnitJoinedIsATime
     EXPECT_EQ(failures + rows_read_otherwise(rows), "");
 }
 
+// Bigger or smaller said of the chosen or a named clip is a change of its picture's size; said of another
+// thing (a logo, a shape, the words, the video's length) it is no size of the clip.
+TEST(ComposedRequests, BiggerOrSmallerIsTheClipsSizeOnlyWhenAClipIsMeant) {
+    std::string failures;
+    for (std::string_view request : {"make it bigger", "make the second clip larger", "zoom in more",
+                                     "shrink this clip", "make the video smaller", "scale it down a bit"})
+        if (const std::string got = steps_read(request); !got.starts_with("set(") || !got.contains("size relative"))
+            failures += fmt::format("\n  {} -> {}", request, got);
+    for (std::string_view request :
+         {"make the logo bigger", "make the arrow smaller", "shrink the video by 5 seconds", "make the sticker larger",
+          "make the gap between clips smaller", "make the export file smaller"})
+        if (const std::string got = steps_read(request); got.contains("size"))
+            failures += fmt::format("\n  {} -> {} (want no size)", request, got);
+    EXPECT_EQ(failures, "");
+}
+
 // Hindi's own words for a picture stood up or laid down, a mark, a fix and the video saved as a file read as
 // their steps. The rows are written here.
 TEST(ComposedRequests, HindiWordsForTheFrameAMarkAFixAndSavingReadAsTheirSteps) {
