@@ -47,6 +47,26 @@ std::string with_units_apart(const std::string& clause) {
 
 namespace chat_dispatch_detail {
 
+// A time said as its mark ("at the 30 second mark", "the 0:20 mark") is that time.
+std::string with_mark_as_time(const std::string& clause) {
+    std::vector<std::string_view> words = base::split_white_space(clause);
+    std::string out = " ";
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const bool mark = i + 2 < words.size() && number_word_value(words[i]) &&
+                          is_one(words[i + 1], {"second", "seconds", "sec", "minute", "minutes"}) &&
+                          words[i + 2] == "mark";
+        if (!mark) {
+            out.append(words[i]).append(" ");
+            continue;
+        }
+        if (out.ends_with(" the ")) out.resize(out.size() - 4);
+        const double seconds = *number_word_value(words[i]) * (words[i + 1].starts_with("m") ? 60.0 : 1.0);
+        out.append(format_step_number(seconds)).append(" seconds ");
+        i += 2;
+    }
+    return out;
+}
+
 // A verb's particle said after its clip ("fade the last clip out", "speed the second clip up a lot",
 // "turn the music down") is put back after the verb, where the words of each step are read.
 std::string with_particle_after_verb(const std::string& clause) {
@@ -110,6 +130,10 @@ std::string with_plain_verb(const std::string& clause) {
         {"throw out", "delete", {}},
         {"silence", "mute", {"audio", "sound", "music", "song", "voice", "voiceover", "clip", "it", "this"}},
         {"kill", "mute", {"audio", "sound", "music", "song", "voice", "voiceover"}},
+        {"no sound on", "mute", {}},
+        {"no sound for", "mute", {}},
+        {"no audio on", "mute", {}},
+        {"no audio for", "mute", {}},
         {"drop", "delete", {"clip", "clips", "shot", "it", "this", "that", "one"}},
         {"bring down", "turn down", {}},
         {"bring up", "turn up", {}},
@@ -255,8 +279,8 @@ std::string cleaned(std::string_view clause) {
             for (auto at = out.find(from); at != std::string::npos; at = out.find(from, at + 1))
                 out.replace(at, from.size(), to);
         }
-    return with_one_as_clip(with_complaint_as_wish(
-        with_plain_verb(with_particle_after_verb(without_do_after_verb(with_wish_as_command(with_units_apart(out)))))));
+    return with_one_as_clip(with_complaint_as_wish(with_plain_verb(with_particle_after_verb(
+        without_do_after_verb(with_wish_as_command(with_mark_as_time(with_units_apart(out))))))));
 }
 
 std::optional<double> shorten_length(std::string_view c) {
@@ -849,6 +873,15 @@ std::optional<ChatStep> dispatch_clause(std::string_view clause, std::string_vie
     const bool removing =
         any(c, {"remove", "delete", "erase", "take out", "take off", "get rid of", "turn off", "disable", "hide"});
     if (auto volume = sound_at_a_share(c)) return volume;
+    // The sound switched off ("turn the sound off", "music off", "make it silent") is the clip muted; the sound taken
+    // away may be the clip itself, so not here.
+    if ((any(c, {"sound", "audio", "music", "song", "voiceover", "voice over"}) && has(c, "off")) ||
+        (has(c, "silent") && any(c, {"make", "this", "it", "clip"}))) {
+        if (!any(c, {"effect", "effects", "noise", "fade", "cut", "trim", "remove", "delete", "get rid of", "take",
+                     "caption", "captions", "subtitles", "title", "text"}) &&
+            !any(c, std::span<const std::string_view>(negation_words)))
+            return make(ChatAction::Mute);
+    }
     if (Verdict v = whole_video_words(c, removing)) return *v;
     if (Verdict v = text_words(c, request, removing)) return *v;
     // The green behind taken away is the green screen ("remove the green background", "peeche ka green hata

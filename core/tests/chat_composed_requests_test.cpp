@@ -1479,6 +1479,34 @@ TEST(ComposedRequests, BiggerOrSmallerIsTheClipsSizeOnlyWhenAClipIsMeant) {
     EXPECT_EQ(failures, "");
 }
 
+// A sound switched off is muted, and a time said by its mark ("the 30 second mark") or with the playhead
+// moved to it is that time. The sounds, frames and times are written here.
+TEST(ComposedRequests, ASoundSwitchedOffIsMutedAndATimeSaidByItsMarkIsThatTime) {
+    std::string failures;
+    const auto want = [&](std::string_view request, std::string_view steps) {
+        if (const std::string got = steps_read(request); got != steps)
+            failures += fmt::format("\n  {} -> {} (want {})", request, got, steps);
+    };
+    for (std::string_view sound : {"the sound", "the audio", "the music", "the voiceover", "the background music"})
+        for (std::string_view frame : {"turn {} off", "switch {} off", "{} off", "turn off {}", "switch off {}"})
+            want(fmt::format(fmt::runtime(frame), sound), "mute() ");
+    for (std::string_view request : {"no sound on this clip", "no audio for the second clip", "make this clip silent"})
+        want(request, "mute() ");
+    for (std::string_view request : {"don't turn the music off", "turn off the background noise",
+                                     "cut off the music at the end", "take the title off"})
+        if (steps_read(request).starts_with("mute")) failures += fmt::format("\n  {} -> mute (want none)", request);
+    const std::pair<std::string_view, std::string_view> marks[] = {
+        {"the 30 second mark", "30 seconds"}, {"the 0:20 mark", "20 seconds"}, {"the 1 minute mark", "60 seconds"}};
+    for (std::string_view verb : {"split at", "go to", "add a marker at", "jump to"})
+        for (const auto& [mark, time] : marks) {
+            const std::string plain = steps_read(fmt::format("{} {}", verb, time));
+            ASSERT_NE(plain, "(no steps)") << verb << ' ' << time;
+            want(fmt::format("{} {}", verb, mark), plain);
+        }
+    for (std::string_view request : {"move to 0:05", "playhead to 5s", "move to 5 seconds"}) want(request, "go_to(5) ");
+    EXPECT_EQ(failures, "");
+}
+
 // Hindi's own words for a picture stood up or laid down, a mark, a fix and the video saved as a file read as
 // their steps. The rows are written here.
 TEST(ComposedRequests, HindiWordsForTheFrameAMarkAFixAndSavingReadAsTheirSteps) {
