@@ -299,16 +299,29 @@ std::optional<double> shorten_length(std::string_view c) {
     return std::nullopt;
 }
 
+// A look or a frame said alone, with no verb ("black and white please", "vertical video"): every word of
+// the clause is the name's or a word for the video.
+bool said_alone(std::string_view c, std::initializer_list<std::string_view> names) {
+    return std::ranges::all_of(base::split_white_space(c), [&](std::string_view w) {
+        return is_one(w, names) || is_one(w, {"the", "a", "video", "clip", "whole", "version", "mode", "format", "in",
+                                              "look", "style", "filter"});
+    });
+}
+
 std::optional<std::string> aspect_ratio(std::string_view c) {
+    static constexpr std::string_view vertical[] = {"9:16", "vertical", "portrait", "reels",
+                                                    "reel", "tiktok",   "shorts",   "instagram reels"};
+    // "flip it horizontally" mirrors the picture; "horizontal" alone is the frame laid down.
+    const bool horizontal = has(c, "horizontal") && !any(c, {"flip", "mirror", "rotate", "line", "split", "text"});
     if (!any(c, {"make", "change", "set", "switch", "convert", "turn", "resize", "format", "want", "need", "for", "to",
-                 "into", "crop", "go"}))
+                 "into", "crop", "go"}) &&
+        !said_alone(c,
+                    {"vertical", "portrait", "square", "landscape", "widescreen", "horizontal", "9:16", "16:9", "1:1"}))
         return std::nullopt;
-    if (any(c, {"9:16", "vertical", "portrait", "reels", "reel", "tiktok", "shorts", "instagram reels"}) &&
-        !has(c, "post"))
-        return "9:16";
+    if (any(c, std::span<const std::string_view>(vertical)) && !has(c, "post")) return "9:16";
     if (any(c, {"1:1", "square"})) return "1:1";
     if (has(c, "4:5")) return "4:5";
-    if (any(c, {"16:9", "widescreen", "landscape", "youtube"})) return "16:9";
+    if (any(c, {"16:9", "widescreen", "landscape", "youtube"}) || horizontal) return "16:9";
     return std::nullopt;
 }
 
@@ -321,13 +334,16 @@ std::optional<std::string> look_name(std::string_view c) {
                                                                               {"cool", "cool"},
                                                                               {"movie", "cinematic"},
                                                                               {"film", "cinematic"},
-                                                                              {"cinema", "cinematic"}};
+                                                                              {"cinema", "cinematic"},
+                                                                              {"grayscale", "black and white"},
+                                                                              {"greyscale", "black and white"}};
     for (auto [word, name] : looks)
         if (has(c, word)) {
             // "an old film look" is the old film effect's, not a look.
             if (name == "cinematic" && word != "cinematic" && any(c, {"old", "grain", "bars", "bar"}))
                 return std::nullopt;
-            if (any(c, {"look", "filter", "style", "make", "apply", "give", "turn", "it", "this"}))
+            if (any(c, {"look", "filter", "style", "make", "apply", "give", "turn", "it", "this"}) ||
+                said_alone(c, {word}))
                 return std::string(name);
             return std::nullopt;
         }

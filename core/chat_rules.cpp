@@ -163,6 +163,7 @@ std::vector<double> numbers_in(std::string_view text) {
 std::vector<std::string> split_clauses(std::string_view piece) {
     std::string text(piece);
     replace_all(text, " black and white ", " blackandwhite ");
+    replace_all(text, " b and w ", " blackandwhite ");
     replace_all(text, " ums and uhs ", " ums uhs ");
     replace_all(text, " um and uh ", " um uh ");
     std::vector<std::string> words;

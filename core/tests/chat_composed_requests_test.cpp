@@ -1507,6 +1507,33 @@ TEST(ComposedRequests, ASoundSwitchedOffIsMutedAndATimeSaidByItsMarkIsThatTime) 
     EXPECT_EQ(failures, "");
 }
 
+// A look or a frame said alone, with no verb ("black and white please", "vertical video"), is asked for;
+// "horizontally" said of a flip stays the flip. The names and frames are written here.
+TEST(ComposedRequests, ALookOrAFrameSaidAloneIsAskedFor) {
+    std::string failures;
+    const auto want = [&](const std::string& request, std::string_view steps) {
+        if (const std::string got = steps_read(request); got != steps)
+            failures += fmt::format("\n  {} -> {} (want {})", request, got, steps);
+    };
+    const std::pair<std::string_view, std::string_view> looks[] = {{"black and white", "black and white"},
+                                                                   {"b&w", "black and white"},
+                                                                   {"grayscale", "black and white"},
+                                                                   {"greyscale", "black and white"},
+                                                                   {"vintage", "vintage"}};
+    for (const auto& [said, look] : looks)
+        for (std::string_view frame : {"{}", "{} please", "{} look", "the {} version", "make it {}"})
+            want(fmt::format(fmt::runtime(frame), said), fmt::format("look({}) ", look));
+    const std::pair<std::string_view, std::string_view> frames[] = {{"vertical", "9:16"},   {"portrait", "9:16"},
+                                                                    {"square", "1:1"},      {"landscape", "16:9"},
+                                                                    {"horizontal", "16:9"}, {"widescreen", "16:9"}};
+    for (const auto& [said, ratio] : frames)
+        for (std::string_view frame : {"{}", "{} please", "{} video", "{} format please", "make it {}"})
+            want(fmt::format(fmt::runtime(frame), said), fmt::format("format({}) ", ratio));
+    want("flip it horizontally", "flip() ");
+    want("mirror it horizontally", "flip() ");
+    EXPECT_EQ(failures, "");
+}
+
 // Hindi's own words for a picture stood up or laid down, a mark, a fix and the video saved as a file read as
 // their steps. The rows are written here.
 TEST(ComposedRequests, HindiWordsForTheFrameAMarkAFixAndSavingReadAsTheirSteps) {
