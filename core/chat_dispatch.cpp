@@ -272,8 +272,11 @@ std::string cleaned(std::string_view clause) {
             for (auto at = out.find(phrase); at != std::string::npos; at = out.find(phrase, at + 1))
                 out.replace(at, phrase.size(), " ");
     }
-    // "for a second", "by a minute": one of the unit.
-    for (std::string_view lead : {"for", "to", "by"})
+    // "for a second", "by a minute": one of the unit; "a minute" is one wherever it is said, but "a second"
+    // alone may be an ordinal ("a second clip").
+    for (auto at = out.find(" a minute "); at != std::string::npos; at = out.find(" a minute ", at + 1))
+        if (!std::string_view(out).substr(0, at).ends_with(" half")) out.replace(at, 10, " 1 minutes ");
+    for (std::string_view lead : {"for", "to", "by", "than", "under"})
         for (std::string_view unit : {"second", "minute"}) {
             const std::string from = fmt_pair(lead, "a", unit), to = fmt_pair(lead, "1", std::string(unit) + "s");
             for (auto at = out.find(from); at != std::string::npos; at = out.find(from, at + 1))
@@ -455,6 +458,7 @@ Verdict whole_video_words(const std::string& c, bool removing) {
     const std::size_t word_count = base::split_white_space(c).size();
     if ((any(c, {"shorten", "make it", "make this", "cut it down", "trim it down", "bring it down", "reduce it",
                  "get it down", "squeeze it", "condense"}) ||
+         any(c, std::span<const std::string_view>(request_words::whole_length_words)) ||
          (has(c, "video") && any(c, {"make", "put"}))) &&
         !any(c, {"first", "last",   "final",   "from",   "between", "each",    "every",    "clip",  "clips",
                  "speed", "faster", "slower",  "slow",   "fast",    "caption", "captions", "title", "text",

@@ -175,6 +175,7 @@ bool action_words_hold(ChatAction a, std::string_view p) {
                holds(p, {"second", "seconds", "sec", "secs", "s", "minute", "minutes", "min", "mins"}) &&
                (holds(p, {"shorten", "make it", "make this", "to be", "cut it down", "trim it down", "bring it down",
                           "reduce it", "get it down", "squeeze it", "condense"}) ||
+                holds(p, request_words::whole_length_words) ||
                 (holds(p, {"video"}) && holds(p, {"make", "put", "be"})));
     // The sound's step needs a word of the sound, so a verb of amount said of something else ("raftaar
     // badhao", "brightness kam karo") is never taken for the volume.

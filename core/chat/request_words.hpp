@@ -188,6 +188,13 @@ inline constexpr SettingDirectionWords setting_directions[] = {
     {"glow", {"glow"}, {}, {}},
 };
 
+// Words that say a length is the whole video's ("under 15 seconds", "30 seconds total", "the whole
+// thing"), so a length said with them is the video made that long.
+inline constexpr std::string_view whole_length_words[] = {
+    "under",       "less than", "no longer than", "at most",    "shorter than", "whole thing",
+    "whole video", "total",     "overall",        "altogether", "need it",      "want it",
+    "get it",      "keep it",   "in total",       "max",        "maximum"};
+
 // What a clip is, by the words people use for it in each language; the first is the English word.
 struct KindWords {
     ClipRole role;

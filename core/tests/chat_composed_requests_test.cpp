@@ -1534,6 +1534,28 @@ TEST(ComposedRequests, ALookOrAFrameSaidAloneIsAskedFor) {
     EXPECT_EQ(failures, "");
 }
 
+// A length said with a word that makes it the whole video's ("under 15 seconds", "30 seconds total", "the
+// whole thing") is the video made that long; said of a clip it is no length of the video. The frames and
+// lengths are written here.
+TEST(ComposedRequests, ALengthSaidAsTheWholeVideosIsTheVideoMadeThatLong) {
+    std::string failures;
+    const std::pair<std::string_view, std::string_view> lengths[] = {
+        {"15 seconds", "15"}, {"30s", "30"}, {"a minute", "60"}, {"2 minutes", "120"}};
+    for (const auto& [length, seconds] : lengths)
+        for (std::string_view frame :
+             {"get it under {}", "keep it under {}", "make the whole thing {}", "{} total", "i need it {} long",
+              "the video should be {} max", "under {} please", "make it less than {}"}) {
+            const std::string request = fmt::format(fmt::runtime(frame), length);
+            if (const std::string got = steps_read(request); got != fmt::format("shorten({}) ", seconds))
+                failures += fmt::format("\n  {} -> {}", request, got);
+        }
+    for (std::string_view request : {"make the second clip under 3 seconds", "keep the music under 50%",
+                                     "get the title under 5 seconds", "fade out the music under 3 seconds"})
+        if (const std::string got = steps_read(request); got.starts_with("shorten"))
+            failures += fmt::format("\n  {} -> {} (want no shorten)", request, got);
+    EXPECT_EQ(failures, "");
+}
+
 // Hindi's own words for a picture stood up or laid down, a mark, a fix and the video saved as a file read as
 // their steps. The rows are written here.
 TEST(ComposedRequests, HindiWordsForTheFrameAMarkAFixAndSavingReadAsTheirSteps) {
