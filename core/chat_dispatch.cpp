@@ -519,6 +519,48 @@ Verdict whole_video_words(const std::string& c, bool removing) {
 }
 
 // A title's new words, a voice reading words aloud, and new words on the screen.
+// Words written on the picture with no "says" ("write Welcome on the screen", "add the text Hello", "put
+// 'Sale' on the video"): the words between the verb and the place. "Put" takes only quoted words, since
+// what is put on the screen may be a thing ("put a box on the screen").
+std::optional<std::string> words_written_on_the_picture(std::string_view c, std::string_view request) {
+    if (has_says_word(c) || any(c, {"title", "caption", "captions", "subtitle", "subtitles", "voice", "voiceover",
+                                    "remove", "delete", "change", "font", "colour", "color"}))
+        return std::nullopt;
+    const std::string lower = base::to_lower(request);
+    if (lower.size() != request.size()) return std::nullopt;  // the cut below is by bytes
+    static constexpr std::pair<std::string_view, bool> leads[] = {{"write the words ", true},
+                                                                  {"write the text ", true},
+                                                                  {"write ", true},
+                                                                  {"type the text ", true},
+                                                                  {"type ", true},
+                                                                  {"add the text ", false},
+                                                                  {"add text ", false},
+                                                                  {"add the words ", false},
+                                                                  {"put the text ", false},
+                                                                  {"put the words ", false},
+                                                                  {"put ", true}};
+    for (const auto& [lead, needs_place] : leads) {
+        const std::size_t at = lower.find(lead);
+        if (at == std::string::npos || (at > 0 && lower[at - 1] != ' ')) continue;
+        const std::size_t start = at + lead.size();
+        std::size_t end = std::string::npos;
+        for (std::string_view place :
+             {" on the screen", " on screen", " on the video", " over the video", " on the picture", " on top"})
+            end = std::min(end, lower.find(place, start));
+        if (needs_place && end == std::string::npos) return std::nullopt;
+        std::string_view said =
+            base::trim_white_space(request.substr(start, end == std::string::npos ? end : end - start));
+        const bool quoted =
+            said.size() > 2 && (said.front() == '\'' || said.front() == '"') && said.back() == said.front();
+        if (lead == "put " && !quoted) return std::nullopt;
+        if (quoted) said = said.substr(1, said.size() - 2);
+        while (!said.empty() && (said.back() == '.' || said.back() == '!')) said.remove_suffix(1);
+        if (!is_usable_text(said)) return std::nullopt;
+        return std::string(said);
+    }
+    return std::nullopt;
+}
+
 Verdict text_words(const std::string& c, std::string_view request, bool removing) {
     // "make the title say …", "change the title to …": the title's own words, not a voice reading them.
     // A change "to" something is new words only when no look of the title is named ("change the title
@@ -545,6 +587,7 @@ Verdict text_words(const std::string& c, std::string_view request, bool removing
         if (!is_usable_text(text)) return not_understood();
         return make(ChatAction::Narrate, std::nullopt, std::move(text));
     }
+    if (auto written = words_written_on_the_picture(c, request)) return make(ChatAction::Text, std::nullopt, *written);
     if (any(c, {"text", "title", "write", "type", "words", "show the words"}) && !removing &&
         (has_says_word(c) || request.find(':') != std::string_view::npos)) {
         static constexpr std::string_view triggers[] = {"that says", "saying", "says", "reads",

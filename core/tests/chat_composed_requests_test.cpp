@@ -1556,6 +1556,26 @@ TEST(ComposedRequests, ALengthSaidAsTheWholeVideosIsTheVideoMadeThatLong) {
     EXPECT_EQ(failures, "");
 }
 
+// Words written on the picture without a "says" ("write Welcome on the screen", "add the text Hello") are
+// new text with those words; a thing put on the screen stays that thing. The words and frames are written
+// here.
+TEST(ComposedRequests, WordsWrittenOnThePictureAreNewText) {
+    std::string failures;
+    for (std::string_view words : {"Welcome", "Big Sale", "Thanks for watching"})
+        for (std::string_view frame : {"write {} on the screen", "type {} on the video", "add the text {}",
+                                       "add text {}", "put the text {} on screen", "put '{}' on the screen",
+                                       "write \"{}\" over the video", "pls write {} on screen"}) {
+            const std::string request = fmt::format(fmt::runtime(frame), words);
+            if (const std::string got = steps_read(request); got != fmt::format("text({}) ", words))
+                failures += fmt::format("\n  {} -> {}", request, got);
+        }
+    for (std::string_view request :
+         {"put a box on the screen", "write my homework", "delete the text on the screen", "put an arrow on the video"})
+        if (const std::string got = steps_read(request); got.starts_with("text("))
+            failures += fmt::format("\n  {} -> {} (want no text)", request, got);
+    EXPECT_EQ(failures, "");
+}
+
 // Hindi's own words for a picture stood up or laid down, a mark, a fix and the video saved as a file read as
 // their steps. The rows are written here.
 TEST(ComposedRequests, HindiWordsForTheFrameAMarkAFixAndSavingReadAsTheirSteps) {
