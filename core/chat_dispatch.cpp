@@ -47,6 +47,30 @@ std::string with_units_apart(const std::string& clause) {
 
 namespace chat_dispatch_detail {
 
+// An amount said off or from the video's start or end ("cut 5 seconds from the start", "trim 3 seconds
+// off the end of the video") is its first or last stretch of that length; said of a clip it is the
+// clip's length, read before this.
+std::string with_edge_amount_as_stretch(const std::string& clause) {
+    const std::vector<std::string_view> w = base::split_white_space(clause);
+    for (std::size_t i = 0; i + 4 < w.size(); ++i) {
+        if (!number_word_value(w[i]) || !is_one(w[i + 1], {"second", "seconds", "sec", "secs"}) ||
+            !is_one(w[i + 2], {"off", "from"}) || w[i + 3] != "the" ||
+            !is_one(w[i + 4], {"start", "beginning", "end", "ending"}))
+            continue;
+        std::size_t next = i + 5;
+        if (next + 2 < w.size() && w[next] == "of" && is_one(w[next + 1], {"the", "my"}) && w[next + 2] == "video")
+            next += 3;
+        else if (next < w.size() && w[next] == "of") return clause;  // of a clip: that clip's
+        std::string out = " ";
+        for (std::size_t j = 0; j < i; ++j) out.append(w[j]).append(" ");
+        out.append(w[i + 4] == "start" || w[i + 4] == "beginning" ? "the first " : "the last ");
+        out.append(w[i]).append(" seconds ");
+        for (std::size_t j = next; j < w.size(); ++j) out.append(w[j]).append(" ");
+        return out;
+    }
+    return clause;
+}
+
 // A time said as its mark ("at the 30 second mark", "the 0:20 mark") is that time.
 std::string with_mark_as_time(const std::string& clause) {
     std::vector<std::string_view> words = base::split_white_space(clause);
@@ -282,8 +306,8 @@ std::string cleaned(std::string_view clause) {
             for (auto at = out.find(from); at != std::string::npos; at = out.find(from, at + 1))
                 out.replace(at, from.size(), to);
         }
-    return with_one_as_clip(with_complaint_as_wish(with_plain_verb(with_particle_after_verb(
-        without_do_after_verb(with_wish_as_command(with_mark_as_time(with_units_apart(out))))))));
+    return with_one_as_clip(with_complaint_as_wish(with_plain_verb(with_particle_after_verb(without_do_after_verb(
+        with_wish_as_command(with_edge_amount_as_stretch(with_mark_as_time(with_units_apart(out)))))))));
 }
 
 std::optional<double> shorten_length(std::string_view c) {

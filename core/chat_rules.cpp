@@ -553,9 +553,9 @@ std::optional<ChatStep> read_range_clause(std::string_view clause) {
     // A video trimmed to a span keeps it ("trim the video to 0:10-0:25").
     const bool trimmed_to = any(clause, {"trim it to", "trim the video to", "trim this to", "trim to",
                                          "trim it down to", "trim the video down to"});
-    const bool cut =
-        any(clause, {"cut", "remove", "delete", "trim", "chop", "drop", "skip", "take out", "get rid of", "cut out"}) &&
-        !trimmed_to;
+    const bool cut = any(clause, {"cut", "remove", "delete", "trim", "chop", "shave", "drop", "skip", "take out",
+                                  "get rid of", "cut out"}) &&
+                     !trimmed_to;
     const bool keep = any(clause, {"keep only", "only keep", "just keep", "keep just", "keep the first",
                                    "keep the last", "keep from", "keep between"}) ||
                       (has(clause, "only") && has(clause, "put")) || trimmed_to;

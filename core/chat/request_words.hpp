@@ -238,7 +238,7 @@ inline constexpr LengthWord length_words[] = {
 };
 // Taken off an edge ("trim a second off the end", "cut 2 seconds off the start"); the words of the
 // clip's start, its end being the edge when none is said.
-inline constexpr std::string_view length_off_verbs[] = {"trim", "cut", "take", "shave", "chop"};
+inline constexpr std::string_view length_off_verbs[] = {"trim", "cut", "take", "shave", "chop", "remove", "delete"};
 inline constexpr std::string_view start_edge_words[] = {"start", "beginning", "front"};
 // Shown or kept for a length ("show the title for 5 seconds", "keep the first clip 5 seconds long").
 inline constexpr std::string_view length_for_verbs[] = {"show", "keep", "stay"};

@@ -1576,6 +1576,32 @@ TEST(ComposedRequests, WordsWrittenOnThePictureAreNewText) {
     EXPECT_EQ(failures, "");
 }
 
+// An amount taken off or from an edge of a named clip is that clip's length ("remove 2 seconds from the end
+// of the last clip"); taken from the video's edge, or with no clip named, it is the video's first or last
+// stretch ("cut 5 seconds from the start", "trim 3 seconds off the end of the video"). The verbs, clips
+// and amounts are written here.
+TEST(ComposedRequests, AnAmountOffAnEdgeIsTheClipsLengthOrTheVideosStretch) {
+    std::string failures;
+    const auto want = [&](const std::string& request, const std::string& steps) {
+        if (const std::string got = steps_read(request); got != steps)
+            failures += fmt::format("\n  {} -> {} (want {})", request, got, steps);
+    };
+    for (std::string_view verb : {"cut", "remove", "trim", "delete", "shave"})
+        for (std::string_view from : {"from", "off"})
+            for (std::string_view edge : {"start", "beginning", "end"}) {
+                const bool start = edge != "end";
+                for (std::string_view clip : {"clip 3", "the last clip", "the second clip"})
+                    want(fmt::format("{} 2 seconds {} the {} of {}", verb, from, edge, clip),
+                         start ? "trim_start() " : "trim_end() ");
+                want(fmt::format("{} 2s {} the {} of the video", verb, from, edge),
+                     start ? "cut_range(0-2) " : "cut_range(last 2) ");
+                if (from == "from")
+                    want(fmt::format("{} 3 seconds from the {}", verb, edge),
+                         start ? "cut_range(0-3) " : "cut_range(last 3) ");
+            }
+    EXPECT_EQ(failures, "");
+}
+
 // Hindi's own words for a picture stood up or laid down, a mark, a fix and the video saved as a file read as
 // their steps. The rows are written here.
 TEST(ComposedRequests, HindiWordsForTheFrameAMarkAFixAndSavingReadAsTheirSteps) {
