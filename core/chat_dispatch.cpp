@@ -205,9 +205,10 @@ std::string with_plain_verb(const std::string& clause) {
 // slow") asks for the other way; a question or a denial of it asks for nothing.
 std::string with_complaint_as_wish(const std::string& clause) {
     static constexpr std::pair<std::string_view, std::string_view> ways[] = {
-        {"loud", "quieter"},   {"noisy", "quieter"},   {"quiet", "louder"},    {"soft", "louder"},
-        {"low", "louder"},     {"fast", "slower"},     {"quick", "slower"},    {"slow", "faster"},
-        {"shaky", "steadier"}, {"wobbly", "steadier"}, {"jittery", "steadier"}};
+        {"loud", "quieter"},   {"noisy", "quieter"},   {"quiet", "louder"},     {"soft", "louder"},
+        {"low", "louder"},     {"fast", "slower"},     {"quick", "slower"},     {"slow", "faster"},
+        {"shaky", "steadier"}, {"wobbly", "steadier"}, {"jittery", "steadier"}, {"bright", "darker"},
+        {"dark", "brighter"},  {"dim", "brighter"}};
     if (any(clause, std::span<const std::string_view>(negation_words))) return clause;
     const std::vector<std::string_view> words = base::split_white_space(clause);
     if (words.empty() || is_one(words.front(), {"is", "are", "does", "do", "was", "how", "what", "why", "isnt"}))

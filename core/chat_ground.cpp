@@ -78,14 +78,16 @@ bool range_verb_matches(std::string_view p, ChatAction action) {
     return action == ChatAction::CutRange ? cut && !keep : keep && !cut;
 }
 
-// A number in digits, or an English number word before a seconds word ("two seconds").
+// A number in digits, or an English number word before a unit of time ("two seconds", "one minute").
 bool says_a_number(std::string_view p) {
     if (has_ascii_digit(p)) return true;
     for (const request_words::NumberWord& n : request_words::numbers) {
         if (n.english.empty()) continue;
-        const std::string one = std::string(n.english) + " second";
-        const std::string many = one + "s";
-        if (holds(p, {one, many})) return true;
+        for (std::string_view unit : {" second", " minute"}) {
+            const std::string one = std::string(n.english) + std::string(unit);
+            const std::string many = one + "s";
+            if (holds(p, {one, many})) return true;
+        }
     }
     return false;
 }
@@ -172,7 +174,7 @@ bool action_words_hold(ChatAction a, std::string_view p) {
         return holds(p, {"um", "ums", "umm", "uh", "uhs", "uhh", "ah", "ahs", "aah", "erm", "filler", "fillers",
                          "clean", "tidy", "polish", "tighten", "tighter", "tight", "edit"});
     case ChatAction::Shorten:
-        return (has_ascii_digit(p) || holds(p, {"a minute", "a second"})) &&
+        return (has_ascii_digit(p) || says_a_number(p) || holds(p, {"a minute", "a second"})) &&
                holds(p, {"second", "seconds", "sec", "secs", "s", "minute", "minutes", "min", "mins"}) &&
                (holds(p, {"shorten", "make it", "make this", "to be", "cut it down", "trim it down", "bring it down",
                           "reduce it", "get it down", "squeeze it", "condense"}) ||

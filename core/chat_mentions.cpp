@@ -32,8 +32,8 @@ bool mentions_setting(std::string_view clause, std::string_view setting) {
     if (has_word(clause, spaced)) return true;
     static const NamedWords setting_words[] = {
         {"exposure",
-         {"brightness", "bright", "brighter", "brighten", "darker", "darken", "dark", "dimmer", "light", "lighter",
-          "lighten"}},
+         {"brightness", "bright", "brighter", "brighten", "darker", "darken", "dark", "dimmer", "dim", "light",
+          "lighter", "lighten"}},
         {"saturation",
          {"colourful", "colorful", "vivid", "saturated", "desaturate", "duller", "colour", "color", "grey", "gray"}},
         {"warmth", {"warmer", "cooler", "colder", "warm", "cool", "temperature"}},

@@ -1602,6 +1602,31 @@ TEST(ComposedRequests, AnAmountOffAnEdgeIsTheClipsLengthOrTheVideosStretch) {
     EXPECT_EQ(failures, "");
 }
 
+// A picture said to be too bright or too dark asks for the other way, from the exposure it has; a length
+// in spelled minutes is a length the step needs. The things and frames are written here.
+TEST(ComposedRequests, APictureTooBrightOrTooDarkAsksForTheOtherWay) {
+    std::string failures;
+    for (const auto& [adjective, up] : {std::pair{"bright", false}, std::pair{"dark", true}, std::pair{"dim", true}})
+        for (std::string_view thing : {"it's", "this clip is", "the video is", "the second clip is"})
+            for (std::string_view how : {"too", "way too", "a bit too"}) {
+                const std::string request = fmt::format("{} {} {}", thing, how, adjective);
+                const TypedReading r = read_typed_request(request);
+                const auto* steps = std::get_if<StepsReading>(&r);
+                const bool right = steps && steps->steps.size() == 1 && steps->steps[0].a == ChatAction::Set &&
+                                   set_step_setting(steps->steps[0]) == "exposure" &&
+                                   is_relative_step(steps->steps[0]) && steps->steps[0].v &&
+                                   (*steps->steps[0].v > 0) == up;
+                if (!right) failures += fmt::format("\n  {} -> {}", request, steps_read(request));
+            }
+    for (std::string_view request : {"is it too dark", "it's not too bright"})
+        if (steps_read(request) != "(no steps)")
+            failures += fmt::format("\n  {} -> {} (want none)", request, steps_read(request));
+    for (const auto& [request, steps] :
+         {std::pair{"cut it down to one minute", "shorten(60) "}, std::pair{"make it two minutes", "shorten(120) "}})
+        if (steps_read(request) != steps) failures += fmt::format("\n  {} -> {}", request, steps_read(request));
+    EXPECT_EQ(failures, "");
+}
+
 // Hindi's own words for a picture stood up or laid down, a mark, a fix and the video saved as a file read as
 // their steps. The rows are written here.
 TEST(ComposedRequests, HindiWordsForTheFrameAMarkAFixAndSavingReadAsTheirSteps) {
