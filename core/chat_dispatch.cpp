@@ -71,6 +71,31 @@ std::string with_edge_amount_as_stretch(const std::string& clause) {
     return clause;
 }
 
+// A request said as its result with no verb: a text's colour ("red title", "captions in yellow") is the
+// text made that colour, and the captions' noun said as the verb ("caption this", "subtitle the video")
+// asks for captions.
+std::string with_bare_result_as_command(const std::string& clause) {
+    std::vector<std::string_view> words;
+    for (std::string_view w : base::split_white_space(clause))
+        if (w != "the") words.push_back(w);
+    const auto is_text = [](std::string_view w) {
+        return is_one(w, {"title", "caption", "captions", "subtitle", "subtitles", "text"});
+    };
+    const auto is_colour = [](std::string_view w) {
+        return std::ranges::any_of(text_colours(), [&](const TextColour& t) { return t.name == w; });
+    };
+    const auto made = [](std::string_view thing, std::string_view colour) {
+        return " make the " + std::string(thing) + " " + std::string(colour) + " ";
+    };
+    if (words.size() == 2 && is_colour(words[0]) && is_text(words[1])) return made(words[1], words[0]);
+    if (words.size() == 3 && is_text(words[0]) && words[1] == "in" && is_colour(words[2]))
+        return made(words[0], words[2]);
+    if (words.size() >= 2 && is_one(words[0], {"caption", "subtitle"}) &&
+        is_one(words[1], {"this", "it", "video", "my", "everything"}))
+        return " add captions to " + clause.substr(clause.find(words[0]) + words[0].size() + 1);
+    return clause;
+}
+
 // A time said as its mark ("at the 30 second mark", "the 0:20 mark") is that time.
 std::string with_mark_as_time(const std::string& clause) {
     std::vector<std::string_view> words = base::split_white_space(clause);
@@ -307,8 +332,9 @@ std::string cleaned(std::string_view clause) {
             for (auto at = out.find(from); at != std::string::npos; at = out.find(from, at + 1))
                 out.replace(at, from.size(), to);
         }
-    return with_one_as_clip(with_complaint_as_wish(with_plain_verb(with_particle_after_verb(without_do_after_verb(
-        with_wish_as_command(with_edge_amount_as_stretch(with_mark_as_time(with_units_apart(out)))))))));
+    return with_one_as_clip(
+        with_complaint_as_wish(with_plain_verb(with_particle_after_verb(without_do_after_verb(with_wish_as_command(
+            with_bare_result_as_command(with_edge_amount_as_stretch(with_mark_as_time(with_units_apart(out))))))))));
 }
 
 std::optional<double> shorten_length(std::string_view c) {

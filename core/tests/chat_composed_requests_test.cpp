@@ -1627,6 +1627,27 @@ TEST(ComposedRequests, APictureTooBrightOrTooDarkAsksForTheOtherWay) {
     EXPECT_EQ(failures, "");
 }
 
+// A request said as its result with no verb: a text's colour ("red title", "captions in yellow") colours
+// that text, and "caption this" asks for captions. The colours, things and frames are written here.
+TEST(ComposedRequests, AResultSaidWithNoVerbIsAskedFor) {
+    std::string failures;
+    const auto want = [&](const std::string& request, std::string_view steps) {
+        if (const std::string got = steps_read(request); got != steps)
+            failures += fmt::format("\n  {} -> {} (want {})", request, got, steps);
+    };
+    for (std::string_view colour : {"red", "yellow", "white", "blue"})
+        for (std::string_view thing : {"title", "captions", "subtitles"})
+            for (std::string_view frame : {"{0} {1}", "{1} in {0}", "the {1} in {0} please", "{0} {1} pls"})
+                want(fmt::format(fmt::runtime(frame), colour, thing), fmt::format("text_colour({}) ", colour));
+    for (std::string_view request :
+         {"caption this", "subtitle this video", "can you caption it", "caption my video please"})
+        want(std::string(request), "captions() ");
+    for (std::string_view request : {"red arrow", "the title in the middle", "caption style"})
+        if (steps_read(request).starts_with("text_colour") || steps_read(request) == "captions() ")
+            failures += fmt::format("\n  {} -> {} (want neither)", request, steps_read(request));
+    EXPECT_EQ(failures, "");
+}
+
 // Hindi's own words for a picture stood up or laid down, a mark, a fix and the video saved as a file read as
 // their steps. The rows are written here.
 TEST(ComposedRequests, HindiWordsForTheFrameAMarkAFixAndSavingReadAsTheirSteps) {
