@@ -344,7 +344,12 @@ AgentStepsCheck check_agent_steps(std::span<const ChatStep> steps) {
     return AgentNeedsApproval{};
 }
 
-std::optional<double> number_word_value(std::string_view piece) { return number_token_value(piece); }
+std::optional<double> number_word_value(std::string_view piece) {
+    // A minus sign kept before a number ("exposure -20") makes it below zero.
+    if (piece.size() > 1 && piece.front() == '-')
+        if (const auto v = number_token_value(piece.substr(1))) return -*v;
+    return number_token_value(piece);
+}
 
 std::optional<double> first_number(std::string_view text) {
     std::size_t start = 0;

@@ -109,14 +109,16 @@ struct AnimateSpec {
 // "size|100|150": the property, then two different values inside its `set` range.
 [[nodiscard]] std::optional<AnimateSpec> check_animate_spec(std::string_view text);
 
-// The text of a volume or speed step whose number is a change of the clip's value as it is when the
-// step runs (percent of it, or times it), not a value of its own: what a direction said in a request
+// The text of a volume, speed or fade step whose number is a change of the clip's value as it is when
+// the step runs (percent of it, or times it), not a value of its own: what a direction said in a request
 // ("louder", "a bit slower") means. A `set` step says it after the setting's name ("exposure relative"),
 // its number then added to the setting's value.
 inline constexpr std::string_view relative_step_text = "relative";
 [[nodiscard]] inline bool is_relative_step(const ChatStep& step) noexcept {
     if (step.a == ChatAction::Set) return step.s.ends_with(std::string(" ") + std::string(relative_step_text));
-    return (step.a == ChatAction::Volume || step.a == ChatAction::Speed) && step.s == relative_step_text;
+    return (step.a == ChatAction::Volume || step.a == ChatAction::Speed || step.a == ChatAction::FadeIn ||
+            step.a == ChatAction::FadeOut) &&
+           step.s == relative_step_text;
 }
 // The setting a `set` step names, without the word that makes it a change.
 [[nodiscard]] inline std::string_view set_step_setting(const ChatStep& step) noexcept {

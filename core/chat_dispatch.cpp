@@ -21,6 +21,8 @@ constexpr std::string_view adjusting[] = {"shorter", "longer", "weaker",   "stro
 
 constexpr std::string_view replacing[] = {"replace", "swap", "instead", "switch", "change", "from"};
 
+}  // namespace chat_dispatch_detail
+
 // A time written with its unit joined on ("12s", "5sec", "2min") reads as the number and its unit.
 std::string with_units_apart(const std::string& clause) {
     std::string out = " ";
@@ -34,11 +36,82 @@ std::string with_units_apart(const std::string& clause) {
             const int minutes = std::stoi(std::string(w.substr(0, digits)));
             const int seconds = std::stoi(std::string(unit.substr(1)));
             out.append(std::to_string(minutes * 60 + seconds)).append(" seconds ");
-        } else if (digits > 0 && w[0] != '.' && is_one(unit, {"s", "sec", "secs"}))
+        } else if (digits > 0 && w[0] != '.' && chat_rule_words::is_one(unit, {"s", "sec", "secs"}))
             out.append(w.substr(0, digits)).append(" seconds ");
-        else if (digits > 0 && w[0] != '.' && is_one(unit, {"min", "mins"}))
+        else if (digits > 0 && w[0] != '.' && chat_rule_words::is_one(unit, {"min", "mins"}))
             out.append(w.substr(0, digits)).append(" minutes ");
         else out.append(w).append(" ");
+    }
+    return out;
+}
+
+namespace chat_dispatch_detail {
+
+// An amount said off or from the video's start or end ("cut 5 seconds from the start", "trim 3 seconds
+// off the end of the video") is its first or last stretch of that length; said of a clip it is the
+// clip's length, read before this.
+std::string with_edge_amount_as_stretch(const std::string& clause) {
+    const std::vector<std::string_view> w = base::split_white_space(clause);
+    for (std::size_t i = 0; i + 4 < w.size(); ++i) {
+        if (!number_word_value(w[i]) || !is_one(w[i + 1], {"second", "seconds", "sec", "secs"}) ||
+            !is_one(w[i + 2], {"off", "from"}) || w[i + 3] != "the" ||
+            !is_one(w[i + 4], {"start", "beginning", "end", "ending"}))
+            continue;
+        std::size_t next = i + 5;
+        if (next + 2 < w.size() && w[next] == "of" && is_one(w[next + 1], {"the", "my"}) && w[next + 2] == "video")
+            next += 3;
+        else if (next < w.size() && w[next] == "of") return clause;  // of a clip: that clip's
+        std::string out = " ";
+        for (std::size_t j = 0; j < i; ++j) out.append(w[j]).append(" ");
+        out.append(w[i + 4] == "start" || w[i + 4] == "beginning" ? "the first " : "the last ");
+        out.append(w[i]).append(" seconds ");
+        for (std::size_t j = next; j < w.size(); ++j) out.append(w[j]).append(" ");
+        return out;
+    }
+    return clause;
+}
+
+// A request said as its result with no verb: a text's colour ("red title", "captions in yellow") is the
+// text made that colour, and the captions' noun said as the verb ("caption this", "subtitle the video")
+// asks for captions.
+std::string with_bare_result_as_command(const std::string& clause) {
+    std::vector<std::string_view> words;
+    for (std::string_view w : base::split_white_space(clause))
+        if (w != "the") words.push_back(w);
+    const auto is_text = [](std::string_view w) {
+        return is_one(w, {"title", "caption", "captions", "subtitle", "subtitles", "text"});
+    };
+    const auto is_colour = [](std::string_view w) {
+        return std::ranges::any_of(text_colours(), [&](const TextColour& t) { return t.name == w; });
+    };
+    const auto made = [](std::string_view thing, std::string_view colour) {
+        return " make the " + std::string(thing) + " " + std::string(colour) + " ";
+    };
+    if (words.size() == 2 && is_colour(words[0]) && is_text(words[1])) return made(words[1], words[0]);
+    if (words.size() == 3 && is_text(words[0]) && words[1] == "in" && is_colour(words[2]))
+        return made(words[0], words[2]);
+    if (words.size() >= 2 && is_one(words[0], {"caption", "subtitle"}) &&
+        is_one(words[1], {"this", "it", "video", "my", "everything"}))
+        return " add captions to " + clause.substr(clause.find(words[0]) + words[0].size() + 1);
+    return clause;
+}
+
+// A time said as its mark ("at the 30 second mark", "the 0:20 mark") is that time.
+std::string with_mark_as_time(const std::string& clause) {
+    std::vector<std::string_view> words = base::split_white_space(clause);
+    std::string out = " ";
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const bool mark = i + 2 < words.size() && number_word_value(words[i]) &&
+                          is_one(words[i + 1], {"second", "seconds", "sec", "minute", "minutes"}) &&
+                          words[i + 2] == "mark";
+        if (!mark) {
+            out.append(words[i]).append(" ");
+            continue;
+        }
+        if (out.ends_with(" the ")) out.resize(out.size() - 4);
+        const double seconds = *number_word_value(words[i]) * (words[i + 1].starts_with("m") ? 60.0 : 1.0);
+        out.append(format_step_number(seconds)).append(" seconds ");
+        i += 2;
     }
     return out;
 }
@@ -106,6 +179,10 @@ std::string with_plain_verb(const std::string& clause) {
         {"throw out", "delete", {}},
         {"silence", "mute", {"audio", "sound", "music", "song", "voice", "voiceover", "clip", "it", "this"}},
         {"kill", "mute", {"audio", "sound", "music", "song", "voice", "voiceover"}},
+        {"no sound on", "mute", {}},
+        {"no sound for", "mute", {}},
+        {"no audio on", "mute", {}},
+        {"no audio for", "mute", {}},
         {"drop", "delete", {"clip", "clips", "shot", "it", "this", "that", "one"}},
         {"bring down", "turn down", {}},
         {"bring up", "turn up", {}},
@@ -153,9 +230,10 @@ std::string with_plain_verb(const std::string& clause) {
 // slow") asks for the other way; a question or a denial of it asks for nothing.
 std::string with_complaint_as_wish(const std::string& clause) {
     static constexpr std::pair<std::string_view, std::string_view> ways[] = {
-        {"loud", "quieter"},   {"noisy", "quieter"},   {"quiet", "louder"},    {"soft", "louder"},
-        {"low", "louder"},     {"fast", "slower"},     {"quick", "slower"},    {"slow", "faster"},
-        {"shaky", "steadier"}, {"wobbly", "steadier"}, {"jittery", "steadier"}};
+        {"loud", "quieter"},   {"noisy", "quieter"},   {"quiet", "louder"},     {"soft", "louder"},
+        {"low", "louder"},     {"fast", "slower"},     {"quick", "slower"},     {"slow", "faster"},
+        {"shaky", "steadier"}, {"wobbly", "steadier"}, {"jittery", "steadier"}, {"bright", "darker"},
+        {"dark", "brighter"},  {"dim", "brighter"}};
     if (any(clause, std::span<const std::string_view>(negation_words))) return clause;
     const std::vector<std::string_view> words = base::split_white_space(clause);
     if (words.empty() || is_one(words.front(), {"is", "are", "does", "do", "was", "how", "what", "why", "isnt"}))
@@ -182,6 +260,55 @@ std::string with_complaint_as_wish(const std::string& clause) {
     return clause;
 }
 
+// A wish said as how a thing should be ("can the title be blue", "the music should be quieter", "I want
+// clip 2 to be faster") asks to make it so; said of the person ("can you be quick") it asks nothing.
+std::string with_wish_as_command(const std::string& clause) {
+    const std::vector<std::string_view> words = base::split_white_space(clause);
+    const auto join = [&](std::size_t from, std::size_t to) {
+        std::string out;
+        for (std::size_t i = from; i < to; ++i) out.append(words[i]).append(" ");
+        return out;
+    };
+    const auto find_be = [&](std::size_t from) {
+        for (std::size_t i = from; i < words.size() && i <= from + 4; ++i)
+            if (words[i] == "be") return i;
+        return words.size();
+    };
+    std::size_t subject = 0, be = words.size();
+    if (words.size() > 3 && is_one(words[0], {"can", "could", "will", "would"})) {
+        subject = 1;
+        be = find_be(1);
+    } else if (words.size() > 3 && is_one(words[0], {"i", "id"}) &&
+               is_one(words[1], {"want", "need", "wanna", "like", "would"})) {
+        // "like" is taken out as a filler before this is read.
+        subject = words[1] == "would" && words[2] == "like" ? 3 : 2;
+        be = find_be(subject + 1);
+        if (be == words.size() || words[be - 1] != "to") return clause;
+        --be;
+    } else {
+        for (std::size_t i = 1; i + 1 < words.size() && i <= 5; ++i) {
+            const bool must = is_one(words[i], {"should", "must"}) && words[i + 1] == "be";
+            const bool needs = is_one(words[i], {"needs", "need", "has", "have", "ought"}) && i + 2 < words.size() &&
+                               words[i + 1] == "to" && words[i + 2] == "be";
+            if (!must && !needs) continue;
+            be = i;
+            break;
+        }
+    }
+    if (be == words.size() || be <= subject) return clause;
+    if (std::ranges::any_of(words.begin() + static_cast<std::ptrdiff_t>(subject),
+                            words.begin() + static_cast<std::ptrdiff_t>(be), [](std::string_view w) {
+                                return is_one(w, {"i", "you", "we", "me", "us"});
+                            }))
+        return clause;
+    const std::size_t said = be + (words[be] == "be" ? 1 : words[be + 1] == "be" ? 2 : 3);
+    if (said >= words.size()) return clause;
+    const std::string thing = join(subject, be);
+    if (is_one(words[said], {"muted", "silent"})) return " mute " + thing + join(said + 1, words.size());
+    if (words[said] == "at") return " set " + thing + "to " + join(said + 1, words.size());
+    return " make " + thing + join(said, words.size());
+}
+
 std::string fmt_pair(std::string_view lead, std::string_view amount, std::string_view unit) {
     return " " + std::string(lead) + " " + std::string(amount) + " " + std::string(unit) + " ";
 }
@@ -195,15 +322,19 @@ std::string cleaned(std::string_view clause) {
             for (auto at = out.find(phrase); at != std::string::npos; at = out.find(phrase, at + 1))
                 out.replace(at, phrase.size(), " ");
     }
-    // "for a second", "by a minute": one of the unit.
-    for (std::string_view lead : {"for", "to", "by"})
+    // "for a second", "by a minute": one of the unit; "a minute" is one wherever it is said, but "a second"
+    // alone may be an ordinal ("a second clip").
+    for (auto at = out.find(" a minute "); at != std::string::npos; at = out.find(" a minute ", at + 1))
+        if (!std::string_view(out).substr(0, at).ends_with(" half")) out.replace(at, 10, " 1 minutes ");
+    for (std::string_view lead : {"for", "to", "by", "than", "under"})
         for (std::string_view unit : {"second", "minute"}) {
             const std::string from = fmt_pair(lead, "a", unit), to = fmt_pair(lead, "1", std::string(unit) + "s");
             for (auto at = out.find(from); at != std::string::npos; at = out.find(from, at + 1))
                 out.replace(at, from.size(), to);
         }
-    return with_one_as_clip(with_complaint_as_wish(
-        with_plain_verb(with_particle_after_verb(without_do_after_verb(with_units_apart(out))))));
+    return with_one_as_clip(
+        with_complaint_as_wish(with_plain_verb(with_particle_after_verb(without_do_after_verb(with_wish_as_command(
+            with_bare_result_as_command(with_edge_amount_as_stretch(with_mark_as_time(with_units_apart(out))))))))));
 }
 
 std::optional<double> shorten_length(std::string_view c) {
@@ -222,16 +353,29 @@ std::optional<double> shorten_length(std::string_view c) {
     return std::nullopt;
 }
 
+// A look or a frame said alone, with no verb ("black and white please", "vertical video"): every word of
+// the clause is the name's or a word for the video.
+bool said_alone(std::string_view c, std::initializer_list<std::string_view> names) {
+    return std::ranges::all_of(base::split_white_space(c), [&](std::string_view w) {
+        return is_one(w, names) || is_one(w, {"the", "a", "video", "clip", "whole", "version", "mode", "format", "in",
+                                              "look", "style", "filter"});
+    });
+}
+
 std::optional<std::string> aspect_ratio(std::string_view c) {
+    static constexpr std::string_view vertical[] = {"9:16", "vertical", "portrait", "reels",
+                                                    "reel", "tiktok",   "shorts",   "instagram reels"};
+    // "flip it horizontally" mirrors the picture; "horizontal" alone is the frame laid down.
+    const bool horizontal = has(c, "horizontal") && !any(c, {"flip", "mirror", "rotate", "line", "split", "text"});
     if (!any(c, {"make", "change", "set", "switch", "convert", "turn", "resize", "format", "want", "need", "for", "to",
-                 "into", "crop", "go"}))
+                 "into", "crop", "go"}) &&
+        !said_alone(c,
+                    {"vertical", "portrait", "square", "landscape", "widescreen", "horizontal", "9:16", "16:9", "1:1"}))
         return std::nullopt;
-    if (any(c, {"9:16", "vertical", "portrait", "reels", "reel", "tiktok", "shorts", "instagram reels"}) &&
-        !has(c, "post"))
-        return "9:16";
+    if (any(c, std::span<const std::string_view>(vertical)) && !has(c, "post")) return "9:16";
     if (any(c, {"1:1", "square"})) return "1:1";
     if (has(c, "4:5")) return "4:5";
-    if (any(c, {"16:9", "widescreen", "landscape", "youtube"})) return "16:9";
+    if (any(c, {"16:9", "widescreen", "landscape", "youtube"}) || horizontal) return "16:9";
     return std::nullopt;
 }
 
@@ -244,13 +388,16 @@ std::optional<std::string> look_name(std::string_view c) {
                                                                               {"cool", "cool"},
                                                                               {"movie", "cinematic"},
                                                                               {"film", "cinematic"},
-                                                                              {"cinema", "cinematic"}};
+                                                                              {"cinema", "cinematic"},
+                                                                              {"grayscale", "black and white"},
+                                                                              {"greyscale", "black and white"}};
     for (auto [word, name] : looks)
         if (has(c, word)) {
             // "an old film look" is the old film effect's, not a look.
             if (name == "cinematic" && word != "cinematic" && any(c, {"old", "grain", "bars", "bar"}))
                 return std::nullopt;
-            if (any(c, {"look", "filter", "style", "make", "apply", "give", "turn", "it", "this"}))
+            if (any(c, {"look", "filter", "style", "make", "apply", "give", "turn", "it", "this"}) ||
+                said_alone(c, {word}))
                 return std::string(name);
             return std::nullopt;
         }
@@ -367,6 +514,7 @@ Verdict whole_video_words(const std::string& c, bool removing) {
     const std::size_t word_count = base::split_white_space(c).size();
     if ((any(c, {"shorten", "make it", "make this", "cut it down", "trim it down", "bring it down", "reduce it",
                  "get it down", "squeeze it", "condense"}) ||
+         any(c, std::span<const std::string_view>(request_words::whole_length_words)) ||
          (has(c, "video") && any(c, {"make", "put"}))) &&
         !any(c, {"first", "last",   "final",   "from",   "between", "each",    "every",    "clip",  "clips",
                  "speed", "faster", "slower",  "slow",   "fast",    "caption", "captions", "title", "text",
@@ -430,6 +578,48 @@ Verdict whole_video_words(const std::string& c, bool removing) {
 }
 
 // A title's new words, a voice reading words aloud, and new words on the screen.
+// Words written on the picture with no "says" ("write Welcome on the screen", "add the text Hello", "put
+// 'Sale' on the video"): the words between the verb and the place. "Put" takes only quoted words, since
+// what is put on the screen may be a thing ("put a box on the screen").
+std::optional<std::string> words_written_on_the_picture(std::string_view c, std::string_view request) {
+    if (has_says_word(c) || any(c, {"title", "caption", "captions", "subtitle", "subtitles", "voice", "voiceover",
+                                    "remove", "delete", "change", "font", "colour", "color"}))
+        return std::nullopt;
+    const std::string lower = base::to_lower(request);
+    if (lower.size() != request.size()) return std::nullopt;  // the cut below is by bytes
+    static constexpr std::pair<std::string_view, bool> leads[] = {{"write the words ", true},
+                                                                  {"write the text ", true},
+                                                                  {"write ", true},
+                                                                  {"type the text ", true},
+                                                                  {"type ", true},
+                                                                  {"add the text ", false},
+                                                                  {"add text ", false},
+                                                                  {"add the words ", false},
+                                                                  {"put the text ", false},
+                                                                  {"put the words ", false},
+                                                                  {"put ", true}};
+    for (const auto& [lead, needs_place] : leads) {
+        const std::size_t at = lower.find(lead);
+        if (at == std::string::npos || (at > 0 && lower[at - 1] != ' ')) continue;
+        const std::size_t start = at + lead.size();
+        std::size_t end = std::string::npos;
+        for (std::string_view place :
+             {" on the screen", " on screen", " on the video", " over the video", " on the picture", " on top"})
+            end = std::min(end, lower.find(place, start));
+        if (needs_place && end == std::string::npos) return std::nullopt;
+        std::string_view said =
+            base::trim_white_space(request.substr(start, end == std::string::npos ? end : end - start));
+        const bool quoted =
+            said.size() > 2 && (said.front() == '\'' || said.front() == '"') && said.back() == said.front();
+        if (lead == "put " && !quoted) return std::nullopt;
+        if (quoted) said = said.substr(1, said.size() - 2);
+        while (!said.empty() && (said.back() == '.' || said.back() == '!')) said.remove_suffix(1);
+        if (!is_usable_text(said)) return std::nullopt;
+        return std::string(said);
+    }
+    return std::nullopt;
+}
+
 Verdict text_words(const std::string& c, std::string_view request, bool removing) {
     // "make the title say …", "change the title to …": the title's own words, not a voice reading them.
     // A change "to" something is new words only when no look of the title is named ("change the title
@@ -456,6 +646,7 @@ Verdict text_words(const std::string& c, std::string_view request, bool removing
         if (!is_usable_text(text)) return not_understood();
         return make(ChatAction::Narrate, std::nullopt, std::move(text));
     }
+    if (auto written = words_written_on_the_picture(c, request)) return make(ChatAction::Text, std::nullopt, *written);
     if (any(c, {"text", "title", "write", "type", "words", "show the words"}) && !removing &&
         (has_says_word(c) || request.find(':') != std::string_view::npos)) {
         static constexpr std::string_view triggers[] = {"that says", "saying", "says", "reads",
@@ -655,6 +846,17 @@ std::optional<ChatStep> setting_direction_step(std::string_view c) {
     const auto direction = setting_direction(c);
     if (!direction) return std::nullopt;
     if (says_a_value(c)) return std::nullopt;
+    // Bigger or smaller is the picture's size only when nothing but a clip is named: a logo, a shape or
+    // the video's length made smaller is another thing.
+    if (direction->first == "size" && !std::ranges::all_of(base::split_white_space(c), [](std::string_view w) {
+            return is_one(w, {"make",     "it",       "its",     "this",     "that",   "the",    "clip",     "video",
+                              "picture",  "footage",  "shot",    "a",        "bit",    "little", "lot",      "much",
+                              "slightly", "somewhat", "more",    "size",     "scale",  "of",     "increase", "reduce",
+                              "decrease", "raise",    "lower",   "up",       "down",   "zoom",   "in",       "out",
+                              "bigger",   "larger",   "smaller", "enlarge",  "shrink", "first",  "second",   "third",
+                              "fourth",   "last",     "one",     "selected", "1",      "2",      "3",        "4"});
+        }))
+        return std::nullopt;
     const bool a_bit = said_a_bit(c);
     const double amount = amount_said(c).value_or(a_bit ? 10.0 : 20.0);
     return make(ChatAction::Set, direction->second * amount,
@@ -670,6 +872,18 @@ std::optional<ChatStep> volume_in_words(std::string_view c) {
     const bool up = any(c, {"up", "more", "raise", "increase", "higher", "boost"});
     if (up == down) return std::nullopt;
     return volume_by(down, c);
+}
+
+// A sound said at a share of its level ("set the music to 50%", "put the voiceover at 30 percent"): its
+// volume, not the sound added again.
+std::optional<ChatStep> sound_at_a_share(std::string_view c) {
+    const bool share = c.find('%') != std::string_view::npos || has(c, "percent");
+    if (!share || !any(c, {"music", "song", "audio", "sound", "voiceover", "voice over"}) || has(c, "by") ||
+        numbers_in(c).size() != 1 ||
+        any(c, {"speed", "opacity", "transparent", "size", "crop", "zoom", "fade", "cut", "trim", "first", "last",
+                "seconds", "louder", "quieter", "brightness", "contrast", "saturation"}))
+        return std::nullopt;
+    return make(ChatAction::Volume, numbers_in(c).front());
 }
 
 // The edits of the chosen clip itself: a frozen picture, fades, sound, speed, direction, trims,
@@ -780,6 +994,16 @@ std::optional<ChatStep> dispatch_clause(std::string_view clause, std::string_vie
     if (auto fade = slow_entrance_or_exit(c)) return fade;
     const bool removing =
         any(c, {"remove", "delete", "erase", "take out", "take off", "get rid of", "turn off", "disable", "hide"});
+    if (auto volume = sound_at_a_share(c)) return volume;
+    // The sound switched off ("turn the sound off", "music off", "make it silent") is the clip muted; the sound taken
+    // away may be the clip itself, so not here.
+    if ((any(c, {"sound", "audio", "music", "song", "voiceover", "voice over"}) && has(c, "off")) ||
+        (has(c, "silent") && any(c, {"make", "this", "it", "clip"}))) {
+        if (!any(c, {"effect", "effects", "noise", "fade", "cut", "trim", "remove", "delete", "get rid of", "take",
+                     "caption", "captions", "subtitles", "title", "text"}) &&
+            !any(c, std::span<const std::string_view>(negation_words)))
+            return make(ChatAction::Mute);
+    }
     if (Verdict v = whole_video_words(c, removing)) return *v;
     if (Verdict v = text_words(c, request, removing)) return *v;
     // The green behind taken away is the green screen ("remove the green background", "peeche ka green hata

@@ -39,6 +39,7 @@ constexpr std::string_view cut_words[] = {"cut",
                                           "delete",
                                           "trim",
                                           "chop",
+                                          "shave",
                                           "drop",
                                           "skip",
                                           "take out",
@@ -77,14 +78,16 @@ bool range_verb_matches(std::string_view p, ChatAction action) {
     return action == ChatAction::CutRange ? cut && !keep : keep && !cut;
 }
 
-// A number in digits, or an English number word before a seconds word ("two seconds").
+// A number in digits, or an English number word before a unit of time ("two seconds", "one minute").
 bool says_a_number(std::string_view p) {
     if (has_ascii_digit(p)) return true;
     for (const request_words::NumberWord& n : request_words::numbers) {
         if (n.english.empty()) continue;
-        const std::string one = std::string(n.english) + " second";
-        const std::string many = one + "s";
-        if (holds(p, {one, many})) return true;
+        for (std::string_view unit : {" second", " minute"}) {
+            const std::string one = std::string(n.english) + std::string(unit);
+            const std::string many = one + "s";
+            if (holds(p, {one, many})) return true;
+        }
     }
     return false;
 }
@@ -171,11 +174,12 @@ bool action_words_hold(ChatAction a, std::string_view p) {
         return holds(p, {"um", "ums", "umm", "uh", "uhs", "uhh", "ah", "ahs", "aah", "erm", "filler", "fillers",
                          "clean", "tidy", "polish", "tighten", "tighter", "tight", "edit"});
     case ChatAction::Shorten:
-        return (has_ascii_digit(p) || holds(p, {"a minute", "a second"})) &&
+        return (has_ascii_digit(p) || says_a_number(p) || holds(p, {"a minute", "a second"})) &&
                holds(p, {"second", "seconds", "sec", "secs", "s", "minute", "minutes", "min", "mins"}) &&
-               (holds(p, {"shorten", "make it", "make this", "cut it down", "trim it down", "bring it down",
+               (holds(p, {"shorten", "make it", "make this", "to be", "cut it down", "trim it down", "bring it down",
                           "reduce it", "get it down", "squeeze it", "condense"}) ||
-                (holds(p, {"video"}) && holds(p, {"make", "put"})));
+                holds(p, request_words::whole_length_words) ||
+                (holds(p, {"video"}) && holds(p, {"make", "put", "be"})));
     // The sound's step needs a word of the sound, so a verb of amount said of something else ("raftaar
     // badhao", "brightness kam karo") is never taken for the volume.
     case ChatAction::Volume:
@@ -207,7 +211,7 @@ bool action_words_hold(ChatAction a, std::string_view p) {
                          "the previous", "clip", "all", "everything", "nothing", "deselect"});
     case ChatAction::GoTo:
         return holds(p, {"go to", "go back to", "jump", "move the playhead", "playhead", "seek", "skip to", "at",
-                         "start", "beginning", "end"}) &&
+                         "move to", "start", "beginning", "end"}) &&
                (has_ascii_digit(p) || holds(p, {"start", "beginning", "end"}));
     case ChatAction::SplitAt:
         // "split at five seconds": the rules read a number word before a unit as its number.
@@ -418,6 +422,8 @@ using namespace chat_ground_detail;
 
 std::vector<ChatStep> ground_steps(std::string_view request, std::vector<ChatStep> steps, std::optional<double> limit) {
     const std::string p = prepare_text(request);
+    // "make it 30s": the step's words read with the time's unit apart, as the reading reads them.
+    const std::string timed = with_units_apart(p);
     const bool hindi_no = holds(p, hindi_negation_words);
     // "every clip except the first" leaves clips out; it says no edit is unwanted.
     std::string asked = p;
@@ -439,7 +445,7 @@ std::vector<ChatStep> ground_steps(std::string_view request, std::vector<ChatSte
         const bool ranged = step.a == ChatAction::CutRange || step.a == ChatAction::KeepRange;
         if (ranged && limit) {
             if (!range_fits(step, p, *limit)) continue;
-        } else if (!action_words_hold(step.a, p)) {
+        } else if (!action_words_hold(step.a, timed)) {
             continue;
         }
         if ((negation_guarded(step.a) && negated) || (refusal_guarded(step.a) && refused)) continue;

@@ -32,15 +32,15 @@ bool mentions_setting(std::string_view clause, std::string_view setting) {
     if (has_word(clause, spaced)) return true;
     static const NamedWords setting_words[] = {
         {"exposure",
-         {"brightness", "bright", "brighter", "brighten", "darker", "darken", "dark", "dimmer", "light", "lighter",
-          "lighten"}},
+         {"brightness", "bright", "brighter", "brighten", "darker", "darken", "dark", "dimmer", "dim", "light",
+          "lighter", "lighten"}},
         {"saturation",
          {"colourful", "colorful", "vivid", "saturated", "desaturate", "duller", "colour", "color", "grey", "gray"}},
         {"warmth", {"warmer", "cooler", "colder", "warm", "cool", "temperature"}},
         {"opacity", {"transparent", "transparency", "see through", "opaque"}},
         {"contrast", {"punchier", "flatter"}},
         {"rotation", {"rotate", "turn", "tilt", "angle"}},
-        {"size", {"zoom", "bigger", "smaller", "scale", "larger"}},
+        {"size", {"zoom", "bigger", "smaller", "scale", "larger", "shrink", "enlarge"}},
         {"text-size", {"bigger", "smaller", "larger", "font", "shrink", "enlarge", "size"}},
         {"position-x", {"left", "right"}},
         {"position-y", {"up", "down"}},

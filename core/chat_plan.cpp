@@ -115,9 +115,13 @@ std::optional<std::string> clip_plan_text(const ChatStep& step) {
         return v ? "Set the volume to " + format_step_number(*v) + "%" : "Change the volume";
     case ChatAction::Mute: return "Mute the clip's sound";
     case ChatAction::FadeIn:
-        return v ? "Fade in over " + format_step_number(*v) + std::string(seconds_after(*v)) : "Fade in";
     case ChatAction::FadeOut:
-        return v ? "Fade out over " + format_step_number(*v) + std::string(seconds_after(*v)) : "Fade out";
+        if (v && is_relative_step(step))
+            return std::string(step.a == ChatAction::FadeIn ? "Make the fade in " : "Make the fade out ") +
+                   format_step_number(*v) + "× what it is now";
+        if (step.a == ChatAction::FadeOut)
+            return v ? "Fade out over " + format_step_number(*v) + std::string(seconds_after(*v)) : "Fade out";
+        return v ? "Fade in over " + format_step_number(*v) + std::string(seconds_after(*v)) : "Fade in";
     case ChatAction::Set: {
         const SetSettingSpec* row = find_set_setting(set_step_setting(step));
         if (!row || !v) return "Change a setting";

@@ -84,7 +84,7 @@ std::optional<ChatStep> select_go_to_zoom(const Clause& c) {
         (has(t, "selection") && any(t, {"remove", "clear", "hide"}) && !any(t, {"delete", "clip", "clips"})))
         return make(ChatAction::Select, std::nullopt, "none");
     if ((any(t, {"go to", "jump to", "move to", "skip to", "seek to", "move the playhead to", "go back to",
-                 "jump back to", "back to the start", "back to the beginning"}) ||
+                 "jump back to", "back to the start", "back to the beginning", "playhead to"}) ||
          (has(t, "playhead") && has(t, "move"))) &&
         !any(t, {"clip", "clips", "tab", "panel", "screen", "home"})) {
         if (any(t, {"the start", "the beginning", "start"}) && c.numbers.empty()) return make(ChatAction::GoTo, 0.0);

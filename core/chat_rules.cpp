@@ -163,6 +163,7 @@ std::vector<double> numbers_in(std::string_view text) {
 std::vector<std::string> split_clauses(std::string_view piece) {
     std::string text(piece);
     replace_all(text, " black and white ", " blackandwhite ");
+    replace_all(text, " b and w ", " blackandwhite ");
     replace_all(text, " ums and uhs ", " ums uhs ");
     replace_all(text, " um and uh ", " um uh ");
     std::vector<std::string> words;
@@ -507,6 +508,14 @@ std::optional<double> spelled_number_value(std::string_view clause) {
 ChatStep fade_step(ChatAction action, std::string_view clause) {
     std::optional<double> v = first_number(clause);
     if (!v && any(clause, {"second", "seconds", "sec", "secs"})) v = spelled_number_value(clause);
+    // A fade said longer or shorter is a change of the fade the clip has (twice or half as long, half
+    // that way again for "a bit"): a fixed length would lengthen a short fade asked to be shorter.
+    const bool longer = any(clause, {"longer", "lengthen", "slower", "extend"});
+    const bool shorter = any(clause, {"shorter", "shorten", "quicker", "faster", "snappier"});
+    if (!v && longer != shorter) {
+        const bool a_bit = said_a_bit(clause);
+        return make(action, longer ? (a_bit ? 1.5 : 2.0) : (a_bit ? 0.75 : 0.5), std::string(relative_step_text));
+    }
     return make(action, v);
 }
 
@@ -568,9 +577,9 @@ std::optional<ChatStep> read_range_clause(std::string_view clause) {
     // A video trimmed to a span keeps it ("trim the video to 0:10-0:25").
     const bool trimmed_to = any(clause, {"trim it to", "trim the video to", "trim this to", "trim to",
                                          "trim it down to", "trim the video down to"});
-    const bool cut =
-        any(clause, {"cut", "remove", "delete", "trim", "chop", "drop", "skip", "take out", "get rid of", "cut out"}) &&
-        !trimmed_to;
+    const bool cut = any(clause, {"cut", "remove", "delete", "trim", "chop", "shave", "drop", "skip", "take out",
+                                  "get rid of", "cut out"}) &&
+                     !trimmed_to;
     const bool keep = any(clause, {"keep only", "only keep", "just keep", "keep just", "keep the first",
                                    "keep the last", "keep from", "keep between"}) ||
                       (has(clause, "only") && has(clause, "put")) || trimmed_to;

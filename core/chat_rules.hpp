@@ -29,6 +29,8 @@ namespace core {
 [[nodiscard]] std::vector<std::string> split_clauses(std::string_view piece);
 // At most one step for one prepared clause; the raw request supplies quoted texts.
 [[nodiscard]] std::optional<ChatStep> dispatch_clause(std::string_view clause, std::string_view request);
+// The text with each time written with its unit joined on ("12s", "2min", "0:20") as its number and unit.
+[[nodiscard]] std::string with_units_apart(const std::string& text);
 // The chain of phrase recognisers the dispatcher tries between its own rules.
 [[nodiscard]] std::optional<ChatStep> recognise_clause(std::string_view clause, bool removing);
 

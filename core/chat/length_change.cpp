@@ -11,6 +11,7 @@
 #include "core/chat/hinglish.hpp"
 #include "core/chat/request_words.hpp"
 #include "core/chat_rule_words.hpp"
+#include "core/chat_rules.hpp"
 
 namespace core {
 
@@ -63,7 +64,10 @@ std::optional<int> change_kind(std::string_view e, const std::vector<std::string
     const bool set_to = (to_a_length && any(e, std::span<const std::string_view>(rw::length_for_verbs))) ||
                         (a.unit + 1 < w.size() && w[a.unit + 1] == "long");
     if (set_to) return 0;
-    if (any(e, std::span<const std::string_view>(rw::length_off_verbs)) && has(e, "off")) return -1;
+    // "trim 2 seconds off the end", "remove 2 seconds from the start of clip 3": taken from an edge.
+    const bool from_an_edge =
+        has(e, "from") && (has(e, "end") || any(e, std::span<const std::string_view>(rw::start_edge_words)));
+    if (any(e, std::span<const std::string_view>(rw::length_off_verbs)) && (has(e, "off") || from_an_edge)) return -1;
     return std::nullopt;
 }
 
@@ -71,7 +75,9 @@ std::optional<int> change_kind(std::string_view e, const std::vector<std::string
 
 std::optional<LengthChange> read_length_change(std::string_view request) {
     namespace d = length_change_detail;
-    const std::string e = english_form(request).value_or(prepare_text(request));
+    // "2s" is the amount and its unit, as the rules read it.
+    const std::optional<std::string> english = english_form(request);
+    const std::string e = with_units_apart(english.value_or(prepare_text(request)));
     // "every clip except the first" names clips; any other refusal word leaves the request alone.
     const bool refused = std::ranges::any_of(chat_rule_words::negation_words, [&](std::string_view w) {
         return w != "except" && chat_rule_words::has(e, w);
@@ -109,8 +115,15 @@ std::optional<LengthChange> read_length_change(std::string_view request) {
     for (auto at = rest.find(" all clip "); at != std::string::npos; at = rest.find(" all clip "))
         rest.replace(at, 10, " every clip ");
     change.clip = read_clip_reference(rest);
-    // A length to set with no clip named is the whole video's ("make it 30 seconds long").
-    if (change.to_length && change.clip.kind == ClipReference::Kind::None) return std::nullopt;
+    // A length to set with no clip named is the whole video's ("make it 30 seconds long"), and so is an
+    // amount said in English as cut from its start or end ("cut 5 seconds from the start"): a stretch of
+    // the video.
+    if ((change.to_length || (!english && !chat_rule_words::has(e, "off") && chat_rule_words::has(e, "from"))) &&
+        change.clip.kind == ClipReference::Kind::None)
+        return std::nullopt;
+    // An amount off the start or end of the video is a stretch of it, not of the chosen clip.
+    if (!change.to_length && chat_rule_words::any(e, {"of the video", "of the whole video", "of my video"}))
+        return std::nullopt;
     return change;
 }
 

@@ -175,6 +175,10 @@ inline constexpr SettingDirectionWords setting_directions[] = {
      {"opacity"},
      {"less transparent", "more opaque", "less see through"},
      {"more transparent", "less opaque", "more see through"}},
+    {"size",
+     {"size", "scale"},
+     {"bigger", "larger", "zoom in more", "scale up", "scale it up", "enlarge"},
+     {"smaller", "zoom out more", "scale down", "scale it down", "shrink"}},
     {"exposure", {"exposure", "brightness"}, {}, {}},
     {"highlights", {"highlights"}, {}, {}},
     {"shadows", {"shadows"}, {}, {}},
@@ -183,6 +187,13 @@ inline constexpr SettingDirectionWords setting_directions[] = {
     {"grain", {"grain"}, {}, {}},
     {"glow", {"glow"}, {}, {}},
 };
+
+// Words that say a length is the whole video's ("under 15 seconds", "30 seconds total", "the whole
+// thing"), so a length said with them is the video made that long.
+inline constexpr std::string_view whole_length_words[] = {
+    "under",       "less than", "no longer than", "at most",    "shorter than", "whole thing",
+    "whole video", "total",     "overall",        "altogether", "need it",      "want it",
+    "get it",      "keep it",   "in total",       "max",        "maximum"};
 
 // What a clip is, by the words people use for it in each language; the first is the English word.
 struct KindWords {
@@ -227,7 +238,7 @@ inline constexpr LengthWord length_words[] = {
 };
 // Taken off an edge ("trim a second off the end", "cut 2 seconds off the start"); the words of the
 // clip's start, its end being the edge when none is said.
-inline constexpr std::string_view length_off_verbs[] = {"trim", "cut", "take", "shave", "chop"};
+inline constexpr std::string_view length_off_verbs[] = {"trim", "cut", "take", "shave", "chop", "remove", "delete"};
 inline constexpr std::string_view start_edge_words[] = {"start", "beginning", "front"};
 // Shown or kept for a length ("show the title for 5 seconds", "keep the first clip 5 seconds long").
 inline constexpr std::string_view length_for_verbs[] = {"show", "keep", "stay"};

@@ -1418,6 +1418,245 @@ TEST(ComposedRequests, AThingWishedForIsAddedAndAChangeTakenBackIsUndone) {
     EXPECT_EQ(rows_read_otherwise(rows), "");
 }
 
+// A wish said as how a thing should be ("can the title be blue", "the music should be quieter", "I want
+// clip 2 to be faster") reads as making it so; said of the person it asks for no edit. The things, states
+// and frames are written here.
+TEST(ComposedRequests, AWishSaidAsHowAThingShouldBeReadsAsMakingItSo) {
+    const std::pair<std::string_view, std::string_view> said[] = {{"the title", "blue"},
+                                                                  {"the captions", "yellow"},
+                                                                  {"the music", "quieter"},
+                                                                  {"the voiceover", "louder"},
+                                                                  {"the second clip", "faster"},
+                                                                  {"it", "vertical"},
+                                                                  {"this clip", "black and white"},
+                                                                  {"the title", "bigger"},
+                                                                  {"the video", "square"},
+                                                                  {"this", "brighter"}};
+    const std::string_view frames[] = {"can {} be {}",       "could {} be {}?",          "{} should be {}",
+                                       "{} needs to be {}",  "{} has to be {}",          "i want {} to be {}",
+                                       "i need {} to be {}", "i would like {} to be {}", "{} must be {} please"};
+    std::string failures;
+    for (const auto& [thing, state] : said) {
+        const std::string plain = steps_read(fmt::format("make {} {}", thing, state));
+        ASSERT_NE(plain, "(no steps)") << thing << ' ' << state;
+        for (std::string_view frame : frames) {
+            const std::string request = fmt::format(fmt::runtime(frame), thing, state);
+            if (const std::string got = steps_read(request); got != plain)
+                failures += fmt::format("\n  {} -> {} (want {})", request, got, plain);
+        }
+    }
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"the music should be muted", "mute() "},      {"can the voiceover be muted", "mute() "},
+        {"the music should be at 50%", "volume(50) "}, {"can you be quick", "(no steps)"},
+        {"i want you to be nice", "(no steps)"},       {"the title shouldnt be blue", "(no steps)"},
+    };
+    EXPECT_EQ(failures + rows_read_otherwise(rows), "");
+}
+
+// A sound set to a share of its level is its volume, and a time written with its unit joined on ("30s")
+// counts as the time the step needs.
+TEST(ComposedRequests, ASoundAtAShareIsItsVolumeAndATimeWithItsUnitJoinedIsATime) {
+    std::string failures;
+    for (std::string_view sound : {"the music", "the song", "the voiceover", "the audio"})
+        for (std::string_view form : {"set {} to 40%", "put {} at 40 percent", "{} at 40%", "make {} 40%"}) {
+            const std::string request = fmt::format(fmt::runtime(form), sound);
+            if (const std::string got = steps_read(request); got != "volume(40) ")
+                failures += fmt::format("\n  {} -> {}", request, got);
+        }
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"make this 30s total", "shorten(30) "},
+        {"make it 45s", "shorten(45) "},
+        {"keep just the first 10s", "keep_range(0-10) "},
+        {"cut the first 5s", "cut_range(0-5) "},
+    };
+    EXPECT_EQ(failures + rows_read_otherwise(rows), "");
+}
+
+// Bigger or smaller said of the chosen or a named clip is a change of its picture's size; said of another
+// thing (a logo, a shape, the words, the video's length) it is no size of the clip.
+TEST(ComposedRequests, BiggerOrSmallerIsTheClipsSizeOnlyWhenAClipIsMeant) {
+    std::string failures;
+    for (std::string_view request : {"make it bigger", "make the second clip larger", "zoom in more",
+                                     "shrink this clip", "make the video smaller", "scale it down a bit"})
+        if (const std::string got = steps_read(request); !got.starts_with("set(") || !got.contains("size relative"))
+            failures += fmt::format("\n  {} -> {}", request, got);
+    for (std::string_view request :
+         {"make the logo bigger", "make the arrow smaller", "shrink the video by 5 seconds", "make the sticker larger",
+          "make the gap between clips smaller", "make the export file smaller"})
+        if (const std::string got = steps_read(request); got.contains("size"))
+            failures += fmt::format("\n  {} -> {} (want no size)", request, got);
+    EXPECT_EQ(failures, "");
+}
+
+// A sound switched off is muted, and a time said by its mark ("the 30 second mark") or with the playhead
+// moved to it is that time. The sounds, frames and times are written here.
+TEST(ComposedRequests, ASoundSwitchedOffIsMutedAndATimeSaidByItsMarkIsThatTime) {
+    std::string failures;
+    const auto want = [&](std::string_view request, std::string_view steps) {
+        if (const std::string got = steps_read(request); got != steps)
+            failures += fmt::format("\n  {} -> {} (want {})", request, got, steps);
+    };
+    for (std::string_view sound : {"the sound", "the audio", "the music", "the voiceover", "the background music"})
+        for (std::string_view frame : {"turn {} off", "switch {} off", "{} off", "turn off {}", "switch off {}"})
+            want(fmt::format(fmt::runtime(frame), sound), "mute() ");
+    for (std::string_view request : {"no sound on this clip", "no audio for the second clip", "make this clip silent"})
+        want(request, "mute() ");
+    for (std::string_view request : {"don't turn the music off", "turn off the background noise",
+                                     "cut off the music at the end", "take the title off"})
+        if (steps_read(request).starts_with("mute")) failures += fmt::format("\n  {} -> mute (want none)", request);
+    const std::pair<std::string_view, std::string_view> marks[] = {
+        {"the 30 second mark", "30 seconds"}, {"the 0:20 mark", "20 seconds"}, {"the 1 minute mark", "60 seconds"}};
+    for (std::string_view verb : {"split at", "go to", "add a marker at", "jump to"})
+        for (const auto& [mark, time] : marks) {
+            const std::string plain = steps_read(fmt::format("{} {}", verb, time));
+            ASSERT_NE(plain, "(no steps)") << verb << ' ' << time;
+            want(fmt::format("{} {}", verb, mark), plain);
+        }
+    for (std::string_view request : {"move to 0:05", "playhead to 5s", "move to 5 seconds"}) want(request, "go_to(5) ");
+    EXPECT_EQ(failures, "");
+}
+
+// A look or a frame said alone, with no verb ("black and white please", "vertical video"), is asked for;
+// "horizontally" said of a flip stays the flip. The names and frames are written here.
+TEST(ComposedRequests, ALookOrAFrameSaidAloneIsAskedFor) {
+    std::string failures;
+    const auto want = [&](const std::string& request, std::string_view steps) {
+        if (const std::string got = steps_read(request); got != steps)
+            failures += fmt::format("\n  {} -> {} (want {})", request, got, steps);
+    };
+    const std::pair<std::string_view, std::string_view> looks[] = {{"black and white", "black and white"},
+                                                                   {"b&w", "black and white"},
+                                                                   {"grayscale", "black and white"},
+                                                                   {"greyscale", "black and white"},
+                                                                   {"vintage", "vintage"}};
+    for (const auto& [said, look] : looks)
+        for (std::string_view frame : {"{}", "{} please", "{} look", "the {} version", "make it {}"})
+            want(fmt::format(fmt::runtime(frame), said), fmt::format("look({}) ", look));
+    const std::pair<std::string_view, std::string_view> frames[] = {{"vertical", "9:16"},   {"portrait", "9:16"},
+                                                                    {"square", "1:1"},      {"landscape", "16:9"},
+                                                                    {"horizontal", "16:9"}, {"widescreen", "16:9"}};
+    for (const auto& [said, ratio] : frames)
+        for (std::string_view frame : {"{}", "{} please", "{} video", "{} format please", "make it {}"})
+            want(fmt::format(fmt::runtime(frame), said), fmt::format("format({}) ", ratio));
+    want("flip it horizontally", "flip() ");
+    want("mirror it horizontally", "flip() ");
+    EXPECT_EQ(failures, "");
+}
+
+// A length said with a word that makes it the whole video's ("under 15 seconds", "30 seconds total", "the
+// whole thing") is the video made that long; said of a clip it is no length of the video. The frames and
+// lengths are written here.
+TEST(ComposedRequests, ALengthSaidAsTheWholeVideosIsTheVideoMadeThatLong) {
+    std::string failures;
+    const std::pair<std::string_view, std::string_view> lengths[] = {
+        {"15 seconds", "15"}, {"30s", "30"}, {"a minute", "60"}, {"2 minutes", "120"}};
+    for (const auto& [length, seconds] : lengths)
+        for (std::string_view frame :
+             {"get it under {}", "keep it under {}", "make the whole thing {}", "{} total", "i need it {} long",
+              "the video should be {} max", "under {} please", "make it less than {}"}) {
+            const std::string request = fmt::format(fmt::runtime(frame), length);
+            if (const std::string got = steps_read(request); got != fmt::format("shorten({}) ", seconds))
+                failures += fmt::format("\n  {} -> {}", request, got);
+        }
+    for (std::string_view request : {"make the second clip under 3 seconds", "keep the music under 50%",
+                                     "get the title under 5 seconds", "fade out the music under 3 seconds"})
+        if (const std::string got = steps_read(request); got.starts_with("shorten"))
+            failures += fmt::format("\n  {} -> {} (want no shorten)", request, got);
+    EXPECT_EQ(failures, "");
+}
+
+// Words written on the picture without a "says" ("write Welcome on the screen", "add the text Hello") are
+// new text with those words; a thing put on the screen stays that thing. The words and frames are written
+// here.
+TEST(ComposedRequests, WordsWrittenOnThePictureAreNewText) {
+    std::string failures;
+    for (std::string_view words : {"Welcome", "Big Sale", "Thanks for watching"})
+        for (std::string_view frame : {"write {} on the screen", "type {} on the video", "add the text {}",
+                                       "add text {}", "put the text {} on screen", "put '{}' on the screen",
+                                       "write \"{}\" over the video", "pls write {} on screen"}) {
+            const std::string request = fmt::format(fmt::runtime(frame), words);
+            if (const std::string got = steps_read(request); got != fmt::format("text({}) ", words))
+                failures += fmt::format("\n  {} -> {}", request, got);
+        }
+    for (std::string_view request :
+         {"put a box on the screen", "write my homework", "delete the text on the screen", "put an arrow on the video"})
+        if (const std::string got = steps_read(request); got.starts_with("text("))
+            failures += fmt::format("\n  {} -> {} (want no text)", request, got);
+    EXPECT_EQ(failures, "");
+}
+
+// An amount taken off or from an edge of a named clip is that clip's length ("remove 2 seconds from the end
+// of the last clip"); taken from the video's edge, or with no clip named, it is the video's first or last
+// stretch ("cut 5 seconds from the start", "trim 3 seconds off the end of the video"). The verbs, clips
+// and amounts are written here.
+TEST(ComposedRequests, AnAmountOffAnEdgeIsTheClipsLengthOrTheVideosStretch) {
+    std::string failures;
+    const auto want = [&](const std::string& request, const std::string& steps) {
+        if (const std::string got = steps_read(request); got != steps)
+            failures += fmt::format("\n  {} -> {} (want {})", request, got, steps);
+    };
+    for (std::string_view verb : {"cut", "remove", "trim", "delete", "shave"})
+        for (std::string_view from : {"from", "off"})
+            for (std::string_view edge : {"start", "beginning", "end"}) {
+                const bool start = edge != "end";
+                for (std::string_view clip : {"clip 3", "the last clip", "the second clip"})
+                    want(fmt::format("{} 2 seconds {} the {} of {}", verb, from, edge, clip),
+                         start ? "trim_start() " : "trim_end() ");
+                want(fmt::format("{} 2s {} the {} of the video", verb, from, edge),
+                     start ? "cut_range(0-2) " : "cut_range(last 2) ");
+                if (from == "from")
+                    want(fmt::format("{} 3 seconds from the {}", verb, edge),
+                         start ? "cut_range(0-3) " : "cut_range(last 3) ");
+            }
+    EXPECT_EQ(failures, "");
+}
+
+// A picture said to be too bright or too dark asks for the other way, from the exposure it has; a length
+// in spelled minutes is a length the step needs. The things and frames are written here.
+TEST(ComposedRequests, APictureTooBrightOrTooDarkAsksForTheOtherWay) {
+    std::string failures;
+    for (const auto& [adjective, up] : {std::pair{"bright", false}, std::pair{"dark", true}, std::pair{"dim", true}})
+        for (std::string_view thing : {"it's", "this clip is", "the video is", "the second clip is"})
+            for (std::string_view how : {"too", "way too", "a bit too"}) {
+                const std::string request = fmt::format("{} {} {}", thing, how, adjective);
+                const TypedReading r = read_typed_request(request);
+                const auto* steps = std::get_if<StepsReading>(&r);
+                const bool right = steps && steps->steps.size() == 1 && steps->steps[0].a == ChatAction::Set &&
+                                   set_step_setting(steps->steps[0]) == "exposure" &&
+                                   is_relative_step(steps->steps[0]) && steps->steps[0].v &&
+                                   (*steps->steps[0].v > 0) == up;
+                if (!right) failures += fmt::format("\n  {} -> {}", request, steps_read(request));
+            }
+    for (std::string_view request : {"is it too dark", "it's not too bright"})
+        if (steps_read(request) != "(no steps)")
+            failures += fmt::format("\n  {} -> {} (want none)", request, steps_read(request));
+    for (const auto& [request, steps] :
+         {std::pair{"cut it down to one minute", "shorten(60) "}, std::pair{"make it two minutes", "shorten(120) "}})
+        if (steps_read(request) != steps) failures += fmt::format("\n  {} -> {}", request, steps_read(request));
+    EXPECT_EQ(failures, "");
+}
+
+// A request said as its result with no verb: a text's colour ("red title", "captions in yellow") colours
+// that text, and "caption this" asks for captions. The colours, things and frames are written here.
+TEST(ComposedRequests, AResultSaidWithNoVerbIsAskedFor) {
+    std::string failures;
+    const auto want = [&](const std::string& request, std::string_view steps) {
+        if (const std::string got = steps_read(request); got != steps)
+            failures += fmt::format("\n  {} -> {} (want {})", request, got, steps);
+    };
+    for (std::string_view colour : {"red", "yellow", "white", "blue"})
+        for (std::string_view thing : {"title", "captions", "subtitles"})
+            for (std::string_view frame : {"{0} {1}", "{1} in {0}", "the {1} in {0} please", "{0} {1} pls"})
+                want(fmt::format(fmt::runtime(frame), colour, thing), fmt::format("text_colour({}) ", colour));
+    for (std::string_view request :
+         {"caption this", "subtitle this video", "can you caption it", "caption my video please"})
+        want(std::string(request), "captions() ");
+    for (std::string_view request : {"red arrow", "the title in the middle", "caption style"})
+        if (steps_read(request).starts_with("text_colour") || steps_read(request) == "captions() ")
+            failures += fmt::format("\n  {} -> {} (want neither)", request, steps_read(request));
+    EXPECT_EQ(failures, "");
+}
+
 // Hindi's own words for a picture stood up or laid down, a mark, a fix and the video saved as a file read as
 // their steps. The rows are written here.
 TEST(ComposedRequests, HindiWordsForTheFrameAMarkAFixAndSavingReadAsTheirSteps) {

@@ -46,7 +46,7 @@ TEST(ChatGround, StepsNeedTheTypedWordsAndNoNegation) {
         // Range steps without a limit: a verb of their own kind and an amount in seconds.
         {"cut the first 10 seconds", gs(A::CutRange, std::nullopt, "0-10"), true},
         {"cut the first 2 minutes", gs(A::CutRange, std::nullopt, "0-120"), false},
-        {"cut the first 10s", gs(A::CutRange, std::nullopt, "0-10"), false},
+        {"cut the first 10s", gs(A::CutRange, std::nullopt, "0-10"), true},
         {"keep only the last 30 seconds", gs(A::KeepRange, std::nullopt, "last 30"), true},
         {"keep only the last 30 seconds", gs(A::CutRange, std::nullopt, "last 30"), false},
         {"cut the intro but keep the last 30 seconds", gs(A::KeepRange, std::nullopt, "last 30"), false},

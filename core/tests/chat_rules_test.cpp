@@ -166,10 +166,11 @@ TEST(ChatRuleParse, RequestsGiveTheirStepsOrNothing) {
         {"awaaz saaf karo", V{rs(A::VoiceClean)}},
         {"add a hero ramp to this clip", V{rs(A::Ramp, none, "hero")}},
         {"green wala parda hata do", V{rs(A::GreenScreen)}},
-        // A setting said next to its number; a minus sign is not dropped into a plus.
+        // A setting said next to its number; a minus sign stays a minus.
         {"contrast 30 karo", V{rs(A::Set, 30, "contrast")}},
         {"make the second clip 40% transparent", V{rs(A::Set, 60, "opacity")}},
-        {"exposure -20", none},
+        {"exposure -20", V{rs(A::Set, -20, "exposure")}},
+        {"set the contrast to -30", V{rs(A::Set, -30, "contrast")}},
         // New words after a colon in Hindi; causative verbs and "coming in".
         {"naya title daalo: Good Morning", V{rs(A::Text, none, "Good Morning")}},
         {"narration karo: chalo shuru karein", V{rs(A::Narrate, none, "chalo shuru karein")}},

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "app/tests/assistant/pasta_project.hpp"
@@ -803,7 +804,7 @@ TEST(StepReplies, AStepThatChangesNothingSaysSoAndNeverThatTheClipHasWhatItLacks
 
 // The assistant's `set` step on headless views: the setting names and their divisors, the range and
 // kind refusals with their sentences (nothing changed), and the changes made through each clip's
-// own edit, "text-size" scaling from the primary clip's own size.
+// own edit, "text-size" a share of the usual size of the primary clip's kind of text.
 
 namespace set_step_test {
 namespace {
@@ -923,13 +924,13 @@ TEST(SetStep, ChangesThroughTheClipsOwnEdits) {
              EXPECT_NEAR(f.size_of("k2"), 0.066f, 1e-6);
              EXPECT_NEAR(f.size_of("title"), 0.08f, 1e-6);
          }},
-        // Two titles: both get the same size, from the primary's own.
+        // Two titles: both get the same size, a share of a title's usual one.
         {"text-size",
          150,
          {"title", "title2"},
          [](const View& f) {
-             EXPECT_NEAR(f.size_of("title"), 0.12f, 1e-6);
-             EXPECT_NEAR(f.size_of("title2"), 0.12f, 1e-6);
+             EXPECT_NEAR(f.size_of("title"), 0.075f, 1e-6);
+             EXPECT_NEAR(f.size_of("title2"), 0.075f, 1e-6);
              EXPECT_NEAR(f.size_of("k1"), core::TextStyle::uppercase_default().size, 1e-6);
          }},
         {"text-size",
@@ -946,6 +947,38 @@ TEST(SetStep, ChangesThroughTheClipsOwnEdits) {
         EXPECT_EQ(app::run_set_step(f.v, row.name, row.value), std::nullopt) << row.name;
         EXPECT_EQ(f.v.history->undo.size(), 1u) << row.name;
         row.check(f);
+    }
+}
+
+// A text size said as a number is that share of the usual size, whatever size the text has before (a
+// title at 160 % set to 100 is back at the usual size); said as a change it is a share of the size it has.
+TEST(SetStep, ATextSizeIsAShareOfTheUsualSizeAndAChangeOfTheSizeItHas) {
+    const float title = core::TextStyle::default_style().size;
+    const float caption = core::TextStyle::uppercase_default().size;
+    struct Row {
+        const char* select;
+        double start;  // percent of the usual size
+        const char* setting;
+        double value;
+        float usual;
+        double want;  // percent of the usual size after
+    };
+    const Row rows[] = {
+        {"title", 160, "text-size", 100, title, 100},       {"title", 50, "text-size", 100, title, 100},
+        {"title", 250, "text-size", 150, title, 150},       {"k1", 200, "text-size", 100, caption, 100},
+        {"k1", 40, "text-size", 80, caption, 80},           {"title", 160, "text-size relative", 125, title, 200},
+        {"title", 50, "text-size relative", 80, title, 40}, {"k1", 200, "text-size relative", 50, caption, 100},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(fmt::format("{} at {}%: {} {}", row.select, row.start, row.setting, row.value));
+        View f;
+        f.select({row.select});
+        const auto start = static_cast<float>(row.usual * row.start / 100.0);
+        app::restyle_text(f.v, [start](core::TextStyle& s) { s.size = start; });
+        ASSERT_NEAR(f.size_of(row.select), start, 1e-6);
+        const app::StepResult r =
+            app::run_chat_step(f.v, core::ChatStep{core::ChatAction::Set, row.value, row.setting});
+        EXPECT_NEAR(f.size_of(row.select), row.usual * row.want / 100.0, 1e-6) << r.text;
     }
 }
 

@@ -272,6 +272,11 @@ R timing_action(Vexel& v, const core::ChatStep& step, const std::string& plan) {
         if (auto r = pick_clip_for_step(v)) return refuse(*r);
         if (auto r = fade_without_media(v, step.a == ChatAction::FadeIn, plan)) return r;
         double length = n.value_or(1.0);
+        // A change of the fade is of the one the chosen clip has, the usual second when it has none.
+        if (const core::MediaClip* m = selected_media_clip(v); m != nullptr && core::is_relative_step(step)) {
+            const double now = step.a == ChatAction::FadeIn ? m->fade_in : m->fade_out;
+            length *= now > 0.0 ? now : 1.0;
+        }
         length = std::isnan(length) ? 1.0 : std::clamp(length, 0.1, 10.0);
         const core::Project before = v.project;
         edit_with_undo_selected_fades(v, length, step.a == ChatAction::FadeIn);
@@ -351,10 +356,13 @@ R look_action(Vexel& v, const core::ChatStep& step, const std::string& plan) {
             return refuse("Tell me which setting, for example contrast, saturation or opacity.");
         if (auto r = pick_clip_for_step(v)) return refuse(*r);
         if (auto r = check_locks(v)) return refuse(*r);
-        // The text size is always a share of the size the text has, said as a change or not.
-        const double value =
-            core::is_relative_step(step) && name != "text-size" ? set_value_changed_by(v, name, *n) : *n;
-        if (auto r = run_set_step(v, name, value)) return refuse(*r);
+        // A change of the text size is a share of the size the text has; of the others, an amount added.
+        const bool change = core::is_relative_step(step);
+        if (change && name == "text-size") {
+            if (auto r = change_text_size(v, *n)) return refuse(*r);
+            return StepResult::answer(plan);
+        }
+        if (auto r = run_set_step(v, name, change ? set_value_changed_by(v, name, *n) : *n)) return refuse(*r);
         return StepResult::answer(plan);
     }
     case ChatAction::Look: {
@@ -492,7 +500,8 @@ namespace app {
 
 namespace set_step_detail {
 
-std::optional<std::string> set_text_size(Vexel& v, double value) {
+// `value` percent of the usual size of the primary's kind of text, or of the size it has now.
+std::optional<std::string> set_text_size(Vexel& v, double value, bool of_now) {
     const auto range = core::set_setting_range("text-size");
     if (!range) return std::string("I don't have that setting.");
     if (!(value >= range->min && value <= range->max))
@@ -503,10 +512,13 @@ std::optional<std::string> set_text_size(Vexel& v, double value) {
         auto it = v.project.clips.find(*v.selection.selected_clip);
         if (it != v.project.clips.end()) primary = &it->second;
     }
-    const std::optional<float> current = primary != nullptr ? shown_text_size(*primary) : std::nullopt;
-    if (!current) return std::string("Pick a title or the captions first.");
-    // Every clip that changes gets the same size: the primary's, scaled.
-    const auto size = static_cast<float>(static_cast<double>(*current) * value / 100.0);
+    std::optional<float> base = primary != nullptr ? shown_text_size(*primary) : std::nullopt;
+    if (!base) return std::string("Pick a title or the captions first.");
+    if (!of_now)
+        base = primary->is<core::CaptionClip>() ? core::TextStyle::uppercase_default().size
+                                                : core::TextStyle::default_style().size;
+    // Every clip that changes gets the same size: the primary's kind's, or its own, scaled.
+    const auto size = static_cast<float>(static_cast<double>(*base) * value / 100.0);
     const auto patch = [size](core::TextStyle& style) { style.size = size; };
     const std::vector<std::string> ids = selected_clip_ids(v);
     if (ids.size() > 1 && std::ranges::find(ids, *v.selection.selected_clip) != ids.end())
@@ -516,6 +528,10 @@ std::optional<std::string> set_text_size(Vexel& v, double value) {
 }
 
 }  // namespace set_step_detail
+
+std::optional<std::string> change_text_size(Vexel& v, double percent) {
+    return set_step_detail::set_text_size(v, percent, true);
+}
 
 double set_value_changed_by(const Vexel& v, std::string_view name, double change) {
     const std::optional<SettingTarget> target = set_setting_from_name(name);
@@ -528,7 +544,7 @@ double set_value_changed_by(const Vexel& v, std::string_view name, double change
 }
 
 std::optional<std::string> run_set_step(Vexel& v, std::string_view name, double value) {
-    if (name == "text-size") return set_step_detail::set_text_size(v, value);
+    if (name == "text-size") return set_step_detail::set_text_size(v, value, false);
     const std::optional<SettingTarget> target = set_setting_from_name(name);
     const std::optional<core::SettingRange> range = core::set_setting_range(name);
     if (!target || !range) return std::string("I don't have that setting.");

@@ -78,6 +78,9 @@ enum class StepRoute : std::uint8_t { Executor, HandedBack, Runner };
 // The `set` step: one named setting of the selected clips to a number, through the clip's own edit.
 // None when done (or nothing needed changing); else the sentence that says why not.
 [[nodiscard]] std::optional<std::string> run_set_step(Vexel& v, std::string_view name, double value);
+// The picked title's or captions' text size made `percent` of the size it has now (run_set_step's
+// "text-size" is a share of the usual size); refusals as run_set_step's.
+[[nodiscard]] std::optional<std::string> change_text_size(Vexel& v, double percent);
 // The setting's value on the chosen clip now with `change` added, kept within the setting's range.
 [[nodiscard]] double set_value_changed_by(const Vexel& v, std::string_view name, double change);
 
