@@ -131,6 +131,26 @@ std::vector<double> keyed_window_starts(const core::Project& project, double sta
     return out;
 }
 
+std::vector<bool> window_cuts(const core::Project& project, const std::vector<double>& starts, double window) {
+    const std::vector<LayerItem> items = build_layers(project);
+    const auto drawn = [&](double t) {
+        std::vector<std::string> clips;
+        for (const LayerItem& item : items)
+            if (!item.layer.source_path.empty() && t >= item.layer.start && t < item.layer.start + item.layer.duration)
+                clips.push_back(item.clip_id);
+        std::sort(clips.begin(), clips.end());
+        return clips;
+    };
+    std::vector<bool> out;
+    std::vector<std::string> before;
+    for (std::size_t i = 0; i < starts.size(); ++i) {
+        std::vector<std::string> now = drawn(starts[i] + 0.5 * window);
+        out.push_back(i > 0 && now != before);
+        before = std::move(now);
+    }
+    return out;
+}
+
 std::vector<std::size_t> spread_order(std::size_t n) {
     std::vector<std::size_t> order;
     std::vector<bool> taken(n, false);
@@ -176,9 +196,13 @@ WindowCost costs_from_one_step(double key, double rest, int quantizer) {
 double average_rate_bytes(const std::vector<WindowCost>& windows, double rate_bytes_per_second, double fps,
                           double seconds, bool hevc) {
     if (windows.empty() || !(fps > 0) || !(seconds > 0) || !(rate_bytes_per_second > 0)) return 0.0;
-    // x264's and x265's defaults: the share of complexity a step follows, and how much finer a key
-    // picture's step is than the others'.
-    constexpr double kComplexityShare = 1.0 - 0.6, kKeyStep = 1.4;
+    // x264's and x265's defaults: the share of complexity a step follows, how much finer a key
+    // picture's step is than the others', how far the step of a picture predicted from before only
+    // may move from the last such one's, how many pictures come between two of those, and how fast
+    // the mean of the steps a key picture takes its own from forgets.
+    constexpr double kComplexityShare = 1.0 - 0.6, kKeyStep = 1.4, kStepMove = 4.0, kBPictures = 3.0;
+    constexpr double kStepMemory = 0.95;
+    const double key_offset = 6.0 * std::log2(kKeyStep);
     // A part this much richer than the mean of the parts so far starts an HEVC encoder's rate again.
     constexpr double kHevcRestart = 3.0;
     // A stretch longer than this is played this far and the rest taken at the same pace: the rate
@@ -186,7 +210,7 @@ double average_rate_bytes(const std::vector<WindowCost>& windows, double rate_by
     constexpr double kMostFrames = 400'000;
     const double all_frames = std::max(1.0, std::round(seconds * fps));
     const double frames = std::min(all_frames, kMostFrames);
-    const double key_every = 2.0 * std::ceil(fps);
+    const double key_every = 2.0 * std::ceil(fps), key_least = std::floor(key_every / 10.0);
     const double rate = rate_bytes_per_second * 8.0;  // bits
     const double per_frame = rate / fps;
     const std::size_t n = windows.size();
@@ -194,7 +218,13 @@ double average_rate_bytes(const std::vector<WindowCost>& windows, double rate_by
     double spent = 0.0, spent_before = 0.0, wanted_window = per_frame, frame_from = 0.0;
     std::optional<double> cost_sum;  // of bits × step over the complexity term
     double complexity_sum = 0.0, complexity_count = 0.0;
-    std::size_t last = n;
+    // The step of the last group of pictures (below) and the one before, and the fading mean of the
+    // steps so far, which a key picture's step is taken from; no group before the first picture (or
+    // a restart), whose step follows its own complexity.
+    std::optional<double> last_step;
+    double step_sum = 0.0, step_weight = 0.0, group_from = 0.0, group_step = 0.0;
+    std::size_t last = n, cut_seen = n;
+    double last_key = 0.0;
     for (double k = 0; k < frames; ++k) {
         const std::size_t i = std::min(n - 1, std::size_t(k * double(n) / frames));
         const WindowCost& w = windows[i];
@@ -209,6 +239,8 @@ double average_rate_bytes(const std::vector<WindowCost>& windows, double rate_by
                 wanted_window = per_frame;
                 cost_sum.reset();
                 complexity_sum = complexity_count = 0.0;
+                last_step.reset();
+                step_sum = step_weight = 0.0;
             }
             last = i;
         }
@@ -225,15 +257,45 @@ double average_rate_bytes(const std::vector<WindowCost>& windows, double rate_by
             cost_sum = wanted_window * step_scale(hi) / term;
         }
         double scale = term / (wanted_window / *cost_sum);
+        double overflow = 1.0;
         const double done = (k - frame_from) / fps;
         if (done > 0) {
             const double buffer = 2.0 * rate * std::max(1.0, std::sqrt(done));
-            scale *= std::clamp(1.0 + (spent - done * rate) / buffer, 0.5, 2.0);
+            overflow = std::clamp(1.0 + (spent - done * rate) / buffer, 0.5, 2.0);
+            scale *= overflow;
         }
-        const bool key = std::fmod(k, key_every) == 0.0;
-        if (key) scale /= kKeyStep;
-        const double quantizer =
-            std::clamp(step_of(scale), double(kCostQuantizers.front()), double(kCostQuantizers.back()));
+        // A key picture every key_every pictures, counted from the last one, and one where the
+        // pictures change scene, unless the last is too near.
+        const bool key = k == 0.0 || k - last_key >= key_every || (w.cut && i != cut_seen && k - last_key >= key_least);
+        if (w.cut) cut_seen = i;
+        if (key) last_key = k;
+        double quantizer = 0.0;
+        if (!last_step) {
+            quantizer = step_of(key ? scale / kKeyStep : scale);
+        } else if (key) {
+            // A key picture does not follow its own complexity but the steps of the pictures before it,
+            // so one soon after plain pictures is coded finely whatever it holds.
+            quantizer = step_sum / step_weight - key_offset;
+        } else {
+            // The pictures come in groups: kBPictures shown before the one they are predicted from
+            // both sides with, that one's step decided first and moving only so far from the last
+            // group's (down twice as far where the spend is a tenth or more under the rate), the
+            // others' between the two. So a richer part after a plain one is coded too finely for a
+            // few groups.
+            const double place = std::fmod(k - last_key - 1.0, kBPictures + 1.0);
+            if (place == 0.0) {
+                const double down = kStepMove * (overflow < 0.9 ? 2.0 : 1.0);
+                group_from = *last_step;
+                group_step = std::clamp(step_of(scale), *last_step - down, *last_step + kStepMove);
+                group_step = std::clamp(group_step, double(kCostQuantizers.front()), double(kCostQuantizers.back()));
+            }
+            quantizer = place == kBPictures ? group_step : 0.5 * (group_from + group_step);
+        }
+        quantizer = std::clamp(quantizer, double(kCostQuantizers.front()), double(kCostQuantizers.back()));
+        if (!last_step) group_step = quantizer + (key ? key_offset : 0.0);
+        last_step = group_step;
+        step_sum = kStepMemory * step_sum + quantizer + (key ? key_offset : 0.0);
+        step_weight = kStepMemory * step_weight + 1.0;
         const double b = bits(quantizer, key);
         spent += b;
         *cost_sum += b * step_scale(quantizer) / term * (key ? kKeyStep : 1.0);
@@ -274,6 +336,7 @@ std::optional<double> estimate_export_bytes(const core::Project& project, const 
     // steps would put it, so only the stretch itself tells; its windows give the figure meanwhile.
     const bool whole = (end - start) * fps * pixels <= kWholeStretchBudget;
     const std::vector<double> starts = keyed_window_starts(p, start, end, window, fps);
+    const std::vector<bool> cuts = window_cuts(p, starts, window);
     const bool hevc = quality.format == core::ExportFormat::Hevc;
     // Each window's costs from its tests, and its cost at the finest step on the costing frame, where
     // it was measured on the way.
@@ -298,6 +361,7 @@ std::optional<double> estimate_export_bytes(const core::Project& project, const 
         if (!rich) return std::nullopt;
         const auto [key, rest] = key_and_rest(*rich, rich_share);
         tested[i] = costs_from_one_step(key, rest, kRichQuantizer);
+        tested[i]->cut = cuts[i];
         if (window_bytes_per_second(*rich, fps, key_seconds) < rate * rich_share) plain.push_back(i);
         tell();
     }
@@ -318,6 +382,7 @@ std::optional<double> estimate_export_bytes(const core::Project& project, const 
     const auto [small, small_share] = at_side(kCostSide);
     std::vector<WindowCost> costs(starts.size());
     for (const std::size_t i : spread_order(starts.size())) {
+        costs[i].cut = cuts[i];
         for (std::size_t k = 0; k < kCostQuantizers.size(); ++k) {
             const bool at_export_size = k + 1 == kCostQuantizers.size();
             std::optional<PacketList> packets;

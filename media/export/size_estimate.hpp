@@ -71,6 +71,9 @@ inline constexpr std::uint32_t kCostSide = 540;
 struct WindowCost {
     std::array<double, 3> key{};
     std::array<double, 3> rest{};
+    // Its pictures are of another scene than the window's before it: the encoder starts its part
+    // with a key picture.
+    bool cut = false;
 };
 
 // A window's costs at kCostQuantizers from its key picture's and other pictures' bytes measured at one
@@ -105,6 +108,11 @@ struct WindowCost {
 // it first, which costs more than the window.
 [[nodiscard]] std::vector<double> keyed_window_starts(const core::Project& project, double start, double end,
                                                       double window, double fps);
+
+// For each window, whether other clips' pictures are drawn under it than under the one before (the
+// first window: none), which an encoder reads as a change of scene.
+[[nodiscard]] std::vector<bool> window_cuts(const core::Project& project, const std::vector<double>& starts,
+                                            double window);
 
 // 0 .. n-1 in the order that covers the range soonest: the first, then each time the one farthest
 // from those taken (the lower on a tie), so a figure from the first few windows already spans the

@@ -5,10 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <filesystem>
+#include <thread>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -191,6 +195,32 @@ TEST(ExportSize, TheRateControlSpendsTheRateWhereThePicturesTakeItInTheirOrder) 
     EXPECT_NEAR(media::average_rate_bytes({rich, plain}, rate, 30, 20 * 3600, false) / hours, 2.0, 0.05);
 }
 
+// A project of two clips in a row, `piece` seconds of each source (`width` × `height`), in the
+// sources' shape.
+core::Project two_pieces(const std::filesystem::path& first, const std::filesystem::path& second, double piece,
+                         std::uint32_t width, std::uint32_t height) {
+    core::Project p = core::new_project("Pieces");
+    p.settings.aspect = core::FrameFormat::from_size(width, height);
+    for (std::size_t i = 0; i < 2; ++i) {
+        core::Asset a;
+        a.id = "src" + std::to_string(i);
+        a.kind = core::AssetKind::Video;
+        a.duration = piece;
+        a.width = width;
+        a.height = height;
+        a.src = (i == 0 ? first : second).string();
+        p.assets.emplace(a.id, a);
+        core::MediaClip clip;
+        clip.id = "c" + std::to_string(i);
+        clip.asset_id = a.id;
+        clip.track_id = p.tracks[1].id;
+        clip.start = piece * double(i);
+        clip.duration = piece;
+        p.clips.emplace(clip.id, core::Clip(clip));
+    }
+    return p;
+}
+
 // The quick figure, before any window is costed at three steps, against the file the export writes
 // (a stretch this short is exported whole): a grainy part that takes the whole rate then a still that
 // cannot take it, so the file stays well under the rate, and a plain part the encoder saves on before
@@ -208,24 +238,7 @@ TEST(ExportSize, TheQuickFigureFollowsWhereTheEncoderCanSpendTheRate) {
         {"plain then grain", testsupport::smooth_phone_clip(piece), testsupport::grainy_phone_clip(piece), {}},
     };
     for (const Case& c : cases) {
-        core::Project p = core::new_project("Quick");
-        for (std::size_t i = 0; i < 2; ++i) {
-            core::Asset a;
-            a.id = "src" + std::to_string(i);
-            a.kind = core::AssetKind::Video;
-            a.duration = piece;
-            a.width = 720;
-            a.height = 1280;
-            a.src = (i == 0 ? c.first : c.second).string();
-            p.assets.emplace(a.id, a);
-            core::MediaClip clip;
-            clip.id = "c" + std::to_string(i);
-            clip.asset_id = a.id;
-            clip.track_id = p.tracks[1].id;
-            clip.start = piece * double(i);
-            clip.duration = piece;
-            p.clips.emplace(clip.id, core::Clip(clip));
-        }
+        core::Project p = two_pieces(c.first, c.second, piece, 720, 1280);
         core::Quality quality = core::DEFAULT_QUALITY;
         quality.short_side = 360;
         const std::atomic<bool> stop{false};
@@ -243,6 +256,82 @@ TEST(ExportSize, TheQuickFigureFollowsWhereTheEncoderCanSpendTheRate) {
             EXPECT_NEAR(*quick / *file, 1.0, *c.within);
         }
     }
+}
+
+// A source made apart from the export: `picture` a lavfi chain of 640 × 360 at 30 fps, written by
+// `codec` with its own settings, 2.5 s long.
+std::filesystem::path piece_of(const std::string& name, const std::string& picture, std::vector<std::string> codec) {
+    std::vector<std::string> args{"-f", "lavfi", "-i", picture, "-t", "2.5"};
+    args.insert(args.end(), codec.begin(), codec.end());
+    args.insert(args.end(), {"-pix_fmt", "yuv420p"});
+    return testsupport::make_media(name, args);
+}
+
+// Pictures that change character along the stretch, from sources other encoders wrote, costed at the
+// export's own size so that only the rate control is judged: the export's encoder follows such a
+// change only over some pictures (a key picture at the cut coded at the step of the pictures before
+// it, steps that climb a few at a time), so it overspends after a plain part and leaves the rate
+// unspent after a rich one. Played over the windows, the rate control lands within a third of the
+// file (a model without that lag read half the file after a plain part). The export runs on two
+// cores, as a two-core machine's does: x264's frame threads follow the cores.
+TEST(ExportSize, TheRateControlFollowsTheEncoderAcrossAChangeOfPictures) {
+    const std::filesystem::path plain = piece_of(
+        "size-plain-x265.mp4", "gradients=s=640x360:rate=30:speed=0.01:seed=5",
+        {"-c:v", "libx265", "-preset", "ultrafast", "-crf", "28", "-x265-params", "keyint=120:log-level=error"});
+    const std::filesystem::path grain =
+        piece_of("size-grain-mpeg4.mp4", "testsrc2=s=640x360:rate=30,noise=alls=28:allf=t+u",
+                 {"-c:v", "mpeg4", "-q:v", "3", "-g", "30"});
+    const std::filesystem::path still = piece_of(
+        "size-still-vp9.webm", "testsrc2=s=640x360:rate=1,loop=loop=-1:size=1,fps=30",
+        {"-c:v", "libvpx-vp9", "-deadline", "realtime", "-cpu-used", "8", "-crf", "38", "-b:v", "0", "-g", "300"});
+    const std::filesystem::path motion =
+        piece_of("size-motion-x264.mp4", "mandelbrot=size=640x360:rate=30:start_scale=3:end_scale=0.3",
+                 {"-c:v", "libx264", "-preset", "veryfast", "-b:v", "3M", "-g", "250"});
+    struct Case {
+        const char* what;
+        std::filesystem::path first, second;
+    };
+    const Case cases[] = {
+        {"plain then grain", plain, grain},
+        {"a still then grain", still, grain},
+        {"grain then plain", grain, plain},
+        {"motion then a still", motion, still},
+    };
+    std::thread two_cores([&] {
+        cpu_set_t mine, two;
+        CPU_ZERO(&mine);
+        CPU_ZERO(&two);
+        ASSERT_EQ(sched_getaffinity(0, sizeof mine, &mine), 0);
+        for (int c = 0, taken = 0; c < CPU_SETSIZE && taken < 2; ++c)
+            if (CPU_ISSET(c, &mine)) CPU_SET(c, &two), ++taken;
+        ASSERT_EQ(sched_setaffinity(0, sizeof two, &two), 0);
+        for (const Case& c : cases) {
+            const core::Project p = two_pieces(c.first, c.second, 2.5, 640, 360);
+            core::Quality quality = core::DEFAULT_QUALITY;
+            quality.short_side = 360;
+            const std::atomic<bool> stop{false};
+            const double window = double(media::kSizeWindowFrames) / 30.0;
+            const std::vector<double> starts = media::keyed_window_starts(p, 0, 5.0, window, 30);
+            const std::vector<bool> cuts = media::window_cuts(p, starts, window);
+            std::vector<media::WindowCost> windows(starts.size());
+            for (std::size_t i = 0; i < starts.size(); ++i) {
+                windows[i].cut = cuts[i];
+                for (std::size_t k = 0; k < media::kCostQuantizers.size(); ++k) {
+                    const auto packets = media::measure_export_sample(p, quality, starts[i], starts[i] + window, stop,
+                                                                      media::kCostQuantizers[k]);
+                    ASSERT_TRUE(packets) << c.what;
+                    std::tie(windows[i].key[k], windows[i].rest[k]) = media::key_and_rest(*packets, 1.0);
+                }
+            }
+            const double model =
+                media::average_rate_bytes(windows, double(media::video_bitrate(p, quality)) / 8.0, 30, 5.0, false);
+            const auto file = media::measure_export_sample(p, quality, 0, 5.0, stop);
+            ASSERT_TRUE(file) << c.what;
+            const double bytes = media::packet_bytes_between(*file, -1.0, 1e300);
+            EXPECT_NEAR(model / bytes, 1.0, 1.0 / 3.0) << c.what << ": " << model << " against " << bytes;
+        }
+    });
+    two_cores.join();
 }
 
 TEST(ExportSize, FallbackCountsThePictureOnly) {
