@@ -94,7 +94,9 @@ measure() {
   chmod 777 "$root"
   display=:$((200 + RANDOM % 500))
   while [[ -e /tmp/.X11-unix/X${display#:} ]]; do display=:$((200 + RANDOM % 500)); done
+  # A port another program answers on would answer for this one (another session's editor at Home).
   port=$((20000 + RANDOM % 20000))
+  while (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; do port=$((20000 + RANDOM % 20000)); done
   Xvfb "$display" -screen 0 1440x900x24 -nolisten tcp >/dev/null 2>&1 &
   xvfb=$!
   for _ in $(seq 200); do [[ -e /tmp/.X11-unix/X${display#:} ]] && break; sleep 0.05; done
@@ -172,7 +174,8 @@ measure() {
   rm -rf "$root"
 }
 
-median() { tr ' ' '\n' <<<"$1" | sed '/^$/d' | sort -n | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}'; }
+# A start never seen (-1) is left out of its median, and shown in the list beside it.
+median() { tr ' ' '\n' <<<"$1" | sed '/^$/d; /^-1$/d' | sort -n | awk '{a[NR] = $1} END {print NR ? a[int((NR + 1) / 2)] : -1}'; }
 
 homes=()
 for i in "${!programs[@]}"; do
