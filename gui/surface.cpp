@@ -299,16 +299,23 @@ void WindowSurface::paint(Frame& frame, const DrawOptions& options) {
     if (!all) damage_ = surface_detail::split_at_covers(damage_, *painted_, window);
 
     if (all) {
+        // As in a partial frame, the last node in painting order that hides the whole window leaves
+        // the clear and what comes before it unpainted: each would be a pass over every pixel.
+        uint32_t from = 0;
+        for (const PaintedPart& part : painted_->parts)
+            if (part.order > from && part.cover.intersect(window) == window) from = part.order;
         cairo_t* cr = cairo_create(surface_);
         cairo_rectangle(cr, 0, 0, window.x1, window.y1);
         cairo_clip(cr);
-        surface_detail::clear(cr, options.clear_color);
+        if (from == 0) surface_detail::clear(cr, options.clear_color);
         cairo_scale(cr, scale_, scale_);
         {
             Painter painter(cr, scale_, {{0, 0}, size_}, cache_.get());
-            frame.paint(painter);
+            if (from == 0) frame.paint(painter);
+            else frame.paint(painter, std::span<const PixelBox>(&window, 1), 0, from);
         }
         cairo_destroy(cr);
+        if (from != 0) surface_detail::run_reports(frame, scale_, size_, cache_.get(), surface_);
     } else if (!damage_.empty()) {
         // Each box is painted in a surface over the window's own pixels a little larger than it, with
         // no clip. Cairo rounds the pixels at the edge of a surface (or of a clip, where it sizes
