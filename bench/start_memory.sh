@@ -6,8 +6,11 @@
 # gives it; Kdenlive needs one), pinned to CORES, as the user RUN_AS (the
 # ordinary user when run as root: no priority of root's), first on an idle machine and then with
 # LOADS busy loops per core, each loop in a login session of its own (setsid), as other programs'
-# are. Start is the time from the launch to Home answering the QA port (korvane, asked every 10 ms)
-# or to the main window being shown (a peer, looked for every 10 ms). The program is then left until
+# are. Start is the time from the program's own exec to Home answering the QA port (korvane, asked
+# again a millisecond after each answer) or to its main window being shown (a peer: the window
+# system's notice of it, as it comes), both seen by bench/start_watch.cpp. The launchers before the
+# exec (runuser's PAM session, dbus-run-session) cost some 11 ms to every program alike; the start
+# from the launch, theirs included, is printed beside it. The program is then left until
 # its start-up jobs have ended (two seconds with no change in its memory) and read from /proc: the
 # resident set, how many libraries it maps, which feature libraries among them, and its processor
 # time (every thread's, in ns) over IDLE_SECONDS at Home. The dynamic loader's own counts
@@ -20,15 +23,12 @@
 #   bench/start_memory.sh build/app/korvane [other/build/app/korvane …]
 #
 # RUNS (3), LOADS ("0 3": loops per core), CORES (0,1), IDLE_SECONDS (10), RUN_AS (ordinary when
-# root), PEERS (those of "shotcut kdenlive openshot-qt" installed; "" for none), POLL_SECONDS (0.01:
-# the pause between two looks for Home or the main window; a look itself takes a few ms more, so a
-# start is read only to that step).
+# root), PEERS (those of "shotcut kdenlive openshot-qt" installed; "" for none).
 set -euo pipefail
 runs=${RUNS:-3}
 loads=${LOADS:-0 3}
 cores=${CORES:-0,1}
 idle_seconds=${IDLE_SECONDS:-10}
-poll_seconds=${POLL_SECONDS:-0.01}
 if [[ -z "${RUN_AS+x}" ]]; then
   if ((EUID == 0)); then run_as=ordinary; else run_as=""; fi
 else
@@ -51,6 +51,7 @@ stop_loops() {
   loop_pids=()
 }
 trap 'stop_loops; rm -rf "$work"' EXIT
+c++ -O2 -std=c++20 -o "$work/start_watch" "$(dirname "$(realpath "$0")")/start_watch.cpp" -lX11 -pthread
 
 # Each korvane is copied where the user running it may read it.
 programs=() labels=()
@@ -70,28 +71,20 @@ user_run=()
 [[ -n "$run_as" ]] && user_run=(runuser -u "$run_as" --)
 as_user() { "${user_run[@]}" "$@"; }
 
-# One line to the QA port and its one-line answer (the port speaks lines, not HTTP).
-qa_state() {
-  local reply=""
-  exec 3<>"/dev/tcp/127.0.0.1/$1" || return 1
-  printf 'state\n' >&3
-  IFS= read -r -t 2 reply <&3 || true
-  exec 3<&-
-  printf '%s\n' "$reply"
-}
-
 rss_kib() { awk '/^VmRSS:/ {print $2}' "/proc/$1/status"; }
 # Every live thread's processor time so far, in ns.
 cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {print s + 0}'; }
 main_window_title() {
   case "$(basename "$1")" in
-    shotcut) echo 'Shotcut$' ;;
+    korvane) echo '^Korvane' ;;
+    # Its splash screen is named "Shotcut" alone; the main window names its project first.
+    shotcut) echo ' - Shotcut$' ;;
     kdenlive) echo 'Kdenlive' ;;
     openshot-qt) echo 'OpenShot' ;;
   esac
 }
 
-# measure PROGRAM HOME_DIR: "kib start_ms mapped relocs relative cycles idle_percent | engine | late"
+# measure PROGRAM HOME_DIR: "kib start_ms launch_ms window_ms mapped relocs relative cycles idle_percent | engine | late"
 measure() {
   # A program that ends early or a file it never wrote is a figure of -1 or 0, not the end of the run.
   local -
@@ -101,39 +94,43 @@ measure() {
   chmod 777 "$root"
   display=:$((200 + RANDOM % 500))
   while [[ -e /tmp/.X11-unix/X${display#:} ]]; do display=:$((200 + RANDOM % 500)); done
+  # A port another program answers on would answer for this one (another session's editor at Home).
   port=$((20000 + RANDOM % 20000))
+  while (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; do port=$((20000 + RANDOM % 20000)); done
   Xvfb "$display" -screen 0 1440x900x24 -nolisten tcp >/dev/null 2>&1 &
   xvfb=$!
   for _ in $(seq 200); do [[ -e /tmp/.X11-unix/X${display#:} ]] && break; sleep 0.05; done
   local runtime="$root/runtime"
   mkdir -m 700 "$runtime"
   [[ -n "$run_as" ]] && chown "$run_as" "$runtime"
-  local launched start_ms=-1 title
+  local launched exec_ns="" start_ms=-1 launch_ms=-1 window_ms=-1 title watch qa=()
   title=$(main_window_title "$program")
+  # Korvane is at Home when its QA port says so; its window's showing is told beside it.
+  [[ $(basename "$program") == korvane ]] && qa=("$port")
+  "$work/start_watch" "$display" "$title" "${qa[@]}" >"$root/watch" 2>/dev/null &
+  watch=$!
   launched=$(date +%s%N)
-  # The program's own process writes its id, then becomes the program with the loader's counts asked
-  # for (only it: the launchers before it are not counted).
+  # The program's own process writes its id and the time, then becomes the program with the loader's
+  # counts asked for (only it: the launchers before it are not counted).
   taskset -c "$cores" "${user_run[@]}" env DISPLAY="$display" HOME="$home" \
     XDG_RUNTIME_DIR="$runtime" XDG_DATA_HOME="$home/.local/share" XDG_CACHE_HOME="$home/.cache" \
     XDG_CONFIG_HOME="$home/.config" SDL_VIDEODRIVER=x11 VEXEL_DATA_DIR="$root/store" \
     VEXEL_CACHE_DIR="$home/cache" VEXEL_NO_WELCOME=1 VEXEL_NO_UPDATE_CHECK=1 VEXEL_QA_PORT="$port" \
-    dbus-run-session -- sh -c 'echo $$ >"$0"; exec env LD_DEBUG=statistics LD_DEBUG_OUTPUT="$1" "$2"' \
+    dbus-run-session -- bash -c 'echo "$$ $EPOCHREALTIME" >"$0"; exec env LD_DEBUG=statistics LD_DEBUG_OUTPUT="$1" "$2"' \
     "$root/pid" "$root/ld" "$program" >"$root/out.txt" 2>&1 &
   launcher=$!
-  for _ in $(seq 6000); do
-    [[ -z "$editor" && -s "$root/pid" ]] && editor=$(cat "$root/pid")
-    if [[ -z "$title" ]]; then
-      if qa_state "$port" 2>/dev/null | grep -q '"screen":"Home"'; then
-        start_ms=$((($(date +%s%N) - launched) / 1000000))
-        break
-      fi
-    elif DISPLAY="$display" xdotool search --onlyvisible --name "$title" >/dev/null 2>&1; then
-      start_ms=$((($(date +%s%N) - launched) / 1000000))
-      break
-    fi
-    sleep "$poll_seconds"
-  done
-  [[ -z "$editor" && -s "$root/pid" ]] && editor=$(cat "$root/pid")
+  wait "$watch"
+  local window_ns=0 home_ns=0 shown_ns
+  read -r window_ns home_ns <"$root/watch"
+  shown_ns=$window_ns
+  ((${#qa[@]} == 0)) || shown_ns=$home_ns
+  [[ -s "$root/pid" ]] && read -r editor exec_ns <"$root/pid"
+  if [[ -n "$exec_ns" ]] && ((shown_ns > 0)); then
+    exec_ns=$(awk -v t="${exec_ns/,/.}" 'BEGIN {printf "%.0f", t * 1e9}')
+    start_ms=$(awk -v a="$shown_ns" -v b="$exec_ns" 'BEGIN {printf "%.1f", (a - b) / 1e6}')
+    launch_ms=$(awk -v a="$shown_ns" -v b="$launched" 'BEGIN {printf "%.1f", (a - b) / 1e6}')
+    ((window_ns > 0)) && window_ms=$(awk -v a="$window_ns" -v b="$exec_ns" 'BEGIN {printf "%.1f", (a - b) / 1e6}')
+  fi
   # Never found: nothing of /proc to read, and nothing to end but what the launch started.
   [[ -n "$editor" ]] || editor=-1
   local last=0 now=0 same=0
@@ -163,7 +160,7 @@ measure() {
     /number of relative relocations:/ && !rr {rr = $NF + 0}
     /total startup time in dynamic loader/ && !c {c = $NF + 0}
     END {print r + 0, rr + 0, c + 0}' "$root/ld.$editor" 2>/dev/null || echo "0 0 0")
-  echo "$now $start_ms $mapped $relocs $relative $cycles $idle ${libs:-none}|${late:-none}"
+  echo "$now $start_ms $launch_ms $window_ms $mapped $relocs $relative $cycles $idle ${libs:-none}|${late:-none}"
   if ((editor > 0)); then
     kill "$editor" 2>/dev/null || true
     for _ in $(seq 50); do kill -0 "$editor" 2>/dev/null || break; sleep 0.1; done
@@ -177,7 +174,8 @@ measure() {
   rm -rf "$root"
 }
 
-median() { tr ' ' '\n' <<<"$1" | sed '/^$/d' | sort -n | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}'; }
+# A start never seen (-1) is left out of its median, and shown in the list beside it.
+median() { tr ' ' '\n' <<<"$1" | sed '/^$/d; /^-1$/d' | sort -n | awk '{a[NR] = $1} END {print NR ? a[int((NR + 1) / 2)] : -1}'; }
 
 homes=()
 for i in "${!programs[@]}"; do
@@ -190,10 +188,10 @@ for i in "${!programs[@]}"; do
 done
 
 ncores=$(taskset -c "$cores" nproc)
-echo "cores $cores ($ncores), as ${run_as:-$(id -un)}, $runs runs each, ${idle_seconds} s idle at Home, looked for every ${poll_seconds} s"
+echo "cores $cores ($ncores), as ${run_as:-$(id -un)}, $runs runs each, ${idle_seconds} s idle at Home, start from the program's exec"
 for per_core in $loads; do
-  declare -A kib starts mapped_of relocs_of relative_of cycles_of idle_of libs_of late_of
-  kib=() starts=() mapped_of=() relocs_of=() relative_of=() cycles_of=() idle_of=() libs_of=() late_of=()
+  declare -A kib starts launches windows mapped_of relocs_of relative_of cycles_of idle_of libs_of late_of
+  kib=() starts=() launches=() windows=() mapped_of=() relocs_of=() relative_of=() cycles_of=() idle_of=() libs_of=() late_of=()
   for ((l = 0; l < per_core * ncores; ++l)); do
     # The pid kept is timeout's, which hands the stop on to the loop (runuser passes it on too).
     setsid taskset -c "$cores" timeout 3600 "${user_run[@]}" sh -c 'while :; do :; done' &
@@ -203,9 +201,11 @@ for per_core in $loads; do
   for ((r = 0; r < runs; r++)); do
     for i in "${!programs[@]}"; do
       IFS='|' read -r first late < <(measure "${programs[$i]}" "${homes[i]}")
-      read -r k ms mapped relocs relative cycles idle libs <<<"$first"
+      read -r k ms launch_ms window_ms mapped relocs relative cycles idle libs <<<"$first"
       kib[$i]+="$k "
       starts[$i]+="$ms "
+      launches[$i]+="$launch_ms "
+      windows[$i]+="$window_ms "
       mapped_of[$i]+="$mapped "
       relocs_of[$i]=$relocs
       relative_of[$i]=$relative
@@ -221,7 +221,14 @@ for per_core in $loads; do
   fastest_start="" fastest_kib=""
   for i in "${!programs[@]}"; do
     printf '%s:\n' "${labels[$i]}"
-    printf '  start to Home: %s ms (median of %d: %s ms)\n' "$(median "${starts[$i]}")" "$runs" "${starts[$i]% }"
+    shown="its main window"
+    ((i < korvanes)) && shown=Home
+    printf '  start to %s: %s ms from its exec (median of %d: %s ms)\n' "$shown" "$(median "${starts[$i]}")" "$runs" \
+      "${starts[$i]% }"
+    printf '    from the launch (runuser and the session bus included): %s ms (%s ms)\n' \
+      "$(median "${launches[$i]}")" "${launches[$i]% }"
+    ((i < korvanes)) && printf '    its window shown (not yet drawn into) from its exec: %s ms (%s ms)\n' \
+      "$(median "${windows[$i]}")" "${windows[$i]% }"
     printf '  resident %.1f MiB with Home shown (median of %d: %s KiB)\n' \
       "$(awk -v k="$(median "${kib[$i]}")" 'BEGIN {print k / 1024}')" "$runs" "${kib[$i]% }"
     printf '  idle at Home: %s %% of a core (median of %d: %s)\n' "$(median "${idle_of[$i]}")" "$runs" "${idle_of[$i]% }"
@@ -233,14 +240,17 @@ for per_core in $loads; do
       printf '  feature libraries mapped (face finding, SVG, network, ONNX graphs, FFmpeg): %s\n' "${late_of[$i]}"
     else
       s=$(median "${starts[$i]}") m=$(median "${kib[$i]}")
-      if ((s > 0)) && { [[ -z "$fastest_start" ]] || ((s < fastest_start)); }; then fastest_start=$s; fastest_name=${labels[$i]}; fi
+      if awk -v s="$s" -v f="$fastest_start" 'BEGIN {exit !(s > 0 && (f == "" || s < f))}'; then
+        fastest_start=$s fastest_launch=$(median "${launches[$i]}") fastest_name=${labels[$i]}
+      fi
       if ((m > 0)) && { [[ -z "$fastest_kib" ]] || ((m < fastest_kib)); }; then fastest_kib=$m; leanest_name=${labels[$i]}; fi
     fi
   done
   for ((i = 0; i < korvanes; ++i)); do
     s=$(median "${starts[$i]}") m=$(median "${kib[$i]}") c=$(median "${idle_of[$i]}")
     [[ -n "$fastest_start" ]] && awk -v a="$s" -v b="$fastest_start" -v n="$fastest_name" -v l="${labels[$i]}" \
-      'BEGIN {printf "%s: start / fastest peer (%s): %.3f (goal: at most 0.08)\n", l, n, a / b}'
+      -v la="$(median "${launches[$i]}")" -v lb="$fastest_launch" \
+      'BEGIN {printf "%s: start / fastest peer (%s): %.3f (goal: at most 0.08); from the launch %.3f\n", l, n, a / b, la / lb}'
     [[ -n "$fastest_kib" ]] && awk -v a="$m" -v b="$fastest_kib" -v n="$leanest_name" -v l="${labels[$i]}" \
       'BEGIN {printf "%s: resident / leanest peer (%s): %.3f (goal: at most 0.2)\n", l, n, a / b}'
     for ((j = korvanes; j < ${#programs[@]}; ++j)); do
@@ -252,5 +262,5 @@ for per_core in $loads; do
         'BEGIN {if (b > 0 && t > 0) printf "%s / the first korvane: resident %.3f, start %.3f\n", l, a / b, s / t}'
     fi
   done
-  unset kib starts mapped_of relocs_of relative_of cycles_of idle_of libs_of late_of
+  unset kib starts launches windows mapped_of relocs_of relative_of cycles_of idle_of libs_of late_of
 done

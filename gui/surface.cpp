@@ -1,12 +1,14 @@
 #include "gui/surface.hpp"
 
 #include <cairo.h>
+#include <sys/mman.h>
 
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <algorithm>
 #include <fmt/format.h>
 
@@ -16,6 +18,13 @@ namespace gui {
 
 namespace surface_detail {
 
+namespace {
+struct OwnPixels {
+    void* data;
+    size_t bytes;
+};
+}  // namespace
+
 std::expected<cairo_surface_t*, std::string> make_surface(Size size, float scale) {
     if (!(scale > 0) || !(size.width > 0) || !(size.height > 0))
         return std::unexpected(
@@ -24,11 +33,33 @@ std::expected<cairo_surface_t*, std::string> make_surface(Size size, float scale
     const double h = std::ceil(static_cast<double>(size.height) * scale);
     if (w > max_image_side || h > max_image_side)
         return std::unexpected(fmt::format("A window surface of {} x {} pixels is too large.", w, h));
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(w), static_cast<int>(h));
-    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
-        const std::string why = cairo_status_to_string(cairo_surface_status(s));
+    // The pixels are mapped for the surface alone: the system gives them blank, each page when it is
+    // first drawn into. A zeroing allocation wrote them all at once (4 MB for a full-HD window, at
+    // every start), though a window that paints into the window system's pixels never uses them.
+    const int width = static_cast<int>(w), height = static_cast<int>(h);
+    const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
+    const size_t bytes = static_cast<size_t>(stride) * static_cast<size_t>(height);
+    void* data =
+        stride <= 0 ? MAP_FAILED : mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (data == MAP_FAILED) return std::unexpected("The window surface could not be made: out of memory.");
+    cairo_surface_t* s = cairo_image_surface_create_for_data(static_cast<unsigned char*>(data), CAIRO_FORMAT_ARGB32,
+                                                             width, height, stride);
+    static const cairo_user_data_key_t mapping_key{};
+    auto* mapping = new (std::nothrow) OwnPixels{data, bytes};
+    cairo_status_t status = cairo_surface_status(s);
+    if (status == CAIRO_STATUS_SUCCESS && mapping == nullptr) status = CAIRO_STATUS_NO_MEMORY;
+    if (status == CAIRO_STATUS_SUCCESS)
+        status = cairo_surface_set_user_data(s, &mapping_key, mapping, [](void* p) {
+            const auto* own = static_cast<OwnPixels*>(p);
+            munmap(own->data, own->bytes);
+            delete own;
+        });
+    if (status != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(s);
-        return std::unexpected("The window surface could not be made: " + why + ".");
+        munmap(data, bytes);
+        delete mapping;
+        return std::unexpected("The window surface could not be made: " + std::string(cairo_status_to_string(status)) +
+                               ".");
     }
     return s;
 }
@@ -268,16 +299,23 @@ void WindowSurface::paint(Frame& frame, const DrawOptions& options) {
     if (!all) damage_ = surface_detail::split_at_covers(damage_, *painted_, window);
 
     if (all) {
+        // As in a partial frame, the last node in painting order that hides the whole window leaves
+        // the clear and what comes before it unpainted: each would be a pass over every pixel.
+        uint32_t from = 0;
+        for (const PaintedPart& part : painted_->parts)
+            if (part.order > from && part.cover.intersect(window) == window) from = part.order;
         cairo_t* cr = cairo_create(surface_);
         cairo_rectangle(cr, 0, 0, window.x1, window.y1);
         cairo_clip(cr);
-        surface_detail::clear(cr, options.clear_color);
+        if (from == 0) surface_detail::clear(cr, options.clear_color);
         cairo_scale(cr, scale_, scale_);
         {
             Painter painter(cr, scale_, {{0, 0}, size_}, cache_.get());
-            frame.paint(painter);
+            if (from == 0) frame.paint(painter);
+            else frame.paint(painter, std::span<const PixelBox>(&window, 1), 0, from);
         }
         cairo_destroy(cr);
+        if (from != 0) surface_detail::run_reports(frame, scale_, size_, cache_.get(), surface_);
     } else if (!damage_.empty()) {
         // Each box is painted in a surface over the window's own pixels a little larger than it, with
         // no clip. Cairo rounds the pixels at the edge of a surface (or of a clip, where it sizes
