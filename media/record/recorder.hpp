@@ -128,7 +128,7 @@ struct TimedPicture {
 struct CaptureQueues {
     std::size_t grabbed = 30;
     std::size_t converted = 1200;
-    double most_behind_seconds = 60.0;
+    double most_behind_seconds = 120.0;
     double late_seconds = 0.5;
 };
 // The room converted pictures may take on a machine of `total_memory` bytes: a quarter of it, at
@@ -271,7 +271,7 @@ private:
     CapturePipeline() = default;
     std::shared_ptr<Shared> shared_;
     PicturePace pace_;
-    double most_behind_ = 60.0;
+    double most_behind_ = 120.0;
     std::size_t room_ = 1200;
     ThreadNames names_;
     base::Sender<TimedPicture> to_convert_;
