@@ -426,6 +426,13 @@ std::optional<Timing> record_in_editor(testsupport::EditorWindow& editor, const 
         std::fprintf(stderr, "the editor's recording did not reach the timeline\n");
         return std::nullopt;
     }
+    // What the editor says of the recording once it is on the timeline: the pictures it left out,
+    // by its own count.
+    if (const auto state = editor.qa_json("state", 2s)) {
+        const core::JsonValue* notice = member(*state, "notice");
+        if (notice && notice->is_string() && !notice->as_string().empty())
+            std::printf("    (the editor said: %s)\n", notice->as_string().c_str());
+    }
     const auto [cpu_after, peak] = process_use(editor.pid());
     const auto project = editor.qa_json("project");
     const core::JsonValue* assets = project ? member(*project, "assets") : nullptr;

@@ -92,11 +92,13 @@ void set_threads_priority(std::string_view name, int most) {
     }
 }
 
-// Work waiting for the encoder past a quarter of the most raises it to the converter's priority,
-// and less than an eighth puts it back after the converter: a quarter leaves the raised encoder
-// time to catch up before pictures are left out at half.
-constexpr double kRaiseEncoderAt = 0.25;
-constexpr double kLowerEncoderAt = 0.125;
+// Work waiting for the encoder past the late mark raises it to the converter's priority (and tells
+// it it is behind), and less than half of that puts it back after the converter.
+constexpr double kLowerEncoderAt = 0.5;
+
+// The encoding let wait however small the room for converted pictures: the queue's own short bound
+// then drops what does not fit.
+constexpr double kLeastBehindSeconds = 2.0;
 
 // A thread the system refused, with the reason in the person's words (the system's are in app.log).
 RecordError thread_refused(const std::string& reason) {
@@ -181,7 +183,7 @@ std::optional<std::string> dropped_frames_note(const RecordedFile& file, std::st
 }
 
 std::uint64_t converted_pictures_memory(std::uint64_t total_memory) {
-    return std::clamp<std::uint64_t>(total_memory / 8, 384ull << 20, 2048ull << 20);
+    return std::clamp<std::uint64_t>(total_memory / 4, 384ull << 20, 4096ull << 20);
 }
 
 std::uint64_t machine_memory() {
@@ -194,7 +196,7 @@ CaptureQueues capture_queues(std::uint64_t grabbed_bytes, std::uint64_t converte
                              std::uint64_t converted_memory) {
     // 256 MB of grabbed pictures hold a second of a 1080p screen: the long wait is after the
     // converter, where a picture takes less than half the room. On a loaded machine the encoder of
-    // a 1080p screen falls ten seconds and more behind in twenty.
+    // a 1080p screen falls fifteen seconds and more behind in twenty.
     constexpr std::uint64_t grabbed_memory = 256ull << 20;
     const auto fit = [](std::uint64_t memory, std::uint64_t bytes, std::size_t wanted) {
         const std::uint64_t room = memory / std::max<std::uint64_t>(bytes, 1);
@@ -276,10 +278,11 @@ std::expected<std::unique_ptr<CapturePipeline>, RecordError> CapturePipeline::st
         };
     };
     pipeline->most_behind_ = queues.most_behind_seconds;
+    pipeline->room_ = queues.converted;
     auto encoder = base::spawn_named_watched(
         names.encode,
         [shared = pipeline->shared_, encode = std::move(encode), encoding = std::move(encoding),
-         spares_back = std::move(spares_back), name = names.encode, most = queues.most_behind_seconds]() mutable {
+         spares_back = std::move(spares_back), name = names.encode, late = queues.late_seconds]() mutable {
             bool raised = false;
             base::GroupRaiseHold group;
             // The encoder's own threads, started before this one, are named like it.
@@ -302,8 +305,8 @@ std::expected<std::unique_ptr<CapturePipeline>, RecordError> CapturePipeline::st
                 shared->kept.fetch_add(1);
                 (void)spares_back.try_send(std::move(next->picture));
                 const double behind = shared->behind_seconds();
-                const bool raise = !raised && behind >= most * recorder_detail::kRaiseEncoderAt;
-                const bool lower = raised && behind < most * recorder_detail::kLowerEncoderAt;
+                const bool raise = !raised && behind >= late;
+                const bool lower = raised && behind < late * recorder_detail::kLowerEncoderAt;
                 if (!raise && !lower) continue;
                 // Under the lock, so that the priority finish gives is never undone here.
                 std::lock_guard hold(shared->lock);
@@ -472,8 +475,12 @@ CapturePipeline::Offer CapturePipeline::offer(TimedPicture picture) {
     if (shared_->failed.load()) return Offer::ended;
     const double pace = shared_->seconds_per_picture();
     const double behind = shared_->behind_seconds();
+    // The most is what the room after the converter holds at the encoder's pace, so that pictures
+    // are thinned evenly before the room runs out rather than dropped in clumps after; two seconds
+    // at least, where the room is small.
+    const double most = std::min(most_behind_, std::max(recorder_detail::kLeastBehindSeconds, double(room_) * pace));
     // Past the most, nothing more is let in; before it, fewer pictures are kept, evenly.
-    if (behind >= most_behind_ || !pace_.keep(picture.tick, kept_share(pace, behind, most_behind_))) {
+    if (behind >= most || !pace_.keep(picture.tick, kept_share(pace, behind, most))) {
         shared_->dropped.fetch_add(1);
         return Offer::dropped;
     }

@@ -119,17 +119,20 @@ struct TimedPicture {
 };
 
 // How many pictures may wait before each stage, as few as the memory bounds allow for large
-// pictures (never fewer than four), and how much encoding may wait behind the grab. The counts only
-// bound memory; what bounds the wait is the time: a picture is let in only while the pictures
-// already waiting take the encoder, at its own pace, less than `most_behind_seconds`, so that Stop
-// never leaves more than that to encode however long a busy machine held the encoder back.
+// pictures (never fewer than four), and how much encoding may wait behind the grab: as much as the
+// converted queue holds at the encoder's own pace (at least two seconds), so that a machine busy
+// for a while leaves the encoder behind with its pictures kept as long as there is room for them,
+// rather than thinned once it is a second behind; and never more than `most_behind_seconds`, so
+// that however long a busy machine held the encoder back Stop waits at most that long. Work waiting past `late_seconds`
+// has the encoder told it is behind.
 struct CaptureQueues {
     std::size_t grabbed = 30;
-    std::size_t converted = 600;
-    double most_behind_seconds = 2.0;
+    std::size_t converted = 1200;
+    double most_behind_seconds = 120.0;
+    double late_seconds = 0.5;
 };
-// The room converted pictures may take on a machine of `total_memory` bytes: an eighth of it, at
-// least 384 MB and at most 2 GB (ten seconds of a 1080p screen on a machine of 8 GB, twenty on one
+// The room converted pictures may take on a machine of `total_memory` bytes: a quarter of it, at
+// least 384 MB and at most 4 GB (twenty seconds of a 1080p screen on a machine of 8 GB, forty on one
 // of 16 GB).
 [[nodiscard]] std::uint64_t converted_pictures_memory(std::uint64_t total_memory);
 // This machine's memory in bytes (0 when the system does not say).
@@ -268,7 +271,8 @@ private:
     CapturePipeline() = default;
     std::shared_ptr<Shared> shared_;
     PicturePace pace_;
-    double most_behind_ = 2.0;
+    double most_behind_ = 120.0;
+    std::size_t room_ = 1200;
     ThreadNames names_;
     base::Sender<TimedPicture> to_convert_;
     base::Thread convert_;

@@ -565,14 +565,46 @@ TEST(CapturePipeline, AnEncoderThatFallsBehindMakesTheGrabDropAndCountButNeverMo
               std::nullopt);
 }
 
-// The queues hold about a second of grabbed pictures and up to twenty of converted ones, as few as
+// A machine busy for a few seconds holds the encoder back entirely (a build, an update) while the
+// grab goes on: every picture it took waits for the encoder as long as there is memory for it, as
+// the command line keeps them, rather than being thinned once the encoder is a second behind. The
+// stretch is a third of what a quarter of the machine's memory (at most 4 GB) holds of a 1080p
+// screen's converted pictures.
+TEST(CapturePipeline, ABusyStretchThatFitsInMemoryLeavesNoPictureOut) {
+    const std::uint64_t pixels = 1920ull * 1080;
+    for (const std::uint64_t gb : {8ull, 16ull, 32ull}) {
+        const std::uint64_t room = std::min<std::uint64_t>((gb << 30) / 4, 4ull << 30);
+        const std::int64_t stretch = std::int64_t(room / (pixels * 3 / 2) / 3);
+        const media::CaptureQueues queues =
+            media::capture_queues(pixels * 4, pixels * 3 / 2, media::converted_pictures_memory(gb << 30));
+        auto encoder = std::make_shared<GatedEncoder>();
+        std::atomic<std::int64_t> converted{0};
+        std::unique_ptr<CapturePipeline> pipeline = gated_pipeline(encoder, queues, &converted);
+        ASSERT_TRUE(pipeline);
+        std::int64_t queued = 0;
+        for (std::int64_t number = 0; number < stretch; ++number) {
+            if (pipeline->offer({numbered_picture(number), number}) == CapturePipeline::Offer::queued) ++queued;
+            // The grab's short queue is the converter's to empty, not the point here.
+            if (queued - converted.load() >= std::int64_t(queues.grabbed / 2)) {
+                ASSERT_TRUE(wait_until([&] { return converted.load() == queued; }));
+            }
+        }
+        EXPECT_EQ(pipeline->dropped(), 0u) << gb << " GB: " << pipeline->dropped() << " of " << stretch
+                                           << " pictures left out of a stretch of " << double(stretch) / 30.0 << " s";
+        encoder->let_through();
+        ASSERT_TRUE(pipeline->finish());
+        EXPECT_EQ(pipeline->kept(), std::uint64_t(queued)) << gb << " GB";
+    }
+}
+
+// The queues hold about a second of grabbed pictures and up to forty of converted ones, as few as
 // the machine's memory allows for large pictures, and never fewer than four.
 TEST(CapturePipeline, TheQueuesHoldSecondsOfPicturesWithinTheirMemory) {
     constexpr std::uint64_t gb = 1ull << 30;
     EXPECT_EQ(media::converted_pictures_memory(0), 384ull << 20);
-    EXPECT_EQ(media::converted_pictures_memory(4 * gb), 512ull << 20);
-    EXPECT_EQ(media::converted_pictures_memory(8 * gb), 1 * gb);
-    EXPECT_EQ(media::converted_pictures_memory(64 * gb), 2 * gb);
+    EXPECT_EQ(media::converted_pictures_memory(4 * gb), 1 * gb);
+    EXPECT_EQ(media::converted_pictures_memory(8 * gb), 2 * gb);
+    EXPECT_EQ(media::converted_pictures_memory(64 * gb), 4 * gb);
     EXPECT_GT(media::machine_memory(), 0u);
     const struct {
         const char* name;
@@ -580,9 +612,9 @@ TEST(CapturePipeline, TheQueuesHoldSecondsOfPicturesWithinTheirMemory) {
         std::uint64_t machine;
         std::size_t grabbed, converted;
     } cases[] = {
-        {"a 1080p screen, 8 GB", 1920, 1080, 8 * gb, 30, 345}, {"a 1080p screen, 16 GB", 1920, 1080, 16 * gb, 30, 600},
-        {"a 1080p screen, 2 GB", 1920, 1080, 2 * gb, 30, 129}, {"a 4K screen, 16 GB", 3840, 2160, 16 * gb, 8, 172},
-        {"a camera, 8 GB", 1280, 720, 8 * gb, 30, 600},        {"a huge picture, 2 GB", 16384, 16384, 2 * gb, 4, 4},
+        {"a 1080p screen, 8 GB", 1920, 1080, 8 * gb, 30, 690}, {"a 1080p screen, 16 GB", 1920, 1080, 16 * gb, 30, 1200},
+        {"a 1080p screen, 2 GB", 1920, 1080, 2 * gb, 30, 172}, {"a 4K screen, 16 GB", 3840, 2160, 16 * gb, 8, 345},
+        {"a camera, 8 GB", 1280, 720, 8 * gb, 30, 1200},       {"a huge picture, 2 GB", 16384, 16384, 2 * gb, 4, 4},
     };
     for (const auto& c : cases) {
         const std::uint64_t pixels = std::uint64_t(c.width) * c.height;
@@ -597,13 +629,15 @@ TEST(CapturePipeline, TheQueuesHoldSecondsOfPicturesWithinTheirMemory) {
 
 // An encoder the machine holds back (a stand-in that takes 40 ms a picture, more on a slow machine)
 // under a grab far quicker than it: the pictures waiting for it never take it more than the most
-// the queues allow, so Stop has little left to encode; the rest are left out and counted.
-TEST(CapturePipeline, AStarvedEncoderLeavesAtMostAFewSecondsOfEncodingAtStop) {
+// the queues allow, so Stop has a bounded wait; the rest are left out and counted.
+TEST(CapturePipeline, AStarvedEncoderIsThinnedBeforeItsRoomRunsOutAndLeavesABoundedWaitAtStop) {
     const std::uint64_t pixels = 1920ull * 1080;
     const media::CaptureQueues queues =
         media::capture_queues(pixels * 4, pixels * 3 / 2, media::converted_pictures_memory(8ull << 30));
     constexpr auto each = std::chrono::milliseconds(40);
     std::atomic<std::uint64_t> converted{0}, encoded{0};
+    // Once the pictures are offered the machine is free again, so that the finish is quick.
+    std::atomic<bool> caught_up{false};
     auto started = CapturePipeline::start(
         {"test-convert", "test-encode"},
         [&](const AVFrame& source, media::FramePtr) -> media::MediaResult<media::FramePtr> {
@@ -613,7 +647,7 @@ TEST(CapturePipeline, AStarvedEncoderLeavesAtMostAFewSecondsOfEncodingAtStop) {
             return copy;
         },
         [&](AVFrame&, std::int64_t, bool) -> media::MediaResult<bool> {
-            std::this_thread::sleep_for(each);
+            if (!caught_up.load()) std::this_thread::sleep_for(each);
             encoded.fetch_add(1);
             return {};
         },
@@ -623,28 +657,31 @@ TEST(CapturePipeline, AStarvedEncoderLeavesAtMostAFewSecondsOfEncodingAtStop) {
     // The encoder's pace is known once it has done one picture.
     ASSERT_EQ(pipeline->offer({numbered_picture(0), 0}), CapturePipeline::Offer::queued);
     ASSERT_TRUE(wait_until([&] { return encoded.load() == 1; }));
-    // Then four hundred pictures, each offered once the converter has taken the one kept before.
+    // Then eight hundred pictures, never more than the grab's queue holds waiting for the converter.
     std::uint64_t queued = 1, most_waiting = 0;
-    for (std::int64_t number = 1; number <= 400; ++number) {
+    for (std::int64_t number = 1; number <= 800; ++number) {
         const auto answer = pipeline->offer({numbered_picture(number), number});
         ASSERT_NE(answer, CapturePipeline::Offer::ended);
-        if (answer == CapturePipeline::Offer::queued) {
-            ++queued;
+        if (answer == CapturePipeline::Offer::queued) ++queued;
+        if (queued - converted.load() >= queues.grabbed / 2) {
             ASSERT_TRUE(wait_until([&] { return converted.load() == queued; }));
         }
         most_waiting = std::max(most_waiting, queued - encoded.load());
     }
-    // The picture in the encoder's hands, and what it takes at most the most.
-    const double most_pictures = queues.most_behind_seconds / std::chrono::duration<double>(each).count() + 1;
-    EXPECT_LE(double(most_waiting), most_pictures)
+    // Thinned before the room after the converter ran out (the picture in the encoder's hands
+    // besides), within the most at the encoder's pace.
+    EXPECT_LE(most_waiting, queues.converted + 1)
         << most_waiting << " pictures waited for an encoder that takes 40 ms each";
-    EXPECT_EQ(pipeline->dropped(), 401 - queued);
+    EXPECT_LE(double(most_waiting - 1) * std::chrono::duration<double>(each).count(), queues.most_behind_seconds);
+    EXPECT_GT(pipeline->dropped(), 0u) << "more pictures were kept than there is room for";
+    EXPECT_EQ(pipeline->dropped(), 801 - queued);
+    caught_up.store(true);
     ASSERT_TRUE(pipeline->finish());
     EXPECT_EQ(pipeline->kept(), queued);
 }
 
 // A stand-in encoder that takes a picture only when the test lets one more through, noting whether
-// each was told it is behind; a pipeline over it whose most is 0.8 s.
+// each was told it is behind; a pipeline over it whose most is 0.8 s and late mark 0.2 s.
 struct EncoderSteps {
     std::mutex lock;
     std::condition_variable more;
@@ -665,6 +702,7 @@ struct EncoderSteps {
 std::unique_ptr<CapturePipeline> stepped_pipeline(const std::shared_ptr<EncoderSteps>& steps) {
     media::CaptureQueues queues = test_queues;
     queues.most_behind_seconds = 0.8;
+    queues.late_seconds = 0.2;
     auto started = CapturePipeline::start(
         {"test-convert", "test-encode"},
         [](const AVFrame& source, media::FramePtr) -> media::MediaResult<media::FramePtr> {
@@ -682,7 +720,7 @@ std::unique_ptr<CapturePipeline> stepped_pipeline(const std::shared_ptr<EncoderS
     return started ? std::move(*started) : nullptr;
 }
 
-// While the encoder's work waits past a quarter of the most it runs as early as the converter, and
+// While the encoder's work waits past the late mark it runs as early as the converter, and
 // once it has caught up after it again. The stand-in encoder takes a picture only when the test
 // lets one more through.
 TEST(CapturePipeline, AnEncoderThatFallsBehindIsRaisedToTheConvertersPriorityUntilItCatchesUp) {
@@ -703,10 +741,10 @@ TEST(CapturePipeline, AnEncoderThatFallsBehindIsRaisedToTheConvertersPriorityUnt
         ASSERT_EQ(pipeline->offer({numbered_picture(number), number}), CapturePipeline::Offer::queued) << number;
     EXPECT_TRUE(wait_until([&] { return encoder_nice() == 0; }))
         << "an encoder that keeps up comes after the converter";
-    // The first picture is held until the four after it take the encoder past a quarter of the most
-    // at the pace it shows (five at the pace assumed before any is known, a thirtieth of a second, do
+    // The first picture is held until the four after it take the encoder past the late mark at the
+    // pace it shows (five at the pace assumed before any is known, a thirtieth of a second, do
     // not).
-    ASSERT_TRUE(wait_until([&] { return pipeline->behind_seconds() >= 0.8 * 0.25 * 5 / 4; }));
+    ASSERT_TRUE(wait_until([&] { return pipeline->behind_seconds() >= 0.2 * 5 / 4; }));
     steps->allow(1);
     EXPECT_TRUE(wait_until([&] { return encoder_nice() == -5; })) << "the encoder behind was not raised";
     // With it the program's group, which is what a thread's priority counts for among other programs.
@@ -727,8 +765,8 @@ TEST(CapturePipeline, AnEncoderThatFallsBehindIsRaisedToTheConvertersPriorityUnt
 }
 
 // The encode stage hears that it falls behind by the same rule that raises it, as an ordinary user's
-// process does without the right to raise: told from the picture after the backlog passes a quarter of
-// the most until it is well below again, so it can encode faster meanwhile.
+// process does without the right to raise: told from the picture after the backlog passes the late
+// mark until it is well below again, so it can encode faster meanwhile.
 TEST(CapturePipeline, AnEncoderThatFallsBehindIsToldSoUntilItCatchesUp) {
     auto steps = std::make_shared<EncoderSteps>();
     std::unique_ptr<CapturePipeline> pipeline = stepped_pipeline(steps);
@@ -736,7 +774,7 @@ TEST(CapturePipeline, AnEncoderThatFallsBehindIsToldSoUntilItCatchesUp) {
     const EncoderSteps::Release release{steps};
     for (std::int64_t number = 0; number < 5; ++number)
         ASSERT_EQ(pipeline->offer({numbered_picture(number), number}), CapturePipeline::Offer::queued) << number;
-    ASSERT_TRUE(wait_until([&] { return pipeline->behind_seconds() >= 0.8 * 0.25 * 5 / 4; }));
+    ASSERT_TRUE(wait_until([&] { return pipeline->behind_seconds() >= 0.2 * 5 / 4; }));
     steps->allow(5);
     ASSERT_TRUE(wait_until([&] { return pipeline->kept() == 5; }));
     // Caught up: the next pictures are not behind.
@@ -749,7 +787,7 @@ TEST(CapturePipeline, AnEncoderThatFallsBehindIsToldSoUntilItCatchesUp) {
     std::lock_guard hold(steps->lock);
     ASSERT_EQ(steps->behind.size(), 7u);
     EXPECT_FALSE(steps->behind[0]) << "told behind before any work waited";
-    EXPECT_TRUE(steps->behind[1]) << "the picture after the backlog passed a quarter was not told";
+    EXPECT_TRUE(steps->behind[1]) << "the picture after the backlog passed the late mark was not told";
     EXPECT_FALSE(steps->behind[5]) << "still told behind once caught up";
     EXPECT_FALSE(steps->behind[6]);
 }
