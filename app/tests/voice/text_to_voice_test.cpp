@@ -350,8 +350,12 @@ TEST(Narration, AWorkerThatDiesMidwayGivesItsSentenceAndNoFile) {
 
 TEST(Narration, AResultForAProjectNoLongerOpenIsDroppedWithItsFile) {
     VoiceApp d;
-    d.act([](app::Vexel& v) { app::start_narration(v, "Short one."); });
-    d.act([](app::Vexel& v) { v.project.id = "another-project"; });
+    // The project changes in the same turn as the start: a worker quick enough could otherwise
+    // deliver its result between two turns, to the project it was started for.
+    d.act([](app::Vexel& v) {
+        app::start_narration(v, "Short one.");
+        v.project.id = "another-project";
+    });
     ASSERT_TRUE(d.wait_for([&] { return !d.v().voice->job; }));
     d.settle();
     EXPECT_TRUE(files_in(d.voices).empty());
