@@ -2055,5 +2055,52 @@ TEST(ComposedRequests, APlaceSaidAloneAfterAClipNamedIsAClip) {
     EXPECT_EQ(rows_read_otherwise(rows), "");
 }
 
+// A thing of the project written in Devanagari another way than the tables do (a long vowel for a short one,
+// no nukta, an English plural: "क्लीप", "कैप्शंस", "विडियो") names the same thing as the usual spelling, both
+// for the clip it picks and for the steps. The spellings are written here.
+TEST(ComposedRequests, AThingsNameInAnotherDevanagariSpellingNamesTheSameThing) {
+    struct Noun {
+        std::string_view usual;
+        std::vector<std::string_view> others;
+        std::vector<std::string_view> forms;
+    };
+    const Noun nouns[] = {
+        {"\u0915\u094D\u0932\u093F\u092A",
+         {"\u0915\u094D\u0932\u0940\u092A"},
+         {"\u0926\u0942\u0938\u0930\u0940 {} \u0939\u091F\u093E\u0913",
+          "\u0924\u0940\u0938\u0930\u0940 {} \u0915\u094B \u092E\u094D\u092F\u0942\u091F \u0915\u0930\u094B"}},
+        {"\u0915\u0948\u092A\u094D\u0936\u0928",
+         {"\u0915\u0948\u092A\u094D\u0936\u0902\u0938", "\u0915\u0948\u092A\u094D\u0936\u0928\u094D\u0938"},
+         {"{} \u0915\u093E \u0930\u0902\u0917 \u092A\u0940\u0932\u093E \u0915\u0930\u094B",
+          "{} \u092C\u0921\u093C\u0947 \u0915\u0930\u094B"}},
+        {"\u0938\u092C\u091F\u093E\u0907\u091F\u0932",
+         {"\u0938\u092C\u091F\u093E\u0907\u091F\u0932\u094D\u0938", "\u0938\u092C\u091F\u093E\u0908\u091F\u0932"},
+         {"{} \u0915\u093E \u0930\u0902\u0917 \u092A\u0940\u0932\u093E \u0915\u0930\u094B"}},
+        {"\u091F\u093E\u0907\u091F\u0932",
+         {"\u091F\u093E\u0908\u091F\u0932"},
+         {"{} \u0915\u093E \u0930\u0902\u0917 \u0932\u093E\u0932 \u0915\u0930\u094B",
+          "{} \u092C\u0921\u093C\u093E \u0915\u0930\u094B"}},
+        {"\u092E\u094D\u092F\u0942\u095B\u093F\u0915",
+         {"\u092E\u094D\u092F\u0941\u091C\u093F\u0915", "\u092E\u094D\u092F\u0941\u095B\u093F\u0915"},
+         {"{} \u0915\u0940 \u0906\u0935\u093E\u095B \u0915\u092E \u0915\u0930\u094B"}},
+        {"\u0935\u0940\u0921\u093F\u092F\u094B",
+         {"\u0935\u093F\u0921\u093F\u092F\u094B", "\u0935\u0940\u0921\u0940\u092F\u094B"},
+         {"{} \u0915\u094B \u0935\u0930\u094D\u091F\u093F\u0915\u0932 \u0915\u0930\u094B",
+          "{} \u0915\u0947 \u0915\u0948\u092A\u094D\u0936\u0928 \u092C\u0928\u093E\u0913"}},
+    };
+    std::string failures;
+    for (const Noun& noun : nouns)
+        for (std::string_view form : noun.forms) {
+            const std::string usual = fmt::format(fmt::runtime(form), noun.usual);
+            const std::string want = clip_reference_words(read_clip_reference(usual)) + " " + steps_read(usual);
+            for (std::string_view other : noun.others) {
+                const std::string request = fmt::format(fmt::runtime(form), other);
+                const std::string got = clip_reference_words(read_clip_reference(request)) + " " + steps_read(request);
+                if (got != want) failures += fmt::format("\n  {} -> {} (want {})", request, got, want);
+            }
+        }
+    EXPECT_TRUE(failures.empty()) << failures;
+}
+
 }  // namespace
 }  // namespace core
