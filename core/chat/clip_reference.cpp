@@ -546,17 +546,22 @@ ClipReference read_clip_reference(std::string_view request) {
     for (std::size_t i = 1; i + 1 < words.size(); ++i)
         if (crd::is_folded(words[i + 1], crd::clip_nouns) && crd::is_folded(words[i], crd::joiners))
             return {ClipReference::Kind::Unread, {}, 0.0};
-    // A place written in Devanagari otherwise than the tables spell it ("दुसरी क्लिप", the English "सेकंड
-    // क्लिप", "२ नंबर क्लिप") is named by the request's English form, read without the words it left as typed.
+    // A clip or thing a Hindi request names in words these tables lack ("दुसरी क्लिप", the English "सेकंड
+    // क्लिप", "sangeet", "aakhari clip") is named by the request's English form, read once, without the words
+    // it left as typed.
     const auto devanagari = [](std::string_view text) {
         return std::ranges::any_of(base::decode_utf8(text), [](char32_t c) { return c >= 0x900 && c <= 0x97F; });
     };
-    if (clip_named && devanagari(p))
+    thread_local bool reading_english = false;
+    if (!reading_english)
         if (const std::optional<std::string> english = english_form(request)) {
             std::string read = " ";
             for (std::string_view w : base::split_white_space(*english))
                 if (!devanagari(w)) read.append(w).append(" ");
-            return read_clip_reference(read);
+            reading_english = true;
+            ClipReference named = read_clip_reference(read);
+            reading_english = false;
+            return named;
         }
     return {};
 }

@@ -336,6 +336,15 @@ constexpr Row words[] = {
     {"half", {"\u0939\u093E\u092B", "\u0939\u093E\u092B\u093C"}},
     // What is wanted: "captions chahiye" asks for them.
     {"want", {"chahiye", "chaiye", "\u091A\u093E\u0939\u093F\u090F"}},
+    // Everyday words of the steps' things and verbs: the sound ("ध्वनि"), the music ("sangeet", "सॉन्ग"), a
+    // moment ("pal"), made ("जनरेट"), the last in the spelling that drops its vowel ("आखरी"), and "to be" of
+    // a thing wanted so ("fast honi chahiye").
+    {"sound", {"dhvani", "dhwani", "\u0927\u094D\u0935\u0928\u093F"}},
+    {"music", {"sangeet", "sangit", "\u0938\u0949\u0928\u094D\u0917"}},
+    {"moments", {"pal", "lamhe", "\u092A\u0932", "\u0932\u092E\u094D\u0939\u0947"}},
+    {"make", {"\u091C\u0928\u0930\u0947\u091F", "\u091C\u0947\u0928\u0930\u0947\u091F"}},
+    {"last", {"aakhari", "akhari", "\u0906\u0916\u0930\u0940"}},
+    {"", {"honi", "hona", "hone", "\u0939\u094B\u0928\u0940", "\u0939\u094B\u0928\u093E", "\u0939\u094B\u0928\u0947"}},
 };
 
 // Postpositions: after a time they go in front of it as the preposition; elsewhere they read as

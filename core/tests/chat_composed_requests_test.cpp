@@ -2102,5 +2102,40 @@ TEST(ComposedRequests, AThingsNameInAnotherDevanagariSpellingNamesTheSameThing) 
     EXPECT_TRUE(failures.empty()) << failures;
 }
 
+// Everyday Hindi words for the things and verbs of the steps that the tables lacked: the sound ("ध्वनि"), the
+// music ("sangeet", "सॉन्ग"), a moment ("pal", "लम्हे"), made ("जनरेट"), the last in the spelling that drops a
+// vowel ("aakhari", "आखरी") and "to be" of a thing wanted so ("honi chahiye"). Each reads as its step, on the
+// thing it names. The rows are written here.
+TEST(ComposedRequests, EverydayHindiWordsForTheStepsThingsNameThemAndTheirSteps) {
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"sangeet ki awaaz kam karo", "the music volume(50relative) "},
+        {"\u0938\u0949\u0928\u094D\u0917 \u0915\u0940 \u0906\u0935\u093E\u095B \u0915\u092E \u0915\u0930\u094B",
+         "the music volume(50relative) "},
+        {"sangeet band karo", "the music mute() "},
+        {"\u0926\u0942\u0938\u0930\u0940 \u0915\u094D\u0932\u093F\u092A \u0915\u0940 \u0927\u094D\u0935\u0928\u093F "
+         "\u092C\u0902\u0926 \u0915\u0930\u094B",
+         "the second clip mute() "},
+        {"aakhari clip fade out karo", "the last clip fade_out() "},
+        {"\u0906\u0916\u0930\u0940 \u0915\u094D\u0932\u093F\u092A \u0939\u091F\u093E\u0913", "the last clip delete() "},
+        {"\u0915\u0948\u092A\u094D\u0936\u0928 \u091C\u0928\u0930\u0947\u091F \u0915\u0930\u094B",
+         "the captions captions() "},
+        {"captions generate kar do", "the captions captions() "},
+        {"\u0938\u092C\u0938\u0947 \u0905\u091A\u094D\u091B\u0947 \u092A\u0932 \u0928\u093F\u0915\u093E\u0932\u094B",
+         " best_moments() "},
+        {"best pal dhundho", " best_moments() "},
+        {"dusri clip fast honi chahiye", "the second clip speed(2relative) "},
+        {"\u0926\u0942\u0938\u0930\u0940 \u0915\u094D\u0932\u093F\u092A \u0927\u0940\u092E\u0940 "
+         "\u0939\u094B\u0928\u0940 "
+         "\u091A\u093E\u0939\u093F\u090F",
+         "the second clip speed(0.5relative) "},
+    };
+    std::string failures;
+    for (const auto& [request, want] : rows)
+        if (const std::string got = clip_reference_words(read_clip_reference(request)) + " " + steps_read(request);
+            got != want)
+            failures += fmt::format("\n  {} -> {} (want {})", request, got, want);
+    EXPECT_TRUE(failures.empty()) << failures;
+}
+
 }  // namespace
 }  // namespace core
