@@ -2,6 +2,7 @@
 #include "core/chat_rules.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <initializer_list>
 
@@ -484,7 +485,13 @@ std::optional<std::vector<ChatStep>> chat_rule_parse(std::string_view request) {
         if (auto step = infographic_request(prepare_text(*english), request)) return std::vector<ChatStep>{*step};
     // The words after a colon are the new text as typed, in any script ("naya title lagao: Welcome",
     // "ye bol do: thanks for watching"); the words before it are read in their English form.
-    if (const std::size_t colon = request.find(':'); english && colon != std::string_view::npos) {
+    // A colon between digits is a frame's ratio or a time ("9:16", "0:20"), no text.
+    std::size_t colon = request.find(':');
+    while (colon != std::string_view::npos && colon > 0 && colon + 1 < request.size() &&
+           std::isdigit(static_cast<unsigned char>(request[colon - 1])) &&
+           std::isdigit(static_cast<unsigned char>(request[colon + 1])))
+        colon = request.find(':', colon + 1);
+    if (english && colon != std::string_view::npos) {
         const std::string_view typed = base::trim_white_space(request.substr(colon + 1));
         const std::optional<std::string> head = english_form(request.substr(0, colon));
         if (head && !typed.empty() && !has_non_ascii_letter(*head) &&

@@ -968,9 +968,24 @@ Tokens in_english_order(Tokens out) {
     const auto is_time = [&](std::size_t i) {
         return i + 1 < out.size() && number_word_value(out[i]) && (out[i + 1] == "seconds" || out[i + 1] == "minutes");
     };
-    // "video fast chahiye", "मुझे वीडियो वर्टिकल चाहिए": a thing wanted so is a thing made so, as "make" reads.
-    for (std::size_t i = 1; i < out.size(); ++i)
-        if (out[i] == "want" && (i + 1 == out.size() || out[i + 1] == "and" || out[i + 1] == "then")) out[i] = "make";
+    // "video fast chahiye", "मुझे वीडियो वर्टिकल चाहिए": a thing wanted so is a thing made so, as "make" reads;
+    // a thing alone wanted ("music chahiye", "ek naya gaana chahiye") is a thing added.
+    for (std::size_t i = 1; i < out.size(); ++i) {
+        if (out[i] != "want" || (i + 1 < out.size() && out[i + 1] != "and" && out[i + 1] != "then")) continue;
+        const auto at = [&](std::size_t k) { return out.begin() + static_cast<std::ptrdiff_t>(k); };
+        std::size_t from = i;
+        // "and" may be inside a look ("black and white chahiye"), so only "then" starts the clause here.
+        while (from > 0 && out[from - 1] != "then") --from;
+        constexpr std::string_view articles[] = {"a", "some", "new", "background"};
+        if (std::count_if(at(from), at(i), [&](const std::string& w) {
+                return std::ranges::find(articles, w) == std::end(articles);
+            }) != 1) {
+            out[i] = "make";
+            continue;
+        }
+        out.erase(at(i));
+        out.insert(at(from), "add");
+    }
     // "hilna band karo": the shaking stopped is the picture steadied, not the sound switched off.
     for (std::size_t i = 0; i + 1 < out.size(); ++i)
         if (out[i] == "shaking" && out[i + 1] == "mute") {

@@ -2137,5 +2137,25 @@ TEST(ComposedRequests, EverydayHindiWordsForTheStepsThingsNameThemAndTheirSteps)
     EXPECT_TRUE(failures.empty()) << failures;
 }
 
+// A thing alone wanted in Hindi ("music chahiye", "मुझे गाना चाहिए") is that thing added, and a frame's ratio said
+// before its verb ("video ko 9:16 karo", "वीडियो को 4:5 में बदलो") is the frame, where its colon was taken for
+// new text after it. The rows are written here.
+TEST(ComposedRequests, AThingWantedAloneOrARatioBeforeItsVerbInHindiIsItsStep) {
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"music chahiye", "music() "},
+        {"ek naya gaana chahiye", "music() "},
+        {"\u092E\u0941\u091D\u0947 \u0917\u093E\u0928\u093E \u091A\u093E\u0939\u093F\u090F", "music() "},
+        {"\u092E\u094D\u092F\u0942\u091C\u093F\u0915 \u091A\u093E\u0939\u093F\u090F", "music() "},
+        {"video fast chahiye", "speed(2relative) "},
+        {"video ko 9:16 karo", "format(9:16) "},
+        {"video 1:1 kar do", "format(1:1) "},
+        {"\u0935\u0940\u0921\u093F\u092F\u094B \u0915\u094B 9:16 \u0915\u0930\u094B", "format(9:16) "},
+        {"\u0935\u0940\u0921\u093F\u092F\u094B \u0915\u094B 16:9 \u092E\u0947\u0902 \u092C\u0926\u0932\u094B",
+         "format(16:9) "},
+        {"naya title lagao: Welcome", "text(Welcome) "},
+    };
+    EXPECT_EQ(rows_read_otherwise(rows), "");
+}
+
 }  // namespace
 }  // namespace core
