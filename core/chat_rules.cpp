@@ -216,14 +216,16 @@ std::vector<std::string> split_clauses(std::string_view piece) {
     }
     std::erase_if(pieces, [](const std::string& s) { return base::trim_white_space(s).empty(); });
     // "delete the second clip, then the third" ("dusri clip hatao phir teesri mute karo"): a place said alone
-    // after a clause that named a clip is a clip too; a number before it makes it a time ("5 second").
+    // after a clause that named a clip is a clip too; a number before or after it makes it a time ("5 second",
+    // "aakhri 5 second").
     bool clip_said = false;
     for (std::string& clause : pieces) {
         std::vector<std::string> ws;
         for (std::string_view w : words_of(clause)) ws.emplace_back(w);
         const bool noun = std::ranges::any_of(ws, clip_noun);
         for (std::size_t i = 0; clip_said && !noun && i < ws.size(); ++i)
-            if (clip_place_word(ws[i]) && !(i > 0 && is_number_word(ws[i - 1]))) {
+            if ((clip_place_word(ws[i]) || clip_last_word(ws[i])) && !(i > 0 && is_number_word(ws[i - 1])) &&
+                !(i + 1 < ws.size() && is_number_word(ws[i + 1]))) {
                 ws.insert(ws.begin() + static_cast<std::ptrdiff_t>(i) + 1, "clip");
                 std::string with_noun = " ";
                 for (const std::string& w : ws) with_noun += w + " ";

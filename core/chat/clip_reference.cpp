@@ -59,6 +59,7 @@ constexpr std::string_view time_after[] = {"pe",
                                            "\u0935\u093E\u0932\u0947"};
 
 constexpr std::string_view last_words[] = {"last", "final", "aakhri", "akhri", "aakhiri", "akhiri", "antim", "aakhir",
+                                           "aakhari", "akhari", "\u0906\u0916\u0930\u0940",
                                            "\u0906\u0916\u093F\u0930\u0940", "\u0906\u0916\u093C\u093F\u0930\u0940",
                                            "\u0905\u0902\u0924\u093F\u092E",
                                            // The English words written in Devanagari ("लास्ट क्लिप").
@@ -567,6 +568,8 @@ ClipReference read_clip_reference(std::string_view request) {
 }
 
 std::optional<double> clip_place_word(std::string_view word) { return crd::place_word(fold_text(word)); }
+
+bool clip_last_word(std::string_view word) { return crd::is_folded(fold_text(word), crd::last_words); }
 
 std::string with_one_as_clip(std::string_view prepared) {
     std::vector<std::string_view> words = base::split_white_space(prepared);

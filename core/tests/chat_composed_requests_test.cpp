@@ -2157,5 +2157,28 @@ TEST(ComposedRequests, AThingWantedAloneOrARatioBeforeItsVerbInHindiIsItsStep) {
     EXPECT_EQ(rows_read_otherwise(rows), "");
 }
 
+// The last clip said alone in a later clause ("dusri clip hatao aur aakhri pe fade out lagao", "दूसरी क्लिप हटाओ
+// और आखिरी को फेड आउट करो") is the last clip, as a place said alone is; the last seconds stay a span. Each clause's
+// clip is checked, since a clause that names none works on the selection. The rows are written here.
+TEST(ComposedRequests, TheLastSaidAloneAfterAClipNamedIsTheLastClip) {
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"dusri clip hatao aur aakhri pe fade out lagao", "[the second clip][the last clip]"},
+        {"dusri clip mute karo aur aakhri tez karo", "[the second clip][the last clip]"},
+        {"\u0926\u0942\u0938\u0930\u0940 \u0915\u094D\u0932\u093F\u092A \u0939\u091F\u093E\u0913 \u0914\u0930 "
+         "\u0906\u0916\u093F\u0930\u0940 \u0915\u094B \u092B\u0947\u0921 \u0906\u0909\u091F \u0915\u0930\u094B",
+         "[the second clip][the last clip]"},
+        {"delete the second clip and fade out the last", "[the second clip][the last clip]"},
+        {"dusri clip mute karo aur aakhri 5 second rakho", "[the second clip][]"},
+    };
+    std::string failures;
+    for (const auto& [request, want] : rows) {
+        std::string got;
+        for (const std::string& clause : request_clauses(request))
+            got += "[" + clip_reference_words(read_clip_reference(clause)) + "]";
+        if (got != want) failures += fmt::format("\n  {} -> {} (want {})", request, got, want);
+    }
+    EXPECT_TRUE(failures.empty()) << failures;
+}
+
 }  // namespace
 }  // namespace core
