@@ -344,6 +344,15 @@ constexpr Row words[] = {
     {"moments", {"pal", "lamhe", "\u092A\u0932", "\u0932\u092E\u094D\u0939\u0947"}},
     {"make", {"\u091C\u0928\u0930\u0947\u091F", "\u091C\u0947\u0928\u0930\u0947\u091F"}},
     {"last", {"aakhari", "akhari", "\u0906\u0916\u0930\u0940"}},
+    // A clip divided is split; a circle and white in the English people write in Devanagari; a picture made
+    // wide is landscape; the good parts are the best.
+    {"split",
+     {"baant", "baanto", "\u092C\u093E\u0901\u091F", "\u092C\u093E\u0902\u091F", "\u092C\u093E\u0901\u091F\u094B",
+      "\u092C\u093E\u0902\u091F\u094B"}},
+    {"circle", {"\u0938\u0930\u094D\u0915\u0932"}},
+    {"white", {"\u0935\u093E\u0907\u091F"}},
+    {"landscape", {"chauda", "chaudi", "\u091A\u094C\u0921\u093C\u093E", "\u091A\u094C\u0921\u093C\u0940"}},
+    {"best", {"acche", "achhe", "\u0905\u091A\u094D\u091B\u0947"}},
     {"", {"honi", "hona", "hone", "\u0939\u094B\u0928\u0940", "\u0939\u094B\u0928\u093E", "\u0939\u094B\u0928\u0947"}},
 };
 
@@ -491,6 +500,17 @@ constexpr Phrase phrases[] = {
     {"except",
      {"ke alawa", "ke alava", "ke siwa", "ke siva", "chhodkar", "chhod ke",
       "\u0915\u0947 \u0905\u0932\u093E\u0935\u093E", "\u091B\u094B\u0921\u093C\u0915\u0930"}},
+    // A change taken back or done again, said with no thing ("wapas karo", "फिर से करो").
+    {"undo",
+     {"wapas karo", "wapas kar do", "vapas karo", "\u0935\u093E\u092A\u0938 \u0915\u0930\u094B",
+      "\u0935\u093E\u092A\u0938 \u0915\u0930 \u0926\u094B", "", "", ""}},
+    {"redo",
+     {"phir se karo", "fir se karo", "phir se kar do", "\u092B\u093F\u0930 \u0938\u0947 \u0915\u0930\u094B",
+      "\u092B\u093F\u0930 \u0938\u0947 \u0915\u0930 \u0926\u094B", "", "", ""}},
+    // The parts where it is quiet ("chup wale hisse") are the silences, where "chup karao" mutes.
+    {"silence",
+     {"chup wale", "chup wala", "chup wali", "\u091A\u0941\u092A \u0935\u093E\u0932\u0947",
+      "\u091A\u0941\u092A \u0935\u093E\u0932\u093E", "\u091A\u0941\u092A \u0935\u093E\u0932\u0940", "", ""}},
     {"before", {"se pehle", "se pahle", "\u0938\u0947 \u092A\u0939\u0932\u0947", "", "", "", "", ""}},
 };
 

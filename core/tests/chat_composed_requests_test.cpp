@@ -2180,5 +2180,37 @@ TEST(ComposedRequests, TheLastSaidAloneAfterAClipNamedIsTheLastClip) {
     EXPECT_TRUE(failures.empty()) << failures;
 }
 
+// Everyday Hindi words of the steps the tables lacked: divided ("baant do", "बाँट दो") is split, wide ("चौड़ा") is
+// landscape, the good parts ("acche hisse") the best, a change taken back or done again with no thing named
+// ("wapas karo", "फिर से करो") is undo or redo, the quiet parts ("chup wale hisse") the silences, and a circle or
+// white written in Devanagari ("सर्कल", "वाइट") those words. The rows are written here.
+TEST(ComposedRequests, EverydayHindiWordsOfDividingWideGoodQuietAndAgainReadAsTheirSteps) {
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"isko yahan se baant do", "split() "},
+        {"isko do hisson mein baant do", "split(half) "},
+        {"\u0907\u0938\u0947 \u0926\u094B \u092D\u093E\u0917\u094B\u0902 \u092E\u0947\u0902 \u092C\u093E\u0901\u091F "
+         "\u0926\u094B",
+         "split(half) "},
+        {"\u092F\u0942\u091F\u094D\u092F\u0942\u092C \u0915\u0947 \u0932\u093F\u090F \u091A\u094C\u0921\u093C\u093E "
+         "\u0915\u0930\u094B",
+         "format(16:9) "},
+        {"\u0905\u091A\u094D\u091B\u0947 \u0939\u093F\u0938\u094D\u0938\u0947 \u0922\u0942\u0902\u0922\u094B",
+         "best_moments() "},
+        {"wapas karo", "undo() "},
+        {"\u0935\u093E\u092A\u0938 \u0915\u0930\u094B", "undo() "},
+        {"phir se karo", "redo() "},
+        {"\u092B\u093F\u0930 \u0938\u0947 \u0915\u0930\u094B", "redo() "},
+        {"chup wale hisse kaat do", "silences() "},
+        {"\u091A\u0941\u092A \u0935\u093E\u0932\u0947 \u0939\u093F\u0938\u094D\u0938\u0947 \u0915\u093E\u091F "
+         "\u0926\u094B",
+         "silences() "},
+        {"teesri clip ko chup karao", "mute() "},
+        {"\u090F\u0915 \u0938\u0930\u094D\u0915\u0932 \u091C\u094B\u0921\u093C\u094B", "shape(circle) "},
+        {"\u092C\u094D\u0932\u0948\u0915 \u090F\u0902\u0921 \u0935\u093E\u0907\u091F \u0915\u0930\u094B",
+         "look(black and white) "},
+    };
+    EXPECT_EQ(rows_read_otherwise(rows), "");
+}
+
 }  // namespace
 }  // namespace core
