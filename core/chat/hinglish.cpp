@@ -353,6 +353,14 @@ constexpr Row words[] = {
     {"white", {"\u0935\u093E\u0907\u091F"}},
     {"landscape", {"chauda", "chaudi", "\u091A\u094C\u0921\u093C\u093E", "\u091A\u094C\u0921\u093C\u0940"}},
     {"best", {"acche", "achhe", "\u0905\u091A\u094D\u091B\u0947"}},
+    // A side in English written in Devanagari, a picture made shining is brighter, a star, a chapter, the
+    // face said as the mouth, and "umm" spelled with अ.
+    {"side", {"\u0938\u093E\u0907\u0921"}},
+    {"brighter", {"chamakdar", "chamakdaar", "\u091A\u092E\u0915\u0926\u093E\u0930"}},
+    {"star", {"tara", "taara", "\u0924\u093E\u0930\u093E"}},
+    {"chapters", {"adhyay", "adhyaay", "\u0905\u0927\u094D\u092F\u093E\u092F"}},
+    {"face", {"munh", "muh", "\u092E\u0941\u0901\u0939", "\u092E\u0941\u0902\u0939"}},
+    {"ums", {"\u0905\u092E\u094D\u092E", "\u0905\u092E"}},
     {"", {"honi", "hona", "hone", "\u0939\u094B\u0928\u0940", "\u0939\u094B\u0928\u093E", "\u0939\u094B\u0928\u0947"}},
 };
 

@@ -2212,5 +2212,24 @@ TEST(ComposedRequests, EverydayHindiWordsOfDividingWideGoodQuietAndAgainReadAsTh
     EXPECT_EQ(rows_read_otherwise(rows), "");
 }
 
+// More everyday Hindi words of the steps: a side written in Devanagari ("साइड"), shining ("चमकदार") is brighter,
+// a star ("tara"), a chapter ("अध्याय"), the face said as the mouth ("मुँह") and "अम्म" for um. Rows written here.
+TEST(ComposedRequests, EverydayHindiWordsOfASideShiningAStarChaptersAndTheMouthReadAsTheirSteps) {
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"\u092C\u093E\u090F\u0901 \u0938\u093E\u0907\u0921 \u095B\u0942\u092E \u0907\u0928 \u0915\u0930\u094B",
+         "zoom_here(left) "},
+        {"\u0935\u0940\u0921\u093F\u092F\u094B \u0915\u094B \u0925\u094B\u0921\u093C\u093E "
+         "\u091A\u092E\u0915\u0926\u093E\u0930 \u0915\u0930\u094B",
+         "set(10exposure relative) "},
+        {"tara lagao", "shape(star) "},
+        {"\u0924\u093E\u0930\u093E \u0932\u0917\u093E\u0913", "shape(star) "},
+        {"adhyay banao", "chapters() "},
+        {"\u0905\u0927\u094D\u092F\u093E\u092F \u092C\u0928\u093E\u0913", "chapters() "},
+        {"\u092E\u0941\u0901\u0939 \u0927\u0941\u0902\u0927\u0932\u093E \u0915\u0930 \u0926\u094B", "face_blur() "},
+        {"\u0905\u092E\u094D\u092E \u0939\u091F\u093E \u0926\u094B", "fillers() "},
+    };
+    EXPECT_EQ(rows_read_otherwise(rows), "");
+}
+
 }  // namespace
 }  // namespace core
