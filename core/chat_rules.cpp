@@ -2,6 +2,7 @@
 #include "core/chat_rules.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <initializer_list>
 
@@ -215,14 +216,16 @@ std::vector<std::string> split_clauses(std::string_view piece) {
     }
     std::erase_if(pieces, [](const std::string& s) { return base::trim_white_space(s).empty(); });
     // "delete the second clip, then the third" ("dusri clip hatao phir teesri mute karo"): a place said alone
-    // after a clause that named a clip is a clip too; a number before it makes it a time ("5 second").
+    // after a clause that named a clip is a clip too; a number before or after it makes it a time ("5 second",
+    // "aakhri 5 second").
     bool clip_said = false;
     for (std::string& clause : pieces) {
         std::vector<std::string> ws;
         for (std::string_view w : words_of(clause)) ws.emplace_back(w);
         const bool noun = std::ranges::any_of(ws, clip_noun);
         for (std::size_t i = 0; clip_said && !noun && i < ws.size(); ++i)
-            if (clip_place_word(ws[i]) && !(i > 0 && is_number_word(ws[i - 1]))) {
+            if ((clip_place_word(ws[i]) || clip_last_word(ws[i])) && !(i > 0 && is_number_word(ws[i - 1])) &&
+                !(i + 1 < ws.size() && is_number_word(ws[i + 1]))) {
                 ws.insert(ws.begin() + static_cast<std::ptrdiff_t>(i) + 1, "clip");
                 std::string with_noun = " ";
                 for (const std::string& w : ws) with_noun += w + " ";
@@ -484,7 +487,13 @@ std::optional<std::vector<ChatStep>> chat_rule_parse(std::string_view request) {
         if (auto step = infographic_request(prepare_text(*english), request)) return std::vector<ChatStep>{*step};
     // The words after a colon are the new text as typed, in any script ("naya title lagao: Welcome",
     // "ye bol do: thanks for watching"); the words before it are read in their English form.
-    if (const std::size_t colon = request.find(':'); english && colon != std::string_view::npos) {
+    // A colon between digits is a frame's ratio or a time ("9:16", "0:20"), no text.
+    std::size_t colon = request.find(':');
+    while (colon != std::string_view::npos && colon > 0 && colon + 1 < request.size() &&
+           std::isdigit(static_cast<unsigned char>(request[colon - 1])) &&
+           std::isdigit(static_cast<unsigned char>(request[colon + 1])))
+        colon = request.find(':', colon + 1);
+    if (english && colon != std::string_view::npos) {
         const std::string_view typed = base::trim_white_space(request.substr(colon + 1));
         const std::optional<std::string> head = english_form(request.substr(0, colon));
         if (head && !typed.empty() && !has_non_ascii_letter(*head) &&

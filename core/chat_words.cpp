@@ -6,6 +6,7 @@
 #include "base/unicode.hpp"
 #include "core/chat.hpp"
 #include "core/json.hpp"
+#include "core/chat/request_words.hpp"
 
 namespace core {
 
@@ -19,6 +20,47 @@ bool kept(char32_t c) {
 }
 
 bool ascii_digit(char32_t c) { return c >= '0' && c <= '9'; }
+
+// A Devanagari word as people spell it apart: no nukta, a long vowel as its short one, a candrabindu as
+// an anusvara, and an English plural ("क्लिप्स", "कैप्शंस", "कैप्शन्स") as its one.
+std::u32string spelling_of_a_noun(std::u32string_view w) {
+    std::u32string k;
+    for (char32_t c : w) {
+        if (c == 0x93C) continue;
+        k += c == 0x940 ? 0x93F : c == 0x942 ? 0x941 : c == 0x908 ? 0x907 : c == 0x90A ? 0x909 : c == 0x901 ? 0x902 : c;
+    }
+    if (k.size() > 3 && k.ends_with(U"\u0902\u0938")) k.replace(k.size() - 2, 2, U"\u0928");
+    else if (k.size() > 3 && k.ends_with(U"\u094D\u0938")) k.resize(k.size() - 2);
+    return k;
+}
+
+// The nouns of things in the project (the clip, the title, the music, the captions, the video) in the
+// tables' own spelling, so that every reader of the request knows "क्लीप" or "कैप्शंस" as the word it has.
+std::string with_nouns_spelled_as_the_tables(std::string prepared) {
+    static const std::unordered_map<std::u32string, std::string> nouns = [] {
+        std::unordered_map<std::u32string, std::string> out;
+        const auto add = [&](std::string_view noun) {
+            const std::u32string text = base::decode_utf8(noun);
+            if (text.empty() || text.front() < 0x900 || text.front() > 0x97F ||
+                noun.find(' ') != std::string_view::npos)
+                return;
+            out.emplace(spelling_of_a_noun(base::decode_utf8(base::nfd(std::string(noun)))),
+                        base::nfd(std::string(noun)));
+        };
+        for (std::string_view noun : request_words::clip_nouns) add(noun);
+        for (const request_words::KindWords& kind : request_words::kinds)
+            for (std::string_view noun : kind.words) add(noun);
+        add("\u0935\u0940\u0921\u093F\u092F\u094B");
+        return out;
+    }();
+    if (prepared.find('\xE0') == std::string::npos) return prepared;
+    std::string out;
+    for (std::string_view w : base::split_white_space(prepared)) {
+        const auto found = nouns.find(spelling_of_a_noun(base::decode_utf8(w)));
+        out.append(" ").append(found == nouns.end() ? w : std::string_view(found->second));
+    }
+    return out + " ";
+}
 
 }  // namespace chat_words_detail
 
@@ -68,7 +110,7 @@ std::string prepare_text(std::string_view text) {
         }
     }
     if (out.back() != ' ') out += ' ';
-    return out;
+    return chat_words_detail::with_nouns_spelled_as_the_tables(std::move(out));
 }
 
 bool has_word(std::string_view prepared, std::string_view word) {

@@ -59,6 +59,7 @@ constexpr std::string_view time_after[] = {"pe",
                                            "\u0935\u093E\u0932\u0947"};
 
 constexpr std::string_view last_words[] = {"last", "final", "aakhri", "akhri", "aakhiri", "akhiri", "antim", "aakhir",
+                                           "aakhari", "akhari", "\u0906\u0916\u0930\u0940",
                                            "\u0906\u0916\u093F\u0930\u0940", "\u0906\u0916\u093C\u093F\u0930\u0940",
                                            "\u0905\u0902\u0924\u093F\u092E",
                                            // The English words written in Devanagari ("लास्ट क्लिप").
@@ -546,22 +547,29 @@ ClipReference read_clip_reference(std::string_view request) {
     for (std::size_t i = 1; i + 1 < words.size(); ++i)
         if (crd::is_folded(words[i + 1], crd::clip_nouns) && crd::is_folded(words[i], crd::joiners))
             return {ClipReference::Kind::Unread, {}, 0.0};
-    // A place written in Devanagari otherwise than the tables spell it ("दुसरी क्लिप", the English "सेकंड
-    // क्लिप", "२ नंबर क्लिप") is named by the request's English form, read without the words it left as typed.
+    // A clip or thing a Hindi request names in words these tables lack ("दुसरी क्लिप", the English "सेकंड
+    // क्लिप", "sangeet", "aakhari clip") is named by the request's English form, read once, without the words
+    // it left as typed.
     const auto devanagari = [](std::string_view text) {
         return std::ranges::any_of(base::decode_utf8(text), [](char32_t c) { return c >= 0x900 && c <= 0x97F; });
     };
-    if (clip_named && devanagari(p))
+    thread_local bool reading_english = false;
+    if (!reading_english)
         if (const std::optional<std::string> english = english_form(request)) {
             std::string read = " ";
             for (std::string_view w : base::split_white_space(*english))
                 if (!devanagari(w)) read.append(w).append(" ");
-            return read_clip_reference(read);
+            reading_english = true;
+            ClipReference named = read_clip_reference(read);
+            reading_english = false;
+            return named;
         }
     return {};
 }
 
 std::optional<double> clip_place_word(std::string_view word) { return crd::place_word(fold_text(word)); }
+
+bool clip_last_word(std::string_view word) { return crd::is_folded(fold_text(word), crd::last_words); }
 
 std::string with_one_as_clip(std::string_view prepared) {
     std::vector<std::string_view> words = base::split_white_space(prepared);

@@ -58,6 +58,8 @@ struct ClipReference {
 // The place a word of any of the three languages gives a clip: an ordinal ("third", "teesri",
 // "तीसरी", "3rd") or a count ("3", "three", "teen", "तीन").
 [[nodiscard]] std::optional<double> clip_place_word(std::string_view word);
+// "last", "aakhri", "आखिरी": a word for the last clip.
+[[nodiscard]] bool clip_last_word(std::string_view word);
 
 // Prepared words with "one" after a place read as the clip it stands for ("delete the third one",
 // "mute the last one"), framed by blanks.

@@ -336,6 +336,32 @@ constexpr Row words[] = {
     {"half", {"\u0939\u093E\u092B", "\u0939\u093E\u092B\u093C"}},
     // What is wanted: "captions chahiye" asks for them.
     {"want", {"chahiye", "chaiye", "\u091A\u093E\u0939\u093F\u090F"}},
+    // Everyday words of the steps' things and verbs: the sound ("ध्वनि"), the music ("sangeet", "सॉन्ग"), a
+    // moment ("pal"), made ("जनरेट"), the last in the spelling that drops its vowel ("आखरी"), and "to be" of
+    // a thing wanted so ("fast honi chahiye").
+    {"sound", {"dhvani", "dhwani", "\u0927\u094D\u0935\u0928\u093F"}},
+    {"music", {"sangeet", "sangit", "\u0938\u0949\u0928\u094D\u0917"}},
+    {"moments", {"pal", "lamhe", "\u092A\u0932", "\u0932\u092E\u094D\u0939\u0947"}},
+    {"make", {"\u091C\u0928\u0930\u0947\u091F", "\u091C\u0947\u0928\u0930\u0947\u091F"}},
+    {"last", {"aakhari", "akhari", "\u0906\u0916\u0930\u0940"}},
+    // A clip divided is split; a circle and white in the English people write in Devanagari; a picture made
+    // wide is landscape; the good parts are the best.
+    {"split",
+     {"baant", "baanto", "\u092C\u093E\u0901\u091F", "\u092C\u093E\u0902\u091F", "\u092C\u093E\u0901\u091F\u094B",
+      "\u092C\u093E\u0902\u091F\u094B"}},
+    {"circle", {"\u0938\u0930\u094D\u0915\u0932"}},
+    {"white", {"\u0935\u093E\u0907\u091F"}},
+    {"landscape", {"chauda", "chaudi", "\u091A\u094C\u0921\u093C\u093E", "\u091A\u094C\u0921\u093C\u0940"}},
+    {"best", {"acche", "achhe", "\u0905\u091A\u094D\u091B\u0947"}},
+    // A side in English written in Devanagari, a picture made shining is brighter, a star, a chapter, the
+    // face said as the mouth, and "umm" spelled with अ.
+    {"side", {"\u0938\u093E\u0907\u0921"}},
+    {"brighter", {"chamakdar", "chamakdaar", "\u091A\u092E\u0915\u0926\u093E\u0930"}},
+    {"star", {"tara", "taara", "\u0924\u093E\u0930\u093E"}},
+    {"chapters", {"adhyay", "adhyaay", "\u0905\u0927\u094D\u092F\u093E\u092F"}},
+    {"face", {"munh", "muh", "\u092E\u0941\u0901\u0939", "\u092E\u0941\u0902\u0939"}},
+    {"ums", {"\u0905\u092E\u094D\u092E", "\u0905\u092E"}},
+    {"", {"honi", "hona", "hone", "\u0939\u094B\u0928\u0940", "\u0939\u094B\u0928\u093E", "\u0939\u094B\u0928\u0947"}},
 };
 
 // Postpositions: after a time they go in front of it as the preposition; elsewhere they read as
@@ -482,6 +508,17 @@ constexpr Phrase phrases[] = {
     {"except",
      {"ke alawa", "ke alava", "ke siwa", "ke siva", "chhodkar", "chhod ke",
       "\u0915\u0947 \u0905\u0932\u093E\u0935\u093E", "\u091B\u094B\u0921\u093C\u0915\u0930"}},
+    // A change taken back or done again, said with no thing ("wapas karo", "फिर से करो").
+    {"undo",
+     {"wapas karo", "wapas kar do", "vapas karo", "\u0935\u093E\u092A\u0938 \u0915\u0930\u094B",
+      "\u0935\u093E\u092A\u0938 \u0915\u0930 \u0926\u094B", "", "", ""}},
+    {"redo",
+     {"phir se karo", "fir se karo", "phir se kar do", "\u092B\u093F\u0930 \u0938\u0947 \u0915\u0930\u094B",
+      "\u092B\u093F\u0930 \u0938\u0947 \u0915\u0930 \u0926\u094B", "", "", ""}},
+    // The parts where it is quiet ("chup wale hisse") are the silences, where "chup karao" mutes.
+    {"silence",
+     {"chup wale", "chup wala", "chup wali", "\u091A\u0941\u092A \u0935\u093E\u0932\u0947",
+      "\u091A\u0941\u092A \u0935\u093E\u0932\u093E", "\u091A\u0941\u092A \u0935\u093E\u0932\u0940", "", ""}},
     {"before", {"se pehle", "se pahle", "\u0938\u0947 \u092A\u0939\u0932\u0947", "", "", "", "", ""}},
 };
 
@@ -959,9 +996,24 @@ Tokens in_english_order(Tokens out) {
     const auto is_time = [&](std::size_t i) {
         return i + 1 < out.size() && number_word_value(out[i]) && (out[i + 1] == "seconds" || out[i + 1] == "minutes");
     };
-    // "video fast chahiye", "मुझे वीडियो वर्टिकल चाहिए": a thing wanted so is a thing made so, as "make" reads.
-    for (std::size_t i = 1; i < out.size(); ++i)
-        if (out[i] == "want" && (i + 1 == out.size() || out[i + 1] == "and" || out[i + 1] == "then")) out[i] = "make";
+    // "video fast chahiye", "मुझे वीडियो वर्टिकल चाहिए": a thing wanted so is a thing made so, as "make" reads;
+    // a thing alone wanted ("music chahiye", "ek naya gaana chahiye") is a thing added.
+    for (std::size_t i = 1; i < out.size(); ++i) {
+        if (out[i] != "want" || (i + 1 < out.size() && out[i + 1] != "and" && out[i + 1] != "then")) continue;
+        const auto at = [&](std::size_t k) { return out.begin() + static_cast<std::ptrdiff_t>(k); };
+        std::size_t from = i;
+        // "and" may be inside a look ("black and white chahiye"), so only "then" starts the clause here.
+        while (from > 0 && out[from - 1] != "then") --from;
+        constexpr std::string_view articles[] = {"a", "some", "new", "background"};
+        if (std::count_if(at(from), at(i), [&](const std::string& w) {
+                return std::ranges::find(articles, w) == std::end(articles);
+            }) != 1) {
+            out[i] = "make";
+            continue;
+        }
+        out.erase(at(i));
+        out.insert(at(from), "add");
+    }
     // "hilna band karo": the shaking stopped is the picture steadied, not the sound switched off.
     for (std::size_t i = 0; i + 1 < out.size(); ++i)
         if (out[i] == "shaking" && out[i + 1] == "mute") {

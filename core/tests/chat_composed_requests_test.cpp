@@ -2055,5 +2055,181 @@ TEST(ComposedRequests, APlaceSaidAloneAfterAClipNamedIsAClip) {
     EXPECT_EQ(rows_read_otherwise(rows), "");
 }
 
+// A thing of the project written in Devanagari another way than the tables do (a long vowel for a short one,
+// no nukta, an English plural: "क्लीप", "कैप्शंस", "विडियो") names the same thing as the usual spelling, both
+// for the clip it picks and for the steps. The spellings are written here.
+TEST(ComposedRequests, AThingsNameInAnotherDevanagariSpellingNamesTheSameThing) {
+    struct Noun {
+        std::string_view usual;
+        std::vector<std::string_view> others;
+        std::vector<std::string_view> forms;
+    };
+    const Noun nouns[] = {
+        {"\u0915\u094D\u0932\u093F\u092A",
+         {"\u0915\u094D\u0932\u0940\u092A"},
+         {"\u0926\u0942\u0938\u0930\u0940 {} \u0939\u091F\u093E\u0913",
+          "\u0924\u0940\u0938\u0930\u0940 {} \u0915\u094B \u092E\u094D\u092F\u0942\u091F \u0915\u0930\u094B"}},
+        {"\u0915\u0948\u092A\u094D\u0936\u0928",
+         {"\u0915\u0948\u092A\u094D\u0936\u0902\u0938", "\u0915\u0948\u092A\u094D\u0936\u0928\u094D\u0938"},
+         {"{} \u0915\u093E \u0930\u0902\u0917 \u092A\u0940\u0932\u093E \u0915\u0930\u094B",
+          "{} \u092C\u0921\u093C\u0947 \u0915\u0930\u094B"}},
+        {"\u0938\u092C\u091F\u093E\u0907\u091F\u0932",
+         {"\u0938\u092C\u091F\u093E\u0907\u091F\u0932\u094D\u0938", "\u0938\u092C\u091F\u093E\u0908\u091F\u0932"},
+         {"{} \u0915\u093E \u0930\u0902\u0917 \u092A\u0940\u0932\u093E \u0915\u0930\u094B"}},
+        {"\u091F\u093E\u0907\u091F\u0932",
+         {"\u091F\u093E\u0908\u091F\u0932"},
+         {"{} \u0915\u093E \u0930\u0902\u0917 \u0932\u093E\u0932 \u0915\u0930\u094B",
+          "{} \u092C\u0921\u093C\u093E \u0915\u0930\u094B"}},
+        {"\u092E\u094D\u092F\u0942\u095B\u093F\u0915",
+         {"\u092E\u094D\u092F\u0941\u091C\u093F\u0915", "\u092E\u094D\u092F\u0941\u095B\u093F\u0915"},
+         {"{} \u0915\u0940 \u0906\u0935\u093E\u095B \u0915\u092E \u0915\u0930\u094B"}},
+        {"\u0935\u0940\u0921\u093F\u092F\u094B",
+         {"\u0935\u093F\u0921\u093F\u092F\u094B", "\u0935\u0940\u0921\u0940\u092F\u094B"},
+         {"{} \u0915\u094B \u0935\u0930\u094D\u091F\u093F\u0915\u0932 \u0915\u0930\u094B",
+          "{} \u0915\u0947 \u0915\u0948\u092A\u094D\u0936\u0928 \u092C\u0928\u093E\u0913"}},
+    };
+    std::string failures;
+    for (const Noun& noun : nouns)
+        for (std::string_view form : noun.forms) {
+            const std::string usual = fmt::format(fmt::runtime(form), noun.usual);
+            const std::string want = clip_reference_words(read_clip_reference(usual)) + " " + steps_read(usual);
+            for (std::string_view other : noun.others) {
+                const std::string request = fmt::format(fmt::runtime(form), other);
+                const std::string got = clip_reference_words(read_clip_reference(request)) + " " + steps_read(request);
+                if (got != want) failures += fmt::format("\n  {} -> {} (want {})", request, got, want);
+            }
+        }
+    EXPECT_TRUE(failures.empty()) << failures;
+}
+
+// Everyday Hindi words for the things and verbs of the steps that the tables lacked: the sound ("ध्वनि"), the
+// music ("sangeet", "सॉन्ग"), a moment ("pal", "लम्हे"), made ("जनरेट"), the last in the spelling that drops a
+// vowel ("aakhari", "आखरी") and "to be" of a thing wanted so ("honi chahiye"). Each reads as its step, on the
+// thing it names. The rows are written here.
+TEST(ComposedRequests, EverydayHindiWordsForTheStepsThingsNameThemAndTheirSteps) {
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"sangeet ki awaaz kam karo", "the music volume(50relative) "},
+        {"\u0938\u0949\u0928\u094D\u0917 \u0915\u0940 \u0906\u0935\u093E\u095B \u0915\u092E \u0915\u0930\u094B",
+         "the music volume(50relative) "},
+        {"sangeet band karo", "the music mute() "},
+        {"\u0926\u0942\u0938\u0930\u0940 \u0915\u094D\u0932\u093F\u092A \u0915\u0940 \u0927\u094D\u0935\u0928\u093F "
+         "\u092C\u0902\u0926 \u0915\u0930\u094B",
+         "the second clip mute() "},
+        {"aakhari clip fade out karo", "the last clip fade_out() "},
+        {"\u0906\u0916\u0930\u0940 \u0915\u094D\u0932\u093F\u092A \u0939\u091F\u093E\u0913", "the last clip delete() "},
+        {"\u0915\u0948\u092A\u094D\u0936\u0928 \u091C\u0928\u0930\u0947\u091F \u0915\u0930\u094B",
+         "the captions captions() "},
+        {"captions generate kar do", "the captions captions() "},
+        {"\u0938\u092C\u0938\u0947 \u0905\u091A\u094D\u091B\u0947 \u092A\u0932 \u0928\u093F\u0915\u093E\u0932\u094B",
+         " best_moments() "},
+        {"best pal dhundho", " best_moments() "},
+        {"dusri clip fast honi chahiye", "the second clip speed(2relative) "},
+        {"\u0926\u0942\u0938\u0930\u0940 \u0915\u094D\u0932\u093F\u092A \u0927\u0940\u092E\u0940 "
+         "\u0939\u094B\u0928\u0940 "
+         "\u091A\u093E\u0939\u093F\u090F",
+         "the second clip speed(0.5relative) "},
+    };
+    std::string failures;
+    for (const auto& [request, want] : rows)
+        if (const std::string got = clip_reference_words(read_clip_reference(request)) + " " + steps_read(request);
+            got != want)
+            failures += fmt::format("\n  {} -> {} (want {})", request, got, want);
+    EXPECT_TRUE(failures.empty()) << failures;
+}
+
+// A thing alone wanted in Hindi ("music chahiye", "मुझे गाना चाहिए") is that thing added, and a frame's ratio said
+// before its verb ("video ko 9:16 karo", "वीडियो को 4:5 में बदलो") is the frame, where its colon was taken for
+// new text after it. The rows are written here.
+TEST(ComposedRequests, AThingWantedAloneOrARatioBeforeItsVerbInHindiIsItsStep) {
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"music chahiye", "music() "},
+        {"ek naya gaana chahiye", "music() "},
+        {"\u092E\u0941\u091D\u0947 \u0917\u093E\u0928\u093E \u091A\u093E\u0939\u093F\u090F", "music() "},
+        {"\u092E\u094D\u092F\u0942\u091C\u093F\u0915 \u091A\u093E\u0939\u093F\u090F", "music() "},
+        {"video fast chahiye", "speed(2relative) "},
+        {"video ko 9:16 karo", "format(9:16) "},
+        {"video 1:1 kar do", "format(1:1) "},
+        {"\u0935\u0940\u0921\u093F\u092F\u094B \u0915\u094B 9:16 \u0915\u0930\u094B", "format(9:16) "},
+        {"\u0935\u0940\u0921\u093F\u092F\u094B \u0915\u094B 16:9 \u092E\u0947\u0902 \u092C\u0926\u0932\u094B",
+         "format(16:9) "},
+        {"naya title lagao: Welcome", "text(Welcome) "},
+    };
+    EXPECT_EQ(rows_read_otherwise(rows), "");
+}
+
+// The last clip said alone in a later clause ("dusri clip hatao aur aakhri pe fade out lagao", "दूसरी क्लिप हटाओ
+// और आखिरी को फेड आउट करो") is the last clip, as a place said alone is; the last seconds stay a span. Each clause's
+// clip is checked, since a clause that names none works on the selection. The rows are written here.
+TEST(ComposedRequests, TheLastSaidAloneAfterAClipNamedIsTheLastClip) {
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"dusri clip hatao aur aakhri pe fade out lagao", "[the second clip][the last clip]"},
+        {"dusri clip mute karo aur aakhri tez karo", "[the second clip][the last clip]"},
+        {"\u0926\u0942\u0938\u0930\u0940 \u0915\u094D\u0932\u093F\u092A \u0939\u091F\u093E\u0913 \u0914\u0930 "
+         "\u0906\u0916\u093F\u0930\u0940 \u0915\u094B \u092B\u0947\u0921 \u0906\u0909\u091F \u0915\u0930\u094B",
+         "[the second clip][the last clip]"},
+        {"delete the second clip and fade out the last", "[the second clip][the last clip]"},
+        {"dusri clip mute karo aur aakhri 5 second rakho", "[the second clip][]"},
+    };
+    std::string failures;
+    for (const auto& [request, want] : rows) {
+        std::string got;
+        for (const std::string& clause : request_clauses(request))
+            got += "[" + clip_reference_words(read_clip_reference(clause)) + "]";
+        if (got != want) failures += fmt::format("\n  {} -> {} (want {})", request, got, want);
+    }
+    EXPECT_TRUE(failures.empty()) << failures;
+}
+
+// Everyday Hindi words of the steps the tables lacked: divided ("baant do", "बाँट दो") is split, wide ("चौड़ा") is
+// landscape, the good parts ("acche hisse") the best, a change taken back or done again with no thing named
+// ("wapas karo", "फिर से करो") is undo or redo, the quiet parts ("chup wale hisse") the silences, and a circle or
+// white written in Devanagari ("सर्कल", "वाइट") those words. The rows are written here.
+TEST(ComposedRequests, EverydayHindiWordsOfDividingWideGoodQuietAndAgainReadAsTheirSteps) {
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"isko yahan se baant do", "split() "},
+        {"isko do hisson mein baant do", "split(half) "},
+        {"\u0907\u0938\u0947 \u0926\u094B \u092D\u093E\u0917\u094B\u0902 \u092E\u0947\u0902 \u092C\u093E\u0901\u091F "
+         "\u0926\u094B",
+         "split(half) "},
+        {"\u092F\u0942\u091F\u094D\u092F\u0942\u092C \u0915\u0947 \u0932\u093F\u090F \u091A\u094C\u0921\u093C\u093E "
+         "\u0915\u0930\u094B",
+         "format(16:9) "},
+        {"\u0905\u091A\u094D\u091B\u0947 \u0939\u093F\u0938\u094D\u0938\u0947 \u0922\u0942\u0902\u0922\u094B",
+         "best_moments() "},
+        {"wapas karo", "undo() "},
+        {"\u0935\u093E\u092A\u0938 \u0915\u0930\u094B", "undo() "},
+        {"phir se karo", "redo() "},
+        {"\u092B\u093F\u0930 \u0938\u0947 \u0915\u0930\u094B", "redo() "},
+        {"chup wale hisse kaat do", "silences() "},
+        {"\u091A\u0941\u092A \u0935\u093E\u0932\u0947 \u0939\u093F\u0938\u094D\u0938\u0947 \u0915\u093E\u091F "
+         "\u0926\u094B",
+         "silences() "},
+        {"teesri clip ko chup karao", "mute() "},
+        {"\u090F\u0915 \u0938\u0930\u094D\u0915\u0932 \u091C\u094B\u0921\u093C\u094B", "shape(circle) "},
+        {"\u092C\u094D\u0932\u0948\u0915 \u090F\u0902\u0921 \u0935\u093E\u0907\u091F \u0915\u0930\u094B",
+         "look(black and white) "},
+    };
+    EXPECT_EQ(rows_read_otherwise(rows), "");
+}
+
+// More everyday Hindi words of the steps: a side written in Devanagari ("साइड"), shining ("चमकदार") is brighter,
+// a star ("tara"), a chapter ("अध्याय"), the face said as the mouth ("मुँह") and "अम्म" for um. Rows written here.
+TEST(ComposedRequests, EverydayHindiWordsOfASideShiningAStarChaptersAndTheMouthReadAsTheirSteps) {
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"\u092C\u093E\u090F\u0901 \u0938\u093E\u0907\u0921 \u095B\u0942\u092E \u0907\u0928 \u0915\u0930\u094B",
+         "zoom_here(left) "},
+        {"\u0935\u0940\u0921\u093F\u092F\u094B \u0915\u094B \u0925\u094B\u0921\u093C\u093E "
+         "\u091A\u092E\u0915\u0926\u093E\u0930 \u0915\u0930\u094B",
+         "set(10exposure relative) "},
+        {"tara lagao", "shape(star) "},
+        {"\u0924\u093E\u0930\u093E \u0932\u0917\u093E\u0913", "shape(star) "},
+        {"adhyay banao", "chapters() "},
+        {"\u0905\u0927\u094D\u092F\u093E\u092F \u092C\u0928\u093E\u0913", "chapters() "},
+        {"\u092E\u0941\u0901\u0939 \u0927\u0941\u0902\u0927\u0932\u093E \u0915\u0930 \u0926\u094B", "face_blur() "},
+        {"\u0905\u092E\u094D\u092E \u0939\u091F\u093E \u0926\u094B", "fillers() "},
+    };
+    EXPECT_EQ(rows_read_otherwise(rows), "");
+}
+
 }  // namespace
 }  // namespace core
