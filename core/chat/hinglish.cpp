@@ -1078,16 +1078,14 @@ Tokens with_speed_words_read(Tokens out) {
     return out;
 }
 
-}  // namespace hinglish_detail
-
-namespace hd = hinglish_detail;
-
-std::optional<std::string> english_form(std::string_view request) {
+// The request's words, when it is Hindi: written in Devanagari, or holding a word or a phrase of the
+// Hindi tables.
+std::optional<Tokens> hindi_words(std::string_view request) {
     const std::string p = prepare_text(request);
-    hd::Tokens t;
+    Tokens t;
     bool hindi = false;
     for (std::string_view w : base::split_white_space(p)) {
-        std::string word = hd::ascii_digits(w);
+        std::string word = ascii_digits(w);
         // A full stop ends a sentence here; inside a number it stays ("2.5").
         while (word.ends_with('.')) word.pop_back();
         if (word.empty()) continue;
@@ -1095,17 +1093,25 @@ std::optional<std::string> english_form(std::string_view request) {
             if (c >= 0x900 && c <= 0x97F) hindi = true;
         // Any word of the Hindi tables marks the request as Hindi ("chapters bana do"), but one that is also
         // an everyday English word ("is", "band") does not alone: "the video is shaky" is English.
-        if ((hd::in(word, hd::hinglish_markers) || hd::english_word(word) || hd::english_word_by_stem(word)) &&
-            !hd::in(word, hd::english_too))
+        if ((in(word, hinglish_markers) || english_word(word) || english_word_by_stem(word)) && !in(word, english_too))
             hindi = true;
         t.push_back(std::move(word));
     }
     // So does a phrase of the tables ("title fade hoke aaye").
     for (std::size_t i = 0; i < t.size() && !hindi; ++i)
-        hindi = std::ranges::any_of(hd::phrases,
-                                    [&](const hd::Phrase& ph) { return hd::matched_length(t, i, ph.hindi) > 0; });
+        hindi = std::ranges::any_of(phrases, [&](const Phrase& ph) { return matched_length(t, i, ph.hindi) > 0; });
     if (!hindi) return std::nullopt;
-    t = hd::join_phrases(std::move(t));
+    return t;
+}
+
+}  // namespace hinglish_detail
+
+namespace hd = hinglish_detail;
+
+std::optional<std::string> english_form(std::string_view request) {
+    std::optional<hd::Tokens> hindi = hd::hindi_words(request);
+    if (!hindi) return std::nullopt;
+    const hd::Tokens t = hd::join_phrases(std::move(*hindi));
     hd::Tokens out;
     // Where the time that a postposition follows starts in `out` (none: no time just before).
     constexpr std::size_t no_time = std::string::npos;
