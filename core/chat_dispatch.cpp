@@ -184,6 +184,19 @@ std::string with_plain_verb(const std::string& clause) {
         {"no audio on", "mute", {}},
         {"no audio for", "mute", {}},
         {"drop", "delete", {"clip", "clips", "shot", "it", "this", "that", "one"}},
+        {"nuke", "delete", {"clip", "clips", "shot", "it", "this", "that", "one"}},
+        {"scrap", "delete", {"clip", "clips", "shot", "it", "this", "that", "one"}},
+        {"chuck", "delete", {"clip", "clips", "shot", "it", "this", "that", "one"}},
+        {"junk", "delete", {"clip", "clips", "shot", "it", "this", "that", "one"}},
+        {"yeet", "delete", {"clip", "clips", "shot", "it", "this", "that", "one"}},
+        {"snip", "split", {"here", "playhead", "cursor", "in two", "in half"}},
+        {"dupe", "duplicate", {}},
+        {"revert", "undo", {"that", "it", "this", "last", "change", "edit"}},
+        {"pixelate", "blur", {"face", "faces"}},
+        {"duck", "turn down", {}},
+        // A look or a framing taken back is taken off ("undo the crop", "reset the filter").
+        {"undo", "remove", {"crop", "filter", "transition", "effect", "ramp", "movement", "zoom"}},
+        {"reset", "remove", {"crop", "filter", "transition", "effect", "ramp", "movement", "zoom"}},
         {"bring down", "turn down", {}},
         {"bring up", "turn up", {}},
         {"crank up", "turn up", {}},
@@ -223,6 +236,37 @@ std::string with_plain_verb(const std::string& clause) {
             continue;
         return out.substr(0, head) + std::string(s.verb) + rest;
     }
+    return out;
+}
+
+// Other words people use for a thing or an action ("subs", "slo-mo", "ctrl z") are the words
+// the readers know; a sign said as a word ("exposure minus 20") is the sign.
+std::string with_plain_words(const std::string& clause) {
+    static constexpr std::pair<std::string_view, std::string_view> words[] = {
+        {" subs ", " subtitles "},
+        {" closed captions ", " captions "},
+        {" vo ", " voiceover "},
+        {" slo mo ", " slow motion "},
+        {" slomo ", " slow motion "},
+        {" a tune ", " a song "},
+        {" the tune ", " the song "},
+        {" fast forward ", " speed up "},
+        {" ctrl z ", " undo "},
+        {" camera shake ", " shake "},
+        {" shakiness ", " shake "},
+        {" wobble ", " shake "},
+        {" minus ", " -"},
+        {" negative ", " -"},
+    };
+    std::string out = clause;
+    for (auto [said, plain] : words)
+        for (auto at = out.find(said); at != std::string::npos; at = out.find(said, at + 1)) {
+            // A sign goes only before a number.
+            if (plain == " -" &&
+                !(at + said.size() < out.size() && out[at + said.size()] >= '0' && out[at + said.size()] <= '9'))
+                break;
+            out.replace(at, said.size(), plain);
+        }
     return out;
 }
 
@@ -313,7 +357,7 @@ std::string fmt_pair(std::string_view lead, std::string_view amount, std::string
     return " " + std::string(lead) + " " + std::string(amount) + " " + std::string(unit) + " ";
 }
 
-std::string cleaned(std::string_view clause) {
+std::string without_courtesy(std::string_view clause) {
     std::string out(clause);
     for (std::string_view phrase : {" please ", " pls ", " can you ", " could you ", " would you ", " hey ", " umm ",
                                     " um ", " just ", " maybe ", " like ", " for me ", " now ", " ok "}) {
@@ -322,6 +366,11 @@ std::string cleaned(std::string_view clause) {
             for (auto at = out.find(phrase); at != std::string::npos; at = out.find(phrase, at + 1))
                 out.replace(at, phrase.size(), " ");
     }
+    return out;
+}
+
+std::string cleaned(std::string_view clause) {
+    std::string out = without_courtesy(clause);
     // "for a second", "by a minute": one of the unit; "a minute" is one wherever it is said, but "a second"
     // alone may be an ordinal ("a second clip").
     for (auto at = out.find(" a minute "); at != std::string::npos; at = out.find(" a minute ", at + 1))
@@ -332,9 +381,9 @@ std::string cleaned(std::string_view clause) {
             for (auto at = out.find(from); at != std::string::npos; at = out.find(from, at + 1))
                 out.replace(at, from.size(), to);
         }
-    return with_one_as_clip(
-        with_complaint_as_wish(with_plain_verb(with_particle_after_verb(without_do_after_verb(with_wish_as_command(
-            with_bare_result_as_command(with_edge_amount_as_stretch(with_mark_as_time(with_units_apart(out))))))))));
+    return with_one_as_clip(with_complaint_as_wish(
+        with_plain_verb(with_particle_after_verb(without_do_after_verb(with_wish_as_command(with_bare_result_as_command(
+            with_edge_amount_as_stretch(with_mark_as_time(with_units_apart(with_plain_words(out)))))))))));
 }
 
 std::optional<double> shorten_length(std::string_view c) {
@@ -986,6 +1035,10 @@ std::optional<ChatStep> clip_edit_words(const std::string& c) {
 }  // namespace chat_dispatch_detail
 
 using namespace chat_dispatch_detail;
+
+std::string in_plain_words(std::string_view clause) {
+    return with_plain_verb(with_plain_words(without_courtesy(clause)));
+}
 
 std::optional<ChatStep> dispatch_clause(std::string_view clause, std::string_view request) {
     const std::string c = cleaned(clause);

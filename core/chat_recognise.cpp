@@ -345,11 +345,15 @@ std::optional<ChatStep> clip_phrases(const Clause& c) {
          (stem(t, {"marker"}) && any(t, {"add", "put", "drop", "make", "set", "place", "here", "need", "want"}))) &&
         !c.removing && !any(t, {"chapter", "chapters", "youtube", "how", "what", "dont", "not"}))
         return make(ChatAction::Marker, time_in(c));
-    if (!c.no_object &&
+    // The shaking taken away needs no clip named ("remove the shake"): the footage is what shakes.
+    const bool shake_taken_away = any(t, {"shake", "shaking", "jitter"}) &&
+                                  any(t, {"fix", "remove", "get rid of", "smooth", "reduce", "stop", "less"});
+    if ((!c.no_object || shake_taken_away) &&
         (any(t, {"stabilise", "stabilize", "stabilisation", "stabilization", "steady", "steadier", "stable", "stabler",
                  "more stable"}) ||
          (any(t, {"shaky", "shake", "shaking", "jitter", "jittery"}) &&
           any(t, {"fix", "remove", "smooth", "reduce", "stop", "less"})) ||
+         shake_taken_away ||
          // Footage made smooth is steadied ("footage ko smooth karo").
          (has(t, "smooth") && any(t, {"footage", "video", "clip", "shot"}) &&
           !any(t, {"zoom", "fade", "motion", "audio", "sound", "voice", "skin", "colour", "color", "speed"}))) &&

@@ -21,6 +21,7 @@
 #include "core/chat/suggest.hpp"
 #include "core/chat/typed_request.hpp"
 #include "core/chat_rules.hpp"
+#include "core/chat/hinglish.hpp"
 
 namespace core {
 namespace {
@@ -1654,6 +1655,53 @@ TEST(ComposedRequests, AResultSaidWithNoVerbIsAskedFor) {
     for (std::string_view request : {"red arrow", "the title in the middle", "caption style"})
         if (steps_read(request).starts_with("text_colour") || steps_read(request) == "captions() ")
             failures += fmt::format("\n  {} -> {} (want neither)", request, steps_read(request));
+    EXPECT_EQ(failures, "");
+}
+
+// Other words people use for an action or a thing ("nuke", "dupe", "subs", "slo-mo", "ctrl z", "minus
+// 20") read as the plain words, in any of the frames a request is typed in; each pair is written here.
+TEST(ComposedRequests, OtherWordsForAnActionOrAThingReadAsThePlainWords) {
+    const std::pair<std::string_view, std::string_view> pairs[] = {
+        {"nuke this clip", "delete this clip"},
+        {"scrap the last clip", "delete the last clip"},
+        {"chuck the second clip", "delete the second clip"},
+        {"junk this clip", "delete this clip"},
+        {"yeet the last clip", "delete the last clip"},
+        {"snip it here", "split it here"},
+        {"dupe this clip", "duplicate this clip"},
+        {"revert that", "undo that"},
+        {"ctrl z", "undo"},
+        {"pixelate the face", "blur the face"},
+        {"duck the music", "turn down the music"},
+        {"undo the crop", "remove the crop"},
+        {"reset the transition", "remove the transition"},
+        {"add subs", "add subtitles"},
+        {"make the subs yellow", "make the subtitles yellow"},
+        {"add closed captions", "add captions"},
+        {"fade in the vo", "fade in the voiceover"},
+        {"slo-mo this clip", "slow motion this clip"},
+        {"put the second clip in slomo", "put the second clip in slow motion"},
+        {"add a tune", "add a song"},
+        {"fast forward the last clip", "speed up the last clip"},
+        {"remove the camera shake", "stabilize the video"},
+        {"fix the wobble", "stabilize the video"},
+        {"get rid of the shakiness", "stabilize the video"},
+        {"exposure minus 20", "exposure -20"},
+        {"set the contrast to negative 30", "set the contrast to -30"},
+    };
+    std::string failures;
+    for (const auto& [other, plain] : pairs)
+        for (std::string_view frame : {"{}", "please {}", "can you {}", "{} pls"}) {
+            const std::string said = fmt::format(fmt::runtime(frame), other);
+            const std::string want = steps_read(fmt::format(fmt::runtime(frame), plain));
+            if (const std::string got = steps_read(said); got != want || want == "(no steps)")
+                failures += fmt::format("\n  {} -> {} (want {})", said, got, want);
+        }
+    // Said of what they do not fit, the words are not read as the action.
+    for (std::string_view request : {"the music minus the voice", "reset", "duck and cover"})
+        if (const std::string got = steps_read(request); got.starts_with("delete") || got.starts_with("volume") ||
+                                                         got.starts_with("remove") || got.starts_with("set"))
+            failures += fmt::format("\n  {} -> {} (want none of these)", request, got);
     EXPECT_EQ(failures, "");
 }
 
