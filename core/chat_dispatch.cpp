@@ -951,6 +951,10 @@ std::optional<ChatStep> clip_edit_words(const std::string& c) {
         if (!v) v = spelled_number_value(c);
         return make(ChatAction::Freeze, v.value_or(2.0));
     }
+    // A fade made longer or shorter by an amount is a change of the fade the clip has, which no step says
+    // in seconds; read as a length it would set what was asked to be added.
+    if (has(c, "fade") && any(c, {"longer", "shorter", "lengthen", "shorten", "extend"}) && first_number(c))
+        return std::nullopt;
     if (any(c, {"fade in", "fade it in"})) return fade_step(ChatAction::FadeIn, c);
     if (any(c, {"fade out", "fade it out"})) return fade_step(ChatAction::FadeOut, c);
     // A fade said with no direction fades in at a clip's start and out at its end.

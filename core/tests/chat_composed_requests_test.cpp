@@ -1705,6 +1705,30 @@ TEST(ComposedRequests, OtherWordsForAnActionOrAThingReadAsThePlainWords) {
     EXPECT_EQ(failures, "");
 }
 
+// A fade made longer or shorter by an amount is a change of the fade the clip has, which no step says by
+// seconds: it is never read as a fade of that length (a 2 s fade made "2 seconds longer" is 4 s, not 2),
+// nor as the clip made longer or shorter.
+TEST(ComposedRequests, AFadeChangedByAnAmountIsNoFadeOfThatLength) {
+    std::string failures;
+    for (std::string_view fade : {"fade in", "fade out", "fade-in", "fade"})
+        for (std::string_view amount : {"2 seconds", "1 second", "half a second", "3s", "two seconds"})
+            for (std::string_view frame : {"make the {0} {1} {2}", "the {0} should be {1} {2}", "{0} {1} {2} please",
+                                           "make the {0} on the last clip {1} {2}"})
+                for (std::string_view way : {"longer", "shorter"}) {
+                    const std::string request = fmt::format(fmt::runtime(frame), fade, amount, way);
+                    const std::string got = steps_read(request);
+                    // Nor is it the clip's own length.
+                    if (got.starts_with("trim_") || ((got.starts_with("fade_in(") || got.starts_with("fade_out(")) &&
+                                                     got.find("relative") == std::string::npos))
+                        failures += fmt::format("\n  {} -> {}", request, got);
+                }
+    // A length said alone is the fade's length.
+    for (std::string_view request : {"fade in over 2 seconds", "make the fade out 3 seconds", "a 2 second fade in"})
+        if (!steps_read(request).starts_with("fade_"))
+            failures += fmt::format("\n  {} -> {} (want a fade)", request, steps_read(request));
+    EXPECT_EQ(failures, "");
+}
+
 // Hindi's own words for a picture stood up or laid down, a mark, a fix and the video saved as a file read as
 // their steps. The rows are written here.
 TEST(ComposedRequests, HindiWordsForTheFrameAMarkAFixAndSavingReadAsTheirSteps) {
