@@ -2,6 +2,7 @@
 #include <array>
 #include <cmath>
 #include <initializer_list>
+#include <utility>
 
 #include "base/unicode.hpp"
 #include "core/chat/clip_reference.hpp"
@@ -26,7 +27,9 @@ constexpr std::string_view replacing[] = {"replace", "swap", "instead", "switch"
 // A time written with its unit joined on ("12s", "5sec", "2min") reads as the number and its unit.
 std::string with_units_apart(const std::string& clause) {
     std::string out = " ";
+    bool clock = false;  // the last word was a time in minutes and seconds
     for (std::string_view w : base::split_white_space(clause)) {
+        const bool after_clock = std::exchange(clock, false);
         std::size_t digits = 0;
         while (digits < w.size() && ((w[digits] >= '0' && w[digits] <= '9') || w[digits] == '.')) ++digits;
         const std::string_view unit = w.substr(digits);
@@ -35,7 +38,10 @@ std::string with_units_apart(const std::string& clause) {
             unit.find_first_not_of("0123456789", 1) == std::string_view::npos && unit[1] < '6') {
             const int minutes = std::stoi(std::string(w.substr(0, digits)));
             const int seconds = std::stoi(std::string(unit.substr(1)));
+            // Two times side by side ("0:10-0:15", whose dash the preparing dropped) are a span.
+            if (after_clock) out.append("to ");
             out.append(std::to_string(minutes * 60 + seconds)).append(" seconds ");
+            clock = true;
         } else if (digits > 0 && w[0] != '.' && chat_rule_words::is_one(unit, {"s", "sec", "secs"}))
             out.append(w.substr(0, digits)).append(" seconds ");
         else if (digits > 0 && w[0] != '.' && chat_rule_words::is_one(unit, {"min", "mins"}))
@@ -120,8 +126,8 @@ std::string with_mark_as_time(const std::string& clause) {
 // "turn the music down") is put back after the verb, where the words of each step are read.
 std::string with_particle_after_verb(const std::string& clause) {
     static constexpr std::pair<std::string_view, std::array<std::string_view, 2>> verbs[] = {
-        {"fade", {"in", "out"}}, {"speed", {"up", ""}},    {"slow", {"down", ""}},   {"turn", {"up", "down"}},
-        {"zoom", {"in", "out"}}, {"take", {"off", "out"}}, {"bring", {"up", "down"}}};
+        {"fade", {"in", "out"}}, {"speed", {"up", ""}},    {"slow", {"down", ""}},    {"turn", {"up", "down"}},
+        {"zoom", {"in", "out"}}, {"take", {"off", "out"}}, {"bring", {"up", "down"}}, {"slide", {"in", "out"}}};
     std::vector<std::string_view> words = base::split_white_space(clause);
     for (std::size_t i = 0; i + 2 < words.size(); ++i)
         for (const auto& [verb, particles] : verbs) {
@@ -871,8 +877,14 @@ bool says_a_value(std::string_view c) {
 // Which way a setting is said to go, if any: brighter or darker (the exposure), a setting's own
 // direction words ("warmer", "more transparent"), or its name with "more", "reduce" and the like.
 std::optional<std::pair<std::string_view, double>> setting_direction(std::string_view c) {
+    // How much is said inside the direction's words too ("zoom in a bit more", "a little more vivid").
+    std::string bare(c);
+    for (std::string_view amount : {" a bit ", " a little ", " slightly ", " a lot ", " much ", " way "})
+        for (auto at = bare.find(amount); at != std::string::npos; at = bare.find(amount, at))
+            bare.replace(at, amount.size(), " ");
     const auto said = [&](std::span<const std::string_view> words) {
-        return std::ranges::any_of(words, [&](std::string_view w) { return !w.empty() && has(c, w); });
+        return std::ranges::any_of(words,
+                                   [&](std::string_view w) { return !w.empty() && (has(c, w) || has(bare, w)); });
     };
     for (std::size_t i = 0; i < std::size(request_words::brightness_words); ++i)
         if (said(request_words::brightness_words[i].english))

@@ -1710,7 +1710,7 @@ TEST(ComposedRequests, OtherWordsForAnActionOrAThingReadAsThePlainWords) {
 // nor as the clip made longer or shorter.
 TEST(ComposedRequests, AFadeChangedByAnAmountIsNoFadeOfThatLength) {
     std::string failures;
-    for (std::string_view fade : {"fade in", "fade out", "fade-in", "fade"})
+    for (std::string_view fade : {"fade in", "fade out", "fade-in", "fade", "transition"})
         for (std::string_view amount : {"2 seconds", "1 second", "half a second", "3s", "two seconds"})
             for (std::string_view frame : {"make the {0} {1} {2}", "the {0} should be {1} {2}", "{0} {1} {2} please",
                                            "make the {0} on the last clip {1} {2}"})
@@ -1726,6 +1726,48 @@ TEST(ComposedRequests, AFadeChangedByAnAmountIsNoFadeOfThatLength) {
     for (std::string_view request : {"fade in over 2 seconds", "make the fade out 3 seconds", "a 2 second fade in"})
         if (!steps_read(request).starts_with("fade_"))
             failures += fmt::format("\n  {} -> {} (want a fade)", request, steps_read(request));
+    EXPECT_EQ(failures, "");
+}
+
+// Forms the plain request has in other words: two times joined by a dash are the span between them, a
+// share cropped off an edge is that edge's crop, a title slid in with its particle after it is the title
+// sliding in, and how much said inside a direction's words is that direction by that much. The times,
+// edges, frames and amounts are written here.
+TEST(ComposedRequests, ASpanAnEdgesCropAParticleAfterTheTitleAndAnAmountInsideADirectionRead) {
+    std::string failures;
+    const auto same = [&](const std::string& said, const std::string& plain) {
+        const std::string want = steps_read(plain);
+        if (const std::string got = steps_read(said); got != want || want == "(no steps)")
+            failures += fmt::format("\n  {} -> {} (want {})", said, got, want);
+    };
+    for (auto [from, to] : {std::pair{"0:10", "0:15"}, std::pair{"0:05", "0:20"}, std::pair{"1:00", "1:30"}})
+        for (std::string_view verb : {"cut", "remove", "delete"})
+            for (std::string_view dash : {"-", " - "})
+                same(fmt::format("{} {}{}{}", verb, from, dash, to), fmt::format("{} from {} to {}", verb, from, to));
+    for (std::string_view edge : {"left", "right", "top", "bottom"})
+        for (int n : {10, 25})
+            for (std::string_view frame : {"crop {0}% from the {1}", "crop {0} percent off the {1}",
+                                           "crop the {1} by {0}%", "can you crop {0}% off the {1} side"}) {
+                const std::string request = fmt::format(fmt::runtime(frame), n, edge);
+                if (const std::string got = steps_read(request); got != fmt::format("set({}crop-{}) ", n, edge))
+                    failures += fmt::format("\n  {} -> {}", request, got);
+            }
+    for (std::string_view request :
+         {"crop 60% from the left", "remove the crop from the left", "crop the left 10% and the right 20%"})
+        if (const std::string got = steps_read(request); got.starts_with("set("))
+            failures += fmt::format("\n  {} -> {} (want no crop set)", request, got);
+    for (std::string_view frame : {"{} the title {}", "please {} the title {}", "{} the title {} slowly"})
+        for (std::string_view way : {"in", "out"})
+            same(fmt::format(fmt::runtime(frame), "slide", way),
+                 fmt::format(fmt::runtime(frame), "make", std::string("slide ") + std::string(way)));
+    for (std::string_view amount : {"a bit", "a little", "slightly", "a lot"})
+        for (std::string_view direction :
+             {"zoom in {} more", "make it {} more vivid", "make the clip {} less saturated"}) {
+            const std::string said = fmt::format(fmt::runtime(direction), amount);
+            std::string plain = fmt::format(fmt::runtime(direction), "");
+            plain += std::string(" ") + std::string(amount);
+            same(said, plain);
+        }
     EXPECT_EQ(failures, "");
 }
 
