@@ -1686,6 +1686,9 @@ TEST(ComposedRequests, OtherWordsForAnActionOrAThingReadAsThePlainWords) {
         {"remove the camera shake", "stabilize the video"},
         {"fix the wobble", "stabilize the video"},
         {"get rid of the shakiness", "stabilize the video"},
+        {"play the second clip in reverse", "play the second clip backwards"},
+        {"cut the uhms", "cut the ums"},
+        {"make the title all caps", "make the title in capital letters"},
         {"exposure minus 20", "exposure -20"},
         {"set the contrast to negative 30", "set the contrast to -30"},
     };
