@@ -2,6 +2,7 @@
 #include <array>
 #include <cmath>
 #include <initializer_list>
+#include <utility>
 
 #include "base/unicode.hpp"
 #include "core/chat/clip_reference.hpp"
@@ -26,7 +27,9 @@ constexpr std::string_view replacing[] = {"replace", "swap", "instead", "switch"
 // A time written with its unit joined on ("12s", "5sec", "2min") reads as the number and its unit.
 std::string with_units_apart(const std::string& clause) {
     std::string out = " ";
+    bool clock = false;  // the last word was a time in minutes and seconds
     for (std::string_view w : base::split_white_space(clause)) {
+        const bool after_clock = std::exchange(clock, false);
         std::size_t digits = 0;
         while (digits < w.size() && ((w[digits] >= '0' && w[digits] <= '9') || w[digits] == '.')) ++digits;
         const std::string_view unit = w.substr(digits);
@@ -35,7 +38,10 @@ std::string with_units_apart(const std::string& clause) {
             unit.find_first_not_of("0123456789", 1) == std::string_view::npos && unit[1] < '6') {
             const int minutes = std::stoi(std::string(w.substr(0, digits)));
             const int seconds = std::stoi(std::string(unit.substr(1)));
+            // Two times side by side ("0:10-0:15", whose dash the preparing dropped) are a span.
+            if (after_clock) out.append("to ");
             out.append(std::to_string(minutes * 60 + seconds)).append(" seconds ");
+            clock = true;
         } else if (digits > 0 && w[0] != '.' && chat_rule_words::is_one(unit, {"s", "sec", "secs"}))
             out.append(w.substr(0, digits)).append(" seconds ");
         else if (digits > 0 && w[0] != '.' && chat_rule_words::is_one(unit, {"min", "mins"}))
@@ -120,8 +126,8 @@ std::string with_mark_as_time(const std::string& clause) {
 // "turn the music down") is put back after the verb, where the words of each step are read.
 std::string with_particle_after_verb(const std::string& clause) {
     static constexpr std::pair<std::string_view, std::array<std::string_view, 2>> verbs[] = {
-        {"fade", {"in", "out"}}, {"speed", {"up", ""}},    {"slow", {"down", ""}},   {"turn", {"up", "down"}},
-        {"zoom", {"in", "out"}}, {"take", {"off", "out"}}, {"bring", {"up", "down"}}};
+        {"fade", {"in", "out"}}, {"speed", {"up", ""}},    {"slow", {"down", ""}},    {"turn", {"up", "down"}},
+        {"zoom", {"in", "out"}}, {"take", {"off", "out"}}, {"bring", {"up", "down"}}, {"slide", {"in", "out"}}};
     std::vector<std::string_view> words = base::split_white_space(clause);
     for (std::size_t i = 0; i + 2 < words.size(); ++i)
         for (const auto& [verb, particles] : verbs) {
@@ -184,6 +190,19 @@ std::string with_plain_verb(const std::string& clause) {
         {"no audio on", "mute", {}},
         {"no audio for", "mute", {}},
         {"drop", "delete", {"clip", "clips", "shot", "it", "this", "that", "one"}},
+        {"nuke", "delete", {"clip", "clips", "shot", "it", "this", "that", "one"}},
+        {"scrap", "delete", {"clip", "clips", "shot", "it", "this", "that", "one"}},
+        {"chuck", "delete", {"clip", "clips", "shot", "it", "this", "that", "one"}},
+        {"junk", "delete", {"clip", "clips", "shot", "it", "this", "that", "one"}},
+        {"yeet", "delete", {"clip", "clips", "shot", "it", "this", "that", "one"}},
+        {"snip", "split", {"here", "playhead", "cursor", "in two", "in half"}},
+        {"dupe", "duplicate", {}},
+        {"revert", "undo", {"that", "it", "this", "last", "change", "edit"}},
+        {"pixelate", "blur", {"face", "faces"}},
+        {"duck", "turn down", {}},
+        // A look or a framing taken back is taken off ("undo the crop", "reset the filter").
+        {"undo", "remove", {"crop", "filter", "transition", "effect", "ramp", "movement", "zoom"}},
+        {"reset", "remove", {"crop", "filter", "transition", "effect", "ramp", "movement", "zoom"}},
         {"bring down", "turn down", {}},
         {"bring up", "turn up", {}},
         {"crank up", "turn up", {}},
@@ -223,6 +242,41 @@ std::string with_plain_verb(const std::string& clause) {
             continue;
         return out.substr(0, head) + std::string(s.verb) + rest;
     }
+    return out;
+}
+
+// Other words people use for a thing or an action ("subs", "slo-mo", "ctrl z") are the words
+// the readers know; a sign said as a word ("exposure minus 20") is the sign.
+std::string with_plain_words(const std::string& clause) {
+    static constexpr std::pair<std::string_view, std::string_view> words[] = {
+        {" subs ", " subtitles "},
+        {" closed captions ", " captions "},
+        {" vo ", " voiceover "},
+        {" slo mo ", " slow motion "},
+        {" slomo ", " slow motion "},
+        {" a tune ", " a song "},
+        {" the tune ", " the song "},
+        {" fast forward ", " speed up "},
+        {" ctrl z ", " undo "},
+        {" in reverse ", " backwards "},
+        {" uhms ", " ums "},
+        {" all caps ", " in capital letters "},
+        {" all capitals ", " in capital letters "},
+        {" camera shake ", " shake "},
+        {" shakiness ", " shake "},
+        {" wobble ", " shake "},
+        {" minus ", " -"},
+        {" negative ", " -"},
+    };
+    std::string out = clause;
+    for (auto [said, plain] : words)
+        for (auto at = out.find(said); at != std::string::npos; at = out.find(said, at + 1)) {
+            // A sign goes only before a number.
+            if (plain == " -" &&
+                !(at + said.size() < out.size() && out[at + said.size()] >= '0' && out[at + said.size()] <= '9'))
+                break;
+            out.replace(at, said.size(), plain);
+        }
     return out;
 }
 
@@ -313,7 +367,7 @@ std::string fmt_pair(std::string_view lead, std::string_view amount, std::string
     return " " + std::string(lead) + " " + std::string(amount) + " " + std::string(unit) + " ";
 }
 
-std::string cleaned(std::string_view clause) {
+std::string without_courtesy(std::string_view clause) {
     std::string out(clause);
     for (std::string_view phrase : {" please ", " pls ", " can you ", " could you ", " would you ", " hey ", " umm ",
                                     " um ", " just ", " maybe ", " like ", " for me ", " now ", " ok "}) {
@@ -322,6 +376,11 @@ std::string cleaned(std::string_view clause) {
             for (auto at = out.find(phrase); at != std::string::npos; at = out.find(phrase, at + 1))
                 out.replace(at, phrase.size(), " ");
     }
+    return out;
+}
+
+std::string cleaned(std::string_view clause) {
+    std::string out = without_courtesy(clause);
     // "for a second", "by a minute": one of the unit; "a minute" is one wherever it is said, but "a second"
     // alone may be an ordinal ("a second clip").
     for (auto at = out.find(" a minute "); at != std::string::npos; at = out.find(" a minute ", at + 1))
@@ -332,9 +391,9 @@ std::string cleaned(std::string_view clause) {
             for (auto at = out.find(from); at != std::string::npos; at = out.find(from, at + 1))
                 out.replace(at, from.size(), to);
         }
-    return with_one_as_clip(
-        with_complaint_as_wish(with_plain_verb(with_particle_after_verb(without_do_after_verb(with_wish_as_command(
-            with_bare_result_as_command(with_edge_amount_as_stretch(with_mark_as_time(with_units_apart(out))))))))));
+    return with_one_as_clip(with_complaint_as_wish(
+        with_plain_verb(with_particle_after_verb(without_do_after_verb(with_wish_as_command(with_bare_result_as_command(
+            with_edge_amount_as_stretch(with_mark_as_time(with_units_apart(with_plain_words(out)))))))))));
 }
 
 std::optional<double> shorten_length(std::string_view c) {
@@ -822,8 +881,14 @@ bool says_a_value(std::string_view c) {
 // Which way a setting is said to go, if any: brighter or darker (the exposure), a setting's own
 // direction words ("warmer", "more transparent"), or its name with "more", "reduce" and the like.
 std::optional<std::pair<std::string_view, double>> setting_direction(std::string_view c) {
+    // How much is said inside the direction's words too ("zoom in a bit more", "a little more vivid").
+    std::string bare(c);
+    for (std::string_view amount : {" a bit ", " a little ", " slightly ", " a lot ", " much ", " way "})
+        for (auto at = bare.find(amount); at != std::string::npos; at = bare.find(amount, at))
+            bare.replace(at, amount.size(), " ");
     const auto said = [&](std::span<const std::string_view> words) {
-        return std::ranges::any_of(words, [&](std::string_view w) { return !w.empty() && has(c, w); });
+        return std::ranges::any_of(words,
+                                   [&](std::string_view w) { return !w.empty() && (has(c, w) || has(bare, w)); });
     };
     for (std::size_t i = 0; i < std::size(request_words::brightness_words); ++i)
         if (said(request_words::brightness_words[i].english))
@@ -902,6 +967,10 @@ std::optional<ChatStep> clip_edit_words(const std::string& c) {
         if (!v) v = spelled_number_value(c);
         return make(ChatAction::Freeze, v.value_or(2.0));
     }
+    // A fade made longer or shorter by an amount is a change of the fade the clip has, which no step says
+    // in seconds; read as a length it would set what was asked to be added.
+    if (has(c, "fade") && any(c, {"longer", "shorter", "lengthen", "shorten", "extend"}) && first_number(c))
+        return std::nullopt;
     if (any(c, {"fade in", "fade it in"})) return fade_step(ChatAction::FadeIn, c);
     if (any(c, {"fade out", "fade it out"})) return fade_step(ChatAction::FadeOut, c);
     // A fade said with no direction fades in at a clip's start and out at its end.
@@ -986,6 +1055,10 @@ std::optional<ChatStep> clip_edit_words(const std::string& c) {
 }  // namespace chat_dispatch_detail
 
 using namespace chat_dispatch_detail;
+
+std::string in_plain_words(std::string_view clause) {
+    return with_plain_verb(with_plain_words(without_courtesy(clause)));
+}
 
 std::optional<ChatStep> dispatch_clause(std::string_view clause, std::string_view request) {
     const std::string c = cleaned(clause);

@@ -423,7 +423,8 @@ using namespace chat_ground_detail;
 std::vector<ChatStep> ground_steps(std::string_view request, std::vector<ChatStep> steps, std::optional<double> limit) {
     const std::string p = prepare_text(request);
     // "make it 30s": the step's words read with the time's unit apart, as the reading reads them.
-    const std::string timed = with_units_apart(p);
+    std::string timed = with_units_apart(p);
+    for (const std::string& clause : split_clauses(p)) timed += in_plain_words(clause);
     const bool hindi_no = holds(p, hindi_negation_words);
     // "every clip except the first" leaves clips out; it says no edit is unwanted.
     std::string asked = p;

@@ -345,11 +345,15 @@ std::optional<ChatStep> clip_phrases(const Clause& c) {
          (stem(t, {"marker"}) && any(t, {"add", "put", "drop", "make", "set", "place", "here", "need", "want"}))) &&
         !c.removing && !any(t, {"chapter", "chapters", "youtube", "how", "what", "dont", "not"}))
         return make(ChatAction::Marker, time_in(c));
-    if (!c.no_object &&
+    // The shaking taken away needs no clip named ("remove the shake"): the footage is what shakes.
+    const bool shake_taken_away = any(t, {"shake", "shaking", "jitter"}) &&
+                                  any(t, {"fix", "remove", "get rid of", "smooth", "reduce", "stop", "less"});
+    if ((!c.no_object || shake_taken_away) &&
         (any(t, {"stabilise", "stabilize", "stabilisation", "stabilization", "steady", "steadier", "stable", "stabler",
                  "more stable"}) ||
          (any(t, {"shaky", "shake", "shaking", "jitter", "jittery"}) &&
           any(t, {"fix", "remove", "smooth", "reduce", "stop", "less"})) ||
+         shake_taken_away ||
          // Footage made smooth is steadied ("footage ko smooth karo").
          (has(t, "smooth") && any(t, {"footage", "video", "clip", "shot"}) &&
           !any(t, {"zoom", "fade", "motion", "audio", "sound", "voice", "skin", "colour", "color", "speed"}))) &&
@@ -426,6 +430,16 @@ std::optional<ChatStep> one_number(const Clause& c) {
                     "without", "second", "seconds", "minute",  "minutes",  "times", "x",     "frames"}))
         return std::nullopt;
     const double n = c.numbers.front();
+    // A share cropped off one edge ("crop 10% from the left", "crop the top by 20 percent").
+    if (has(t, "crop") && !c.removing) {
+        static constexpr std::pair<std::string_view, std::string_view> edges[] = {
+            {"left", "crop-left"}, {"right", "crop-right"}, {"top", "crop-top"}, {"bottom", "crop-bottom"}};
+        const auto edge = std::ranges::find_if(edges, [&](const auto& e) { return has(t, e.first); });
+        const auto range = edge == std::end(edges) ? std::nullopt : set_setting_range(edge->second);
+        if (range && n > 0 && !(n > range->max) &&
+            std::ranges::count_if(edges, [&](const auto& e) { return has(t, e.first); }) == 1)
+            return make(ChatAction::Set, n, std::string(edge->second));
+    }
     if (any(t, {"transparent", "see through"}) && any(t, {"make", "set", "it", "this"}))
         return make(ChatAction::Set, std::clamp(100 - n, 0.0, 100.0), "opacity");
     if (stem(t, {"rotat", "turn", "tilt"}) && any(t, {"degrees", "degree"}))

@@ -454,7 +454,7 @@ std::optional<std::vector<ChatStep>> parse_english(std::string_view request) {
                 return is_one(w, {"fix", "it", "that", "this", "please", "pls", "do", "now", "thanks", "them"});
             }))
             continue;
-        const std::string clause = without_clip_number(without_clip_time(given));
+        const std::string clause = without_clip_number(without_clip_time(in_plain_words(given)));
         auto step = dispatch_clause(clause, request);
         if (!step) step = clause_on_named_clip(clause, request);
         if (!step) return std::nullopt;

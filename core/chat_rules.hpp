@@ -31,6 +31,9 @@ namespace core {
 [[nodiscard]] std::optional<ChatStep> dispatch_clause(std::string_view clause, std::string_view request);
 // The text with each time written with its unit joined on ("12s", "2min", "0:20") as its number and unit.
 [[nodiscard]] std::string with_units_apart(const std::string& text);
+// The prepared clause in the words the readers know: other words for a thing or an action ("subs",
+// "nuke this clip") put as those words, so the grounding reads a step's words as the reading does.
+[[nodiscard]] std::string in_plain_words(std::string_view clause);
 // The chain of phrase recognisers the dispatcher tries between its own rules.
 [[nodiscard]] std::optional<ChatStep> recognise_clause(std::string_view clause, bool removing);
 

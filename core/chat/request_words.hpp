@@ -210,10 +210,10 @@ inline constexpr KindWords kinds[] = {
       "\u092E\u094D\u092F\u0942\u095B\u093F\u0915"}},
     {ClipRole::Captions,
      {"caption", "captions", "subtitle", "subtitles", "\u0915\u0948\u092A\u094D\u0936\u0928",
-      "\u0938\u092C\u091F\u093E\u0907\u091F\u0932"}},
+      "\u0938\u092C\u091F\u093E\u0907\u091F\u0932", "subs"}},
     {ClipRole::VoiceOver,
      {"voiceover", "voice over", "voice-over", "narration", "\u0935\u0949\u0907\u0938\u0913\u0935\u0930",
-      "\u0935\u0949\u0907\u0938 \u0913\u0935\u0930"}},
+      "\u0935\u0949\u0907\u0938 \u0913\u0935\u0930", "vo"}},
 };
 
 // A clip's or the title's length changed by an amount ("2 seconds shorter", "3 second lamba",

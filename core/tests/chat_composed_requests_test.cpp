@@ -21,6 +21,7 @@
 #include "core/chat/suggest.hpp"
 #include "core/chat/typed_request.hpp"
 #include "core/chat_rules.hpp"
+#include "core/chat/hinglish.hpp"
 
 namespace core {
 namespace {
@@ -1654,6 +1655,122 @@ TEST(ComposedRequests, AResultSaidWithNoVerbIsAskedFor) {
     for (std::string_view request : {"red arrow", "the title in the middle", "caption style"})
         if (steps_read(request).starts_with("text_colour") || steps_read(request) == "captions() ")
             failures += fmt::format("\n  {} -> {} (want neither)", request, steps_read(request));
+    EXPECT_EQ(failures, "");
+}
+
+// Other words people use for an action or a thing ("nuke", "dupe", "subs", "slo-mo", "ctrl z", "minus
+// 20") read as the plain words, in any of the frames a request is typed in; each pair is written here.
+TEST(ComposedRequests, OtherWordsForAnActionOrAThingReadAsThePlainWords) {
+    const std::pair<std::string_view, std::string_view> pairs[] = {
+        {"nuke this clip", "delete this clip"},
+        {"scrap the last clip", "delete the last clip"},
+        {"chuck the second clip", "delete the second clip"},
+        {"junk this clip", "delete this clip"},
+        {"yeet the last clip", "delete the last clip"},
+        {"snip it here", "split it here"},
+        {"dupe this clip", "duplicate this clip"},
+        {"revert that", "undo that"},
+        {"ctrl z", "undo"},
+        {"pixelate the face", "blur the face"},
+        {"duck the music", "turn down the music"},
+        {"undo the crop", "remove the crop"},
+        {"reset the transition", "remove the transition"},
+        {"add subs", "add subtitles"},
+        {"make the subs yellow", "make the subtitles yellow"},
+        {"add closed captions", "add captions"},
+        {"fade in the vo", "fade in the voiceover"},
+        {"slo-mo this clip", "slow motion this clip"},
+        {"put the second clip in slomo", "put the second clip in slow motion"},
+        {"add a tune", "add a song"},
+        {"fast forward the last clip", "speed up the last clip"},
+        {"remove the camera shake", "stabilize the video"},
+        {"fix the wobble", "stabilize the video"},
+        {"get rid of the shakiness", "stabilize the video"},
+        {"play the second clip in reverse", "play the second clip backwards"},
+        {"cut the uhms", "cut the ums"},
+        {"make the title all caps", "make the title in capital letters"},
+        {"exposure minus 20", "exposure -20"},
+        {"set the contrast to negative 30", "set the contrast to -30"},
+    };
+    std::string failures;
+    for (const auto& [other, plain] : pairs)
+        for (std::string_view frame : {"{}", "please {}", "can you {}", "{} pls"}) {
+            const std::string said = fmt::format(fmt::runtime(frame), other);
+            const std::string want = steps_read(fmt::format(fmt::runtime(frame), plain));
+            if (const std::string got = steps_read(said); got != want || want == "(no steps)")
+                failures += fmt::format("\n  {} -> {} (want {})", said, got, want);
+        }
+    // Said of what they do not fit, the words are not read as the action.
+    for (std::string_view request : {"the music minus the voice", "reset", "duck and cover"})
+        if (const std::string got = steps_read(request); got.starts_with("delete") || got.starts_with("volume") ||
+                                                         got.starts_with("remove") || got.starts_with("set"))
+            failures += fmt::format("\n  {} -> {} (want none of these)", request, got);
+    EXPECT_EQ(failures, "");
+}
+
+// A fade made longer or shorter by an amount is a change of the fade the clip has, which no step says by
+// seconds: it is never read as a fade of that length (a 2 s fade made "2 seconds longer" is 4 s, not 2),
+// nor as the clip made longer or shorter.
+TEST(ComposedRequests, AFadeChangedByAnAmountIsNoFadeOfThatLength) {
+    std::string failures;
+    for (std::string_view fade : {"fade in", "fade out", "fade-in", "fade", "transition"})
+        for (std::string_view amount : {"2 seconds", "1 second", "half a second", "3s", "two seconds"})
+            for (std::string_view frame : {"make the {0} {1} {2}", "the {0} should be {1} {2}", "{0} {1} {2} please",
+                                           "make the {0} on the last clip {1} {2}"})
+                for (std::string_view way : {"longer", "shorter"}) {
+                    const std::string request = fmt::format(fmt::runtime(frame), fade, amount, way);
+                    const std::string got = steps_read(request);
+                    // Nor is it the clip's own length.
+                    if (got.starts_with("trim_") || ((got.starts_with("fade_in(") || got.starts_with("fade_out(")) &&
+                                                     got.find("relative") == std::string::npos))
+                        failures += fmt::format("\n  {} -> {}", request, got);
+                }
+    // A length said alone is the fade's length.
+    for (std::string_view request : {"fade in over 2 seconds", "make the fade out 3 seconds", "a 2 second fade in"})
+        if (!steps_read(request).starts_with("fade_"))
+            failures += fmt::format("\n  {} -> {} (want a fade)", request, steps_read(request));
+    EXPECT_EQ(failures, "");
+}
+
+// Forms the plain request has in other words: two times joined by a dash are the span between them, a
+// share cropped off an edge is that edge's crop, a title slid in with its particle after it is the title
+// sliding in, and how much said inside a direction's words is that direction by that much. The times,
+// edges, frames and amounts are written here.
+TEST(ComposedRequests, ASpanAnEdgesCropAParticleAfterTheTitleAndAnAmountInsideADirectionRead) {
+    std::string failures;
+    const auto same = [&](const std::string& said, const std::string& plain) {
+        const std::string want = steps_read(plain);
+        if (const std::string got = steps_read(said); got != want || want == "(no steps)")
+            failures += fmt::format("\n  {} -> {} (want {})", said, got, want);
+    };
+    for (auto [from, to] : {std::pair{"0:10", "0:15"}, std::pair{"0:05", "0:20"}, std::pair{"1:00", "1:30"}})
+        for (std::string_view verb : {"cut", "remove", "delete"})
+            for (std::string_view dash : {"-", " - "})
+                same(fmt::format("{} {}{}{}", verb, from, dash, to), fmt::format("{} from {} to {}", verb, from, to));
+    for (std::string_view edge : {"left", "right", "top", "bottom"})
+        for (int n : {10, 25})
+            for (std::string_view frame : {"crop {0}% from the {1}", "crop {0} percent off the {1}",
+                                           "crop the {1} by {0}%", "can you crop {0}% off the {1} side"}) {
+                const std::string request = fmt::format(fmt::runtime(frame), n, edge);
+                if (const std::string got = steps_read(request); got != fmt::format("set({}crop-{}) ", n, edge))
+                    failures += fmt::format("\n  {} -> {}", request, got);
+            }
+    for (std::string_view request :
+         {"crop 60% from the left", "remove the crop from the left", "crop the left 10% and the right 20%"})
+        if (const std::string got = steps_read(request); got.starts_with("set("))
+            failures += fmt::format("\n  {} -> {} (want no crop set)", request, got);
+    for (std::string_view frame : {"{} the title {}", "please {} the title {}", "{} the title {} slowly"})
+        for (std::string_view way : {"in", "out"})
+            same(fmt::format(fmt::runtime(frame), "slide", way),
+                 fmt::format(fmt::runtime(frame), "make", std::string("slide ") + std::string(way)));
+    for (std::string_view amount : {"a bit", "a little", "slightly", "a lot"})
+        for (std::string_view direction :
+             {"zoom in {} more", "make it {} more vivid", "make the clip {} less saturated"}) {
+            const std::string said = fmt::format(fmt::runtime(direction), amount);
+            std::string plain = fmt::format(fmt::runtime(direction), "");
+            plain += std::string(" ") + std::string(amount);
+            same(said, plain);
+        }
     EXPECT_EQ(failures, "");
 }
 
