@@ -315,7 +315,6 @@ void SdlPlatform::wait_for_events(std::optional<Instant> deadline) {
         timeout_ms = static_cast<int>(std::clamp<int64_t>(left.count() + 1, 0, 60'000));
     }
     const int got = timeout_ms < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, timeout_ms);
-    wake_pending_.store(false);
     if (got) handle(e);
     pump();
 }
@@ -370,9 +369,9 @@ void SdlPlatform::take_sent_input() {
 }
 
 void SdlPlatform::wake() {
-    // Wake-ups that come while one is pending are the same wake-up: the loop has not yet looked.
-    if (wake_pending_.exchange(true)) return;
     if (waits_on_link_.load()) {
+        // Wake-ups that come while one is pending are the same wake-up: the loop has not yet looked.
+        if (wake_pending_.exchange(true)) return;
         if (std::this_thread::get_id() == loop_thread_) return;  // not waiting: it looks before it waits
         const uint64_t one = 1;
         (void)!::write(wake_fd_, &one, sizeof one);
