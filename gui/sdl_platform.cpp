@@ -9,6 +9,10 @@
 #include <cctype>
 #include <cstring>
 #include <span>
+#include <thread>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 #include <vector>
 
 #include "gui/damage.hpp"
@@ -214,6 +218,8 @@ std::expected<std::unique_ptr<SdlPlatform>, std::string> SdlPlatform::create() {
     sdl_detail::keep_going_on_window_system_errors();
     std::unique_ptr<SdlPlatform> p(new SdlPlatform());
     p->wake_event_ = SDL_RegisterEvents(1);
+    p->wake_fd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    p->loop_thread_ = std::this_thread::get_id();
     p->clipboard_ = std::make_shared<sdl_detail::SdlClipboard>();
     SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
     SDL_StopTextInput();  // on until a text field has the focus
@@ -227,6 +233,7 @@ SdlPlatform::~SdlPlatform() {
     // would end the program over it; the kit's handler says it in a line.
     x11_.reset();
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    if (wake_fd_ >= 0) ::close(wake_fd_);
 }
 
 std::expected<std::unique_ptr<PlatformWindow>, std::string> SdlPlatform::open_window(const WindowOptions& o,
@@ -272,6 +279,13 @@ std::expected<std::unique_ptr<PlatformWindow>, std::string> SdlPlatform::open_wi
     std::unique_ptr<SdlWindow> sw(new SdlWindow(*this, win, std::move(sink)));
     sw->shared_ = std::move(shared);
     windows_[sw->id_] = sw.get();
+    if (!waits_on_link_.load() && wake_fd_ >= 0) {
+        // Every window shares SDL's one connection, which lasts as long as its video.
+        if (const auto link = sdl_detail::window_system_link(win)) {
+            link_ = *link;
+            waits_on_link_.store(true);
+        }
+    }
     if (o.focus && o.show) SDL_RaiseWindow(win);
     return std::unique_ptr<PlatformWindow>(std::move(sw));
 }
@@ -290,6 +304,10 @@ SDL_Cursor* SdlPlatform::cursor(Cursor c) {
 }
 
 void SdlPlatform::wait_for_events(std::optional<Instant> deadline) {
+    if (wait_on_link(deadline)) {
+        pump();
+        return;
+    }
     SDL_Event e;
     int timeout_ms = -1;
     if (deadline) {
@@ -301,10 +319,38 @@ void SdlPlatform::wait_for_events(std::optional<Instant> deadline) {
     pump();
 }
 
+bool SdlPlatform::wait_on_link(std::optional<Instant> deadline) {
+    if (!waits_on_link_.load()) return false;
+    // Cleared before it is looked at: a wake-up from here on writes, and ends the wait below.
+    const bool woken = wake_pending_.exchange(false);
+    int64_t left_ns = -1;
+    if (deadline)
+        left_ns = std::clamp<int64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(*deadline - now()).count(),
+                                      0, int64_t{60} * 1'000'000'000);
+    // What was already taken in (SDL's queue, Xlib's) is handled without waiting, and so is a
+    // deadline already past: the pump reads the window system anyway.
+    if (woken || left_ns == 0 || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) ||
+        sdl_detail::flush_and_has_read_events(link_))
+        return true;
+    pollfd fds[2] = {{link_.fd, POLLIN, 0}, {wake_fd_, POLLIN, 0}};
+    timespec left{};
+    left.tv_sec = static_cast<time_t>(left_ns / 1'000'000'000);
+    left.tv_nsec = static_cast<long>(left_ns % 1'000'000'000);
+    // A signal ends the wait too (EINTR): SDL turns SIGTERM into its quit event at the pump.
+    if (::ppoll(fds, 2, left_ns < 0 ? nullptr : &left, nullptr) > 0 && (fds[1].revents & POLLIN) != 0) {
+        uint64_t n = 0;
+        (void)!::read(wake_fd_, &n, sizeof n);
+        wake_pending_.store(false);
+    }
+    return true;
+}
+
 bool SdlPlatform::pump() {
+    // One read of the window system per call; SDL_PollEvent would read it again for every event.
+    SDL_PumpEvents();
     SDL_Event e;
     bool any = false;
-    while (SDL_PollEvent(&e)) {
+    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
         handle(e);
         any = true;
     }
@@ -323,6 +369,14 @@ void SdlPlatform::take_sent_input() {
 }
 
 void SdlPlatform::wake() {
+    if (waits_on_link_.load()) {
+        // Wake-ups that come while one is pending are the same wake-up: the loop has not yet looked.
+        if (wake_pending_.exchange(true)) return;
+        if (std::this_thread::get_id() == loop_thread_) return;  // not waiting: it looks before it waits
+        const uint64_t one = 1;
+        (void)!::write(wake_fd_, &one, sizeof one);
+        return;
+    }
     SDL_Event e;
     std::memset(&e, 0, sizeof e);
     e.type = wake_event_;

@@ -9,6 +9,7 @@
 // SDL's video may be started only after the display exists (tests start a private X server
 // first). UI thread only, except wake().
 
+#include <atomic>
 #include <cstdint>
 #include <expected>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -24,6 +26,7 @@
 #include "gui/events.hpp"
 #include "gui/image.hpp"
 #include "gui/keys_layer.hpp"
+#include "gui/sdl_round_trip.hpp"
 #include "gui/window.hpp"
 
 struct SDL_Window;
@@ -79,7 +82,18 @@ private:
     SdlWindow* window_for(uint32_t sdl_window_id) const;
     SDL_Cursor* cursor(Cursor c);
 
+    // Waits on SDL's connection to the window system and on wake_fd_; false where it cannot (off
+    // X11, or before the first window), and SDL's own wait, woken by an SDL event, is used.
+    bool wait_on_link(std::optional<Instant> deadline);
+
     uint32_t wake_event_ = 0;
+    // An eventfd other threads write to wake the loop; a wake-up while one is pending, or from the
+    // loop's own thread, needs no write: the loop looks at the flag before it waits.
+    int wake_fd_ = -1;
+    std::atomic<bool> wake_pending_{false};
+    std::thread::id loop_thread_;
+    std::atomic<bool> waits_on_link_{false};
+    sdl_detail::WindowSystemLink link_;
     std::unordered_map<uint32_t, SdlWindow*> windows_;
     std::unordered_map<int, SDL_Cursor*> cursors_;
     // The kit's own connection for presenting on X11; none before the first window or without one.

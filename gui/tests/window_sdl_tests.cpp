@@ -484,6 +484,9 @@ TEST_F(SdlWindows, KeysAndTextFromSdlReachBindingsAndTheField) {
 }
 
 TEST_F(SdlWindows, WakeFromAnotherThreadEndsTheWait) {
+    // An earlier wake-up taken by a pump, with no wait, leaves the next one to end the wait.
+    platform_->wake();
+    platform_->pump();
     std::thread waker([this] { platform_->wake(); });
     const auto start = std::chrono::steady_clock::now();
     // Safety net only: the wake-up arrives long before this.
