@@ -23,9 +23,10 @@ void escape_pressed(gui::Window& window, gui::App& app, const gui::WeakEntity<Ve
 void dismiss_in_editor(Vexel& v, gui::Window* window = nullptr);
 void dismiss(Vexel& v, gui::Window* window);
 
-// The engines' reply loops, each started once as the view is made, in this order: voice clean-up,
-// waveforms, the main preview, the camera strip's preview, preview copies, thumbnails. Each waits for
-// its engine's next message and hands it to the view on the UI thread.
+// The engines' reply loops, started once, in this order: voice clean-up, waveforms, the main preview,
+// the camera strip's preview, preview copies, thumbnails. Each waits for its engine's next message and
+// hands it to the view on the UI thread. The window starts them after its first frame (Home needs
+// none of them), or before whatever the start options ask for first; a later call does nothing.
 void start_result_loops(Vexel& v);
 // What the window does before Undo, Redo, an adoption or any edit (the view's `commit_pending_drags`):
 // ends a clip drag in progress and makes an edit out beside the window now, runs the keys that waited

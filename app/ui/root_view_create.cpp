@@ -40,6 +40,7 @@
 #include "app/vexel/media/media.hpp"
 #include "app/vexel/workspace/real_time.hpp"
 #include "app/vexel/stage/stage.hpp"
+#include "app/vexel/stage/stage_state.hpp"
 #include "app/vexel/text/titles.hpp"
 #include "app/vexel/timeline/clip_drag.hpp"
 #include "app/vexel/timeline/clip_labels.hpp"
@@ -66,6 +67,8 @@ void end_what_is_under_way(Vexel& v) {
 }
 
 void start_result_loops(Vexel& v) {
+    // The main preview's engine is made here and nowhere else: it marks the loops as started.
+    if (v.stage->engine) return;
     start_voice_cleaning(v);
     start_waveforms(v);
     start_preview_services(v);
@@ -169,16 +172,39 @@ void ask_before_quitting(Vexel& v, gui::WindowHandle handle, gui::Context<Vexel>
         .detach();
 }
 
+// Each engine's thread is a turn on a core before the first frame, which draws Home and needs none
+// of them: they start once that frame is on the screen. Whatever asks for them sooner starts them
+// itself, so nothing it posts waits on a thread that was never made.
+void start_result_loops_after_first_frame(Vexel& v, gui::WindowHandle handle, gui::Context<Vexel>& cx) {
+    gui::App& app = cx.app();
+    auto waiting = std::make_shared<bool>(true);
+    v.links.subscriptions.push_back(
+        app.on_frame_presented([waiting, weak = cx.weak_entity(), &app, handle](gui::WindowHandle shown) {
+            if (!*waiting || shown != handle) return;
+            *waiting = false;
+            // Posted, so that what was asked while the frame was drawn (an input, a question on the
+            // QA port) is answered first.
+            app.foreground().post([weak, &app] {
+                (void)weak.update(app, [](Vexel& x, gui::Context<Vexel>& c) {
+                    start_result_loops(x);
+                    c.notify();  // a loop that could not start says so on the status line
+                });
+            });
+        }));
+}
+
 void run_start_options(Vexel& v, const StartOptions& options, gui::Context<Vexel>& cx) {
     apply_start_menu(v, options);
     if (!options.open_paths.empty() || !options.tool.empty()) {
         cx.defer([options](Vexel& x, gui::Context<Vexel>& c) {
+            start_result_loops(x);
             run_start_actions(x, options);
             c.notify();
         });
     }
     if (!options.short_paths.empty()) {
         cx.defer([paths = options.short_paths](Vexel& x, gui::Context<Vexel>& c) {
+            start_result_loops(x);
             start_new_project(x, 2);
             make_short_from_files(x, paths);
             c.notify();
@@ -186,6 +212,7 @@ void run_start_options(Vexel& v, const StartOptions& options, gui::Context<Vexel
     }
     if (options.add_title) {
         cx.defer([](Vexel& x, gui::Context<Vexel>& c) {
+            start_result_loops(x);
             (void)seek_to(x, 2.0);
             x.panels.panel = "text";
             (void)add_title(x, core::TextStyle::default_style(), new_title_text);
@@ -217,7 +244,9 @@ Vexel Vexel::create(gui::Window& window, gui::Context<Vexel>& cx) {
     reload_project_lists(v);
     reload_library_lists(v);
     load_brand(v);
-    start_result_loops(v);
+    // A window that opens on the editor shows the stage in its first frame.
+    if (v.home.editor_open) start_result_loops(v);
+    else start_result_loops_after_first_frame(v, handle, cx);
     // Undo, Redo, adoption and every edit first finish a clip drag in progress, so history never
     // runs ahead of what the person sees; a slider drag becomes its own entry the same way.
     v.edit->commit_pending_drags = end_what_is_under_way;

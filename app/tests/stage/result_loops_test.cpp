@@ -57,7 +57,7 @@ std::vector<std::string> engine_threads_since(const std::vector<std::pair<long, 
     return out;
 }
 
-TEST(ResultLoops, EveryEngineStartsWithTheViewInTheLoopsOrder) {
+TEST(ResultLoops, EveryEngineStartsOnceInTheLoopsOrder) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     shell_test::TempDir dir;
     kittest::KitApp kit;
@@ -88,6 +88,17 @@ TEST(ResultLoops, EveryEngineStartsWithTheViewInTheLoopsOrder) {
     EXPECT_TRUE(v.stage->engine);
     EXPECT_TRUE(v.stage->copies);
     EXPECT_TRUE(v.timeline->picture_threads);
+
+    // The window starts them after its first frame and a start action before its own work: a second
+    // start keeps every engine, and what was queued to it, as it is.
+    const auto* voice = v.voice->clean_service.get();
+    const auto* preview = v.stage->engine.get();
+    const auto* copies = v.stage->copies.get();
+    view.update(kit.t.app(), [](app::Vexel& x, gui::Context<app::Vexel>&) { app::start_result_loops(x); });
+    const app::Vexel& again = view.read(kit.t.app());
+    EXPECT_EQ(again.voice->clean_service.get(), voice);
+    EXPECT_EQ(again.stage->engine.get(), preview);
+    EXPECT_EQ(again.stage->copies.get(), copies);
 }
 
 }  // namespace
