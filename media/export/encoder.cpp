@@ -167,11 +167,17 @@ AVDictionary* encoder_options(AVCodecContext& ctx, std::string_view name, const 
                               EncoderAttempt attempt) {
     AVDictionary* raw = nullptr;
     if (name == "libx264") av_dict_set(&raw, "preset", "fast", 0);
-    // A constant quantizer (the software encoders only): every frame at one step, the frame types'
-    // own offsets kept, as the rate control would set them where it holds that step.
+    // A constant step (the software encoders only): every frame at one step, the frame types' own
+    // offsets kept, as the rate control would set them where it holds that step. It is asked as a
+    // constant rate factor that gives the pictures' complexity no weight (qcomp 1), not as a fixed
+    // quantizer: there the encoders turn adaptive quantization off, which the export keeps, and a
+    // sample would cost what the export never spends at that step.
     std::string x265_params;
-    if (s.quantizer && name == "libx264") av_dict_set_int(&raw, "qp", *s.quantizer, 0);
-    if (s.quantizer && name == "libx265") x265_params = fmt::format("qp={}", *s.quantizer);
+    if (s.quantizer && name == "libx264") {
+        av_dict_set_int(&raw, "crf", *s.quantizer, 0);
+        av_dict_set(&raw, "x264-params", "qcomp=1", 0);
+    }
+    if (s.quantizer && name == "libx265") x265_params = fmt::format("crf={}:qcomp=1", *s.quantizer);
     // Very large pictures: the encoder's own frame queue is held short, so the export's memory
     // stays bounded whatever the frame shape.
     if (const auto caps = encoder_memory_caps(s.width, s.height); caps && (name == "libx264" || name == "libx265")) {

@@ -268,12 +268,13 @@ std::filesystem::path piece_of(const std::string& name, const std::string& pictu
 }
 
 // Pictures that change character along the stretch, from sources other encoders wrote, costed at the
-// export's own size so that only the rate control is judged: the export's encoder follows such a
-// change only over some pictures (a key picture at the cut coded at the step of the pictures before
-// it, steps that climb a few at a time), so it overspends after a plain part and leaves the rate
-// unspent after a rich one. Played over the windows, the rate control lands within a third of the
-// file (a model without that lag read half the file after a plain part). The export runs on two
-// cores, as a two-core machine's does: x264's frame threads follow the cores.
+// export's own size so that only the rate control and the windows' costs are judged: the export's
+// encoder follows such a change only over some pictures (a key picture at the cut coded at the step
+// of the pictures before it, steps that climb a few at a time), so it overspends after a plain part
+// and leaves the rate unspent after a rich one. Played over the windows, the rate control lands
+// within a quarter of the file (a model without that lag read half the file after a plain part, and
+// windows coded without the export's adaptive quantization read 0.7 of it after a still). The
+// export runs on two cores, as a two-core machine's does: x264's frame threads follow the cores.
 TEST(ExportSize, TheRateControlFollowsTheEncoderAcrossAChangeOfPictures) {
     const std::filesystem::path plain = piece_of(
         "size-plain-x265.mp4", "gradients=s=640x360:rate=30:speed=0.01:seed=5",
@@ -328,7 +329,7 @@ TEST(ExportSize, TheRateControlFollowsTheEncoderAcrossAChangeOfPictures) {
             const auto file = media::measure_export_sample(p, quality, 0, 5.0, stop);
             ASSERT_TRUE(file) << c.what;
             const double bytes = media::packet_bytes_between(*file, -1.0, 1e300);
-            EXPECT_NEAR(model / bytes, 1.0, 1.0 / 3.0) << c.what << ": " << model << " against " << bytes;
+            EXPECT_NEAR(model / bytes, 1.0, 0.25) << c.what << ": " << model << " against " << bytes;
         }
     });
     two_cores.join();
