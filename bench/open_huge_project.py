@@ -288,7 +288,7 @@ def main():
         os.chmod(os.path.join(bin_dir, "zenity"), 0o755)
         display = ":%d" % (200 + os.getpid() % 500)
         procs.append(subprocess.Popen(["Xvfb", display, "-screen", "0", "1920x1080x24", "-nolisten", "tcp"],
-                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True))
         with socket.socket() as s:
             s.bind(("127.0.0.1", 0))
             port = s.getsockname()[1]
@@ -298,7 +298,7 @@ def main():
                    PATH=bin_dir + ":" + os.environ.get("PATH", "/usr/bin:/bin"))
         os.makedirs(env["HOME"])
         log = open(os.path.join(root, "editor.log"), "w")
-        procs.append(subprocess.Popen([program], env=env, stdout=log, stderr=log))
+        procs.append(subprocess.Popen([program], env=env, stdout=log, stderr=log, start_new_session=True))
         qa = Qa(port)
         deadline = time.monotonic() + 60
         while True:

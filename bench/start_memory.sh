@@ -97,7 +97,9 @@ measure() {
   # A port another program answers on would answer for this one (another session's editor at Home).
   port=$((20000 + RANDOM % 20000))
   while (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; do port=$((20000 + RANDOM % 20000)); done
-  Xvfb "$display" -screen 0 1440x900x24 -nolisten tcp >/dev/null 2>&1 &
+  # The display and each program run in sessions of their own, as a desktop's do: in this script's
+  # session they would share its scheduling group, and any raise left on it.
+  setsid Xvfb "$display" -screen 0 1440x900x24 -nolisten tcp >/dev/null 2>&1 &
   xvfb=$!
   for _ in $(seq 200); do [[ -e /tmp/.X11-unix/X${display#:} ]] && break; sleep 0.05; done
   local runtime="$root/runtime"
@@ -112,7 +114,7 @@ measure() {
   launched=$(date +%s%N)
   # The program's own process writes its id and the time, then becomes the program with the loader's
   # counts asked for (only it: the launchers before it are not counted).
-  taskset -c "$cores" "${user_run[@]}" env DISPLAY="$display" HOME="$home" \
+  setsid taskset -c "$cores" "${user_run[@]}" env DISPLAY="$display" HOME="$home" \
     XDG_RUNTIME_DIR="$runtime" XDG_DATA_HOME="$home/.local/share" XDG_CACHE_HOME="$home/.cache" \
     XDG_CONFIG_HOME="$home/.config" SDL_VIDEODRIVER=x11 VEXEL_DATA_DIR="$root/store" \
     VEXEL_CACHE_DIR="$home/cache" VEXEL_NO_WELCOME=1 VEXEL_NO_UPDATE_CHECK=1 VEXEL_QA_PORT="$port" \
