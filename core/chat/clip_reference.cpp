@@ -29,6 +29,12 @@ constexpr std::string_view joiners[] = {"",
                                         "vali",
                                         "vala",
                                         "vale",
+                                        "waali",
+                                        "waala",
+                                        "waale",
+                                        "vaali",
+                                        "vaala",
+                                        "vaale",
                                         "\u0935\u093E\u0932\u0940",
                                         "\u0935\u093E\u0932\u093E",
                                         "\u0935\u093E\u0932\u0947"};
@@ -227,6 +233,11 @@ constexpr std::string_view pointing_words[] = {"it",
                                                "use",
                                                "\u0907\u0938\u0947",
                                                "\u0907\u0938\u0915\u094B"};
+
+// The words that point at the clip before its noun ("ye clip", "is wali clip").
+constexpr std::string_view this_words[] = {"this",         "ye",           "yeh",          "yah",
+                                           "is",           "iss",          "isi",          "yahi",
+                                           "\u092F\u0939", "\u092F\u0947", "\u0907\u0938", "\u0907\u0938\u0940"};
 
 bool says(std::string_view p, std::string_view phrase) { return !phrase.empty() && has_word(p, phrase); }
 
@@ -543,9 +554,11 @@ ClipReference read_clip_reference(std::string_view request) {
     if (const auto role = crd::named_role(p)) return {ClipReference::Kind::Role, {}, 0.0, *role};
     if (crd::says_any(p, crd::video_end_phrases)) return {ClipReference::Kind::VideoEnd, {}, 0.0};
     if (crd::says_any(p, crd::video_start_phrases)) return {ClipReference::Kind::VideoStart, {}, 0.0};
-    // "wali clip" after a word none of the above knows ("dog wali clip").
+    // "wali clip" after a word none of the above knows ("dog wali clip"); after a word that points at the
+    // clip ("ye wala clip", "is wali clip") it is the clip pointed at, as "ye clip" is.
     for (std::size_t i = 1; i + 1 < words.size(); ++i)
-        if (crd::is_folded(words[i + 1], crd::clip_nouns) && crd::is_folded(words[i], crd::joiners))
+        if (crd::is_folded(words[i + 1], crd::clip_nouns) && crd::is_folded(words[i], crd::joiners) &&
+            !crd::is_folded(words[i - 1], crd::this_words))
             return {ClipReference::Kind::Unread, {}, 0.0};
     // A clip or thing a Hindi request names in words these tables lack ("दुसरी क्लिप", the English "सेकंड
     // क्लिप", "sangeet", "aakhari clip") is named by the request's English form, read once, without the words

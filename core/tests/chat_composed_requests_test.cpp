@@ -2348,5 +2348,33 @@ TEST(ComposedRequests, EverydayHindiWordsOfASideShiningAStarChaptersAndTheMouthR
     EXPECT_EQ(rows_read_otherwise(rows), "");
 }
 
+// "ye wala clip", "is wali clip": the clip pointed at with the joiner of a place is the clip meant, as "ye
+// clip" is, where the joiner after a word no table knows ("dog wali clip") asks which clip. Each form is read
+// against the same request without the joiner; the pointing words and verbs are listed here.
+TEST(ComposedRequests, AClipPointedAtWithWalaIsTheClipPointedAt) {
+    constexpr std::string_view pointers[] = {"ye", "yeh", "is", "iss", "isi"};
+    constexpr std::string_view joiners[] = {"wala", "wali", "waala", "vala", "vaali"};
+    constexpr std::string_view requests[] = {"{} clip hatao", "{} clip mute karo", "{} clip ko fast kar do",
+                                             "{} clip yahan se kaato"};
+    // The kind says an unread clip ("which clip?") apart from the selection, which both have no words.
+    const auto clip_read = [](std::string_view request) {
+        const ClipReference ref = read_clip_reference(request);
+        return fmt::format("{}[{}]", static_cast<int>(ref.kind), clip_reference_words(ref));
+    };
+    std::string failures;
+    for (std::string_view pointer : pointers)
+        for (std::string_view request : requests) {
+            const std::string plain = fmt::format(fmt::runtime(request), pointer);
+            const std::string want = clip_read(plain) + " " + steps_read(plain);
+            for (std::string_view joiner : joiners) {
+                const std::string said =
+                    fmt::format(fmt::runtime(request), std::string(pointer) + " " + std::string(joiner));
+                const std::string got = clip_read(said) + " " + steps_read(said);
+                if (got != want) failures += fmt::format("\n  {} -> {} (want {})", said, got, want);
+            }
+        }
+    EXPECT_TRUE(failures.empty()) << failures;
+}
+
 }  // namespace
 }  // namespace core
