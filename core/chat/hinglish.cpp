@@ -100,7 +100,8 @@ constexpr Row words[] = {
     {"smaller",
      {"chhota", "chota", "chhoti", "choti", "chhote", "\u091B\u094B\u091F\u093E", "\u091B\u094B\u091F\u0940"}},
     {"volume", {"awaaz", "aawaz", "awaz", "aawaaz", "\u0906\u0935\u093E\u091C\u093C", "\u0906\u0935\u093E\u091C"}},
-    {"lower", {"kam", "\u0915\u092E"}},
+    // "kam" is less of what it is said of, never a place lower ("title ki opacity kam karo").
+    {"reduce", {"kam", "\u0915\u092E"}},
     // The English words people write in Devanagari.
     {"delete", {"\u0921\u093F\u0932\u0940\u091F"}},
     {"split", {"\u0938\u094D\u092A\u094D\u0932\u093F\u091F"}},

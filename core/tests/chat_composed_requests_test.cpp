@@ -2376,5 +2376,32 @@ TEST(ComposedRequests, AClipPointedAtWithWalaIsTheClipPointedAt) {
     EXPECT_TRUE(failures.empty()) << failures;
 }
 
+// "kam" is less of what it is said of ("title ki opacity kam karo", "contrast thoda kam karo"), never the thing
+// moved lower: each reads as the English request that decreases the setting named. The settings and frames are
+// written here.
+TEST(ComposedRequests, KamSaidOfASettingIsLessOfIt) {
+    constexpr std::string_view things[] = {"title ki", "is clip ki", "dusri clip ki", ""};
+    constexpr std::pair<std::string_view, std::string_view> settings[] = {
+        {"opacity", "opacity"}, {"contrast", "contrast"}, {"saturation", "saturation"}, {"warmth", "warmth"}};
+    constexpr std::string_view frames[] = {"{} {} kam karo", "{} {} thoda kam kar do", "{} {} kam kr do"};
+    constexpr std::string_view english_things[] = {"the title's", "this clip's", "the second clip's", "the"};
+    std::string failures;
+    for (std::size_t t = 0; t < std::size(things); ++t)
+        for (const auto& [hindi, english] : settings) {
+            const std::string want = steps_read(fmt::format("decrease {} {}", english_things[t], english));
+            for (std::string_view frame : frames) {
+                const std::string said = fmt::format(fmt::runtime(frame), things[t], hindi);
+                // "thoda" is a smaller step of the same way; only the way and the setting are compared.
+                const std::string got = steps_read(said);
+                const auto way = [](const std::string& read) { return read.substr(0, read.find('(')); };
+                const bool same_setting = got.find(english) != std::string::npos;
+                if (way(got) != way(want) || !same_setting ||
+                    (got.find("-") == std::string::npos) != (want.find("-") == std::string::npos))
+                    failures += fmt::format("\n  {} -> {} (want as {})", said, got, want);
+            }
+        }
+    EXPECT_TRUE(failures.empty()) << failures;
+}
+
 }  // namespace
 }  // namespace core
