@@ -653,6 +653,12 @@ std::string spelling_key(std::string_view w) {
             ++i;
             continue;
         }
+        // The flapped ड़ and ढ़ between vowels are written "d"/"dh" or "r"/"rh" ("thoda", "thora"; "badhao",
+        // "barhao"), so they are one sound here.
+        const auto vowel = [](char x) { return std::string_view("aeiou").find(x) != std::string_view::npos; };
+        if (c == 'r' && !t.empty() && vowel(t.back()) && i + 1 < w.size() &&
+            (vowel(w[i + 1]) || (w[i + 1] == 'h' && i + 2 < w.size() && vowel(w[i + 2]))))
+            c = 'd';
         if (rest.starts_with("ee")) c = 'i', ++i;
         else if (rest.starts_with("oo")) c = 'u', ++i;
         else if (c == 'w') c = 'v';

@@ -2403,5 +2403,28 @@ TEST(ComposedRequests, KamSaidOfASettingIsLessOfIt) {
     EXPECT_TRUE(failures.empty()) << failures;
 }
 
+// The Hindi ड़ and ढ़ between vowels are written "d"/"dh" or "r"/"rh" in Latin letters ("thoda"/"thora",
+// "todo"/"toro", "badhao"/"barhao"): a word in one spelling reads as in the other. The words and frames are
+// written here.
+TEST(ComposedRequests, TheHindiFlappedDWrittenAsRReadsAsTheSameWord) {
+    constexpr std::pair<std::string_view, std::string_view> words[] = {
+        {"thoda", "thora"},   {"thodi", "thori"},       {"thode", "thore"},       {"todo", "toro"},
+        {"jodo", "joro"},     {"badha do", "barha do"}, {"badhaiye", "barhaiye"}, {"khada", "khara"},
+        {"chauda", "chaura"}, {"chhodkar", "chhorkar"}};
+    constexpr std::string_view frames[] = {"dusri clip {} tez karo", "isko yahan se {}", "music ki awaaz {}",
+                                           "video {} karo", "sab clips {} teesri ko mute karo"};
+    std::string failures;
+    for (const auto& [d, r] : words)
+        for (std::string_view frame : frames) {
+            const std::string with_d = fmt::format(fmt::runtime(frame), d);
+            const std::string with_r = fmt::format(fmt::runtime(frame), r);
+            const std::string want = steps_read(with_d);
+            if (want == "(no steps)") continue;
+            if (const std::string got = steps_read(with_r); got != want)
+                failures += fmt::format("\n  {} -> {} (as {}: {})", with_r, got, with_d, want);
+        }
+    EXPECT_TRUE(failures.empty()) << failures;
+}
+
 }  // namespace
 }  // namespace core
