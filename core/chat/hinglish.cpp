@@ -1055,7 +1055,9 @@ Tokens in_english_order(Tokens out) {
         if ((out[i] == "start" || out[i] == "end") && is_time(i + 1) && (i == 0 || out[i - 1] != "at"))
             out[i] = out[i] == "start" ? "first" : "last";
         constexpr std::pair<std::string_view, std::string_view> comparatives[] = {
-            {"slow", "slower"}, {"fast", "faster"}, {"loud", "louder"}, {"quiet", "quieter"}};
+            {"slow", "slower"},   {"fast", "faster"},     {"loud", "louder"},
+            {"quiet", "quieter"}, {"bright", "brighter"}, {"dark", "darker"},
+            {"big", "bigger"},    {"small", "smaller"},   {"transparent", "more transparent"}};
         for (const auto& [plain, more] : comparatives)
             if (out[i] == plain && out[i + 1] == "make") out[i] = more;
     }

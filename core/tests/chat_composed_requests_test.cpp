@@ -2426,5 +2426,29 @@ TEST(ComposedRequests, TheHindiFlappedDWrittenAsRReadsAsTheSameWord) {
     EXPECT_TRUE(failures.empty()) << failures;
 }
 
+// An English adjective made with Hindi's do-verb ("isko bright karo", "clip dark kar do", "title big karo") is
+// the thing made more so, as "slow karo" is slower: each reads as the English comparative. The adjectives are
+// the editor's everyday words, written here with their comparatives.
+TEST(ComposedRequests, AnEnglishAdjectiveMadeWithKaroIsItsComparative) {
+    constexpr std::pair<std::string_view, std::string_view> adjectives[] = {{"bright", "brighter"},
+                                                                            {"dark", "darker"},
+                                                                            {"big", "bigger"},
+                                                                            {"small", "smaller"},
+                                                                            {"transparent", "more transparent"}};
+    constexpr std::string_view hindi[] = {"isko {} karo", "clip thoda {} kar do", "dusri clip ko {} kro",
+                                          "video {} karo"};
+    constexpr std::string_view english[] = {"make it {}", "make the clip a bit {}", "make the second clip {}",
+                                            "make the video {}"};
+    std::string failures;
+    for (const auto& [plain, more] : adjectives)
+        for (std::size_t f = 0; f < std::size(hindi); ++f) {
+            const std::string said = fmt::format(fmt::runtime(hindi[f]), plain);
+            const std::string want = steps_read(fmt::format(fmt::runtime(english[f]), more));
+            if (const std::string got = steps_read(said); got != want)
+                failures += fmt::format("\n  {} -> {} (want {})", said, got, want);
+        }
+    EXPECT_TRUE(failures.empty()) << failures;
+}
+
 }  // namespace
 }  // namespace core
