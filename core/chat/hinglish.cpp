@@ -1051,9 +1051,15 @@ Tokens in_english_order(Tokens out) {
         out.back() = "long";
         out.insert(out.begin(), "make");
     }
+    // The first or last seconds of a clip named before them ("dusri clip ke shuru ke 2 second kaato") are cut
+    // from its edge; of nothing named, they are the video's.
+    bool clip_said = false;
     for (std::size_t i = 0; i + 1 < out.size(); ++i) {
-        if ((out[i] == "start" || out[i] == "end") && is_time(i + 1) && (i == 0 || out[i - 1] != "at"))
-            out[i] = out[i] == "start" ? "first" : "last";
+        clip_said = out[i] != "and" && out[i] != "then" && (clip_said || out[i] == "clip");
+        const bool from_start = out[i] == "start" || (clip_said && out[i] == "first");
+        if ((from_start || out[i] == "end" || (clip_said && out[i] == "last")) && is_time(i + 1) &&
+            (i == 0 || out[i - 1] != "at"))
+            out[i] = clip_said ? (from_start ? "from the start" : "from the end") : from_start ? "first" : "last";
         constexpr std::pair<std::string_view, std::string_view> comparatives[] = {
             {"slow", "slower"},   {"fast", "faster"},     {"loud", "louder"},
             {"quiet", "quieter"}, {"bright", "brighter"}, {"dark", "darker"},

@@ -2450,5 +2450,28 @@ TEST(ComposedRequests, AnEnglishAdjectiveMadeWithKaroIsItsComparative) {
     EXPECT_TRUE(failures.empty()) << failures;
 }
 
+// The first or last seconds of a clip named in Hindi's order ("dusri clip ka shuru ka 2 second kaato", "teesri
+// clip ke aakhri 3 second hatao") are that clip's start or end trimmed, as "from the start" is. The places,
+// edges and verbs are written here.
+TEST(ComposedRequests, TheFirstOrLastSecondsOfAClipNamedInHindiTrimThatClip) {
+    constexpr std::string_view places[] = {"dusri", "teesri", "aakhri", "pehli"};
+    constexpr std::pair<std::string_view, std::string_view> edges[] = {
+        {"ka shuru ka", "start"}, {"ke shuru ke", "start"}, {"ke pehle", "start"},
+        {"ke aakhri", "end"},     {"ka last ka", "end"},    {"ke end ke", "end"}};
+    constexpr std::string_view verbs[] = {"kaat do", "hatao", "nikal do"};
+    std::string failures;
+    for (std::string_view place : places)
+        for (const auto& [edge, english] : edges)
+            for (std::string_view verb : verbs) {
+                const std::string said = fmt::format("{} clip {} 2 second {}", place, edge, verb);
+                const std::string want = english == "start" ? "trim_start() " : "trim_end() ";
+                const std::string got = clip_reference_words(read_clip_reference(said)) + " " + steps_read(said);
+                const std::string clip = clip_reference_words(read_clip_reference(fmt::format("{} clip hatao", place)));
+                if (got != clip + " " + want)
+                    failures += fmt::format("\n  {} -> {} (want {} {})", said, got, clip, want);
+            }
+    EXPECT_TRUE(failures.empty()) << failures;
+}
+
 }  // namespace
 }  // namespace core
