@@ -1051,6 +1051,16 @@ Tokens in_english_order(Tokens out) {
         out.back() = "long";
         out.insert(out.begin(), "make");
     }
+    // "awaaz aur tez karo", "isko aur bada karo": "aur" before a change says more so, which the change says
+    // already, not "and", unless a verb ended the request before it ("mute karo aur tez karo").
+    constexpr std::string_view changes[] = {"faster*", "slower*",  "faster", "slower", "bigger",  "smaller", "louder",
+                                            "quieter", "brighter", "darker", "longer", "shorter", "slow",    "fast",
+                                            "loud",    "quiet",    "bright", "dark",   "big",     "small",   "a bit"};
+    constexpr std::string_view verbs[] = {"make", "remove", "add", "cut", "put", "mute", "play", "change", "show"};
+    for (std::size_t i = 1; i + 1 < out.size(); ++i)
+        if (out[i] == "and" && std::ranges::find(changes, out[i + 1]) != std::end(changes) &&
+            std::ranges::find(verbs, out[i - 1]) == std::end(verbs))
+            out.erase(out.begin() + static_cast<std::ptrdiff_t>(i));
     // The first or last seconds of a clip named before them ("dusri clip ke shuru ke 2 second kaato") are cut
     // from its edge; of nothing named, they are the video's.
     bool clip_said = false;

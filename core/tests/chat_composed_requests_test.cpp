@@ -2473,5 +2473,27 @@ TEST(ComposedRequests, TheFirstOrLastSecondsOfAClipNamedInHindiTrimThatClip) {
     EXPECT_TRUE(failures.empty()) << failures;
 }
 
+// "aur" before a word of more or less is "more" ("awaaz aur tez karo", "isko aur bada karo"), where it was read
+// as "and" and split the thing from its change; after a verb it still joins two requests ("mute karo aur tez
+// karo"). Each form is read against the same request without "aur"; the things and changes are written here.
+TEST(ComposedRequests, AurBeforeAChangeIsMoreOfIt) {
+    constexpr std::string_view things[] = {"awaaz", "music ki awaaz", "isko", "dusri clip ko", "video"};
+    constexpr std::string_view changes[] = {"tez", "dheema", "bada", "chhota", "bright", "slow", "fast"};
+    std::string failures;
+    for (std::string_view thing : things)
+        for (std::string_view change : changes) {
+            const std::string plain = fmt::format("{} {} karo", thing, change);
+            const std::string said = fmt::format("{} aur {} karo", thing, change);
+            if (const std::string want = steps_read(plain), got = steps_read(said); got != want)
+                failures += fmt::format("\n  {} -> {} (as {}: {})", said, got, plain, want);
+        }
+    const std::pair<std::string_view, std::string_view> joined[] = {
+        {"isko mute karo aur tez karo", "mute() speed(2relative) "},
+        {"dusri clip hatao aur bada karo", "delete() set(20size relative) "},
+    };
+    failures += rows_read_otherwise(joined);
+    EXPECT_TRUE(failures.empty()) << failures;
+}
+
 }  // namespace
 }  // namespace core
