@@ -518,9 +518,13 @@ ClipReference read_clip_reference(std::string_view request) {
     const bool clip_named = std::ranges::any_of(words, [](std::string_view w) {
         return crd::is_clip_noun(w) || (!w.empty() && crd::is_folded(w, crd::joiners));
     });
+    // A Hindi request may say everything only in its English form ("music ke alawa sab": "everything except
+    // music").
+    const std::optional<std::string> hindi_english = english_form(request);
     if (crd::says_any(p, crd::every_clip_phrases) || crd::says_any(p, request_words::every_english) ||
-        crd::says_any(p, request_words::every_hinglish) || crd::says_any(p, request_words::every_devanagari)) {
-        const std::string english = english_form(request).value_or(p);
+        crd::says_any(p, request_words::every_hinglish) || crd::says_any(p, request_words::every_devanagari) ||
+        (hindi_english && crd::says(*hindi_english, "everything except"))) {
+        const std::string english = hindi_english.value_or(p);
         const std::vector<std::string_view> english_words = base::split_white_space(english);
         if (auto left_out = crd::left_out_places(english_words)) {
             ClipReference all_but{ClipReference::Kind::AllBut, {}, 0.0};

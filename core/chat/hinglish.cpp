@@ -1080,6 +1080,37 @@ Tokens in_english_order(Tokens out) {
     return out;
 }
 
+// "sab" read as "all": after a span it is that whole span ("5 se 10 second sab kaat do"), before "except" in
+// Hindi's order everything but the thing named first ("music ke alawa sab mute karo"), and said of no thing
+// everything ("sab mute kar do").
+Tokens with_all_read(Tokens out) {
+    constexpr std::string_view things[] = {"clip",   "clips",  "captions", "caption", "subtitles", "video",
+                                           "videos", "part",   "parts",    "silence", "ums",       "fillers",
+                                           "track",  "tracks", "title",    "titles",  "text",      "music",
+                                           "songs",  "shots",  "pieces",   "words",   "everything"};
+    const auto at = [&](std::size_t k) { return out.begin() + static_cast<std::ptrdiff_t>(k); };
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        if (out[i] != "all") continue;
+        if (i > 0 && (out[i - 1] == "seconds" || out[i - 1] == "minutes")) {
+            out.erase(at(i--));
+            continue;
+        }
+        const bool alone = i + 1 == out.size() || std::ranges::find(things, out[i + 1]) == std::end(things);
+        if (i > 0 && out[i - 1] == "except" && alone) {
+            std::size_t from = i - 1;
+            while (from > 0 && out[from - 1] != "and" && out[from - 1] != "then") --from;
+            Tokens named(at(from), at(i - 1));
+            out.erase(at(from), at(i + 1));
+            named.insert(named.begin(), {"everything", "except"});
+            out.insert(at(from), named.begin(), named.end());
+            i = from + named.size() - 1;
+            continue;
+        }
+        if (alone) out[i] = "everything";
+    }
+    return out;
+}
+
 // Slow and quick said of the sound are quiet and loud ("awaaz dheemi karo", "आवाज़ तेज़ करो"), and so they
 // are said of the music ("gaana dheema karo", "संगीत धीमा कर दो"), unless the clause speaks of its speed or
 // of playing it ("gaana dheere chalao"); said of anything else, or after the speed, they stay the speed's.
@@ -1231,7 +1262,7 @@ std::optional<std::string> english_form(std::string_view request) {
         }
         if (out.empty() || !number_word_value(out.back())) time_at = no_time;
     }
-    out = hd::with_speed_words_read(hd::in_english_order(std::move(out)));
+    out = hd::with_all_read(hd::with_speed_words_read(hd::in_english_order(std::move(out))));
     std::string text = " ";
     for (const std::string& w : out)
         if (!w.empty()) text += w + " ";

@@ -2495,5 +2495,31 @@ TEST(ComposedRequests, AurBeforeAChangeIsMoreOfIt) {
     EXPECT_TRUE(failures.empty()) << failures;
 }
 
+// "sab" said alone is everything ("sab mute kar do"), "X ke alawa sab" is everything but X in Hindi's order
+// ("music ke alawa sab mute karo"), and "sab" after a span is that whole span ("5 se 10 second sab kaat do"):
+// each reads as its English request, the clip named and the steps. The rows are written here.
+TEST(ComposedRequests, SabSaidAloneOrBesideExceptOrASpanIsEverythingOfIt) {
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"sab mute kar do", "mute everything"},
+        {"saare mute karo", "mute everything"},
+        {"sabhi ko mute kr do", "mute everything"},
+        {"music ke alawa sab mute karo", "mute everything except the music"},
+        {"voiceover chhodkar sab mute karo", "mute everything except the voiceover"},
+        {"gaane ke siwa sab ki awaaz band karo", "mute everything except the music"},
+        {"title ke alawa sab fade out karo", "fade out everything except the title"},
+        {"5 se 10 second sab kaat do", "cut from 5 to 10 seconds"},
+        {"10 se 20 second tak sab hata do", "remove from 10 to 20 seconds"},
+        {"2 se 4 sec sab nikal do", "remove from 2 to 4 seconds"},
+    };
+    const auto read = [](std::string_view request) {
+        return clip_reference_words(read_clip_reference(request)) + " " + steps_read(request);
+    };
+    std::string failures;
+    for (const auto& [hindi, english] : rows)
+        if (const std::string want = read(english), got = read(hindi); got != want || want.ends_with("(no steps)"))
+            failures += fmt::format("\n  {} -> {} (as {}: {})", hindi, got, english, want);
+    EXPECT_TRUE(failures.empty()) << failures;
+}
+
 }  // namespace
 }  // namespace core
