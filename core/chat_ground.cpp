@@ -432,6 +432,16 @@ std::vector<ChatStep> ground_steps(std::string_view request, std::vector<ChatSte
         for (std::string_view except : {" except ", " but "})
             for (auto at = asked.find(except); at != std::string::npos; at = asked.find(except, at))
                 asked = asked.substr(0, at) + " " + asked.substr(at + except.size());
+    // "clip no 3" names a clip by its number: that "no" refuses nothing.
+    {
+        const std::vector<std::string_view> words = base::split_white_space(asked);
+        std::string kept = " ";
+        for (std::size_t i = 0; i < words.size(); ++i)
+            if (!(words[i] == "no" && i > 0 && i + 1 < words.size() && number_word_value(words[i + 1]) &&
+                  std::ranges::find(request_words::clip_nouns, words[i - 1]) != std::end(request_words::clip_nouns)))
+                kept.append(words[i]).append(" ");
+        asked = std::move(kept);
+    }
     const bool negated =
         std::ranges::any_of(chat_rule_words::negation_words, [&](std::string_view w) { return has_word(asked, w); }) ||
         hindi_no;

@@ -2521,5 +2521,25 @@ TEST(ComposedRequests, SabSaidAloneOrBesideExceptOrASpanIsEverythingOfIt) {
     EXPECT_TRUE(failures.empty()) << failures;
 }
 
+// "clip no 3", "clip no. 2": "no" between a clip noun and its number is the number's abbreviation, where it was
+// read as a refusal and the request lost its step. Each reads as "clip number N". The rows are written here.
+TEST(ComposedRequests, NoBetweenAClipAndItsNumberIsTheNumber) {
+    constexpr std::string_view requests[] = {"clip no {} delete karo", "clip no {} hatao", "clip no. {} mute kar do",
+                                             "clip no {} ko tez karo"};
+    std::string failures;
+    for (std::string_view request : requests)
+        for (std::string_view n : {"2", "3"}) {
+            const std::string said = fmt::format(fmt::runtime(request), n);
+            std::string plain = said;
+            plain.replace(plain.find(said.find("no.") != std::string::npos ? "no." : "no"),
+                          said.find("no.") != std::string::npos ? 3 : 2, "number");
+            const std::string want = clip_reference_words(read_clip_reference(plain)) + " " + steps_read(plain);
+            if (const std::string got = clip_reference_words(read_clip_reference(said)) + " " + steps_read(said);
+                got != want)
+                failures += fmt::format("\n  {} -> {} (as {}: {})", said, got, plain, want);
+        }
+    EXPECT_TRUE(failures.empty()) << failures;
+}
+
 }  // namespace
 }  // namespace core
