@@ -1111,6 +1111,23 @@ Tokens with_all_read(Tokens out) {
     return out;
 }
 
+// Hindi drops the object a verb works on when it is the clip in hand: an English verb of a clip said alone with
+// the do-verb, or after "it" ("flip kar do", "isko delete kar do"), is said of this clip.
+Tokens with_dropped_object_said(Tokens out) {
+    constexpr std::string_view clip_verbs[] = {"delete", "mute",   "reverse",   "freeze", "flip",
+                                               "mirror", "rewind", "stabilize", "split",  "duplicate",
+                                               "unmute", "trim",   "crop",      "rotate", "blur"};
+    constexpr std::string_view said_around[] = {"it", "make", "please", "plz", "pls"};
+    std::string verb;
+    for (const std::string& w : out) {
+        if (std::ranges::find(said_around, w) != std::end(said_around)) continue;
+        if (!verb.empty() || std::ranges::find(clip_verbs, w) == std::end(clip_verbs)) return out;
+        verb = w;
+    }
+    if (verb.empty()) return out;
+    return {verb, "this", "clip"};
+}
+
 // Slow and quick said of the sound are quiet and loud ("awaaz dheemi karo", "आवाज़ तेज़ करो"), and so they
 // are said of the music ("gaana dheema karo", "संगीत धीमा कर दो"), unless the clause speaks of its speed or
 // of playing it ("gaana dheere chalao"); said of anything else, or after the speed, they stay the speed's.
@@ -1262,7 +1279,8 @@ std::optional<std::string> english_form(std::string_view request) {
         }
         if (out.empty() || !number_word_value(out.back())) time_at = no_time;
     }
-    out = hd::with_all_read(hd::with_speed_words_read(hd::in_english_order(std::move(out))));
+    out = hd::with_dropped_object_said(
+        hd::with_all_read(hd::with_speed_words_read(hd::in_english_order(std::move(out)))));
     std::string text = " ";
     for (const std::string& w : out)
         if (!w.empty()) text += w + " ";

@@ -2541,5 +2541,27 @@ TEST(ComposedRequests, NoBetweenAClipAndItsNumberIsTheNumber) {
     EXPECT_TRUE(failures.empty()) << failures;
 }
 
+// Hindi drops the object a verb works on when it is the clip in hand: an English verb of a clip said with the
+// do-verb alone ("flip kar do", "mute kar do") or after "isko"/"ise" ("isko delete kar do") is said of this
+// clip, as "flip this clip" is, where it went to the writer. The verbs and frames are written here.
+TEST(ComposedRequests, AnEnglishVerbWithItsObjectDroppedIsSaidOfThisClip) {
+    constexpr std::string_view verbs[] = {"delete", "mute",      "reverse",   "freeze", "flip",
+                                          "mirror", "stabilize", "duplicate", "split"};
+    constexpr std::string_view frames[] = {"{} kar do",    "{} karo",    "isko {} kar do",
+                                           "ise {} kr do", "ye {} karo", "plz {} kar do"};
+    std::string failures;
+    for (std::string_view verb : verbs) {
+        const std::string english = fmt::format("{} this clip", verb);
+        const std::string want = clip_reference_words(read_clip_reference(english)) + " " + steps_read(english);
+        for (std::string_view frame : frames) {
+            const std::string said = fmt::format(fmt::runtime(frame), verb);
+            if (const std::string got = clip_reference_words(read_clip_reference(said)) + " " + steps_read(said);
+                got != want || want.ends_with("(no steps)"))
+                failures += fmt::format("\n  {} -> {} (as {}: {})", said, got, english, want);
+        }
+    }
+    EXPECT_TRUE(failures.empty()) << failures;
+}
+
 }  // namespace
 }  // namespace core
