@@ -2563,5 +2563,27 @@ TEST(ComposedRequests, AnEnglishVerbWithItsObjectDroppedIsSaidOfThisClip) {
     EXPECT_TRUE(failures.empty()) << failures;
 }
 
+// "bahut" (and its spellings "bohot", "bahot", "bhot") is a lot: "isko bahut tez karo" reads as "make it a lot
+// faster", where the amount went unread and the request to the writer. The rows are written here.
+TEST(ComposedRequests, BahutIsALot) {
+    constexpr std::pair<std::string_view, std::string_view> rows[] = {
+        {"isko {} tez karo", "make it a lot faster"},
+        {"clip ko {} slow kar do", "make the clip a lot slower"},
+        {"music {} dheema karo", "make the music a lot quieter"},
+        {"awaaz {} badhao", "make it a lot louder"},
+        {"dusri clip {} bright karo", "make the second clip a lot brighter"},
+        {"video ko {} chhota karo", "make the video a lot smaller"},
+    };
+    std::string failures;
+    for (const auto& [hindi, english] : rows)
+        for (std::string_view bahut : {"bahut", "bohot", "bahot", "bhot", "\u092C\u0939\u0941\u0924"}) {
+            const std::string said = fmt::format(fmt::runtime(hindi), bahut);
+            if (const std::string want = steps_read(english), got = steps_read(said);
+                got != want || want == "(no steps)")
+                failures += fmt::format("\n  {} -> {} (as {}: {})", said, got, english, want);
+        }
+    EXPECT_TRUE(failures.empty()) << failures;
+}
+
 }  // namespace
 }  // namespace core
