@@ -1055,9 +1055,10 @@ Tokens in_english_order(Tokens out) {
     }
     // "awaaz aur tez karo", "isko aur bada karo": "aur" before a change says more so, which the change says
     // already, not "and", unless a verb ended the request before it ("mute karo aur tez karo").
-    constexpr std::string_view changes[] = {"faster*", "slower*",  "faster", "slower", "bigger",  "smaller", "louder",
-                                            "quieter", "brighter", "darker", "longer", "shorter", "slow",    "fast",
-                                            "loud",    "quiet",    "bright", "dark",   "big",     "small",   "a bit"};
+    constexpr std::string_view changes[] = {"faster*", "slower*", "faster",   "slower",   "bigger",   "smaller",
+                                            "louder",  "quieter", "brighter", "darker",   "longer",   "shorter",
+                                            "slow",    "fast",    "loud",     "quiet",    "bright",   "dark",
+                                            "big",     "small",   "a bit",    "increase", "decrease", "reduce"};
     constexpr std::string_view verbs[] = {"make", "remove", "add", "cut", "put", "mute", "play", "change", "show"};
     for (std::size_t i = 1; i + 1 < out.size(); ++i)
         if (out[i] == "and" && std::ranges::find(changes, out[i + 1]) != std::end(changes) &&

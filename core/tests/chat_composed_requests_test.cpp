@@ -2487,6 +2487,14 @@ TEST(ComposedRequests, AurBeforeAChangeIsMoreOfIt) {
             if (const std::string want = steps_read(plain), got = steps_read(said); got != want)
                 failures += fmt::format("\n  {} -> {} (as {}: {})", said, got, plain, want);
         }
+    // A verb of raising or lowering after "aur" ("speed thodi aur badhao").
+    for (std::string_view said : {"speed thodi aur badhao", "awaaz thodi aur badhao", "roshni thodi aur badhao",
+                                  "music ki awaaz aur ghatao", "contrast thoda aur kam karo"}) {
+        std::string plain(said);
+        plain.erase(plain.find(" aur"), 4);
+        if (const std::string want = steps_read(plain), got = steps_read(said); got != want)
+            failures += fmt::format("\n  {} -> {} (as {}: {})", said, got, plain, want);
+    }
     const std::pair<std::string_view, std::string_view> joined[] = {
         {"isko mute karo aur tez karo", "mute() speed(2relative) "},
         {"dusri clip hatao aur bada karo", "delete() set(20size relative) "},
