@@ -33,6 +33,13 @@ std::optional<ClipReference> question_about_a_thing(std::string_view request) {
                  "kitni",
                  "kitne",
                  "kya",
+                 "kaunsa",
+                 "kaunsi",
+                 "kaunse",
+                 "konsa",
+                 "konsi",
+                 "konse",
+                 "kaun",
                  "kab",
                  "kahan",
                  "kaha",
@@ -65,6 +72,19 @@ std::optional<ClipReference> question_about_a_thing(std::string_view request) {
     if (ref.kind == Kind::None || ref.kind == Kind::Unread || ref.kind == Kind::Every || ref.kind == Kind::AllBut)
         return std::nullopt;
     return ref;
+}
+
+// The request with a word said twice running said once: Hindi repeats its question word to ask for all of a
+// kind ("video me kya kya hai": what all is in the video).
+std::string said_once(std::string_view request) {
+    const std::string p = prepare_text(request);
+    std::string out = " ";
+    std::string_view last;
+    for (std::string_view w : base::split_white_space(p)) {
+        if (w != last) out.append(w).append(" ");
+        last = w;
+    }
+    return out;
 }
 
 // A Hindi sentence that ends in its copula says how a thing is or asks it ("kya ye clip mute hai",
@@ -103,7 +123,7 @@ TypedReading read_typed_request(std::string_view request) {
         return StepsReading{ground_rule_steps(request, std::move(*steps))};
     if (std::optional<ClipReference> about = question_about_a_thing(request)) return ContentsReading{std::move(about)};
     if (std::optional<std::string> reply = beyond_steps_reply(request)) return ReplyReading{std::move(*reply)};
-    if (asks_what_video_holds(request)) return ContentsReading{};
+    if (asks_what_video_holds(request) || asks_what_video_holds(said_once(request))) return ContentsReading{};
     const std::string first = base::to_lower(request.substr(0, request.find_first_of(" \t\n")));
     static constexpr std::string_view question_words[] = {"how", "why", "what", "where", "kaise"};
     if (std::ranges::find(question_words, first) != std::end(question_words)) return HelpReading{};

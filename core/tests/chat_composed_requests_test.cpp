@@ -2593,5 +2593,28 @@ TEST(ComposedRequests, BahutIsALot) {
     EXPECT_TRUE(failures.empty()) << failures;
 }
 
+// A question asked in Hinglish with "kaunsa" (which, in its spellings and agreement) or with its question word
+// said twice ("video me kya kya hai") is a question about the video, answered from it as the English question
+// is, where it went to the writer. The rows are written here.
+TEST(ComposedRequests, AQuestionOfWhichOrWhatAllIsAnsweredFromTheVideo) {
+    const auto read = [](std::string_view request) {
+        const TypedReading r = read_typed_request(request);
+        const auto* contents = std::get_if<ContentsReading>(&r);
+        if (contents == nullptr) return std::string("not a question about the video");
+        return "about " + (contents->about ? clip_reference_words(*contents->about) : std::string("the video"));
+    };
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"kaunsa gaana laga hai", "which song is playing"},   {"music konsa hai", "which music is it"},
+        {"aakhri clip kaunsi hai", "which is the last clip"}, {"title kaun sa hai", "which title is it"},
+        {"video me kya kya hai", "what is in the video"},     {"is video mein kya kya hai", "what is in this video"},
+    };
+    std::string failures;
+    for (const auto& [hindi, english] : rows)
+        if (const std::string want = read(english), got = read(hindi);
+            got != want || want == "not a question about the video")
+            failures += fmt::format("\n  {} -> {} (as {}: {})", hindi, got, english, want);
+    EXPECT_TRUE(failures.empty()) << failures;
+}
+
 }  // namespace
 }  // namespace core
