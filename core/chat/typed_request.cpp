@@ -87,6 +87,54 @@ std::string said_once(std::string_view request) {
     return out;
 }
 
+// Hindi asks of the video in its own order: what the video, the timeline or the project holds ("timeline pe kya
+// hai", "project me kya kya hai") or its length, the possessive before it ("video ki length kya hai").
+bool asks_of_the_video_in_hindi(std::string_view request) {
+    static constexpr std::string_view projects[] = {"video", "timeline", "project",
+                                                    "\u0935\u0940\u0921\u093F\u092F\u094B"};
+    static constexpr std::string_view lengths[] = {"length", "duration", "lambai", "\u0932\u0902\u092C\u093E\u0908"};
+    static constexpr std::string_view said_around[] = {"mera",
+                                                       "mere",
+                                                       "meri",
+                                                       "is",
+                                                       "iss",
+                                                       "ye",
+                                                       "yeh",
+                                                       "me",
+                                                       "mein",
+                                                       "main",
+                                                       "pe",
+                                                       "par",
+                                                       "ka",
+                                                       "ki",
+                                                       "ke",
+                                                       "total",
+                                                       "\u092E\u0947\u0930\u0947",
+                                                       "\u0907\u0938",
+                                                       "\u092E\u0947\u0902",
+                                                       "\u092A\u0930",
+                                                       "\u0915\u093E",
+                                                       "\u0915\u0940",
+                                                       "\u0915\u0947"};
+    static constexpr std::string_view asks[] = {"kya",
+                                                "kitna",
+                                                "kitni",
+                                                "\u0915\u094D\u092F\u093E",
+                                                "\u0915\u093F\u0924\u0928\u093E",
+                                                "\u0915\u093F\u0924\u0928\u0940"};
+    static constexpr std::string_view copulas[] = {"hai", "hain", "\u0939\u0948", "\u0939\u0948\u0902"};
+    const auto is = [](std::string_view w, std::span<const std::string_view> list) {
+        return std::ranges::find(list, w) != list.end();
+    };
+    const std::string p = said_once(request);
+    std::vector<std::string_view> words;
+    for (std::string_view w : base::split_white_space(p))
+        if (!is(w, said_around)) words.push_back(w);
+    if (words.size() < 3 || !is(words.back(), copulas) || !is(words[words.size() - 2], asks) || !is(words[0], projects))
+        return false;
+    return words.size() == 3 || (words.size() == 4 && is(words[1], lengths));
+}
+
 // A Hindi sentence that ends in its copula says how a thing is or asks it ("kya ye clip mute hai",
 // "music bahut tez hai"), unless an infinitive or "chahiye" before it makes it a wish ("isko mute karna
 // hai"): no edit is read from it.
@@ -123,7 +171,9 @@ TypedReading read_typed_request(std::string_view request) {
         return StepsReading{ground_rule_steps(request, std::move(*steps))};
     if (std::optional<ClipReference> about = question_about_a_thing(request)) return ContentsReading{std::move(about)};
     if (std::optional<std::string> reply = beyond_steps_reply(request)) return ReplyReading{std::move(*reply)};
-    if (asks_what_video_holds(request) || asks_what_video_holds(said_once(request))) return ContentsReading{};
+    if (asks_what_video_holds(request) || asks_what_video_holds(said_once(request)) ||
+        asks_of_the_video_in_hindi(request))
+        return ContentsReading{};
     const std::string first = base::to_lower(request.substr(0, request.find_first_of(" \t\n")));
     static constexpr std::string_view question_words[] = {"how", "why", "what", "where", "kaise"};
     if (std::ranges::find(question_words, first) != std::end(question_words)) return HelpReading{};

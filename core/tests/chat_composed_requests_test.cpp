@@ -2593,9 +2593,10 @@ TEST(ComposedRequests, BahutIsALot) {
     EXPECT_TRUE(failures.empty()) << failures;
 }
 
-// A question asked in Hinglish with "kaunsa" (which, in its spellings and agreement) or with its question word
-// said twice ("video me kya kya hai") is a question about the video, answered from it as the English question
-// is, where it went to the writer. The rows are written here.
+// A question asked in Hinglish with "kaunsa" (which, in its spellings and agreement), with its question word
+// said twice ("video me kya kya hai"), of the video's length in Hindi's order ("video ki length kya hai") or of
+// what the timeline holds is a question about the video, answered from it as the English question is, where it
+// went to the writer. The rows are written here.
 TEST(ComposedRequests, AQuestionOfWhichOrWhatAllIsAnsweredFromTheVideo) {
     const auto read = [](std::string_view request) {
         const TypedReading r = read_typed_request(request);
@@ -2604,9 +2605,19 @@ TEST(ComposedRequests, AQuestionOfWhichOrWhatAllIsAnsweredFromTheVideo) {
         return "about " + (contents->about ? clip_reference_words(*contents->about) : std::string("the video"));
     };
     const std::pair<std::string_view, std::string_view> rows[] = {
-        {"kaunsa gaana laga hai", "which song is playing"},   {"music konsa hai", "which music is it"},
-        {"aakhri clip kaunsi hai", "which is the last clip"}, {"title kaun sa hai", "which title is it"},
-        {"video me kya kya hai", "what is in the video"},     {"is video mein kya kya hai", "what is in this video"},
+        {"kaunsa gaana laga hai", "which song is playing"},
+        {"music konsa hai", "which music is it"},
+        {"aakhri clip kaunsi hai", "which is the last clip"},
+        {"title kaun sa hai", "which title is it"},
+        {"video me kya kya hai", "what is in the video"},
+        {"is video mein kya kya hai", "what is in this video"},
+        // Hindi's possessive before what it owns ("video ki length": the length of the video), and the
+        // video's place said as the timeline or the project.
+        {"video ki length kya hai", "how long is the video"},
+        {"video ka duration kitna hai", "how long is the video"},
+        {"mere video ki lambai kya hai", "how long is the video"},
+        {"timeline pe kya kya hai", "what is in the video"},
+        {"project me kya hai", "what is in the video"},
     };
     std::string failures;
     for (const auto& [hindi, english] : rows)
