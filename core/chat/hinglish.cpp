@@ -982,6 +982,21 @@ std::optional<std::string> loanword(std::string_view w) {
     return found;
 }
 
+// "kya main video me music daal sakta hu": whether I can do a thing asks how to, where "kya aap ... kar sakte ho"
+// asks for it.
+Tokens with_can_i_asked(Tokens out) {
+    // "mai" and "mein" read as the postposition "in" by then; after "kya" they are "I".
+    constexpr std::string_view i[] = {"main", "mai", "mein", "in"};
+    constexpr std::string_view am[] = {"hu", "hoon", "hun", "hu?", "hoon?", "hun?"};
+    if (out.size() < 4 || out[0] != "kya" || !in(out[1], i) || !in(out.back(), am) ||
+        std::ranges::find(out, "can") == out.end())
+        return out;
+    Tokens asked = {"how", "can", "i"};
+    for (std::size_t k = 2; k + 1 < out.size(); ++k)
+        if (out[k] != "can") asked.push_back(out[k]);
+    return asked;
+}
+
 // Hindi's order put as the English readers take it: a place to go before its verb ("5 second pe jao":
 // "go to 5 seconds"), the first or last seconds said as the start's or end's ("shuru ke 5 second"), and
 // an English adjective made with the do-verb ("slow karo": "slower").
@@ -1283,7 +1298,7 @@ std::optional<std::string> english_form(std::string_view request) {
         if (out.empty() || !number_word_value(out.back())) time_at = no_time;
     }
     out = hd::with_dropped_object_said(
-        hd::with_all_read(hd::with_speed_words_read(hd::in_english_order(std::move(out)))));
+        hd::with_all_read(hd::with_speed_words_read(hd::in_english_order(hd::with_can_i_asked(std::move(out))))));
     std::string text = " ";
     for (const std::string& w : out)
         if (!w.empty()) text += w + " ";

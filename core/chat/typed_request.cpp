@@ -52,7 +52,13 @@ std::optional<ClipReference> question_about_a_thing(std::string_view request) {
                  "\u0915\u0939\u093E\u0902"}))
         return std::nullopt;
     if (any(p, {"how do", "how can", "how to", "how should", "do i", "can i", "should i", "kaise",
-                "\u0915\u0948\u0938\u0947", "button", "tab", "panel", "menu", "find"}))
+                "\u0915\u0948\u0938\u0947", "button", "tab", "panel", "menu", "find", "option", "options", "setting",
+                "settings"}))
+        return std::nullopt;
+    // Hinglish asks how in the first person's wish ("music kahan se add karu", "sticker kahan lagaun"), from
+    // where ("kahan se"), or whether one can ("kya main ... daal sakta hu").
+    if (any(p, {"kahan se", "kaha se", "karu", "karun", "karoon", "lagau", "lagaun", "daalu", "daalun", "dalu", "banau",
+                "banaun", "milega", "milta", "milte", "sakta", "sakti"}))
         return std::nullopt;
     // "kitni lambi": how long, which names no long clip.
     std::string asked = " ";

@@ -2627,5 +2627,31 @@ TEST(ComposedRequests, AQuestionOfWhichOrWhatAllIsAnsweredFromTheVideo) {
     EXPECT_TRUE(failures.empty()) << failures;
 }
 
+// A Hinglish how-to question is help, not a question about a thing nor the edit it names: "kahan se" and an
+// option or setting asked where ("music kahan se add karu", "captions ka option kahan hai"), a verb in the
+// first person's wish ("karu", "lagaun"), and whether I can ("kya main video me music daal sakta hu"). The rows
+// are written here, each against its English question.
+TEST(ComposedRequests, AHinglishHowToQuestionIsHelp) {
+    const auto read = [](std::string_view request) {
+        const TypedReading r = read_typed_request(request);
+        if (std::holds_alternative<HelpReading>(r)) return std::string("help");
+        if (std::holds_alternative<ContentsReading>(r)) return std::string("a question about the video");
+        return "steps " + steps_read(request);
+    };
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"music kahan se add karu", "where do i add music"},
+        {"captions ka option kahan hai", "where is the captions option"},
+        {"title ki setting kahan hai", "where are the title settings"},
+        {"sticker kahan se lagaun", "where do i add a sticker"},
+        {"kya main video me music daal sakta hu", "how can i add music to my video"},
+        {"kya mai captions bana sakti hoon", "how can i make captions"},
+    };
+    std::string failures;
+    for (const auto& [hindi, english] : rows)
+        if (const std::string want = read(english), got = read(hindi); got != want || want != "help")
+            failures += fmt::format("\n  {} -> {} (as {}: {})", hindi, got, english, want);
+    EXPECT_TRUE(failures.empty()) << failures;
+}
+
 }  // namespace
 }  // namespace core
