@@ -186,6 +186,14 @@ TypedReading read_typed_request(std::string_view request) {
     // Hindi asks how or where in the middle of the sentence ("sticker kaise lagaun?").
     if (const std::optional<std::string> english = english_form(request))
         if (chat_rule_words::any(*english, {"how", "where"})) return HelpReading{};
+    // What a thing is, asked with the question word near the end ("brand kit kya hai", "keyframes kya hote
+    // hain", "beat cut kya karta hai").
+    const std::string p = prepare_text(request);
+    const std::vector<std::string_view> words = base::split_white_space(p);
+    const auto asked_at = std::ranges::find(words, std::string_view("kya"));
+    if (words.size() >= 3 && asked_at != words.begin() && asked_at != words.end() && words.end() - asked_at <= 3 &&
+        chat_rule_words::is_one(words.back(), {"hai", "hain"}))
+        return HelpReading{};
     return ModelReading{};
 }
 

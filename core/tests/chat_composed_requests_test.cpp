@@ -2629,8 +2629,8 @@ TEST(ComposedRequests, AQuestionOfWhichOrWhatAllIsAnsweredFromTheVideo) {
 
 // A Hinglish how-to question is help, not a question about a thing nor the edit it names: "kahan se" and an
 // option or setting asked where ("music kahan se add karu", "captions ka option kahan hai"), a verb in the
-// first person's wish ("karu", "lagaun"), and whether I can ("kya main video me music daal sakta hu"). The rows
-// are written here, each against its English question.
+// first person's wish ("karu", "lagaun"), whether I can ("kya main video me music daal sakta hu"), and what a
+// thing is ("brand kit kya hai"). The rows are written here, each against its English question.
 TEST(ComposedRequests, AHinglishHowToQuestionIsHelp) {
     const auto read = [](std::string_view request) {
         const TypedReading r = read_typed_request(request);
@@ -2645,6 +2645,11 @@ TEST(ComposedRequests, AHinglishHowToQuestionIsHelp) {
         {"sticker kahan se lagaun", "where do i add a sticker"},
         {"kya main video me music daal sakta hu", "how can i add music to my video"},
         {"kya mai captions bana sakti hoon", "how can i make captions"},
+        // What a thing is, the question word last ("brand kit kya hai", "keyframes kya hote hain").
+        {"brand kit kya hai", "what is the brand kit"},
+        {"keyframes kya hote hain", "what are keyframes"},
+        {"beat cut kya karta hai", "what does beat cut do"},
+        {"green screen kya hota hai", "what is green screen"},
     };
     std::string failures;
     for (const auto& [hindi, english] : rows)
