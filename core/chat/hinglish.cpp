@@ -363,6 +363,10 @@ constexpr Row words[] = {
     {"face", {"munh", "muh", "\u092E\u0941\u0901\u0939", "\u092E\u0941\u0902\u0939"}},
     {"ums", {"\u0905\u092E\u094D\u092E", "\u0905\u092E"}},
     {"", {"honi", "hona", "hone", "\u0939\u094B\u0928\u0940", "\u0939\u094B\u0928\u093E", "\u0939\u094B\u0928\u0947"}},
+    // Quickly is faster ("jaldi chalao"); a fade written as one word is the fade.
+    {"faster", {"jaldi", "jldi", "jaldee"}},
+    {"fade out", {"fadeout"}},
+    {"fade in", {"fadein"}},
     // How much, said as a lot ("bahut tez", "bohot chhota").
     {"a lot", {"bahut", "bohot", "bahot", "bohut", "bhot", "bhut", "bahoot", "\u092C\u0939\u0941\u0924"}},
 };

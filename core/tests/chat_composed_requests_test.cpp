@@ -2658,5 +2658,25 @@ TEST(ComposedRequests, AHinglishHowToQuestionIsHelp) {
     EXPECT_TRUE(failures.empty()) << failures;
 }
 
+// Everyday Hinglish words of the steps the tables lacked: quickly ("jaldi chalao") is faster, and the fade written
+// as one word ("fadeout", "fadein"). Each reads as its English request. The rows are written here.
+TEST(ComposedRequests, EverydayHinglishWordsOfQuicklyAndAFadeWrittenAsOneWordReadAsTheirSteps) {
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"dusri clip ko jaldi chalao", "speed up the second clip"},
+        {"isko jldi chalao", "speed it up"},
+        {"dusri clip fadeout karo", "fade out the second clip"},
+        {"music ko fadeout kar do", "fade out the music"},
+        {"title pe fadein lagao", "fade in the title"},
+        {"fadein lagao", "fade in"},
+    };
+    std::string failures;
+    for (const auto& [hindi, english] : rows)
+        if (const std::string want = clip_reference_words(read_clip_reference(english)) + " " + steps_read(english),
+            got = clip_reference_words(read_clip_reference(hindi)) + " " + steps_read(hindi);
+            got != want || want.ends_with("(no steps)"))
+            failures += fmt::format("\n  {} -> {} (as {}: {})", hindi, got, english, want);
+    EXPECT_TRUE(failures.empty()) << failures;
+}
+
 }  // namespace
 }  // namespace core
