@@ -362,6 +362,40 @@ constexpr Row words[] = {
     {"face", {"munh", "muh", "\u092E\u0941\u0901\u0939", "\u092E\u0941\u0902\u0939"}},
     {"ums", {"\u0905\u092E\u094D\u092E", "\u0905\u092E"}},
     {"", {"honi", "hona", "hone", "\u0939\u094B\u0928\u0940", "\u0939\u094B\u0928\u093E", "\u0939\u094B\u0928\u0947"}},
+    // Devanagari: English words written in it that are too short, or sound too like another, to be known by
+    // their sounds ("व्हिप", "ग्लो", "क्लियर" beside colour, "ब्राइट" for brighter).
+    {"brighter", {"\u092C\u094D\u0930\u093E\u0907\u091F", "\u092C\u094D\u0930\u093E\u0907\u091F\u0930"}},
+    {"darker",
+     {"\u0921\u093E\u0930\u094D\u0915", "\u0921\u093E\u0930\u094D\u0915\u0930", "\u0905\u0902\u0927\u0947\u0930\u093E",
+      "\u0905\u0901\u0927\u0947\u0930\u093E"}},
+    {"uppercase", {"\u0915\u0948\u092A\u093F\u091F\u0932", "\u0915\u0948\u092A\u093F\u091F\u0932\u094D\u0938"}},
+    {"export", {"\u0921\u093E\u0909\u0928\u0932\u094B\u0921"}},
+    {"fill", {"\u092B\u093F\u0932", "\u092B\u093C\u093F\u0932"}},
+    {"clear", {"\u0915\u094D\u0932\u093F\u092F\u0930"}},
+    {"line", {"\u0932\u093E\u0907\u0928"}},
+    {"whip", {"\u0935\u094D\u0939\u093F\u092A"}},
+    {"hero", {"\u0939\u0940\u0930\u094B"}},
+    {"glow", {"\u0917\u094D\u0932\u094B"}},
+    {"neon", {"\u0928\u093F\u092F\u0949\u0928", "\u0928\u093F\u092F\u094B\u0928", "\u0928\u093F\u0911\u0928"}},
+    {"vhs", {"\u0935\u0940\u090F\u091A\u090F\u0938"}},
+    {"light", {"\u0932\u093E\u0907\u091F"}},
+    {"leak", {"\u0932\u0940\u0915"}},
+    {"gaps", {"\u0917\u0948\u092A", "\u0917\u0948\u092A\u094D\u0938"}},
+    // Devanagari: everyday words of the steps' things and amounts: some, good, length, the beat, quiet, a
+    // silence, the sounds of hesitating, everyone's, right, and "-ish" and the participle's helper, which
+    // add nothing ("अच्छा सा गाना", "हिलता हुआ वीडियो").
+    {"some", {"\u0915\u0941\u091B"}},
+    {"good",
+     {"\u0905\u091A\u094D\u091B\u093E", "\u0905\u091A\u094D\u091B\u0940", "\u092C\u0922\u093C\u093F\u092F\u093E"}},
+    {"length", {"\u0932\u0902\u092C\u093E\u0908", "\u0932\u092E\u094D\u092C\u093E\u0908"}},
+    {"beat", {"\u0924\u093E\u0932", "\u0927\u0941\u0928"}},
+    {"quiet", {"\u0936\u093E\u0902\u0924"}},
+    {"silence", {"\u0938\u0928\u094D\u0928\u093E\u091F\u093E", "\u0938\u0928\u094D\u0928\u093E\u091F\u0947"}},
+    {"ums", {"\u0939\u092E\u094D\u092E", "\u090A\u0902", "\u090A\u0901"}},
+    {"ah", {"\u0906\u0902", "\u0906\u0901"}},
+    {"all", {"\u0938\u092C\u0915\u0940", "\u0938\u092C\u0915\u093E", "\u0938\u092C\u0915\u0947"}},
+    {"correct", {"\u0938\u0939\u0940"}},
+    {"", {"\u0938\u093E", "\u0939\u0941\u0906", "\u0939\u0941\u090F", "\u0939\u0941\u0908"}},
 };
 
 // Postpositions: after a time they go in front of it as the preposition; elsewhere they read as
@@ -451,7 +485,9 @@ constexpr Phrase phrases[] = {
     {"comes in",
      {"hoke aaye", "hokar aaye", "karke aaye", "\u0939\u094B\u0915\u0930 \u0906\u090F",
       "\u0915\u0930\u0915\u0947 \u0906\u090F", "", "", ""}},
-    {"same", {"ek jaisa", "ek jaise", "ek jaisi", "\u090F\u0915 \u091C\u0948\u0938\u093E", "", "", "", ""}},
+    {"same",
+     {"ek jaisa", "ek jaise", "ek jaisi", "\u090F\u0915 \u091C\u0948\u0938\u093E",
+      "\u090F\u0915 \u091C\u0948\u0938\u0940", "\u090F\u0915 \u0938\u093E", "\u090F\u0915 \u0938\u0940", ""}},
     {"when it leaves",
      {"jaate waqt", "jate waqt", "jaate samay", "\u091C\u093E\u0924\u0947 \u0938\u092E\u092F",
       "\u091C\u093E\u0924\u0947 \u0935\u0915\u093C\u094D\u0924", "", "", ""}},
@@ -828,6 +864,12 @@ Sounds latin_sounds(std::string_view w) {
             add_sound(out, "sh");
             add_sound(out, "n");
             i += 3;
+        } else if (w.substr(i).starts_with("ture")) {
+            add_sound(out, "ch");  // "picture" is said "pikcher", as "पिक्चर" writes it
+            add_sound(out, "r");
+            i += 3;
+        } else if (c == 'g' && i > 0 && (next == 'h' || next == 'n')) {
+            continue;  // a silent g: "light", "design", "vignette" ("लाइट", "डिज़ाइन", "विनेट")
         } else if ((c == 'c' || c == 's') && next == 'h') {
             add_sound(out, c == 'c' ? "ch" : "sh");
             ++i;
@@ -900,15 +942,15 @@ constexpr std::string_view verb_helpers[] = {"\u0926\u094B",
 // The English words the readers know beside the step language's own names, which people also write
 // in Devanagari ("वर्टिकल", "स्टेबल").
 constexpr std::string_view spoken_english[] = {
-    "vertical",   "landscape",  "portrait",   "square",  "stable",   "stabilize", "smooth",      "footage",
-    "typewriter", "animation",  "style",      "stylish", "loudness", "balance",   "level",       "timeline",
-    "youtube",    "tiktok",     "highlights", "moments", "vintage",  "branding",  "screen",      "montage",
-    "sticker",    "correction", "background", "camera",  "censor",   "selection", "english",     "subtitles",
-    "instagram",  "recipe",     "sound",      "frame",   "bullet",   "film",      "transparent", "narration",
-    "auto",       "green",      "colour",     "color",   "filter",   "effect",    "transition",  "motion",
-    "correct",    "upload",     "post",       "clean",   "clear",    "silence",   "crop",        "delete",
-    "remove",     "double",     "center",     "blur",    "render",   "normalize", "normalise",   "whatsapp",
-    "facebook"};
+    "vertical",   "landscape",  "portrait",   "square",  "stable",    "stabilize", "smooth",      "footage",
+    "typewriter", "animation",  "style",      "stylish", "loudness",  "balance",   "level",       "timeline",
+    "youtube",    "tiktok",     "highlights", "moments", "vintage",   "branding",  "screen",      "montage",
+    "sticker",    "correction", "background", "camera",  "censor",    "selection", "english",     "subtitles",
+    "instagram",  "recipe",     "sound",      "frame",   "bullet",    "film",      "transparent", "narration",
+    "auto",       "green",      "colour",     "color",   "filter",    "effect",    "transition",  "motion",
+    "correct",    "upload",     "post",       "clean",   "clear",     "silence",   "crop",        "delete",
+    "remove",     "double",     "center",     "blur",    "render",    "normalize", "normalise",   "whatsapp",
+    "facebook",   "silent",     "design",     "border",  "horizontal"};
 
 // An English word of the step language written in Devanagari ("रिवाइंड", "चैप्टर"): the word of the
 // step language's own names that sounds the same, when only one does and it has at least three sounds.

@@ -2348,5 +2348,86 @@ TEST(ComposedRequests, EverydayHindiWordsOfASideShiningAStarChaptersAndTheMouthR
     EXPECT_EQ(rows_read_otherwise(rows), "");
 }
 
+// English words written in Devanagari that are short or sound like another ("व्हिप", "ग्लो", "क्लियर" beside
+// colour), or whose English letters are not said as written ("लाइट", "डिज़ाइन", "पिक्चर"), read as the words.
+TEST(ComposedRequests, EnglishWordsInDevanagariThatAreShortOrSaidOtherwiseReadAsTheirSteps) {
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"\u0935\u0940\u0921\u093F\u092F\u094B \u0925\u094B\u0921\u093C\u093E \u092C\u094D\u0930\u093E\u0907\u091F "
+         "\u0915\u0930\u094B",
+         "set(10exposure relative) "},
+        {"\u0915\u094D\u0932\u093F\u092A \u0915\u094B \u0921\u093E\u0930\u094D\u0915 \u0915\u0930 \u0926\u094B",
+         "set(-20exposure relative) "},
+        {"\u091F\u093E\u0907\u091F\u0932 \u0915\u0948\u092A\u093F\u091F\u0932 \u092E\u0947\u0902 \u0915\u0930 "
+         "\u0926\u094B",
+         "text_style(uppercase) "},
+        {"\u0935\u0940\u0921\u093F\u092F\u094B \u0921\u093E\u0909\u0928\u0932\u094B\u0921 \u0915\u0930\u0928\u093E "
+         "\u0939\u0948",
+         "export() "},
+        {"\u0938\u094D\u0915\u094D\u0930\u0940\u0928 \u092B\u093F\u0932 \u0915\u0930 \u0926\u094B", "fit(fill) "},
+        {"\u092E\u0947\u0930\u0940 \u0906\u0935\u093E\u091C\u093C \u0915\u094D\u0932\u093F\u092F\u0930 \u0915\u0930 "
+         "\u0926\u094B",
+         "voice_clean() "},
+        {"\u090F\u0915 \u0932\u093E\u0907\u0928 \u0932\u0917\u093E\u0913", "shape(line) "},
+        {"\u0935\u094D\u0939\u093F\u092A \u091F\u094D\u0930\u093E\u0902\u091C\u093C\u093F\u0936\u0928 "
+         "\u0921\u093E\u0932\u094B",
+         "transition(whip) "},
+        {"\u0939\u0940\u0930\u094B \u0930\u0948\u092E\u094D\u092A \u0921\u093E\u0932\u094B", "ramp(hero) "},
+        {"\u0917\u094D\u0932\u094B \u092C\u0922\u093C\u093E\u0913", "set(20glow relative) "},
+        {"\u0928\u093F\u092F\u0949\u0928 \u0917\u094D\u0932\u094B \u0907\u092B\u093C\u0947\u0915\u094D\u091F "
+         "\u0921\u093E\u0932\u094B",
+         "effect(neon-glow) "},
+        {"\u0935\u0940\u090F\u091A\u090F\u0938 \u0907\u092B\u093C\u0947\u0915\u094D\u091F \u0921\u093E\u0932\u094B",
+         "effect(vhs) "},
+        {"\u0932\u093E\u0907\u091F \u0932\u0940\u0915 \u0907\u092B\u093C\u0947\u0915\u094D\u091F "
+         "\u0932\u0917\u093E\u0913",
+         "effect(light-leak) "},
+        {"\u092C\u0940\u091A \u0915\u0947 \u0917\u0948\u092A\u094D\u0938 \u0939\u091F\u093E\u0913", "silences() "},
+        {"\u0926\u0942\u0938\u0930\u0940 \u0915\u094D\u0932\u093F\u092A \u0938\u093E\u0907\u0932\u0947\u0902\u091F "
+         "\u0915\u0930 \u0926\u094B",
+         "mute() "},
+        {"\u0915\u0948\u092A\u094D\u0936\u0928 \u0915\u093E \u0921\u093F\u091C\u093C\u093E\u0907\u0928 "
+         "\u092C\u0926\u0932 \u0926\u094B",
+         "caption_style() "},
+        {"\u091F\u093E\u0907\u091F\u0932 \u092A\u0930 \u092C\u0949\u0930\u094D\u0921\u0930 \u0921\u093E\u0932\u094B",
+         "text_style(outline) "},
+        {"\u0935\u0940\u0921\u093F\u092F\u094B \u0939\u0949\u0930\u093F\u091C\u093C\u0949\u0928\u094D\u091F\u0932 "
+         "\u0915\u0930\u094B",
+         "format(16:9) "},
+        {"\u092A\u0942\u0930\u0940 \u092A\u093F\u0915\u094D\u091A\u0930 \u092B\u094D\u0930\u0947\u092E "
+         "\u092E\u0947\u0902 \u092B\u093F\u091F \u0915\u0930\u094B",
+         "fit(fit) "},
+        {"\u0939\u093E\u0907\u0932\u093E\u0907\u091F\u094D\u0938 \u0922\u0942\u0902\u0922\u094B", "best_moments() "},
+    };
+    EXPECT_EQ(rows_read_otherwise(rows), "");
+}
+
+// Everyday Devanagari words of the steps' things and amounts: some, good, the length, the beat, quiet, a
+// silence, the sounds of hesitating, everyone's, right, and the words that add nothing ("हुआ", "सा").
+TEST(ComposedRequests, EverydayDevanagariWordsOfThingsAndAmountsReadAsTheirSteps) {
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"\u092A\u0940\u091B\u0947 \u0915\u0941\u091B \u0938\u0902\u0917\u0940\u0924 \u0921\u093E\u0932\u094B",
+         "music() "},
+        {"\u090F\u0915 \u092C\u0922\u093C\u093F\u092F\u093E \u0917\u093E\u0928\u093E \u0932\u0917\u093E\u0913",
+         "music() "},
+        {"\u0935\u0940\u0921\u093F\u092F\u094B \u0915\u0940 \u0932\u0902\u092C\u093E\u0908 20 "
+         "\u0938\u0947\u0915\u0902\u0921 \u0915\u0930 \u0926\u094B",
+         "shorten(20) "},
+        {"\u0917\u093E\u0928\u0947 \u0915\u0940 \u0924\u093E\u0932 \u092A\u0930 \u0915\u093E\u091F\u094B",
+         "beat_cut() "},
+        {"\u0936\u093E\u0902\u0924 \u0939\u093F\u0938\u094D\u0938\u0947 \u0928\u093F\u0915\u093E\u0932 \u0926\u094B",
+         "silences() "},
+        {"\u0938\u0928\u094D\u0928\u093E\u091F\u093E \u0939\u091F\u093E\u0913", "silences() "},
+        {"\u0939\u092E\u094D\u092E \u0939\u091F\u093E \u0926\u094B", "fillers() "},
+        {"\u0938\u092C\u0915\u0940 \u0906\u0935\u093E\u091C\u093C \u090F\u0915 \u0938\u0940 \u0915\u0930 \u0926\u094B",
+         "loudness() "},
+        {"\u0930\u0902\u0917 \u0938\u0939\u0940 \u0915\u0930\u094B", "auto_colour() "},
+        {"\u0939\u093F\u0932\u0924\u093E \u0939\u0941\u0906 \u0935\u0940\u0921\u093F\u092F\u094B \u0920\u0940\u0915 "
+         "\u0915\u0930 \u0926\u094B",
+         "steady() "},
+        {"\u0906\u0902 \u0914\u0930 \u0909\u092E \u0939\u091F\u093E\u0913", "fillers() "},
+    };
+    EXPECT_EQ(rows_read_otherwise(rows), "");
+}
+
 }  // namespace
 }  // namespace core
