@@ -396,6 +396,29 @@ constexpr Row words[] = {
     {"all", {"\u0938\u092C\u0915\u0940", "\u0938\u092C\u0915\u093E", "\u0938\u092C\u0915\u0947"}},
     {"correct", {"\u0938\u0939\u0940"}},
     {"", {"\u0938\u093E", "\u0939\u0941\u0906", "\u0939\u0941\u090F", "\u0939\u0941\u0908"}},
+    // Devanagari: everyday words of the steps' things: "most" before a place, pauses, old,
+    // rain and snow, a bar, special, "let's go", an echo and a hiss, bouncing, and "come in" said of many.
+    {"", {"\u0938\u092C\u0938\u0947"}},
+    // Music sounded ("बजाओ") is made to sound so, which is no speed ("गाना धीरे बजाओ" plays it softly).
+    {"make", {"\u092C\u091C\u093E\u0913", "\u092C\u091C\u093E", "\u092C\u091C\u093E\u0907\u090F"}},
+    {"pauses",
+     {"\u0930\u0941\u0915\u093E\u0935\u091F\u0947\u0902", "\u0930\u0941\u0915\u093E\u0935\u091F",
+      "\u0920\u0939\u0930\u093E\u0935"}},
+    {"shake", {"\u0936\u0947\u0915"}},
+    {"old",
+     {"\u092A\u0941\u0930\u093E\u0928\u093E", "\u092A\u0941\u0930\u093E\u0928\u0940",
+      "\u092A\u0941\u0930\u093E\u0928\u0947"}},
+    {"rain", {"\u092C\u093E\u0930\u093F\u0936"}},
+    {"snow",
+     {"\u092C\u0930\u094D\u092B\u093C", "\u092C\u0930\u094D\u092B",
+      "\u092C\u0930\u094D\u092B\u092C\u093E\u0930\u0940"}},
+    {"bars", {"\u092A\u091F\u094D\u091F\u0940", "\u092A\u091F\u094D\u091F\u093F\u092F\u093E\u0901"}},
+    {"best", {"\u0916\u093E\u0938", "\u0916\u093C\u093E\u0938"}},
+    {"go", {"\u091A\u0932\u094B", "\u091A\u0932\u093F\u090F", "\u091A\u0932\u0947\u0902"}},
+    {"echo", {"\u0917\u0942\u0902\u091C", "\u0917\u0942\u0901\u091C"}},
+    {"hiss", {"\u0916\u0930\u0916\u0930\u093E\u0939\u091F", "\u0938\u0930\u0938\u0930\u093E\u0939\u091F"}},
+    {"bounce", {"\u0909\u091B\u0932\u0924\u0947", "\u0909\u091B\u0932\u0924\u093E", "\u0909\u091B\u0932\u0924\u0940"}},
+    {"comes in", {"\u0906\u090F\u0902", "\u0906\u090F\u0901"}},
 };
 
 // Postpositions: after a time they go in front of it as the preposition; elsewhere they read as
@@ -556,6 +579,41 @@ constexpr Phrase phrases[] = {
      {"chup wale", "chup wala", "chup wali", "\u091A\u0941\u092A \u0935\u093E\u0932\u0947",
       "\u091A\u0941\u092A \u0935\u093E\u0932\u093E", "\u091A\u0941\u092A \u0935\u093E\u0932\u0940", "", ""}},
     {"before", {"se pehle", "se pahle", "\u0938\u0947 \u092A\u0939\u0932\u0947", "", "", "", "", ""}},
+    // Devanagari: the empty places, chroma key, an old look, coming in, done again or as before, every cut and
+    // everywhere, an arrow mark, and loudly.
+    {"gaps",
+     {"\u0916\u093E\u0932\u0940 \u091C\u0917\u0939", "\u0916\u093E\u0932\u0940 \u091C\u0917\u0939\u0947\u0902",
+      "\u0916\u093E\u0932\u0940 \u091C\u0917\u0939\u094B\u0902", "", "", "", "", ""}},
+    {"chroma key", {"\u0915\u094D\u0930\u094B\u092E\u093E \u0915\u0940", "", "", "", "", "", "", ""}},
+    {"vintage look",
+     {"\u092A\u0941\u0930\u093E\u0928\u093E \u0932\u0941\u0915",
+      "\u092A\u0941\u0930\u093E\u0928\u0940 \u0932\u0941\u0915",
+      "\u092A\u0941\u0930\u093E\u0928\u0947 \u091C\u092E\u093E\u0928\u0947 \u0915\u093E \u0932\u0941\u0915", "", "", "",
+      "", ""}},
+    {"comes in",
+     {"\u0939\u094B\u0915\u0930 \u0906\u090F\u0902", "\u0939\u094B\u0915\u0930 \u0906\u090F\u0901",
+      "\u0939\u094B \u0915\u0930 \u0906\u090F\u0902", "\u0939\u094B \u0915\u0930 \u0906\u090F", "", "", "", ""}},
+    {"redo",
+     {"\u0926\u094B\u092C\u093E\u0930\u093E \u0915\u0930\u094B",
+      "\u0926\u094B\u092C\u093E\u0930\u093E \u0915\u0930 \u0926\u094B",
+      "\u0926\u094B\u092C\u093E\u0930\u093E \u0915\u0940\u091C\u093F\u090F",
+      "\u0926\u0941\u092C\u093E\u0930\u093E \u0915\u0930\u094B", "", "", "", ""}},
+    {"undo",
+     {"\u092A\u0939\u0932\u0947 \u091C\u0948\u0938\u093E \u0915\u0930 \u0926\u094B",
+      "\u092A\u0939\u0932\u0947 \u091C\u0948\u0938\u093E \u0915\u0930\u094B",
+      "\u092A\u0939\u0932\u0947 \u091C\u0948\u0938\u093E \u0915\u0930 \u0926\u0940\u091C\u093F\u090F",
+      "\u092A\u0939\u0932\u0947 \u091C\u0948\u0938\u093E", "", "", "", ""}},
+    {"every cut",
+     {"\u0938\u092D\u0940 \u0915\u091F", "\u0938\u092C \u0915\u091F", "\u0938\u093E\u0930\u0947 \u0915\u091F",
+      "\u0938\u092D\u0940 \u0915\u091F\u094D\u0938", "\u0938\u093E\u0930\u0947 \u0915\u091F\u094D\u0938", "", "", ""}},
+    {"everywhere",
+     {"\u0938\u092C \u091C\u0917\u0939", "\u0938\u092D\u0940 \u091C\u0917\u0939",
+      "\u0939\u0930 \u091C\u0917\u0939 \u092A\u0930", "", "", "", "", ""}},
+    {"arrow",
+     {"\u0924\u0940\u0930 \u0915\u093E \u0928\u093F\u0936\u093E\u0928",
+      "\u0924\u0940\u0930 \u0915\u0947 \u0928\u093F\u0936\u093E\u0928",
+      "\u090F\u0930\u094B \u0915\u093E \u0928\u093F\u0936\u093E\u0928", "", "", "", "", ""}},
+    {"louder", {"\u091C\u093C\u094B\u0930 \u0938\u0947", "\u091C\u094B\u0930 \u0938\u0947", "", "", "", "", "", ""}},
 };
 
 // Words that only a Hindi or Hinglish request holds: one of them (or a Devanagari letter) makes the
@@ -942,15 +1000,15 @@ constexpr std::string_view verb_helpers[] = {"\u0926\u094B",
 // The English words the readers know beside the step language's own names, which people also write
 // in Devanagari ("वर्टिकल", "स्टेबल").
 constexpr std::string_view spoken_english[] = {
-    "vertical",   "landscape",  "portrait",   "square",  "stable",    "stabilize", "smooth",      "footage",
-    "typewriter", "animation",  "style",      "stylish", "loudness",  "balance",   "level",       "timeline",
-    "youtube",    "tiktok",     "highlights", "moments", "vintage",   "branding",  "screen",      "montage",
-    "sticker",    "correction", "background", "camera",  "censor",    "selection", "english",     "subtitles",
-    "instagram",  "recipe",     "sound",      "frame",   "bullet",    "film",      "transparent", "narration",
-    "auto",       "green",      "colour",     "color",   "filter",    "effect",    "transition",  "motion",
-    "correct",    "upload",     "post",       "clean",   "clear",     "silence",   "crop",        "delete",
-    "remove",     "double",     "center",     "blur",    "render",    "normalize", "normalise",   "whatsapp",
-    "facebook",   "silent",     "design",     "border",  "horizontal"};
+    "vertical",   "landscape",  "portrait",   "square",     "stable",   "stabilize", "smooth",      "footage",
+    "typewriter", "animation",  "style",      "stylish",    "loudness", "balance",   "level",       "timeline",
+    "youtube",    "tiktok",     "highlights", "moments",    "vintage",  "branding",  "screen",      "montage",
+    "sticker",    "correction", "background", "camera",     "censor",   "selection", "english",     "subtitles",
+    "instagram",  "recipe",     "sound",      "frame",      "bullet",   "film",      "transparent", "narration",
+    "auto",       "green",      "colour",     "color",      "filter",   "effect",    "transition",  "motion",
+    "correct",    "upload",     "post",       "clean",      "clear",    "silence",   "crop",        "delete",
+    "remove",     "double",     "center",     "blur",       "render",   "normalize", "whatsapp",    "facebook",
+    "silent",     "design",     "border",     "horizontal", "diagram"};
 
 // An English word of the step language written in Devanagari ("रिवाइंड", "चैप्टर"): the word of the
 // step language's own names that sounds the same, when only one does and it has at least three sounds.

@@ -2429,5 +2429,67 @@ TEST(ComposedRequests, EverydayDevanagariWordsOfThingsAndAmountsReadAsTheirSteps
     EXPECT_EQ(rows_read_otherwise(rows), "");
 }
 
+// More everyday Devanagari words of the steps' things: music sounded softly or loudly (its loudness, not its
+// speed), pauses, a shake, old film, rain and snow, the special moments, "let's go" to a time, an echo, a
+// hiss, words that bounce in, and "most" before a place.
+TEST(ComposedRequests, MoreEverydayDevanagariWordsOfTheStepsThingsReadAsTheirSteps) {
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"\u0917\u093E\u0928\u0947 \u0915\u094B \u0927\u0940\u0930\u0947 \u092C\u091C\u093E\u0913",
+         "volume(50relative) "},
+        {"\u0917\u093E\u0928\u093E \u091C\u093C\u094B\u0930 \u0938\u0947 \u092C\u091C\u093E\u0913",
+         "volume(150relative) "},
+        {"\u092C\u0940\u091A \u0915\u0940 \u0930\u0941\u0915\u093E\u0935\u091F\u0947\u0902 \u0939\u091F\u093E "
+         "\u0926\u094B",
+         "silences() "},
+        {"\u0915\u0948\u092E\u0930\u093E \u0936\u0947\u0915 \u0907\u092B\u093C\u0947\u0915\u094D\u091F "
+         "\u0932\u0917\u093E\u0913",
+         "effect(camera-shake) "},
+        {"\u092A\u0941\u0930\u093E\u0928\u0940 \u092B\u093C\u093F\u0932\u094D\u092E \u0935\u093E\u0932\u093E "
+         "\u0907\u092B\u093C\u0947\u0915\u094D\u091F \u0921\u093E\u0932\u094B",
+         "effect(old-film) "},
+        {"\u092C\u093E\u0930\u093F\u0936 \u0935\u093E\u0932\u093E \u0907\u092B\u093C\u0947\u0915\u094D\u091F "
+         "\u0921\u093E\u0932\u094B",
+         "effect(rain) "},
+        {"\u092C\u0930\u094D\u092B \u0915\u093E \u0907\u092B\u0947\u0915\u094D\u091F \u0932\u0917\u093E\u0913",
+         "effect(snow) "},
+        {"\u0935\u0940\u0921\u093F\u092F\u094B \u0915\u0947 \u0916\u093E\u0938 \u092A\u0932 "
+         "\u0928\u093F\u0915\u093E\u0932\u094B",
+         "best_moments() "},
+        {"20 \u0938\u0947\u0915\u0902\u0921 \u092A\u0930 \u091A\u0932\u094B", "go_to(20) "},
+        {"\u0917\u0942\u0902\u091C \u0939\u091F\u093E \u0926\u094B", "voice_clean() "},
+        {"\u0906\u0935\u093E\u091C\u093C \u0915\u0940 \u0916\u0930\u0916\u0930\u093E\u0939\u091F "
+         "\u0939\u091F\u093E\u0913",
+         "voice_clean() "},
+        {"\u0915\u0948\u092A\u094D\u0936\u0928 \u0909\u091B\u0932\u0924\u0947 \u0939\u0941\u090F \u0906\u090F\u0902",
+         "caption_animation(bounce) "},
+        {"\u0938\u092C\u0938\u0947 \u0906\u0916\u093F\u0930\u0940 \u0915\u094D\u0932\u093F\u092A \u0939\u091F\u093E "
+         "\u0926\u094B",
+         "delete() "},
+    };
+    EXPECT_EQ(rows_read_otherwise(rows), "");
+}
+
+// Devanagari phrases of the steps: the empty places, chroma key, an old look, done again or as before, every
+// cut and everywhere, an arrow's mark, and things that pop in.
+TEST(ComposedRequests, DevanagariPhrasesOfTheStepsReadAsTheirSteps) {
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"\u0916\u093E\u0932\u0940 \u091C\u0917\u0939\u0947\u0902 \u0939\u091F\u093E \u0926\u094B", "silences() "},
+        {"\u0915\u094D\u0930\u094B\u092E\u093E \u0915\u0940 \u0932\u0917\u093E\u0913", "green_screen() "},
+        {"\u092A\u0941\u0930\u093E\u0928\u093E \u0932\u0941\u0915 \u0932\u0917\u093E\u0913", "look(vintage) "},
+        {"\u0926\u094B\u092C\u093E\u0930\u093E \u0915\u0930\u094B", "redo() "},
+        {"\u092A\u0939\u0932\u0947 \u091C\u0948\u0938\u093E \u0915\u0930 \u0926\u094B", "undo() "},
+        {"\u0938\u093E\u0930\u0947 \u0915\u091F \u092A\u0930 \u092B\u0947\u0921 "
+         "\u091F\u094D\u0930\u093E\u0902\u091C\u093C\u093F\u0936\u0928 \u0932\u0917\u093E\u0913",
+         "transition_all(fade) "},
+        {"\u0938\u092C \u091C\u0917\u0939 \u0938\u094D\u0932\u093E\u0907\u0921 "
+         "\u091F\u094D\u0930\u093E\u0902\u091C\u093F\u0936\u0928 \u0921\u093E\u0932\u094B",
+         "transition_all(slide) "},
+        {"\u0924\u0940\u0930 \u0915\u093E \u0928\u093F\u0936\u093E\u0928 \u0921\u093E\u0932\u094B", "shape(arrow) "},
+        {"\u0915\u0948\u092A\u094D\u0936\u0928 \u092A\u0949\u092A \u0939\u094B\u0915\u0930 \u0906\u090F\u0902",
+         "caption_animation(pop) "},
+    };
+    EXPECT_EQ(rows_read_otherwise(rows), "");
+}
+
 }  // namespace
 }  // namespace core
