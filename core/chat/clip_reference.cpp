@@ -33,6 +33,17 @@ constexpr std::string_view joiners[] = {"",
                                         "\u0935\u093E\u0932\u093E",
                                         "\u0935\u093E\u0932\u0947"};
 
+// What may also stand between a place and its clip noun in Devanagari: the place's number ("तीसरे नंबर की
+// क्लिप") and the kind of clip ("दूसरी वीडियो क्लिप").
+constexpr std::string_view devanagari_joiners[] = {"\u0928\u0902\u092C\u0930 \u0915\u0940",
+                                                   "\u0928\u0902\u092C\u0930 \u0915\u093E",
+                                                   "\u0928\u0902\u092C\u0930 \u0915\u0947",
+                                                   "\u0928\u0902\u092C\u0930 \u0935\u093E\u0932\u0940",
+                                                   "\u0928\u0902\u092C\u0930 \u0935\u093E\u0932\u093E",
+                                                   "\u0928\u0902\u092C\u0930",
+                                                   "\u0935\u0940\u0921\u093F\u092F\u094B",
+                                                   "\u0935\u0940\u0921\u093F\u092F\u094B \u0935\u093E\u0932\u0940"};
+
 constexpr std::string_view seconds_words[] = {"s",
                                               "sec",
                                               "secs",
@@ -248,6 +259,9 @@ bool names_clip_by(std::string_view p, Words places) {
                 if (says(p, phrase)) return true;
             }
         }
+        for (std::string_view between : devanagari_joiners)
+            for (std::string_view noun : clip_nouns)
+                if (says(p, std::string(place) + " " + std::string(between) + " " + std::string(noun))) return true;
     }
     return false;
 }
@@ -314,8 +328,13 @@ std::optional<double> clip_number(const std::vector<std::string_view>& words) {
             if (is_folded(words[at], request_words::number_nouns) && at + 1 < words.size()) ++at;
             if (at + 1 < words.size() && is_folded(words[at + 1], seconds_words)) continue;
             if (const auto n = count_word(words[at])) return n;
-        } else if (i + 2 < words.size() && is_folded(words[i + 1], request_words::number_nouns) &&
-                   is_folded(words[i + 2], clip_nouns)) {
+        } else if (i + 2 < words.size() && is_folded(words[i + 1], request_words::number_nouns)) {
+            // "2 नंबर वाली क्लिप", "3 नंबर की क्लिप": a joiner or the possessive may stand before the noun.
+            constexpr std::string_view possessives[] = {"\u0915\u0940", "\u0915\u093E", "\u0915\u0947"};
+            std::size_t noun = i + 2;
+            if ((is_folded(words[noun], joiners) || is_folded(words[noun], possessives)) && noun + 1 < words.size())
+                ++noun;
+            if (!is_folded(words[noun], clip_nouns)) continue;
             if (const auto n = count_word(words[i])) return n;
         }
     }

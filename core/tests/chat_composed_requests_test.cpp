@@ -2491,5 +2491,42 @@ TEST(ComposedRequests, DevanagariPhrasesOfTheStepsReadAsTheirSteps) {
     EXPECT_EQ(rows_read_otherwise(rows), "");
 }
 
+// A clip named by its place with its number or its kind between ("तीसरे नंबर की क्लिप", "2 नंबर वाली
+// क्लिप", "दूसरी वीडियो क्लिप") is the clip of that place, not the selected one.
+TEST(ComposedRequests, AClipsPlaceWithItsNumberOrKindBetweenNamesThatClip) {
+    struct Place {
+        std::string_view english;
+        std::vector<std::string_view> said;
+    };
+    const Place places[] = {
+        {"the second clip", {"\u0926\u0942\u0938\u0930\u0940", "2"}},
+        {"the third clip", {"\u0924\u0940\u0938\u0930\u0947", "3"}},
+    };
+    const std::string_view between[] = {"\u0935\u0940\u0921\u093F\u092F\u094B", "\u0928\u0902\u092C\u0930 \u0915\u0940",
+                                        "\u0928\u0902\u092C\u0930 \u0935\u093E\u0932\u0940",
+                                        "\u0935\u0940\u0921\u093F\u092F\u094B \u0935\u093E\u0932\u0940",
+                                        "\u0928\u0902\u092C\u0930 \u0915\u0947"};
+    const std::string_view forms[] = {
+        "{} {} \u0915\u094D\u0932\u093F\u092A \u0939\u091F\u093E\u0913",
+        "{} {} \u0915\u094D\u0932\u093F\u092A \u0915\u094B \u092E\u094D\u092F\u0942\u091F \u0915\u0930\u094B"};
+    std::string failures;
+    for (const Place& place : places) {
+        const ClipReference want = read_clip_reference("delete " + std::string(place.english));
+        for (std::string_view said : place.said)
+            for (std::string_view words : between)
+                for (std::string_view form : forms) {
+                    // A count names the clip with its number only ("2 नंबर वाली", not "2 वीडियो").
+                    if (said.front() >= '0' && said.front() <= '9' && !words.starts_with("\u0928\u0902\u092C\u0930"))
+                        continue;
+                    const std::string request = fmt::format(fmt::runtime(form), said, words);
+                    if (const ClipReference got = read_clip_reference(request);
+                        clip_reference_words(got) != clip_reference_words(want))
+                        failures +=
+                            fmt::format("\n  {} -> {} (want {})", request, clip_reference_words(got), place.english);
+                }
+    }
+    EXPECT_TRUE(failures.empty()) << failures;
+}
+
 }  // namespace
 }  // namespace core
