@@ -1144,6 +1144,13 @@ Tokens in_english_order(Tokens out) {
         out.back() = "long";
         out.insert(out.begin(), "make");
     }
+    // "ऊपर ज़ूम करो", "बीच में ज़ूम करो": a side said just before the zoom is the side to zoom in on.
+    for (std::size_t i = 1; i < out.size(); ++i) {
+        constexpr std::string_view sides[] = {"left", "right", "top", "bottom", "middle", "center"};
+        if (out[i] != "zoom") continue;
+        if (out[i - 1] == "in" && i >= 2 && out[i - 2] == "middle") out[i - 1] = "side";
+        else if (in(out[i - 1], sides)) out.insert(out.begin() + static_cast<std::ptrdiff_t>(i), "side");
+    }
     for (std::size_t i = 0; i + 1 < out.size(); ++i) {
         if ((out[i] == "start" || out[i] == "end") && is_time(i + 1) && (i == 0 || out[i - 1] != "at"))
             out[i] = out[i] == "start" ? "first" : "last";

@@ -2528,5 +2528,31 @@ TEST(ComposedRequests, AClipsPlaceWithItsNumberOrKindBetweenNamesThatClip) {
     EXPECT_TRUE(failures.empty()) << failures;
 }
 
+// A side said just before the zoom in Devanagari ("ऊपर ज़ूम करो", "बीच में ज़ूम इन कर दो") is the side to zoom in
+// on, as "zoom in on the top" is; the zoom said with no side stays the movement.
+TEST(ComposedRequests, ASideSaidBeforeTheZoomInHindiIsWhereToZoom) {
+    const std::pair<std::string_view, std::string_view> sides[] = {
+        {"top", "\u090A\u092A\u0930"},
+        {"bottom", "\u0928\u0940\u091A\u0947"},
+        {"left", "\u092C\u093E\u090F\u0901"},
+        {"right", "\u0926\u093E\u0908\u0902"},
+        {"center", "\u092C\u0940\u091A \u092E\u0947\u0902"},
+    };
+    const std::string_view forms[] = {"{} \u091C\u093C\u0942\u092E \u0915\u0930\u094B",
+                                      "{} \u091C\u093C\u0942\u092E \u0907\u0928 \u0915\u0930 \u0926\u094B",
+                                      "{} \u091C\u0942\u092E \u0915\u0940\u091C\u093F\u090F"};
+    std::string failures;
+    for (const auto& [side, said] : sides)
+        for (std::string_view form : forms) {
+            const std::string request = fmt::format(fmt::runtime(form), said);
+            if (const std::string got = steps_read(request); got != fmt::format("zoom_here({}) ", side))
+                failures += fmt::format("\n  {} -> {} (want {})", request, got, side);
+        }
+    EXPECT_TRUE(failures.empty()) << failures;
+    EXPECT_EQ(steps_read("\u0927\u0940\u0930\u0947 \u0927\u0940\u0930\u0947 \u091C\u093C\u0942\u092E \u0907\u0928 "
+                         "\u0915\u0930\u094B"),
+              "movement(zoom-in) ");
+}
+
 }  // namespace
 }  // namespace core
