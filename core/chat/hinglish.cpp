@@ -419,6 +419,30 @@ constexpr Row words[] = {
     {"hiss", {"\u0916\u0930\u0916\u0930\u093E\u0939\u091F", "\u0938\u0930\u0938\u0930\u093E\u0939\u091F"}},
     {"bounce", {"\u0909\u091B\u0932\u0924\u0947", "\u0909\u091B\u0932\u0924\u093E", "\u0909\u091B\u0932\u0924\u0940"}},
     {"comes in", {"\u0906\u090F\u0902", "\u0906\u090F\u0901"}},
+    // Devanagari: a video gathered into a length is shortened, down, light, high, ready, a company, a manner, a
+    // shadow, a person, light as brightness, a tremor, RGB, a pulse, old, divided, blown away, a box, wide, reached.
+    {"shorten",
+     {"\u0938\u092E\u0947\u091F", "\u0938\u092E\u0947\u091F\u094B", "\u0938\u092E\u0947\u091F\u0947\u0902",
+      "\u0938\u092E\u0947\u091F \u0926\u094B"}},
+    {"down", {"\u0921\u093E\u0909\u0928"}},
+    {"lower", {"\u0939\u0932\u094D\u0915\u093E", "\u0939\u0932\u094D\u0915\u0940", "\u0939\u0932\u094D\u0915\u0947"}},
+    {"louder",
+     {"\u090A\u0901\u091A\u0940", "\u090A\u0902\u091A\u0940", "\u090A\u0901\u091A\u093E", "\u090A\u0902\u091A\u093E"}},
+    {"", {"\u0924\u0948\u092F\u093E\u0930", "\u0915\u0902\u092A\u0928\u0940"}},
+    {"auto", {"\u0911\u091F\u094B\u092E\u0948\u091F\u093F\u0915", "\u0911\u091F\u094B\u092E\u0947\u091F\u093F\u0915"}},
+    {"style", {"\u0905\u0902\u0926\u093E\u091C\u093C", "\u0905\u0902\u0926\u093E\u091C"}},
+    {"shadow", {"\u092A\u0930\u091B\u093E\u0908", "\u092A\u0930\u091B\u093E\u0908\u0902"}},
+    {"person", {"\u0907\u0902\u0938\u093E\u0928"}},
+    {"brightness", {"\u0909\u091C\u093E\u0932\u093E", "\u0909\u091C\u093E\u0932\u0947"}},
+    {"shaking", {"\u0915\u0902\u092A\u0928"}},
+    {"rgb", {"\u0906\u0930\u091C\u0940\u092C\u0940"}},
+    {"pulse", {"\u092A\u0932\u094D\u0938"}},
+    {"old", {"\u0913\u0932\u094D\u0921"}},
+    {"split", {"\u0935\u093F\u092D\u093E\u091C\u093F\u0924"}},
+    {"remove", {"\u0909\u0921\u093C\u093E", "\u0909\u0921\u093C\u093E\u0913", "\u0909\u0921\u093C\u093E \u0926\u094B"}},
+    {"box", {"\u0921\u093F\u092C\u094D\u092C\u093E"}},
+    {"wide", {"\u0935\u093E\u0907\u0921"}},
+    {"go", {"\u092A\u0939\u0941\u0901\u091A\u094B", "\u092A\u0939\u0941\u0902\u091A\u094B"}},
 };
 
 // Postpositions: after a time they go in front of it as the preposition; elsewhere they read as
@@ -614,6 +638,44 @@ constexpr Phrase phrases[] = {
       "\u0924\u0940\u0930 \u0915\u0947 \u0928\u093F\u0936\u093E\u0928",
       "\u090F\u0930\u094B \u0915\u093E \u0928\u093F\u0936\u093E\u0928", "", "", "", "", ""}},
     {"louder", {"\u091C\u093C\u094B\u0930 \u0938\u0947", "\u091C\u094B\u0930 \u0938\u0947", "", "", "", "", "", ""}},
+    // Devanagari: played quickly, without sound (the parts without it are the silences), capital letters,
+    // gone out of sight, by the beat, two parts, taken out, slow-mo, and the video saved.
+    {"play faster",
+     {"\u091C\u0932\u094D\u0926\u0940 \u091A\u0932\u093E\u0913",
+      "\u091C\u0932\u094D\u0926\u0940 \u091A\u0932\u093E \u0926\u094B",
+      "\u091C\u0932\u094D\u0926\u0940 \u091A\u0932\u093E\u0907\u090F", "", "", "", "", ""}},
+    {"silence",
+     {"\u092C\u093F\u0928\u093E \u0906\u0935\u093E\u091C\u093C \u0935\u093E\u0932\u0947",
+      "\u092C\u093F\u0928\u093E \u0906\u0935\u093E\u091C\u093C \u0935\u093E\u0932\u093E",
+      "\u092C\u093F\u0928\u093E \u0906\u0935\u093E\u091C \u0935\u093E\u0932\u0947", "", "", "", "", ""}},
+    {"mute it",
+     {"\u092C\u093F\u0928\u093E \u0906\u0935\u093E\u091C\u093C \u0915\u0947",
+      "\u092C\u093F\u0928\u093E \u0906\u0935\u093E\u091C \u0915\u0947",
+      "\u092C\u093F\u0928\u093E \u0906\u0935\u093E\u091C\u093C", "", "", "", "", ""}},
+    {"uppercase",
+     {"\u092C\u0921\u093C\u0947 \u0905\u0915\u094D\u0937\u0930\u094B\u0902 \u092E\u0947\u0902",
+      "\u092C\u0921\u093C\u0947 \u0905\u0915\u094D\u0937\u0930",
+      "\u0915\u0948\u092A\u093F\u091F\u0932 \u0905\u0915\u094D\u0937\u0930\u094B\u0902 \u092E\u0947\u0902", "", "", "",
+      "", ""}},
+    {"fade out",
+     {"\u0917\u093E\u092F\u092C \u0939\u094B \u091C\u093E\u090F", "\u0917\u093E\u092F\u092C \u0939\u094B", "", "", "",
+      "", "", ""}},
+    {"on", {"\u0915\u0947 \u0939\u093F\u0938\u093E\u092C \u0938\u0947", "", "", "", "", "", "", ""}},
+    {"in two", {"\u0926\u094B \u092D\u093E\u0917", "", "", "", "", "", "", ""}},
+    {"remove",
+     {"\u092C\u093E\u0939\u0930 \u0928\u093F\u0915\u093E\u0932\u094B",
+      "\u092C\u093E\u0939\u0930 \u0928\u093F\u0915\u093E\u0932 \u0926\u094B",
+      "\u092C\u093E\u0939\u0930 \u0915\u0930 \u0926\u094B", "\u092C\u093E\u0939\u0930 \u0915\u0930\u094B", "", "", "",
+      ""}},
+    {"slow motion",
+     {"\u0938\u094D\u0932\u094B \u092E\u094B", "\u0938\u094D\u0932\u094B-\u092E\u094B",
+      "\u0938\u094D\u0932\u094B\u092E\u094B", "", "", "", "", ""}},
+    {"export the video",
+     {"\u0935\u0940\u0921\u093F\u092F\u094B \u0938\u0947\u0935 \u0915\u0930\u094B",
+      "\u0935\u0940\u0921\u093F\u092F\u094B \u0938\u0947\u0935 \u0915\u0930 \u0926\u094B",
+      "\u0935\u0940\u0921\u093F\u092F\u094B \u0915\u094B \u0938\u0947\u0935 \u0915\u0930\u094B",
+      "\u0935\u0940\u0921\u093F\u092F\u094B \u0915\u094B \u0938\u0947\u0935 \u0915\u0930 \u0926\u094B", "", "", "",
+      ""}},
 };
 
 // Words that only a Hindi or Hinglish request holds: one of them (or a Devanagari letter) makes the
@@ -728,6 +790,9 @@ std::string spelling_key(std::string_view w) {
             if (found == std::end(endings)) break;
             k.resize(k.size() - found->size());
         }
+        // The virama between two consonants, which people write or drop ("उल्टा", "उलटा"), as the schwa is in
+        // Latin letters.
+        std::erase(k, U'\u094D');
         std::string out;
         for (char32_t c : k) base::append_utf8(out, c);
         return out;
@@ -1158,6 +1223,8 @@ Tokens in_english_order(Tokens out) {
             {"slow", "slower"}, {"fast", "faster"}, {"loud", "louder"}, {"quiet", "quieter"}};
         for (const auto& [plain, more] : comparatives)
             if (out[i] == plain && out[i + 1] == "make") out[i] = more;
+        // "यहाँ से दो हिस्से कर दो": a clip made two pieces is cut in two.
+        if (out[i] == "in two" && out[i + 1] == "make") out[i + 1] = "cut";
     }
     return out;
 }

@@ -2554,5 +2554,103 @@ TEST(ComposedRequests, ASideSaidBeforeTheZoomInHindiIsWhereToZoom) {
               "movement(zoom-in) ");
 }
 
+// Still more everyday Devanagari words of the steps, and the virama people write or drop between two
+// consonants ("उलटा" for "उल्टा"): a video gathered into a length, down, light and high said of a sound, ready,
+// automatic, a manner, a shadow, a person, light, a tremor, RGB, a pulse, old, divided, blown away, a box, wide.
+TEST(ComposedRequests, StillMoreEverydayDevanagariWordsReadAsTheirSteps) {
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"\u0906\u0916\u093F\u0930\u0940 \u0915\u094D\u0932\u093F\u092A \u0909\u0932\u091F\u093E "
+         "\u091A\u0932\u093E\u0913",
+         "reverse() "},
+        {"\u0935\u0940\u0921\u093F\u092F\u094B 20 \u0938\u0947\u0915\u0902\u0921 \u092E\u0947\u0902 "
+         "\u0938\u092E\u0947\u091F \u0926\u094B",
+         "shorten(20) "},
+        {"\u0917\u093E\u0928\u0947 \u0915\u093E \u0935\u0949\u0932\u094D\u092F\u0942\u092E \u0921\u093E\u0909\u0928 "
+         "\u0915\u0930 \u0926\u094B",
+         "volume(50relative) "},
+        {"\u092E\u094D\u092F\u0942\u091C\u093C\u093F\u0915 \u0939\u0932\u094D\u0915\u093E \u0915\u0930 \u0926\u094B",
+         "volume(50relative) "},
+        {"\u0926\u0942\u0938\u0930\u0940 \u0915\u094D\u0932\u093F\u092A \u0915\u0940 \u0906\u0935\u093E\u091C\u093C "
+         "\u090A\u0902\u091A\u0940 \u0915\u0930\u094B",
+         "volume(150relative) "},
+        {"\u0939\u093F\u0902\u0926\u0940 \u0915\u0948\u092A\u094D\u0936\u0928 \u0924\u0948\u092F\u093E\u0930 "
+         "\u0915\u0930\u094B",
+         "captions(hi) "},
+        {"\u0911\u091F\u094B\u092E\u0948\u091F\u093F\u0915 \u0938\u092C\u091F\u093E\u0907\u091F\u0932 "
+         "\u092C\u0928\u093E\u0913",
+         "captions() "},
+        {"\u0915\u0948\u092A\u094D\u0936\u0928 \u0915\u093E \u0905\u0902\u0926\u093E\u091C\u093C \u092C\u0926\u0932 "
+         "\u0926\u094B",
+         "caption_style() "},
+        {"\u091F\u093E\u0907\u091F\u0932 \u092A\u0930 \u092A\u0930\u091B\u093E\u0908 \u0932\u0917\u093E\u0913",
+         "text_style(shadow) "},
+        {"\u0907\u0938 \u0907\u0902\u0938\u093E\u0928 \u0915\u093E \u091A\u0947\u0939\u0930\u093E "
+         "\u0927\u0941\u0902\u0927\u0932\u093E \u0915\u0930\u094B",
+         "face_blur() "},
+        {"\u0935\u0940\u0921\u093F\u092F\u094B \u0915\u093E \u0909\u091C\u093E\u0932\u093E \u092C\u0922\u093C\u093E "
+         "\u0926\u094B",
+         "set(20exposure relative) "},
+        {"\u0915\u0948\u092E\u0930\u0947 \u0915\u093E \u0915\u0902\u092A\u0928 \u0920\u0940\u0915 \u0915\u0930\u094B",
+         "steady() "},
+        {"\u0906\u0930\u091C\u0940\u092C\u0940 \u0938\u094D\u092A\u094D\u0932\u093F\u091F "
+         "\u0907\u092B\u093C\u0947\u0915\u094D\u091F \u0921\u093E\u0932\u094B",
+         "effect(rgb-split) "},
+        {"\u092A\u0932\u094D\u0938 \u092E\u0942\u0935\u092E\u0947\u0902\u091F \u0921\u093E\u0932\u094B",
+         "movement(pulse) "},
+        {"\u0913\u0932\u094D\u0921 \u092B\u093F\u0932\u094D\u092E \u0907\u092B\u093C\u0947\u0915\u094D\u091F "
+         "\u0932\u0917\u093E\u0913",
+         "effect(old-film) "},
+        {"\u0915\u094D\u0932\u093F\u092A \u0915\u094B \u092F\u0939\u093E\u0901 \u0938\u0947 "
+         "\u0935\u093F\u092D\u093E\u091C\u093F\u0924 \u0915\u0930\u094B",
+         "split() "},
+        {"\u0924\u0940\u0938\u0930\u0940 \u0915\u094D\u0932\u093F\u092A \u0909\u0921\u093C\u093E \u0926\u094B",
+         "delete() "},
+        {"\u090F\u0915 \u0921\u093F\u092C\u094D\u092C\u093E \u0921\u093E\u0932\u094B", "shape(box) "},
+        {"\u092F\u0942\u091F\u094D\u092F\u0942\u092C \u0915\u0947 \u0932\u093F\u090F \u0935\u093E\u0907\u0921 "
+         "\u0915\u0930 \u0926\u094B",
+         "format(16:9) "},
+        {"10 \u0938\u0947\u0915\u0902\u0921 \u092A\u0930 \u092A\u0939\u0941\u0901\u091A\u094B", "go_to(10) "},
+    };
+    EXPECT_EQ(rows_read_otherwise(rows), "");
+}
+
+// Devanagari phrases of the steps: played quickly, without sound (the parts without it are the silences),
+// capital letters, gone out of sight, by the beat, made two parts (cut in two), taken out, slow-mo, and the
+// video saved.
+TEST(ComposedRequests, MoreDevanagariPhrasesOfTheStepsReadAsTheirSteps) {
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"\u0926\u0942\u0938\u0930\u0940 \u0915\u094D\u0932\u093F\u092A \u091C\u0932\u094D\u0926\u0940 "
+         "\u091A\u0932\u093E\u0913",
+         "speed(2relative) "},
+        {"\u092C\u093F\u0928\u093E \u0906\u0935\u093E\u091C\u093C \u0935\u093E\u0932\u0947 "
+         "\u0939\u093F\u0938\u094D\u0938\u0947 \u0915\u093E\u091F \u0926\u094B",
+         "silences() "},
+        {"\u0924\u0940\u0938\u0930\u0940 \u0915\u094D\u0932\u093F\u092A \u092C\u093F\u0928\u093E "
+         "\u0906\u0935\u093E\u091C\u093C \u0915\u0947 \u0915\u0930 \u0926\u094B",
+         "mute() "},
+        {"\u091F\u093E\u0907\u091F\u0932 \u0915\u094B \u092C\u0921\u093C\u0947 "
+         "\u0905\u0915\u094D\u0937\u0930\u094B\u0902 \u092E\u0947\u0902 \u0915\u0930 \u0926\u094B",
+         "text_style(uppercase) "},
+        {"\u091F\u093E\u0907\u091F\u0932 \u0917\u093E\u092F\u092C \u0939\u094B \u091C\u093E\u090F",
+         "text_animation_out(fade) "},
+        {"\u0917\u093E\u0928\u0947 \u0915\u0940 \u092C\u0940\u091F \u0915\u0947 \u0939\u093F\u0938\u093E\u092C "
+         "\u0938\u0947 \u0915\u093E\u091F\u094B",
+         "beat_cut() "},
+        {"\u092F\u0939\u093E\u0901 \u0938\u0947 \u0926\u094B \u092D\u093E\u0917 \u0915\u0930 \u0926\u094B",
+         "split(half) "},
+        {"\u092F\u0939\u093E\u0901 \u0915\u094D\u0932\u093F\u092A \u0915\u0947 \u0926\u094B "
+         "\u0939\u093F\u0938\u094D\u0938\u0947 \u0915\u0930 \u0926\u094B",
+         "split(half) "},
+        {"\u0926\u0942\u0938\u0930\u0940 \u0915\u094D\u0932\u093F\u092A \u0915\u094B \u092C\u093E\u0939\u0930 "
+         "\u0928\u093F\u0915\u093E\u0932 \u0926\u094B",
+         "delete() "},
+        {"\u0907\u0938 \u0915\u094D\u0932\u093F\u092A \u0915\u094B \u0938\u094D\u0932\u094B \u092E\u094B \u0915\u0930 "
+         "\u0926\u094B",
+         "speed(0.5) "},
+        {"\u0935\u0940\u0921\u093F\u092F\u094B \u0915\u094B \u0938\u0947\u0935 \u0915\u0930 \u0926\u094B", "export() "},
+    };
+    EXPECT_EQ(rows_read_otherwise(rows), "");
+}
+
 }  // namespace
 }  // namespace core
