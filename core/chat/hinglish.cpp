@@ -443,6 +443,24 @@ constexpr Row words[] = {
     {"box", {"\u0921\u093F\u092C\u094D\u092C\u093E"}},
     {"wide", {"\u0935\u093E\u0907\u0921"}},
     {"go", {"\u092A\u0939\u0941\u0901\u091A\u094B", "\u092A\u0939\u0941\u0902\u091A\u094B"}},
+    // Devanagari: a pause, idle words (the fillers), bouncing, lit, warmth, a mirror, trembling,
+    // smooth, sliding, typed, one's own, square, and the work or the participle's helper that add nothing.
+    {"pauses", {"\u092A\u0949\u091C\u093C", "\u092A\u0949\u091C", "\u092A\u0949\u091C\u093C\u0947\u0938"}},
+    {"filler", {"\u092B\u093E\u0932\u0924\u0942", "\u092B\u093C\u093E\u0932\u0924\u0942"}},
+    {"bounce", {"\u0909\u091B\u0932\u0928\u0947"}},
+    {"brighter", {"\u0930\u094B\u0936\u0928"}},
+    {"warmth", {"\u0917\u0930\u094D\u092E\u093E\u0939\u091F", "\u0917\u0930\u092E\u093E\u0939\u091F"}},
+    {"mirror", {"\u0926\u0930\u094D\u092A\u0923"}},
+    {"shaking",
+     {"\u0915\u093E\u0902\u092A\u0928\u093E", "\u0915\u093E\u0901\u092A\u0928\u093E", "\u0915\u093E\u0902\u092A",
+      "\u0915\u093E\u0901\u092A"}},
+    {"smooth", {"\u0938\u094D\u092E\u0942\u0926", "\u0938\u094D\u092E\u0942\u0925"}},
+    {"slide",
+     {"\u0916\u093F\u0938\u0915", "\u0916\u093F\u0938\u0915\u0915\u0930", "\u0916\u093F\u0938\u0915\u0924\u0947"}},
+    {"typewriter", {"\u091F\u093E\u0907\u092A"}},
+    {"my", {"\u0905\u092A\u0928\u093E", "\u0905\u092A\u0928\u0940", "\u0905\u092A\u0928\u0947"}},
+    {"square", {"\u0935\u0930\u094D\u0917\u093E\u0915\u093E\u0930"}},
+    {"", {"\u0915\u093E\u092E", "\u0939\u094B\u0924\u0947", "\u0939\u094B\u0924\u093E", "\u0939\u094B\u0924\u0940"}},
 };
 
 // Postpositions: after a time they go in front of it as the preposition; elsewhere they read as
@@ -676,6 +694,28 @@ constexpr Phrase phrases[] = {
       "\u0935\u0940\u0921\u093F\u092F\u094B \u0915\u094B \u0938\u0947\u0935 \u0915\u0930\u094B",
       "\u0935\u0940\u0921\u093F\u092F\u094B \u0915\u094B \u0938\u0947\u0935 \u0915\u0930 \u0926\u094B", "", "", "",
       ""}},
+    // Devanagari: fast forward, played the other way, a still picture, the very best, of old times.
+    {"faster",
+     {"\u092B\u093C\u093E\u0938\u094D\u091F \u092B\u0949\u0930\u0935\u0930\u094D\u0921",
+      "\u092B\u093E\u0938\u094D\u091F \u092B\u0949\u0930\u0935\u0930\u094D\u0921",
+      "\u092B\u093C\u093E\u0938\u094D\u091F \u092B\u093C\u0949\u0930\u0935\u0930\u094D\u0921", "", "", "", "", ""}},
+    {"play it backwards",
+     {"\u0909\u0932\u094D\u091F\u0940 \u0924\u0930\u092B \u091A\u0932\u093E\u0913",
+      "\u0909\u0932\u094D\u091F\u0940 \u0924\u0930\u092B\u093C \u091A\u0932\u093E\u0913",
+      "\u0909\u0932\u094D\u091F\u0940 \u0926\u093F\u0936\u093E \u092E\u0947\u0902 \u091A\u0932\u093E\u0913",
+      "\u0909\u0932\u094D\u091F\u093E \u091A\u0932\u093E \u0926\u094B", "", "", "", ""}},
+    {"freeze frame",
+     {"\u0930\u0941\u0915\u0940 \u0939\u0941\u0908 \u0924\u0938\u094D\u0935\u0940\u0930",
+      "\u0930\u0941\u0915\u0940 \u0939\u0941\u0908 \u092B\u094D\u0930\u0947\u092E",
+      "\u0930\u0941\u0915\u093E \u0939\u0941\u0906 \u092B\u094D\u0930\u0947\u092E", "", "", "", "", ""}},
+    {"best",
+     {"\u0938\u092C\u0938\u0947 \u092C\u0922\u093C\u093F\u092F\u093E",
+      "\u0938\u092C\u0938\u0947 \u092C\u0922\u093F\u092F\u093E", "", "", "", "", "", ""}},
+    {"vintage",
+     {"\u092A\u0941\u0930\u093E\u0928\u0947 \u091C\u093C\u092E\u093E\u0928\u0947 \u0935\u093E\u0932\u093E",
+      "\u092A\u0941\u0930\u093E\u0928\u0947 \u091C\u092E\u093E\u0928\u0947 \u0935\u093E\u0932\u093E",
+      "\u092A\u0941\u0930\u093E\u0928\u0947 \u091C\u093C\u092E\u093E\u0928\u0947 \u0915\u093E",
+      "\u092A\u0941\u0930\u093E\u0928\u0947 \u091C\u093C\u092E\u093E\u0928\u0947", "", "", "", ""}},
 };
 
 // Words that only a Hindi or Hinglish request holds: one of them (or a Devanagari letter) makes the
@@ -1199,8 +1239,8 @@ Tokens in_english_order(Tokens out) {
         // "shuru mein jao", "video ke shuru par jao": the start is a place to go too.
         std::string place;
         for (auto w = out.begin(); w != go; ++w) place.append(place.empty() ? "" : " ").append(*w);
-        for (std::string_view start :
-             {"at the start", "at start", "at the beginning", "video at the start", "start on", "beginning on"})
+        for (std::string_view start : {"at the start", "at start", "at the beginning", "video at the start", "start on",
+                                       "beginning on", "video start on"})
             if (place == start) out = {"go to the start"};
     }
     // "teesri clip ko 5 second ka karo": a clip made so long.
@@ -1225,6 +1265,20 @@ Tokens in_english_order(Tokens out) {
             if (out[i] == plain && out[i + 1] == "make") out[i] = more;
         // "यहाँ से दो हिस्से कर दो": a clip made two pieces is cut in two.
         if (out[i] == "in two" && out[i + 1] == "make") out[i + 1] = "cut";
+        // "म्यूज़िक को धीरे धीरे बंद करो": a sound stopped slowly is faded out, not muted.
+        if (out[i] == "slowly" && out[i + 1] == "mute") {
+            out[i] = "fade out";
+            out.erase(out.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+        }
+        // "वीडियो छोटा करके 30 सेकंड करो": made shorter or longer, to a time, is the length it ends at.
+        if ((out[i] == "\u0915\u0930\u0915\u0947" || out[i] == "make") && i > 0 &&
+            (out[i - 1] == "smaller" || out[i - 1] == "longer") && is_time(i + 1))
+            out[i] = "to";
+        // "रंग कम करो", "रंग थोड़ा बढ़ाओ": the colour made less or more is its saturation.
+        if (out[i] == "colour") {
+            const std::size_t amount = i + 2 < out.size() && out[i + 1] == "a bit" ? i + 2 : i + 1;
+            if (out[amount] == "lower" || out[amount] == "increase" || out[amount] == "decrease") out[i] = "saturation";
+        }
     }
     return out;
 }
@@ -1436,7 +1490,8 @@ std::optional<std::string> title_words_english(std::string_view request) {
     };
     while (i < raw.size() && end_at(i) == 0) ++i;
     if (i == from || i >= raw.size()) return std::nullopt;
-    constexpr std::string_view helpers[] = {"do", "dijiye", "dena", "please", "na", "\u0926\u094B"};
+    constexpr std::string_view helpers[] = {
+        "do", "dijiye", "dena", "please", "na", "\u0926\u094B", "\u0926\u0940\u091C\u093F\u090F", "\u0926\u0947\u0902"};
     for (std::size_t k = i + end_at(i); k < raw.size(); ++k)
         if (!hd::in(key(k), helpers)) return std::nullopt;
     const std::string_view text = hd::without_quotes(std::string_view(

@@ -2652,5 +2652,83 @@ TEST(ComposedRequests, MoreDevanagariPhrasesOfTheStepsReadAsTheirSteps) {
     EXPECT_EQ(rows_read_otherwise(rows), "");
 }
 
+// Devanagari words and phrases of the steps' things: a pause, idle words, bouncing, lit, warmth,
+// a mirror, trembling, smooth, sliding, typed, one's own, square, fast forward, played the other way, a still
+// picture, the very best, of old times.
+TEST(ComposedRequests, DevanagariWordsOfTranscribingPausesTremblingAndOldTimesReadAsTheirSteps) {
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"\u092C\u0940\u091A \u0915\u0947 \u092A\u0949\u091C\u093C \u0939\u091F\u093E \u0926\u094B", "silences() "},
+        {"\u092B\u093E\u0932\u0924\u0942 \u0936\u092C\u094D\u0926 \u0939\u091F\u093E \u0926\u094B", "fillers() "},
+        {"\u0909\u091B\u0932\u0928\u0947 \u0935\u093E\u0932\u093E \u092E\u0942\u0935\u092E\u0947\u0902\u091F "
+         "\u0921\u093E\u0932\u094B",
+         "movement(bounce) "},
+        {"\u0935\u0940\u0921\u093F\u092F\u094B \u0925\u094B\u0921\u093C\u093E \u0930\u094B\u0936\u0928 "
+         "\u0915\u0930\u094B",
+         "set(10exposure relative) "},
+        {"\u0917\u0930\u094D\u092E\u093E\u0939\u091F \u0915\u092E \u0915\u0930\u094B", "set(-20warmth relative) "},
+        {"\u0924\u0938\u094D\u0935\u0940\u0930 \u0915\u094B \u0926\u0930\u094D\u092A\u0923 \u0915\u0940 "
+         "\u0924\u0930\u0939 \u092A\u0932\u091F\u094B",
+         "flip() "},
+        {"\u0935\u0940\u0921\u093F\u092F\u094B \u0915\u093E \u0915\u093E\u0902\u092A\u0928\u093E \u0920\u0940\u0915 "
+         "\u0915\u0930\u094B",
+         "steady() "},
+        {"\u0935\u0940\u0921\u093F\u092F\u094B \u0938\u094D\u092E\u0942\u0926 \u0915\u0930\u094B", "steady() "},
+        {"\u091F\u093E\u0907\u091F\u0932 \u0916\u093F\u0938\u0915 \u0915\u0930 \u0906\u090F", "text_animation(slide) "},
+        {"\u091F\u093E\u0907\u091F\u0932 \u091F\u093E\u0907\u092A \u0939\u094B\u0915\u0930 \u0906\u090F",
+         "text_animation(typewriter) "},
+        {"\u0905\u092A\u0928\u093E \u092C\u094D\u0930\u093E\u0902\u0921 \u0915\u093F\u091F \u0932\u0917\u093E\u0913",
+         "brand() "},
+        {"\u0935\u0940\u0921\u093F\u092F\u094B \u0915\u094B \u0935\u0930\u094D\u0917\u093E\u0915\u093E\u0930 "
+         "\u0915\u0930\u094B",
+         "format(1:1) "},
+        {"\u092A\u093F\u091B\u0932\u093E \u0915\u093E\u092E \u0935\u093E\u092A\u0938 \u0915\u0930\u094B", "undo() "},
+        {"\u092B\u093C\u093E\u0938\u094D\u091F \u092B\u0949\u0930\u0935\u0930\u094D\u0921 \u0915\u0930 \u0926\u094B",
+         "speed(2relative) "},
+        {"\u0915\u094D\u0932\u093F\u092A \u0909\u0932\u094D\u091F\u0940 \u0924\u0930\u092B \u091A\u0932\u093E\u0913",
+         "reverse() "},
+        {"\u092F\u0939\u093E\u0901 \u0930\u0941\u0915\u0940 \u0939\u0941\u0908 \u0924\u0938\u094D\u0935\u0940\u0930 "
+         "\u0932\u0917\u093E\u0913",
+         "freeze(2) "},
+        {"\u0938\u092C\u0938\u0947 \u092C\u0922\u093C\u093F\u092F\u093E \u0939\u093F\u0938\u094D\u0938\u0947 "
+         "\u0922\u0942\u0902\u0922\u094B",
+         "best_moments() "},
+        {"\u092A\u0941\u0930\u093E\u0928\u0947 \u091C\u093C\u092E\u093E\u0928\u0947 \u0935\u093E\u0932\u093E "
+         "\u0932\u0941\u0915 \u0926\u094B",
+         "look(vintage) "},
+    };
+    EXPECT_EQ(rows_read_otherwise(rows), "");
+}
+
+// Hindi's frames of a change said with how it is done: a sound stopped slowly is faded out (not muted), a
+// video made shorter "to" a time ("छोटा करके 30 सेकंड") is that length (not the chosen clip trimmed), the
+// colour made less or more is its saturation, words written on the screen with the polite helper, and the
+// video's start as a place to go.
+TEST(ComposedRequests, HindiFramesOfAChangeSaidWithHowItIsDoneReadAsTheirSteps) {
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"\u092E\u094D\u092F\u0942\u091C\u093C\u093F\u0915 \u0915\u094B \u0927\u0940\u0930\u0947 "
+         "\u0927\u0940\u0930\u0947 \u092C\u0902\u0926 \u0915\u0930\u094B",
+         "fade_out() "},
+        {"\u0917\u093E\u0928\u093E \u0927\u0940\u0930\u0947 \u0927\u0940\u0930\u0947 \u092C\u0902\u0926 \u0915\u0930 "
+         "\u0926\u094B",
+         "fade_out() "},
+        {"\u0935\u0940\u0921\u093F\u092F\u094B \u091B\u094B\u091F\u093E \u0915\u0930\u0915\u0947 30 "
+         "\u0938\u0947\u0915\u0902\u0921 \u0915\u0930\u094B",
+         "shorten(30) "},
+        {"\u0935\u0940\u0921\u093F\u092F\u094B \u0915\u094B \u091B\u094B\u091F\u093E \u0915\u0930 \u0915\u0947 20 "
+         "\u0938\u0947\u0915\u0902\u0921 \u0915\u0930 \u0926\u094B",
+         "shorten(20) "},
+        {"\u0930\u0902\u0917 \u0915\u092E \u0915\u0930\u094B", "set(-20saturation relative) "},
+        {"\u0930\u0902\u0917 \u0925\u094B\u0921\u093C\u093E \u092C\u0922\u093C\u093E\u0913",
+         "set(10saturation relative) "},
+        {"\u0938\u094D\u0915\u094D\u0930\u0940\u0928 \u092A\u0930 'Sale' \u0932\u093F\u0916 "
+         "\u0926\u0940\u091C\u093F\u090F",
+         "text(Sale) "},
+        {"\u0935\u0940\u0921\u093F\u092F\u094B \u0915\u0940 \u0936\u0941\u0930\u0941\u0906\u0924 \u092A\u0930 "
+         "\u091C\u093E\u0913",
+         "go_to(0) "},
+    };
+    EXPECT_EQ(rows_read_otherwise(rows), "");
+}
+
 }  // namespace
 }  // namespace core
