@@ -136,15 +136,12 @@ constexpr std::string_view unread_phrases[] = {"second last",
                                                "penultimate",
                                                "middle",
                                                "beech",
-                                               "\u092C\u0940\u091A",
                                                "longest",
                                                "shortest",
                                                "biggest",
                                                "smallest",
                                                "lambi",
                                                "chhoti",
-                                               "\u0932\u0902\u092C\u0940",
-                                               "\u091B\u094B\u091F\u0940",
                                                "clip with",
                                                "clip where",
                                                "clip that has",
@@ -156,6 +153,11 @@ constexpr std::string_view unread_phrases[] = {"second last",
                                                "jismein",
                                                "\u091C\u093F\u0938\u092E\u0947\u0902",
                                                "\u0938\u093E\u0924\u0935\u0940\u0902"};
+
+// In Devanagari the middle, long and short name a clip only before its noun ("बीच वाली क्लिप", "छोटी क्लिप");
+// after it they say what to do with it or where ("क्लिप छोटी करो", "क्लिप के बीच में ट्रांज़िशन").
+constexpr std::string_view devanagari_unread_before_clip[] = {"\u092C\u0940\u091A", "\u0932\u0902\u092C\u0940",
+                                                              "\u091B\u094B\u091F\u0940"};
 
 // The clip at the video's edge, named as a clip ("the clip at the end").
 constexpr std::string_view end_clip_phrases[] = {"clip at the end", "clip in the end", "end wali clip",
@@ -550,7 +552,8 @@ ClipReference read_clip_reference(std::string_view request) {
         }
         if (crd::names_middle_clip(words)) return {ClipReference::Kind::Middle, {}, 0.0};
         // Ways of naming a clip that look like a place word but are not one ("second last") go first.
-        if (crd::says_any(p, crd::unread_phrases)) return {ClipReference::Kind::Unread, {}, 0.0};
+        if (crd::says_any(p, crd::unread_phrases) || crd::names_clip_by(p, crd::devanagari_unread_before_clip))
+            return {ClipReference::Kind::Unread, {}, 0.0};
         if (const auto t = crd::tied_time(words)) {
             // "split the second clip at 10 seconds": the place names the clip, the time where in it.
             const std::string rest = crd::without_tied_time(words);

@@ -1274,6 +1274,11 @@ Tokens in_english_order(Tokens out) {
         if ((out[i] == "\u0915\u0930\u0915\u0947" || out[i] == "make") && i > 0 &&
             (out[i - 1] == "smaller" || out[i - 1] == "longer") && is_time(i + 1))
             out[i] = "to";
+        // "गाने को थोड़ा नीचे करो", "आवाज़ ऊँची करो": a sound put lower or higher is turned down or up.
+        if ((out[i] == "bottom" || out[i] == "top") && out[i + 1] == "make" &&
+            std::ranges::any_of(out,
+                                [](const std::string& w) { return w == "music" || w == "volume" || w == "sound"; }))
+            out[i] = out[i] == "bottom" ? "lower" : "louder";
         // "रंग कम करो", "रंग थोड़ा बढ़ाओ": the colour made less or more is its saturation.
         if (out[i] == "colour") {
             const std::size_t amount = i + 2 < out.size() && out[i + 1] == "a bit" ? i + 2 : i + 1;

@@ -2730,5 +2730,54 @@ TEST(ComposedRequests, HindiFramesOfAChangeSaidWithHowItIsDoneReadAsTheirSteps) 
     EXPECT_EQ(rows_read_otherwise(rows), "");
 }
 
+// In Devanagari the middle, long and short name a clip only before its noun ("छोटी क्लिप", which no selector
+// has); said after it they are what the clip is made or where in it ("क्लिप छोटी करो"), so the clip is the one
+// named or the chosen one, where the chat said it could not tell which clip was meant.
+TEST(ComposedRequests, ShortLongOrMiddleAfterAClipNounInHindiIsNoNameOfAClip) {
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"\u0915\u094D\u0932\u093F\u092A \u091B\u094B\u091F\u0940 \u0915\u0930\u094B", ""},
+        {"\u0926\u0942\u0938\u0930\u0940 \u0915\u094D\u0932\u093F\u092A \u0925\u094B\u0921\u093C\u0940 "
+         "\u091B\u094B\u091F\u0940 \u0915\u0930\u094B",
+         "the second clip"},
+        {"\u0924\u0940\u0938\u0930\u0940 \u0915\u094D\u0932\u093F\u092A \u0932\u0902\u092C\u0940 \u0915\u0930 "
+         "\u0926\u094B",
+         "the third clip"},
+        {"\u0926\u0942\u0938\u0930\u0940 \u0915\u094D\u0932\u093F\u092A \u0915\u0947 \u092C\u0940\u091A "
+         "\u092E\u0947\u0902 \u091C\u093C\u0942\u092E \u091F\u094D\u0930\u093E\u0902\u091C\u093C\u093F\u0936\u0928 "
+         "\u0921\u093E\u0932\u094B",
+         "the second clip"},
+        {"\u091B\u094B\u091F\u0940 \u0915\u094D\u0932\u093F\u092A \u0939\u091F\u093E\u0913", "?"},
+        {"\u092C\u0940\u091A \u0935\u093E\u0932\u0940 \u0915\u094D\u0932\u093F\u092A \u0939\u091F\u093E\u0913",
+         "the middle clip"},
+    };
+    std::string failures;
+    for (const auto& [request, want] : rows) {
+        const ClipReference got = read_clip_reference(request);
+        const std::string words = got.kind == ClipReference::Kind::Unread ? "?" : clip_reference_words(got);
+        if (words != want) failures += fmt::format("\n  {} -> {} (want {})", request, words, want);
+    }
+    EXPECT_TRUE(failures.empty()) << failures;
+}
+
+// A sound put lower or higher in Hindi ("गाने को थोड़ा नीचे करो", "आवाज़ ऊपर कर दो") is turned down or up, where the
+// music was added again or the request went to the writer; the title put lower still moves.
+TEST(ComposedRequests, ASoundPutLowerOrHigherInHindiIsTurnedDownOrUp) {
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"\u092C\u0948\u0915\u0917\u094D\u0930\u093E\u0909\u0902\u0921 \u0917\u093E\u0928\u0947 \u0915\u094B "
+         "\u0925\u094B\u0921\u093C\u093E \u0928\u0940\u091A\u0947 \u0915\u0930\u094B",
+         "volume(75relative) "},
+        {"\u092E\u094D\u092F\u0942\u091C\u093C\u093F\u0915 \u0915\u094B \u0925\u094B\u0921\u093C\u093E "
+         "\u090A\u092A\u0930 \u0915\u0930\u094B",
+         "volume(125relative) "},
+        {"\u0906\u0935\u093E\u091C\u093C \u0928\u0940\u091A\u0940 \u0915\u0930\u094B", "volume(50relative) "},
+        {"\u0917\u093E\u0928\u0947 \u0915\u0940 \u0906\u0935\u093E\u091C\u093C \u090A\u092A\u0930 \u0915\u0930 "
+         "\u0926\u094B",
+         "volume(150relative) "},
+        {"\u091F\u093E\u0907\u091F\u0932 \u0915\u094B \u0928\u0940\u091A\u0947 \u0915\u0930\u094B",
+         "set(85text-position) "},
+    };
+    EXPECT_EQ(rows_read_otherwise(rows), "");
+}
+
 }  // namespace
 }  // namespace core
