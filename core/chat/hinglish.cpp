@@ -461,6 +461,24 @@ constexpr Row words[] = {
     {"my", {"\u0905\u092A\u0928\u093E", "\u0905\u092A\u0928\u0940", "\u0905\u092A\u0928\u0947"}},
     {"square", {"\u0935\u0930\u094D\u0917\u093E\u0915\u093E\u0930"}},
     {"", {"\u0915\u093E\u092E", "\u0939\u094B\u0924\u0947", "\u0939\u094B\u0924\u093E", "\u0939\u094B\u0924\u0940"}},
+    // Devanagari: pace, BGM, the sounds "अं" and "उह", a heading, dissolving, a looking glass, a small mark, spread
+    // out, golden, rising, haze, a drum's beat, colourless, a mode or things that add nothing, a hiss, cancelled.
+    {"speed", {"\u0935\u0947\u0917"}},
+    {"background music", {"\u092C\u0940\u091C\u0940\u090F\u092E"}},
+    {"ums", {"\u0905\u0902", "\u0909\u0939"}},
+    {"title", {"\u0939\u0947\u0921\u093F\u0902\u0917"}},
+    {"dissolve", {"\u0918\u0941\u0932\u0928\u0947", "\u0918\u0941\u0932\u0924\u093E"}},
+    {"mirror", {"\u0906\u0908\u0928\u0947", "\u0906\u0908\u0928\u093E", "\u0906\u0907\u0928\u093E"}},
+    {"marker", {"\u0928\u093F\u0936\u093E\u0928\u0940"}},
+    {"fill", {"\u092B\u0948\u0932\u093E", "\u092B\u0948\u0932\u093E\u0913"}},
+    {"gold", {"\u0917\u094B\u0932\u094D\u0921\u0928"}},
+    {"pop", {"\u0909\u092D\u0930", "\u0909\u092D\u0930\u0915\u0930"}},
+    {"blur", {"\u0927\u0941\u0902\u0927"}},
+    {"beat", {"\u0925\u093E\u092A"}},
+    {"black and white", {"\u0930\u0902\u0917\u0939\u0940\u0928"}},
+    {"", {"\u092E\u094B\u0921", "\u091A\u0940\u091C\u093C\u0947\u0902", "\u091A\u0940\u091C\u0947\u0902"}},
+    {"hiss", {"\u0938\u0928\u0938\u0928\u093E\u0939\u091F"}},
+    {"undo", {"\u0930\u0926\u094D\u0926"}},
 };
 
 // Postpositions: after a time they go in front of it as the preposition; elsewhere they read as
@@ -716,6 +734,13 @@ constexpr Phrase phrases[] = {
       "\u092A\u0941\u0930\u093E\u0928\u0947 \u091C\u092E\u093E\u0928\u0947 \u0935\u093E\u0932\u093E",
       "\u092A\u0941\u0930\u093E\u0928\u0947 \u091C\u093C\u092E\u093E\u0928\u0947 \u0915\u093E",
       "\u092A\u0941\u0930\u093E\u0928\u0947 \u091C\u093C\u092E\u093E\u0928\u0947", "", "", "", ""}},
+    // Devanagari: a cut struck, dead air, the heart's beat.
+    {"cut",
+     {"\u0915\u091F \u092E\u093E\u0930\u094B", "\u0915\u091F \u092E\u093E\u0930 \u0926\u094B", "", "", "", "", "", ""}},
+    {"silence", {"\u0921\u0947\u0921 \u090F\u092F\u0930", "", "", "", "", "", "", ""}},
+    {"heartbeat",
+     {"\u0926\u093F\u0932 \u0915\u0940 \u0927\u0921\u093C\u0915\u0928", "\u0927\u0921\u093C\u0915\u0928", "", "", "",
+      "", "", ""}},
 };
 
 // Words that only a Hindi or Hinglish request holds: one of them (or a Devanagari letter) makes the
@@ -1249,11 +1274,12 @@ Tokens in_english_order(Tokens out) {
         out.back() = "long";
         out.insert(out.begin(), "make");
     }
-    // "ऊपर ज़ूम करो", "बीच में ज़ूम करो": a side said just before the zoom is the side to zoom in on.
+    // "ऊपर ज़ूम करो", "बीच में ज़ूम करो", "ऊपर बाएँ कोने में ज़ूम करो": a side said just before the zoom is the side to
+    // zoom in on.
     for (std::size_t i = 1; i < out.size(); ++i) {
         constexpr std::string_view sides[] = {"left", "right", "top", "bottom", "middle", "center"};
         if (out[i] != "zoom") continue;
-        if (out[i - 1] == "in" && i >= 2 && out[i - 2] == "middle") out[i - 1] = "side";
+        if (out[i - 1] == "in" && i >= 2 && in(out[i - 2], sides)) out[i - 1] = "side";
         else if (in(out[i - 1], sides)) out.insert(out.begin() + static_cast<std::ptrdiff_t>(i), "side");
     }
     for (std::size_t i = 0; i + 1 < out.size(); ++i) {

@@ -2779,5 +2779,54 @@ TEST(ComposedRequests, ASoundPutLowerOrHigherInHindiIsTurnedDownOrUp) {
     EXPECT_EQ(rows_read_otherwise(rows), "");
 }
 
+// Devanagari words and phrases of the steps' things: pace, BGM, a heading, dissolving, a looking glass, a
+// small mark, spread out, golden, rising, haze, a drum's beat, colourless, a mode, a hiss, cancelled, a cut
+// struck, dead air, the heart's beat, and a corner to zoom in on.
+TEST(ComposedRequests, DevanagariWordsOfPaceHeadingsHazeAndCornersReadAsTheirSteps) {
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"\u0924\u0940\u0938\u0930\u0940 \u0915\u094D\u0932\u093F\u092A \u0915\u093E \u0935\u0947\u0917 "
+         "\u0918\u091F\u093E\u0913",
+         "speed(0.5relative) "},
+        {"\u092C\u0940\u091C\u0940\u090F\u092E \u0925\u094B\u0921\u093C\u093E \u0915\u092E \u0915\u0930 \u0926\u094B",
+         "volume(75relative) "},
+        {"\u0938\u093E\u0930\u0947 \u0905\u0902 \u0939\u091F\u093E \u0926\u094B", "fillers() "},
+        {"\u0939\u0947\u0921\u093F\u0902\u0917 \u0915\u093E \u0930\u0902\u0917 \u0932\u093E\u0932 \u0915\u0930\u094B",
+         "text_colour(red) "},
+        {"\u0918\u0941\u0932\u0928\u0947 \u0935\u093E\u0932\u093E "
+         "\u091F\u094D\u0930\u093E\u0902\u091C\u093F\u0936\u0928 \u0921\u093E\u0932\u094B",
+         "transition(dissolve) "},
+        {"\u0907\u0938\u0947 \u0906\u0908\u0928\u0947 \u091C\u0948\u0938\u093E \u092A\u0932\u091F \u0926\u094B",
+         "flip() "},
+        {"\u092F\u0939\u093E\u0901 \u090F\u0915 \u0928\u093F\u0936\u093E\u0928\u0940 \u0932\u0917\u093E \u0926\u094B",
+         "marker() "},
+        {"\u0935\u0940\u0921\u093F\u092F\u094B \u0915\u094B \u092A\u0942\u0930\u0940 "
+         "\u0938\u094D\u0915\u094D\u0930\u0940\u0928 \u092A\u0930 \u092B\u0948\u0932\u093E \u0926\u094B",
+         "fit(fill) "},
+        {"\u091F\u093E\u0907\u091F\u0932 \u0917\u094B\u0932\u094D\u0921\u0928 \u0915\u0930\u094B",
+         "text_colour(gold) "},
+        {"\u091F\u093E\u0907\u091F\u0932 \u0909\u092D\u0930\u0915\u0930 \u0906\u090F", "text_animation(pop) "},
+        {"\u091A\u0947\u0939\u0930\u0947 \u092A\u0930 \u0927\u0941\u0902\u0927 \u0921\u093E\u0932 \u0926\u094B",
+         "face_blur() "},
+        {"\u0917\u093E\u0928\u0947 \u0915\u0940 \u0925\u093E\u092A \u092A\u0930 \u0915\u091F \u0932\u0917\u093E\u0913",
+         "beat_cut() "},
+        {"\u0935\u0940\u0921\u093F\u092F\u094B \u0930\u0902\u0917\u0939\u0940\u0928 \u0915\u0930 \u0926\u094B",
+         "look(black and white) "},
+        {"\u0932\u0948\u0902\u0921\u0938\u094D\u0915\u0947\u092A \u092E\u094B\u0921 \u092E\u0947\u0902 \u0915\u0930 "
+         "\u0926\u094B",
+         "format(16:9) "},
+        {"\u0938\u0928\u0938\u0928\u093E\u0939\u091F \u0939\u091F\u093E \u0926\u094B", "voice_clean() "},
+        {"\u0930\u0926\u094D\u0926 \u0915\u0930\u094B", "undo() "},
+        {"\u092F\u0939\u0940\u0902 \u0915\u091F \u092E\u093E\u0930 \u0926\u094B", "split() "},
+        {"\u0921\u0947\u0921 \u090F\u092F\u0930 \u0915\u093E\u091F \u0926\u094B", "silences() "},
+        {"\u0926\u093F\u0932 \u0915\u0940 \u0927\u0921\u093C\u0915\u0928 \u0935\u093E\u0932\u093E "
+         "\u0907\u092B\u093C\u0947\u0915\u094D\u091F \u0921\u093E\u0932\u094B",
+         "effect(heartbeat) "},
+        {"\u090A\u092A\u0930 \u092C\u093E\u090F\u0901 \u0915\u094B\u0928\u0947 \u092E\u0947\u0902 "
+         "\u091C\u093C\u0942\u092E \u0915\u0930\u094B",
+         "zoom_here(top-left) "},
+    };
+    EXPECT_EQ(rows_read_otherwise(rows), "");
+}
+
 }  // namespace
 }  // namespace core
