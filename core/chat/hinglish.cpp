@@ -643,7 +643,10 @@ constexpr Phrase phrases[] = {
     // everywhere, an arrow mark, and loudly.
     {"gaps",
      {"\u0916\u093E\u0932\u0940 \u091C\u0917\u0939", "\u0916\u093E\u0932\u0940 \u091C\u0917\u0939\u0947\u0902",
-      "\u0916\u093E\u0932\u0940 \u091C\u0917\u0939\u094B\u0902", "", "", "", "", ""}},
+      "\u0916\u093E\u0932\u0940 \u091C\u0917\u0939\u094B\u0902",
+      "\u0916\u093E\u0932\u0940 \u0939\u093F\u0938\u094D\u0938\u0947",
+      "\u0916\u093E\u0932\u0940 \u0939\u093F\u0938\u094D\u0938\u094B\u0902",
+      "\u0916\u093E\u0932\u0940 \u092D\u093E\u0917", "\u0916\u093E\u0932\u0940 \u092A\u093E\u0930\u094D\u091F", ""}},
     {"chroma key", {"\u0915\u094D\u0930\u094B\u092E\u093E \u0915\u0940", "", "", "", "", "", "", ""}},
     {"vintage look",
      {"\u092A\u0941\u0930\u093E\u0928\u093E \u0932\u0941\u0915",
@@ -1070,7 +1073,10 @@ Sounds latin_sounds(std::string_view w) {
             add_sound(out, "k");
             add_sound(out, "s");
         } else if (c == 'w') {
-            add_sound(out, "v");
+            // A w between a vowel and a consonant or the end is no sound of its own ("flowchart", "yellow").
+            const bool after_vowel = i > 0 && std::string_view("aeiou").find(w[i - 1]) != std::string_view::npos;
+            if (!after_vowel || std::string_view("aeiouy").find(next) != std::string_view::npos || next == 'h')
+                add_sound(out, "v");
         } else if (c == 'z') {
             add_sound(out, "s");
         } else if (c == 't' && w.substr(i + 1).starts_with("ch")) {
@@ -1138,7 +1144,7 @@ constexpr std::string_view spoken_english[] = {
     "auto",       "green",      "colour",     "color",      "filter",   "effect",    "transition",  "motion",
     "correct",    "upload",     "post",       "clean",      "clear",    "silence",   "crop",        "delete",
     "remove",     "double",     "center",     "blur",       "render",   "normalize", "whatsapp",    "facebook",
-    "silent",     "design",     "border",     "horizontal", "diagram"};
+    "silent",     "design",     "border",     "horizontal", "diagram",  "flowchart"};
 
 // An English word of the step language written in Devanagari ("रिवाइंड", "चैप्टर"): the word of the
 // step language's own names that sounds the same, when only one does and it has at least three sounds.
@@ -1473,10 +1479,37 @@ std::optional<std::string> english_form(std::string_view request) {
     return prepare_text(text);
 }
 
+namespace {
+
+// "एक टाइटल लगाओ जिसमें लिखा हो 'Hello'": a new title or text whose words follow "in which is written", the words
+// kept as typed; none for any other request.
+std::optional<std::string> words_a_new_text_says(const std::vector<std::string_view>& raw) {
+    constexpr std::string_view which_says[] = {
+        "\u091C\u093F\u0938\u092E\u0947\u0902 \u0932\u093F\u0916\u093E \u0939\u094B",
+        "\u091C\u093F\u0938\u092E\u0947\u0902 \u0932\u093F\u0916\u093E \u0939\u0948",
+        "\u091C\u093F\u0938\u092A\u0930 \u0932\u093F\u0916\u093E \u0939\u094B"};
+    constexpr std::string_view text_nouns[] = {"\u091F\u093E\u0907\u091F\u0932",
+                                               "\u091F\u0947\u0915\u094D\u0938\u094D\u091F", "text", "title"};
+    for (std::size_t i = 1; i < raw.size(); ++i) {
+        const std::size_t n = hd::raw_phrase_length(raw, i, which_says);
+        if (n == 0 || i + n >= raw.size()) continue;
+        const bool named = std::ranges::any_of(raw.begin(), raw.begin() + static_cast<std::ptrdiff_t>(i),
+                                               [&](std::string_view w) { return hd::in(w, text_nouns); });
+        const std::string_view text = hd::without_quotes(std::string_view(
+            raw[i + n].data(), static_cast<std::size_t>(raw.back().data() + raw.back().size() - raw[i + n].data())));
+        if (!named || text.empty() || !is_usable_text(text)) return std::nullopt;
+        return "add text that says \"" + std::string(text) + "\"";
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 std::optional<std::string> title_words_english(std::string_view request) {
     namespace rw = request_words;
     const std::vector<std::string_view> raw = base::split_white_space(request);
     const auto key = [&](std::size_t i) { return std::string(base::trim_white_space(prepare_text(raw[i]))); };
+    if (std::optional<std::string> said = words_a_new_text_says(raw)) return said;
     // The title noun first (after "ab", "zara" and the like), then its postposition.
     constexpr std::string_view lead_in[] = {"ab", "please", "zara", "jara", "bas", "is", "iss", "video", "ka", "ke"};
     std::size_t i = 0;

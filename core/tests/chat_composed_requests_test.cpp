@@ -2828,5 +2828,31 @@ TEST(ComposedRequests, DevanagariWordsOfPaceHeadingsHazeAndCornersReadAsTheirSte
     EXPECT_EQ(rows_read_otherwise(rows), "");
 }
 
+// The empty parts of a video are its silences, a flowchart is written in Devanagari without the w its English
+// spelling does not say ("फ्लोचार्ट"), and a new text's words follow "जिसमें लिखा हो" (in which is written), kept
+// as typed.
+TEST(ComposedRequests, EmptyPartsAFlowchartAndTheWordsANewTextSaysInDevanagariReadAsTheirSteps) {
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"\u0935\u0940\u0921\u093F\u092F\u094B \u0915\u0947 \u0916\u093E\u0932\u0940 "
+         "\u0939\u093F\u0938\u094D\u0938\u0947 \u0939\u091F\u093E \u0926\u094B",
+         "silences() "},
+        {"\u0916\u093E\u0932\u0940 \u092D\u093E\u0917 \u0915\u093E\u091F\u094B", "silences() "},
+        {"\u092B\u094D\u0932\u094B\u091A\u093E\u0930\u094D\u091F \u092C\u0928\u093E\u0913: \u0906\u091F\u093E, "
+         "\u092A\u093E\u0928\u0940, \u0928\u092E\u0915",
+         "infographic(flow|\u0906\u091F\u093E;\u092A\u093E\u0928\u0940;\u0928\u092E\u0915) "},
+        {"\u090F\u0915 \u091F\u093E\u0907\u091F\u0932 \u0932\u0917\u093E\u0913 \u091C\u093F\u0938\u092E\u0947\u0902 "
+         "\u0932\u093F\u0916\u093E \u0939\u094B 'Hello World'",
+         "text(Hello World) "},
+        {"\u0938\u094D\u0915\u094D\u0930\u0940\u0928 \u092A\u0930 \u090F\u0915 "
+         "\u091F\u0947\u0915\u094D\u0938\u094D\u091F \u0921\u093E\u0932\u094B \u091C\u093F\u0938\u092E\u0947\u0902 "
+         "\u0932\u093F\u0916\u093E \u0939\u094B 'Sale'",
+         "text(Sale) "},
+        {"\u090F\u0915 \u091F\u093E\u0907\u091F\u0932 \u0921\u093E\u0932\u094B \u091C\u093F\u0938\u092A\u0930 "
+         "\u0932\u093F\u0916\u093E \u0939\u094B 'Namaste'",
+         "text(Namaste) "},
+    };
+    EXPECT_EQ(rows_read_otherwise(rows), "");
+}
+
 }  // namespace
 }  // namespace core
