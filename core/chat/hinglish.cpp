@@ -479,6 +479,10 @@ constexpr Row words[] = {
     {"", {"\u092E\u094B\u0921", "\u091A\u0940\u091C\u093C\u0947\u0902", "\u091A\u0940\u091C\u0947\u0902"}},
     {"hiss", {"\u0938\u0928\u0938\u0928\u093E\u0939\u091F"}},
     {"undo", {"\u0930\u0926\u094D\u0926"}},
+    // Devanagari: applied, typing, and Instagram said short.
+    {"apply", {"\u0905\u092A\u094D\u0932\u093E\u0908"}},
+    {"typewriter", {"\u091F\u093E\u0907\u092A\u093F\u0902\u0917"}},
+    {"instagram", {"\u0907\u0902\u0938\u094D\u091F\u093E"}},
 };
 
 // Postpositions: after a time they go in front of it as the preposition; elsewhere they read as
@@ -744,6 +748,10 @@ constexpr Phrase phrases[] = {
     {"heartbeat",
      {"\u0926\u093F\u0932 \u0915\u0940 \u0927\u0921\u093C\u0915\u0928", "\u0927\u0921\u093C\u0915\u0928", "", "", "",
       "", "", ""}},
+    // Devanagari: gone out with the helper in two words ("वाइप हो कर जाए").
+    {"away",
+     {"\u0939\u094B \u0915\u0930 \u091C\u093E\u090F", "\u0939\u094B \u0915\u0947 \u091C\u093E\u090F", "", "", "", "",
+      "", ""}},
 };
 
 // Words that only a Hindi or Hinglish request holds: one of them (or a Devanagari letter) makes the
@@ -775,6 +783,12 @@ std::string ascii_digits(std::string_view word) {
         if (c >= 0x966 && c <= 0x96F) out += static_cast<char>('0' + (c - 0x966));
         else base::append_utf8(out, c);
     }
+    // A number said as its ordinal ("12वें सेकंड पर", "5वीं") is the number.
+    constexpr std::string_view ordinal_endings[] = {"\u0935\u0947\u0902", "\u0935\u0940\u0902", "\u0935\u093E\u0901",
+                                                    "\u0935\u093E\u0902", "\u0935\u0940"};
+    const std::size_t digits = out.find_first_not_of("0123456789");
+    if (digits != 0 && digits != std::string::npos && in(std::string_view(out).substr(digits), ordinal_endings))
+        out.resize(digits);
     return out;
 }
 
@@ -1262,6 +1276,8 @@ Tokens in_english_order(Tokens out) {
         out.pop_back();
         out.insert(out.begin(), "select");
     }
+    // "प्लेहेड 25 सेकंड पर रखो": the playhead put at a time is moved there.
+    if (out.size() >= 2 && out.back() == "put" && std::ranges::find(out, "playhead") != out.end()) out.back() = "move";
     const auto go = std::ranges::find(out, "go");
     if (go != out.end() && go + 1 == out.end() && out.size() >= 4 && out[0] == "at" && is_time(1)) {
         out.erase(go);
@@ -1297,6 +1313,13 @@ Tokens in_english_order(Tokens out) {
             if (out[i] == plain && out[i + 1] == "make") out[i] = more;
         // "यहाँ से दो हिस्से कर दो": a clip made two pieces is cut in two.
         if (out[i] == "in two" && out[i + 1] == "make") out[i + 1] = "cut";
+        // "कैप्शन पर टाइपराइटर इफ़ेक्ट लगाओ": a text animation's name with "effect", said of the captions or title, is
+        // that animation, where the captions were made again.
+        if (out[i + 1] == "effect" &&
+            std::ranges::any_of(chat_list(ChatList::TextAnimations),
+                                [&](std::string_view name) { return name != "none" && out[i] == name; }) &&
+            std::ranges::any_of(out, [](const std::string& w) { return w == "captions" || w == "title"; }))
+            out[i + 1] = "animation";
         // "म्यूज़िक को धीरे धीरे बंद करो": a sound stopped slowly is faded out, not muted.
         if (out[i] == "slowly" && out[i + 1] == "mute") {
             out[i] = "fade out";

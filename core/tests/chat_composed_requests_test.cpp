@@ -2854,5 +2854,37 @@ TEST(ComposedRequests, EmptyPartsAFlowchartAndTheWordsANewTextSaysInDevanagariRe
     EXPECT_EQ(rows_read_otherwise(rows), "");
 }
 
+// A number said as its ordinal ("12वें सेकंड") is the number; a text animation's name said with "effect" of the
+// captions or the title is that animation (a video effect's name stays the effect), where the captions were
+// made again; the playhead put at a time is moved there; and applied, typing and "gone" in two words.
+TEST(ComposedRequests, OrdinalNumbersTextAnimationEffectsAndThePlayheadPutInHindiReadAsTheirSteps) {
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"12\u0935\u0947\u0902 \u0938\u0947\u0915\u0902\u0921 \u092A\u0930 \u092E\u093E\u0930\u094D\u0915\u0930 "
+         "\u0932\u0917\u093E\u0913",
+         "marker(12) "},
+        {"5\u0935\u0947\u0902 \u0938\u0947\u0915\u0902\u0921 \u092A\u0930 \u0915\u093E\u091F\u094B", "split_at(5) "},
+        {"\u0915\u0948\u092A\u094D\u0936\u0928 \u092A\u0930 \u091F\u093E\u0907\u092A\u0930\u093E\u0907\u091F\u0930 "
+         "\u0907\u092B\u093C\u0947\u0915\u094D\u091F \u0932\u0917\u093E\u0913",
+         "caption_animation(typewriter) "},
+        {"\u091F\u093E\u0907\u091F\u0932 \u092A\u0930 \u092C\u093E\u0909\u0902\u0938 "
+         "\u0907\u092B\u0947\u0915\u094D\u091F \u0921\u093E\u0932\u094B",
+         "text_animation(bounce) "},
+        {"\u0907\u0938 \u0915\u094D\u0932\u093F\u092A \u092A\u0930 \u0917\u094D\u0932\u093F\u091A "
+         "\u0907\u092B\u093C\u0947\u0915\u094D\u091F \u0921\u093E\u0932\u094B",
+         "effect(glitch) "},
+        {"\u092C\u094D\u0930\u093E\u0902\u0921 \u0915\u093F\u091F \u0905\u092A\u094D\u0932\u093E\u0908 "
+         "\u0915\u0930\u094B",
+         "brand() "},
+        {"\u091F\u093E\u0907\u091F\u0932 \u092A\u0930 \u091F\u093E\u0907\u092A\u093F\u0902\u0917 "
+         "\u0935\u093E\u0932\u093E \u090F\u0928\u0940\u092E\u0947\u0936\u0928 \u0932\u0917\u093E\u0913",
+         "text_animation(typewriter) "},
+        {"\u091F\u093E\u0907\u091F\u0932 \u0935\u093E\u0907\u092A \u0939\u094B \u0915\u0930 \u091C\u093E\u090F",
+         "text_animation_out(wipe) "},
+        {"\u092A\u094D\u0932\u0947\u0939\u0947\u0921 25 \u0938\u0947\u0915\u0902\u0921 \u092A\u0930 \u0930\u0916\u094B",
+         "go_to(25) "},
+    };
+    EXPECT_EQ(rows_read_otherwise(rows), "");
+}
+
 }  // namespace
 }  // namespace core
