@@ -397,7 +397,7 @@ constexpr Row words[] = {
     {"correct", {"\u0938\u0939\u0940"}},
     {"", {"\u0938\u093E", "\u0939\u0941\u0906", "\u0939\u0941\u090F", "\u0939\u0941\u0908"}},
     // Devanagari: everyday words of the steps' things: "most" before a place, pauses, old,
-    // rain and snow, a bar, special, "let's go", an echo and a hiss, bouncing, and "come in" said of many.
+    // rain and snow, a bar, special, an echo and a hiss, bouncing, and "come in" said of many.
     {"", {"\u0938\u092C\u0938\u0947"}},
     // Music sounded ("बजाओ") is made to sound so, which is no speed ("गाना धीरे बजाओ" plays it softly).
     {"make", {"\u092C\u091C\u093E\u0913", "\u092C\u091C\u093E", "\u092C\u091C\u093E\u0907\u090F"}},
@@ -414,7 +414,6 @@ constexpr Row words[] = {
       "\u092C\u0930\u094D\u092B\u092C\u093E\u0930\u0940"}},
     {"bars", {"\u092A\u091F\u094D\u091F\u0940", "\u092A\u091F\u094D\u091F\u093F\u092F\u093E\u0901"}},
     {"best", {"\u0916\u093E\u0938", "\u0916\u093C\u093E\u0938"}},
-    {"go", {"\u091A\u0932\u094B", "\u091A\u0932\u093F\u090F", "\u091A\u0932\u0947\u0902"}},
     {"echo", {"\u0917\u0942\u0902\u091C", "\u0917\u0942\u0901\u091C"}},
     {"hiss", {"\u0916\u0930\u0916\u0930\u093E\u0939\u091F", "\u0938\u0930\u0938\u0930\u093E\u0939\u091F"}},
     {"bounce", {"\u0909\u091B\u0932\u0924\u0947", "\u0909\u091B\u0932\u0924\u093E", "\u0909\u091B\u0932\u0924\u0940"}},
@@ -1278,6 +1277,8 @@ Tokens in_english_order(Tokens out) {
     }
     // "प्लेहेड 25 सेकंड पर रखो": the playhead put at a time is moved there.
     if (out.size() >= 2 && out.back() == "put" && std::ranges::find(out, "playhead") != out.end()) out.back() = "move";
+    // "30 सेकंड पर चलो": played from a time, with nothing else said, is a place to go.
+    if (out.size() == 4 && out[0] == "at" && is_time(1) && out[3] == "play") out[3] = "go";
     const auto go = std::ranges::find(out, "go");
     if (go != out.end() && go + 1 == out.end() && out.size() >= 4 && out[0] == "at" && is_time(1)) {
         out.erase(go);

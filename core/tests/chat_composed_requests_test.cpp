@@ -2430,7 +2430,7 @@ TEST(ComposedRequests, EverydayDevanagariWordsOfThingsAndAmountsReadAsTheirSteps
 }
 
 // More everyday Devanagari words of the steps' things: music sounded softly or loudly (its loudness, not its
-// speed), pauses, a shake, old film, rain and snow, the special moments, "let's go" to a time, an echo, a
+// speed), pauses, a shake, old film, rain and snow, the special moments, played from a time (a place to go), an echo, a
 // hiss, words that bounce in, and "most" before a place.
 TEST(ComposedRequests, MoreEverydayDevanagariWordsOfTheStepsThingsReadAsTheirSteps) {
     const std::pair<std::string_view, std::string_view> rows[] = {
