@@ -436,6 +436,8 @@ constexpr Row words[] = {
     {"shaking", {"\u0915\u0902\u092A\u0928"}},
     {"rgb", {"\u0906\u0930\u091C\u0940\u092C\u0940"}},
     {"pulse", {"\u092A\u0932\u094D\u0938"}},
+    // "पल्स" shares the stem of moments: their other form is said whole.
+    {"moments", {"\u092A\u0932\u094B\u0902"}},
     {"old", {"\u0913\u0932\u094D\u0921"}},
     {"split", {"\u0935\u093F\u092D\u093E\u091C\u093F\u0924"}},
     {"remove", {"\u0909\u0921\u093C\u093E", "\u0909\u0921\u093C\u093E\u0913", "\u0909\u0921\u093C\u093E \u0926\u094B"}},
