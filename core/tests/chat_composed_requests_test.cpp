@@ -2610,6 +2610,9 @@ TEST(ComposedRequests, StillMoreEverydayDevanagariWordsReadAsTheirSteps) {
          "\u0915\u0930 \u0926\u094B",
          "format(16:9) "},
         {"10 \u0938\u0947\u0915\u0902\u0921 \u092A\u0930 \u092A\u0939\u0941\u0901\u091A\u094B", "go_to(10) "},
+        {"\u0938\u092C\u0938\u0947 \u0905\u091A\u094D\u091B\u0947 \u092A\u0932\u094B\u0902 \u0915\u094B "
+         "\u0922\u0942\u0902\u0922\u094B",
+         "best_moments() "},
     };
     EXPECT_EQ(rows_read_otherwise(rows), "");
 }
