@@ -484,6 +484,8 @@ constexpr Row words[] = {
     {"apply", {"\u0905\u092A\u094D\u0932\u093E\u0908"}},
     {"typewriter", {"\u091F\u093E\u0907\u092A\u093F\u0902\u0917"}},
     {"instagram", {"\u0907\u0902\u0938\u094D\u091F\u093E"}},
+    // Devanagari: a pan.
+    {"pan", {"\u092A\u0948\u0928"}},
 };
 
 // Postpositions: after a time they go in front of it as the preposition; elsewhere they read as
@@ -1224,6 +1226,38 @@ std::optional<std::string> loanword(std::string_view w) {
     return found;
 }
 
+// Where and how a movement is said in Hindi's order, put as the English readers take it: a side before the
+// zoom or a pan, a clip that pops in, and a turn said after its degrees.
+Tokens with_sides_and_turns_read(Tokens out) {
+    // "बाईं ओर पैन करो": the side of a pan goes after it, as English says it ("pan left"); "क्लिप पॉप होकर आए": a
+    // clip that pops in is the pop-in movement; "90 डिग्री घुमाओ": the turn goes before its degrees.
+    for (std::size_t i = 1; i < out.size(); ++i) {
+        const auto at = [&](std::size_t k) { return out.begin() + static_cast<std::ptrdiff_t>(k); };
+        const std::size_t side = out[i - 1] == "side" && i >= 2 ? i - 2 : i - 1;
+        if (out[i] == "pan" && (out[side] == "left" || out[side] == "right")) {
+            out[side] = "pan " + out[side];
+            out.erase(at(side + 1), at(i + 1));
+            i = side;
+        } else if (out[i - 1] == "pop" && (out[i] == "comes in" || out[i] == "in") &&
+                   std::ranges::find(out, "clip") != out.end()) {
+            out[i - 1] = "pop-in";
+            out[i] = "make";
+        } else if (out[i] == "rotate" && out[i - 1] == "degrees" && i >= 2 && number_word_value(out[i - 2])) {
+            out.erase(at(i));
+            out.insert(at(i - 2), "rotate");
+        }
+    }
+    // "ऊपर ज़ूम करो", "बीच में ज़ूम करो", "ऊपर बाएँ कोने में ज़ूम करो": a side said just before the zoom is the side to
+    // zoom in on.
+    for (std::size_t i = 1; i < out.size(); ++i) {
+        constexpr std::string_view sides[] = {"left", "right", "top", "bottom", "middle", "center"};
+        if (out[i] != "zoom") continue;
+        if (out[i - 1] == "in" && i >= 2 && in(out[i - 2], sides)) out[i - 1] = "side";
+        else if (in(out[i - 1], sides)) out.insert(out.begin() + static_cast<std::ptrdiff_t>(i), "side");
+    }
+    return out;
+}
+
 // Hindi's order put as the English readers take it: a place to go before its verb ("5 second pe jao":
 // "go to 5 seconds"), the first or last seconds said as the start's or end's ("shuru ke 5 second"), and
 // an English adjective made with the do-verb ("slow karo": "slower").
@@ -1299,14 +1333,6 @@ Tokens in_english_order(Tokens out) {
         out.back() = "long";
         out.insert(out.begin(), "make");
     }
-    // "ऊपर ज़ूम करो", "बीच में ज़ूम करो", "ऊपर बाएँ कोने में ज़ूम करो": a side said just before the zoom is the side to
-    // zoom in on.
-    for (std::size_t i = 1; i < out.size(); ++i) {
-        constexpr std::string_view sides[] = {"left", "right", "top", "bottom", "middle", "center"};
-        if (out[i] != "zoom") continue;
-        if (out[i - 1] == "in" && i >= 2 && in(out[i - 2], sides)) out[i - 1] = "side";
-        else if (in(out[i - 1], sides)) out.insert(out.begin() + static_cast<std::ptrdiff_t>(i), "side");
-    }
     for (std::size_t i = 0; i + 1 < out.size(); ++i) {
         if ((out[i] == "start" || out[i] == "end") && is_time(i + 1) && (i == 0 || out[i - 1] != "at"))
             out[i] = out[i] == "start" ? "first" : "last";
@@ -1343,7 +1369,7 @@ Tokens in_english_order(Tokens out) {
             if (out[amount] == "lower" || out[amount] == "increase" || out[amount] == "decrease") out[i] = "saturation";
         }
     }
-    return out;
+    return with_sides_and_turns_read(std::move(out));
 }
 
 // Slow and quick said of the sound are quiet and loud ("awaaz dheemi karo", "आवाज़ तेज़ करो"), and so they

@@ -2889,5 +2889,29 @@ TEST(ComposedRequests, OrdinalNumbersTextAnimationEffectsAndThePlayheadPutInHind
     EXPECT_EQ(rows_read_otherwise(rows), "");
 }
 
+// A movement said in Hindi's order: the side of a pan before it ("बाईं ओर पैन करो" is "pan left"), a clip that
+// pops in (the pop-in movement; the title that does so keeps its animation), and a clip turned by degrees
+// said before the turn ("क्लिप को 90 डिग्री घुमाओ").
+TEST(ComposedRequests, APanAPopInAndATurnSaidInHindisOrderReadAsTheirSteps) {
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"\u092C\u093E\u0908\u0902 \u0913\u0930 \u092A\u0948\u0928 \u0915\u0930\u094B", "movement(pan-left) "},
+        {"\u0926\u093E\u0908\u0902 \u0924\u0930\u092B\u093C \u092A\u0948\u0928 \u0915\u0930 \u0926\u094B",
+         "movement(pan-right) "},
+        {"\u0915\u094D\u0932\u093F\u092A \u092A\u0949\u092A \u0907\u0928 \u0939\u094B", "movement(pop-in) "},
+        {"\u0926\u0942\u0938\u0930\u0940 \u0915\u094D\u0932\u093F\u092A \u092A\u0949\u092A \u0939\u094B\u0915\u0930 "
+         "\u0906\u090F",
+         "movement(pop-in) "},
+        {"\u091F\u093E\u0907\u091F\u0932 \u092A\u0949\u092A \u0939\u094B\u0915\u0930 \u0906\u090F",
+         "text_animation(pop) "},
+        {"\u0915\u094D\u0932\u093F\u092A \u0915\u094B 90 \u0921\u093F\u0917\u094D\u0930\u0940 "
+         "\u0918\u0941\u092E\u093E\u0913",
+         "set(90rotation) "},
+        {"\u0924\u0940\u0938\u0930\u0940 \u0915\u094D\u0932\u093F\u092A 45 \u0921\u093F\u0917\u094D\u0930\u0940 "
+         "\u0918\u0941\u092E\u093E \u0926\u094B",
+         "set(45rotation) "},
+    };
+    EXPECT_EQ(rows_read_otherwise(rows), "");
+}
+
 }  // namespace
 }  // namespace core
