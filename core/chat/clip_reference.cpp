@@ -39,6 +39,17 @@ constexpr std::string_view joiners[] = {"",
                                         "\u0935\u093E\u0932\u093E",
                                         "\u0935\u093E\u0932\u0947"};
 
+// What may also stand between a place and its clip noun in Devanagari: the place's number ("तीसरे नंबर की
+// क्लिप") and the kind of clip ("दूसरी वीडियो क्लिप").
+constexpr std::string_view devanagari_joiners[] = {"\u0928\u0902\u092C\u0930 \u0915\u0940",
+                                                   "\u0928\u0902\u092C\u0930 \u0915\u093E",
+                                                   "\u0928\u0902\u092C\u0930 \u0915\u0947",
+                                                   "\u0928\u0902\u092C\u0930 \u0935\u093E\u0932\u0940",
+                                                   "\u0928\u0902\u092C\u0930 \u0935\u093E\u0932\u093E",
+                                                   "\u0928\u0902\u092C\u0930",
+                                                   "\u0935\u0940\u0921\u093F\u092F\u094B",
+                                                   "\u0935\u0940\u0921\u093F\u092F\u094B \u0935\u093E\u0932\u0940"};
+
 constexpr std::string_view seconds_words[] = {"s",
                                               "sec",
                                               "secs",
@@ -131,15 +142,12 @@ constexpr std::string_view unread_phrases[] = {"second last",
                                                "penultimate",
                                                "middle",
                                                "beech",
-                                               "\u092C\u0940\u091A",
                                                "longest",
                                                "shortest",
                                                "biggest",
                                                "smallest",
                                                "lambi",
                                                "chhoti",
-                                               "\u0932\u0902\u092C\u0940",
-                                               "\u091B\u094B\u091F\u0940",
                                                "clip with",
                                                "clip where",
                                                "clip that has",
@@ -151,6 +159,11 @@ constexpr std::string_view unread_phrases[] = {"second last",
                                                "jismein",
                                                "\u091C\u093F\u0938\u092E\u0947\u0902",
                                                "\u0938\u093E\u0924\u0935\u0940\u0902"};
+
+// In Devanagari the middle, long and short name a clip only before its noun ("बीच वाली क्लिप", "छोटी क्लिप");
+// after it they say what to do with it or where ("क्लिप छोटी करो", "क्लिप के बीच में ट्रांज़िशन").
+constexpr std::string_view devanagari_unread_before_clip[] = {"\u092C\u0940\u091A", "\u0932\u0902\u092C\u0940",
+                                                              "\u091B\u094B\u091F\u0940"};
 
 // The clip at the video's edge, named as a clip ("the clip at the end").
 constexpr std::string_view end_clip_phrases[] = {"clip at the end", "clip in the end", "end wali clip",
@@ -259,6 +272,9 @@ bool names_clip_by(std::string_view p, Words places) {
                 if (says(p, phrase)) return true;
             }
         }
+        for (std::string_view between : devanagari_joiners)
+            for (std::string_view noun : clip_nouns)
+                if (says(p, std::string(place) + " " + std::string(between) + " " + std::string(noun))) return true;
     }
     return false;
 }
@@ -325,8 +341,13 @@ std::optional<double> clip_number(const std::vector<std::string_view>& words) {
             if (is_folded(words[at], request_words::number_nouns) && at + 1 < words.size()) ++at;
             if (at + 1 < words.size() && is_folded(words[at + 1], seconds_words)) continue;
             if (const auto n = count_word(words[at])) return n;
-        } else if (i + 2 < words.size() && is_folded(words[i + 1], request_words::number_nouns) &&
-                   is_folded(words[i + 2], clip_nouns)) {
+        } else if (i + 2 < words.size() && is_folded(words[i + 1], request_words::number_nouns)) {
+            // "2 नंबर वाली क्लिप", "3 नंबर की क्लिप": a joiner or the possessive may stand before the noun.
+            constexpr std::string_view possessives[] = {"\u0915\u0940", "\u0915\u093E", "\u0915\u0947"};
+            std::size_t noun = i + 2;
+            if ((is_folded(words[noun], joiners) || is_folded(words[noun], possessives)) && noun + 1 < words.size())
+                ++noun;
+            if (!is_folded(words[noun], clip_nouns)) continue;
             if (const auto n = count_word(words[i])) return n;
         }
     }
@@ -546,7 +567,8 @@ ClipReference read_clip_reference(std::string_view request) {
         }
         if (crd::names_middle_clip(words)) return {ClipReference::Kind::Middle, {}, 0.0};
         // Ways of naming a clip that look like a place word but are not one ("second last") go first.
-        if (crd::says_any(p, crd::unread_phrases)) return {ClipReference::Kind::Unread, {}, 0.0};
+        if (crd::says_any(p, crd::unread_phrases) || crd::names_clip_by(p, crd::devanagari_unread_before_clip))
+            return {ClipReference::Kind::Unread, {}, 0.0};
         if (const auto t = crd::tied_time(words)) {
             // "split the second clip at 10 seconds": the place names the clip, the time where in it.
             const std::string rest = crd::without_tied_time(words);

@@ -369,6 +369,130 @@ constexpr Row words[] = {
     {"fade in", {"fadein"}},
     // How much, said as a lot ("bahut tez", "bohot chhota").
     {"a lot", {"bahut", "bohot", "bahot", "bohut", "bhot", "bhut", "bahoot", "\u092C\u0939\u0941\u0924"}},
+    // Devanagari: English words written in it that are too short, or sound too like another, to be known by
+    // their sounds ("व्हिप", "ग्लो", "क्लियर" beside colour, "ब्राइट" for brighter).
+    {"brighter", {"\u092C\u094D\u0930\u093E\u0907\u091F", "\u092C\u094D\u0930\u093E\u0907\u091F\u0930"}},
+    {"darker",
+     {"\u0921\u093E\u0930\u094D\u0915", "\u0921\u093E\u0930\u094D\u0915\u0930", "\u0905\u0902\u0927\u0947\u0930\u093E",
+      "\u0905\u0901\u0927\u0947\u0930\u093E"}},
+    {"uppercase", {"\u0915\u0948\u092A\u093F\u091F\u0932", "\u0915\u0948\u092A\u093F\u091F\u0932\u094D\u0938"}},
+    {"export", {"\u0921\u093E\u0909\u0928\u0932\u094B\u0921"}},
+    {"fill", {"\u092B\u093F\u0932", "\u092B\u093C\u093F\u0932"}},
+    {"clear", {"\u0915\u094D\u0932\u093F\u092F\u0930"}},
+    {"line", {"\u0932\u093E\u0907\u0928"}},
+    {"whip", {"\u0935\u094D\u0939\u093F\u092A"}},
+    {"hero", {"\u0939\u0940\u0930\u094B"}},
+    {"glow", {"\u0917\u094D\u0932\u094B"}},
+    {"neon", {"\u0928\u093F\u092F\u0949\u0928", "\u0928\u093F\u092F\u094B\u0928", "\u0928\u093F\u0911\u0928"}},
+    {"vhs", {"\u0935\u0940\u090F\u091A\u090F\u0938"}},
+    {"light", {"\u0932\u093E\u0907\u091F"}},
+    {"leak", {"\u0932\u0940\u0915"}},
+    {"gaps", {"\u0917\u0948\u092A", "\u0917\u0948\u092A\u094D\u0938"}},
+    // Devanagari: everyday words of the steps' things and amounts: some, good, length, the beat, quiet, a
+    // silence, the sounds of hesitating, everyone's, right, and "-ish" and the participle's helper, which
+    // add nothing ("अच्छा सा गाना", "हिलता हुआ वीडियो").
+    {"some", {"\u0915\u0941\u091B"}},
+    {"good",
+     {"\u0905\u091A\u094D\u091B\u093E", "\u0905\u091A\u094D\u091B\u0940", "\u092C\u0922\u093C\u093F\u092F\u093E"}},
+    {"length", {"\u0932\u0902\u092C\u093E\u0908", "\u0932\u092E\u094D\u092C\u093E\u0908"}},
+    {"beat", {"\u0924\u093E\u0932", "\u0927\u0941\u0928"}},
+    {"quiet", {"\u0936\u093E\u0902\u0924"}},
+    {"silence", {"\u0938\u0928\u094D\u0928\u093E\u091F\u093E", "\u0938\u0928\u094D\u0928\u093E\u091F\u0947"}},
+    {"ums", {"\u0939\u092E\u094D\u092E", "\u090A\u0902", "\u090A\u0901"}},
+    {"ah", {"\u0906\u0902", "\u0906\u0901"}},
+    {"all", {"\u0938\u092C\u0915\u0940", "\u0938\u092C\u0915\u093E", "\u0938\u092C\u0915\u0947"}},
+    {"correct", {"\u0938\u0939\u0940"}},
+    {"", {"\u0938\u093E", "\u0939\u0941\u0906", "\u0939\u0941\u090F", "\u0939\u0941\u0908"}},
+    // Devanagari: everyday words of the steps' things: "most" before a place, pauses, old,
+    // rain and snow, a bar, special, an echo and a hiss, bouncing, and "come in" said of many.
+    {"", {"\u0938\u092C\u0938\u0947"}},
+    // Music sounded ("बजाओ") is made to sound so, which is no speed ("गाना धीरे बजाओ" plays it softly).
+    {"make", {"\u092C\u091C\u093E\u0913", "\u092C\u091C\u093E", "\u092C\u091C\u093E\u0907\u090F"}},
+    {"pauses",
+     {"\u0930\u0941\u0915\u093E\u0935\u091F\u0947\u0902", "\u0930\u0941\u0915\u093E\u0935\u091F",
+      "\u0920\u0939\u0930\u093E\u0935"}},
+    {"shake", {"\u0936\u0947\u0915"}},
+    {"old",
+     {"\u092A\u0941\u0930\u093E\u0928\u093E", "\u092A\u0941\u0930\u093E\u0928\u0940",
+      "\u092A\u0941\u0930\u093E\u0928\u0947"}},
+    {"rain", {"\u092C\u093E\u0930\u093F\u0936"}},
+    {"snow",
+     {"\u092C\u0930\u094D\u092B\u093C", "\u092C\u0930\u094D\u092B",
+      "\u092C\u0930\u094D\u092B\u092C\u093E\u0930\u0940"}},
+    {"bars", {"\u092A\u091F\u094D\u091F\u0940", "\u092A\u091F\u094D\u091F\u093F\u092F\u093E\u0901"}},
+    {"best", {"\u0916\u093E\u0938", "\u0916\u093C\u093E\u0938"}},
+    {"echo", {"\u0917\u0942\u0902\u091C", "\u0917\u0942\u0901\u091C"}},
+    {"hiss", {"\u0916\u0930\u0916\u0930\u093E\u0939\u091F", "\u0938\u0930\u0938\u0930\u093E\u0939\u091F"}},
+    {"bounce", {"\u0909\u091B\u0932\u0924\u0947", "\u0909\u091B\u0932\u0924\u093E", "\u0909\u091B\u0932\u0924\u0940"}},
+    {"comes in", {"\u0906\u090F\u0902", "\u0906\u090F\u0901"}},
+    // Devanagari: a video gathered into a length is shortened, down, light, high, ready, a company, a manner, a
+    // shadow, a person, light as brightness, a tremor, RGB, a pulse, old, divided, blown away, a box, wide, reached.
+    {"shorten",
+     {"\u0938\u092E\u0947\u091F", "\u0938\u092E\u0947\u091F\u094B", "\u0938\u092E\u0947\u091F\u0947\u0902",
+      "\u0938\u092E\u0947\u091F \u0926\u094B"}},
+    {"down", {"\u0921\u093E\u0909\u0928"}},
+    {"lower", {"\u0939\u0932\u094D\u0915\u093E", "\u0939\u0932\u094D\u0915\u0940", "\u0939\u0932\u094D\u0915\u0947"}},
+    {"louder",
+     {"\u090A\u0901\u091A\u0940", "\u090A\u0902\u091A\u0940", "\u090A\u0901\u091A\u093E", "\u090A\u0902\u091A\u093E"}},
+    {"", {"\u0924\u0948\u092F\u093E\u0930", "\u0915\u0902\u092A\u0928\u0940"}},
+    {"auto", {"\u0911\u091F\u094B\u092E\u0948\u091F\u093F\u0915", "\u0911\u091F\u094B\u092E\u0947\u091F\u093F\u0915"}},
+    {"style", {"\u0905\u0902\u0926\u093E\u091C\u093C", "\u0905\u0902\u0926\u093E\u091C"}},
+    {"shadow", {"\u092A\u0930\u091B\u093E\u0908", "\u092A\u0930\u091B\u093E\u0908\u0902"}},
+    {"person", {"\u0907\u0902\u0938\u093E\u0928"}},
+    {"brightness", {"\u0909\u091C\u093E\u0932\u093E", "\u0909\u091C\u093E\u0932\u0947"}},
+    {"shaking", {"\u0915\u0902\u092A\u0928"}},
+    {"rgb", {"\u0906\u0930\u091C\u0940\u092C\u0940"}},
+    {"pulse", {"\u092A\u0932\u094D\u0938"}},
+    // "पल्स" shares the stem of moments: their other form is said whole.
+    {"moments", {"\u092A\u0932\u094B\u0902"}},
+    {"old", {"\u0913\u0932\u094D\u0921"}},
+    {"split", {"\u0935\u093F\u092D\u093E\u091C\u093F\u0924"}},
+    {"remove", {"\u0909\u0921\u093C\u093E", "\u0909\u0921\u093C\u093E\u0913", "\u0909\u0921\u093C\u093E \u0926\u094B"}},
+    {"box", {"\u0921\u093F\u092C\u094D\u092C\u093E"}},
+    {"wide", {"\u0935\u093E\u0907\u0921"}},
+    {"go", {"\u092A\u0939\u0941\u0901\u091A\u094B", "\u092A\u0939\u0941\u0902\u091A\u094B"}},
+    // Devanagari: a pause, idle words (the fillers), bouncing, lit, warmth, a mirror, trembling,
+    // smooth, sliding, typed, one's own, square, and the work or the participle's helper that add nothing.
+    {"pauses", {"\u092A\u0949\u091C\u093C", "\u092A\u0949\u091C", "\u092A\u0949\u091C\u093C\u0947\u0938"}},
+    {"filler", {"\u092B\u093E\u0932\u0924\u0942", "\u092B\u093C\u093E\u0932\u0924\u0942"}},
+    {"bounce", {"\u0909\u091B\u0932\u0928\u0947"}},
+    {"brighter", {"\u0930\u094B\u0936\u0928"}},
+    {"warmth", {"\u0917\u0930\u094D\u092E\u093E\u0939\u091F", "\u0917\u0930\u092E\u093E\u0939\u091F"}},
+    {"mirror", {"\u0926\u0930\u094D\u092A\u0923"}},
+    {"shaking",
+     {"\u0915\u093E\u0902\u092A\u0928\u093E", "\u0915\u093E\u0901\u092A\u0928\u093E", "\u0915\u093E\u0902\u092A",
+      "\u0915\u093E\u0901\u092A"}},
+    {"smooth", {"\u0938\u094D\u092E\u0942\u0926", "\u0938\u094D\u092E\u0942\u0925"}},
+    {"slide",
+     {"\u0916\u093F\u0938\u0915", "\u0916\u093F\u0938\u0915\u0915\u0930", "\u0916\u093F\u0938\u0915\u0924\u0947"}},
+    {"typewriter", {"\u091F\u093E\u0907\u092A"}},
+    {"my", {"\u0905\u092A\u0928\u093E", "\u0905\u092A\u0928\u0940", "\u0905\u092A\u0928\u0947"}},
+    {"square", {"\u0935\u0930\u094D\u0917\u093E\u0915\u093E\u0930"}},
+    {"", {"\u0915\u093E\u092E", "\u0939\u094B\u0924\u0947", "\u0939\u094B\u0924\u093E", "\u0939\u094B\u0924\u0940"}},
+    // Devanagari: pace, BGM, the sounds "अं" and "उह", a heading, dissolving, a looking glass, a small mark, spread
+    // out, golden, rising, haze, a drum's beat, colourless, a mode or things that add nothing, a hiss, cancelled.
+    {"speed", {"\u0935\u0947\u0917"}},
+    {"background music", {"\u092C\u0940\u091C\u0940\u090F\u092E"}},
+    {"ums", {"\u0905\u0902", "\u0909\u0939"}},
+    {"title", {"\u0939\u0947\u0921\u093F\u0902\u0917"}},
+    {"dissolve", {"\u0918\u0941\u0932\u0928\u0947", "\u0918\u0941\u0932\u0924\u093E"}},
+    {"mirror", {"\u0906\u0908\u0928\u0947", "\u0906\u0908\u0928\u093E", "\u0906\u0907\u0928\u093E"}},
+    {"marker", {"\u0928\u093F\u0936\u093E\u0928\u0940"}},
+    {"fill", {"\u092B\u0948\u0932\u093E", "\u092B\u0948\u0932\u093E\u0913"}},
+    {"gold", {"\u0917\u094B\u0932\u094D\u0921\u0928"}},
+    {"pop", {"\u0909\u092D\u0930", "\u0909\u092D\u0930\u0915\u0930"}},
+    {"blur", {"\u0927\u0941\u0902\u0927"}},
+    {"beat", {"\u0925\u093E\u092A"}},
+    {"black and white", {"\u0930\u0902\u0917\u0939\u0940\u0928"}},
+    {"", {"\u092E\u094B\u0921", "\u091A\u0940\u091C\u093C\u0947\u0902", "\u091A\u0940\u091C\u0947\u0902"}},
+    {"hiss", {"\u0938\u0928\u0938\u0928\u093E\u0939\u091F"}},
+    {"undo", {"\u0930\u0926\u094D\u0926"}},
+    // Devanagari: applied, typing, and Instagram said short.
+    {"apply", {"\u0905\u092A\u094D\u0932\u093E\u0908"}},
+    {"typewriter", {"\u091F\u093E\u0907\u092A\u093F\u0902\u0917"}},
+    {"instagram", {"\u0907\u0902\u0938\u094D\u091F\u093E"}},
+    // Devanagari: a pan.
+    {"pan", {"\u092A\u0948\u0928"}},
 };
 
 // Postpositions: after a time they go in front of it as the preposition; elsewhere they read as
@@ -458,7 +582,9 @@ constexpr Phrase phrases[] = {
     {"comes in",
      {"hoke aaye", "hokar aaye", "karke aaye", "\u0939\u094B\u0915\u0930 \u0906\u090F",
       "\u0915\u0930\u0915\u0947 \u0906\u090F", "", "", ""}},
-    {"same", {"ek jaisa", "ek jaise", "ek jaisi", "\u090F\u0915 \u091C\u0948\u0938\u093E", "", "", "", ""}},
+    {"same",
+     {"ek jaisa", "ek jaise", "ek jaisi", "\u090F\u0915 \u091C\u0948\u0938\u093E",
+      "\u090F\u0915 \u091C\u0948\u0938\u0940", "\u090F\u0915 \u0938\u093E", "\u090F\u0915 \u0938\u0940", ""}},
     {"when it leaves",
      {"jaate waqt", "jate waqt", "jaate samay", "\u091C\u093E\u0924\u0947 \u0938\u092E\u092F",
       "\u091C\u093E\u0924\u0947 \u0935\u0915\u093C\u094D\u0924", "", "", ""}},
@@ -527,6 +653,115 @@ constexpr Phrase phrases[] = {
      {"chup wale", "chup wala", "chup wali", "\u091A\u0941\u092A \u0935\u093E\u0932\u0947",
       "\u091A\u0941\u092A \u0935\u093E\u0932\u093E", "\u091A\u0941\u092A \u0935\u093E\u0932\u0940", "", ""}},
     {"before", {"se pehle", "se pahle", "\u0938\u0947 \u092A\u0939\u0932\u0947", "", "", "", "", ""}},
+    // Devanagari: the empty places, chroma key, an old look, coming in, done again or as before, every cut and
+    // everywhere, an arrow mark, and loudly.
+    {"gaps",
+     {"\u0916\u093E\u0932\u0940 \u091C\u0917\u0939", "\u0916\u093E\u0932\u0940 \u091C\u0917\u0939\u0947\u0902",
+      "\u0916\u093E\u0932\u0940 \u091C\u0917\u0939\u094B\u0902",
+      "\u0916\u093E\u0932\u0940 \u0939\u093F\u0938\u094D\u0938\u0947",
+      "\u0916\u093E\u0932\u0940 \u0939\u093F\u0938\u094D\u0938\u094B\u0902",
+      "\u0916\u093E\u0932\u0940 \u092D\u093E\u0917", "\u0916\u093E\u0932\u0940 \u092A\u093E\u0930\u094D\u091F", ""}},
+    {"chroma key", {"\u0915\u094D\u0930\u094B\u092E\u093E \u0915\u0940", "", "", "", "", "", "", ""}},
+    {"vintage look",
+     {"\u092A\u0941\u0930\u093E\u0928\u093E \u0932\u0941\u0915",
+      "\u092A\u0941\u0930\u093E\u0928\u0940 \u0932\u0941\u0915",
+      "\u092A\u0941\u0930\u093E\u0928\u0947 \u091C\u092E\u093E\u0928\u0947 \u0915\u093E \u0932\u0941\u0915", "", "", "",
+      "", ""}},
+    {"comes in",
+     {"\u0939\u094B\u0915\u0930 \u0906\u090F\u0902", "\u0939\u094B\u0915\u0930 \u0906\u090F\u0901",
+      "\u0939\u094B \u0915\u0930 \u0906\u090F\u0902", "\u0939\u094B \u0915\u0930 \u0906\u090F", "", "", "", ""}},
+    {"redo",
+     {"\u0926\u094B\u092C\u093E\u0930\u093E \u0915\u0930\u094B",
+      "\u0926\u094B\u092C\u093E\u0930\u093E \u0915\u0930 \u0926\u094B",
+      "\u0926\u094B\u092C\u093E\u0930\u093E \u0915\u0940\u091C\u093F\u090F",
+      "\u0926\u0941\u092C\u093E\u0930\u093E \u0915\u0930\u094B", "", "", "", ""}},
+    {"undo",
+     {"\u092A\u0939\u0932\u0947 \u091C\u0948\u0938\u093E \u0915\u0930 \u0926\u094B",
+      "\u092A\u0939\u0932\u0947 \u091C\u0948\u0938\u093E \u0915\u0930\u094B",
+      "\u092A\u0939\u0932\u0947 \u091C\u0948\u0938\u093E \u0915\u0930 \u0926\u0940\u091C\u093F\u090F",
+      "\u092A\u0939\u0932\u0947 \u091C\u0948\u0938\u093E", "", "", "", ""}},
+    {"every cut",
+     {"\u0938\u092D\u0940 \u0915\u091F", "\u0938\u092C \u0915\u091F", "\u0938\u093E\u0930\u0947 \u0915\u091F",
+      "\u0938\u092D\u0940 \u0915\u091F\u094D\u0938", "\u0938\u093E\u0930\u0947 \u0915\u091F\u094D\u0938", "", "", ""}},
+    {"everywhere",
+     {"\u0938\u092C \u091C\u0917\u0939", "\u0938\u092D\u0940 \u091C\u0917\u0939",
+      "\u0939\u0930 \u091C\u0917\u0939 \u092A\u0930", "", "", "", "", ""}},
+    {"arrow",
+     {"\u0924\u0940\u0930 \u0915\u093E \u0928\u093F\u0936\u093E\u0928",
+      "\u0924\u0940\u0930 \u0915\u0947 \u0928\u093F\u0936\u093E\u0928",
+      "\u090F\u0930\u094B \u0915\u093E \u0928\u093F\u0936\u093E\u0928", "", "", "", "", ""}},
+    {"louder", {"\u091C\u093C\u094B\u0930 \u0938\u0947", "\u091C\u094B\u0930 \u0938\u0947", "", "", "", "", "", ""}},
+    // Devanagari: played quickly, without sound (the parts without it are the silences), capital letters,
+    // gone out of sight, by the beat, two parts, taken out, slow-mo, and the video saved.
+    {"play faster",
+     {"\u091C\u0932\u094D\u0926\u0940 \u091A\u0932\u093E\u0913",
+      "\u091C\u0932\u094D\u0926\u0940 \u091A\u0932\u093E \u0926\u094B",
+      "\u091C\u0932\u094D\u0926\u0940 \u091A\u0932\u093E\u0907\u090F", "", "", "", "", ""}},
+    {"silence",
+     {"\u092C\u093F\u0928\u093E \u0906\u0935\u093E\u091C\u093C \u0935\u093E\u0932\u0947",
+      "\u092C\u093F\u0928\u093E \u0906\u0935\u093E\u091C\u093C \u0935\u093E\u0932\u093E",
+      "\u092C\u093F\u0928\u093E \u0906\u0935\u093E\u091C \u0935\u093E\u0932\u0947", "", "", "", "", ""}},
+    {"mute it",
+     {"\u092C\u093F\u0928\u093E \u0906\u0935\u093E\u091C\u093C \u0915\u0947",
+      "\u092C\u093F\u0928\u093E \u0906\u0935\u093E\u091C \u0915\u0947",
+      "\u092C\u093F\u0928\u093E \u0906\u0935\u093E\u091C\u093C", "", "", "", "", ""}},
+    {"uppercase",
+     {"\u092C\u0921\u093C\u0947 \u0905\u0915\u094D\u0937\u0930\u094B\u0902 \u092E\u0947\u0902",
+      "\u092C\u0921\u093C\u0947 \u0905\u0915\u094D\u0937\u0930",
+      "\u0915\u0948\u092A\u093F\u091F\u0932 \u0905\u0915\u094D\u0937\u0930\u094B\u0902 \u092E\u0947\u0902", "", "", "",
+      "", ""}},
+    {"fade out",
+     {"\u0917\u093E\u092F\u092C \u0939\u094B \u091C\u093E\u090F", "\u0917\u093E\u092F\u092C \u0939\u094B", "", "", "",
+      "", "", ""}},
+    {"on", {"\u0915\u0947 \u0939\u093F\u0938\u093E\u092C \u0938\u0947", "", "", "", "", "", "", ""}},
+    {"in two", {"\u0926\u094B \u092D\u093E\u0917", "", "", "", "", "", "", ""}},
+    {"remove",
+     {"\u092C\u093E\u0939\u0930 \u0928\u093F\u0915\u093E\u0932\u094B",
+      "\u092C\u093E\u0939\u0930 \u0928\u093F\u0915\u093E\u0932 \u0926\u094B",
+      "\u092C\u093E\u0939\u0930 \u0915\u0930 \u0926\u094B", "\u092C\u093E\u0939\u0930 \u0915\u0930\u094B", "", "", "",
+      ""}},
+    {"slow motion",
+     {"\u0938\u094D\u0932\u094B \u092E\u094B", "\u0938\u094D\u0932\u094B-\u092E\u094B",
+      "\u0938\u094D\u0932\u094B\u092E\u094B", "", "", "", "", ""}},
+    {"export the video",
+     {"\u0935\u0940\u0921\u093F\u092F\u094B \u0938\u0947\u0935 \u0915\u0930\u094B",
+      "\u0935\u0940\u0921\u093F\u092F\u094B \u0938\u0947\u0935 \u0915\u0930 \u0926\u094B",
+      "\u0935\u0940\u0921\u093F\u092F\u094B \u0915\u094B \u0938\u0947\u0935 \u0915\u0930\u094B",
+      "\u0935\u0940\u0921\u093F\u092F\u094B \u0915\u094B \u0938\u0947\u0935 \u0915\u0930 \u0926\u094B", "", "", "",
+      ""}},
+    // Devanagari: fast forward, played the other way, a still picture, the very best, of old times.
+    {"faster",
+     {"\u092B\u093C\u093E\u0938\u094D\u091F \u092B\u0949\u0930\u0935\u0930\u094D\u0921",
+      "\u092B\u093E\u0938\u094D\u091F \u092B\u0949\u0930\u0935\u0930\u094D\u0921",
+      "\u092B\u093C\u093E\u0938\u094D\u091F \u092B\u093C\u0949\u0930\u0935\u0930\u094D\u0921", "", "", "", "", ""}},
+    {"play it backwards",
+     {"\u0909\u0932\u094D\u091F\u0940 \u0924\u0930\u092B \u091A\u0932\u093E\u0913",
+      "\u0909\u0932\u094D\u091F\u0940 \u0924\u0930\u092B\u093C \u091A\u0932\u093E\u0913",
+      "\u0909\u0932\u094D\u091F\u0940 \u0926\u093F\u0936\u093E \u092E\u0947\u0902 \u091A\u0932\u093E\u0913",
+      "\u0909\u0932\u094D\u091F\u093E \u091A\u0932\u093E \u0926\u094B", "", "", "", ""}},
+    {"freeze frame",
+     {"\u0930\u0941\u0915\u0940 \u0939\u0941\u0908 \u0924\u0938\u094D\u0935\u0940\u0930",
+      "\u0930\u0941\u0915\u0940 \u0939\u0941\u0908 \u092B\u094D\u0930\u0947\u092E",
+      "\u0930\u0941\u0915\u093E \u0939\u0941\u0906 \u092B\u094D\u0930\u0947\u092E", "", "", "", "", ""}},
+    {"best",
+     {"\u0938\u092C\u0938\u0947 \u092C\u0922\u093C\u093F\u092F\u093E",
+      "\u0938\u092C\u0938\u0947 \u092C\u0922\u093F\u092F\u093E", "", "", "", "", "", ""}},
+    {"vintage",
+     {"\u092A\u0941\u0930\u093E\u0928\u0947 \u091C\u093C\u092E\u093E\u0928\u0947 \u0935\u093E\u0932\u093E",
+      "\u092A\u0941\u0930\u093E\u0928\u0947 \u091C\u092E\u093E\u0928\u0947 \u0935\u093E\u0932\u093E",
+      "\u092A\u0941\u0930\u093E\u0928\u0947 \u091C\u093C\u092E\u093E\u0928\u0947 \u0915\u093E",
+      "\u092A\u0941\u0930\u093E\u0928\u0947 \u091C\u093C\u092E\u093E\u0928\u0947", "", "", "", ""}},
+    // Devanagari: a cut struck, dead air, the heart's beat.
+    {"cut",
+     {"\u0915\u091F \u092E\u093E\u0930\u094B", "\u0915\u091F \u092E\u093E\u0930 \u0926\u094B", "", "", "", "", "", ""}},
+    {"silence", {"\u0921\u0947\u0921 \u090F\u092F\u0930", "", "", "", "", "", "", ""}},
+    {"heartbeat",
+     {"\u0926\u093F\u0932 \u0915\u0940 \u0927\u0921\u093C\u0915\u0928", "\u0927\u0921\u093C\u0915\u0928", "", "", "",
+      "", "", ""}},
+    // Devanagari: gone out with the helper in two words ("वाइप हो कर जाए").
+    {"away",
+     {"\u0939\u094B \u0915\u0930 \u091C\u093E\u090F", "\u0939\u094B \u0915\u0947 \u091C\u093E\u090F", "", "", "", "",
+      "", ""}},
 };
 
 // Words that only a Hindi or Hinglish request holds: one of them (or a Devanagari letter) makes the
@@ -558,6 +793,12 @@ std::string ascii_digits(std::string_view word) {
         if (c >= 0x966 && c <= 0x96F) out += static_cast<char>('0' + (c - 0x966));
         else base::append_utf8(out, c);
     }
+    // A number said as its ordinal ("12वें सेकंड पर", "5वीं") is the number.
+    constexpr std::string_view ordinal_endings[] = {"\u0935\u0947\u0902", "\u0935\u0940\u0902", "\u0935\u093E\u0901",
+                                                    "\u0935\u093E\u0902", "\u0935\u0940"};
+    const std::size_t digits = out.find_first_not_of("0123456789");
+    if (digits != 0 && digits != std::string::npos && in(std::string_view(out).substr(digits), ordinal_endings))
+        out.resize(digits);
     return out;
 }
 
@@ -641,6 +882,9 @@ std::string spelling_key(std::string_view w) {
             if (found == std::end(endings)) break;
             k.resize(k.size() - found->size());
         }
+        // The virama between two consonants, which people write or drop ("उल्टा", "उलटा"), as the schwa is in
+        // Latin letters.
+        std::erase(k, U'\u094D');
         std::string out;
         for (char32_t c : k) base::append_utf8(out, c);
         return out;
@@ -841,6 +1085,12 @@ Sounds latin_sounds(std::string_view w) {
             add_sound(out, "sh");
             add_sound(out, "n");
             i += 3;
+        } else if (w.substr(i).starts_with("ture")) {
+            add_sound(out, "ch");  // "picture" is said "pikcher", as "पिक्चर" writes it
+            add_sound(out, "r");
+            i += 3;
+        } else if (c == 'g' && i > 0 && (next == 'h' || next == 'n')) {
+            continue;  // a silent g: "light", "design", "vignette" ("लाइट", "डिज़ाइन", "विनेट")
         } else if ((c == 'c' || c == 's') && next == 'h') {
             add_sound(out, c == 'c' ? "ch" : "sh");
             ++i;
@@ -853,7 +1103,10 @@ Sounds latin_sounds(std::string_view w) {
             add_sound(out, "k");
             add_sound(out, "s");
         } else if (c == 'w') {
-            add_sound(out, "v");
+            // A w between a vowel and a consonant or the end is no sound of its own ("flowchart", "yellow").
+            const bool after_vowel = i > 0 && std::string_view("aeiou").find(w[i - 1]) != std::string_view::npos;
+            if (!after_vowel || std::string_view("aeiouy").find(next) != std::string_view::npos || next == 'h')
+                add_sound(out, "v");
         } else if (c == 'z') {
             add_sound(out, "s");
         } else if (c == 't' && w.substr(i + 1).starts_with("ch")) {
@@ -913,15 +1166,15 @@ constexpr std::string_view verb_helpers[] = {"\u0926\u094B",
 // The English words the readers know beside the step language's own names, which people also write
 // in Devanagari ("वर्टिकल", "स्टेबल").
 constexpr std::string_view spoken_english[] = {
-    "vertical",   "landscape",  "portrait",   "square",  "stable",   "stabilize", "smooth",      "footage",
-    "typewriter", "animation",  "style",      "stylish", "loudness", "balance",   "level",       "timeline",
-    "youtube",    "tiktok",     "highlights", "moments", "vintage",  "branding",  "screen",      "montage",
-    "sticker",    "correction", "background", "camera",  "censor",   "selection", "english",     "subtitles",
-    "instagram",  "recipe",     "sound",      "frame",   "bullet",   "film",      "transparent", "narration",
-    "auto",       "green",      "colour",     "color",   "filter",   "effect",    "transition",  "motion",
-    "correct",    "upload",     "post",       "clean",   "clear",    "silence",   "crop",        "delete",
-    "remove",     "double",     "center",     "blur",    "render",   "normalize", "normalise",   "whatsapp",
-    "facebook"};
+    "vertical",   "landscape",  "portrait",   "square",     "stable",   "stabilize", "smooth",      "footage",
+    "typewriter", "animation",  "style",      "stylish",    "loudness", "balance",   "level",       "timeline",
+    "youtube",    "tiktok",     "highlights", "moments",    "vintage",  "branding",  "screen",      "montage",
+    "sticker",    "correction", "background", "camera",     "censor",   "selection", "english",     "subtitles",
+    "instagram",  "recipe",     "sound",      "frame",      "bullet",   "film",      "transparent", "narration",
+    "auto",       "green",      "colour",     "color",      "filter",   "effect",    "transition",  "motion",
+    "correct",    "upload",     "post",       "clean",      "clear",    "silence",   "crop",        "delete",
+    "remove",     "double",     "center",     "blur",       "render",   "normalize", "whatsapp",    "facebook",
+    "silent",     "design",     "border",     "horizontal", "diagram",  "flowchart"};
 
 // An English word of the step language written in Devanagari ("रिवाइंड", "चैप्टर"): the word of the
 // step language's own names that sounds the same, when only one does and it has at least three sounds.
@@ -1001,6 +1254,38 @@ Tokens with_can_i_asked(Tokens out) {
     return asked;
 }
 
+// Where and how a movement is said in Hindi's order, put as the English readers take it: a side before the
+// zoom or a pan, a clip that pops in, and a turn said after its degrees.
+Tokens with_sides_and_turns_read(Tokens out) {
+    // "बाईं ओर पैन करो": the side of a pan goes after it, as English says it ("pan left"); "क्लिप पॉप होकर आए": a
+    // clip that pops in is the pop-in movement; "90 डिग्री घुमाओ": the turn goes before its degrees.
+    for (std::size_t i = 1; i < out.size(); ++i) {
+        const auto at = [&](std::size_t k) { return out.begin() + static_cast<std::ptrdiff_t>(k); };
+        const std::size_t side = out[i - 1] == "side" && i >= 2 ? i - 2 : i - 1;
+        if (out[i] == "pan" && (out[side] == "left" || out[side] == "right")) {
+            out[side] = "pan " + out[side];
+            out.erase(at(side + 1), at(i + 1));
+            i = side;
+        } else if (out[i - 1] == "pop" && (out[i] == "comes in" || out[i] == "in") &&
+                   std::ranges::find(out, "clip") != out.end()) {
+            out[i - 1] = "pop-in";
+            out[i] = "make";
+        } else if (out[i] == "rotate" && out[i - 1] == "degrees" && i >= 2 && number_word_value(out[i - 2])) {
+            out.erase(at(i));
+            out.insert(at(i - 2), "rotate");
+        }
+    }
+    // "ऊपर ज़ूम करो", "बीच में ज़ूम करो", "ऊपर बाएँ कोने में ज़ूम करो": a side said just before the zoom is the side to
+    // zoom in on.
+    for (std::size_t i = 1; i < out.size(); ++i) {
+        constexpr std::string_view sides[] = {"left", "right", "top", "bottom", "middle", "center"};
+        if (out[i] != "zoom") continue;
+        if (out[i - 1] == "in" && i >= 2 && in(out[i - 2], sides)) out[i - 1] = "side";
+        else if (in(out[i - 1], sides)) out.insert(out.begin() + static_cast<std::ptrdiff_t>(i), "side");
+    }
+    return out;
+}
+
 // Hindi's order put as the English readers take it: a place to go before its verb ("5 second pe jao":
 // "go to 5 seconds"), the first or last seconds said as the start's or end's ("shuru ke 5 second"), and
 // an English adjective made with the do-verb ("slow karo": "slower").
@@ -1054,6 +1339,10 @@ Tokens in_english_order(Tokens out) {
         out.pop_back();
         out.insert(out.begin(), "select");
     }
+    // "प्लेहेड 25 सेकंड पर रखो": the playhead put at a time is moved there.
+    if (out.size() >= 2 && out.back() == "put" && std::ranges::find(out, "playhead") != out.end()) out.back() = "move";
+    // "30 सेकंड पर चलो": played from a time, with nothing else said, is a place to go.
+    if (out.size() == 4 && out[0] == "at" && is_time(1) && out[3] == "play") out[3] = "go";
     const auto go = std::ranges::find(out, "go");
     if (go != out.end() && go + 1 == out.end() && out.size() >= 4 && out[0] == "at" && is_time(1)) {
         out.erase(go);
@@ -1062,8 +1351,8 @@ Tokens in_english_order(Tokens out) {
         // "shuru mein jao", "video ke shuru par jao": the start is a place to go too.
         std::string place;
         for (auto w = out.begin(); w != go; ++w) place.append(place.empty() ? "" : " ").append(*w);
-        for (std::string_view start :
-             {"at the start", "at start", "at the beginning", "video at the start", "start on", "beginning on"})
+        for (std::string_view start : {"at the start", "at start", "at the beginning", "video at the start", "start on",
+                                       "beginning on", "video start on"})
             if (place == start) out = {"go to the start"};
     }
     // "teesri clip ko 5 second ka karo": a clip made so long.
@@ -1098,8 +1387,36 @@ Tokens in_english_order(Tokens out) {
             {"big", "bigger"},    {"small", "smaller"},   {"transparent", "more transparent"}};
         for (const auto& [plain, more] : comparatives)
             if (out[i] == plain && out[i + 1] == "make") out[i] = more;
+        // "यहाँ से दो हिस्से कर दो": a clip made two pieces is cut in two.
+        if (out[i] == "in two" && out[i + 1] == "make") out[i + 1] = "cut";
+        // "कैप्शन पर टाइपराइटर इफ़ेक्ट लगाओ": a text animation's name with "effect", said of the captions or title, is
+        // that animation, where the captions were made again.
+        if (out[i + 1] == "effect" &&
+            std::ranges::any_of(chat_list(ChatList::TextAnimations),
+                                [&](std::string_view name) { return name != "none" && out[i] == name; }) &&
+            std::ranges::any_of(out, [](const std::string& w) { return w == "captions" || w == "title"; }))
+            out[i + 1] = "animation";
+        // "म्यूज़िक को धीरे धीरे बंद करो": a sound stopped slowly is faded out, not muted.
+        if (out[i] == "slowly" && out[i + 1] == "mute") {
+            out[i] = "fade out";
+            out.erase(out.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+        }
+        // "वीडियो छोटा करके 30 सेकंड करो": made shorter or longer, to a time, is the length it ends at.
+        if ((out[i] == "\u0915\u0930\u0915\u0947" || out[i] == "make") && i > 0 &&
+            (out[i - 1] == "smaller" || out[i - 1] == "longer") && is_time(i + 1))
+            out[i] = "to";
+        // "गाने को थोड़ा नीचे करो", "आवाज़ ऊँची करो": a sound put lower or higher is turned down or up.
+        if ((out[i] == "bottom" || out[i] == "top") && out[i + 1] == "make" &&
+            std::ranges::any_of(out,
+                                [](const std::string& w) { return w == "music" || w == "volume" || w == "sound"; }))
+            out[i] = out[i] == "bottom" ? "lower" : "louder";
+        // "रंग कम करो", "रंग थोड़ा बढ़ाओ": the colour made less or more is its saturation.
+        if (out[i] == "colour") {
+            const std::size_t amount = i + 2 < out.size() && out[i + 1] == "a bit" ? i + 2 : i + 1;
+            if (out[amount] == "lower" || out[amount] == "increase" || out[amount] == "decrease") out[i] = "saturation";
+        }
     }
-    return out;
+    return with_sides_and_turns_read(std::move(out));
 }
 
 // "sab" read as "all": after a span it is that whole span ("5 se 10 second sab kaat do"), before "except" in
@@ -1310,10 +1627,37 @@ std::optional<std::string> english_form(std::string_view request) {
     return prepare_text(text);
 }
 
+namespace {
+
+// "एक टाइटल लगाओ जिसमें लिखा हो 'Hello'": a new title or text whose words follow "in which is written", the words
+// kept as typed; none for any other request.
+std::optional<std::string> words_a_new_text_says(const std::vector<std::string_view>& raw) {
+    constexpr std::string_view which_says[] = {
+        "\u091C\u093F\u0938\u092E\u0947\u0902 \u0932\u093F\u0916\u093E \u0939\u094B",
+        "\u091C\u093F\u0938\u092E\u0947\u0902 \u0932\u093F\u0916\u093E \u0939\u0948",
+        "\u091C\u093F\u0938\u092A\u0930 \u0932\u093F\u0916\u093E \u0939\u094B"};
+    constexpr std::string_view text_nouns[] = {"\u091F\u093E\u0907\u091F\u0932",
+                                               "\u091F\u0947\u0915\u094D\u0938\u094D\u091F", "text", "title"};
+    for (std::size_t i = 1; i < raw.size(); ++i) {
+        const std::size_t n = hd::raw_phrase_length(raw, i, which_says);
+        if (n == 0 || i + n >= raw.size()) continue;
+        const bool named = std::ranges::any_of(raw.begin(), raw.begin() + static_cast<std::ptrdiff_t>(i),
+                                               [&](std::string_view w) { return hd::in(w, text_nouns); });
+        const std::string_view text = hd::without_quotes(std::string_view(
+            raw[i + n].data(), static_cast<std::size_t>(raw.back().data() + raw.back().size() - raw[i + n].data())));
+        if (!named || text.empty() || !is_usable_text(text)) return std::nullopt;
+        return "add text that says \"" + std::string(text) + "\"";
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 std::optional<std::string> title_words_english(std::string_view request) {
     namespace rw = request_words;
     const std::vector<std::string_view> raw = base::split_white_space(request);
     const auto key = [&](std::size_t i) { return std::string(base::trim_white_space(prepare_text(raw[i]))); };
+    if (std::optional<std::string> said = words_a_new_text_says(raw)) return said;
     // The title noun first (after "ab", "zara" and the like), then its postposition.
     constexpr std::string_view lead_in[] = {"ab", "please", "zara", "jara", "bas", "is", "iss", "video", "ka", "ke"};
     std::size_t i = 0;
@@ -1358,7 +1702,8 @@ std::optional<std::string> title_words_english(std::string_view request) {
     };
     while (i < raw.size() && end_at(i) == 0) ++i;
     if (i == from || i >= raw.size()) return std::nullopt;
-    constexpr std::string_view helpers[] = {"do", "dijiye", "dena", "please", "na", "\u0926\u094B"};
+    constexpr std::string_view helpers[] = {
+        "do", "dijiye", "dena", "please", "na", "\u0926\u094B", "\u0926\u0940\u091C\u093F\u090F", "\u0926\u0947\u0902"};
     for (std::size_t k = i + end_at(i); k < raw.size(); ++k)
         if (!hd::in(key(k), helpers)) return std::nullopt;
     const std::string_view text = hd::without_quotes(std::string_view(

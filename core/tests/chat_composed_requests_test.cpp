@@ -2678,5 +2678,570 @@ TEST(ComposedRequests, EverydayHinglishWordsOfQuicklyAndAFadeWrittenAsOneWordRea
     EXPECT_TRUE(failures.empty()) << failures;
 }
 
+// English words written in Devanagari that are short or sound like another ("व्हिप", "ग्लो", "क्लियर" beside
+// colour), or whose English letters are not said as written ("लाइट", "डिज़ाइन", "पिक्चर"), read as the words.
+TEST(ComposedRequests, EnglishWordsInDevanagariThatAreShortOrSaidOtherwiseReadAsTheirSteps) {
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"\u0935\u0940\u0921\u093F\u092F\u094B \u0925\u094B\u0921\u093C\u093E \u092C\u094D\u0930\u093E\u0907\u091F "
+         "\u0915\u0930\u094B",
+         "set(10exposure relative) "},
+        {"\u0915\u094D\u0932\u093F\u092A \u0915\u094B \u0921\u093E\u0930\u094D\u0915 \u0915\u0930 \u0926\u094B",
+         "set(-20exposure relative) "},
+        {"\u091F\u093E\u0907\u091F\u0932 \u0915\u0948\u092A\u093F\u091F\u0932 \u092E\u0947\u0902 \u0915\u0930 "
+         "\u0926\u094B",
+         "text_style(uppercase) "},
+        {"\u0935\u0940\u0921\u093F\u092F\u094B \u0921\u093E\u0909\u0928\u0932\u094B\u0921 \u0915\u0930\u0928\u093E "
+         "\u0939\u0948",
+         "export() "},
+        {"\u0938\u094D\u0915\u094D\u0930\u0940\u0928 \u092B\u093F\u0932 \u0915\u0930 \u0926\u094B", "fit(fill) "},
+        {"\u092E\u0947\u0930\u0940 \u0906\u0935\u093E\u091C\u093C \u0915\u094D\u0932\u093F\u092F\u0930 \u0915\u0930 "
+         "\u0926\u094B",
+         "voice_clean() "},
+        {"\u090F\u0915 \u0932\u093E\u0907\u0928 \u0932\u0917\u093E\u0913", "shape(line) "},
+        {"\u0935\u094D\u0939\u093F\u092A \u091F\u094D\u0930\u093E\u0902\u091C\u093C\u093F\u0936\u0928 "
+         "\u0921\u093E\u0932\u094B",
+         "transition(whip) "},
+        {"\u0939\u0940\u0930\u094B \u0930\u0948\u092E\u094D\u092A \u0921\u093E\u0932\u094B", "ramp(hero) "},
+        {"\u0917\u094D\u0932\u094B \u092C\u0922\u093C\u093E\u0913", "set(20glow relative) "},
+        {"\u0928\u093F\u092F\u0949\u0928 \u0917\u094D\u0932\u094B \u0907\u092B\u093C\u0947\u0915\u094D\u091F "
+         "\u0921\u093E\u0932\u094B",
+         "effect(neon-glow) "},
+        {"\u0935\u0940\u090F\u091A\u090F\u0938 \u0907\u092B\u093C\u0947\u0915\u094D\u091F \u0921\u093E\u0932\u094B",
+         "effect(vhs) "},
+        {"\u0932\u093E\u0907\u091F \u0932\u0940\u0915 \u0907\u092B\u093C\u0947\u0915\u094D\u091F "
+         "\u0932\u0917\u093E\u0913",
+         "effect(light-leak) "},
+        {"\u092C\u0940\u091A \u0915\u0947 \u0917\u0948\u092A\u094D\u0938 \u0939\u091F\u093E\u0913", "silences() "},
+        {"\u0926\u0942\u0938\u0930\u0940 \u0915\u094D\u0932\u093F\u092A \u0938\u093E\u0907\u0932\u0947\u0902\u091F "
+         "\u0915\u0930 \u0926\u094B",
+         "mute() "},
+        {"\u0915\u0948\u092A\u094D\u0936\u0928 \u0915\u093E \u0921\u093F\u091C\u093C\u093E\u0907\u0928 "
+         "\u092C\u0926\u0932 \u0926\u094B",
+         "caption_style() "},
+        {"\u091F\u093E\u0907\u091F\u0932 \u092A\u0930 \u092C\u0949\u0930\u094D\u0921\u0930 \u0921\u093E\u0932\u094B",
+         "text_style(outline) "},
+        {"\u0935\u0940\u0921\u093F\u092F\u094B \u0939\u0949\u0930\u093F\u091C\u093C\u0949\u0928\u094D\u091F\u0932 "
+         "\u0915\u0930\u094B",
+         "format(16:9) "},
+        {"\u092A\u0942\u0930\u0940 \u092A\u093F\u0915\u094D\u091A\u0930 \u092B\u094D\u0930\u0947\u092E "
+         "\u092E\u0947\u0902 \u092B\u093F\u091F \u0915\u0930\u094B",
+         "fit(fit) "},
+        {"\u0939\u093E\u0907\u0932\u093E\u0907\u091F\u094D\u0938 \u0922\u0942\u0902\u0922\u094B", "best_moments() "},
+    };
+    EXPECT_EQ(rows_read_otherwise(rows), "");
+}
+
+// Everyday Devanagari words of the steps' things and amounts: some, good, the length, the beat, quiet, a
+// silence, the sounds of hesitating, everyone's, right, and the words that add nothing ("हुआ", "सा").
+TEST(ComposedRequests, EverydayDevanagariWordsOfThingsAndAmountsReadAsTheirSteps) {
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"\u092A\u0940\u091B\u0947 \u0915\u0941\u091B \u0938\u0902\u0917\u0940\u0924 \u0921\u093E\u0932\u094B",
+         "music() "},
+        {"\u090F\u0915 \u092C\u0922\u093C\u093F\u092F\u093E \u0917\u093E\u0928\u093E \u0932\u0917\u093E\u0913",
+         "music() "},
+        {"\u0935\u0940\u0921\u093F\u092F\u094B \u0915\u0940 \u0932\u0902\u092C\u093E\u0908 20 "
+         "\u0938\u0947\u0915\u0902\u0921 \u0915\u0930 \u0926\u094B",
+         "shorten(20) "},
+        {"\u0917\u093E\u0928\u0947 \u0915\u0940 \u0924\u093E\u0932 \u092A\u0930 \u0915\u093E\u091F\u094B",
+         "beat_cut() "},
+        {"\u0936\u093E\u0902\u0924 \u0939\u093F\u0938\u094D\u0938\u0947 \u0928\u093F\u0915\u093E\u0932 \u0926\u094B",
+         "silences() "},
+        {"\u0938\u0928\u094D\u0928\u093E\u091F\u093E \u0939\u091F\u093E\u0913", "silences() "},
+        {"\u0939\u092E\u094D\u092E \u0939\u091F\u093E \u0926\u094B", "fillers() "},
+        {"\u0938\u092C\u0915\u0940 \u0906\u0935\u093E\u091C\u093C \u090F\u0915 \u0938\u0940 \u0915\u0930 \u0926\u094B",
+         "loudness() "},
+        {"\u0930\u0902\u0917 \u0938\u0939\u0940 \u0915\u0930\u094B", "auto_colour() "},
+        {"\u0939\u093F\u0932\u0924\u093E \u0939\u0941\u0906 \u0935\u0940\u0921\u093F\u092F\u094B \u0920\u0940\u0915 "
+         "\u0915\u0930 \u0926\u094B",
+         "steady() "},
+        {"\u0906\u0902 \u0914\u0930 \u0909\u092E \u0939\u091F\u093E\u0913", "fillers() "},
+    };
+    EXPECT_EQ(rows_read_otherwise(rows), "");
+}
+
+// More everyday Devanagari words of the steps' things: music sounded softly or loudly (its loudness, not its
+// speed), pauses, a shake, old film, rain and snow, the special moments, played from a time (a place to go), an echo, a
+// hiss, words that bounce in, and "most" before a place.
+TEST(ComposedRequests, MoreEverydayDevanagariWordsOfTheStepsThingsReadAsTheirSteps) {
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"\u0917\u093E\u0928\u0947 \u0915\u094B \u0927\u0940\u0930\u0947 \u092C\u091C\u093E\u0913",
+         "volume(50relative) "},
+        {"\u0917\u093E\u0928\u093E \u091C\u093C\u094B\u0930 \u0938\u0947 \u092C\u091C\u093E\u0913",
+         "volume(150relative) "},
+        {"\u092C\u0940\u091A \u0915\u0940 \u0930\u0941\u0915\u093E\u0935\u091F\u0947\u0902 \u0939\u091F\u093E "
+         "\u0926\u094B",
+         "silences() "},
+        {"\u0915\u0948\u092E\u0930\u093E \u0936\u0947\u0915 \u0907\u092B\u093C\u0947\u0915\u094D\u091F "
+         "\u0932\u0917\u093E\u0913",
+         "effect(camera-shake) "},
+        {"\u092A\u0941\u0930\u093E\u0928\u0940 \u092B\u093C\u093F\u0932\u094D\u092E \u0935\u093E\u0932\u093E "
+         "\u0907\u092B\u093C\u0947\u0915\u094D\u091F \u0921\u093E\u0932\u094B",
+         "effect(old-film) "},
+        {"\u092C\u093E\u0930\u093F\u0936 \u0935\u093E\u0932\u093E \u0907\u092B\u093C\u0947\u0915\u094D\u091F "
+         "\u0921\u093E\u0932\u094B",
+         "effect(rain) "},
+        {"\u092C\u0930\u094D\u092B \u0915\u093E \u0907\u092B\u0947\u0915\u094D\u091F \u0932\u0917\u093E\u0913",
+         "effect(snow) "},
+        {"\u0935\u0940\u0921\u093F\u092F\u094B \u0915\u0947 \u0916\u093E\u0938 \u092A\u0932 "
+         "\u0928\u093F\u0915\u093E\u0932\u094B",
+         "best_moments() "},
+        {"20 \u0938\u0947\u0915\u0902\u0921 \u092A\u0930 \u091A\u0932\u094B", "go_to(20) "},
+        {"\u0917\u0942\u0902\u091C \u0939\u091F\u093E \u0926\u094B", "voice_clean() "},
+        {"\u0906\u0935\u093E\u091C\u093C \u0915\u0940 \u0916\u0930\u0916\u0930\u093E\u0939\u091F "
+         "\u0939\u091F\u093E\u0913",
+         "voice_clean() "},
+        {"\u0915\u0948\u092A\u094D\u0936\u0928 \u0909\u091B\u0932\u0924\u0947 \u0939\u0941\u090F \u0906\u090F\u0902",
+         "caption_animation(bounce) "},
+        {"\u0938\u092C\u0938\u0947 \u0906\u0916\u093F\u0930\u0940 \u0915\u094D\u0932\u093F\u092A \u0939\u091F\u093E "
+         "\u0926\u094B",
+         "delete() "},
+    };
+    EXPECT_EQ(rows_read_otherwise(rows), "");
+}
+
+// Devanagari phrases of the steps: the empty places, chroma key, an old look, done again or as before, every
+// cut and everywhere, an arrow's mark, and things that pop in.
+TEST(ComposedRequests, DevanagariPhrasesOfTheStepsReadAsTheirSteps) {
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"\u0916\u093E\u0932\u0940 \u091C\u0917\u0939\u0947\u0902 \u0939\u091F\u093E \u0926\u094B", "silences() "},
+        {"\u0915\u094D\u0930\u094B\u092E\u093E \u0915\u0940 \u0932\u0917\u093E\u0913", "green_screen() "},
+        {"\u092A\u0941\u0930\u093E\u0928\u093E \u0932\u0941\u0915 \u0932\u0917\u093E\u0913", "look(vintage) "},
+        {"\u0926\u094B\u092C\u093E\u0930\u093E \u0915\u0930\u094B", "redo() "},
+        {"\u092A\u0939\u0932\u0947 \u091C\u0948\u0938\u093E \u0915\u0930 \u0926\u094B", "undo() "},
+        {"\u0938\u093E\u0930\u0947 \u0915\u091F \u092A\u0930 \u092B\u0947\u0921 "
+         "\u091F\u094D\u0930\u093E\u0902\u091C\u093C\u093F\u0936\u0928 \u0932\u0917\u093E\u0913",
+         "transition_all(fade) "},
+        {"\u0938\u092C \u091C\u0917\u0939 \u0938\u094D\u0932\u093E\u0907\u0921 "
+         "\u091F\u094D\u0930\u093E\u0902\u091C\u093F\u0936\u0928 \u0921\u093E\u0932\u094B",
+         "transition_all(slide) "},
+        {"\u0924\u0940\u0930 \u0915\u093E \u0928\u093F\u0936\u093E\u0928 \u0921\u093E\u0932\u094B", "shape(arrow) "},
+        {"\u0915\u0948\u092A\u094D\u0936\u0928 \u092A\u0949\u092A \u0939\u094B\u0915\u0930 \u0906\u090F\u0902",
+         "caption_animation(pop) "},
+    };
+    EXPECT_EQ(rows_read_otherwise(rows), "");
+}
+
+// A clip named by its place with its number or its kind between ("तीसरे नंबर की क्लिप", "2 नंबर वाली
+// क्लिप", "दूसरी वीडियो क्लिप") is the clip of that place, not the selected one.
+TEST(ComposedRequests, AClipsPlaceWithItsNumberOrKindBetweenNamesThatClip) {
+    struct Place {
+        std::string_view english;
+        std::vector<std::string_view> said;
+    };
+    const Place places[] = {
+        {"the second clip", {"\u0926\u0942\u0938\u0930\u0940", "2"}},
+        {"the third clip", {"\u0924\u0940\u0938\u0930\u0947", "3"}},
+    };
+    const std::string_view between[] = {"\u0935\u0940\u0921\u093F\u092F\u094B", "\u0928\u0902\u092C\u0930 \u0915\u0940",
+                                        "\u0928\u0902\u092C\u0930 \u0935\u093E\u0932\u0940",
+                                        "\u0935\u0940\u0921\u093F\u092F\u094B \u0935\u093E\u0932\u0940",
+                                        "\u0928\u0902\u092C\u0930 \u0915\u0947"};
+    const std::string_view forms[] = {
+        "{} {} \u0915\u094D\u0932\u093F\u092A \u0939\u091F\u093E\u0913",
+        "{} {} \u0915\u094D\u0932\u093F\u092A \u0915\u094B \u092E\u094D\u092F\u0942\u091F \u0915\u0930\u094B"};
+    std::string failures;
+    for (const Place& place : places) {
+        const ClipReference want = read_clip_reference("delete " + std::string(place.english));
+        for (std::string_view said : place.said)
+            for (std::string_view words : between)
+                for (std::string_view form : forms) {
+                    // A count names the clip with its number only ("2 नंबर वाली", not "2 वीडियो").
+                    if (said.front() >= '0' && said.front() <= '9' && !words.starts_with("\u0928\u0902\u092C\u0930"))
+                        continue;
+                    const std::string request = fmt::format(fmt::runtime(form), said, words);
+                    if (const ClipReference got = read_clip_reference(request);
+                        clip_reference_words(got) != clip_reference_words(want))
+                        failures +=
+                            fmt::format("\n  {} -> {} (want {})", request, clip_reference_words(got), place.english);
+                }
+    }
+    EXPECT_TRUE(failures.empty()) << failures;
+}
+
+// A side said just before the zoom in Devanagari ("ऊपर ज़ूम करो", "बीच में ज़ूम इन कर दो") is the side to zoom in
+// on, as "zoom in on the top" is; the zoom said with no side stays the movement.
+TEST(ComposedRequests, ASideSaidBeforeTheZoomInHindiIsWhereToZoom) {
+    const std::pair<std::string_view, std::string_view> sides[] = {
+        {"top", "\u090A\u092A\u0930"},
+        {"bottom", "\u0928\u0940\u091A\u0947"},
+        {"left", "\u092C\u093E\u090F\u0901"},
+        {"right", "\u0926\u093E\u0908\u0902"},
+        {"center", "\u092C\u0940\u091A \u092E\u0947\u0902"},
+    };
+    const std::string_view forms[] = {"{} \u091C\u093C\u0942\u092E \u0915\u0930\u094B",
+                                      "{} \u091C\u093C\u0942\u092E \u0907\u0928 \u0915\u0930 \u0926\u094B",
+                                      "{} \u091C\u0942\u092E \u0915\u0940\u091C\u093F\u090F"};
+    std::string failures;
+    for (const auto& [side, said] : sides)
+        for (std::string_view form : forms) {
+            const std::string request = fmt::format(fmt::runtime(form), said);
+            if (const std::string got = steps_read(request); got != fmt::format("zoom_here({}) ", side))
+                failures += fmt::format("\n  {} -> {} (want {})", request, got, side);
+        }
+    EXPECT_TRUE(failures.empty()) << failures;
+    EXPECT_EQ(steps_read("\u0927\u0940\u0930\u0947 \u0927\u0940\u0930\u0947 \u091C\u093C\u0942\u092E \u0907\u0928 "
+                         "\u0915\u0930\u094B"),
+              "movement(zoom-in) ");
+}
+
+// Still more everyday Devanagari words of the steps, and the virama people write or drop between two
+// consonants ("उलटा" for "उल्टा"): a video gathered into a length, down, light and high said of a sound, ready,
+// automatic, a manner, a shadow, a person, light, a tremor, RGB, a pulse, old, divided, blown away, a box, wide.
+TEST(ComposedRequests, StillMoreEverydayDevanagariWordsReadAsTheirSteps) {
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"\u0906\u0916\u093F\u0930\u0940 \u0915\u094D\u0932\u093F\u092A \u0909\u0932\u091F\u093E "
+         "\u091A\u0932\u093E\u0913",
+         "reverse() "},
+        {"\u0935\u0940\u0921\u093F\u092F\u094B 20 \u0938\u0947\u0915\u0902\u0921 \u092E\u0947\u0902 "
+         "\u0938\u092E\u0947\u091F \u0926\u094B",
+         "shorten(20) "},
+        {"\u0917\u093E\u0928\u0947 \u0915\u093E \u0935\u0949\u0932\u094D\u092F\u0942\u092E \u0921\u093E\u0909\u0928 "
+         "\u0915\u0930 \u0926\u094B",
+         "volume(50relative) "},
+        {"\u092E\u094D\u092F\u0942\u091C\u093C\u093F\u0915 \u0939\u0932\u094D\u0915\u093E \u0915\u0930 \u0926\u094B",
+         "volume(50relative) "},
+        {"\u0926\u0942\u0938\u0930\u0940 \u0915\u094D\u0932\u093F\u092A \u0915\u0940 \u0906\u0935\u093E\u091C\u093C "
+         "\u090A\u0902\u091A\u0940 \u0915\u0930\u094B",
+         "volume(150relative) "},
+        {"\u0939\u093F\u0902\u0926\u0940 \u0915\u0948\u092A\u094D\u0936\u0928 \u0924\u0948\u092F\u093E\u0930 "
+         "\u0915\u0930\u094B",
+         "captions(hi) "},
+        {"\u0911\u091F\u094B\u092E\u0948\u091F\u093F\u0915 \u0938\u092C\u091F\u093E\u0907\u091F\u0932 "
+         "\u092C\u0928\u093E\u0913",
+         "captions() "},
+        {"\u0915\u0948\u092A\u094D\u0936\u0928 \u0915\u093E \u0905\u0902\u0926\u093E\u091C\u093C \u092C\u0926\u0932 "
+         "\u0926\u094B",
+         "caption_style() "},
+        {"\u091F\u093E\u0907\u091F\u0932 \u092A\u0930 \u092A\u0930\u091B\u093E\u0908 \u0932\u0917\u093E\u0913",
+         "text_style(shadow) "},
+        {"\u0907\u0938 \u0907\u0902\u0938\u093E\u0928 \u0915\u093E \u091A\u0947\u0939\u0930\u093E "
+         "\u0927\u0941\u0902\u0927\u0932\u093E \u0915\u0930\u094B",
+         "face_blur() "},
+        {"\u0935\u0940\u0921\u093F\u092F\u094B \u0915\u093E \u0909\u091C\u093E\u0932\u093E \u092C\u0922\u093C\u093E "
+         "\u0926\u094B",
+         "set(20exposure relative) "},
+        {"\u0915\u0948\u092E\u0930\u0947 \u0915\u093E \u0915\u0902\u092A\u0928 \u0920\u0940\u0915 \u0915\u0930\u094B",
+         "steady() "},
+        {"\u0906\u0930\u091C\u0940\u092C\u0940 \u0938\u094D\u092A\u094D\u0932\u093F\u091F "
+         "\u0907\u092B\u093C\u0947\u0915\u094D\u091F \u0921\u093E\u0932\u094B",
+         "effect(rgb-split) "},
+        {"\u092A\u0932\u094D\u0938 \u092E\u0942\u0935\u092E\u0947\u0902\u091F \u0921\u093E\u0932\u094B",
+         "movement(pulse) "},
+        {"\u0913\u0932\u094D\u0921 \u092B\u093F\u0932\u094D\u092E \u0907\u092B\u093C\u0947\u0915\u094D\u091F "
+         "\u0932\u0917\u093E\u0913",
+         "effect(old-film) "},
+        {"\u0915\u094D\u0932\u093F\u092A \u0915\u094B \u092F\u0939\u093E\u0901 \u0938\u0947 "
+         "\u0935\u093F\u092D\u093E\u091C\u093F\u0924 \u0915\u0930\u094B",
+         "split() "},
+        {"\u0924\u0940\u0938\u0930\u0940 \u0915\u094D\u0932\u093F\u092A \u0909\u0921\u093C\u093E \u0926\u094B",
+         "delete() "},
+        {"\u090F\u0915 \u0921\u093F\u092C\u094D\u092C\u093E \u0921\u093E\u0932\u094B", "shape(box) "},
+        {"\u092F\u0942\u091F\u094D\u092F\u0942\u092C \u0915\u0947 \u0932\u093F\u090F \u0935\u093E\u0907\u0921 "
+         "\u0915\u0930 \u0926\u094B",
+         "format(16:9) "},
+        {"10 \u0938\u0947\u0915\u0902\u0921 \u092A\u0930 \u092A\u0939\u0941\u0901\u091A\u094B", "go_to(10) "},
+        {"\u0938\u092C\u0938\u0947 \u0905\u091A\u094D\u091B\u0947 \u092A\u0932\u094B\u0902 \u0915\u094B "
+         "\u0922\u0942\u0902\u0922\u094B",
+         "best_moments() "},
+    };
+    EXPECT_EQ(rows_read_otherwise(rows), "");
+}
+
+// Devanagari phrases of the steps: played quickly, without sound (the parts without it are the silences),
+// capital letters, gone out of sight, by the beat, made two parts (cut in two), taken out, slow-mo, and the
+// video saved.
+TEST(ComposedRequests, MoreDevanagariPhrasesOfTheStepsReadAsTheirSteps) {
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"\u0926\u0942\u0938\u0930\u0940 \u0915\u094D\u0932\u093F\u092A \u091C\u0932\u094D\u0926\u0940 "
+         "\u091A\u0932\u093E\u0913",
+         "speed(2relative) "},
+        {"\u092C\u093F\u0928\u093E \u0906\u0935\u093E\u091C\u093C \u0935\u093E\u0932\u0947 "
+         "\u0939\u093F\u0938\u094D\u0938\u0947 \u0915\u093E\u091F \u0926\u094B",
+         "silences() "},
+        {"\u0924\u0940\u0938\u0930\u0940 \u0915\u094D\u0932\u093F\u092A \u092C\u093F\u0928\u093E "
+         "\u0906\u0935\u093E\u091C\u093C \u0915\u0947 \u0915\u0930 \u0926\u094B",
+         "mute() "},
+        {"\u091F\u093E\u0907\u091F\u0932 \u0915\u094B \u092C\u0921\u093C\u0947 "
+         "\u0905\u0915\u094D\u0937\u0930\u094B\u0902 \u092E\u0947\u0902 \u0915\u0930 \u0926\u094B",
+         "text_style(uppercase) "},
+        {"\u091F\u093E\u0907\u091F\u0932 \u0917\u093E\u092F\u092C \u0939\u094B \u091C\u093E\u090F",
+         "text_animation_out(fade) "},
+        {"\u0917\u093E\u0928\u0947 \u0915\u0940 \u092C\u0940\u091F \u0915\u0947 \u0939\u093F\u0938\u093E\u092C "
+         "\u0938\u0947 \u0915\u093E\u091F\u094B",
+         "beat_cut() "},
+        {"\u092F\u0939\u093E\u0901 \u0938\u0947 \u0926\u094B \u092D\u093E\u0917 \u0915\u0930 \u0926\u094B",
+         "split(half) "},
+        {"\u092F\u0939\u093E\u0901 \u0915\u094D\u0932\u093F\u092A \u0915\u0947 \u0926\u094B "
+         "\u0939\u093F\u0938\u094D\u0938\u0947 \u0915\u0930 \u0926\u094B",
+         "split(half) "},
+        {"\u0926\u0942\u0938\u0930\u0940 \u0915\u094D\u0932\u093F\u092A \u0915\u094B \u092C\u093E\u0939\u0930 "
+         "\u0928\u093F\u0915\u093E\u0932 \u0926\u094B",
+         "delete() "},
+        {"\u0907\u0938 \u0915\u094D\u0932\u093F\u092A \u0915\u094B \u0938\u094D\u0932\u094B \u092E\u094B \u0915\u0930 "
+         "\u0926\u094B",
+         "speed(0.5) "},
+        {"\u0935\u0940\u0921\u093F\u092F\u094B \u0915\u094B \u0938\u0947\u0935 \u0915\u0930 \u0926\u094B", "export() "},
+    };
+    EXPECT_EQ(rows_read_otherwise(rows), "");
+}
+
+// Devanagari words and phrases of the steps' things: a pause, idle words, bouncing, lit, warmth,
+// a mirror, trembling, smooth, sliding, typed, one's own, square, fast forward, played the other way, a still
+// picture, the very best, of old times.
+TEST(ComposedRequests, DevanagariWordsOfTranscribingPausesTremblingAndOldTimesReadAsTheirSteps) {
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"\u092C\u0940\u091A \u0915\u0947 \u092A\u0949\u091C\u093C \u0939\u091F\u093E \u0926\u094B", "silences() "},
+        {"\u092B\u093E\u0932\u0924\u0942 \u0936\u092C\u094D\u0926 \u0939\u091F\u093E \u0926\u094B", "fillers() "},
+        {"\u0909\u091B\u0932\u0928\u0947 \u0935\u093E\u0932\u093E \u092E\u0942\u0935\u092E\u0947\u0902\u091F "
+         "\u0921\u093E\u0932\u094B",
+         "movement(bounce) "},
+        {"\u0935\u0940\u0921\u093F\u092F\u094B \u0925\u094B\u0921\u093C\u093E \u0930\u094B\u0936\u0928 "
+         "\u0915\u0930\u094B",
+         "set(10exposure relative) "},
+        {"\u0917\u0930\u094D\u092E\u093E\u0939\u091F \u0915\u092E \u0915\u0930\u094B", "set(-20warmth relative) "},
+        {"\u0924\u0938\u094D\u0935\u0940\u0930 \u0915\u094B \u0926\u0930\u094D\u092A\u0923 \u0915\u0940 "
+         "\u0924\u0930\u0939 \u092A\u0932\u091F\u094B",
+         "flip() "},
+        {"\u0935\u0940\u0921\u093F\u092F\u094B \u0915\u093E \u0915\u093E\u0902\u092A\u0928\u093E \u0920\u0940\u0915 "
+         "\u0915\u0930\u094B",
+         "steady() "},
+        {"\u0935\u0940\u0921\u093F\u092F\u094B \u0938\u094D\u092E\u0942\u0926 \u0915\u0930\u094B", "steady() "},
+        {"\u091F\u093E\u0907\u091F\u0932 \u0916\u093F\u0938\u0915 \u0915\u0930 \u0906\u090F", "text_animation(slide) "},
+        {"\u091F\u093E\u0907\u091F\u0932 \u091F\u093E\u0907\u092A \u0939\u094B\u0915\u0930 \u0906\u090F",
+         "text_animation(typewriter) "},
+        {"\u0905\u092A\u0928\u093E \u092C\u094D\u0930\u093E\u0902\u0921 \u0915\u093F\u091F \u0932\u0917\u093E\u0913",
+         "brand() "},
+        {"\u0935\u0940\u0921\u093F\u092F\u094B \u0915\u094B \u0935\u0930\u094D\u0917\u093E\u0915\u093E\u0930 "
+         "\u0915\u0930\u094B",
+         "format(1:1) "},
+        {"\u092A\u093F\u091B\u0932\u093E \u0915\u093E\u092E \u0935\u093E\u092A\u0938 \u0915\u0930\u094B", "undo() "},
+        {"\u092B\u093C\u093E\u0938\u094D\u091F \u092B\u0949\u0930\u0935\u0930\u094D\u0921 \u0915\u0930 \u0926\u094B",
+         "speed(2relative) "},
+        {"\u0915\u094D\u0932\u093F\u092A \u0909\u0932\u094D\u091F\u0940 \u0924\u0930\u092B \u091A\u0932\u093E\u0913",
+         "reverse() "},
+        {"\u092F\u0939\u093E\u0901 \u0930\u0941\u0915\u0940 \u0939\u0941\u0908 \u0924\u0938\u094D\u0935\u0940\u0930 "
+         "\u0932\u0917\u093E\u0913",
+         "freeze(2) "},
+        {"\u0938\u092C\u0938\u0947 \u092C\u0922\u093C\u093F\u092F\u093E \u0939\u093F\u0938\u094D\u0938\u0947 "
+         "\u0922\u0942\u0902\u0922\u094B",
+         "best_moments() "},
+        {"\u092A\u0941\u0930\u093E\u0928\u0947 \u091C\u093C\u092E\u093E\u0928\u0947 \u0935\u093E\u0932\u093E "
+         "\u0932\u0941\u0915 \u0926\u094B",
+         "look(vintage) "},
+    };
+    EXPECT_EQ(rows_read_otherwise(rows), "");
+}
+
+// Hindi's frames of a change said with how it is done: a sound stopped slowly is faded out (not muted), a
+// video made shorter "to" a time ("छोटा करके 30 सेकंड") is that length (not the chosen clip trimmed), the
+// colour made less or more is its saturation, words written on the screen with the polite helper, and the
+// video's start as a place to go.
+TEST(ComposedRequests, HindiFramesOfAChangeSaidWithHowItIsDoneReadAsTheirSteps) {
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"\u092E\u094D\u092F\u0942\u091C\u093C\u093F\u0915 \u0915\u094B \u0927\u0940\u0930\u0947 "
+         "\u0927\u0940\u0930\u0947 \u092C\u0902\u0926 \u0915\u0930\u094B",
+         "fade_out() "},
+        {"\u0917\u093E\u0928\u093E \u0927\u0940\u0930\u0947 \u0927\u0940\u0930\u0947 \u092C\u0902\u0926 \u0915\u0930 "
+         "\u0926\u094B",
+         "fade_out() "},
+        {"\u0935\u0940\u0921\u093F\u092F\u094B \u091B\u094B\u091F\u093E \u0915\u0930\u0915\u0947 30 "
+         "\u0938\u0947\u0915\u0902\u0921 \u0915\u0930\u094B",
+         "shorten(30) "},
+        {"\u0935\u0940\u0921\u093F\u092F\u094B \u0915\u094B \u091B\u094B\u091F\u093E \u0915\u0930 \u0915\u0947 20 "
+         "\u0938\u0947\u0915\u0902\u0921 \u0915\u0930 \u0926\u094B",
+         "shorten(20) "},
+        {"\u0930\u0902\u0917 \u0915\u092E \u0915\u0930\u094B", "set(-20saturation relative) "},
+        {"\u0930\u0902\u0917 \u0925\u094B\u0921\u093C\u093E \u092C\u0922\u093C\u093E\u0913",
+         "set(10saturation relative) "},
+        {"\u0938\u094D\u0915\u094D\u0930\u0940\u0928 \u092A\u0930 'Sale' \u0932\u093F\u0916 "
+         "\u0926\u0940\u091C\u093F\u090F",
+         "text(Sale) "},
+        {"\u0935\u0940\u0921\u093F\u092F\u094B \u0915\u0940 \u0936\u0941\u0930\u0941\u0906\u0924 \u092A\u0930 "
+         "\u091C\u093E\u0913",
+         "go_to(0) "},
+    };
+    EXPECT_EQ(rows_read_otherwise(rows), "");
+}
+
+// In Devanagari the middle, long and short name a clip only before its noun ("छोटी क्लिप", which no selector
+// has); said after it they are what the clip is made or where in it ("क्लिप छोटी करो"), so the clip is the one
+// named or the chosen one, where the chat said it could not tell which clip was meant.
+TEST(ComposedRequests, ShortLongOrMiddleAfterAClipNounInHindiIsNoNameOfAClip) {
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"\u0915\u094D\u0932\u093F\u092A \u091B\u094B\u091F\u0940 \u0915\u0930\u094B", ""},
+        {"\u0926\u0942\u0938\u0930\u0940 \u0915\u094D\u0932\u093F\u092A \u0925\u094B\u0921\u093C\u0940 "
+         "\u091B\u094B\u091F\u0940 \u0915\u0930\u094B",
+         "the second clip"},
+        {"\u0924\u0940\u0938\u0930\u0940 \u0915\u094D\u0932\u093F\u092A \u0932\u0902\u092C\u0940 \u0915\u0930 "
+         "\u0926\u094B",
+         "the third clip"},
+        {"\u0926\u0942\u0938\u0930\u0940 \u0915\u094D\u0932\u093F\u092A \u0915\u0947 \u092C\u0940\u091A "
+         "\u092E\u0947\u0902 \u091C\u093C\u0942\u092E \u091F\u094D\u0930\u093E\u0902\u091C\u093C\u093F\u0936\u0928 "
+         "\u0921\u093E\u0932\u094B",
+         "the second clip"},
+        {"\u091B\u094B\u091F\u0940 \u0915\u094D\u0932\u093F\u092A \u0939\u091F\u093E\u0913", "?"},
+        {"\u092C\u0940\u091A \u0935\u093E\u0932\u0940 \u0915\u094D\u0932\u093F\u092A \u0939\u091F\u093E\u0913",
+         "the middle clip"},
+    };
+    std::string failures;
+    for (const auto& [request, want] : rows) {
+        const ClipReference got = read_clip_reference(request);
+        const std::string words = got.kind == ClipReference::Kind::Unread ? "?" : clip_reference_words(got);
+        if (words != want) failures += fmt::format("\n  {} -> {} (want {})", request, words, want);
+    }
+    EXPECT_TRUE(failures.empty()) << failures;
+}
+
+// A sound put lower or higher in Hindi ("गाने को थोड़ा नीचे करो", "आवाज़ ऊपर कर दो") is turned down or up, where the
+// music was added again or the request went to the writer; the title put lower still moves.
+TEST(ComposedRequests, ASoundPutLowerOrHigherInHindiIsTurnedDownOrUp) {
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"\u092C\u0948\u0915\u0917\u094D\u0930\u093E\u0909\u0902\u0921 \u0917\u093E\u0928\u0947 \u0915\u094B "
+         "\u0925\u094B\u0921\u093C\u093E \u0928\u0940\u091A\u0947 \u0915\u0930\u094B",
+         "volume(75relative) "},
+        {"\u092E\u094D\u092F\u0942\u091C\u093C\u093F\u0915 \u0915\u094B \u0925\u094B\u0921\u093C\u093E "
+         "\u090A\u092A\u0930 \u0915\u0930\u094B",
+         "volume(125relative) "},
+        {"\u0906\u0935\u093E\u091C\u093C \u0928\u0940\u091A\u0940 \u0915\u0930\u094B", "volume(50relative) "},
+        {"\u0917\u093E\u0928\u0947 \u0915\u0940 \u0906\u0935\u093E\u091C\u093C \u090A\u092A\u0930 \u0915\u0930 "
+         "\u0926\u094B",
+         "volume(150relative) "},
+        {"\u091F\u093E\u0907\u091F\u0932 \u0915\u094B \u0928\u0940\u091A\u0947 \u0915\u0930\u094B",
+         "set(85text-position) "},
+    };
+    EXPECT_EQ(rows_read_otherwise(rows), "");
+}
+
+// Devanagari words and phrases of the steps' things: pace, BGM, a heading, dissolving, a looking glass, a
+// small mark, spread out, golden, rising, haze, a drum's beat, colourless, a mode, a hiss, cancelled, a cut
+// struck, dead air, the heart's beat, and a corner to zoom in on.
+TEST(ComposedRequests, DevanagariWordsOfPaceHeadingsHazeAndCornersReadAsTheirSteps) {
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"\u0924\u0940\u0938\u0930\u0940 \u0915\u094D\u0932\u093F\u092A \u0915\u093E \u0935\u0947\u0917 "
+         "\u0918\u091F\u093E\u0913",
+         "speed(0.5relative) "},
+        {"\u092C\u0940\u091C\u0940\u090F\u092E \u0925\u094B\u0921\u093C\u093E \u0915\u092E \u0915\u0930 \u0926\u094B",
+         "volume(75relative) "},
+        {"\u0938\u093E\u0930\u0947 \u0905\u0902 \u0939\u091F\u093E \u0926\u094B", "fillers() "},
+        {"\u0939\u0947\u0921\u093F\u0902\u0917 \u0915\u093E \u0930\u0902\u0917 \u0932\u093E\u0932 \u0915\u0930\u094B",
+         "text_colour(red) "},
+        {"\u0918\u0941\u0932\u0928\u0947 \u0935\u093E\u0932\u093E "
+         "\u091F\u094D\u0930\u093E\u0902\u091C\u093F\u0936\u0928 \u0921\u093E\u0932\u094B",
+         "transition(dissolve) "},
+        {"\u0907\u0938\u0947 \u0906\u0908\u0928\u0947 \u091C\u0948\u0938\u093E \u092A\u0932\u091F \u0926\u094B",
+         "flip() "},
+        {"\u092F\u0939\u093E\u0901 \u090F\u0915 \u0928\u093F\u0936\u093E\u0928\u0940 \u0932\u0917\u093E \u0926\u094B",
+         "marker() "},
+        {"\u0935\u0940\u0921\u093F\u092F\u094B \u0915\u094B \u092A\u0942\u0930\u0940 "
+         "\u0938\u094D\u0915\u094D\u0930\u0940\u0928 \u092A\u0930 \u092B\u0948\u0932\u093E \u0926\u094B",
+         "fit(fill) "},
+        {"\u091F\u093E\u0907\u091F\u0932 \u0917\u094B\u0932\u094D\u0921\u0928 \u0915\u0930\u094B",
+         "text_colour(gold) "},
+        {"\u091F\u093E\u0907\u091F\u0932 \u0909\u092D\u0930\u0915\u0930 \u0906\u090F", "text_animation(pop) "},
+        {"\u091A\u0947\u0939\u0930\u0947 \u092A\u0930 \u0927\u0941\u0902\u0927 \u0921\u093E\u0932 \u0926\u094B",
+         "face_blur() "},
+        {"\u0917\u093E\u0928\u0947 \u0915\u0940 \u0925\u093E\u092A \u092A\u0930 \u0915\u091F \u0932\u0917\u093E\u0913",
+         "beat_cut() "},
+        {"\u0935\u0940\u0921\u093F\u092F\u094B \u0930\u0902\u0917\u0939\u0940\u0928 \u0915\u0930 \u0926\u094B",
+         "look(black and white) "},
+        {"\u0932\u0948\u0902\u0921\u0938\u094D\u0915\u0947\u092A \u092E\u094B\u0921 \u092E\u0947\u0902 \u0915\u0930 "
+         "\u0926\u094B",
+         "format(16:9) "},
+        {"\u0938\u0928\u0938\u0928\u093E\u0939\u091F \u0939\u091F\u093E \u0926\u094B", "voice_clean() "},
+        {"\u0930\u0926\u094D\u0926 \u0915\u0930\u094B", "undo() "},
+        {"\u092F\u0939\u0940\u0902 \u0915\u091F \u092E\u093E\u0930 \u0926\u094B", "split() "},
+        {"\u0921\u0947\u0921 \u090F\u092F\u0930 \u0915\u093E\u091F \u0926\u094B", "silences() "},
+        {"\u0926\u093F\u0932 \u0915\u0940 \u0927\u0921\u093C\u0915\u0928 \u0935\u093E\u0932\u093E "
+         "\u0907\u092B\u093C\u0947\u0915\u094D\u091F \u0921\u093E\u0932\u094B",
+         "effect(heartbeat) "},
+        {"\u090A\u092A\u0930 \u092C\u093E\u090F\u0901 \u0915\u094B\u0928\u0947 \u092E\u0947\u0902 "
+         "\u091C\u093C\u0942\u092E \u0915\u0930\u094B",
+         "zoom_here(top-left) "},
+    };
+    EXPECT_EQ(rows_read_otherwise(rows), "");
+}
+
+// The empty parts of a video are its silences, a flowchart is written in Devanagari without the w its English
+// spelling does not say ("फ्लोचार्ट"), and a new text's words follow "जिसमें लिखा हो" (in which is written), kept
+// as typed.
+TEST(ComposedRequests, EmptyPartsAFlowchartAndTheWordsANewTextSaysInDevanagariReadAsTheirSteps) {
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"\u0935\u0940\u0921\u093F\u092F\u094B \u0915\u0947 \u0916\u093E\u0932\u0940 "
+         "\u0939\u093F\u0938\u094D\u0938\u0947 \u0939\u091F\u093E \u0926\u094B",
+         "silences() "},
+        {"\u0916\u093E\u0932\u0940 \u092D\u093E\u0917 \u0915\u093E\u091F\u094B", "silences() "},
+        {"\u092B\u094D\u0932\u094B\u091A\u093E\u0930\u094D\u091F \u092C\u0928\u093E\u0913: \u0906\u091F\u093E, "
+         "\u092A\u093E\u0928\u0940, \u0928\u092E\u0915",
+         "infographic(flow|\u0906\u091F\u093E;\u092A\u093E\u0928\u0940;\u0928\u092E\u0915) "},
+        {"\u090F\u0915 \u091F\u093E\u0907\u091F\u0932 \u0932\u0917\u093E\u0913 \u091C\u093F\u0938\u092E\u0947\u0902 "
+         "\u0932\u093F\u0916\u093E \u0939\u094B 'Hello World'",
+         "text(Hello World) "},
+        {"\u0938\u094D\u0915\u094D\u0930\u0940\u0928 \u092A\u0930 \u090F\u0915 "
+         "\u091F\u0947\u0915\u094D\u0938\u094D\u091F \u0921\u093E\u0932\u094B \u091C\u093F\u0938\u092E\u0947\u0902 "
+         "\u0932\u093F\u0916\u093E \u0939\u094B 'Sale'",
+         "text(Sale) "},
+        {"\u090F\u0915 \u091F\u093E\u0907\u091F\u0932 \u0921\u093E\u0932\u094B \u091C\u093F\u0938\u092A\u0930 "
+         "\u0932\u093F\u0916\u093E \u0939\u094B 'Namaste'",
+         "text(Namaste) "},
+    };
+    EXPECT_EQ(rows_read_otherwise(rows), "");
+}
+
+// A number said as its ordinal ("12वें सेकंड") is the number; a text animation's name said with "effect" of the
+// captions or the title is that animation (a video effect's name stays the effect), where the captions were
+// made again; the playhead put at a time is moved there; and applied, typing and "gone" in two words.
+TEST(ComposedRequests, OrdinalNumbersTextAnimationEffectsAndThePlayheadPutInHindiReadAsTheirSteps) {
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"12\u0935\u0947\u0902 \u0938\u0947\u0915\u0902\u0921 \u092A\u0930 \u092E\u093E\u0930\u094D\u0915\u0930 "
+         "\u0932\u0917\u093E\u0913",
+         "marker(12) "},
+        {"5\u0935\u0947\u0902 \u0938\u0947\u0915\u0902\u0921 \u092A\u0930 \u0915\u093E\u091F\u094B", "split_at(5) "},
+        {"\u0915\u0948\u092A\u094D\u0936\u0928 \u092A\u0930 \u091F\u093E\u0907\u092A\u0930\u093E\u0907\u091F\u0930 "
+         "\u0907\u092B\u093C\u0947\u0915\u094D\u091F \u0932\u0917\u093E\u0913",
+         "caption_animation(typewriter) "},
+        {"\u091F\u093E\u0907\u091F\u0932 \u092A\u0930 \u092C\u093E\u0909\u0902\u0938 "
+         "\u0907\u092B\u0947\u0915\u094D\u091F \u0921\u093E\u0932\u094B",
+         "text_animation(bounce) "},
+        {"\u0907\u0938 \u0915\u094D\u0932\u093F\u092A \u092A\u0930 \u0917\u094D\u0932\u093F\u091A "
+         "\u0907\u092B\u093C\u0947\u0915\u094D\u091F \u0921\u093E\u0932\u094B",
+         "effect(glitch) "},
+        {"\u092C\u094D\u0930\u093E\u0902\u0921 \u0915\u093F\u091F \u0905\u092A\u094D\u0932\u093E\u0908 "
+         "\u0915\u0930\u094B",
+         "brand() "},
+        {"\u091F\u093E\u0907\u091F\u0932 \u092A\u0930 \u091F\u093E\u0907\u092A\u093F\u0902\u0917 "
+         "\u0935\u093E\u0932\u093E \u090F\u0928\u0940\u092E\u0947\u0936\u0928 \u0932\u0917\u093E\u0913",
+         "text_animation(typewriter) "},
+        {"\u091F\u093E\u0907\u091F\u0932 \u0935\u093E\u0907\u092A \u0939\u094B \u0915\u0930 \u091C\u093E\u090F",
+         "text_animation_out(wipe) "},
+        {"\u092A\u094D\u0932\u0947\u0939\u0947\u0921 25 \u0938\u0947\u0915\u0902\u0921 \u092A\u0930 \u0930\u0916\u094B",
+         "go_to(25) "},
+    };
+    EXPECT_EQ(rows_read_otherwise(rows), "");
+}
+
+// A movement said in Hindi's order: the side of a pan before it ("बाईं ओर पैन करो" is "pan left"), a clip that
+// pops in (the pop-in movement; the title that does so keeps its animation), and a clip turned by degrees
+// said before the turn ("क्लिप को 90 डिग्री घुमाओ").
+TEST(ComposedRequests, APanAPopInAndATurnSaidInHindisOrderReadAsTheirSteps) {
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"\u092C\u093E\u0908\u0902 \u0913\u0930 \u092A\u0948\u0928 \u0915\u0930\u094B", "movement(pan-left) "},
+        {"\u0926\u093E\u0908\u0902 \u0924\u0930\u092B\u093C \u092A\u0948\u0928 \u0915\u0930 \u0926\u094B",
+         "movement(pan-right) "},
+        {"\u0915\u094D\u0932\u093F\u092A \u092A\u0949\u092A \u0907\u0928 \u0939\u094B", "movement(pop-in) "},
+        {"\u0926\u0942\u0938\u0930\u0940 \u0915\u094D\u0932\u093F\u092A \u092A\u0949\u092A \u0939\u094B\u0915\u0930 "
+         "\u0906\u090F",
+         "movement(pop-in) "},
+        {"\u091F\u093E\u0907\u091F\u0932 \u092A\u0949\u092A \u0939\u094B\u0915\u0930 \u0906\u090F",
+         "text_animation(pop) "},
+        {"\u0915\u094D\u0932\u093F\u092A \u0915\u094B 90 \u0921\u093F\u0917\u094D\u0930\u0940 "
+         "\u0918\u0941\u092E\u093E\u0913",
+         "set(90rotation) "},
+        {"\u0924\u0940\u0938\u0930\u0940 \u0915\u094D\u0932\u093F\u092A 45 \u0921\u093F\u0917\u094D\u0930\u0940 "
+         "\u0918\u0941\u092E\u093E \u0926\u094B",
+         "set(45rotation) "},
+    };
+    EXPECT_EQ(rows_read_otherwise(rows), "");
+}
+
 }  // namespace
 }  // namespace core
