@@ -267,6 +267,20 @@ std::string with_plain_words(const std::string& clause) {
         {" wobble ", " shake "},
         {" minus ", " -"},
         {" negative ", " -"},
+        // English's "me" after a verb or "behind" is the person asking, never Hindi's "in".
+        {" take me to ", " go to "},
+        {" show me ", " show "},
+        {" give me ", " add "},
+        {" get me ", " add "},
+        {" help me ", " "},
+        {" make me a ", " make a "},
+        {" behind me ", " behind "},
+        {" whats behind ", " the background "},
+        {" what is behind ", " the background "},
+        {" make me sound ", " make my voice sound "},
+        {" blur me ", " blur my face "},
+        {" keep me ", " keep the speaker "},
+        {" follow me ", " follow the speaker "},
     };
     std::string out = clause;
     for (auto [said, plain] : words)

@@ -502,7 +502,8 @@ std::optional<std::vector<ChatStep>> chat_rule_parse(std::string_view request) {
     }
     const std::string_view text = english ? std::string_view(*english) : request;
     if (has_non_ascii_letter(text)) return std::nullopt;
-    if (any(english ? *english : p, std::span<const std::string_view>(hindi_words))) return std::nullopt;
+    if (any(english ? *english : in_plain_words(p), std::span<const std::string_view>(hindi_words)))
+        return std::nullopt;
     return parse_english(text);
 }
 

@@ -1774,6 +1774,37 @@ TEST(ComposedRequests, ASpanAnEdgesCropAParticleAfterTheTitleAndAnAmountInsideAD
     EXPECT_EQ(failures, "");
 }
 
+// English's "me" is the person asking ("take me to 0:05", "blur what's behind me", "give me captions"),
+// never Hindi's "in": each reads as the same request said without it. Said after a noun, as Hindi says
+// it, it stays Hindi's.
+TEST(ComposedRequests, MeSaidOfThePersonAskingReadsAsTheRequestWithoutIt) {
+    const std::pair<std::string_view, std::string_view> pairs[] = {
+        {"take me to 0:05", "go to 0:05"},
+        {"take me to 12 seconds", "go to 12 seconds"},
+        {"show me the templates", "show the templates"},
+        {"give me captions", "add captions"},
+        {"give me some background music", "add some background music"},
+        {"get me subtitles", "add subtitles"},
+        {"make me a short", "make a short"},
+        {"blur what's behind me", "blur the background"},
+        {"blur what is behind me", "blur the background"},
+        {"blur the wall behind me", "blur the wall behind"},
+        {"blur me out", "blur my face out"},
+        {"keep me in the middle", "keep the speaker in the middle"},
+        {"help me mute the music", "mute the music"},
+        {"make me sound clearer", "make my voice sound clearer"},
+    };
+    std::string failures;
+    for (const auto& [said, plain] : pairs)
+        for (std::string_view frame : {"{}", "please {}", "can you {}", "{} pls"}) {
+            const std::string request = fmt::format(fmt::runtime(frame), said);
+            const std::string want = steps_read(fmt::format(fmt::runtime(frame), plain));
+            if (const std::string got = steps_read(request); got != want || want == "(no steps)")
+                failures += fmt::format("\n  {} -> {} (want {})", request, got, want);
+        }
+    EXPECT_EQ(failures, "");
+}
+
 // Hindi's own words for a picture stood up or laid down, a mark, a fix and the video saved as a file read as
 // their steps. The rows are written here.
 TEST(ComposedRequests, HindiWordsForTheFrameAMarkAFixAndSavingReadAsTheirSteps) {

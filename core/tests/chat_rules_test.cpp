@@ -40,7 +40,7 @@ TEST(ChatRuleParse, RequestsGiveTheirStepsOrNothing) {
         {"", none},
         {"!!!", none},
         {"  Cut here  ", V{rs(A::Split)}},
-        {"give me a black and white look", none},
+        {"give me a black and white look", V{rs(A::Look, none, "black and white")}},
         {"make it black and white", V{rs(A::Look, none, "black and white")}},
         {"cut here and add captions then export", V{rs(A::Split), rs(A::Captions), rs(A::Export)}},
         {"undo, undo", V{rs(A::Undo)}},
@@ -336,7 +336,7 @@ TEST(ChatRuleParse, PhraseRecognisers) {
         {"add a square", V{rs(A::Shape, none, "box")}},
         {"add a rounded box", V{rs(A::Shape, none, "rbox")}},
         {"draw a double arrow", V{rs(A::Shape, none, "double")}},
-        {"give me a star", none},  // "me" reads as romanised Hindi
+        {"give me a star", V{rs(A::Shape, none, "star")}},  // the person asking, not Hindi's "in"
         {"draw a star", V{rs(A::Shape, none, "star")}},
         {"add a box with text", none},
         {"mute track 2", V{rs(A::Track, 2, "mute")}},
@@ -348,7 +348,7 @@ TEST(ChatRuleParse, PhraseRecognisers) {
         {"open the templates", V{rs(A::Templates)}},
         {"remove the green screen", V{rs(A::GreenScreen)}},
         {"blur his face", V{rs(A::FaceBlur)}},
-        {"make me a short", none},
+        {"make me a short", V{rs(A::MakeShort)}},
         {"make a youtube short", V{rs(A::MakeShort)}},
         {"find the best moments", V{rs(A::BestMoments)}},
         {"edit the podcast", V{rs(A::Podcast)}},
