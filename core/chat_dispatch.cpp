@@ -565,8 +565,9 @@ Verdict guard_words(const std::string& c) {
 Verdict export_words(const std::string& c) {
     // Saved as a video file is exported ("save it as mp4"); the project saved is not.
     if (!any(c, {"export", "render"}) && !(has(c, "save") && any(c, {"mp4", "mov", "webm"}))) return std::nullopt;
-    if (any(c, {"caption", "captions", "subtitle", "subtitles", "srt", "audio", "mp3", "wav", "gif", "frame", "still",
-                "thumbnail", "cover", "project", "script", "transcript"}))
+    if (any(c, {"caption", "captions",   "subtitle", "subtitles",  "srt",       "audio", "mp3",
+                "wav",     "gif",        "frame",    "still",      "thumbnail", "cover", "project",
+                "script",  "transcript", "fps",      "frame rate", "framerate", "30fps", "60fps"}))
         return not_understood();
     std::string quality;
     if (has(c, "4k")) {
@@ -1056,7 +1057,8 @@ std::optional<ChatStep> clip_edit_words(const std::string& c) {
     if ((stem(c, {"split"}) ||
          any(c, {"cut here", "cut it here", "cut at the playhead", "cut at playhead", "cut this here", "chop"}) ||
          (has(c, "cut") && any(c, {"here", "playhead"}) && base::split_white_space(c).size() <= 5)) &&
-        !any(c, {"silence", "pauses", "into", "parts", "pieces", "every", "each", "equal", "equally", "audio"}) &&
+        !any(c, {"silence", "pauses", "into", "parts", "pieces", "every", "each", "equal", "equally", "audio",
+                 "screen"}) &&
         numbers_in(c).empty())
         return make(ChatAction::Split);
     if (any(c, {"delete", "remove", "get rid of", "throw away", "erase", "take out"}) &&

@@ -1805,6 +1805,56 @@ TEST(ComposedRequests, MeSaidOfThePersonAskingReadsAsTheRequestWithoutIt) {
     EXPECT_EQ(failures, "");
 }
 
+// Things an everyday editor asks for that no step does, written here by what they ask (a person taken out of
+// the picture, a translation, a voice changed, a frame rate, stickers, a split screen, sound effects, a font,
+// a thumbnail, a recording, a clip moved along the video), each in a few frames: none is read as steps and each
+// gets the can't-yet sentence. The steps beside them, and asking how, get no such sentence.
+TEST(ComposedRequests, WhatAnEditorAsksThatNoStepDoesGetsTheCannotYetSentence) {
+    const std::string_view beyond[] = {"remove the person from the video",
+                                       "erase the guy in the background",
+                                       "get rid of the watermark",
+                                       "translate the audio to french",
+                                       "dub this in spanish",
+                                       "make my voice sound like a robot",
+                                       "give the voiceover a chipmunk voice",
+                                       "autotune my voice",
+                                       "change the frame rate to 60 fps",
+                                       "make it 30fps",
+                                       "export at 60 fps",
+                                       "add a sticker",
+                                       "put an emoji on the title",
+                                       "add a gif",
+                                       "make a split screen",
+                                       "put the two clips side by side",
+                                       "add a whoosh sound effect",
+                                       "change the font of the title",
+                                       "make a thumbnail",
+                                       "write hashtags for this",
+                                       "record a voiceover",
+                                       "record my screen",
+                                       "slide the music so it starts at 10 seconds",
+                                       "drag the song to 0:12",
+                                       "move the title to 5 seconds",
+                                       "put the last clip first"};
+    const std::string_view steps[] = {"how do i add stickers?", "move the title to the top", "remove the echo",
+                                      "blur the person's face", "add captions in hindi",     "export in 4k",
+                                      "add an arrow",           "split the clip here",       "cut the first 5 seconds",
+                                      "make the title bigger",  "mute the voiceover",        "add music"};
+    std::string failures;
+    for (std::string_view request : beyond)
+        for (std::string_view frame : {"{}", "please {}", "can you {}", "i want to {}"}) {
+            const std::string said = fmt::format(fmt::runtime(frame), request);
+            const TypedReading reading = read_typed_request(said);
+            const auto* reply = std::get_if<ReplyReading>(&reading);
+            if (reply == nullptr || !reply->text.starts_with("I can't"))
+                failures += fmt::format("\n  {} -> {} (want the can't-yet sentence)", said, steps_read(said));
+        }
+    for (std::string_view request : steps)
+        if (const auto reply = beyond_steps_reply(request); reply && reply->starts_with("I can't"))
+            failures += fmt::format("\n  {} -> {}", request, *reply);
+    EXPECT_EQ(failures, "");
+}
+
 // Hindi's own words for a picture stood up or laid down, a mark, a fix and the video saved as a file read as
 // their steps. The rows are written here.
 TEST(ComposedRequests, HindiWordsForTheFrameAMarkAFixAndSavingReadAsTheirSteps) {
