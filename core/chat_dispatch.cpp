@@ -623,7 +623,9 @@ Verdict whole_video_words(const std::string& c, bool removing) {
         return make(ChatAction::Silences);
     // The speech written out is the captions ("transcribe this").
     const bool transcribed = stem(c, {"transcri"}) && any(c, {"this", "it", "video", "speech", "audio", "talk"});
-    if ((stem(c, {"caption", "subtitl"}) || transcribed) &&
+    // One caption that says its words is new text on the picture ("add a caption that says hi").
+    const bool one_caption_said = has(c, "caption") && has_says_word(c);
+    if ((stem(c, {"caption", "subtitl"}) || transcribed) && !one_caption_said &&
         any(c,
             {"add", "make", "generate", "put", "create", "need", "want", "auto", "english", "hindi", "transcribe"}) &&
         !removing && !any(c, {"srt", "file", "export", "style", "stylish", "look", "looks"}) && !names_text_look(c)) {
@@ -644,7 +646,11 @@ Verdict whole_video_words(const std::string& c, bool removing) {
     if (Verdict v = export_words(c)) return v;
     // "Background" names the music, and says nothing of adding it when the music is turned down or up or
     // its speed changed.
-    if (any(c, {"music", "song", "soundtrack"}) && any(c, {"add", "put", "throw", "some", "background"}) && !removing &&
+    // Said of how the music is ("the background music is drowning out my voice"), it asks for none.
+    const bool music_asked = any(c, {"add", "put", "throw", "some"}) ||
+                             (has(c, "background") && !any(c, {"is", "are", "was", "too", "than", "drowning", "drowns",
+                                                               "covers", "covering", "over"}));
+    if (any(c, {"music", "song", "soundtrack"}) && music_asked && !removing &&
         !any(c, {"mute", "quieter", "louder", "fade", "volume", "lower", "reduce", "decrease", "raise", "increase",
                  "boost", "down", "softer", "slower", "faster", "speed", "slow"}))
         return make(ChatAction::Music);
@@ -721,7 +727,7 @@ Verdict text_words(const std::string& c, std::string_view request, bool removing
         return make(ChatAction::Narrate, std::nullopt, std::move(text));
     }
     if (auto written = words_written_on_the_picture(c, request)) return make(ChatAction::Text, std::nullopt, *written);
-    if (any(c, {"text", "title", "write", "type", "words", "show the words"}) && !removing &&
+    if (any(c, {"text", "title", "write", "type", "words", "show the words", "caption"}) && !removing &&
         (has_says_word(c) || request.find(':') != std::string_view::npos)) {
         static constexpr std::string_view triggers[] = {"that says", "saying", "says", "reads",
                                                         "the words", "write",  "type", ":"};
@@ -755,7 +761,7 @@ bool movement_said_as_verb(std::string_view c) {
 // What a clip looks like and how it moves, and the stretches of the video cut or kept.
 Verdict look_words(const std::string& c, bool removing) {
     if (any(c, {"music", "audio", "sound", "song", "caption", "captions", "subtitle", "subtitles", "text", "title",
-                "sticker", "track", "logo", "voiceover"}))
+                "heading", "sticker", "track", "logo", "voiceover"}))
         return not_understood();
     if (stem(c, {"transition"})) return read_as(transition_step(c, removing));
     // A transition said by its name alone between clips ("a fade between these clips", "wipe between every

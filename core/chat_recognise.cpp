@@ -257,7 +257,7 @@ std::optional<ChatStep> app_features(const Clause& c, bool& stop) {
             short_made(c))
             return make(ChatAction::MakeShort);
         if (any(t, {"best moments", "best parts", "best part", "best bits", "highlights", "viral moments",
-                    "find the moments", "good moments"}) &&
+                    "find the moments", "good moments", "highlight reel", "highlight video", "highlight clip"}) &&
             !any(t, {"shorten", "trim", "cut", "keep"}))
             return make(ChatAction::BestMoments);
         if (has(t, "podcast") && any(t, {"make", "edit", "cut", "switch", "cameras", "camera", "multi", "create"}))
@@ -311,7 +311,7 @@ std::optional<ChatStep> text_phrases(const Clause& c) {
             if (label != "none" && mentions_animation(t, label))
                 return make(ChatAction::TextAnimationOut, std::nullopt, std::string(label));
     if ((any(t, {"animation", "animate", "animated", "come in", "comes in", "appear", "appears", "slide in", "fade in",
-                 "pop in", "zoom in"}) ||
+                 "pop in", "zoom in", "bounce in", "drop in"}) ||
          (any(t, {"caption", "captions", "subtitle", "subtitles"}) && any(t, {"pop", "words pop", "pops"}))) &&
         !any(t, {"out", "remove", "stop"})) {
         for (std::string_view label : chat_list(ChatList::TextAnimations)) {

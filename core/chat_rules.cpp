@@ -343,6 +343,22 @@ std::optional<ChatStep> clause_on_named_clip(std::string_view clause, std::strin
         c.replace(at, from.size(), " this clip ");
     std::optional<ChatStep> step = dispatch_clause(c, request);
     if (!step || !works_on_a_clip(step->a)) return std::nullopt;
+    // A text moved as a clip moves ("make the title bounce in") comes in by its animation of that name.
+    if (step->a == ChatAction::Movement && any(clause, {"title", "heading", "the text", "captions", "subtitles"})) {
+        static constexpr std::pair<std::string_view, std::string_view> entrances[] = {{"bounce", "bounce"},
+                                                                                      {"pop-in", "pop"},
+                                                                                      {"zoom-in", "zoom"},
+                                                                                      {"drop-in", "drop"},
+                                                                                      {"slide-in-left", "from left"},
+                                                                                      {"slide-in-right", "from right"},
+                                                                                      {"slide-in-up", "slide"}};
+        const auto entrance =
+            std::ranges::find(entrances, step->s, &std::pair<std::string_view, std::string_view>::first);
+        if (entrance == std::end(entrances)) return std::nullopt;
+        const bool captions = any(clause, {"captions", "subtitles"});
+        return make(captions ? ChatAction::CaptionAnimation : ChatAction::TextAnimation, std::nullopt,
+                    std::string(entrance->second));
+    }
     return step;
 }
 

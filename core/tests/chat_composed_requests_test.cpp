@@ -1855,6 +1855,35 @@ TEST(ComposedRequests, WhatAnEditorAsksThatNoStepDoesGetsTheCannotYetSentence) {
     EXPECT_EQ(failures, "");
 }
 
+// Requests once read as another thing than asked: one caption said with its words is that text, not captions
+// made from the speech; a title or the captions moved in as a clip moves come in by that animation, not a
+// movement of the picture; a highlight reel is the best moments, not a reel's frame; and the background
+// music said to be too much adds no more music. The things, words and frames are written here.
+TEST(ComposedRequests, ARequestIsReadAsTheThingItAsksNotAnotherItsWordsName) {
+    std::string failures;
+    const auto want = [&](const std::string& request, std::string_view steps) {
+        if (const std::string got = steps_read(request); got != steps)
+            failures += fmt::format("\n  {} -> {} (want {})", request, got, steps);
+    };
+    for (std::string_view words : {"Big Sale", "hi there", "Thanks for watching"})
+        for (std::string_view frame : {"add a caption that says {}", "put a caption saying {}",
+                                       "can you add a caption that says {}", "please add a caption that says {}"})
+            want(fmt::format(fmt::runtime(frame), words), fmt::format("text({}) ", words));
+    for (auto [thing, animation] : {std::pair{"title", "text_animation"}, std::pair{"heading", "text_animation"},
+                                    std::pair{"captions", "caption_animation"}})
+        for (auto [move, name] : {std::pair{"bounce in", "bounce"}, std::pair{"pop in", "pop"}})
+            for (std::string_view frame : {"make the {} {}", "have the {} {} please", "can you make the {} {}"})
+                want(fmt::format(fmt::runtime(frame), thing, move), fmt::format("{}({}) ", animation, name));
+    for (std::string_view request :
+         {"make a highlight reel", "highlight reel please", "can you make a highlight video"})
+        want(std::string(request), "best_moments() ");
+    for (std::string_view request : {"the background music is drowning out my voice",
+                                     "the background music is covering my voice", "background music is too much"})
+        if (const std::string got = steps_read(request); got.find("music(") != std::string::npos)
+            failures += fmt::format("\n  {} -> {} (want no music added)", request, got);
+    EXPECT_EQ(failures, "");
+}
+
 // Hindi's own words for a picture stood up or laid down, a mark, a fix and the video saved as a file read as
 // their steps. The rows are written here.
 TEST(ComposedRequests, HindiWordsForTheFrameAMarkAFixAndSavingReadAsTheirSteps) {
