@@ -196,6 +196,8 @@ std::string with_plain_verb(const std::string& clause) {
         {"junk", "delete", {"clip", "clips", "shot", "it", "this", "that", "one"}},
         {"yeet", "delete", {"clip", "clips", "shot", "it", "this", "that", "one"}},
         {"snip", "split", {"here", "playhead", "cursor", "in two", "in half"}},
+        // "stop this clip here": it ends there, no refusal.
+        {"stop", "end", {"here", "playhead", "cursor"}},
         {"dupe", "duplicate", {}},
         {"revert", "undo", {"that", "it", "this", "last", "change", "edit"}},
         {"pixelate", "blur", {"face", "faces"}},
@@ -1045,9 +1047,11 @@ std::optional<ChatStep> clip_edit_words(const std::string& c) {
     if (any(c, {"remove", "cut", "delete", "trim", "get rid of"}) && any(c, {"playhead", "here", "cursor"}) &&
         any(c, {"part", "bit", "portion", "everything"}) && has(c, "before") != has(c, "after"))
         return make(has(c, "before") ? ChatAction::TrimStart : ChatAction::TrimEnd);
-    if (stem(c, {"trim"}) && any(c, {"start", "beginning", "front"}) && any(c, {"playhead", "here", "cursor"}))
+    // "trim the start to here", "chop off the beginning up to here", "cut the end off from here".
+    const bool trim_verb = stem(c, {"trim"}) || any(c, {"chop", "chop off", "cut off", "lop off", "snip off"});
+    if (trim_verb && any(c, {"start", "beginning", "front"}) && any(c, {"playhead", "here", "cursor"}))
         return make(ChatAction::TrimStart);
-    if (stem(c, {"trim"}) && has(c, "end") && any(c, {"playhead", "here", "cursor"})) return make(ChatAction::TrimEnd);
+    if (trim_verb && has(c, "end") && any(c, {"playhead", "here", "cursor"})) return make(ChatAction::TrimEnd);
     // "in half": the clip's middle, wherever the playhead is.
     if ((stem(c, {"split"}) || any(c, {"cut", "chop"})) && any(c, {"in half", "half", "halves", "in two"}) &&
         numbers_in(c).empty() && !any(c, {"speed", "volume", "silence", "pauses", "every", "each", "audio"}))
@@ -1079,7 +1083,7 @@ std::optional<ChatStep> clip_edit_words(const std::string& c) {
 using namespace chat_dispatch_detail;
 
 std::string in_plain_words(std::string_view clause) {
-    return with_plain_verb(with_plain_words(without_courtesy(clause)));
+    return with_plain_verb(with_particle_after_verb(with_plain_words(without_courtesy(clause))));
 }
 
 std::optional<ChatStep> dispatch_clause(std::string_view clause, std::string_view request) {

@@ -427,7 +427,9 @@ std::vector<ChatStep> ground_steps(std::string_view request, std::vector<ChatSte
     for (const std::string& clause : split_clauses(p)) timed += in_plain_words(clause);
     const bool hindi_no = holds(p, hindi_negation_words);
     // "every clip except the first" leaves clips out; it says no edit is unwanted.
-    std::string asked = p;
+    // Read in the plain words, as the reading reads it ("stop this clip here" ends it, no refusal).
+    std::string asked = " ";
+    for (const std::string& clause : split_clauses(p)) asked += in_plain_words(clause);
     if (read_clip_reference(request).kind == ClipReference::Kind::AllBut)
         for (std::string_view except : {" except ", " but "})
             for (auto at = asked.find(except); at != std::string::npos; at = asked.find(except, at))

@@ -1884,6 +1884,34 @@ TEST(ComposedRequests, ARequestIsReadAsTheThingItAsksNotAnotherItsWordsName) {
     EXPECT_EQ(failures, "");
 }
 
+// A clip's part taken off at the playhead in other verbs ("chop off the beginning up to here", "stop this clip
+// here"), and a verb's particle said after its clip ("take this clip out"), read as the trim or the step the
+// plain words name, and the grounding keeps what the reading read. The verbs, edges and clips are written here.
+TEST(ComposedRequests, AnEdgeTakenOffAtThePlayheadInOtherVerbsIsItsTrim) {
+    std::string failures;
+    const auto want = [&](const std::string& request, std::string_view steps) {
+        if (const std::string got = steps_read(request); got != steps)
+            failures += fmt::format("\n  {} -> {} (want {})", request, got, steps);
+    };
+    for (std::string_view verb : {"chop off", "cut off", "lop off", "trim"})
+        for (std::string_view frame :
+             {"{} the {} up to here", "{} the {} of this clip at the playhead", "please {} the {} here"}) {
+            want(fmt::format(fmt::runtime(frame), verb, "beginning"), "trim_start() ");
+            want(fmt::format(fmt::runtime(frame), verb, "start"), "trim_start() ");
+            want(fmt::format(fmt::runtime(frame), verb, "end"), "trim_end() ");
+        }
+    for (std::string_view clip : {"this clip", "the clip", "it"})
+        for (std::string_view place : {"here", "at the playhead", "right here"})
+            want(fmt::format("stop {} {}", clip, place), "trim_end() ");
+    for (std::string_view clip : {"this clip", "the second clip", "the last clip"})
+        want(fmt::format("take {} out", clip), "delete() ");
+    // Stopping a thing that is no clip's end is still no edit here.
+    for (std::string_view request : {"stop zooming in", "stop", "dont cut here", "stop the music"})
+        if (const std::string got = steps_read(request); got.starts_with("trim_") || got.starts_with("split"))
+            failures += fmt::format("\n  {} -> {} (want no trim)", request, got);
+    EXPECT_EQ(failures, "");
+}
+
 // Hindi's own words for a picture stood up or laid down, a mark, a fix and the video saved as a file read as
 // their steps. The rows are written here.
 TEST(ComposedRequests, HindiWordsForTheFrameAMarkAFixAndSavingReadAsTheirSteps) {
