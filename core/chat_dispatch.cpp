@@ -280,6 +280,11 @@ std::string with_plain_words(const std::string& clause) {
         {" whats behind ", " the background "},
         {" what is behind ", " the background "},
         {" make me sound ", " make my voice sound "},
+        {" center me ", " center the speaker "},
+        {" centre me ", " centre the speaker "},
+        {" its too ", " it is too "},
+        {" the heading ", " the title "},
+        {" headline ", " title "},
         {" blur me ", " blur my face "},
         {" keep me ", " keep the speaker "},
         {" follow me ", " follow the speaker "},
@@ -309,7 +314,7 @@ std::string with_complaint_as_wish(const std::string& clause) {
     if (words.empty() || is_one(words.front(), {"is", "are", "does", "do", "was", "how", "what", "why", "isnt"}))
         return clause;
     // Shaking said of the footage is too much of it at any amount ("the video is shaky").
-    if (any(clause, {"is", "are", "looks", "seems", "so", "very", "really"})) {
+    if (any(clause, {"is", "are", "its", "looks", "seems", "so", "very", "really", "too"})) {
         std::string out = " ";
         for (std::string_view w : words)
             out.append(is_one(w, {"shaky", "jittery", "wobbly"}) ? std::string_view("steadier") : w).append(" ");
@@ -607,6 +612,9 @@ Verdict whole_video_words(const std::string& c, bool removing) {
         (sound_as_a_whole && any(c, {"normalise", "normalize", "level out", "even out", "balance"}) &&
          !any(c, {"clip", "music", "voice", "voiceover"})) ||
         (any(c, {"level", "levels"}) && any(c, {"same", "equal", "even"})) ||
+        // "level the audio", "make the volume consistent".
+        (sound_as_a_whole && any(c, {"level", "consistent", "steady", "balanced"}) &&
+         !any(c, {"clip", "music", "voice", "to", "at"})) ||
         // "awaaz ek jaisi karo": the sound said the same all through.
         (sound_as_a_whole && any(c, {"same", "equal", "even"}) && !any(c, {"clip", "music", "voice", "as"})) ||
         any(c, {"normalise the volume", "normalize the volume", "even out the volume", "even out the sound",
@@ -628,9 +636,12 @@ Verdict whole_video_words(const std::string& c, bool removing) {
     // One caption that says its words is new text on the picture ("add a caption that says hi").
     const bool one_caption_said = has(c, "caption") && has_says_word(c);
     if ((stem(c, {"caption", "subtitl"}) || transcribed) && !one_caption_said &&
-        any(c,
-            {"add", "make", "generate", "put", "create", "need", "want", "auto", "english", "hindi", "transcribe"}) &&
-        !removing && !any(c, {"srt", "file", "export", "style", "stylish", "look", "looks"}) && !names_text_look(c)) {
+        any(c, {"add", "make", "generate", "put", "create", "need", "want", "auto", "english", "hindi", "transcribe",
+                "turn on", "on"}) &&
+        !removing && !any(c, {"srt", "file", "export", "style", "stylish", "look", "looks"}) && !names_text_look(c) &&
+        // Their animation by name is how they come in, not new captions ("make the captions bounce").
+        std::ranges::none_of(chat_list(ChatList::TextAnimations),
+                             [&](std::string_view label) { return label != "none" && mentions_animation(c, label); })) {
         const char* language = any(c, {"hindi", "hinglish"}) ? "hi" : has(c, "english") ? "en" : "";
         return make(ChatAction::Captions, std::nullopt, language);
     }
@@ -720,6 +731,18 @@ Verdict text_words(const std::string& c, std::string_view request, bool removing
         std::string text = text_after_phrase(request, triggers);
         if (is_usable_text(text)) return make(ChatAction::Text, 1.0, std::move(text));
     }
+    // "voiceover: Hello everyone", "add a narration: …": the words after the colon, when only the voice is named
+    // before it.
+    if (const std::size_t colon = request.find(':'); colon != std::string_view::npos && !has_says_word(c)) {
+        const std::string head = prepare_text(request.substr(0, colon));
+        const std::vector<std::string_view> named = base::split_white_space(head);
+        if (!named.empty() && any(head, {"narration", "narrate", "voiceover", "voice over"}) &&
+            std::ranges::all_of(named, [](std::string_view w) {
+                return is_one(w, {"add", "a", "the", "narration", "narrate", "voiceover", "voice", "over"});
+            }))
+            if (std::string text(base::trim_white_space(request.substr(colon + 1))); is_usable_text(text))
+                return make(ChatAction::Narrate, std::nullopt, std::move(text));
+    }
     if ((any(c, {"read", "say", "narrate", "voiceover", "voice over"}) && has_says_word(c)) ||
         (has(c, "narration") && request.find(':') != std::string_view::npos)) {
         static constexpr std::string_view triggers[] = {
@@ -760,6 +783,14 @@ bool movement_said_as_verb(std::string_view c) {
            t.starts_with("pan ");
 }
 
+// "glitch it", "shake the camera", "pixelate this": an effect's own name said as the verb.
+bool effect_said_as_verb(std::string_view c) {
+    const std::vector<std::string_view> words = base::split_white_space(c);
+    if (words.size() < 2) return false;
+    return std::ranges::any_of(chat_list(ChatList::Effects), [&](std::string_view e) { return e == words[0]; }) ||
+           std::ranges::any_of(effect_synonyms(), [&](const PhraseSynonym& s) { return s.phrase == words[0]; });
+}
+
 // What a clip looks like and how it moves, and the stretches of the video cut or kept.
 Verdict look_words(const std::string& c, bool removing) {
     if (any(c, {"music", "audio", "sound", "song", "caption", "captions", "subtitle", "subtitles", "text", "title",
@@ -795,8 +826,8 @@ Verdict look_words(const std::string& c, bool removing) {
         !removing && !any(c, std::span<const std::string_view>(adjusting)))
         return make(ChatAction::Cinematic);
     // An effect said by its own name ("add a camera shake", "add some rain").
-    if (any(c, {"add", "put", "give", "apply"}) && !removing && !mentions_time_span(c) && !mentions_every_cut(c) &&
-        !any(c, std::span<const std::string_view>(adjusting)))
+    if ((any(c, {"add", "put", "give", "apply", "make", "look", "looks"}) || effect_said_as_verb(c)) && !removing &&
+        !mentions_time_span(c) && !mentions_every_cut(c) && !any(c, std::span<const std::string_view>(adjusting)))
         // A name that is a step of its own ("rewind") is read as that step.
         if (auto name = best_phrase_match(c, chat_list(ChatList::Effects), effect_synonyms());
             name && !chat_action_from_name(*name))
@@ -916,7 +947,7 @@ std::optional<std::pair<std::string_view, double>> setting_direction(std::string
     for (std::size_t i = 0; i < std::size(request_words::brightness_words); ++i)
         if (said(request_words::brightness_words[i].english))
             return std::pair<std::string_view, double>{"exposure", i == 0 ? 1.0 : -1.0};
-    const bool more = any(c, {"more", "increase", "raise", "boost", "higher", "stronger", "up"});
+    const bool more = any(c, {"more", "increase", "raise", "boost", "higher", "stronger", "up", "add"});
     const bool less = any(c, {"less", "reduce", "lower", "decrease", "weaker", "down"});
     for (const request_words::SettingDirectionWords& row : request_words::setting_directions) {
         if (said(row.up) != said(row.down)) return std::pair{row.setting, said(row.up) ? 1.0 : -1.0};
@@ -1071,8 +1102,9 @@ std::optional<ChatStep> clip_edit_words(const std::string& c) {
                  "screen"}) &&
         numbers_in(c).empty())
         return make(ChatAction::Split);
+    // "delete it": the clip, where "remove it" may be a thing on it.
     if (any(c, {"delete", "remove", "get rid of", "throw away", "erase", "take out"}) &&
-        any(c, {"this", "that", "selected", "selection", "clip", "clips"}) &&
+        (any(c, {"this", "that", "selected", "selection", "clip", "clips"}) || any(c, {"delete it", "erase it"})) &&
         !any(c, {"silence", "pauses", "noise", "filter", "look", "everything", "all"}))
         return make(ChatAction::Delete);
     return std::nullopt;

@@ -1912,6 +1912,68 @@ TEST(ComposedRequests, AnEdgeTakenOffAtThePlayheadInOtherVerbsIsItsTrim) {
     EXPECT_EQ(failures, "");
 }
 
+// Forms an everyday editor types that the plain request has in other words: a whole thing said by its one word
+// ("captions", "stabilize"), an effect's name as the verb or as a look ("glitch it", "make it rain", "vhs look"),
+// a text's animation named beside the text ("typewriter title"), a turn to the left, a word bleeped with no
+// "word", a voice-over's words after a colon, a clause that only says how a thing is, the sound levelled, the
+// captions turned on, the title's other names, a complaint ending in "too shaky", a setting added and a clip
+// copied and pasted. Each reads as the plain request written beside it.
+TEST(ComposedRequests, AThingSaidAloneByItsNameOrAsItsVerbReadsAsThePlainRequest) {
+    const std::pair<std::string_view, std::string_view> pairs[] = {
+        {"captions", "add captions"},
+        {"subtitles", "add subtitles"},
+        {"stabilize", "stabilize this clip"},
+        {"music", "add music"},
+        {"chapters", "add chapters"},
+        {"glitch it", "add a glitch effect"},
+        {"make it rain", "add a rain effect"},
+        {"make it snow", "add a snow effect"},
+        {"shake the camera", "add a camera shake effect"},
+        {"vhs look", "add a vhs effect"},
+        {"old film look", "add an old film effect"},
+        {"typewriter title", "make the title come in with typewriter"},
+        {"word by word captions", "make the captions come in word by word"},
+        {"a typewriter effect on the captions", "make the captions come in with typewriter"},
+        {"make the captions bounce", "make the captions come in with bounce"},
+        {"rotate 90", "rotate 90 degrees"},
+        {"rotate it 180", "rotate it 180 degrees"},
+        {"rotate left 90 degrees", "rotate -90 degrees"},
+        {"rotate it anticlockwise 90 degrees", "rotate -90 degrees"},
+        {"bleep out damn", "bleep the word damn"},
+        {"censor heck", "bleep the word heck"},
+        {"the second clip is bad, delete it", "delete the second clip"},
+        {"this clip looks awful, cut it here", "cut it here"},
+        {"level the audio", "normalize the audio"},
+        {"make the volume consistent", "normalize the audio"},
+        {"turn on captions", "add captions"},
+        {"make the heading green", "make the title green"},
+        {"make the headline bigger", "make the title bigger"},
+        {"its too shaky", "stabilize the video"},
+        {"add contrast", "more contrast"},
+        {"copy and paste this clip", "duplicate this clip"},
+        {"center me in the frame", "keep the speaker centered"},
+    };
+    std::string failures;
+    for (const auto& [said, plain] : pairs)
+        for (std::string_view frame : {"{}", "{} please", "pls {}"}) {
+            const std::string request = fmt::format(fmt::runtime(frame), said);
+            const std::string want = steps_read(fmt::format(fmt::runtime(frame), plain));
+            if (const std::string got = steps_read(request); got != want || want == "(no steps)")
+                failures += fmt::format("\n  {} -> {} (want {})", request, got, want);
+        }
+    // A voice-over's words after a colon are its words.
+    for (std::string_view head : {"voiceover", "narrate", "add a voiceover", "voice over"})
+        if (const std::string got = steps_read(fmt::format("{}: Hello everyone", head));
+            got != "narrate(Hello everyone) ")
+            failures += fmt::format("\n  {}: Hello everyone -> {}", head, got);
+    // A word said alone that is no whole thing, or a bleep of no one word, asks nothing.
+    for (std::string_view request :
+         {"nice", "thanks", "awesome", "ok", "great", "bleep the swears", "bleep it", "the music is nice, thanks"})
+        if (const std::string got = steps_read(request); got != "(no steps)")
+            failures += fmt::format("\n  {} -> {} (want no steps)", request, got);
+    EXPECT_EQ(failures, "");
+}
+
 // Hindi's own words for a picture stood up or laid down, a mark, a fix and the video saved as a file read as
 // their steps. The rows are written here.
 TEST(ComposedRequests, HindiWordsForTheFrameAMarkAFixAndSavingReadAsTheirSteps) {
