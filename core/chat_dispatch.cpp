@@ -126,8 +126,9 @@ std::string with_mark_as_time(const std::string& clause) {
 // "turn the music down") is put back after the verb, where the words of each step are read.
 std::string with_particle_after_verb(const std::string& clause) {
     static constexpr std::pair<std::string_view, std::array<std::string_view, 2>> verbs[] = {
-        {"fade", {"in", "out"}}, {"speed", {"up", ""}},    {"slow", {"down", ""}},    {"turn", {"up", "down"}},
-        {"zoom", {"in", "out"}}, {"take", {"off", "out"}}, {"bring", {"up", "down"}}, {"slide", {"in", "out"}}};
+        {"fade", {"in", "out"}},   {"speed", {"up", ""}},    {"slow", {"down", ""}},
+        {"turn", {"up", "down"}},  {"zoom", {"in", "out"}},  {"take", {"off", "out"}},
+        {"bring", {"up", "down"}}, {"slide", {"in", "out"}}, {"cut", {"out", ""}}};
     std::vector<std::string_view> words = base::split_white_space(clause);
     for (std::size_t i = 0; i + 2 < words.size(); ++i)
         for (const auto& [verb, particles] : verbs) {
@@ -199,6 +200,8 @@ std::string with_plain_verb(const std::string& clause) {
         // "stop this clip here": it ends there, no refusal.
         {"stop", "end", {"here", "playhead", "cursor"}},
         {"dupe", "duplicate", {}},
+        {"divide", "split", {}},
+        {"download", "export", {"video", "it", "this", "mp4"}},
         {"revert", "undo", {"that", "it", "this", "last", "change", "edit"}},
         {"pixelate", "blur", {"face", "faces"}},
         {"duck", "turn down", {}},
@@ -226,9 +229,9 @@ std::string with_plain_verb(const std::string& clause) {
     }
     // A thing wished for is added ("can we have captions", "I'd like music"); a wish about a thing named
     // already ("I want the title in pink") is read as it is.
-    for (std::string_view wish :
-         {"can we have ", "can we get ", "could we have ", "could we get ", "can i have ", "can i get ",
-          "could i have ", "could i get ", "id like ", "i would like ", "i want ", "lets have "}) {
+    for (std::string_view wish : {"can we have ", "can we get ", "could we have ", "could we get ", "can i have ",
+                                  "can i get ", "could i have ", "could i get ", "id like ", "i would like ", "i want ",
+                                  "i need ", "i wanna ", "lets have "}) {
         const std::string_view rest = std::string_view(out).substr(head);
         if (!rest.starts_with(wish)) continue;
         const std::vector<std::string_view> next = base::split_white_space(rest.substr(wish.size()));
@@ -283,6 +286,14 @@ std::string with_plain_words(const std::string& clause) {
         {" center me ", " center the speaker "},
         {" centre me ", " centre the speaker "},
         {" its too ", " it is too "},
+        {" timelapse ", " speed up "},
+        {" time lapse ", " speed up "},
+        {" right here ", " here "},
+        {" into two ", " in two "},
+        {" bokeh ", " blur "},
+        {" umms ", " ums "},
+        {" color grade ", " color correct "},
+        {" colour grade ", " colour correct "},
         {" the heading ", " the title "},
         {" headline ", " title "},
         {" blur me ", " blur my face "},
@@ -560,6 +571,8 @@ Verdict guard_words(const std::string& c) {
         !names_text_look(c) && !named_animation)
         return not_understood();
     // A speed ramp by its name ("a bullet time ramp", "montage ramp laga do"); with none, the writer's.
+    if (has(c, "ramp") && any(c, {"remove", "take off", "get rid of", "delete", "undo", "turn off"}))
+        return make(ChatAction::Remove, std::nullopt, "speed-ramp");
     if (stem(c, {"ramp", "gradual"}) && !stem(c, {"transition", "effect"})) {
         if (auto name = best_phrase_match(c, chat_list(ChatList::Ramps), ramp_synonyms());
             name && has(c, "ramp") && !any(c, std::span<const std::string_view>(adjusting)))
@@ -594,7 +607,7 @@ Verdict export_words(const std::string& c) {
 Verdict whole_video_words(const std::string& c, bool removing) {
     const std::size_t word_count = base::split_white_space(c).size();
     if ((any(c, {"shorten", "make it", "make this", "cut it down", "trim it down", "bring it down", "reduce it",
-                 "get it down", "squeeze it", "condense"}) ||
+                 "get it down", "squeeze it", "condense", "cut it to", "trim it to"}) ||
          any(c, std::span<const std::string_view>(request_words::whole_length_words)) ||
          (has(c, "video") && any(c, {"make", "put"}))) &&
         !any(c, {"first", "last",   "final",   "from",   "between", "each",    "every",    "clip",  "clips",
@@ -620,7 +633,8 @@ Verdict whole_video_words(const std::string& c, bool removing) {
         any(c, {"normalise the volume", "normalize the volume", "even out the volume", "even out the sound",
                 "make the volume even", "make the volume the same", "same volume"}))
         return make(ChatAction::Loudness);
-    if (stem(c, {"chapter"}) && any(c, {"add", "make", "create", "generate", "put", "auto", "need", "want"}) &&
+    if (stem(c, {"chapter"}) &&
+        any(c, {"add", "make", "create", "generate", "put", "auto", "need", "want", "split", "divide", "break"}) &&
         !removing && !has_says_word(c) && !any(c, {"title", "text", "caption", "captions", "says"}))
         return make(ChatAction::Chapters);
     if (any(c,
@@ -778,9 +792,17 @@ bool unnamed_effect(std::string_view c) {
 // "zoom out the second clip", "pan left": the movement's own words say what to do.
 bool movement_said_as_verb(std::string_view c) {
     const std::string_view t = base::trim_white_space(c);
+    const auto heads = [&](std::string_view name) {
+        std::string words(name);
+        std::ranges::replace(words, '-', ' ');
+        return t.starts_with(words + " ") || t == words;
+    };
     return std::ranges::any_of(request_words::zooms,
                                [&](const request_words::ZoomWord& z) { return t.starts_with(z.english); }) ||
-           t.starts_with("pan ");
+           t.starts_with("pan ") ||
+           std::ranges::any_of(chat_list(ChatList::Movements),
+                               [&](std::string_view m) { return m != "pop-in" && m != "drop-in" && heads(m); }) ||
+           std::ranges::any_of(movement_synonyms(), [&](const PhraseSynonym& s) { return heads(s.phrase); });
 }
 
 // "glitch it", "shake the camera", "pixelate this": an effect's own name said as the verb.
@@ -802,6 +824,15 @@ Verdict look_words(const std::string& c, bool removing) {
     if (any(c, {"between", "every cut", "each cut", "all cuts"}) && !removing &&
         best_phrase_match(c, chat_list(ChatList::Transitions), transition_synonyms()))
         return read_as(transition_step(c, removing));
+    // A transition by a name that is no effect's nor movement's ("add a dissolve", "crossfade into the next clip").
+    if (auto name = best_phrase_match(c, chat_list(ChatList::Transitions), transition_synonyms());
+        name && !removing && !stem(c, {"effect"}) && !mentions_time_span(c) &&
+        !best_phrase_match(c, chat_list(ChatList::Effects), effect_synonyms()) &&
+        !best_phrase_match(c, chat_list(ChatList::Movements), movement_synonyms()) &&
+        !any(c, {"fade", "zoom", "slide", "spin", "shake", "blur", "glitch", "flash", "pixelate", "rewind"}) &&
+        (any(c, {"add", "put", "use", "give", "apply"}) || any(c, {"into the next", "to the next", "here"})) &&
+        !any(c, std::span<const std::string_view>(adjusting)))
+        return read_as(transition_step(c, removing));
     if (stem(c, {"effect"}) && !any(c, {"sound", "audio", "voice"})) {
         if (removing || any(c, std::span<const std::string_view>(replacing)) ||
             any(c, std::span<const std::string_view>(adjusting)) || mentions_time_span(c) || mentions_every_cut(c))
@@ -809,6 +840,10 @@ Verdict look_words(const std::string& c, bool removing) {
         if (auto name = best_phrase_match(c, chat_list(ChatList::Effects), effect_synonyms()))
             return make(ChatAction::Effect, std::nullopt, std::move(*name));
         if (best_phrase_match(c, chat_list(ChatList::Transitions), transition_synonyms())) return not_understood();
+        // "a ken burns effect" names a movement.
+        if (auto name = best_phrase_match(c, chat_list(ChatList::Movements), movement_synonyms());
+            name && !any(c, {"every", "each", "all", "clips"}))
+            return make(ChatAction::Movement, std::nullopt, std::move(*name));
         // "a 3d spinning cube effect" names an effect the list lacks: not one to ask which of.
         if (!unnamed_effect(c)) return not_understood();
         return make(ChatAction::Effect);
@@ -1016,7 +1051,10 @@ std::optional<ChatStep> clip_edit_words(const std::string& c) {
         has(c, "freeze") && any(c, {"it", "this", "clip", "here", "playhead", "video"}) && !has(c, "effect");
     // A time it is frozen at is another step's; the playhead is where it freezes anyway.
     const bool at_a_time = has(c, "at") && !any(c, {"at the playhead", "at the cursor", "at this point"});
-    if (((any(c, {"freeze", "hold", "pause"}) && any(c, {"frame", "picture"})) || freeze_verb) && !at_a_time) {
+    // "pause here for 2 seconds": the picture held at the playhead.
+    const bool paused_here = has(c, "pause") && any(c, {"here", "playhead"}) && !any(c, {"pauses", "silence"});
+    if (((any(c, {"freeze", "hold", "pause"}) && any(c, {"frame", "picture"})) || freeze_verb || paused_here) &&
+        !at_a_time) {
         std::optional<double> v = first_number(c);
         if (!v) v = spelled_number_value(c);
         return make(ChatAction::Freeze, v.value_or(2.0));
@@ -1085,7 +1123,8 @@ std::optional<ChatStep> clip_edit_words(const std::string& c) {
     if (trim_verb && has(c, "end") && any(c, {"playhead", "here", "cursor"})) return make(ChatAction::TrimEnd);
     // "in half": the clip's middle, wherever the playhead is.
     if ((stem(c, {"split"}) || any(c, {"cut", "chop"})) && any(c, {"in half", "half", "halves", "in two"}) &&
-        numbers_in(c).empty() && !any(c, {"speed", "volume", "silence", "pauses", "every", "each", "audio"}))
+        numbers_in(c).empty() && !any(c, {"speed", "volume", "silence", "pauses", "every", "each", "audio"}) &&
+        !(has(c, "in two") && any(c, {"here", "playhead", "cursor"})))
         return make(ChatAction::Split, std::nullopt, "half");
     // A clip's start or end put at the playhead ("make this clip start here", "is clip ka end yahan tak
     // trim karo"); what is left after it cut off is its end.
@@ -1097,13 +1136,14 @@ std::optional<ChatStep> clip_edit_words(const std::string& c) {
     }
     if ((stem(c, {"split"}) ||
          any(c, {"cut here", "cut it here", "cut at the playhead", "cut at playhead", "cut this here", "chop"}) ||
-         (has(c, "cut") && any(c, {"here", "playhead"}) && base::split_white_space(c).size() <= 5)) &&
+         (has(c, "cut") && any(c, {"here", "playhead"}) && base::split_white_space(c).size() <= 5) ||
+         (any(c, {"cut", "chop"}) && has(c, "in two") && any(c, {"here", "playhead", "cursor"}))) &&
         !any(c, {"silence", "pauses", "into", "parts", "pieces", "every", "each", "equal", "equally", "audio",
                  "screen"}) &&
         numbers_in(c).empty())
         return make(ChatAction::Split);
     // "delete it": the clip, where "remove it" may be a thing on it.
-    if (any(c, {"delete", "remove", "get rid of", "throw away", "erase", "take out"}) &&
+    if (any(c, {"delete", "remove", "get rid of", "throw away", "erase", "take out", "cut out"}) &&
         (any(c, {"this", "that", "selected", "selection", "clip", "clips"}) || any(c, {"delete it", "erase it"})) &&
         !any(c, {"silence", "pauses", "noise", "filter", "look", "everything", "all"}))
         return make(ChatAction::Delete);

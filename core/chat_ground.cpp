@@ -177,7 +177,7 @@ bool action_words_hold(ChatAction a, std::string_view p) {
         return (has_ascii_digit(p) || says_a_number(p) || holds(p, {"a minute", "a second"})) &&
                holds(p, {"second", "seconds", "sec", "secs", "s", "minute", "minutes", "min", "mins"}) &&
                (holds(p, {"shorten", "make it", "make this", "to be", "cut it down", "trim it down", "bring it down",
-                          "reduce it", "get it down", "squeeze it", "condense"}) ||
+                          "reduce it", "get it down", "squeeze it", "condense", "cut it to", "trim it to"}) ||
                 holds(p, request_words::whole_length_words) ||
                 (holds(p, {"video"}) && holds(p, {"make", "put", "be"})));
     // The sound's step needs a word of the sound, so a verb of amount said of something else ("raftaar
@@ -200,7 +200,8 @@ bool action_words_hold(ChatAction a, std::string_view p) {
     case ChatAction::GreenScreen: return holds(p, {"green", "greenscreen", "chroma", "blue screen", "key out"});
     case ChatAction::Brand: return holds(p, {"brand", "branding", "brand kit"});
     case ChatAction::FaceBlur: return holds(p, {"face", "faces"});
-    case ChatAction::BeatCut: return holds(p, {"beat", "beats", "rhythm"});
+    case ChatAction::BeatCut:
+        return holds(p, {"beat", "beats", "rhythm"}) || (holds(p, {"cuts", "edits"}) && holds(p, {"music", "song"}));
     case ChatAction::MakeShort: return holds(p, {"short", "shorts", "reel", "reels", "tiktok"});
     case ChatAction::BestMoments:
         return holds(p, {"best", "highlight", "highlights", "moments", "viral", "parts", "bits"});

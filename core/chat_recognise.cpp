@@ -206,7 +206,11 @@ enum class Beat { None, Step, Stop };
 
 Beat beat_cut(const Clause& c, std::optional<ChatStep>& out) {
     const std::string_view t = c.text;
-    if (!any(t, {"beat", "beats", "rhythm"}) || !any(t, {"cut", "cuts", "sync", "line up", "match", "edit"}) ||
+    // "sync the cuts to the music": the cuts timed to it are on its beat.
+    const bool cuts_to_music =
+        any(t, {"cuts", "edits"}) && any(t, {"music", "song"}) && any(t, {"sync", "match", "time", "line up"});
+    if ((!any(t, {"beat", "beats", "rhythm"}) && !cuts_to_music) ||
+        !any(t, {"cut", "cuts", "sync", "line up", "match", "edit"}) ||
         any(t, {"how", "what", "whats", "dont", "not", "without", "find", "mark", "where", "drop", "drops", "second",
                 "seconds", "minute", "minutes", "first", "last"}))
         return Beat::None;
@@ -268,7 +272,8 @@ std::optional<ChatStep> app_features(const Clause& c, bool& stop) {
                     "find the moments", "good moments", "highlight reel", "highlight video", "highlight clip"}) &&
             !any(t, {"shorten", "trim", "cut", "keep"}))
             return make(ChatAction::BestMoments);
-        if (has(t, "podcast") && any(t, {"make", "edit", "cut", "switch", "cameras", "camera", "multi", "create"}))
+        if (has(t, "podcast") &&
+            any(t, {"make", "edit", "cut", "switch", "cameras", "camera", "multi", "create", "open", "start"}))
             return make(ChatAction::Podcast);
     }
     std::optional<ChatStep> beat;
@@ -421,7 +426,8 @@ std::optional<ChatStep> removal_framing_split(const Clause& c) {
         // The frame filled or the picture fitted in it, in any order ("screen bhar do", "frame mein fit karo").
         const bool framed_word = any(t, {"frame", "screen"});
         if ((any(t, {"fill the frame", "fill the screen", "fill the whole frame", "fill the whole screen", "fill frame",
-                     "make it fill", "fullscreen it", "full screen it"}) ||
+                     "make it fill", "fullscreen it", "full screen it", "zoom to fill", "crop to fill",
+                     "scale to fill"}) ||
              (has(t, "fill") && framed_word)) &&
             !any(t, {"dont", "not", "how", "what"}))
             return make(ChatAction::Fit, std::nullopt, "fill");

@@ -475,7 +475,6 @@ std::optional<ChatStep> said_alone(const std::string& clause, std::string_view r
         case ChatAction::VoiceClean:
         case ChatAction::Templates:
         case ChatAction::Chapters:
-        case ChatAction::Transition:
         case ChatAction::Fillers:
         case ChatAction::Silences:
         case ChatAction::Loudness:
@@ -733,6 +732,7 @@ constexpr PhraseSynonym movement_synonym_rows[] = {{"zoom in slowly", "zoom-in"}
                                                    {"push in", "zoom-in"},
                                                    {"zoom out slowly", "zoom-out"},
                                                    {"pan left", "pan-left"},
+                                                   {"ken burns", "zoom-in"},
                                                    {"pan right", "pan-right"},
                                                    {"pan to the left", "pan-left"},
                                                    {"pan to the right", "pan-right"},

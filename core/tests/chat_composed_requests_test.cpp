@@ -1974,6 +1974,57 @@ TEST(ComposedRequests, AThingSaidAloneByItsNameOrAsItsVerbReadsAsThePlainRequest
     EXPECT_EQ(failures, "");
 }
 
+// An action's other words and a thing's other names as an everyday editor types them, each beside the plain
+// request it means: a split divided or cut "into two" at the playhead, a clip cut out, a picture paused here, a
+// timelapse, a transition or a movement by its own name ("add a dissolve", "spin the clip", "ken burns"), a
+// ramp taken off, a frame zoomed to fill, the cuts synced to the music, the podcast maker opened, a blurred
+// background as bokeh, a file downloaded, a length cut to and a version of a length. The pairs are written here.
+TEST(ComposedRequests, AnActionsOtherWordsAndAThingsOtherNamesReadAsThePlainRequest) {
+    const std::pair<std::string_view, std::string_view> pairs[] = {
+        {"divide the clip here", "split the clip here"},
+        {"i need a cut right here", "add a cut here"},
+        {"cut this clip into two at the playhead", "split this clip at the playhead"},
+        {"chop it in two here", "split it here"},
+        {"cut this clip out", "delete this clip"},
+        {"pause here for 2 seconds", "freeze frame here for 2 seconds"},
+        {"timelapse this clip", "speed up this clip"},
+        {"add a dissolve", "add a dissolve transition"},
+        {"put a dissolve here", "add a dissolve transition"},
+        {"crossfade into the next clip", "add a crossfade transition"},
+        {"add a whip pan", "add a whip transition"},
+        {"spin the clip", "add a spin movement"},
+        {"punch in here", "add a punch in"},
+        {"slow zoom in on this clip", "add a slow zoom"},
+        {"ken burns", "add a slow zoom"},
+        {"add a ken burns effect", "add a slow zoom"},
+        {"remove the speed ramp", "remove the ramp"},
+        {"take off the speed ramp", "remove the ramp"},
+        {"zoom to fill", "fill the frame"},
+        {"crop to fill", "fill the frame"},
+        {"sync the cuts to the music", "cut to the beat"},
+        {"open the podcast maker", "make a podcast"},
+        {"bokeh the background", "blur the background"},
+        {"download the video", "export the video"},
+        {"cut it to 60 seconds", "make it 60 seconds"},
+        {"i need a 30 second version", "make it 30 seconds"},
+        {"color grade it", "color correct it"},
+        {"get rid of all the umms", "remove the ums"},
+        {"split it into chapters", "add chapters"},
+    };
+    std::string failures;
+    for (const auto& [said, plain] : pairs)
+        for (std::string_view frame : {"{}", "please {}", "can you {}"}) {
+            const std::string request = fmt::format(fmt::runtime(frame), said);
+            const std::string want = steps_read(fmt::format(fmt::runtime(frame), plain));
+            if (const std::string got = steps_read(request); got != want || want == "(no steps)")
+                failures += fmt::format("\n  {} -> {} (want {})", request, got, want);
+        }
+    // Split in two with no place is the clip's middle.
+    if (const std::string got = steps_read("split it in two"); got != "split(half) ")
+        failures += fmt::format("\n  split it in two -> {} (want split(half) )", got);
+    EXPECT_EQ(failures, "");
+}
+
 // Hindi's own words for a picture stood up or laid down, a mark, a fix and the video saved as a file read as
 // their steps. The rows are written here.
 TEST(ComposedRequests, HindiWordsForTheFrameAMarkAFixAndSavingReadAsTheirSteps) {
