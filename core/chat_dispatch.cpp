@@ -126,8 +126,9 @@ std::string with_mark_as_time(const std::string& clause) {
 // "turn the music down") is put back after the verb, where the words of each step are read.
 std::string with_particle_after_verb(const std::string& clause) {
     static constexpr std::pair<std::string_view, std::array<std::string_view, 2>> verbs[] = {
-        {"fade", {"in", "out"}}, {"speed", {"up", ""}},    {"slow", {"down", ""}},    {"turn", {"up", "down"}},
-        {"zoom", {"in", "out"}}, {"take", {"off", "out"}}, {"bring", {"up", "down"}}, {"slide", {"in", "out"}}};
+        {"fade", {"in", "out"}},   {"speed", {"up", ""}},    {"slow", {"down", ""}},
+        {"turn", {"up", "down"}},  {"zoom", {"in", "out"}},  {"take", {"off", "out"}},
+        {"bring", {"up", "down"}}, {"slide", {"in", "out"}}, {"cut", {"out", ""}}};
     std::vector<std::string_view> words = base::split_white_space(clause);
     for (std::size_t i = 0; i + 2 < words.size(); ++i)
         for (const auto& [verb, particles] : verbs) {
@@ -196,7 +197,11 @@ std::string with_plain_verb(const std::string& clause) {
         {"junk", "delete", {"clip", "clips", "shot", "it", "this", "that", "one"}},
         {"yeet", "delete", {"clip", "clips", "shot", "it", "this", "that", "one"}},
         {"snip", "split", {"here", "playhead", "cursor", "in two", "in half"}},
+        // "stop this clip here": it ends there, no refusal.
+        {"stop", "end", {"here", "playhead", "cursor"}},
         {"dupe", "duplicate", {}},
+        {"divide", "split", {}},
+        {"download", "export", {"video", "it", "this", "mp4"}},
         {"revert", "undo", {"that", "it", "this", "last", "change", "edit"}},
         {"pixelate", "blur", {"face", "faces"}},
         {"duck", "turn down", {}},
@@ -224,9 +229,9 @@ std::string with_plain_verb(const std::string& clause) {
     }
     // A thing wished for is added ("can we have captions", "I'd like music"); a wish about a thing named
     // already ("I want the title in pink") is read as it is.
-    for (std::string_view wish :
-         {"can we have ", "can we get ", "could we have ", "could we get ", "can i have ", "can i get ",
-          "could i have ", "could i get ", "id like ", "i would like ", "i want ", "lets have "}) {
+    for (std::string_view wish : {"can we have ", "can we get ", "could we have ", "could we get ", "can i have ",
+                                  "can i get ", "could i have ", "could i get ", "id like ", "i would like ", "i want ",
+                                  "i need ", "i wanna ", "lets have "}) {
         const std::string_view rest = std::string_view(out).substr(head);
         if (!rest.starts_with(wish)) continue;
         const std::vector<std::string_view> next = base::split_white_space(rest.substr(wish.size()));
@@ -267,6 +272,33 @@ std::string with_plain_words(const std::string& clause) {
         {" wobble ", " shake "},
         {" minus ", " -"},
         {" negative ", " -"},
+        // English's "me" after a verb or "behind" is the person asking, never Hindi's "in".
+        {" take me to ", " go to "},
+        {" show me ", " show "},
+        {" give me ", " add "},
+        {" get me ", " add "},
+        {" help me ", " "},
+        {" make me a ", " make a "},
+        {" behind me ", " behind "},
+        {" whats behind ", " the background "},
+        {" what is behind ", " the background "},
+        {" make me sound ", " make my voice sound "},
+        {" center me ", " center the speaker "},
+        {" centre me ", " centre the speaker "},
+        {" its too ", " it is too "},
+        {" timelapse ", " speed up "},
+        {" time lapse ", " speed up "},
+        {" right here ", " here "},
+        {" into two ", " in two "},
+        {" bokeh ", " blur "},
+        {" umms ", " ums "},
+        {" color grade ", " color correct "},
+        {" colour grade ", " colour correct "},
+        {" the heading ", " the title "},
+        {" headline ", " title "},
+        {" blur me ", " blur my face "},
+        {" keep me ", " keep the speaker "},
+        {" follow me ", " follow the speaker "},
     };
     std::string out = clause;
     for (auto [said, plain] : words)
@@ -293,7 +325,7 @@ std::string with_complaint_as_wish(const std::string& clause) {
     if (words.empty() || is_one(words.front(), {"is", "are", "does", "do", "was", "how", "what", "why", "isnt"}))
         return clause;
     // Shaking said of the footage is too much of it at any amount ("the video is shaky").
-    if (any(clause, {"is", "are", "looks", "seems", "so", "very", "really"})) {
+    if (any(clause, {"is", "are", "its", "looks", "seems", "so", "very", "really", "too"})) {
         std::string out = " ";
         for (std::string_view w : words)
             out.append(is_one(w, {"shaky", "jittery", "wobbly"}) ? std::string_view("steadier") : w).append(" ");
@@ -539,6 +571,8 @@ Verdict guard_words(const std::string& c) {
         !names_text_look(c) && !named_animation)
         return not_understood();
     // A speed ramp by its name ("a bullet time ramp", "montage ramp laga do"); with none, the writer's.
+    if (has(c, "ramp") && any(c, {"remove", "take off", "get rid of", "delete", "undo", "turn off"}))
+        return make(ChatAction::Remove, std::nullopt, "speed-ramp");
     if (stem(c, {"ramp", "gradual"}) && !stem(c, {"transition", "effect"})) {
         if (auto name = best_phrase_match(c, chat_list(ChatList::Ramps), ramp_synonyms());
             name && has(c, "ramp") && !any(c, std::span<const std::string_view>(adjusting)))
@@ -551,8 +585,9 @@ Verdict guard_words(const std::string& c) {
 Verdict export_words(const std::string& c) {
     // Saved as a video file is exported ("save it as mp4"); the project saved is not.
     if (!any(c, {"export", "render"}) && !(has(c, "save") && any(c, {"mp4", "mov", "webm"}))) return std::nullopt;
-    if (any(c, {"caption", "captions", "subtitle", "subtitles", "srt", "audio", "mp3", "wav", "gif", "frame", "still",
-                "thumbnail", "cover", "project", "script", "transcript"}))
+    if (any(c, {"caption", "captions",   "subtitle", "subtitles",  "srt",       "audio", "mp3",
+                "wav",     "gif",        "frame",    "still",      "thumbnail", "cover", "project",
+                "script",  "transcript", "fps",      "frame rate", "framerate", "30fps", "60fps"}))
         return not_understood();
     std::string quality;
     if (has(c, "4k")) {
@@ -572,7 +607,7 @@ Verdict export_words(const std::string& c) {
 Verdict whole_video_words(const std::string& c, bool removing) {
     const std::size_t word_count = base::split_white_space(c).size();
     if ((any(c, {"shorten", "make it", "make this", "cut it down", "trim it down", "bring it down", "reduce it",
-                 "get it down", "squeeze it", "condense"}) ||
+                 "get it down", "squeeze it", "condense", "cut it to", "trim it to"}) ||
          any(c, std::span<const std::string_view>(request_words::whole_length_words)) ||
          (has(c, "video") && any(c, {"make", "put"}))) &&
         !any(c, {"first", "last",   "final",   "from",   "between", "each",    "every",    "clip",  "clips",
@@ -590,12 +625,16 @@ Verdict whole_video_words(const std::string& c, bool removing) {
         (sound_as_a_whole && any(c, {"normalise", "normalize", "level out", "even out", "balance"}) &&
          !any(c, {"clip", "music", "voice", "voiceover"})) ||
         (any(c, {"level", "levels"}) && any(c, {"same", "equal", "even"})) ||
+        // "level the audio", "make the volume consistent".
+        (sound_as_a_whole && any(c, {"level", "consistent", "steady", "balanced"}) &&
+         !any(c, {"clip", "music", "voice", "to", "at"})) ||
         // "awaaz ek jaisi karo": the sound said the same all through.
         (sound_as_a_whole && any(c, {"same", "equal", "even"}) && !any(c, {"clip", "music", "voice", "as"})) ||
         any(c, {"normalise the volume", "normalize the volume", "even out the volume", "even out the sound",
                 "make the volume even", "make the volume the same", "same volume"}))
         return make(ChatAction::Loudness);
-    if (stem(c, {"chapter"}) && any(c, {"add", "make", "create", "generate", "put", "auto", "need", "want"}) &&
+    if (stem(c, {"chapter"}) &&
+        any(c, {"add", "make", "create", "generate", "put", "auto", "need", "want", "split", "divide", "break"}) &&
         !removing && !has_says_word(c) && !any(c, {"title", "text", "caption", "captions", "says"}))
         return make(ChatAction::Chapters);
     if (any(c,
@@ -608,10 +647,15 @@ Verdict whole_video_words(const std::string& c, bool removing) {
         return make(ChatAction::Silences);
     // The speech written out is the captions ("transcribe this").
     const bool transcribed = stem(c, {"transcri"}) && any(c, {"this", "it", "video", "speech", "audio", "talk"});
-    if ((stem(c, {"caption", "subtitl"}) || transcribed) &&
-        any(c,
-            {"add", "make", "generate", "put", "create", "need", "want", "auto", "english", "hindi", "transcribe"}) &&
-        !removing && !any(c, {"srt", "file", "export", "style", "stylish", "look", "looks"}) && !names_text_look(c)) {
+    // One caption that says its words is new text on the picture ("add a caption that says hi").
+    const bool one_caption_said = has(c, "caption") && has_says_word(c);
+    if ((stem(c, {"caption", "subtitl"}) || transcribed) && !one_caption_said &&
+        any(c, {"add", "make", "generate", "put", "create", "need", "want", "auto", "english", "hindi", "transcribe",
+                "turn on", "on"}) &&
+        !removing && !any(c, {"srt", "file", "export", "style", "stylish", "look", "looks"}) && !names_text_look(c) &&
+        // Their animation by name is how they come in, not new captions ("make the captions bounce").
+        std::ranges::none_of(chat_list(ChatList::TextAnimations),
+                             [&](std::string_view label) { return label != "none" && mentions_animation(c, label); })) {
         const char* language = any(c, {"hindi", "hinglish"}) ? "hi" : has(c, "english") ? "en" : "";
         return make(ChatAction::Captions, std::nullopt, language);
     }
@@ -629,7 +673,11 @@ Verdict whole_video_words(const std::string& c, bool removing) {
     if (Verdict v = export_words(c)) return v;
     // "Background" names the music, and says nothing of adding it when the music is turned down or up or
     // its speed changed.
-    if (any(c, {"music", "song", "soundtrack"}) && any(c, {"add", "put", "throw", "some", "background"}) && !removing &&
+    // Said of how the music is ("the background music is drowning out my voice"), it asks for none.
+    const bool music_asked = any(c, {"add", "put", "throw", "some"}) ||
+                             (has(c, "background") && !any(c, {"is", "are", "was", "too", "than", "drowning", "drowns",
+                                                               "covers", "covering", "over"}));
+    if (any(c, {"music", "song", "soundtrack"}) && music_asked && !removing &&
         !any(c, {"mute", "quieter", "louder", "fade", "volume", "lower", "reduce", "decrease", "raise", "increase",
                  "boost", "down", "softer", "slower", "faster", "speed", "slow"}))
         return make(ChatAction::Music);
@@ -697,6 +745,18 @@ Verdict text_words(const std::string& c, std::string_view request, bool removing
         std::string text = text_after_phrase(request, triggers);
         if (is_usable_text(text)) return make(ChatAction::Text, 1.0, std::move(text));
     }
+    // "voiceover: Hello everyone", "add a narration: …": the words after the colon, when only the voice is named
+    // before it.
+    if (const std::size_t colon = request.find(':'); colon != std::string_view::npos && !has_says_word(c)) {
+        const std::string head = prepare_text(request.substr(0, colon));
+        const std::vector<std::string_view> named = base::split_white_space(head);
+        if (!named.empty() && any(head, {"narration", "narrate", "voiceover", "voice over"}) &&
+            std::ranges::all_of(named, [](std::string_view w) {
+                return is_one(w, {"add", "a", "the", "narration", "narrate", "voiceover", "voice", "over"});
+            }))
+            if (std::string text(base::trim_white_space(request.substr(colon + 1))); is_usable_text(text))
+                return make(ChatAction::Narrate, std::nullopt, std::move(text));
+    }
     if ((any(c, {"read", "say", "narrate", "voiceover", "voice over"}) && has_says_word(c)) ||
         (has(c, "narration") && request.find(':') != std::string_view::npos)) {
         static constexpr std::string_view triggers[] = {
@@ -706,7 +766,7 @@ Verdict text_words(const std::string& c, std::string_view request, bool removing
         return make(ChatAction::Narrate, std::nullopt, std::move(text));
     }
     if (auto written = words_written_on_the_picture(c, request)) return make(ChatAction::Text, std::nullopt, *written);
-    if (any(c, {"text", "title", "write", "type", "words", "show the words"}) && !removing &&
+    if (any(c, {"text", "title", "write", "type", "words", "show the words", "caption"}) && !removing &&
         (has_says_word(c) || request.find(':') != std::string_view::npos)) {
         static constexpr std::string_view triggers[] = {"that says", "saying", "says", "reads",
                                                         "the words", "write",  "type", ":"};
@@ -732,21 +792,46 @@ bool unnamed_effect(std::string_view c) {
 // "zoom out the second clip", "pan left": the movement's own words say what to do.
 bool movement_said_as_verb(std::string_view c) {
     const std::string_view t = base::trim_white_space(c);
+    const auto heads = [&](std::string_view name) {
+        std::string words(name);
+        std::ranges::replace(words, '-', ' ');
+        return t.starts_with(words + " ") || t == words;
+    };
     return std::ranges::any_of(request_words::zooms,
                                [&](const request_words::ZoomWord& z) { return t.starts_with(z.english); }) ||
-           t.starts_with("pan ");
+           t.starts_with("pan ") ||
+           std::ranges::any_of(chat_list(ChatList::Movements),
+                               [&](std::string_view m) { return m != "pop-in" && m != "drop-in" && heads(m); }) ||
+           std::ranges::any_of(movement_synonyms(), [&](const PhraseSynonym& s) { return heads(s.phrase); });
+}
+
+// "glitch it", "shake the camera", "pixelate this": an effect's own name said as the verb.
+bool effect_said_as_verb(std::string_view c) {
+    const std::vector<std::string_view> words = base::split_white_space(c);
+    if (words.size() < 2) return false;
+    return std::ranges::any_of(chat_list(ChatList::Effects), [&](std::string_view e) { return e == words[0]; }) ||
+           std::ranges::any_of(effect_synonyms(), [&](const PhraseSynonym& s) { return s.phrase == words[0]; });
 }
 
 // What a clip looks like and how it moves, and the stretches of the video cut or kept.
 Verdict look_words(const std::string& c, bool removing) {
     if (any(c, {"music", "audio", "sound", "song", "caption", "captions", "subtitle", "subtitles", "text", "title",
-                "sticker", "track", "logo", "voiceover"}))
+                "heading", "sticker", "track", "logo", "voiceover"}))
         return not_understood();
     if (stem(c, {"transition"})) return read_as(transition_step(c, removing));
     // A transition said by its name alone between clips ("a fade between these clips", "wipe between every
     // clip"): the place says what it is.
     if (any(c, {"between", "every cut", "each cut", "all cuts"}) && !removing &&
         best_phrase_match(c, chat_list(ChatList::Transitions), transition_synonyms()))
+        return read_as(transition_step(c, removing));
+    // A transition by a name that is no effect's nor movement's ("add a dissolve", "crossfade into the next clip").
+    if (auto name = best_phrase_match(c, chat_list(ChatList::Transitions), transition_synonyms());
+        name && !removing && !stem(c, {"effect"}) && !mentions_time_span(c) &&
+        !best_phrase_match(c, chat_list(ChatList::Effects), effect_synonyms()) &&
+        !best_phrase_match(c, chat_list(ChatList::Movements), movement_synonyms()) &&
+        !any(c, {"fade", "zoom", "slide", "spin", "shake", "blur", "glitch", "flash", "pixelate", "rewind"}) &&
+        (any(c, {"add", "put", "use", "give", "apply"}) || any(c, {"into the next", "to the next", "here"})) &&
+        !any(c, std::span<const std::string_view>(adjusting)))
         return read_as(transition_step(c, removing));
     if (stem(c, {"effect"}) && !any(c, {"sound", "audio", "voice"})) {
         if (removing || any(c, std::span<const std::string_view>(replacing)) ||
@@ -755,6 +840,10 @@ Verdict look_words(const std::string& c, bool removing) {
         if (auto name = best_phrase_match(c, chat_list(ChatList::Effects), effect_synonyms()))
             return make(ChatAction::Effect, std::nullopt, std::move(*name));
         if (best_phrase_match(c, chat_list(ChatList::Transitions), transition_synonyms())) return not_understood();
+        // "a ken burns effect" names a movement.
+        if (auto name = best_phrase_match(c, chat_list(ChatList::Movements), movement_synonyms());
+            name && !any(c, {"every", "each", "all", "clips"}))
+            return make(ChatAction::Movement, std::nullopt, std::move(*name));
         // "a 3d spinning cube effect" names an effect the list lacks: not one to ask which of.
         if (!unnamed_effect(c)) return not_understood();
         return make(ChatAction::Effect);
@@ -772,8 +861,8 @@ Verdict look_words(const std::string& c, bool removing) {
         !removing && !any(c, std::span<const std::string_view>(adjusting)))
         return make(ChatAction::Cinematic);
     // An effect said by its own name ("add a camera shake", "add some rain").
-    if (any(c, {"add", "put", "give", "apply"}) && !removing && !mentions_time_span(c) && !mentions_every_cut(c) &&
-        !any(c, std::span<const std::string_view>(adjusting)))
+    if ((any(c, {"add", "put", "give", "apply", "make", "look", "looks"}) || effect_said_as_verb(c)) && !removing &&
+        !mentions_time_span(c) && !mentions_every_cut(c) && !any(c, std::span<const std::string_view>(adjusting)))
         // A name that is a step of its own ("rewind") is read as that step.
         if (auto name = best_phrase_match(c, chat_list(ChatList::Effects), effect_synonyms());
             name && !chat_action_from_name(*name))
@@ -893,7 +982,7 @@ std::optional<std::pair<std::string_view, double>> setting_direction(std::string
     for (std::size_t i = 0; i < std::size(request_words::brightness_words); ++i)
         if (said(request_words::brightness_words[i].english))
             return std::pair<std::string_view, double>{"exposure", i == 0 ? 1.0 : -1.0};
-    const bool more = any(c, {"more", "increase", "raise", "boost", "higher", "stronger", "up"});
+    const bool more = any(c, {"more", "increase", "raise", "boost", "higher", "stronger", "up", "add"});
     const bool less = any(c, {"less", "reduce", "lower", "decrease", "weaker", "down"});
     for (const request_words::SettingDirectionWords& row : request_words::setting_directions) {
         if (said(row.up) != said(row.down)) return std::pair{row.setting, said(row.up) ? 1.0 : -1.0};
@@ -962,7 +1051,10 @@ std::optional<ChatStep> clip_edit_words(const std::string& c) {
         has(c, "freeze") && any(c, {"it", "this", "clip", "here", "playhead", "video"}) && !has(c, "effect");
     // A time it is frozen at is another step's; the playhead is where it freezes anyway.
     const bool at_a_time = has(c, "at") && !any(c, {"at the playhead", "at the cursor", "at this point"});
-    if (((any(c, {"freeze", "hold", "pause"}) && any(c, {"frame", "picture"})) || freeze_verb) && !at_a_time) {
+    // "pause here for 2 seconds": the picture held at the playhead.
+    const bool paused_here = has(c, "pause") && any(c, {"here", "playhead"}) && !any(c, {"pauses", "silence"});
+    if (((any(c, {"freeze", "hold", "pause"}) && any(c, {"frame", "picture"})) || freeze_verb || paused_here) &&
+        !at_a_time) {
         std::optional<double> v = first_number(c);
         if (!v) v = spelled_number_value(c);
         return make(ChatAction::Freeze, v.value_or(2.0));
@@ -1024,12 +1116,15 @@ std::optional<ChatStep> clip_edit_words(const std::string& c) {
     if (any(c, {"remove", "cut", "delete", "trim", "get rid of"}) && any(c, {"playhead", "here", "cursor"}) &&
         any(c, {"part", "bit", "portion", "everything"}) && has(c, "before") != has(c, "after"))
         return make(has(c, "before") ? ChatAction::TrimStart : ChatAction::TrimEnd);
-    if (stem(c, {"trim"}) && any(c, {"start", "beginning", "front"}) && any(c, {"playhead", "here", "cursor"}))
+    // "trim the start to here", "chop off the beginning up to here", "cut the end off from here".
+    const bool trim_verb = stem(c, {"trim"}) || any(c, {"chop", "chop off", "cut off", "lop off", "snip off"});
+    if (trim_verb && any(c, {"start", "beginning", "front"}) && any(c, {"playhead", "here", "cursor"}))
         return make(ChatAction::TrimStart);
-    if (stem(c, {"trim"}) && has(c, "end") && any(c, {"playhead", "here", "cursor"})) return make(ChatAction::TrimEnd);
+    if (trim_verb && has(c, "end") && any(c, {"playhead", "here", "cursor"})) return make(ChatAction::TrimEnd);
     // "in half": the clip's middle, wherever the playhead is.
     if ((stem(c, {"split"}) || any(c, {"cut", "chop"})) && any(c, {"in half", "half", "halves", "in two"}) &&
-        numbers_in(c).empty() && !any(c, {"speed", "volume", "silence", "pauses", "every", "each", "audio"}))
+        numbers_in(c).empty() && !any(c, {"speed", "volume", "silence", "pauses", "every", "each", "audio"}) &&
+        !(has(c, "in two") && any(c, {"here", "playhead", "cursor"})))
         return make(ChatAction::Split, std::nullopt, "half");
     // A clip's start or end put at the playhead ("make this clip start here", "is clip ka end yahan tak
     // trim karo"); what is left after it cut off is its end.
@@ -1041,12 +1136,15 @@ std::optional<ChatStep> clip_edit_words(const std::string& c) {
     }
     if ((stem(c, {"split"}) ||
          any(c, {"cut here", "cut it here", "cut at the playhead", "cut at playhead", "cut this here", "chop"}) ||
-         (has(c, "cut") && any(c, {"here", "playhead"}) && base::split_white_space(c).size() <= 5)) &&
-        !any(c, {"silence", "pauses", "into", "parts", "pieces", "every", "each", "equal", "equally", "audio"}) &&
+         (has(c, "cut") && any(c, {"here", "playhead"}) && base::split_white_space(c).size() <= 5) ||
+         (any(c, {"cut", "chop"}) && has(c, "in two") && any(c, {"here", "playhead", "cursor"}))) &&
+        !any(c, {"silence", "pauses", "into", "parts", "pieces", "every", "each", "equal", "equally", "audio",
+                 "screen"}) &&
         numbers_in(c).empty())
         return make(ChatAction::Split);
-    if (any(c, {"delete", "remove", "get rid of", "throw away", "erase", "take out"}) &&
-        any(c, {"this", "that", "selected", "selection", "clip", "clips"}) &&
+    // "delete it": the clip, where "remove it" may be a thing on it.
+    if (any(c, {"delete", "remove", "get rid of", "throw away", "erase", "take out", "cut out"}) &&
+        (any(c, {"this", "that", "selected", "selection", "clip", "clips"}) || any(c, {"delete it", "erase it"})) &&
         !any(c, {"silence", "pauses", "noise", "filter", "look", "everything", "all"}))
         return make(ChatAction::Delete);
     return std::nullopt;
@@ -1057,7 +1155,7 @@ std::optional<ChatStep> clip_edit_words(const std::string& c) {
 using namespace chat_dispatch_detail;
 
 std::string in_plain_words(std::string_view clause) {
-    return with_plain_verb(with_plain_words(without_courtesy(clause)));
+    return with_plain_verb(with_particle_after_verb(with_plain_words(without_courtesy(clause))));
 }
 
 std::optional<ChatStep> dispatch_clause(std::string_view clause, std::string_view request) {

@@ -177,7 +177,7 @@ bool action_words_hold(ChatAction a, std::string_view p) {
         return (has_ascii_digit(p) || says_a_number(p) || holds(p, {"a minute", "a second"})) &&
                holds(p, {"second", "seconds", "sec", "secs", "s", "minute", "minutes", "min", "mins"}) &&
                (holds(p, {"shorten", "make it", "make this", "to be", "cut it down", "trim it down", "bring it down",
-                          "reduce it", "get it down", "squeeze it", "condense"}) ||
+                          "reduce it", "get it down", "squeeze it", "condense", "cut it to", "trim it to"}) ||
                 holds(p, request_words::whole_length_words) ||
                 (holds(p, {"video"}) && holds(p, {"make", "put", "be"})));
     // The sound's step needs a word of the sound, so a verb of amount said of something else ("raftaar
@@ -200,7 +200,8 @@ bool action_words_hold(ChatAction a, std::string_view p) {
     case ChatAction::GreenScreen: return holds(p, {"green", "greenscreen", "chroma", "blue screen", "key out"});
     case ChatAction::Brand: return holds(p, {"brand", "branding", "brand kit"});
     case ChatAction::FaceBlur: return holds(p, {"face", "faces"});
-    case ChatAction::BeatCut: return holds(p, {"beat", "beats", "rhythm"});
+    case ChatAction::BeatCut:
+        return holds(p, {"beat", "beats", "rhythm"}) || (holds(p, {"cuts", "edits"}) && holds(p, {"music", "song"}));
     case ChatAction::MakeShort: return holds(p, {"short", "shorts", "reel", "reels", "tiktok"});
     case ChatAction::BestMoments:
         return holds(p, {"best", "highlight", "highlights", "moments", "viral", "parts", "bits"});
@@ -427,7 +428,9 @@ std::vector<ChatStep> ground_steps(std::string_view request, std::vector<ChatSte
     for (const std::string& clause : split_clauses(p)) timed += in_plain_words(clause);
     const bool hindi_no = holds(p, hindi_negation_words);
     // "every clip except the first" leaves clips out; it says no edit is unwanted.
-    std::string asked = p;
+    // Read in the plain words, as the reading reads it ("stop this clip here" ends it, no refusal).
+    std::string asked = " ";
+    for (const std::string& clause : split_clauses(p)) asked += in_plain_words(clause);
     if (read_clip_reference(request).kind == ClipReference::Kind::AllBut)
         for (std::string_view except : {" except ", " but "})
             for (auto at = asked.find(except); at != std::string::npos; at = asked.find(except, at))

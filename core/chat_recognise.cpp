@@ -168,6 +168,14 @@ std::optional<ChatStep> shape_track_bleep_templates(const Clause& c) {
         if (!before.empty() && !is_one(before.back(), {"the", "a", "this", "that", "bleep", "beep", "censor"}))
             return make(ChatAction::Bleep, std::nullopt, std::string(before.back()));
     }
+    // "bleep out damn", "censor shit": the one word after the verb.
+    if (const std::vector<std::string_view>& w = c.words; w.size() >= 2 && is_one(w[0], {"bleep", "beep", "censor"})) {
+        const std::size_t at = w[1] == "out" ? 2 : 1;
+        if (at + 1 == w.size() &&
+            !is_one(w[at], {"it", "this", "that", "them", "everything", "all", "swears", "swearing", "cursing",
+                            "profanity", "language", "audio", "sound", "music", "clip", "video", "word", "words"}))
+            return make(ChatAction::Bleep, std::nullopt, std::string(w[at]));
+    }
     if (any(t, {"template", "templates"}) &&
         any(t, {"open", "show", "browse", "find", "use", "start from", "look for"})) {
         std::string name;
@@ -198,7 +206,11 @@ enum class Beat { None, Step, Stop };
 
 Beat beat_cut(const Clause& c, std::optional<ChatStep>& out) {
     const std::string_view t = c.text;
-    if (!any(t, {"beat", "beats", "rhythm"}) || !any(t, {"cut", "cuts", "sync", "line up", "match", "edit"}) ||
+    // "sync the cuts to the music": the cuts timed to it are on its beat.
+    const bool cuts_to_music =
+        any(t, {"cuts", "edits"}) && any(t, {"music", "song"}) && any(t, {"sync", "match", "time", "line up"});
+    if ((!any(t, {"beat", "beats", "rhythm"}) && !cuts_to_music) ||
+        !any(t, {"cut", "cuts", "sync", "line up", "match", "edit"}) ||
         any(t, {"how", "what", "whats", "dont", "not", "without", "find", "mark", "where", "drop", "drops", "second",
                 "seconds", "minute", "minutes", "first", "last"}))
         return Beat::None;
@@ -257,10 +269,11 @@ std::optional<ChatStep> app_features(const Clause& c, bool& stop) {
             short_made(c))
             return make(ChatAction::MakeShort);
         if (any(t, {"best moments", "best parts", "best part", "best bits", "highlights", "viral moments",
-                    "find the moments", "good moments"}) &&
+                    "find the moments", "good moments", "highlight reel", "highlight video", "highlight clip"}) &&
             !any(t, {"shorten", "trim", "cut", "keep"}))
             return make(ChatAction::BestMoments);
-        if (has(t, "podcast") && any(t, {"make", "edit", "cut", "switch", "cameras", "camera", "multi", "create"}))
+        if (has(t, "podcast") &&
+            any(t, {"make", "edit", "cut", "switch", "cameras", "camera", "multi", "create", "open", "start"}))
             return make(ChatAction::Podcast);
     }
     std::optional<ChatStep> beat;
@@ -275,6 +288,23 @@ std::optional<ChatStep> app_features(const Clause& c, bool& stop) {
         !any(t, {"how", "what", "whats", "dont", "not", "without", "save", "create", "make a"}))
         return make(ChatAction::Brand);
     return std::nullopt;
+}
+
+// A text's animation by its name said next to the text with no verb ("typewriter title", "word by word
+// captions", "a typewriter effect on the captions"): every other word is the text's or a filler.
+bool named_text_animation(std::string_view t) {
+    const std::span<const std::string_view> labels = chat_list(ChatList::TextAnimations);
+    const auto label_word = [&](std::string_view w) {
+        return std::ranges::any_of(
+            labels, [&](std::string_view label) { return label != "none" && has(" " + std::string(label) + " ", w); });
+    };
+    return std::ranges::all_of(base::split_white_space(t),
+                               [&](std::string_view w) {
+                                   return label_word(w) ||
+                                          is_one(w, {"the", "a", "title", "captions", "caption", "subtitles", "text",
+                                                     "effect", "style", "on", "for", "make", "use", "add", "give"});
+                               }) &&
+           std::ranges::any_of(labels, [&](std::string_view l) { return l != "none" && mentions_animation(t, l); });
 }
 
 std::optional<ChatStep> text_phrases(const Clause& c) {
@@ -311,8 +341,10 @@ std::optional<ChatStep> text_phrases(const Clause& c) {
             if (label != "none" && mentions_animation(t, label))
                 return make(ChatAction::TextAnimationOut, std::nullopt, std::string(label));
     if ((any(t, {"animation", "animate", "animated", "come in", "comes in", "appear", "appears", "slide in", "fade in",
-                 "pop in", "zoom in"}) ||
-         (any(t, {"caption", "captions", "subtitle", "subtitles"}) && any(t, {"pop", "words pop", "pops"}))) &&
+                 "pop in", "zoom in", "bounce in", "drop in"}) ||
+         (any(t, {"caption", "captions", "subtitle", "subtitles"}) &&
+          any(t, {"pop", "words pop", "pops", "bounce", "bouncing"})) ||
+         named_text_animation(t)) &&
         !any(t, {"out", "remove", "stop"})) {
         for (std::string_view label : chat_list(ChatList::TextAnimations)) {
             if (label == "none" || !mentions_animation(t, label)) continue;
@@ -394,7 +426,8 @@ std::optional<ChatStep> removal_framing_split(const Clause& c) {
         // The frame filled or the picture fitted in it, in any order ("screen bhar do", "frame mein fit karo").
         const bool framed_word = any(t, {"frame", "screen"});
         if ((any(t, {"fill the frame", "fill the screen", "fill the whole frame", "fill the whole screen", "fill frame",
-                     "make it fill", "fullscreen it", "full screen it"}) ||
+                     "make it fill", "fullscreen it", "full screen it", "zoom to fill", "crop to fill",
+                     "scale to fill"}) ||
              (has(t, "fill") && framed_word)) &&
             !any(t, {"dont", "not", "how", "what"}))
             return make(ChatAction::Fit, std::nullopt, "fill");
@@ -442,8 +475,13 @@ std::optional<ChatStep> one_number(const Clause& c) {
     }
     if (any(t, {"transparent", "see through"}) && any(t, {"make", "set", "it", "this"}))
         return make(ChatAction::Set, std::clamp(100 - n, 0.0, 100.0), "opacity");
-    if (stem(t, {"rotat", "turn", "tilt"}) && any(t, {"degrees", "degree"}))
-        return make(ChatAction::Set, std::min(n, 180.0), "rotation");
+    // "rotate 90" needs no unit; a turn to the left is anticlockwise, below zero.
+    if ((stem(t, {"rotat", "turn", "tilt"}) && any(t, {"degrees", "degree"})) ||
+        (stem(t, {"rotat"}) && n > 0 && n <= 180 && std::fmod(n, 90.0) == 0.0)) {
+        const bool leftwards =
+            any(t, {"left", "anticlockwise", "counterclockwise", "counter clockwise", "anti clockwise"});
+        return make(ChatAction::Set, (leftwards ? -1.0 : 1.0) * std::min(n, 180.0), "rotation");
+    }
     static constexpr std::pair<std::string_view, std::string_view> settings_words[] = {
         {"exposure", "exposure"}, {"brightness", "exposure"}, {"contrast", "contrast"}, {"saturation", "saturation"},
         {"warmth", "warmth"},     {"temperature", "warmth"},  {"tint", "tint"},         {"vignette", "vignette"},

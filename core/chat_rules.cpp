@@ -167,6 +167,7 @@ std::vector<std::string> split_clauses(std::string_view piece) {
     replace_all(text, " b and w ", " blackandwhite ");
     replace_all(text, " ums and uhs ", " ums uhs ");
     replace_all(text, " um and uh ", " um uh ");
+    replace_all(text, " copy and paste ", " duplicate ");
     std::vector<std::string> words;
     for (std::string_view w : words_of(text)) words.emplace_back(w);
     // "ums and ahs", "um aur uh": the sounds said between words are one list, not two clauses.
@@ -343,6 +344,22 @@ std::optional<ChatStep> clause_on_named_clip(std::string_view clause, std::strin
         c.replace(at, from.size(), " this clip ");
     std::optional<ChatStep> step = dispatch_clause(c, request);
     if (!step || !works_on_a_clip(step->a)) return std::nullopt;
+    // A text moved as a clip moves ("make the title bounce in") comes in by its animation of that name.
+    if (step->a == ChatAction::Movement && any(clause, {"title", "heading", "the text", "captions", "subtitles"})) {
+        static constexpr std::pair<std::string_view, std::string_view> entrances[] = {{"bounce", "bounce"},
+                                                                                      {"pop-in", "pop"},
+                                                                                      {"zoom-in", "zoom"},
+                                                                                      {"drop-in", "drop"},
+                                                                                      {"slide-in-left", "from left"},
+                                                                                      {"slide-in-right", "from right"},
+                                                                                      {"slide-in-up", "slide"}};
+        const auto entrance =
+            std::ranges::find(entrances, step->s, &std::pair<std::string_view, std::string_view>::first);
+        if (entrance == std::end(entrances)) return std::nullopt;
+        const bool captions = any(clause, {"captions", "subtitles"});
+        return make(captions ? ChatAction::CaptionAnimation : ChatAction::TextAnimation, std::nullopt,
+                    std::string(entrance->second));
+    }
     return step;
 }
 
@@ -439,6 +456,51 @@ std::string without_clip_number(const std::string& clause) {
     return out;
 }
 
+// A whole thing asked for by its one word alone ("captions", "stabilize", "music please"): read as that thing
+// added or done to the clip. Only steps that add or do a whole thing; a value or a look said alone ("cool",
+// "warm") may be no request at all.
+std::optional<ChatStep> said_alone(const std::string& clause, std::string_view request) {
+    std::vector<std::string_view> words;
+    for (std::string_view w : words_of(clause))
+        if (!is_one(w, {"the", "some", "it", "this", "a", "an", "now", "pls", "please"})) words.push_back(w);
+    if (words.size() != 1) return std::nullopt;
+    for (const std::string& frame :
+         {" add " + std::string(words[0]) + " ", " " + std::string(words[0]) + " this clip "}) {
+        std::optional<ChatStep> step = dispatch_clause(frame, request);
+        if (!step) continue;
+        switch (step->a) {
+        case ChatAction::Captions:
+        case ChatAction::Music:
+        case ChatAction::Steady:
+        case ChatAction::VoiceClean:
+        case ChatAction::Templates:
+        case ChatAction::Chapters:
+        case ChatAction::Fillers:
+        case ChatAction::Silences:
+        case ChatAction::Loudness:
+        case ChatAction::Reverse:
+        case ChatAction::Duplicate:
+        case ChatAction::Marker:
+        case ChatAction::AutoColour:
+        case ChatAction::Reframe:
+        case ChatAction::GreenScreen:
+        case ChatAction::BlurBackground:
+        case ChatAction::BestMoments:
+        case ChatAction::BeatCut: return step;
+        default: break;
+        }
+    }
+    return std::nullopt;
+}
+
+bool says_how_it_is(const std::string& clause) {
+    const std::vector<std::string_view> words = words_of(clause);
+    return words.size() >= 3 && is_one(words[0], {"the", "this", "that", "it", "its", "my"}) &&
+           std::ranges::any_of(words, [](std::string_view w) {
+               return is_one(w, {"is", "are", "was", "looks", "seems", "sounds"});
+           });
+}
+
 std::optional<std::vector<ChatStep>> parse_english(std::string_view request) {
     const std::string p = prepare_text(request);
     if (auto step = infographic_request(p, request)) return std::vector<ChatStep>{std::move(*step)};
@@ -457,6 +519,9 @@ std::optional<std::vector<ChatStep>> parse_english(std::string_view request) {
         const std::string clause = without_clip_number(without_clip_time(in_plain_words(given)));
         auto step = dispatch_clause(clause, request);
         if (!step) step = clause_on_named_clip(clause, request);
+        if (!step) step = said_alone(clause, request);
+        // "the second clip is bad, delete it": a clause that only says how a thing is adds nothing to the others.
+        if (!step && clauses.size() > 1 && says_how_it_is(clause)) continue;
         if (!step) return std::nullopt;
         if (!steps.empty() && steps.back().a == step->a) {
             if (step->v || !step->s.empty()) steps.back() = std::move(*step);
@@ -502,7 +567,8 @@ std::optional<std::vector<ChatStep>> chat_rule_parse(std::string_view request) {
     }
     const std::string_view text = english ? std::string_view(*english) : request;
     if (has_non_ascii_letter(text)) return std::nullopt;
-    if (any(english ? *english : p, std::span<const std::string_view>(hindi_words))) return std::nullopt;
+    if (any(english ? *english : in_plain_words(p), std::span<const std::string_view>(hindi_words)))
+        return std::nullopt;
     return parse_english(text);
 }
 
@@ -666,6 +732,7 @@ constexpr PhraseSynonym movement_synonym_rows[] = {{"zoom in slowly", "zoom-in"}
                                                    {"push in", "zoom-in"},
                                                    {"zoom out slowly", "zoom-out"},
                                                    {"pan left", "pan-left"},
+                                                   {"ken burns", "zoom-in"},
                                                    {"pan right", "pan-right"},
                                                    {"pan to the left", "pan-left"},
                                                    {"pan to the right", "pan-right"},

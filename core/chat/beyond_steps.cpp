@@ -30,9 +30,13 @@ constexpr std::string_view title_length_reply =
 bool clip_order(std::string_view p) {
     if (!any(p, {"clip", "clips", "shot", "shots"})) return false;
     if (any(p, {"reorder", "rearrange", "swap", "order of"}) || (has(p, "order") && has(p, "change"))) return true;
+    // "put the last clip first": its new place said last.
+    const std::vector<std::string_view> words = base::split_white_space(p);
+    const bool place_last = words.size() > 2 && is_one(words.back(), {"first", "last"}) &&
+                            is_one(words[words.size() - 2], {"clip", "clips", "shot", "one"});
     return any(p, {"move", "put", "place", "shift"}) &&
-           any(p, {"before", "after", "to the end", "to the start", "to the beginning", "in front of", "at the end",
-                   "at the start", "at the beginning"}) &&
+           (place_last || any(p, {"before", "after", "to the end", "to the start", "to the beginning", "in front of",
+                                  "at the end", "at the start", "at the beginning"})) &&
            !any(p, {"playhead", "seconds", "caption", "captions", "title", "music", "transition", "effect", "fade",
                     "text", "sticker", "marker", "zoom", "logo"});
 }
@@ -75,8 +79,82 @@ bool title_length(std::string_view p) {
 bool music_start(std::string_view p) {
     const auto music = std::ranges::find(request_words::kinds, ClipRole::Music, &request_words::KindWords::role);
     if (!any(p, std::span<const std::string_view>(music->words)) && !has(p, "soundtrack")) return false;
-    return any(p, {"move", "shift", "delay", "push", "start", "begin"}) && any(p, {"later", "after", "from", "at"}) &&
-           !any(p, {"fade", "mute", "volume", "louder", "quieter", "cut", "trim", "remove", "delete", "add"});
+    return any(p, {"move", "shift", "delay", "push", "slide", "drag", "start", "starts", "begin", "begins"}) &&
+           any(p, {"later", "after", "from", "at", "to"}) &&
+           !any(p,
+                {"fade", "mute", "volume", "louder", "quieter", "cut", "trim", "remove", "delete", "add", "playhead"});
+}
+
+// "move the title to 5 seconds", "drag the voiceover to 0:10": a clip other than the music put at another
+// time along the video; "move the title to the top" is its place on the picture, a step.
+bool moved_to_a_time(std::string_view p) {
+    return any(p, {"move", "shift", "drag", "slide", "push"}) &&
+           any(p, {"title", "text", "caption", "captions", "voiceover", "clip", "sticker", "logo"}) &&
+           any(p, {"to", "at"}) && any(p, {"second", "seconds", "sec", "secs"}) &&
+           !any(p, {"playhead", "cursor", "top", "bottom", "middle", "center", "centre", "left", "right"});
+}
+
+// What no step does, each with what the chat can do instead: the words a request for it holds (any one of
+// the first list, with one of the second when it has one) and none of the words that make it a step's.
+struct Beyond {
+    std::initializer_list<std::string_view> things, verbs, unless;
+    std::string_view what, instead;
+};
+
+const Beyond beyond[] = {
+    {{"person", "people", "guy", "man", "woman", "girl", "boy", "someone", "somebody", "stranger", "object", "car",
+      "watermark", "photobomber"},
+     {"remove", "erase", "take out", "get rid of", "delete", "cut out", "take"},
+     {"clip", "clips", "face", "faces", "noise", "voice", "sound", "audio", "green"},
+     "remove a person or a thing from the picture",
+     "blur a face, blur the background, or take the green out of a green screen"},
+    {{"translate", "translation", "dub", "dubbed", "dubbing"},
+     {},
+     {"hindi", "english"},
+     "translate the video",
+     "make captions in English or Hindi from the speech"},
+    {{"robot", "robotic", "chipmunk", "deeper", "pitch", "autotune", "helium", "alien", "monster", "reverb",
+      "voice changer"},
+     {"voice", "sound", "autotune", "voice changer"},
+     {"music", "song"},
+     "change how a voice sounds",
+     "clean up a voice, remove noise or echo, or make a voice read your words aloud"},
+    {{"fps", "frame rate", "framerate", "frames per second", "24fps", "25fps", "30fps", "50fps", "60fps", "120fps"},
+     {},
+     {},
+     "change the frame rate",
+     "export the video in 720p, 1080p or 4K"},
+    {{"sticker", "stickers", "gif", "gifs", "emoji", "emojis", "meme"},
+     {"add", "put", "insert", "place", "want", "need", "give"},
+     {"remove", "delete"},
+     "add stickers, GIFs or emoji",
+     "add a shape, an arrow or a number card (stickers are on the Stickers page on the left)"},
+    {{"split screen", "side by side", "picture in picture", "pip"},
+     {},
+     {},
+     "put videos side by side or one inside another",
+     "cut, trim or change the look of a clip, or change the video's frame"},
+    {{"sound effect", "sound effects", "sfx", "whoosh", "swoosh", "ding"},
+     {"add", "put", "insert", "want", "need", "give"},
+     {"remove", "delete", "mute"},
+     "add sound effects",
+     "add background music, or make a voice read your words aloud"},
+    {{"font", "fonts", "typeface"},
+     {},
+     {"caption", "captions", "subtitle", "subtitles", "size", "bigger", "smaller", "colour", "color", "colours",
+      "colors", "brand"},
+     "change a title's font",
+     "change a title's colour, size, outline, shadow or box, or how it comes in"},
+    {{"thumbnail", "hashtags", "hashtag", "script", "description"},
+     {"make", "write", "generate", "create", "add", "give", "suggest"},
+     {},
+     "make thumbnails or write scripts, hashtags or descriptions",
+     "edit the video: cut, trim, add captions, titles, music or effects, and export it"},
+};
+
+// "record a voiceover", "record my screen": what is recorded is taken from the top bar, not the chat.
+bool recording(std::string_view p) {
+    return has(p, "record") && any(p, {"voiceover", "voice", "screen", "camera", "webcam", "myself", "me", "audio"});
 }
 
 // "post this to instagram", "upload it on youtube", "isko youtube pe daal do": the video put on a site or
@@ -113,6 +191,19 @@ std::optional<std::string> beyond_steps_reply(std::string_view request) {
     if (bsd::stretch_edit(p)) return std::string(bsd::stretch_reply);
     if (bsd::title_length(p)) return std::string(bsd::title_length_reply);
     if (bsd::clip_length(p)) return std::string(bsd::clip_length_reply);
+    // How to do it by hand is a question for the help ("how do I add stickers?").
+    if (chat_rule_words::any(p, {"how", "where", "why", "what", "whats"})) return std::nullopt;
+    if (bsd::moved_to_a_time(p))
+        return cant_yet_reply("move a clip along the timeline",
+                              "cut, trim, delete or change the look of a clip you name (drag a clip along the "
+                              "timeline to move it)");
+    for (const bsd::Beyond& b : bsd::beyond)
+        if (chat_rule_words::any(p, b.things) && (b.verbs.size() == 0 || chat_rule_words::any(p, b.verbs)) &&
+            !chat_rule_words::any(p, b.unless))
+            return cant_yet_reply(b.what, b.instead);
+    if (bsd::recording(p))
+        return cant_yet_reply("record from the chat",
+                              "make a voice read your words aloud (record yourself from the top bar)");
     return std::nullopt;
 }
 

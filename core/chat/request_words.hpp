@@ -193,7 +193,7 @@ inline constexpr SettingDirectionWords setting_directions[] = {
 inline constexpr std::string_view whole_length_words[] = {
     "under",       "less than", "no longer than", "at most",    "shorter than", "whole thing",
     "whole video", "total",     "overall",        "altogether", "need it",      "want it",
-    "get it",      "keep it",   "in total",       "max",        "maximum"};
+    "get it",      "keep it",   "in total",       "max",        "maximum",      "version"};
 
 // What a clip is, by the words people use for it in each language; the first is the English word.
 struct KindWords {

@@ -1774,6 +1774,257 @@ TEST(ComposedRequests, ASpanAnEdgesCropAParticleAfterTheTitleAndAnAmountInsideAD
     EXPECT_EQ(failures, "");
 }
 
+// English's "me" is the person asking ("take me to 0:05", "blur what's behind me", "give me captions"),
+// never Hindi's "in": each reads as the same request said without it. Said after a noun, as Hindi says
+// it, it stays Hindi's.
+TEST(ComposedRequests, MeSaidOfThePersonAskingReadsAsTheRequestWithoutIt) {
+    const std::pair<std::string_view, std::string_view> pairs[] = {
+        {"take me to 0:05", "go to 0:05"},
+        {"take me to 12 seconds", "go to 12 seconds"},
+        {"show me the templates", "show the templates"},
+        {"give me captions", "add captions"},
+        {"give me some background music", "add some background music"},
+        {"get me subtitles", "add subtitles"},
+        {"make me a short", "make a short"},
+        {"blur what's behind me", "blur the background"},
+        {"blur what is behind me", "blur the background"},
+        {"blur the wall behind me", "blur the wall behind"},
+        {"blur me out", "blur my face out"},
+        {"keep me in the middle", "keep the speaker in the middle"},
+        {"help me mute the music", "mute the music"},
+        {"make me sound clearer", "make my voice sound clearer"},
+    };
+    std::string failures;
+    for (const auto& [said, plain] : pairs)
+        for (std::string_view frame : {"{}", "please {}", "can you {}", "{} pls"}) {
+            const std::string request = fmt::format(fmt::runtime(frame), said);
+            const std::string want = steps_read(fmt::format(fmt::runtime(frame), plain));
+            if (const std::string got = steps_read(request); got != want || want == "(no steps)")
+                failures += fmt::format("\n  {} -> {} (want {})", request, got, want);
+        }
+    EXPECT_EQ(failures, "");
+}
+
+// Things an everyday editor asks for that no step does, written here by what they ask (a person taken out of
+// the picture, a translation, a voice changed, a frame rate, stickers, a split screen, sound effects, a font,
+// a thumbnail, a recording, a clip moved along the video), each in a few frames: none is read as steps and each
+// gets the can't-yet sentence. The steps beside them, and asking how, get no such sentence.
+TEST(ComposedRequests, WhatAnEditorAsksThatNoStepDoesGetsTheCannotYetSentence) {
+    const std::string_view beyond[] = {"remove the person from the video",
+                                       "erase the guy in the background",
+                                       "get rid of the watermark",
+                                       "translate the audio to french",
+                                       "dub this in spanish",
+                                       "make my voice sound like a robot",
+                                       "give the voiceover a chipmunk voice",
+                                       "autotune my voice",
+                                       "change the frame rate to 60 fps",
+                                       "make it 30fps",
+                                       "export at 60 fps",
+                                       "add a sticker",
+                                       "put an emoji on the title",
+                                       "add a gif",
+                                       "make a split screen",
+                                       "put the two clips side by side",
+                                       "add a whoosh sound effect",
+                                       "change the font of the title",
+                                       "make a thumbnail",
+                                       "write hashtags for this",
+                                       "record a voiceover",
+                                       "record my screen",
+                                       "slide the music so it starts at 10 seconds",
+                                       "drag the song to 0:12",
+                                       "move the title to 5 seconds",
+                                       "put the last clip first"};
+    const std::string_view steps[] = {"how do i add stickers?", "move the title to the top", "remove the echo",
+                                      "blur the person's face", "add captions in hindi",     "export in 4k",
+                                      "add an arrow",           "split the clip here",       "cut the first 5 seconds",
+                                      "make the title bigger",  "mute the voiceover",        "add music"};
+    std::string failures;
+    for (std::string_view request : beyond)
+        for (std::string_view frame : {"{}", "please {}", "can you {}", "i want to {}"}) {
+            const std::string said = fmt::format(fmt::runtime(frame), request);
+            const TypedReading reading = read_typed_request(said);
+            const auto* reply = std::get_if<ReplyReading>(&reading);
+            if (reply == nullptr || !reply->text.starts_with("I can't"))
+                failures += fmt::format("\n  {} -> {} (want the can't-yet sentence)", said, steps_read(said));
+        }
+    for (std::string_view request : steps)
+        if (const auto reply = beyond_steps_reply(request); reply && reply->starts_with("I can't"))
+            failures += fmt::format("\n  {} -> {}", request, *reply);
+    EXPECT_EQ(failures, "");
+}
+
+// Requests once read as another thing than asked: one caption said with its words is that text, not captions
+// made from the speech; a title or the captions moved in as a clip moves come in by that animation, not a
+// movement of the picture; a highlight reel is the best moments, not a reel's frame; and the background
+// music said to be too much adds no more music. The things, words and frames are written here.
+TEST(ComposedRequests, ARequestIsReadAsTheThingItAsksNotAnotherItsWordsName) {
+    std::string failures;
+    const auto want = [&](const std::string& request, std::string_view steps) {
+        if (const std::string got = steps_read(request); got != steps)
+            failures += fmt::format("\n  {} -> {} (want {})", request, got, steps);
+    };
+    for (std::string_view words : {"Big Sale", "hi there", "Thanks for watching"})
+        for (std::string_view frame : {"add a caption that says {}", "put a caption saying {}",
+                                       "can you add a caption that says {}", "please add a caption that says {}"})
+            want(fmt::format(fmt::runtime(frame), words), fmt::format("text({}) ", words));
+    for (auto [thing, animation] : {std::pair{"title", "text_animation"}, std::pair{"heading", "text_animation"},
+                                    std::pair{"captions", "caption_animation"}})
+        for (auto [move, name] : {std::pair{"bounce in", "bounce"}, std::pair{"pop in", "pop"}})
+            for (std::string_view frame : {"make the {} {}", "have the {} {} please", "can you make the {} {}"})
+                want(fmt::format(fmt::runtime(frame), thing, move), fmt::format("{}({}) ", animation, name));
+    for (std::string_view request :
+         {"make a highlight reel", "highlight reel please", "can you make a highlight video"})
+        want(std::string(request), "best_moments() ");
+    for (std::string_view request : {"the background music is drowning out my voice",
+                                     "the background music is covering my voice", "background music is too much"})
+        if (const std::string got = steps_read(request); got.find("music(") != std::string::npos)
+            failures += fmt::format("\n  {} -> {} (want no music added)", request, got);
+    EXPECT_EQ(failures, "");
+}
+
+// A clip's part taken off at the playhead in other verbs ("chop off the beginning up to here", "stop this clip
+// here"), and a verb's particle said after its clip ("take this clip out"), read as the trim or the step the
+// plain words name, and the grounding keeps what the reading read. The verbs, edges and clips are written here.
+TEST(ComposedRequests, AnEdgeTakenOffAtThePlayheadInOtherVerbsIsItsTrim) {
+    std::string failures;
+    const auto want = [&](const std::string& request, std::string_view steps) {
+        if (const std::string got = steps_read(request); got != steps)
+            failures += fmt::format("\n  {} -> {} (want {})", request, got, steps);
+    };
+    for (std::string_view verb : {"chop off", "cut off", "lop off", "trim"})
+        for (std::string_view frame :
+             {"{} the {} up to here", "{} the {} of this clip at the playhead", "please {} the {} here"}) {
+            want(fmt::format(fmt::runtime(frame), verb, "beginning"), "trim_start() ");
+            want(fmt::format(fmt::runtime(frame), verb, "start"), "trim_start() ");
+            want(fmt::format(fmt::runtime(frame), verb, "end"), "trim_end() ");
+        }
+    for (std::string_view clip : {"this clip", "the clip", "it"})
+        for (std::string_view place : {"here", "at the playhead", "right here"})
+            want(fmt::format("stop {} {}", clip, place), "trim_end() ");
+    for (std::string_view clip : {"this clip", "the second clip", "the last clip"})
+        want(fmt::format("take {} out", clip), "delete() ");
+    // Stopping a thing that is no clip's end is still no edit here.
+    for (std::string_view request : {"stop zooming in", "stop", "dont cut here", "stop the music"})
+        if (const std::string got = steps_read(request); got.starts_with("trim_") || got.starts_with("split"))
+            failures += fmt::format("\n  {} -> {} (want no trim)", request, got);
+    EXPECT_EQ(failures, "");
+}
+
+// Forms an everyday editor types that the plain request has in other words: a whole thing said by its one word
+// ("captions", "stabilize"), an effect's name as the verb or as a look ("glitch it", "make it rain", "vhs look"),
+// a text's animation named beside the text ("typewriter title"), a turn to the left, a word bleeped with no
+// "word", a voice-over's words after a colon, a clause that only says how a thing is, the sound levelled, the
+// captions turned on, the title's other names, a complaint ending in "too shaky", a setting added and a clip
+// copied and pasted. Each reads as the plain request written beside it.
+TEST(ComposedRequests, AThingSaidAloneByItsNameOrAsItsVerbReadsAsThePlainRequest) {
+    const std::pair<std::string_view, std::string_view> pairs[] = {
+        {"captions", "add captions"},
+        {"subtitles", "add subtitles"},
+        {"stabilize", "stabilize this clip"},
+        {"music", "add music"},
+        {"chapters", "add chapters"},
+        {"glitch it", "add a glitch effect"},
+        {"make it rain", "add a rain effect"},
+        {"make it snow", "add a snow effect"},
+        {"shake the camera", "add a camera shake effect"},
+        {"vhs look", "add a vhs effect"},
+        {"old film look", "add an old film effect"},
+        {"typewriter title", "make the title come in with typewriter"},
+        {"word by word captions", "make the captions come in word by word"},
+        {"a typewriter effect on the captions", "make the captions come in with typewriter"},
+        {"make the captions bounce", "make the captions come in with bounce"},
+        {"rotate 90", "rotate 90 degrees"},
+        {"rotate it 180", "rotate it 180 degrees"},
+        {"rotate left 90 degrees", "rotate -90 degrees"},
+        {"rotate it anticlockwise 90 degrees", "rotate -90 degrees"},
+        {"bleep out damn", "bleep the word damn"},
+        {"censor heck", "bleep the word heck"},
+        {"the second clip is bad, delete it", "delete the second clip"},
+        {"this clip looks awful, cut it here", "cut it here"},
+        {"level the audio", "normalize the audio"},
+        {"make the volume consistent", "normalize the audio"},
+        {"turn on captions", "add captions"},
+        {"make the heading green", "make the title green"},
+        {"make the headline bigger", "make the title bigger"},
+        {"its too shaky", "stabilize the video"},
+        {"add contrast", "more contrast"},
+        {"copy and paste this clip", "duplicate this clip"},
+        {"center me in the frame", "keep the speaker centered"},
+    };
+    std::string failures;
+    for (const auto& [said, plain] : pairs)
+        for (std::string_view frame : {"{}", "{} please", "pls {}"}) {
+            const std::string request = fmt::format(fmt::runtime(frame), said);
+            const std::string want = steps_read(fmt::format(fmt::runtime(frame), plain));
+            if (const std::string got = steps_read(request); got != want || want == "(no steps)")
+                failures += fmt::format("\n  {} -> {} (want {})", request, got, want);
+        }
+    // A voice-over's words after a colon are its words.
+    for (std::string_view head : {"voiceover", "narrate", "add a voiceover", "voice over"})
+        if (const std::string got = steps_read(fmt::format("{}: Hello everyone", head));
+            got != "narrate(Hello everyone) ")
+            failures += fmt::format("\n  {}: Hello everyone -> {}", head, got);
+    // A word said alone that is no whole thing, or a bleep of no one word, asks nothing.
+    for (std::string_view request :
+         {"nice", "thanks", "awesome", "ok", "great", "bleep the swears", "bleep it", "the music is nice, thanks"})
+        if (const std::string got = steps_read(request); got != "(no steps)")
+            failures += fmt::format("\n  {} -> {} (want no steps)", request, got);
+    EXPECT_EQ(failures, "");
+}
+
+// An action's other words and a thing's other names as an everyday editor types them, each beside the plain
+// request it means: a split divided or cut "into two" at the playhead, a clip cut out, a picture paused here, a
+// timelapse, a transition or a movement by its own name ("add a dissolve", "spin the clip", "ken burns"), a
+// ramp taken off, a frame zoomed to fill, the cuts synced to the music, the podcast maker opened, a blurred
+// background as bokeh, a file downloaded, a length cut to and a version of a length. The pairs are written here.
+TEST(ComposedRequests, AnActionsOtherWordsAndAThingsOtherNamesReadAsThePlainRequest) {
+    const std::pair<std::string_view, std::string_view> pairs[] = {
+        {"divide the clip here", "split the clip here"},
+        {"i need a cut right here", "add a cut here"},
+        {"cut this clip into two at the playhead", "split this clip at the playhead"},
+        {"chop it in two here", "split it here"},
+        {"cut this clip out", "delete this clip"},
+        {"pause here for 2 seconds", "freeze frame here for 2 seconds"},
+        {"timelapse this clip", "speed up this clip"},
+        {"add a dissolve", "add a dissolve transition"},
+        {"put a dissolve here", "add a dissolve transition"},
+        {"crossfade into the next clip", "add a crossfade transition"},
+        {"add a whip pan", "add a whip transition"},
+        {"spin the clip", "add a spin movement"},
+        {"punch in here", "add a punch in"},
+        {"slow zoom in on this clip", "add a slow zoom"},
+        {"ken burns", "add a slow zoom"},
+        {"add a ken burns effect", "add a slow zoom"},
+        {"remove the speed ramp", "remove the ramp"},
+        {"take off the speed ramp", "remove the ramp"},
+        {"zoom to fill", "fill the frame"},
+        {"crop to fill", "fill the frame"},
+        {"sync the cuts to the music", "cut to the beat"},
+        {"open the podcast maker", "make a podcast"},
+        {"bokeh the background", "blur the background"},
+        {"download the video", "export the video"},
+        {"cut it to 60 seconds", "make it 60 seconds"},
+        {"i need a 30 second version", "make it 30 seconds"},
+        {"color grade it", "color correct it"},
+        {"get rid of all the umms", "remove the ums"},
+        {"split it into chapters", "add chapters"},
+    };
+    std::string failures;
+    for (const auto& [said, plain] : pairs)
+        for (std::string_view frame : {"{}", "please {}", "can you {}"}) {
+            const std::string request = fmt::format(fmt::runtime(frame), said);
+            const std::string want = steps_read(fmt::format(fmt::runtime(frame), plain));
+            if (const std::string got = steps_read(request); got != want || want == "(no steps)")
+                failures += fmt::format("\n  {} -> {} (want {})", request, got, want);
+        }
+    // Split in two with no place is the clip's middle.
+    if (const std::string got = steps_read("split it in two"); got != "split(half) ")
+        failures += fmt::format("\n  split it in two -> {} (want split(half) )", got);
+    EXPECT_EQ(failures, "");
+}
+
 // Hindi's own words for a picture stood up or laid down, a mark, a fix and the video saved as a file read as
 // their steps. The rows are written here.
 TEST(ComposedRequests, HindiWordsForTheFrameAMarkAFixAndSavingReadAsTheirSteps) {
