@@ -27,6 +27,7 @@
 #include "app/vexel/project/renames.hpp"
 #include "app/vexel/media/media.hpp"
 #include "app/vexel/media/timeline_pictures.hpp"
+#include "app/vexel/lowered_job.hpp"
 #include "app/vexel/project/project_state.hpp"
 #include "app/vexel/stage/preview_copies.hpp"
 #include "app/vexel/stage/stage.hpp"
@@ -290,7 +291,11 @@ void note_files_as_read(Vexel& v, const std::optional<SeenFile>& store_copy, con
 
 void settle_read_digests(Vexel& v) {
     if (!v.services.app) return;
-    auto job = v.services.app->background().spawn([known = v.save->known_files] { known->settle(); });
+    // The first save waits for them, not the window: below its work, which comes first.
+    auto job = run_lowered(*v.services.app, "read-digests", [known = v.save->known_files] {
+        known->settle();
+        return true;
+    });
     v.services.app->foreground().spawn(std::move(job)).detach();
 }
 
