@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <linux/capability.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -27,6 +26,7 @@
 #include "gui/test_app.hpp"
 #include "tests/support/media_fixtures.hpp"
 #include "tests/support/poll.hpp"
+#include "tests/support/without_raise.hpp"
 
 namespace media_reading_test {
 namespace {
@@ -137,17 +137,7 @@ long own_nice() {
 // CAP_SYS_NICE, RLIMIT_NICE 0). The reading runs below the window's work all the same, and the
 // shared workers, which serve the stage and the open next, are left as they were.
 void reading_without_the_right_to_raise() {
-    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct caps[2]{};
-    if (::syscall(SYS_capget, &header, caps) != 0) std::_Exit(3);
-    for (auto& c : caps) {
-        c.effective &= ~(1u << CAP_SYS_NICE);
-        c.permitted &= ~(1u << CAP_SYS_NICE);
-        c.inheritable &= ~(1u << CAP_SYS_NICE);
-    }
-    if (::syscall(SYS_capset, &header, caps) != 0) std::_Exit(3);
-    const rlimit none{0, 0};
-    if (::setrlimit(RLIMIT_NICE, &none) != 0) std::_Exit(3);
+    if (!testsupport::give_up_the_right_to_raise()) std::_Exit(3);
     const long before = own_nice();
     gui::TestApp t;
     std::optional<std::optional<long>> job;
