@@ -17,8 +17,8 @@ namespace app {
 
 // Runs `job` (which must not throw) on a thread named `name` at lowered priority and gives its result
 // on the UI thread; on the shared workers, as they are, when the system refuses the thread. The task
-// owns the thread: it is joined off the UI thread once it has answered, and dropping the task waits
-// for the job.
+// owns the thread until it has answered (dropping the task waits for the job); a shared worker joins
+// it then.
 template <class F, class R = std::invoke_result_t<F&>>
 gui::Task<std::optional<R>> run_lowered(gui::App& app, std::string name, F job) {
     auto shared = std::make_shared<F>(std::move(job));
@@ -35,9 +35,10 @@ gui::Task<std::optional<R>> run_lowered(gui::App& app, std::string name, F job) 
         co_return std::optional<R>(std::move(got));
     }
     std::optional<R> got = co_await answered;
-    // It ends right after answering; the UI thread never waits on a lowered thread.
+    // It ends right after answering. A shared worker joins it, since the UI thread never waits on a
+    // lowered thread, and the answer does not wait for a worker to be free.
     auto ended = app.background().spawn([t = std::make_shared<base::Thread>(std::move(*thread))] { t->join(); });
-    co_await ended;
+    app.foreground().spawn(std::move(ended)).detach();
     co_return got;
 }
 

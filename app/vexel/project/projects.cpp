@@ -53,9 +53,17 @@ HomeLists list_store(const ProjectStore& store) {
     return HomeLists{project_store_list(store), project_store_list(recently_deleted(store))};
 }
 
-gui::Task<void> reload_task(gui::WeakEntity<Vexel> view, gui::App& app, ProjectStore store, std::uint64_t generation) {
-    auto job = app.background().spawn([store = std::move(store)] { return list_store(store); });
-    HomeLists lists = co_await job;
+gui::Task<void> reload_task(gui::WeakEntity<Vexel> view, gui::App& app, ProjectStore store, std::uint64_t generation,
+                            bool lowered) {
+    HomeLists lists;
+    if (lowered) {
+        auto job = run_lowered(app, "home-lists", [store = std::move(store)] { return list_store(store); });
+        std::optional<HomeLists> got = co_await job;
+        if (got) lists = std::move(*got);
+    } else {
+        auto job = app.background().spawn([store = std::move(store)] { return list_store(store); });
+        lists = co_await job;
+    }
     (void)view.update(app, [&](Vexel& v, gui::Context<Vexel>& cx) {
         // An older reload that ends after a newer one must not bring back its older lists.
         if (v.home.list_generation != generation) return;
@@ -753,8 +761,11 @@ void reload_home_lists(Vexel& v) {
         v.home.deleted_projects = std::move(lists.deleted);
         return;
     }
+    // A start that opens a project named on its command line shows that project, not Home: every stored
+    // document read whole to list them then gives way to the project's read and its first picture.
     v.services.app->foreground()
-        .spawn(projects_detail::reload_task(v.services.self, *v.services.app, *v.store, generation))
+        .spawn(projects_detail::reload_task(v.services.self, *v.services.app, *v.store, generation,
+                                            reading_project_ahead()))
         .detach();
 }
 
