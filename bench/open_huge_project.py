@@ -16,7 +16,7 @@ later clip along costs what it moves, but runs beside the window: the slowest an
 is printed too, and how long after the release the move was recorded.
 
     bench/open_huge_project.py build/app/korvane --first-picture [clips] [runs] [--session-loops=N] [--user=NAME]
-        [--vs=OTHER/korvane]
+        [--vs=OTHER/korvane] [--saved=1]
 
 times the open to its first picture instead: a project of `clips` clips (100,000 by default) cut from
 one real video, opened both ways in, each in a fresh editor and in turns (runs of each, 3 by
@@ -29,6 +29,9 @@ same run and each against the 0.5 s goal. Run as root, the editor runs as the us
 NAME), with no priority of its own and in a session of its own (the display in another), as a
 person's editor does. With --vs another build of the
 editor runs in the same turns (A B A B ...), and each of its figures is printed against the first's.
+With --saved=1 the project is first saved once in the editor (Ctrl+S), and each run opens its own copy
+of the file with the projects folder's copy beside it, as a project a person saved before is opened
+again.
 """
 import json
 import os
@@ -178,7 +181,35 @@ def session_loops(per_core):
             for _ in range(per_core * len(os.sched_getaffinity(0)))]
 
 
-def first_picture(programs, clips, runs, loops_per_core=3, user=None):
+def save_once(program, root, doc, user):
+    """The project saved once by the editor, as a person's project is before they open it again: its file
+    and the projects folder's copy, as a save writes them. Returns the two files."""
+    save_root = os.path.join(root, "saving")
+    os.makedirs(save_root)
+    saved = os.path.join(save_root, os.path.basename(doc))
+    shutil.copy(doc, saved)
+    if user:
+        shutil.chown(saved, user, user)
+    procs = []
+    try:
+        qa, xdo, _ = start_editor(program, save_root, saved, procs, user, named=True)
+        while '"stageExact":true' not in qa.ask("state"):
+            time.sleep(0.05)
+        store = os.path.join(save_root, "data", "Projects")
+        stored = lambda: [f for f in os.listdir(store) if f.endswith(".json")] if os.path.isdir(store) else []
+        xdo("key", "--window", "%1", "ctrl+s")
+        deadline = time.monotonic() + 120
+        # The status line says so once both are written, the projects folder's copy first.
+        while '"notice":"Saved to ' not in qa.ask("state"):
+            if time.monotonic() > deadline:
+                sys.exit("the project was not saved; see %s" % save_root)
+            time.sleep(0.05)
+    finally:
+        stop_all(procs)
+    return saved, os.path.join(store, stored()[0])
+
+
+def first_picture(programs, clips, runs, loops_per_core=3, user=None, saved=False):
     root = tempfile.mkdtemp(prefix="korvane-first-picture-")
     os.chmod(root, 0o755)
     procs = []
@@ -193,6 +224,8 @@ def first_picture(programs, clips, runs, loops_per_core=3, user=None):
         doc = os.path.join(root, "clips%d.korvane" % clips)
         with open(doc, "w") as f:
             json.dump(project_document(clips, video, seconds), f, separators=(",", ":"))
+        if saved:
+            doc, store_copy = save_once(programs[0], root, doc, user)
         ways = ("named", "ctrl+o")
         took = {}
         median = lambda xs: sorted(xs)[len(xs) // 2]
@@ -203,7 +236,19 @@ def first_picture(programs, clips, runs, loops_per_core=3, user=None):
                 for (n, program), way in ((p, w) for p in enumerate(programs) for w in ways):
                     run_root = os.path.join(root, "run%d-%d-%d-%s" % (load, r, n, way.replace("+", "")))
                     os.makedirs(run_root)
-                    qa, xdo, started = start_editor(program, run_root, doc, procs, user, named=way == "named")
+                    run_doc = doc
+                    if saved:
+                        # Each run opens its own copy of the pair, as the save left them.
+                        run_doc = os.path.join(run_root, os.path.basename(doc))
+                        shutil.copy(doc, run_doc)
+                        folder = os.path.join(run_root, "data", "Projects")
+                        os.makedirs(folder)
+                        shutil.copy(store_copy, folder)
+                        if user:
+                            for f in (run_doc, os.path.join(run_root, "data"), folder,
+                                      os.path.join(folder, os.path.basename(store_copy))):
+                                shutil.chown(f, user, user)
+                    qa, xdo, started = start_editor(program, run_root, run_doc, procs, user, named=way == "named")
                     with open("/proc/%d/autogroup" % procs[-1].pid) as f:
                         session = f.read().split()[-1]
                     if way == "ctrl+o":
@@ -229,8 +274,9 @@ def first_picture(programs, clips, runs, loops_per_core=3, user=None):
                 p.kill()
                 p.wait()
             loops = []
-        print("load now: %s; on %d cores; the editor as %s, its session at nice %s" %
-              (open("/proc/loadavg").read().strip(), len(os.sched_getaffinity(0)), user or "this user", session))
+        print("load now: %s; on %d cores; the editor as %s, its session at nice %s%s" %
+              (open("/proc/loadavg").read().strip(), len(os.sched_getaffinity(0)), user or "this user", session,
+               "; the project saved once before (its file and the projects folder's copy)" if saved else ""))
         worst = 0.0
         for load in took:
             print("%d busy loops per core in other sessions:" % load)
@@ -270,7 +316,8 @@ def main():
         if user is None and os.geteuid() == 0:
             user = "ordinary"
         programs = [os.path.abspath(sys.argv[1])] + ([os.path.abspath(options["vs"])] if "vs" in options else [])
-        return first_picture(programs, clips, runs, int(options.get("session-loops", 3)), user or None)
+        return first_picture(programs, clips, runs, int(options.get("session-loops", 3)), user or None,
+                             "saved" in options)
     program = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build/app/korvane")
     clips = int(sys.argv[2]) if len(sys.argv) > 2 else 1_000_000
     root = tempfile.mkdtemp(prefix="korvane-huge-")

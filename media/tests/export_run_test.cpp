@@ -8,11 +8,11 @@
 #include "media/kernels/lut.hpp"
 #include "media/mix.hpp"
 #include "base/pool.hpp"
+#include "tests/support/without_raise.hpp"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <linux/capability.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <pthread.h>
@@ -462,17 +462,7 @@ std::vector<std::pair<int, long>> thread_nice_values() {
 // RLIMIT_NICE 0). An export lowers its threads; none of the program's threads may stay lowered
 // after it, or the work they serve next (the stage's conversions, thumbnails) runs below normal.
 void export_without_the_right_to_raise() {
-    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct caps[2]{};
-    if (::syscall(SYS_capget, &header, caps) != 0) std::_Exit(3);
-    for (auto& c : caps) {
-        c.effective &= ~(1u << CAP_SYS_NICE);
-        c.permitted &= ~(1u << CAP_SYS_NICE);
-        c.inheritable &= ~(1u << CAP_SYS_NICE);
-    }
-    if (::syscall(SYS_capset, &header, caps) != 0) std::_Exit(3);
-    const rlimit none{0, 0};
-    if (::setrlimit(RLIMIT_NICE, &none) != 0) std::_Exit(3);
+    if (!testsupport::give_up_the_right_to_raise()) std::_Exit(3);
     const long before = thread_nice_values().front().second;
     ::setenv("VEXEL_GPU", "off", 1);
     TempDir dir("nice");

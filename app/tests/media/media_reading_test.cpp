@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -17,12 +19,14 @@
 #include "app/tests/export/phone_projects.hpp"
 #include "app/tests/shell_support.hpp"
 #include "app/vexel/export/export.hpp"
+#include "app/vexel/lowered_job.hpp"
 #include "app/vexel/media/media_reading.hpp"
 #include "app/vexel/project/projects.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "gui/test_app.hpp"
 #include "tests/support/media_fixtures.hpp"
 #include "tests/support/poll.hpp"
+#include "tests/support/without_raise.hpp"
 
 namespace media_reading_test {
 namespace {
@@ -122,6 +126,39 @@ TEST(MediaReading, AFileThatIsThereButCantBeReadIsMarkedAtOpenOnTheStageAndByThe
         });
         EXPECT_TRUE(view.wait_for([&] { return !app::file_unreadable(view.v(), view.v().project.assets.at("bad")); }));
     }
+}
+
+long own_nice() {
+    errno = 0;
+    return ::getpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)));
+}
+
+// As a person's own editor runs: without the right to raise a thread's priority again (no
+// CAP_SYS_NICE, RLIMIT_NICE 0). The reading runs below the window's work all the same, and the
+// shared workers, which serve the stage and the open next, are left as they were.
+void reading_without_the_right_to_raise() {
+    if (!testsupport::give_up_the_right_to_raise()) std::_Exit(3);
+    const long before = own_nice();
+    gui::TestApp t;
+    std::optional<std::optional<long>> job;
+    std::optional<long> worker;
+    auto reading = [&]() -> gui::Task<void> {
+        auto lowered = app::run_lowered(t.app(), "media-reading", [] { return own_nice(); });
+        job = co_await lowered;
+        auto shared = t.app().background().spawn([] { return own_nice(); });
+        worker = co_await shared;
+    };
+    t.app().foreground().spawn(reading()).detach();
+    if (!testsupport::poll_until([&] { return worker.has_value(); }, [&] { t.run_ui_until_idle(); }, 60s))
+        std::_Exit(4);
+    std::fprintf(stderr, "job at %ld, shared worker at %ld, from %ld\n", job->value_or(-100), *worker, before);
+    std::fflush(stderr);
+    std::_Exit(job->value_or(before) > before && *worker == before ? 0 : 1);
+}
+
+TEST(MediaReading, RunsBelowTheWindowAlsoWhereAThreadCannotBeRaisedAgain) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(reading_without_the_right_to_raise(), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

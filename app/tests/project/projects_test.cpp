@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -48,6 +49,7 @@
 #include "core/ops/queries.hpp"
 #include "gui/test_app.hpp"
 #include "tests/support/media_fixtures.hpp"
+#include "tests/support/poll.hpp"
 
 namespace projects_test {
 namespace {
@@ -1268,6 +1270,40 @@ TEST(Home, TheListsAreReadOnTheBackgroundExecutorAndShownWhenReady) {
     const auto& listed = view.read(test_app.app()).home.home_projects;
     ASSERT_EQ(listed.size(), 1u);
     EXPECT_EQ(listed[0].name, "Stored");
+}
+
+// A start that opens a project named on its command line shows that project, not Home: the lists,
+// which read every stored document whole, are read on a thread of their own below the window's work,
+// and never wait for the shared workers the open and the stage's first picture use.
+TEST(Home, AtAStartThatReadsAProjectAheadTheListsAreReadOffTheSharedWorkers) {
+    TempDir t;
+    gui::TestApp test_app;
+    auto view = app::new_test_vexel(test_app.app(), core::new_project("Open"), fakes_for(t.path));
+    test_app.run_until_parked();
+    const app::ProjectStore store = *view.read(test_app.app()).store;
+    ASSERT_TRUE(app::project_store_save(store, with_media("Stored")));
+    const fs::path named = t.path / "Named.korvane";
+    std::ofstream(named) << core::project_to_json(with_media("Named"));
+    const std::vector<std::string> args{named.string()};
+    app::read_project_ahead(args, store);
+    // Both shared workers are held until the lists are in.
+    std::atomic<bool> held{true};
+    for (int i = 0; i < 2; ++i) {
+        auto busy = test_app.app().background().spawn([&held] { held.wait(true); });
+        test_app.app().foreground().spawn(std::move(busy)).detach();
+    }
+    view.update(test_app.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) { app::reload_home_lists(v); });
+    const bool listed = testsupport::poll_until([&] { return !view.read(test_app.app()).home.home_projects.empty(); },
+                                                [&] { test_app.run_ui_until_idle(); }, 10s);
+    held = false;
+    held.notify_all();
+    // The window's open takes what was read ahead.
+    view.update(test_app.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) { (void)app::open_path(v, named); });
+    test_app.run_until_parked();
+    EXPECT_TRUE(listed) << "the lists waited for the shared workers";
+    EXPECT_EQ(view.read(test_app.app()).project.name, "Named");
+    const auto& listed_now = view.read(test_app.app()).home.home_projects;
+    EXPECT_TRUE(std::ranges::any_of(listed_now, [](const core::ProjectSummary& p) { return p.name == "Stored"; }));
 }
 
 // ----- autosave on the virtual clock -----

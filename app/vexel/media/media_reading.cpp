@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "app/vexel/edit/status.hpp"
+#include "app/vexel/lowered_job.hpp"
 #include "app/vexel/media/media.hpp"
 #include "core/media_files.hpp"
 #include "gui/task.hpp"
@@ -30,14 +31,10 @@ std::optional<FileReading> file_version(const std::string& src) {
 
 gui::Task<void> reading_task(gui::WeakEntity<Vexel> view, gui::App& app, std::string project_id,
                              std::vector<std::pair<std::string, std::optional<FileReading>>> files, bool opened) {
-    auto job = app.background().spawn([files = std::move(files)] {
-        // Beside the first pictures of the project just opened, never before them.
-        media::lower_pool_thread_priority();
-        std::vector<FileReadResult> read = read_media_files(files);
-        media::restore_thread_priority();
-        return read;
-    });
-    std::vector<FileReadResult> results = co_await job;
+    // Beside the first pictures of the project just opened, never before them.
+    auto job = run_lowered(app, "media-reading", [files = std::move(files)] { return read_media_files(files); });
+    std::optional<std::vector<FileReadResult>> read = co_await job;
+    std::vector<FileReadResult> results = read ? std::move(*read) : std::vector<FileReadResult>{};
     // Drawn again only when the marks or the status line change.
     (void)view.update(app, [&](Vexel& v, gui::Context<Vexel>& cx) {
         if (on_media_read(v, project_id, std::move(results), opened)) cx.notify();

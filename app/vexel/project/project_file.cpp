@@ -349,6 +349,11 @@ void read_project_ahead(std::span<const std::string> args, const ProjectStore& s
     }
 }
 
+bool reading_project_ahead() {
+    std::lock_guard lock(project_file_detail::read_ahead_lock);
+    return project_file_detail::read_ahead.has_value();
+}
+
 gui::OneShot<bool> open_path(Vexel& v, const std::filesystem::path& path) {
     if (!opens_as_project(path)) {
         start_new_project(v, 2);

@@ -114,6 +114,8 @@ gui::OneShot<bool> open_path(Vexel& v, const std::filesystem::path& path);
 // existing file, when it is a project document, for the open of it once the window is up: the start's
 // own work (the window, the libraries) goes on meanwhile. `store` is the store the window will have.
 void read_project_ahead(std::span<const std::string> args, const ProjectStore& store);
+// Whether the start is still reading ahead a project the window has not opened yet.
+[[nodiscard]] bool reading_project_ahead();
 void show_projects_folder(Vexel& v);
 // The Open command: a file window for one existing file, whose answer is opened.
 void open_project_window(Vexel& v);

@@ -27,6 +27,7 @@
 #include "app/vexel/project/renames.hpp"
 #include "app/vexel/media/media.hpp"
 #include "app/vexel/media/timeline_pictures.hpp"
+#include "app/vexel/lowered_job.hpp"
 #include "app/vexel/project/project_state.hpp"
 #include "app/vexel/stage/preview_copies.hpp"
 #include "app/vexel/stage/stage.hpp"
@@ -52,9 +53,17 @@ HomeLists list_store(const ProjectStore& store) {
     return HomeLists{project_store_list(store), project_store_list(recently_deleted(store))};
 }
 
-gui::Task<void> reload_task(gui::WeakEntity<Vexel> view, gui::App& app, ProjectStore store, std::uint64_t generation) {
-    auto job = app.background().spawn([store = std::move(store)] { return list_store(store); });
-    HomeLists lists = co_await job;
+gui::Task<void> reload_task(gui::WeakEntity<Vexel> view, gui::App& app, ProjectStore store, std::uint64_t generation,
+                            bool lowered) {
+    HomeLists lists;
+    if (lowered) {
+        auto job = run_lowered(app, "home-lists", [store = std::move(store)] { return list_store(store); });
+        std::optional<HomeLists> got = co_await job;
+        if (got) lists = std::move(*got);
+    } else {
+        auto job = app.background().spawn([store = std::move(store)] { return list_store(store); });
+        lists = co_await job;
+    }
     (void)view.update(app, [&](Vexel& v, gui::Context<Vexel>& cx) {
         // An older reload that ends after a newer one must not bring back its older lists.
         if (v.home.list_generation != generation) return;
@@ -290,7 +299,11 @@ void note_files_as_read(Vexel& v, const std::optional<SeenFile>& store_copy, con
 
 void settle_read_digests(Vexel& v) {
     if (!v.services.app) return;
-    auto job = v.services.app->background().spawn([known = v.save->known_files] { known->settle(); });
+    // The first save waits for them, not the window: below its work, which comes first.
+    auto job = run_lowered(*v.services.app, "read-digests", [known = v.save->known_files] {
+        known->settle();
+        return true;
+    });
     v.services.app->foreground().spawn(std::move(job)).detach();
 }
 
@@ -748,8 +761,11 @@ void reload_home_lists(Vexel& v) {
         v.home.deleted_projects = std::move(lists.deleted);
         return;
     }
+    // A start that opens a project named on its command line shows that project, not Home: every stored
+    // document read whole to list them then gives way to the project's read and its first picture.
     v.services.app->foreground()
-        .spawn(projects_detail::reload_task(v.services.self, *v.services.app, *v.store, generation))
+        .spawn(projects_detail::reload_task(v.services.self, *v.services.app, *v.store, generation,
+                                            reading_project_ahead()))
         .detach();
 }
 
