@@ -8,9 +8,11 @@
 # LOADS busy loops per core, each loop in a login session of its own (setsid), as other programs'
 # are. Start is the time from the program's own exec to Home answering the QA port (korvane, asked
 # again a millisecond after each answer) or to its main window being shown (a peer: the window
-# system's notice of it, as it comes), both seen by bench/start_watch.cpp. The launchers before the
-# exec (runuser's PAM session, dbus-run-session) cost some 11 ms to every program alike; the start
-# from the launch, theirs included, is printed beside it. The program is then left until
+# system's notice of it, as it comes), both seen by bench/start_watch.cpp. The start from the launch
+# is printed beside it: from the moment a shell already standing in the user's session (runuser's
+# PAM session and the session bus made first, as a desktop's stand before a click) is told to start
+# the program, so it counts the launcher's own wake-up and exec and nothing the bench sets up. The
+# program is then left until
 # its start-up jobs have ended (two seconds with no change in its memory) and read from /proc: the
 # resident set, how many libraries it maps, which feature libraries among them, and its processor
 # time (every thread's, in ns) over IDLE_SECONDS at Home. The dynamic loader's own counts
@@ -111,17 +113,32 @@ measure() {
   [[ $(basename "$program") == korvane ]] && qa=("$port")
   "$work/start_watch" "$display" "$title" "${qa[@]}" >"$root/watch" 2>/dev/null &
   watch=$!
-  launched=$(date +%s%N)
-  # The program's own process writes its id and the time, then becomes the program with the loader's
+  # The session first: its shell says it stands, then waits to be told to start the program. The
+  # program's own process writes its id and the time, then becomes the program with the loader's
   # counts asked for (only it: the launchers before it are not counted).
+  mkfifo -m 666 "$root/go"
   setsid taskset -c "$cores" "${user_run[@]}" env DISPLAY="$display" HOME="$home" \
     XDG_RUNTIME_DIR="$runtime" XDG_DATA_HOME="$home/.local/share" XDG_CACHE_HOME="$home/.cache" \
     XDG_CONFIG_HOME="$home/.config" SDL_VIDEODRIVER=x11 VEXEL_DATA_DIR="$root/store" \
     VEXEL_CACHE_DIR="$home/cache" VEXEL_NO_WELCOME=1 VEXEL_NO_UPDATE_CHECK=1 VEXEL_QA_PORT="$port" \
-    dbus-run-session -- bash -c 'echo "$$ $EPOCHREALTIME" >"$0"; exec env LD_DEBUG=statistics LD_DEBUG_OUTPUT="$1" "$2"' \
-    "$root/pid" "$root/ld" "$program" >"$root/out.txt" 2>&1 &
+    dbus-run-session -- bash -c 'echo $$ >"$0.ready"; read -r _ <"$0"; echo "$$ $EPOCHREALTIME" >"$1"
+      export LD_DEBUG=statistics LD_DEBUG_OUTPUT="$2"; exec "$3"' \
+    "$root/go" "$root/pid" "$root/ld" "$program" >"$root/out.txt" 2>&1 &
   launcher=$!
+  # Told once its shell sleeps, at the pipe: the session's own start-up has settled by then.
+  local shell="" state=""
+  for _ in $(seq 1000); do
+    [[ -s "$root/go.ready" ]] && read -r shell <"$root/go.ready"
+    [[ -n "$shell" ]] && state=$(awk '{print $3}' "/proc/$shell/stat" 2>/dev/null)
+    [[ $state == S ]] && break
+    sleep 0.01
+  done
+  # Opened for reading and writing, which never waits, and kept open until the program is seen.
+  exec {go}<>"$root/go"
+  launched=${EPOCHREALTIME/[.,]/}000
+  echo go >&"$go"
   wait "$watch"
+  exec {go}>&-
   local window_ns=0 home_ns=0 shown_ns
   read -r window_ns home_ns <"$root/watch"
   shown_ns=$window_ns
@@ -227,7 +244,7 @@ for per_core in $loads; do
     ((i < korvanes)) && shown=Home
     printf '  start to %s: %s ms from its exec (median of %d: %s ms)\n' "$shown" "$(median "${starts[$i]}")" "$runs" \
       "${starts[$i]% }"
-    printf '    from the launch (runuser and the session bus included): %s ms (%s ms)\n' \
+    printf '    from the launch (a shell in a session already standing told to start it): %s ms (%s ms)\n' \
       "$(median "${launches[$i]}")" "${launches[$i]% }"
     ((i < korvanes)) && printf '    its window shown (not yet drawn into) from its exec: %s ms (%s ms)\n' \
       "$(median "${windows[$i]}")" "${windows[$i]% }"

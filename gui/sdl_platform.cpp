@@ -213,8 +213,11 @@ std::expected<std::unique_ptr<SdlPlatform>, std::string> SdlPlatform::create() {
     // The close of the last window is that window's own request, which the application may answer
     // with a question; SDL's quit is left to a signal or the session's end, when no one answers.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
-        return std::unexpected(std::string("The window system could not be started: ") + SDL_GetError() + ".");
+    {
+        const sdl_detail::AtomsAskedTogether atoms;
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+            return std::unexpected(std::string("The window system could not be started: ") + SDL_GetError() + ".");
+    }
     sdl_detail::keep_going_on_window_system_errors();
     std::unique_ptr<SdlPlatform> p(new SdlPlatform());
     p->wake_event_ = SDL_RegisterEvents(1);

@@ -3,7 +3,86 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+#include <atomic>
+#include <iterator>
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <dlfcn.h>
+#endif
+
+namespace {
+
+std::atomic<bool> ask_atoms_together{false};
+
+}  // namespace
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+// Stands before Xlib's own for the whole program (SDL opens its connections through it), and is
+// Xlib's own but for the atoms asked on the first connection opened while they are wanted.
+extern "C" Display* XOpenDisplay(const char* name) {
+    using Open = Display* (*)(const char*);
+    static const auto xlib_open = reinterpret_cast<Open>(dlsym(RTLD_NEXT, "XOpenDisplay"));
+    if (xlib_open == nullptr) return nullptr;
+    Display* display = xlib_open(name);
+    if (display == nullptr || !ask_atoms_together.exchange(false)) return display;
+    // What SDL 2's X11 start and a window of its own ask for; a name it no longer asks for costs one
+    // atom in the server, one it asks for that is not here a round trip as before.
+    static const char* const names[] = {"WM_PROTOCOLS",
+                                        "WM_DELETE_WINDOW",
+                                        "WM_TAKE_FOCUS",
+                                        "WM_NAME",
+                                        "WM_LOCALE_NAME",
+                                        "_NET_WM_STATE",
+                                        "_NET_WM_STATE_HIDDEN",
+                                        "_NET_WM_STATE_FOCUSED",
+                                        "_NET_WM_STATE_MAXIMIZED_VERT",
+                                        "_NET_WM_STATE_MAXIMIZED_HORZ",
+                                        "_NET_WM_STATE_FULLSCREEN",
+                                        "_NET_WM_STATE_ABOVE",
+                                        "_NET_WM_STATE_SKIP_TASKBAR",
+                                        "_NET_WM_STATE_SKIP_PAGER",
+                                        "_NET_WM_ALLOWED_ACTIONS",
+                                        "_NET_WM_ACTION_FULLSCREEN",
+                                        "_NET_WM_NAME",
+                                        "_NET_WM_ICON_NAME",
+                                        "_NET_WM_ICON",
+                                        "_NET_WM_PING",
+                                        "_NET_WM_WINDOW_OPACITY",
+                                        "_NET_WM_USER_TIME",
+                                        "_NET_ACTIVE_WINDOW",
+                                        "_NET_FRAME_EXTENTS",
+                                        "_NET_SUPPORTING_WM_CHECK",
+                                        "_NET_WORKAREA",
+                                        "_NET_WM_PID",
+                                        "_NET_WM_WINDOW_TYPE",
+                                        "_NET_WM_WINDOW_TYPE_NORMAL",
+                                        "_NET_WM_BYPASS_COMPOSITOR",
+                                        "_MOTIF_WM_HINTS",
+                                        "_SDL_WAKEUP",
+                                        "UTF8_STRING",
+                                        "STRING",
+                                        "PRIMARY",
+                                        "XdndAware",
+                                        "XdndEnter",
+                                        "XdndPosition",
+                                        "XdndStatus",
+                                        "XdndTypeList",
+                                        "XdndActionCopy",
+                                        "XdndDrop",
+                                        "XdndFinished",
+                                        "XdndSelection",
+                                        "XKLAVIER_STATE",
+                                        "EDID"};
+    Atom atoms[std::size(names)];
+    XInternAtoms(display, const_cast<char**>(names), static_cast<int>(std::size(names)), False, atoms);
+    return display;
+}
+#endif
+
 namespace gui::sdl_detail {
+
+AtomsAskedTogether::AtomsAskedTogether() { ask_atoms_together.store(true); }
+AtomsAskedTogether::~AtomsAskedTogether() { ask_atoms_together.store(false); }
 
 bool window_system_round_trip(SDL_Window* window) {
 #if defined(SDL_VIDEO_DRIVER_X11)

@@ -12,6 +12,18 @@ namespace gui::sdl_detail {
 // it had sent before is then in SDL's queue. False when the window is not on X11 (nothing to do).
 bool window_system_round_trip(SDL_Window* window);
 
+// While one stands, the first connection to the window system the program opens (SDL's, as its video
+// starts) asks at once for the atoms SDL's set-up and its windows then ask for one by one: Xlib keeps
+// the answers, so each of SDL's own asks is answered without a wait for the server. One at a time they
+// are a round trip each before the first frame, and on a busy machine each is a wait for a core.
+class AtomsAskedTogether {
+public:
+    AtomsAskedTogether();
+    ~AtomsAskedTogether();
+    AtomsAskedTogether(const AtomsAskedTogether&) = delete;
+    AtomsAskedTogether& operator=(const AtomsAskedTogether&) = delete;
+};
+
 // SDL's connection to the window system, which the event loop waits on itself beside its own
 // wake-up (SDL's wait would carry every wake-up from another thread through the server).
 struct WindowSystemLink {

@@ -13,6 +13,7 @@
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xlib.h>
+#include <X11/XKBlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
 #include <poll.h>
@@ -30,7 +31,11 @@ namespace gui::sdl_detail {
 class X11Connection {
 public:
     static std::shared_ptr<X11Connection> open(Display* sdl_display) {
+        // No keyboard is read here: without the keyboard extension, opening asks the server two
+        // questions fewer before the first frame.
+        XkbIgnoreExtension(True);
         Display* d = XOpenDisplay(DisplayString(sdl_display));
+        XkbIgnoreExtension(False);
         if (d == nullptr) return nullptr;
         int major = 0, minor = 0;
         Bool pixmaps = False;

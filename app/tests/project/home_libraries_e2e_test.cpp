@@ -45,10 +45,12 @@ bool has_thread(pid_t pid, std::string_view prefix) {
 
 // The libraries that only reading or writing media uses (FFmpeg's, libheif's, and librsvg that only
 // FFmpeg's codecs name), the one that unpacks the voice clean-up's models, the keychain's (libsecret
-// and the GIO it names), the control API's HTTP library with the OpenSSL it names, and the digests'.
+// and the GIO it names), the control API's HTTP library with the OpenSSL it names, the digests', and
+// the Fourier transforms of the sound's noise reduction and the voice clean-up.
 constexpr const char* first_use_libraries[] = {
-    "libavcodec.so", "libavformat.so", "libswscale.so", "libswresample.so",  "librsvg-2.so", "libheif.so",
-    "libarchive.so", "libsecret-1.so", "libgio-2.0.so", "libcpp-httplib.so", "libssl.so",    "libcrypto.so"};
+    "libavcodec.so", "libavformat.so", "libswscale.so",  "libswresample.so",    "librsvg-2.so",
+    "libheif.so",    "libarchive.so",  "libsecret-1.so", "libgio-2.0.so",       "libcpp-httplib.so",
+    "libssl.so",     "libcrypto.so",   "libfftw3f.so",   "libfftw3f_threads.so"};
 
 TEST(HomeLibrariesE2E, TheVideoLibrariesAndTheSoundSystemStartWithTheFirstProjectThatNeedsThem) {
     const auto folder = testsupport::own_test_folder("home_libraries_e2e");
