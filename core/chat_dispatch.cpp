@@ -608,7 +608,10 @@ Verdict whole_video_words(const std::string& c, bool removing) {
         return make(ChatAction::Silences);
     // The speech written out is the captions ("transcribe this").
     const bool transcribed = stem(c, {"transcri"}) && any(c, {"this", "it", "video", "speech", "audio", "talk"});
-    if ((stem(c, {"caption", "subtitl"}) || transcribed) &&
+    // Made higher or lower ("captions upar karo": "captions top make") the captions move; no new ones are made.
+    const bool moved = any(c, {"top", "bottom", "up", "down", "higher", "lower"}) &&
+                       !any(c, {"add", "generate", "put", "create", "need", "want", "auto", "transcribe"});
+    if ((stem(c, {"caption", "subtitl"}) || transcribed) && !moved &&
         any(c,
             {"add", "make", "generate", "put", "create", "need", "want", "auto", "english", "hindi", "transcribe"}) &&
         !removing && !any(c, {"srt", "file", "export", "style", "stylish", "look", "looks"}) && !names_text_look(c)) {

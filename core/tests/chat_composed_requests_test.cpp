@@ -2678,5 +2678,22 @@ TEST(ComposedRequests, EverydayHinglishWordsOfQuicklyAndAFadeWrittenAsOneWordRea
     EXPECT_TRUE(failures.empty()) << failures;
 }
 
+// The captions made higher or lower in Hindi ("captions upar karo", "subtitles neeche kar do") move them, as
+// "move the captions up" does, where the do-verb read as "make" made new captions. The rows are written here.
+TEST(ComposedRequests, TheCaptionsMadeHigherOrLowerInHindiMoveThem) {
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"captions upar karo", "move the captions up"},
+        {"captions ko thoda upar kar do", "move the captions up a bit"},
+        {"subtitles neeche karo", "move the captions down"},
+        {"captions ko neeche kr do", "move the captions down"},
+    };
+    std::string failures;
+    for (const auto& [hindi, english] : rows)
+        if (const std::string want = steps_read(english), got = steps_read(hindi);
+            got.find("captions(") != std::string::npos || (got != want && want != "(no steps)"))
+            failures += fmt::format("\n  {} -> {} (as {}: {})", hindi, got, english, want);
+    EXPECT_TRUE(failures.empty()) << failures;
+}
+
 }  // namespace
 }  // namespace core
