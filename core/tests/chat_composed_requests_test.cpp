@@ -2695,5 +2695,30 @@ TEST(ComposedRequests, TheCaptionsMadeHigherOrLowerInHindiMoveThem) {
     EXPECT_TRUE(failures.empty()) << failures;
 }
 
+// A clip named by its place or number with "number" before the clip noun ("dusre number ki clip", "3 number wali
+// clip") is that clip, where the first deleted the chosen clip and the second asked which clip. Each reads as the
+// plain request; the places, numbers and joiners are written here.
+TEST(ComposedRequests, AClipNamedWithNumberBeforeItsNounIsThatClip) {
+    const std::pair<std::string_view, std::string_view> named[] = {{"dusre number", "dusri clip"},
+                                                                   {"teesre number", "teesri clip"},
+                                                                   {"3 number", "clip number 3"},
+                                                                   {"chauthe number", "chauthi clip"}};
+    constexpr std::string_view joiners[] = {"ki clip", "wali clip", "ka clip", "vali clip"};
+    constexpr std::string_view verbs[] = {"hatao", "mute karo"};
+    std::string failures;
+    for (const auto& [said, plain] : named)
+        for (std::string_view joiner : joiners)
+            for (std::string_view verb : verbs) {
+                const std::string request = fmt::format("{} {} {}", said, joiner, verb);
+                const std::string usual = fmt::format("{} {}", plain, verb);
+                const std::string want = clip_reference_words(read_clip_reference(usual)) + " " + steps_read(usual);
+                if (const std::string got =
+                        clip_reference_words(read_clip_reference(request)) + " " + steps_read(request);
+                    got != want)
+                    failures += fmt::format("\n  {} -> {} (as {}: {})", request, got, usual, want);
+            }
+    EXPECT_TRUE(failures.empty()) << failures;
+}
+
 }  // namespace
 }  // namespace core
