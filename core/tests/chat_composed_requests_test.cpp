@@ -2720,5 +2720,31 @@ TEST(ComposedRequests, AClipNamedWithNumberBeforeItsNounIsThatClip) {
     EXPECT_TRUE(failures.empty()) << failures;
 }
 
+// The title's new words said with a verb of putting ("title mein Pasta Party daalo") or as the title's text kept
+// ("title ka text Pasta Party rakho") change the title to them, as "change the title to" does; words the readers
+// know ("title mein animation daalo", "title ka text bada karo") stay what they are. The texts and frames are
+// written here.
+TEST(ComposedRequests, TheTitlesWordsPutOrKeptInHindiChangeTheTitle) {
+    constexpr std::string_view texts[] = {"Pasta Party", "Sunday Brunch", "'Hello Doston'", "Mega Sale 50%"};
+    constexpr std::string_view frames[] = {"title mein {} daalo",     "title me {} daal do",
+                                           "title pe {} lagao",       "title ka text {} rakho",
+                                           "title ka text {} kar do", "title ki text ko {} rakh do"};
+    std::string failures;
+    for (std::string_view text : texts)
+        for (std::string_view frame : frames) {
+            std::string plain(text);
+            std::erase(plain, '\'');
+            const std::string want = steps_read(fmt::format("change the title to \"{}\"", plain));
+            const std::string said = fmt::format(fmt::runtime(frame), text);
+            if (const std::string got = steps_read(said); got != want)
+                failures += fmt::format("\n  {} -> {} (want {})", said, got, want);
+        }
+    for (std::string_view known : {"title mein animation daalo", "title ka text bada karo", "title pe shadow lagao",
+                                   "title ka text red kar do", "title mein fade in lagao"})
+        if (const std::string got = steps_read(known); got.starts_with("text("))
+            failures += fmt::format("\n  {} -> {} (no new words)", known, got);
+    EXPECT_TRUE(failures.empty()) << failures;
+}
+
 }  // namespace
 }  // namespace core
