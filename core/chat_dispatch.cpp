@@ -649,7 +649,10 @@ Verdict whole_video_words(const std::string& c, bool removing) {
     const bool transcribed = stem(c, {"transcri"}) && any(c, {"this", "it", "video", "speech", "audio", "talk"});
     // One caption that says its words is new text on the picture ("add a caption that says hi").
     const bool one_caption_said = has(c, "caption") && has_says_word(c);
-    if ((stem(c, {"caption", "subtitl"}) || transcribed) && !one_caption_said &&
+    // Made higher or lower ("captions upar karo": "captions top make") the captions move; no new ones are made.
+    const bool moved = any(c, {"top", "bottom", "up", "down", "higher", "lower"}) &&
+                       !any(c, {"add", "generate", "put", "create", "need", "want", "auto", "transcribe"});
+    if ((stem(c, {"caption", "subtitl"}) || transcribed) && !one_caption_said && !moved &&
         any(c, {"add", "make", "generate", "put", "create", "need", "want", "auto", "english", "hindi", "transcribe",
                 "turn on", "on"}) &&
         !removing && !any(c, {"srt", "file", "export", "style", "stylish", "look", "looks"}) && !names_text_look(c) &&

@@ -533,8 +533,37 @@ std::optional<double> request_seconds(std::string_view request) {
     return std::nullopt;
 }
 
+namespace clip_reference_detail {
+
+// "dusre number ki clip", "3 number wali clip": a place or a number said before "number" and the clip noun is that
+// clip, read as "dusre clip" and "clip number 3".
+std::string with_number_before_clip_read(const std::string& prepared) {
+    const std::vector<std::string_view> w = base::split_white_space(prepared);
+    constexpr std::string_view of_words[] = {"ka", "ki", "ke", "\u0915\u093E", "\u0915\u0940", "\u0915\u0947"};
+    std::string out = " ";
+    for (std::size_t i = 0; i < w.size(); ++i) {
+        const std::size_t noun =
+            i + 2 < w.size() && (is_folded(w[i + 2], joiners) || is_folded(w[i + 2], of_words)) ? i + 3 : i + 2;
+        const bool before_clip = i + 1 < w.size() && is_folded(w[i + 1], request_words::number_nouns) &&
+                                 noun < w.size() && is_clip_noun(w[noun]);
+        // Digits only: a number word before "number clip" ("do number clip") is read where counts are.
+        if (before_clip && std::ranges::all_of(w[i], [](char c) { return c >= '0' && c <= '9'; })) {
+            out.append(w[noun]).append(" number ").append(w[i]).append(" ");
+            i = noun;
+        } else if (before_clip && place_word(w[i]) && !count_word(w[i])) {
+            out.append(w[i]).append(" ").append(w[noun]).append(" ");
+            i = noun;
+        } else {
+            out.append(w[i]).append(" ");
+        }
+    }
+    return out;
+}
+
+}  // namespace clip_reference_detail
+
 ClipReference read_clip_reference(std::string_view request) {
-    const std::string p = with_one_as_clip(prepare_text(request));
+    const std::string p = crd::with_number_before_clip_read(with_one_as_clip(prepare_text(request)));
     const std::vector<std::string_view> words = base::split_white_space(p);
     const bool clip_named = std::ranges::any_of(words, [](std::string_view w) {
         return crd::is_clip_noun(w) || (!w.empty() && crd::is_folded(w, crd::joiners));

@@ -1178,16 +1178,24 @@ constexpr std::string_view spoken_english[] = {
 
 // An English word of the step language written in Devanagari ("रिवाइंड", "चैप्टर"): the word of the
 // step language's own names that sounds the same, when only one does and it has at least three sounds.
+// The step language's own names and the English words the readers know beside them, as written.
+const std::vector<std::string>& known_names() {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> out = chat_action_names();
+        for (std::uint8_t list = 0; list <= static_cast<std::uint8_t>(ChatList::TextColours); ++list)
+            for (std::string_view name : chat_list(static_cast<ChatList>(list))) out.emplace_back(name);
+        for (const SetSettingSpec& row : set_settings()) out.emplace_back(row.name);
+        for (const Row& row : words) out.emplace_back(row.english);
+        for (std::string_view word : spoken_english) out.emplace_back(word);
+        return out;
+    }();
+    return names;
+}
+
 std::optional<std::string> loanword(std::string_view w) {
     static const std::vector<std::pair<Sounds, std::string>> known = [] {
-        std::vector<std::string> names = chat_action_names();
-        for (std::uint8_t list = 0; list <= static_cast<std::uint8_t>(ChatList::TextColours); ++list)
-            for (std::string_view name : chat_list(static_cast<ChatList>(list))) names.emplace_back(name);
-        for (const SetSettingSpec& row : set_settings()) names.emplace_back(row.name);
-        for (const Row& row : words) names.emplace_back(row.english);
-        for (std::string_view word : spoken_english) names.emplace_back(word);
         std::vector<std::pair<Sounds, std::string>> out;
-        for (std::string name : names) {
+        for (std::string name : known_names()) {
             std::ranges::replace(name, '_', ' ');
             std::ranges::replace(name, '-', ' ');
             for (std::string_view part : base::split_white_space(name)) {
@@ -1668,6 +1676,11 @@ std::optional<std::string> title_words_english(std::string_view request) {
     if (i >= raw.size() || !(on_screen || hd::in(key(i), rw::title_nouns))) return std::nullopt;
     ++i;
     while (i < raw.size() && hd::in(key(i), rw::title_postpositions)) ++i;
+    // "title ka text Hello rakho": the title's text named after it.
+    constexpr std::string_view of_words[] = {"ka", "ki", "ke"};
+    const bool text_named = !on_screen && i + 1 < raw.size() && hd::in(key(i), of_words) && key(i + 1) == "text";
+    if (text_named) i += 2;
+    while (text_named && i < raw.size() && hd::in(key(i), rw::title_postpositions)) ++i;
     // The title changed into its new words ("title badal ke 'Hello' kar do", "टाइटल बदलकर 'Hello' करो"):
     // the words run up to the do-verb that ends the request, as they run up to the verb of writing.
     constexpr std::string_view changed_into[] = {"badal ke",
@@ -1696,12 +1709,28 @@ std::optional<std::string> title_words_english(std::string_view request) {
     i += change;
     // The words as typed up to the verb of writing, which ends the request (with its "karo", "do").
     const std::size_t from = i;
+    // Put in the title ("title mein Hello daalo") or kept as its text ("title ka text Hello rakho"), the words
+    // are new words only when the readers know none of them ("title mein animation daalo" is no text).
+    constexpr std::string_view put_verbs[] = {"daalo", "dalo",    "daal do", "dal do",
+                                              "lagao", "laga do", "rakho",   "rakh do"};
+    const bool put = change == 0 && !on_screen;
     const auto end_at = [&](std::size_t k) {
-        const std::size_t n = hd::raw_phrase_length(raw, k, ends);
-        return n > 0 ? n : quoted ? hd::raw_phrase_length(raw, k, do_verbs) : 0;
+        if (const std::size_t n = hd::raw_phrase_length(raw, k, ends); n > 0) return n;
+        if (const std::size_t n = quoted || text_named ? hd::raw_phrase_length(raw, k, do_verbs) : 0; n > 0) return n;
+        return put ? hd::raw_phrase_length(raw, k, put_verbs) : 0;
     };
     while (i < raw.size() && end_at(i) == 0) ++i;
     if (i == from || i >= raw.size()) return std::nullopt;
+    const bool guarded = !quoted && change == 0 && hd::raw_phrase_length(raw, i, ends) == 0;
+    for (std::size_t k = from; guarded && k < i; ++k) {
+        const std::string w = key(k);
+        std::string one = w;
+        if (one.ends_with('s')) one.pop_back();
+        if (hd::english_word(w) || hd::english_word_by_stem(w) ||
+            std::ranges::find(hd::known_names(), w) != hd::known_names().end() ||
+            std::ranges::find(hd::known_names(), one) != hd::known_names().end())
+            return std::nullopt;
+    }
     constexpr std::string_view helpers[] = {
         "do", "dijiye", "dena", "please", "na", "\u0926\u094B", "\u0926\u0940\u091C\u093F\u090F", "\u0926\u0947\u0902"};
     for (std::size_t k = i + end_at(i); k < raw.size(); ++k)

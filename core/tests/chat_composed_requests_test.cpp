@@ -3494,5 +3494,73 @@ TEST(ComposedRequests, APanAPopInAndATurnSaidInHindisOrderReadAsTheirSteps) {
     EXPECT_EQ(rows_read_otherwise(rows), "");
 }
 
+// The captions made higher or lower in Hindi ("captions upar karo", "subtitles neeche kar do") move them, as
+// "move the captions up" does, where the do-verb read as "make" made new captions. The rows are written here.
+TEST(ComposedRequests, TheCaptionsMadeHigherOrLowerInHindiMoveThem) {
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"captions upar karo", "move the captions up"},
+        {"captions ko thoda upar kar do", "move the captions up a bit"},
+        {"subtitles neeche karo", "move the captions down"},
+        {"captions ko neeche kr do", "move the captions down"},
+    };
+    std::string failures;
+    for (const auto& [hindi, english] : rows)
+        if (const std::string want = steps_read(english), got = steps_read(hindi);
+            got.find("captions(") != std::string::npos || (got != want && want != "(no steps)"))
+            failures += fmt::format("\n  {} -> {} (as {}: {})", hindi, got, english, want);
+    EXPECT_TRUE(failures.empty()) << failures;
+}
+
+// A clip named by its place or number with "number" before the clip noun ("dusre number ki clip", "3 number wali
+// clip") is that clip, where the first deleted the chosen clip and the second asked which clip. Each reads as the
+// plain request; the places, numbers and joiners are written here.
+TEST(ComposedRequests, AClipNamedWithNumberBeforeItsNounIsThatClip) {
+    const std::pair<std::string_view, std::string_view> named[] = {{"dusre number", "dusri clip"},
+                                                                   {"teesre number", "teesri clip"},
+                                                                   {"3 number", "clip number 3"},
+                                                                   {"chauthe number", "chauthi clip"}};
+    constexpr std::string_view joiners[] = {"ki clip", "wali clip", "ka clip", "vali clip"};
+    constexpr std::string_view verbs[] = {"hatao", "mute karo"};
+    std::string failures;
+    for (const auto& [said, plain] : named)
+        for (std::string_view joiner : joiners)
+            for (std::string_view verb : verbs) {
+                const std::string request = fmt::format("{} {} {}", said, joiner, verb);
+                const std::string usual = fmt::format("{} {}", plain, verb);
+                const std::string want = clip_reference_words(read_clip_reference(usual)) + " " + steps_read(usual);
+                if (const std::string got =
+                        clip_reference_words(read_clip_reference(request)) + " " + steps_read(request);
+                    got != want)
+                    failures += fmt::format("\n  {} -> {} (as {}: {})", request, got, usual, want);
+            }
+    EXPECT_TRUE(failures.empty()) << failures;
+}
+
+// The title's new words said with a verb of putting ("title mein Pasta Party daalo") or as the title's text kept
+// ("title ka text Pasta Party rakho") change the title to them, as "change the title to" does; words the readers
+// know ("title mein animation daalo", "title ka text bada karo") stay what they are. The texts and frames are
+// written here.
+TEST(ComposedRequests, TheTitlesWordsPutOrKeptInHindiChangeTheTitle) {
+    constexpr std::string_view texts[] = {"Pasta Party", "Sunday Brunch", "'Hello Doston'", "Mega Sale 50%"};
+    constexpr std::string_view frames[] = {"title mein {} daalo",     "title me {} daal do",
+                                           "title pe {} lagao",       "title ka text {} rakho",
+                                           "title ka text {} kar do", "title ki text ko {} rakh do"};
+    std::string failures;
+    for (std::string_view text : texts)
+        for (std::string_view frame : frames) {
+            std::string plain(text);
+            std::erase(plain, '\'');
+            const std::string want = steps_read(fmt::format("change the title to \"{}\"", plain));
+            const std::string said = fmt::format(fmt::runtime(frame), text);
+            if (const std::string got = steps_read(said); got != want)
+                failures += fmt::format("\n  {} -> {} (want {})", said, got, want);
+        }
+    for (std::string_view known : {"title mein animation daalo", "title ka text bada karo", "title pe shadow lagao",
+                                   "title ka text red kar do", "title mein fade in lagao"})
+        if (const std::string got = steps_read(known); got.starts_with("text("))
+            failures += fmt::format("\n  {} -> {} (no new words)", known, got);
+    EXPECT_TRUE(failures.empty()) << failures;
+}
+
 }  // namespace
 }  // namespace core
