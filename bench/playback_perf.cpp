@@ -249,7 +249,7 @@ int main(int argc, char** argv) {
                 : streams.empty() ? ", its sound NOT playing"
                                   : ", with its sound playing");
     std::printf("pictures per second: %.1f  ratio %.2f (reference: the source's 30)\n", rate, rate / 30.0);
-    std::printf("frames %.0f, median frame %.1f ms, average %.1f ms, worst %.1f ms (drawing and presenting)\n",
+    std::printf("frames %.0f, median frame %.2f ms, average %.2f ms, worst %.1f ms (drawing and presenting)\n",
                 number_of(*perf, "frames"), number_of(*perf, "frameMedianMs"), number_of(*perf, "frameAverageMs"),
                 number_of(*perf, "frameWorstMs"));
     std::printf("median frame against the 33.3 ms a picture lasts: ratio %.2f\n",
@@ -258,8 +258,10 @@ int main(int argc, char** argv) {
                 number_of(*perf, "pictureGapWorstMs"), number_of(*perf, "stallWorstMs"));
     std::printf("frames drawn per picture shown %.2f; the editor's processor time %.2f s per second of playback\n",
                 number_of(*perf, "frames") / std::max(number_of(*perf, "pictures"), 1.0), cpu / took);
-    std::printf("the UI thread's processor time %.3f s per second of playback, %.0f %% of the editor's\n", ui / took,
-                cpu > 0 ? 100.0 * ui / cpu : 0.0);
+    std::printf(
+        "the UI thread's processor time %.3f s per second of playback, %.0f %% of the editor's, %.2f ms per "
+        "picture shown\n",
+        ui / took, cpu > 0 ? 100.0 * ui / cpu : 0.0, 1000.0 * ui / std::max(number_of(*perf, "pictures"), 1.0));
     {
         // Threads that ended during the run are missing here; their time is in the total.
         std::vector<std::pair<double, std::string>> named;

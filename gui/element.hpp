@@ -252,7 +252,12 @@ struct ElementNode {
         Bounds content_mask;       // the visible part of the window where this element paints
         PixelBox painted;          // where it and its subtree can paint this frame (device pixels)
         uint32_t paint_order = 0;  // its place in the frame's painting order
-        TextStyle text;            // inherited text style
+        // Whether it or its subtree has paint steps that run where nothing is repainted (pictures
+        // counted as shown, canvases that cannot say what they paint), and paint reports or canvases
+        // that only report: known from the frame's record, so a frame walks only where they are.
+        bool steps_below = true;
+        bool reports_below = true;
+        TextStyle text;  // inherited text style
         std::any prepainted;
         // The width its percentages were resolved against.
         std::optional<float> percent_base;

@@ -80,6 +80,7 @@ void in_painting_order(ElementNode& n, const LayoutOptions& o, bool with_reports
 void run_paint_steps(ElementNode& n, Painter& p, const LayoutOptions& o, bool reports = true) {
     const Style& s = n.style;
     if (s.display == Display::None || s.opacity <= 0) return;
+    if (!n.layout.steps_below && !(reports && n.layout.reports_below)) return;
     const PaintInfo info{n.layout.bounds, n.layout.content_mask, o.rem_px};
     if (n.kind == NodeKind::Image && n.image) p.keep_image(*n.image, n.layout.content_box, s.object_fit);
     const bool canvas = n.kind == NodeKind::Canvas && n.paint && !n.paint_key;
@@ -99,7 +100,7 @@ void run_paint_steps(ElementNode& n, Painter& p, const LayoutOptions& o, bool re
 // hang on the order (a probe map completed by the last of them).
 void run_reports(ElementNode& n, Painter& p, const LayoutOptions& o) {
     const Style& s = n.style;
-    if (s.display == Display::None || s.opacity <= 0) return;
+    if (s.display == Display::None || s.opacity <= 0 || !n.layout.reports_below) return;
     if (n.kind == NodeKind::Canvas && n.paint && n.paints_nothing)
         n.paint({n.layout.bounds, n.layout.content_mask, o.rem_px}, n.layout.prepainted, p);
     in_painting_order(n, o, true, [&](ElementNode& c) { run_reports(c, p, o); });
@@ -509,6 +510,7 @@ PixelBox record_node(ElementNode& n, uint64_t key, uint64_t context, const Pixel
     const Style& s = n.style;
     if (s.display == Display::None || s.opacity <= 0) {
         n.layout.painted = {};
+        n.layout.steps_below = n.layout.reports_below = false;
         return {};
     }
     const uint32_t order = w.order++;
@@ -533,6 +535,15 @@ PixelBox record_node(ElementNode& n, uint64_t key, uint64_t context, const Pixel
     PixelBox subtree = p.area;
     if (!n.children.empty()) record_children(n, key, ctx, mask, flat_mask, w, order, subtree);
     n.layout.painted = subtree;
+    // As run_paint_steps and run_reports tell them.
+    n.layout.steps_below = (n.kind == NodeKind::Image && n.image) ||
+                           (n.kind == NodeKind::Canvas && n.paint && !n.paint_key && !n.paints_nothing) ||
+                           (n.kind == NodeKind::Custom && n.custom && !n.custom->paint_key());
+    n.layout.reports_below = (n.kind == NodeKind::Canvas && n.paint && n.paints_nothing) || reports_of(n);
+    for (const auto& c : n.children) {
+        n.layout.steps_below = n.layout.steps_below || c->layout.steps_below;
+        n.layout.reports_below = n.layout.reports_below || c->layout.reports_below;
+    }
     return subtree;
 }
 

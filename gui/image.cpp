@@ -48,7 +48,7 @@ Image Image::from_bgra(BgraView picture) {
     const size_t count = static_cast<size_t>(picture.width) * picture.height;
     // Short bytes make a blank picture: it keeps its size but holds no pixels and paints nothing.
     if (picture.bytes.size() >= count * 4) {
-        d->pixels.resize(count);
+        d->own.resize(count);
         const uint8_t* src = picture.bytes.data();
         uint8_t alpha = 255;
         for (size_t i = 0; i < count; ++i) {
@@ -56,11 +56,36 @@ Image Image::from_bgra(BgraView picture) {
             alpha &= p[3];
             // An opaque pixel is its own premultiplied value: B, G, R, A read as one little-endian word.
             // A video picture is all such pixels, so each one costs a copy, not three divisions.
-            if (std::endian::native == std::endian::little && p[3] == 255) std::memcpy(&d->pixels[i], p, 4);
-            else d->pixels[i] = premultiply_bgra(p);
+            if (std::endian::native == std::endian::little && p[3] == 255) std::memcpy(&d->own[i], p, 4);
+            else d->own[i] = premultiply_bgra(p);
         }
         d->opaque = count > 0 && alpha == 255;
+        d->view = d->own;
     }
+    Image img;
+    img.data_ = std::move(d);
+    return img;
+}
+
+Image Image::from_shared_bgra(BgraView picture, std::shared_ptr<const void> owner) {
+    const size_t count = static_cast<size_t>(picture.width) * picture.height;
+    const bool fits = std::endian::native == std::endian::little && owner && count > 0 &&
+                      picture.width <= max_image_side && picture.height <= max_image_side &&
+                      picture.bytes.size() >= count * 4 &&
+                      reinterpret_cast<uintptr_t>(picture.bytes.data()) % alignof(uint32_t) == 0;
+    if (!fits) return from_bgra(picture);
+    const std::span<const uint32_t> words(reinterpret_cast<const uint32_t*>(picture.bytes.data()), count);
+    // Whole words, so the test runs as vector code: a picture is a few hundred thousand of them.
+    uint32_t all = 0xFF000000u;
+    for (const uint32_t w : words) all &= w;
+    if (all != 0xFF000000u) return from_bgra(picture);
+    auto d = std::make_shared<Data>();
+    d->id = ++image_id_counter;
+    d->width = picture.width;
+    d->height = picture.height;
+    d->owner = std::move(owner);
+    d->view = words;
+    d->opaque = true;
     Image img;
     img.data_ = std::move(d);
     return img;
@@ -72,7 +97,7 @@ uint32_t Image::height() const { return data_ ? data_->height : 0; }
 bool Image::opaque() const { return data_ && data_->opaque; }
 std::span<const uint32_t> Image::premultiplied() const {
     if (!data_) return {};
-    return data_->pixels;
+    return data_->view;
 }
 
 }  // namespace gui

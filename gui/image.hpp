@@ -35,6 +35,10 @@ public:
     // Converts the bytes. When there are fewer than width x height x 4 bytes the image is blank: it
     // keeps the asked size but has no pixels and paints nothing. A side over max_image_side gives 0 x 0.
     static Image from_bgra(BgraView picture);
+    // As from_bgra, but an opaque picture (every alpha 255, as a decoded video picture is) keeps the
+    // bytes where they are, `owner` holding them for as long as the image lives: its bytes are
+    // already its premultiplied values, so a copy would change nothing. Any other picture is copied.
+    static Image from_shared_bgra(BgraView picture, std::shared_ptr<const void> owner);
 
     uint64_t id() const;
     uint32_t width() const;
@@ -49,7 +53,9 @@ private:
         uint64_t id = 0;
         uint32_t width = 0;
         uint32_t height = 0;
-        std::vector<uint32_t> pixels;
+        std::vector<uint32_t> own;          // the pixels, unless they are the owner's
+        std::shared_ptr<const void> owner;  // holds the pixels `view` shows when they are not own
+        std::span<const uint32_t> view;
         bool opaque = false;
     };
     std::shared_ptr<const Data> data_;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -50,6 +52,55 @@ TEST(Paint, ImageBytesAreBgraWithStraightAlpha) {
     EXPECT_EQ(out.pixel(1, 0), 0xFFFF7F7Fu);  // half red over white
     EXPECT_EQ(out.pixel(0, 1), kWhite);       // short bytes: a blank picture
     EXPECT_EQ(out.pixel(1, 1), kWhite);
+}
+
+// A picture of noise, every pixel opaque: nothing about it lines up with rows, words or vector widths.
+std::vector<uint8_t> opaque_noise(uint32_t w, uint32_t h, uint32_t seed) {
+    std::mt19937 gen(seed);
+    std::vector<uint8_t> bytes(size_t{w} * h * 4);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = i % 4 == 3 ? 255 : static_cast<uint8_t>(gen());
+    return bytes;
+}
+
+TEST(Paint, AnOpaquePictureKeepsItsBytesWhereTheyAreAndAnyOtherIsCopied) {
+    const uint32_t w = 37, h = 11;
+    const auto opaque = std::make_shared<std::vector<uint8_t>>(opaque_noise(w, h, 1));
+    const Image copied = Image::from_bgra({w, h, *opaque});
+    const Image shared = Image::from_shared_bgra({w, h, *opaque}, opaque);
+    EXPECT_TRUE(shared.opaque());
+    EXPECT_EQ(static_cast<const void*>(shared.premultiplied().data()), static_cast<const void*>(opaque->data()))
+        << "an opaque picture was copied";
+    EXPECT_NE(shared.id(), copied.id());
+    const std::vector<uint32_t> want(copied.premultiplied().begin(), copied.premultiplied().end());
+    std::weak_ptr<std::vector<uint8_t>> owner = opaque;
+    {
+        std::shared_ptr<std::vector<uint8_t>> held = opaque;
+        const Image again = Image::from_shared_bgra({w, h, *held}, held);
+        held.reset();
+        EXPECT_FALSE(owner.expired());
+        EXPECT_TRUE(std::ranges::equal(again.premultiplied(), want));
+    }
+    // One pixel that lets what is under it through, anywhere in the picture, makes a premultiplied copy.
+    for (const size_t pixel : {size_t{0}, size_t{w * h / 2 + 3}, size_t{w * h - 1}})
+        for (const uint8_t alpha : {uint8_t{0}, uint8_t{128}, uint8_t{254}}) {
+            auto bytes = std::make_shared<std::vector<uint8_t>>(*opaque);
+            (*bytes)[pixel * 4 + 3] = alpha;
+            const Image see_through = Image::from_shared_bgra({w, h, *bytes}, bytes);
+            const Image reference = Image::from_bgra({w, h, *bytes});
+            EXPECT_FALSE(see_through.opaque());
+            EXPECT_NE(static_cast<const void*>(see_through.premultiplied().data()),
+                      static_cast<const void*>(bytes->data()));
+            EXPECT_TRUE(std::ranges::equal(see_through.premultiplied(), reference.premultiplied()))
+                << "pixel " << pixel << " alpha " << int(alpha);
+        }
+    // Short bytes, no owner or bytes off a word's boundary: as from_bgra makes them.
+    const std::span<const uint8_t> all(*opaque);
+    EXPECT_TRUE(Image::from_shared_bgra({w, h, all.first(all.size() - 1)}, opaque).premultiplied().empty());
+    EXPECT_TRUE(std::ranges::equal(Image::from_shared_bgra({w, h, all}, nullptr).premultiplied(), want));
+    auto offset = std::make_shared<std::vector<uint8_t>>(all.size() + 1);
+    std::copy(all.begin(), all.end(), offset->begin() + 1);
+    const Image off = Image::from_shared_bgra({w, h, std::span(*offset).subspan(1)}, offset);
+    EXPECT_TRUE(std::ranges::equal(off.premultiplied(), want));
 }
 
 TEST(Paint, ImagesFitByCoverAndContain) {

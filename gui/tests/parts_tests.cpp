@@ -3,6 +3,8 @@
 // due by then makes the request moot, and a window without the part refuses it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <any>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -232,6 +234,82 @@ TEST(WindowParts, PartsInsideAPartDrawnAgainAreFoundInTheNewTreeAndTheOthersStan
         EXPECT_EQ(first_paint_difference(frame.record(1, window, 0), whole.record(1, window, 0)), std::nullopt);
     }
     EXPECT_FALSE(frame.replace_part("inner", inner(look).release())) << "the inner part left with its old tree";
+}
+
+// What ran in a frame: paint reports and canvases that only report, by name, in order.
+std::vector<std::string> reported;
+void report_name(const PaintReport& r, const PaintInfo&) { reported.push_back(r.name); }
+
+// Paint reports, canvases that only report and canvases that cannot say what they paint run in every
+// frame wherever they stand, though a part frame repaints only the part: those outside it, deep in
+// subtrees that hold nothing else, and those the part's new tree brings or takes away.
+TEST(WindowParts, EveryReportAndUnkeyedCanvasRunsInAPartFrameAsInAWholeOne) {
+    TestApp t({.check_kept = false});
+    struct Look {
+        int picture = 0;
+        bool report_in_part = false;
+        bool canvas_in_part = false;
+    } look;
+    int unkeyed = 0;
+    const auto reporting = [](Div e, const char* name) {
+        return AnyElement(std::move(e).report_painted(&report_name, name));
+    };
+    const auto only_reports = [](const char* name) {
+        return AnyElement(canvas([](const PrepaintInfo&) { return std::any(); },
+                                 [name](const PaintInfo&, std::any&, Painter&) { reported.push_back(name); })
+                              .paints_nothing()
+                              .w(px(1))
+                              .h(px(1)));
+    };
+    const auto part = [&] {
+        Div d = div().absolute().inset(px(0)).with(redrawn_alone("picture")).bg(rgb(0x100000 + look.picture * 8));
+        if (look.report_in_part) d = std::move(d).child(reporting(div().w(px(4)).h(px(4)), "in the part"));
+        if (look.canvas_in_part) d = std::move(d).child(only_reports("canvas in the part"));
+        return AnyElement(std::move(d));
+    };
+    const auto deep = [&](AnyElement leaf) {
+        for (int i = 0; i < 4; ++i) leaf = AnyElement(div().p(px(1)).child(std::move(leaf)));
+        return leaf;
+    };
+    guitest::open(t, {200, 200}, [&] {
+        Div rows = div().flex_col();
+        for (int i = 0; i < 8; ++i) rows = std::move(rows).child(deep(div().h(px(4)).bg(rgb(0x303030 + i))));
+        return AnyElement(div()
+                              .size_full()
+                              .flex_col()
+                              .child(reporting(div().relative().w(px(60)).h(px(40)).child(part()), "stage"))
+                              .child(std::move(rows))
+                              .child(deep(reporting(div().w(px(4)).h(px(4)), "deep")))
+                              .child(deep(only_reports("canvas outside")))
+                              // Clipped, or it could paint anywhere and every frame would be whole.
+                              .child(deep(AnyElement(div().w(px(8)).h(px(8)).overflow_hidden().child(
+                                  canvas([](const PrepaintInfo&) { return std::any(); },
+                                         [&](const PaintInfo&, std::any&, Painter&) { ++unkeyed; })
+                                      .w(px(8))
+                                      .h(px(8)))))));
+    });
+    Window& w = t.main_window();
+    // What a whole paint of the same frame runs, in its order.
+    const auto whole_paint = [&] {
+        reported.clear();
+        (void)w.snapshot_painted_whole();
+        return reported;
+    };
+    const std::vector<Look> steps{
+        {1, false, false}, {2, true, false}, {3, true, true}, {4, false, true}, {5, false, false}};
+    for (const Look& step : steps) {
+        look = step;
+        SCOPED_TRACE("picture " + std::to_string(look.picture));
+        reported.clear();
+        const int unkeyed_before = unkeyed;
+        ASSERT_TRUE(w.redraw_part("picture", part));
+        t.run_until_parked();
+        const std::vector<std::string> in_part_frame = reported;
+        EXPECT_GE(unkeyed, unkeyed_before + 1) << "the canvas that cannot say what it paints did not run";
+        EXPECT_LT(w.surface().last_damage().size(), 3u) << "more than the part and the canvas were painted";
+        EXPECT_EQ(in_part_frame, whole_paint());
+        EXPECT_EQ(std::ranges::count(in_part_frame, std::string("in the part")), look.report_in_part ? 1 : 0);
+    }
 }
 
 }  // namespace

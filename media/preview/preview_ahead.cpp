@@ -38,7 +38,7 @@ std::optional<double> AheadPictures::frame_time_at(double t) const {
     return std::nullopt;
 }
 
-std::optional<AheadTaken> AheadPictures::take(double t, const PreviewSourceSize& size, bool playing) {
+std::optional<AheadTaken> AheadPictures::take(double t, const PreviewSourceSize& size, bool playing, AheadHand hand) {
     // A time that is not a number holds no picture and empties the queue.
     const double at = t + ahead_detail::kAheadEps;
     while (!pictures_.empty() && !(at < pictures_.front().until)) pictures_.pop_front();
@@ -46,10 +46,23 @@ std::optional<AheadTaken> AheadPictures::take(double t, const PreviewSourceSize&
         clear();
         return std::nullopt;
     }
+    AheadPicture& p = pictures_.front();
+    const bool exact = p.size == size;
+    if (p.handed_out && !(exact && hand == AheadHand::time_only)) {
+        clear();
+        return std::nullopt;
+    }
     wanted_ = size;
     stalled_ = false;
-    const AheadPicture& p = pictures_.front();
-    if (p.size == size) return AheadTaken{p.frame, true, p.until};
+    if (exact) {
+        if (hand == AheadHand::copy) return AheadTaken{p.frame, true, p.until};
+        BgraFrame out{.width = p.frame.width, .height = p.frame.height, .time = p.frame.time};
+        if (hand == AheadHand::bytes) {
+            out.data = std::move(p.frame.data);
+            p.handed_out = true;
+        }
+        return AheadTaken{std::move(out), true, p.until};
+    }
     if (!playing) {
         clear();
         return std::nullopt;

@@ -29,8 +29,14 @@ inline constexpr std::size_t kAheadBytes = std::size_t(8) << 20;
 struct AheadPicture {
     double until = 0.0;  // the next frame's time in the source (infinity after the file's last)
     PreviewSourceSize size;
-    BgraFrame frame;  // frame.time: this frame's time in the source
+    BgraFrame frame;          // frame.time: this frame's time in the source
+    bool handed_out = false;  // its bytes went to the caller, who keeps the picture
 };
+
+// How `take` hands an exact picture out: copied (it is kept for another request), its bytes
+// themselves (the caller keeps the picture, so the queue need not), or its time alone (the caller
+// holds that picture already). A picture that must be resized is always copied from the one kept.
+enum class AheadHand { copy, bytes, time_only };
 
 // A picture handed out: exact when converted at the size asked for (else resized from another).
 struct AheadTaken {
@@ -44,8 +50,11 @@ public:
     // The picture shown at source time `t` for a layer converted at `size`, pictures before it
     // dropped. None when no picture holds `t`: the queue is emptied and the caller decodes. A picture
     // at another size is handed out resized while `playing` (the next ones come at the new size); at
-    // rest the queue is emptied instead, so a paused stage always shows the exact picture.
-    [[nodiscard]] std::optional<AheadTaken> take(double t, const PreviewSourceSize& size, bool playing);
+    // rest the queue is emptied instead, so a paused stage always shows the exact picture. A picture
+    // whose bytes were handed out is held for `time_only` alone; asked for otherwise, the queue is
+    // emptied as for one it does not hold.
+    [[nodiscard]] std::optional<AheadTaken> take(double t, const PreviewSourceSize& size, bool playing,
+                                                 AheadHand hand = AheadHand::copy);
     // The time of the frame `take` would hand out for `t` (any size), without changing anything.
     [[nodiscard]] std::optional<double> frame_time_at(double t) const;
 

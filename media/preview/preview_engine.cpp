@@ -317,9 +317,25 @@ private:
         VideoReader* reader = reader_for(layer.source_path, height);
         if (!reader) return std::nullopt;
 
-        // The source picture converted ahead, or converted now to start the pictures ahead from.
-        std::optional<AheadTaken> source = ahead_source(layer, *reader, size);
+        PreviewLayer key = layer;
+        key.source_time = 0.0;
+        // The time into the clip is an input of its effect only: without one, each picture of the
+        // source is drawn once, not once per playback tick.
+        if (!key.effect) key.effect_time = 0.0;
+        auto cached = layer_cache_.find(layer.id);
+        const auto drawn_from = [&](double frame_time) {
+            return cached != layer_cache_.end() && preview_layer_eq(cached->second.key, key) &&
+                   cached->second.size == size && std::abs(cached->second.frame_time - frame_time) < 1e-9 &&
+                   !cached->second.image.released->load();
+        };
         bool reusable = layer_may_be_reused(layer);
+        // The source picture converted ahead, or converted now to start the pictures ahead from. A
+        // picture the layer is kept drawn from is handed over, not copied; one already drawn is not
+        // handed out again.
+        AheadHand hand = reusable ? AheadHand::bytes : AheadHand::copy;
+        if (const std::optional<double> ahead = ahead_frame_time(layer); reusable && ahead && drawn_from(*ahead))
+            hand = AheadHand::time_only;
+        std::optional<AheadTaken> source = ahead_source(layer, *reader, size, hand);
         double frame_time = 0.0;
         std::optional<double> stands_until;
         if (source) {
@@ -331,19 +347,14 @@ private:
             reusable = held;
             frame_time = time;
         }
-        PreviewLayer key = layer;
-        key.source_time = 0.0;
-        // The time into the clip is an input of its effect only: without one, each picture of the
-        // source is drawn once, not once per playback tick.
-        if (!key.effect) key.effect_time = 0.0;
-        auto cached = layer_cache_.find(layer.id);
-        if (reusable && cached != layer_cache_.end() && preview_layer_eq(cached->second.key, key) &&
-            cached->second.size == size && std::abs(cached->second.frame_time - frame_time) < 1e-9 &&
-            !cached->second.image.released->load()) {
+        if (reusable && drawn_from(frame_time)) {
             LayerImage again = cached->second.image;
             again.stands_until = stands_until;
             return again;
         }
+        // Let go in between: the picture is taken again, with its bytes.
+        if (source && hand == AheadHand::time_only && source->exact)
+            source = ahead_source(layer, *reader, size, AheadHand::copy);
 
         std::optional<BgraFrame> converted;
         if (source) converted = std::move(source->frame);
@@ -376,7 +387,7 @@ private:
     // not hold it (they start again from the playhead's picture while playing) or when the layer is
     // not converted at a size of the stage's (then it is drawn as before).
     std::optional<AheadTaken> ahead_source(const PreviewLayer& layer, VideoReader& reader,
-                                           const std::optional<PreviewConvertSize>& size) {
+                                           const std::optional<PreviewConvertSize>& size, AheadHand hand) {
         if (!size || layer.still || reader.is_still() || reader.is_tiled()) {
             if (ahead_.erase(layer.id) > 0) count_ahead();
             return std::nullopt;
@@ -392,7 +403,7 @@ private:
             if (!path_eq(it->second.source, layer.source_path)) {
                 ahead_.erase(it);
                 it = ahead_.end();
-            } else if (auto taken = it->second.pictures.take(layer.source_time, *source_size, playing_)) {
+            } else if (auto taken = it->second.pictures.take(layer.source_time, *source_size, playing_, hand)) {
                 link_.shared->taken_ahead.fetch_add(1);
                 return taken;
             }
@@ -410,12 +421,14 @@ private:
         return AheadTaken{std::move(*fresh), true, until};
     }
 
-    // Whether the pictures kept ahead hold the layer's picture (its reader may stand past it).
-    bool held_ahead(const PreviewLayer& layer) const {
+    // The time of the layer's picture among those kept ahead, if they hold it (its reader may stand
+    // past it).
+    std::optional<double> ahead_frame_time(const PreviewLayer& layer) const {
         auto it = ahead_.find(layer.id);
-        return it != ahead_.end() && path_eq(it->second.source, layer.source_path) &&
-               it->second.pictures.frame_time_at(layer.source_time).has_value();
+        if (it == ahead_.end() || !path_eq(it->second.source, layer.source_path)) return std::nullopt;
+        return it->second.pictures.frame_time_at(layer.source_time);
     }
+    bool held_ahead(const PreviewLayer& layer) const { return ahead_frame_time(layer).has_value(); }
 
     // Converts one more picture ahead for the layer with the fewest; false when none can take one.
     bool convert_ahead() {

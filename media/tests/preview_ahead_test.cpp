@@ -182,4 +182,49 @@ TEST(AheadPictures, StopsAtTheFilesEndAndNeverSendsAMovedReaderBack) {
     EXPECT_NEAR(f->reader.held_time(), 30 / 30.0, 1e-6);
 }
 
+TEST(AheadPictures, APictureHandedOverKeepsItsBytesAndIsThenHeldForItsTimeAlone) {
+    const auto clip = mediatest::coded_clip(30);
+    auto f = filled_from(clip, 10);
+    ASSERT_TRUE(f);
+    const uint8_t* kept = f->pictures.pictures()[1].frame.data.data();
+    auto handed = f->pictures.take(at_frame(11), kSize, true, media::AheadHand::bytes);
+    ASSERT_TRUE(handed);
+    EXPECT_TRUE(handed->exact);
+    EXPECT_EQ(handed->frame.data.data(), kept) << "the picture was copied";
+    EXPECT_EQ(number_of(handed->frame), 11);
+    EXPECT_EQ(handed->frame.width, kSize.size.width);
+    // Asked for again by its time alone (the caller holds it): the time and what follows.
+    auto again = f->pictures.take(11.8 / 30.0, kSize, true, media::AheadHand::time_only);
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(again->exact);
+    EXPECT_TRUE(again->frame.data.empty());
+    EXPECT_NEAR(again->frame.time, 11 / 30.0, 1e-6);
+    EXPECT_NEAR(*again->until, 12 / 30.0, 1e-6);
+    // The next picture was never handed out: its bytes are all there.
+    auto next_one = f->pictures.take(at_frame(12), kSize, true, media::AheadHand::bytes);
+    ASSERT_TRUE(next_one);
+    EXPECT_EQ(number_of(next_one->frame), 12);
+
+    // A handed-out picture asked for with its bytes, or resized, is not held: the queue empties.
+    for (const media::PreviewSourceSize& size : {kSize, kOtherSize})
+        for (const media::AheadHand hand :
+             {media::AheadHand::copy, media::AheadHand::bytes, media::AheadHand::time_only}) {
+            if (size == kSize && hand == media::AheadHand::time_only) continue;
+            auto g = filled_from(clip, 10);
+            ASSERT_TRUE(g);
+            ASSERT_TRUE(g->pictures.take(at_frame(11), kSize, true, media::AheadHand::bytes));
+            EXPECT_FALSE(g->pictures.take(at_frame(11), size, true, hand)) << int(hand);
+            EXPECT_TRUE(g->pictures.empty());
+        }
+    // Its time alone, of a picture not handed out, leaves the bytes for a later request.
+    auto h = filled_from(clip, 10);
+    ASSERT_TRUE(h);
+    auto time_alone = h->pictures.take(at_frame(11), kSize, true, media::AheadHand::time_only);
+    ASSERT_TRUE(time_alone && time_alone->frame.data.empty());
+    auto copied = h->pictures.take(at_frame(11), kSize, true);
+    ASSERT_TRUE(copied);
+    EXPECT_EQ(number_of(copied->frame), 11);
+    EXPECT_EQ(numbers(h->pictures), run(11, 10 + kAhead));
+}
+
 }  // namespace preview_ahead_test

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <shared_mutex>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace preview_run_test {
@@ -189,6 +190,47 @@ TEST(PreviewEngine, PlaybackIsAnsweredFromPicturesConvertedAheadAndAStoppedStage
     EXPECT_TRUE(same_pixels(stopped->images[0], decoded->images[0]));
     EXPECT_TRUE(same_pixels(stopped->images[1], decoded->images[1]));
     EXPECT_EQ(engine.readers_opened(), 1u);
+}
+
+// A plain layer played: each picture converted ahead is drawn once; asked for again it comes from the
+// pictures drawn, and with a new look within the same source frame it is drawn anew from the source.
+TEST(PreviewEngine, APlayedPictureIsDrawnOnceAndAgainWhenItsLookChangesWithinItsFrame) {
+    const auto clip = mediatest::coded_clip(30);
+    auto engine = media::start_preview_decoder(empty_map());
+    auto fresh = media::start_preview_decoder(empty_map());
+    const media::PreviewConvertSize small{32, 32, 1, 1.0, false, 64, 64};
+    media::set_preview_convert_sizes(engine, {{"plain", small}});
+    media::set_preview_convert_sizes(fresh, {{"plain", small}});
+    const auto& shared = *engine.shared();
+    const auto ask = [&](media::PreviewEngine& e, double t, bool mirror, bool ahead) {
+        auto l = layer_of(clip, t, "plain");
+        l.mirror = mirror;
+        e.send_layers({l}, ahead);
+        auto frame = next(e.frames());
+        EXPECT_TRUE(frame && frame->images.size() == 1);
+        return frame && frame->images.size() == 1 ? std::optional(frame->images[0]) : std::nullopt;
+    };
+    const auto same_pixels = [](const media::LayerImage& a, const media::LayerImage& b) {
+        const auto pa = a.image->pixels(), pb = b.image->pixels();
+        return a.image->width() == b.image->width() && std::equal(pa.begin(), pa.end(), pb.begin(), pb.end());
+    };
+    ASSERT_TRUE(ask(engine, at_frame(10), false, true));
+    ASSERT_TRUE(wait_until([&] { return shared.pictures_ahead.load() == media::pictures_ahead_of({32, 32}); }));
+    const uint64_t taken = shared.taken_ahead.load();
+    auto first = ask(engine, 11.1 / 30.0, false, true);
+    auto again = ask(engine, 11.6 / 30.0, false, true);
+    EXPECT_EQ(shared.taken_ahead.load(), taken + 2) << "a picture was decoded, not taken";
+    auto turned = ask(engine, 11.8 / 30.0, true, true);
+    auto later = ask(engine, at_frame(12), true, true);
+    auto back = ask(engine, at_frame(13), false, true);
+    ASSERT_TRUE(first && again && turned && later && back);
+    EXPECT_EQ(again->image->id(), first->image->id()) << "the picture was drawn again";
+    for (const auto& [image, n, mirror] : {std::tuple{&*first, 11, false}, std::tuple{&*turned, 11, true},
+                                           std::tuple{&*later, 12, true}, std::tuple{&*back, 13, false}}) {
+        auto decoded = ask(fresh, at_frame(n), mirror, false);
+        ASSERT_TRUE(decoded);
+        EXPECT_TRUE(same_pixels(*image, *decoded)) << "frame " << n << (mirror ? " mirrored" : "");
+    }
 }
 
 TEST(PreviewEngine, SteppingBackFrameByFrameShowsEachEarlierFrame) {

@@ -613,7 +613,12 @@ struct FreshPicture {
     std::optional<gui::DeviceBox> box;
 };
 
-// The pictures made ready for painting on a worker, by picture id: premultiplied and, where the
+// The stage's image of a picture: a video picture's bytes are shown where they are, not copied.
+gui::Image image_of_picture(const media::SharedRenderImage& p) {
+    return gui::Image::from_shared_bgra({p->width(), p->height(), p->pixels()}, p);
+}
+
+// The pictures made ready for painting on a worker, by picture id: images of them and, where the
 // stage showed the same layer before, scaled to the box it was painted into, so the UI thread
 // paints them by a plain copy.
 gui::Task<ReadyImages> ready_for_painting(gui::App& app, std::vector<FreshPicture> pictures) {
@@ -621,10 +626,9 @@ gui::Task<ReadyImages> ready_for_painting(gui::App& app, std::vector<FreshPictur
         ReadyImages out;
         try {
             for (const FreshPicture& f : pictures) {
-                const media::SharedRenderImage& p = f.picture;
-                gui::Image image = gui::Image::from_bgra({p->width(), p->height(), p->pixels()});
+                gui::Image image = image_of_picture(f.picture);
                 if (f.box) (void)gui::prepare_image(image, *f.box);
-                out.emplace_back(p->id(), std::move(image));
+                out.emplace_back(f.picture->id(), std::move(image));
             }
         } catch (...) {
             // Out of memory: the rest are made when painted.
@@ -772,8 +776,7 @@ gui::Image stage_image(Vexel& v, const media::SharedRenderImage& picture) {
     if (!picture) return {};
     auto it = v.stage->images.find(picture->id());
     if (it != v.stage->images.end()) return it->second;
-    const auto bytes = picture->pixels();
-    gui::Image image = gui::Image::from_bgra({picture->width(), picture->height(), bytes});
+    gui::Image image = stage_detail::image_of_picture(picture);
     v.stage->images.emplace(picture->id(), image);
     return image;
 }
