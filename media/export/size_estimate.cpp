@@ -338,10 +338,10 @@ std::optional<double> estimate_export_bytes(const core::Project& project, const 
     const std::vector<double> starts = keyed_window_starts(p, start, end, window, fps);
     const std::vector<bool> cuts = window_cuts(p, starts, window);
     const bool hevc = quality.format == core::ExportFormat::Hevc;
-    // Each window's costs from its tests, and its cost at the finest step on the costing frame, where
-    // it was measured on the way.
+    // Each window's costs as best known so far: from its test, each step replaced once it is measured;
+    // and its cost at the finest step on the costing frame, where it was measured on the way.
     std::vector<std::optional<WindowCost>> tested(starts.size());
-    std::vector<std::optional<PacketList>> finest_of(starts.size());
+    std::vector<bool> finest_known(starts.size(), false);
     const auto tell = [&] {
         if (!provisional) return;
         // The windows measured so far stand for their share of the stretch, in their order; the
@@ -366,9 +366,10 @@ std::optional<double> estimate_export_bytes(const core::Project& project, const 
         tell();
     }
     for (const std::size_t i : plain) {
-        finest_of[i] = measure_export_sample(p, costing, starts[i], starts[i] + window, stop, kFinestQuantizer);
-        if (!finest_of[i]) return std::nullopt;
-        std::tie(tested[i]->key[0], tested[i]->rest[0]) = key_and_rest(*finest_of[i], costing_share);
+        const auto finest = measure_export_sample(p, costing, starts[i], starts[i] + window, stop, kFinestQuantizer);
+        if (!finest) return std::nullopt;
+        std::tie(tested[i]->key[0], tested[i]->rest[0]) = key_and_rest(*finest, costing_share);
+        finest_known[i] = true;
         tell();
     }
     if (starts.empty()) return std::nullopt;
@@ -378,23 +379,26 @@ std::optional<double> estimate_export_bytes(const core::Project& project, const 
         return packet_bytes_between(*all, -1e300, 1e300);
     }
     // The measured figure: each window costed at three steps and the rate control played over them in
-    // their order, since where the encoder spends its rate depends on what came before.
+    // their order, since where the encoder spends its rate depends on what came before. Each step
+    // measured replaces the test's reading of it in the figure on the way at once, and every window
+    // is measured at a cheaper step before any at a dearer one, so that on a busy machine the figure
+    // shown in time has that step for the whole stretch.
     const auto [small, small_share] = at_side(kCostSide);
-    std::vector<WindowCost> costs(starts.size());
-    for (const std::size_t i : spread_order(starts.size())) {
-        costs[i].cut = cuts[i];
-        for (std::size_t k = 0; k < kCostQuantizers.size(); ++k) {
+    for (const std::size_t k : kCostOrder) {
+        for (const std::size_t i : spread_order(starts.size())) {
             const bool at_export_size = k + 1 == kCostQuantizers.size();
-            std::optional<PacketList> packets;
-            if (k == 0 && kCostQuantizers[0] == kFinestQuantizer && kCostSide == kCapacitySide && finest_of[i])
-                packets = std::move(finest_of[i]);
-            else
-                packets = measure_export_sample(p, at_export_size ? quality : small, starts[i], starts[i] + window,
-                                                stop, kCostQuantizers[k]);
+            if (k == 0 && kCostQuantizers[0] == kFinestQuantizer && kCostSide == kCapacitySide && finest_known[i])
+                continue;
+            const auto packets = measure_export_sample(p, at_export_size ? quality : small, starts[i],
+                                                       starts[i] + window, stop, kCostQuantizers[k]);
             if (!packets) return std::nullopt;
-            std::tie(costs[i].key[k], costs[i].rest[k]) = key_and_rest(*packets, at_export_size ? 1.0 : small_share);
+            std::tie(tested[i]->key[k], tested[i]->rest[k]) =
+                key_and_rest(*packets, at_export_size ? 1.0 : small_share);
+            tell();
         }
     }
+    std::vector<WindowCost> costs;
+    for (const auto& c : tested) costs.push_back(*c);
     return average_rate_bytes(costs, rate, fps, end - start, hevc);
 }
 

@@ -8,10 +8,10 @@
 // the stretch, each starting on the sources' key frames, what their pictures cost at three steps of
 // a constant quantizer (the same on any machine and for any start), and plays the encoder's rate
 // control over the stretch with them. On the way a quicker figure is known (the same rate control
-// played over each window's cost at one step, a plain one's also at the finest), which the panel
-// shows as rough when the measured one is late. A stretch of a few seconds, all the
-// encoder's opening, is exported whole. ProRes, without a rate, is measured in samples at the
-// export's own size.
+// played over each window's cost at one step, a plain one's also at the finest, then each step as it
+// is measured), which the panel shows as rough when the measured one is late. A stretch of a few
+// seconds, all the encoder's opening, is exported whole. ProRes, without a rate, is measured in
+// samples at the export's own size.
 #include "base/channel.hpp"
 #include "base/thread.hpp"
 #include "core/export/settings.hpp"
@@ -65,6 +65,12 @@ inline constexpr std::uint32_t kCapacitySide = 540;
 // which mostly keeps the grain and edges a smaller frame would lose, at the export's own size.
 inline constexpr std::array<int, 3> kCostQuantizers{1, 26, 51};
 inline constexpr std::uint32_t kCostSide = 540;
+// The order the windows' steps are measured in, the cheapest sample first: the middle step on the
+// small frame (fewer bits to code than the finest), the finest, then the coarsest at the export's size.
+inline constexpr std::array<std::size_t, 3> kCostOrder{1, 0, 2};
+// The most figures one estimate sends: one after each window's test, its finest step and each step
+// measured, then the estimate itself.
+inline constexpr int kSizeReports = 4 * kSizeWindows + 1;
 
 // What a window's pictures cost at each of kCostQuantizers on the export's frame, in bytes: its key
 // picture and the mean of the pictures after it.
@@ -131,8 +137,9 @@ template <class Measure>
 // whole, a longer one costed at kCostQuantizers with average_rate_bytes; ProRes by its samples.
 // `provisional` hears after each of those samples (the windows taken in spread_order) the quicker
 // figure: the rate control played over the windows measured so far, costed from their tests with
-// costs_from_one_step (a plain window's finest step as measured once it is), the windows not yet
-// tested counted at the rate.
+// costs_from_one_step, each step as measured once it is (a plain window's finest on the way, then
+// while the stretch is costed each step of kCostOrder for every window before the next), the windows
+// not yet tested counted at the rate.
 [[nodiscard]] std::optional<double> estimate_export_bytes(const core::Project& project, const core::Quality& quality,
                                                           double start, double end, const std::atomic<bool>& stop,
                                                           const std::function<void(double)>& provisional = {});

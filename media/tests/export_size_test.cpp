@@ -195,20 +195,20 @@ TEST(ExportSize, TheRateControlSpendsTheRateWhereThePicturesTakeItInTheirOrder) 
     EXPECT_NEAR(media::average_rate_bytes({rich, plain}, rate, 30, 20 * 3600, false) / hours, 2.0, 0.05);
 }
 
-// A project of two clips in a row, `piece` seconds of each source (`width` × `height`), in the
-// sources' shape.
-core::Project two_pieces(const std::filesystem::path& first, const std::filesystem::path& second, double piece,
-                         std::uint32_t width, std::uint32_t height) {
+// A project of clips in a row, `piece` seconds of each source (`width` × `height`), in the sources'
+// shape.
+core::Project pieces(const std::vector<std::filesystem::path>& sources, double piece, std::uint32_t width,
+                     std::uint32_t height) {
     core::Project p = core::new_project("Pieces");
     p.settings.aspect = core::FrameFormat::from_size(width, height);
-    for (std::size_t i = 0; i < 2; ++i) {
+    for (std::size_t i = 0; i < sources.size(); ++i) {
         core::Asset a;
         a.id = "src" + std::to_string(i);
         a.kind = core::AssetKind::Video;
         a.duration = piece;
         a.width = width;
         a.height = height;
-        a.src = (i == 0 ? first : second).string();
+        a.src = sources[i].string();
         p.assets.emplace(a.id, a);
         core::MediaClip clip;
         clip.id = "c" + std::to_string(i);
@@ -238,7 +238,7 @@ TEST(ExportSize, TheQuickFigureFollowsWhereTheEncoderCanSpendTheRate) {
         {"plain then grain", testsupport::smooth_phone_clip(piece), testsupport::grainy_phone_clip(piece), {}},
     };
     for (const Case& c : cases) {
-        core::Project p = two_pieces(c.first, c.second, piece, 720, 1280);
+        core::Project p = pieces({c.first, c.second}, piece, 720, 1280);
         core::Quality quality = core::DEFAULT_QUALITY;
         quality.short_side = 360;
         const std::atomic<bool> stop{false};
@@ -267,6 +267,22 @@ std::filesystem::path piece_of(const std::string& name, const std::string& pictu
     return testsupport::make_media(name, args);
 }
 
+// Sources other encoders wrote with their own settings, 2.5 s each: a plain gradient (x265), strong
+// grain (mpeg4), a still (VP9) and motion (x264).
+struct OtherEncoders {
+    std::filesystem::path plain = piece_of(
+        "size-plain-x265.mp4", "gradients=s=640x360:rate=30:speed=0.01:seed=5",
+        {"-c:v", "libx265", "-preset", "ultrafast", "-crf", "28", "-x265-params", "keyint=120:log-level=error"});
+    std::filesystem::path grain = piece_of("size-grain-mpeg4.mp4", "testsrc2=s=640x360:rate=30,noise=alls=28:allf=t+u",
+                                           {"-c:v", "mpeg4", "-q:v", "3", "-g", "30"});
+    std::filesystem::path still = piece_of(
+        "size-still-vp9.webm", "testsrc2=s=640x360:rate=1,loop=loop=-1:size=1,fps=30",
+        {"-c:v", "libvpx-vp9", "-deadline", "realtime", "-cpu-used", "8", "-crf", "38", "-b:v", "0", "-g", "300"});
+    std::filesystem::path motion =
+        piece_of("size-motion-x264.mp4", "mandelbrot=size=640x360:rate=30:start_scale=3:end_scale=0.3",
+                 {"-c:v", "libx264", "-preset", "veryfast", "-b:v", "3M", "-g", "250"});
+};
+
 // Pictures that change character along the stretch, from sources other encoders wrote, costed at the
 // export's own size so that only the rate control and the windows' costs are judged: the export's
 // encoder follows such a change only over some pictures (a key picture at the cut coded at the step
@@ -276,27 +292,16 @@ std::filesystem::path piece_of(const std::string& name, const std::string& pictu
 // windows coded without the export's adaptive quantization read 0.7 of it after a still). The
 // export runs on two cores, as a two-core machine's does: x264's frame threads follow the cores.
 TEST(ExportSize, TheRateControlFollowsTheEncoderAcrossAChangeOfPictures) {
-    const std::filesystem::path plain = piece_of(
-        "size-plain-x265.mp4", "gradients=s=640x360:rate=30:speed=0.01:seed=5",
-        {"-c:v", "libx265", "-preset", "ultrafast", "-crf", "28", "-x265-params", "keyint=120:log-level=error"});
-    const std::filesystem::path grain =
-        piece_of("size-grain-mpeg4.mp4", "testsrc2=s=640x360:rate=30,noise=alls=28:allf=t+u",
-                 {"-c:v", "mpeg4", "-q:v", "3", "-g", "30"});
-    const std::filesystem::path still = piece_of(
-        "size-still-vp9.webm", "testsrc2=s=640x360:rate=1,loop=loop=-1:size=1,fps=30",
-        {"-c:v", "libvpx-vp9", "-deadline", "realtime", "-cpu-used", "8", "-crf", "38", "-b:v", "0", "-g", "300"});
-    const std::filesystem::path motion =
-        piece_of("size-motion-x264.mp4", "mandelbrot=size=640x360:rate=30:start_scale=3:end_scale=0.3",
-                 {"-c:v", "libx264", "-preset", "veryfast", "-b:v", "3M", "-g", "250"});
+    const OtherEncoders src;
     struct Case {
         const char* what;
         std::filesystem::path first, second;
     };
     const Case cases[] = {
-        {"plain then grain", plain, grain},
-        {"a still then grain", still, grain},
-        {"grain then plain", grain, plain},
-        {"motion then a still", motion, still},
+        {"plain then grain", src.plain, src.grain},
+        {"a still then grain", src.still, src.grain},
+        {"grain then plain", src.grain, src.plain},
+        {"motion then a still", src.motion, src.still},
     };
     std::thread two_cores([&] {
         cpu_set_t mine, two;
@@ -307,7 +312,7 @@ TEST(ExportSize, TheRateControlFollowsTheEncoderAcrossAChangeOfPictures) {
             if (CPU_ISSET(c, &mine)) CPU_SET(c, &two), ++taken;
         ASSERT_EQ(sched_setaffinity(0, sizeof two, &two), 0);
         for (const Case& c : cases) {
-            const core::Project p = two_pieces(c.first, c.second, 2.5, 640, 360);
+            const core::Project p = pieces({c.first, c.second}, 2.5, 640, 360);
             core::Quality quality = core::DEFAULT_QUALITY;
             quality.short_side = 360;
             const std::atomic<bool> stop{false};
@@ -333,6 +338,27 @@ TEST(ExportSize, TheRateControlFollowsTheEncoderAcrossAChangeOfPictures) {
         }
     });
     two_cores.join();
+}
+
+// A stretch too long to be exported whole, costed step by step: the figure on the way, which the panel
+// shows when the measured one is late, takes each step as it is measured, so on a busy machine the
+// figure shown has whatever was measured by then, and the last one on the way is the measured figure
+// itself. The thread sends no more figures than the panel's channel holds (it would wait on the window).
+TEST(ExportSize, TheFigureOnTheWayTakesEachStepAsItIsMeasured) {
+    const OtherEncoders src;
+    const core::Project p = pieces({src.motion, src.grain, src.still}, 2.5, 640, 360);
+    core::Quality quality = core::DEFAULT_QUALITY;
+    quality.short_side = 1080;
+    const double seconds = 7.5;
+    ASSERT_GT(seconds * 30.0 * 1920.0 * 1080.0, media::kWholeStretchBudget);
+    const std::atomic<bool> stop{false};
+    std::vector<double> on_the_way;
+    const std::optional<double> measured =
+        media::estimate_export_bytes(p, quality, 0, seconds, stop, [&](double bytes) { on_the_way.push_back(bytes); });
+    ASSERT_TRUE(measured);
+    ASSERT_FALSE(on_the_way.empty());
+    EXPECT_LE(on_the_way.size() + 1, std::size_t(media::kSizeReports));
+    EXPECT_NEAR(on_the_way.back() / *measured, 1.0, 1e-9) << "the first figure on the way " << on_the_way.front();
 }
 
 TEST(ExportSize, FallbackCountsThePictureOnly) {

@@ -106,7 +106,7 @@ void start_size_estimate(Vexel& v) {
     std::string key = size_key(panel.quality, start, end, v.project_revision);
     if (panel.size.cache.contains(key)) return;
     // Room for every figure on the way, so the measuring thread never waits on the window.
-    auto [tx, rx] = base::Channel<media::SizeReport>::bounded(2 * media::kSizeWindows + 2);
+    auto [tx, rx] = base::Channel<media::SizeReport>::bounded(media::kSizeReports);
     media::SizeEstimateInput input{export_size_project(v), std::move(tx), panel.size_stop, start, end, panel.quality};
     auto thread = media::start_export_size_thread(std::move(input));
     if (!thread) {
