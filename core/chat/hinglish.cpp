@@ -486,6 +486,8 @@ constexpr Row words[] = {
     {"instagram", {"\u0907\u0902\u0938\u094D\u091F\u093E"}},
     // Devanagari: a pan.
     {"pan", {"\u092A\u0948\u0928"}},
+    // Devanagari: zero, said of an amount.
+    {"0 percent", {"\u0936\u0942\u0928\u094D\u092F", "\u091C\u093C\u0940\u0930\u094B", "\u091C\u0940\u0930\u094B"}},
 };
 
 // Postpositions: after a time they go in front of it as the preposition; elsewhere they read as
@@ -875,6 +877,11 @@ std::string spelling_key(std::string_view w) {
             if (found == std::end(endings)) break;
             k.resize(k.size() - found->size());
         }
+        // A nasal with a virama before a consonant is the anusvara, which people write for it ("लम्बा", "लंबा").
+        for (std::size_t i = 0; i + 2 < k.size(); ++i)
+            if ((k[i] == 0x919 || k[i] == 0x91E || k[i] == 0x923 || k[i] == 0x928 || k[i] == 0x92E) &&
+                k[i + 1] == 0x94D && k[i + 2] >= 0x915 && k[i + 2] <= 0x939)
+                k.replace(i, 2, 1, U'\u0902');
         // The virama between two consonants, which people write or drop ("उल्टा", "उलटा"), as the schwa is in
         // Latin letters.
         std::erase(k, U'\u094D');
@@ -1130,7 +1137,9 @@ Sounds devanagari_sounds(std::string_view w) {
         } else if (c >= 0x958 && c <= 0x95F) {
             add_sound(out, with_nukta[c - 0x958]);
         } else if (c == 0x902) {
-            add_sound(out, "n");
+            // An anusvara is said m before p, ph, b, bh or m ("रैंप" is ramp, as "रैम्प" writes it).
+            const bool labial = i + 1 < text.size() && text[i + 1] >= 0x92A && text[i + 1] <= 0x92E;
+            add_sound(out, labial ? "m" : "n");
         } else if (c < 0x900 || c > 0x97F) {
             return {};
         }

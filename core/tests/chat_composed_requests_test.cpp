@@ -2913,5 +2913,25 @@ TEST(ComposedRequests, APanAPopInAndATurnSaidInHindisOrderReadAsTheirSteps) {
     EXPECT_EQ(rows_read_otherwise(rows), "");
 }
 
+// A nasal written with a virama before a consonant is the anusvara people also write for it ("बन्द", "बंद";
+// "रैम्प", "रैंप", said m before a labial), and zero said of an amount is none of it.
+TEST(ComposedRequests, ANasalOrAnAnusvaraAndZeroInDevanagariReadAsTheirSteps) {
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"\u092E\u094B\u0902\u091F\u093E\u091C \u0930\u0948\u0902\u092A \u0921\u093E\u0932\u094B", "ramp(montage) "},
+        {"\u0939\u0940\u0930\u094B \u0930\u0948\u0902\u092A \u0932\u0917\u093E\u0913", "ramp(hero) "},
+        {"\u0917\u093E\u0928\u0947 \u0915\u0940 \u0906\u0935\u093E\u091C\u093C \u0936\u0942\u0928\u094D\u092F "
+         "\u0915\u0930\u094B",
+         "volume(0) "},
+        {"\u0917\u093E\u0928\u0947 \u0915\u093E \u0935\u0949\u0932\u094D\u092F\u0942\u092E "
+         "\u091C\u093C\u0940\u0930\u094B \u0915\u0930 \u0926\u094B",
+         "volume(0) "},
+        {"\u0926\u0942\u0938\u0930\u0940 \u0915\u094D\u0932\u093F\u092A \u0915\u0940 \u0906\u0935\u093E\u091C\u093C "
+         "\u092C\u0928\u094D\u0926 \u0915\u0930\u094B",
+         "mute() "},
+        {"\u0920\u0923\u094D\u0921\u093E \u0932\u0941\u0915 \u0926\u094B", "look(cool) "},
+    };
+    EXPECT_EQ(rows_read_otherwise(rows), "");
+}
+
 }  // namespace
 }  // namespace core
