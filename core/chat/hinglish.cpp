@@ -488,6 +488,10 @@ constexpr Row words[] = {
     {"pan", {"\u092A\u0948\u0928"}},
     // Devanagari: zero, said of an amount.
     {"0 percent", {"\u0936\u0942\u0928\u094D\u092F", "\u091C\u093C\u0940\u0930\u094B", "\u091C\u0940\u0930\u094B"}},
+    // Devanagari: the background in Hindi's own word, "our", and the speaker in English.
+    {"background", {"\u092A\u0943\u0937\u094D\u0920\u092D\u0942\u092E\u093F"}},
+    {"my", {"\u0939\u092E\u093E\u0930\u0940", "\u0939\u092E\u093E\u0930\u093E", "\u0939\u092E\u093E\u0930\u0947"}},
+    {"speaker", {"\u0938\u094D\u092A\u0940\u0915\u0930"}},
 };
 
 // Postpositions: after a time they go in front of it as the preposition; elsewhere they read as

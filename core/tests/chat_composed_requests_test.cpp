@@ -2933,5 +2933,22 @@ TEST(ComposedRequests, ANasalOrAnAnusvaraAndZeroInDevanagariReadAsTheirSteps) {
     EXPECT_EQ(rows_read_otherwise(rows), "");
 }
 
+// The background said in Hindi's own word, "our", and the speaker said in English, in Devanagari.
+TEST(ComposedRequests, TheBackgroundOurAndTheSpeakerInDevanagariReadAsTheirSteps) {
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"\u0939\u0930\u0940 \u092A\u0943\u0937\u094D\u0920\u092D\u0942\u092E\u093F \u0939\u091F\u093E \u0926\u094B",
+         "green_screen() "},
+        {"\u092A\u0943\u0937\u094D\u0920\u092D\u0942\u092E\u093F \u0927\u0941\u0902\u0927\u0932\u0940 \u0915\u0930 "
+         "\u0926\u094B",
+         "blur_background() "},
+        {"\u0939\u092E\u093E\u0930\u0940 \u092C\u094D\u0930\u093E\u0902\u0921\u093F\u0902\u0917 "
+         "\u0932\u0917\u093E\u0913",
+         "brand() "},
+        {"\u0938\u094D\u092A\u0940\u0915\u0930 \u0915\u094B \u092C\u0940\u091A \u092E\u0947\u0902 \u0930\u0916\u094B",
+         "reframe() "},
+    };
+    EXPECT_EQ(rows_read_otherwise(rows), "");
+}
+
 }  // namespace
 }  // namespace core
