@@ -492,6 +492,29 @@ constexpr Row words[] = {
     {"background", {"\u092A\u0943\u0937\u094D\u0920\u092D\u0942\u092E\u093F"}},
     {"my", {"\u0939\u092E\u093E\u0930\u0940", "\u0939\u092E\u093E\u0930\u093E", "\u0939\u092E\u093E\u0930\u0947"}},
     {"speaker", {"\u0938\u094D\u092A\u0940\u0915\u0930"}},
+    // Devanagari: the editor's things in Hindi's own words, as its menus in Hindi name them (subtitles, export,
+    // effect, transition, light, a pause, silence, a turn, opacity, steadying, upright and level, a mark, the
+    // voice, an echo, automatic, editing, a picture, the length, saturation).
+    {"captions", {"\u0909\u092A\u0936\u0940\u0930\u094D\u0937\u0915"}},
+    {"export", {"\u0928\u093F\u0930\u094D\u092F\u093E\u0924"}},
+    {"effect", {"\u092A\u094D\u0930\u092D\u093E\u0935"}},
+    {"transition", {"\u0938\u0902\u0915\u094D\u0930\u092E\u0923"}},
+    {"brightness", {"\u092A\u094D\u0930\u0915\u093E\u0936", "\u091A\u092E\u0915"}},
+    {"pauses", {"\u0935\u093F\u0930\u093E\u092E"}},
+    {"silence", {"\u092E\u094C\u0928"}},
+    {"rotation", {"\u0918\u0941\u092E\u093E\u0935"}},
+    {"opacity", {"\u0905\u092A\u093E\u0930\u0926\u0930\u094D\u0936\u093F\u0924\u093E"}},
+    {"stabilize", {"\u0938\u094D\u0925\u093F\u0930\u0940\u0915\u0930\u0923"}},
+    {"vertical", {"\u0932\u0902\u092C\u0935\u0924", "\u090A\u0930\u094D\u0927\u094D\u0935\u093E\u0927\u0930"}},
+    {"landscape", {"\u0915\u094D\u0937\u0948\u0924\u093F\u091C"}},
+    {"marker", {"\u091A\u093F\u0939\u094D\u0928", "\u091A\u093F\u0928\u094D\u0939"}},
+    {"voice", {"\u0938\u094D\u0935\u0930"}},
+    {"echo", {"\u092A\u094D\u0930\u0924\u093F\u0927\u094D\u0935\u0928\u093F"}},
+    {"auto", {"\u0938\u094D\u0935\u091A\u093E\u0932\u093F\u0924"}},
+    {"edit", {"\u0938\u0902\u092A\u093E\u0926\u0928"}},
+    {"picture", {"\u091A\u093F\u0924\u094D\u0930"}},
+    {"length", {"\u0905\u0935\u0927\u093F"}},
+    {"saturation", {"\u0938\u0902\u0924\u0943\u092A\u094D\u0924\u093F"}},
 };
 
 // Postpositions: after a time they go in front of it as the preposition; elsewhere they read as
@@ -761,6 +784,15 @@ constexpr Phrase phrases[] = {
     {"away",
      {"\u0939\u094B \u0915\u0930 \u091C\u093E\u090F", "\u0939\u094B \u0915\u0947 \u091C\u093E\u090F", "", "", "", "",
       "", ""}},
+    // Devanagari: done again, background music and colour correction in Hindi's own words.
+    {"redo",
+     {"\u092A\u0941\u0928\u0903 \u0915\u0930\u0947\u0902", "\u092A\u0941\u0928\u0903 \u0915\u0930\u094B",
+      "\u092B\u093F\u0930 \u0938\u0947 \u0915\u0930\u0947\u0902", "", "", "", "", ""}},
+    {"background music",
+     {"\u092A\u093E\u0930\u094D\u0936\u094D\u0935 \u0938\u0902\u0917\u0940\u0924", "", "", "", "", "", "", ""}},
+    {"colour correction",
+     {"\u0930\u0902\u0917 \u0938\u0941\u0927\u093E\u0930", "\u0930\u0902\u0917 \u0938\u0941\u0927\u093E\u0930\u094B",
+      "", "", "", "", "", ""}},
 };
 
 // Words that only a Hindi or Hinglish request holds: one of them (or a Devanagari letter) makes the

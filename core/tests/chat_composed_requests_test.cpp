@@ -2950,5 +2950,41 @@ TEST(ComposedRequests, TheBackgroundOurAndTheSpeakerInDevanagariReadAsTheirSteps
     EXPECT_EQ(rows_read_otherwise(rows), "");
 }
 
+// The editor's things in Hindi's own words, as menus in Hindi name them ("उपशीर्षक", "निर्यात", "प्रभाव",
+// "संक्रमण", "लंबवत", "पार्श्व संगीत"), read as their steps.
+TEST(ComposedRequests, TheEditorsThingsInHindisOwnWordsReadAsTheirSteps) {
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"\u0909\u092A\u0936\u0940\u0930\u094D\u0937\u0915 \u091C\u094B\u0921\u093C\u0947\u0902", "captions() "},
+        {"\u0935\u0940\u0921\u093F\u092F\u094B \u0928\u093F\u0930\u094D\u092F\u093E\u0924 \u0915\u0930\u0947\u0902",
+         "export() "},
+        {"\u0917\u094D\u0932\u093F\u091A \u092A\u094D\u0930\u092D\u093E\u0935 \u0932\u0917\u093E\u090F\u0902",
+         "effect(glitch) "},
+        {"\u092B\u0947\u0921 \u0938\u0902\u0915\u094D\u0930\u092E\u0923 \u091C\u094B\u0921\u093C\u0947\u0902",
+         "transition(fade) "},
+        {"\u092A\u094D\u0930\u0915\u093E\u0936 \u092C\u0922\u093C\u093E\u090F\u0902", "set(20exposure relative) "},
+        {"\u092E\u094C\u0928 \u0939\u091F\u093E\u090F\u0902", "silences() "},
+        {"\u0905\u092A\u093E\u0930\u0926\u0930\u094D\u0936\u093F\u0924\u093E 50 \u0915\u0930\u0947\u0902",
+         "set(50opacity) "},
+        {"\u0935\u0940\u0921\u093F\u092F\u094B \u0932\u0902\u092C\u0935\u0924 \u0915\u0930\u0947\u0902",
+         "format(9:16) "},
+        {"\u0935\u0940\u0921\u093F\u092F\u094B \u0915\u094D\u0937\u0948\u0924\u093F\u091C \u0915\u0930\u0947\u0902",
+         "format(16:9) "},
+        {"\u092F\u0939\u093E\u0901 \u091A\u093F\u0939\u094D\u0928 \u0932\u0917\u093E\u090F\u0902", "marker() "},
+        {"\u092A\u094D\u0930\u0924\u093F\u0927\u094D\u0935\u0928\u093F \u0939\u091F\u093E\u090F\u0902",
+         "voice_clean() "},
+        {"\u0935\u0940\u0921\u093F\u092F\u094B \u0915\u0940 \u0905\u0935\u0927\u093F 30 \u0938\u0947\u0915\u0902\u0921 "
+         "\u0915\u0930\u0947\u0902",
+         "shorten(30) "},
+        {"\u0938\u0902\u0924\u0943\u092A\u094D\u0924\u093F \u092C\u0922\u093C\u093E\u090F\u0902",
+         "set(20saturation relative) "},
+        {"\u092A\u0941\u0928\u0903 \u0915\u0930\u0947\u0902", "redo() "},
+        {"\u092A\u093E\u0930\u094D\u0936\u094D\u0935 \u0938\u0902\u0917\u0940\u0924 "
+         "\u091C\u094B\u0921\u093C\u0947\u0902",
+         "music() "},
+        {"\u0930\u0902\u0917 \u0938\u0941\u0927\u093E\u0930 \u0915\u0930\u0947\u0902", "auto_colour() "},
+    };
+    EXPECT_EQ(rows_read_otherwise(rows), "");
+}
+
 }  // namespace
 }  // namespace core
