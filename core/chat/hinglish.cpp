@@ -1055,10 +1055,22 @@ std::string_view without_quotes(std::string_view t) {
 
 // The English of one word the tables know (empty: a word that reads as nothing), none for another.
 std::optional<std::string_view> english_word(std::string_view w) {
-    for (const request_words::ColourWord& colour : request_words::colour_words)
-        if (in(w, colour.hinglish) || in(w, colour.devanagari)) return colour.name;
-    for (const Row& row : words)
-        if (in(w, row.hindi)) return row.english;
+    // Every word of a request is looked up several times: the tables are folded into one map once, the
+    // first row of a word winning as it did in the order of the tables.
+    static const std::unordered_map<std::string, std::string_view> english = [] {
+        std::unordered_map<std::string, std::string_view> out;
+        const auto add = [&](std::span<const std::string_view> hindi, std::string_view to) {
+            for (std::string_view h : hindi)
+                if (!h.empty()) out.emplace(folded(h), to);
+        };
+        for (const request_words::ColourWord& colour : request_words::colour_words) {
+            add(colour.hinglish, colour.name);
+            add(colour.devanagari, colour.name);
+        }
+        for (const Row& row : words) add(row.hindi, row.english);
+        return out;
+    }();
+    if (const auto found = english.find(std::string(w)); found != english.end()) return found->second;
     return std::nullopt;
 }
 
