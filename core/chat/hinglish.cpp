@@ -515,6 +515,38 @@ constexpr Row words[] = {
     {"picture", {"\u091A\u093F\u0924\u094D\u0930"}},
     {"length", {"\u0905\u0935\u0927\u093F"}},
     {"saturation", {"\u0938\u0902\u0924\u0943\u092A\u094D\u0924\u093F"}},
+    // Devanagari: more of the editor's things in Hindi's own words (trimmed, swift and slow, a level, a
+    // transcript, a style, equal, brief, a text, a film, a reflection, a copy, an outline, a shade, glimpses, a
+    // rhythm, a figure, a circle, a mould, a look, the centre, clear, a narration).
+    {"trim",
+     {"\u091B\u093E\u0901\u091F\u094B", "\u091B\u093E\u0902\u091F\u094B", "\u091B\u093E\u0901\u091F",
+      "\u091B\u093E\u0902\u091F"}},
+    {"faster", {"\u0924\u0940\u0935\u094D\u0930"}},
+    {"slower", {"\u092E\u0902\u0926"}},
+    {"level", {"\u0938\u094D\u0924\u0930"}},
+    {"captions", {"\u092A\u094D\u0930\u0924\u093F\u0932\u0947\u0916"}},
+    {"style", {"\u0936\u0948\u0932\u0940"}},
+    {"even", {"\u0938\u092E\u093E\u0928"}},
+    {"shorter", {"\u0938\u0902\u0915\u094D\u0937\u093F\u092A\u094D\u0924"}},
+    {"text", {"\u092A\u093E\u0920"}},
+    {"film", {"\u091A\u0932\u091A\u093F\u0924\u094D\u0930"}},
+    {"mirror", {"\u092A\u094D\u0930\u0924\u093F\u092C\u093F\u0902\u092C"}},
+    {"copy", {"\u092A\u094D\u0930\u0924\u093F\u0932\u093F\u092A\u093F"}},
+    {"outline", {"\u0930\u0942\u092A\u0930\u0947\u0916\u093E"}},
+    {"shadow", {"\u091B\u093E\u092F\u093E"}},
+    {"highlights",
+     {"\u091D\u0932\u0915\u093F\u092F\u093E\u0901", "\u091D\u0932\u0915\u093F\u092F\u093E\u0902",
+      "\u091D\u0932\u0915"}},
+    {"beat", {"\u0932\u092F"}},
+    {"shape", {"\u0906\u0915\u0943\u0924\u093F"}},
+    {"circle", {"\u0935\u0943\u0924\u094D\u0924"}},
+    {"templates",
+     {"\u0938\u093E\u0901\u091A\u093E", "\u0938\u093E\u0901\u091A\u0947", "\u0938\u093E\u0902\u091A\u093E",
+      "\u0938\u093E\u0902\u091A\u0947"}},
+    {"look", {"\u0930\u0942\u092A"}},
+    {"center", {"\u0915\u0947\u0902\u0926\u094D\u0930"}},
+    {"clear", {"\u0938\u094D\u092A\u0937\u094D\u091F"}},
+    {"narration", {"\u0935\u0930\u094D\u0923\u0928"}},
 };
 
 // Postpositions: after a time they go in front of it as the preposition; elsewhere they read as
@@ -687,8 +719,8 @@ constexpr Phrase phrases[] = {
     {"vintage look",
      {"\u092A\u0941\u0930\u093E\u0928\u093E \u0932\u0941\u0915",
       "\u092A\u0941\u0930\u093E\u0928\u0940 \u0932\u0941\u0915",
-      "\u092A\u0941\u0930\u093E\u0928\u0947 \u091C\u092E\u093E\u0928\u0947 \u0915\u093E \u0932\u0941\u0915", "", "", "",
-      "", ""}},
+      "\u092A\u0941\u0930\u093E\u0928\u0947 \u091C\u092E\u093E\u0928\u0947 \u0915\u093E \u0932\u0941\u0915",
+      "\u092A\u0941\u0930\u093E\u0928\u093E \u0930\u0942\u092A", "", "", "", ""}},
     {"comes in",
      {"\u0939\u094B\u0915\u0930 \u0906\u090F\u0902", "\u0939\u094B\u0915\u0930 \u0906\u090F\u0901",
       "\u0939\u094B \u0915\u0930 \u0906\u090F\u0902", "\u0939\u094B \u0915\u0930 \u0906\u090F", "", "", "", ""}},
@@ -793,6 +825,14 @@ constexpr Phrase phrases[] = {
     {"colour correction",
      {"\u0930\u0902\u0917 \u0938\u0941\u0927\u093E\u0930", "\u0930\u0902\u0917 \u0938\u0941\u0927\u093E\u0930\u094B",
       "", "", "", "", "", ""}},
+    // Devanagari: a still frame, filler words and a short video in Hindi's own words.
+    {"freeze frame",
+     {"\u0938\u094D\u0925\u093F\u0930 \u092B\u094D\u0930\u0947\u092E",
+      "\u0938\u094D\u0925\u093F\u0930 \u091A\u093F\u0924\u094D\u0930", "", "", "", "", "", ""}},
+    {"fillers",
+     {"\u092D\u0930\u093E\u0935 \u0936\u092C\u094D\u0926",
+      "\u092D\u0930\u093E\u0935 \u0935\u093E\u0932\u0947 \u0936\u092C\u094D\u0926", "", "", "", "", "", ""}},
+    {"short video", {"\u0932\u0918\u0941 \u0935\u0940\u0921\u093F\u092F\u094B", "", "", "", "", "", "", ""}},
 };
 
 // Words that only a Hindi or Hinglish request holds: one of them (or a Devanagari letter) makes the
@@ -1413,7 +1453,7 @@ Tokens in_english_order(Tokens out) {
         }
         // "वीडियो छोटा करके 30 सेकंड करो": made shorter or longer, to a time, is the length it ends at.
         if ((out[i] == "\u0915\u0930\u0915\u0947" || out[i] == "make") && i > 0 &&
-            (out[i - 1] == "smaller" || out[i - 1] == "longer") && is_time(i + 1))
+            (out[i - 1] == "smaller" || out[i - 1] == "shorter" || out[i - 1] == "longer") && is_time(i + 1))
             out[i] = "to";
         // "गाने को थोड़ा नीचे करो", "आवाज़ ऊँची करो": a sound put lower or higher is turned down or up.
         if ((out[i] == "bottom" || out[i] == "top") && out[i + 1] == "make" &&

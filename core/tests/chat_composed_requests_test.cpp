@@ -2986,5 +2986,53 @@ TEST(ComposedRequests, TheEditorsThingsInHindisOwnWordsReadAsTheirSteps) {
     EXPECT_EQ(rows_read_otherwise(rows), "");
 }
 
+// More of the editor's things in Hindi's own words ("छाँटो", "तीव्र", "शैली", "संक्षिप्त", "रूपरेखा", "झलकियाँ",
+// "स्थिर फ्रेम", "लघु वीडियो"); a video made brief "to" a time is that length, not the chosen clip trimmed.
+TEST(ComposedRequests, MoreOfTheEditorsThingsInHindisOwnWordsReadAsTheirSteps) {
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"\u0915\u094D\u0932\u093F\u092A \u0915\u0940 \u0936\u0941\u0930\u0941\u0906\u0924 \u092F\u0939\u093E\u0901 "
+         "\u0924\u0915 \u091B\u093E\u0901\u091F\u094B",
+         "trim_start() "},
+        {"\u0926\u0942\u0938\u0930\u0940 \u0915\u094D\u0932\u093F\u092A \u0924\u0940\u0935\u094D\u0930 "
+         "\u0915\u0930\u094B",
+         "speed(2relative) "},
+        {"\u0926\u0942\u0938\u0930\u0940 \u0915\u094D\u0932\u093F\u092A \u092E\u0902\u0926 \u0917\u0924\u093F "
+         "\u0938\u0947 \u091A\u0932\u093E\u0913",
+         "speed(0.5relative) "},
+        {"\u0927\u094D\u0935\u0928\u093F \u0938\u094D\u0924\u0930 \u0938\u092E\u093E\u0928 \u0915\u0930\u094B",
+         "loudness() "},
+        {"\u0915\u0948\u092A\u094D\u0936\u0928 \u0915\u0940 \u0936\u0948\u0932\u0940 \u092C\u0926\u0932\u094B",
+         "caption_style() "},
+        {"\u0935\u0940\u0921\u093F\u092F\u094B \u0938\u0902\u0915\u094D\u0937\u093F\u092A\u094D\u0924 "
+         "\u0915\u0930\u0915\u0947 30 \u0938\u0947\u0915\u0902\u0921 \u0915\u0930\u094B",
+         "shorten(30) "},
+        {"\u0907\u0938 \u0915\u094D\u0932\u093F\u092A \u0915\u0940 "
+         "\u092A\u094D\u0930\u0924\u093F\u0932\u093F\u092A\u093F \u092C\u0928\u093E\u0913",
+         "duplicate() "},
+        {"\u091F\u093E\u0907\u091F\u0932 \u092A\u0930 \u0930\u0942\u092A\u0930\u0947\u0916\u093E "
+         "\u0932\u0917\u093E\u0913",
+         "text_style(outline) "},
+        {"\u091F\u093E\u0907\u091F\u0932 \u092A\u0930 \u091B\u093E\u092F\u093E \u0921\u093E\u0932\u094B",
+         "text_style(shadow) "},
+        {"\u0935\u0940\u0921\u093F\u092F\u094B \u0915\u0940 \u091D\u0932\u0915\u093F\u092F\u093E\u0901 "
+         "\u0928\u093F\u0915\u093E\u0932\u094B",
+         "best_moments() "},
+        {"\u0938\u0902\u0917\u0940\u0924 \u0915\u0940 \u0932\u092F \u092A\u0930 \u0915\u093E\u091F\u094B",
+         "beat_cut() "},
+        {"\u0938\u093E\u0901\u091A\u0947 \u0926\u093F\u0916\u093E\u0913", "templates() "},
+        {"\u091A\u0947\u0939\u0930\u0947 \u0915\u094B \u0915\u0947\u0902\u0926\u094D\u0930 \u092E\u0947\u0902 "
+         "\u0930\u0916\u094B",
+         "reframe() "},
+        {"\u0906\u0935\u093E\u091C\u093C \u0938\u094D\u092A\u0937\u094D\u091F \u0915\u0930\u094B", "voice_clean() "},
+        {"\u092F\u0939\u093E\u0901 \u0938\u094D\u0925\u093F\u0930 \u092B\u094D\u0930\u0947\u092E "
+         "\u0932\u0917\u093E\u0913",
+         "freeze(2) "},
+        {"\u092D\u0930\u093E\u0935 \u0936\u092C\u094D\u0926 \u0939\u091F\u093E\u0913", "fillers() "},
+        {"\u0932\u0918\u0941 \u0935\u0940\u0921\u093F\u092F\u094B \u092C\u0928\u093E\u0913", "make_short() "},
+        {"\u092A\u0941\u0930\u093E\u0928\u093E \u0930\u0942\u092A \u0926\u094B", "look(vintage) "},
+    };
+    EXPECT_EQ(rows_read_otherwise(rows), "");
+}
+
 }  // namespace
 }  // namespace core
