@@ -465,7 +465,7 @@ constexpr Row words[] = {
     // Devanagari: pace, BGM, the sounds "अं" and "उह", a heading, dissolving, a looking glass, a small mark, spread
     // out, golden, rising, haze, a drum's beat, colourless, a mode or things that add nothing, a hiss, cancelled.
     {"speed", {"\u0935\u0947\u0917"}},
-    {"background music", {"\u092C\u0940\u091C\u0940\u090F\u092E"}},
+    {"music", {"\u092C\u0940\u091C\u0940\u090F\u092E"}},
     {"ums", {"\u0905\u0902", "\u0909\u0939"}},
     {"title", {"\u0939\u0947\u0921\u093F\u0902\u0917"}},
     {"dissolve", {"\u0918\u0941\u0932\u0928\u0947", "\u0918\u0941\u0932\u0924\u093E"}},
@@ -547,6 +547,13 @@ constexpr Row words[] = {
     {"center", {"\u0915\u0947\u0902\u0926\u094D\u0930"}},
     {"clear", {"\u0938\u094D\u092A\u0937\u094D\u091F"}},
     {"narration", {"\u0935\u0930\u094D\u0923\u0928"}},
+    // Devanagari: the beginning and the end, a format, a ratio and blurriness in Hindi's own words.
+    {"start",
+     {"\u0906\u0930\u0902\u092D", "\u092A\u094D\u0930\u093E\u0930\u0902\u092D", "\u0906\u0930\u092E\u094D\u092D"}},
+    {"end", {"\u0938\u092E\u093E\u092A\u094D\u0924"}},
+    {"format", {"\u092A\u094D\u0930\u093E\u0930\u0942\u092A"}},
+    {"ratio", {"\u0905\u0928\u0941\u092A\u093E\u0924"}},
+    {"blur", {"\u0927\u0941\u0902\u0927\u0932\u093E\u092A\u0928"}},
 };
 
 // Postpositions: after a time they go in front of it as the preposition; elsewhere they read as
@@ -820,7 +827,7 @@ constexpr Phrase phrases[] = {
     {"redo",
      {"\u092A\u0941\u0928\u0903 \u0915\u0930\u0947\u0902", "\u092A\u0941\u0928\u0903 \u0915\u0930\u094B",
       "\u092B\u093F\u0930 \u0938\u0947 \u0915\u0930\u0947\u0902", "", "", "", "", ""}},
-    {"background music",
+    {"music",
      {"\u092A\u093E\u0930\u094D\u0936\u094D\u0935 \u0938\u0902\u0917\u0940\u0924", "", "", "", "", "", "", ""}},
     {"colour correction",
      {"\u0930\u0902\u0917 \u0938\u0941\u0927\u093E\u0930", "\u0930\u0902\u0917 \u0938\u0941\u0927\u093E\u0930\u094B",
@@ -833,6 +840,10 @@ constexpr Phrase phrases[] = {
      {"\u092D\u0930\u093E\u0935 \u0936\u092C\u094D\u0926",
       "\u092D\u0930\u093E\u0935 \u0935\u093E\u0932\u0947 \u0936\u092C\u094D\u0926", "", "", "", "", "", ""}},
     {"short video", {"\u0932\u0918\u0941 \u0935\u0940\u0921\u093F\u092F\u094B", "", "", "", "", "", "", ""}},
+    // Devanagari: background music (the music, which plays behind) and the beginning in Hindi's own words.
+    {"at the start",
+     {"\u0906\u0930\u0902\u092D \u092E\u0947\u0902", "\u092A\u094D\u0930\u093E\u0930\u0902\u092D \u092E\u0947\u0902",
+      "\u0906\u0930\u092E\u094D\u092D \u092E\u0947\u0902", "", "", "", "", ""}},
 };
 
 // Words that only a Hindi or Hinglish request holds: one of them (or a Devanagari letter) makes the

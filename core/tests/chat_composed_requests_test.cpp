@@ -3034,5 +3034,21 @@ TEST(ComposedRequests, MoreOfTheEditorsThingsInHindisOwnWordsReadAsTheirSteps) {
     EXPECT_EQ(rows_read_otherwise(rows), "");
 }
 
+// The beginning and a format in Hindi's own words, and BGM said slow is the music played quieter, not slower.
+TEST(ComposedRequests, TheBeginningAFormatAndBackgroundMusicInHindisOwnWordsReadAsTheirSteps) {
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"\u0906\u0930\u0902\u092D \u092E\u0947\u0902 \u092B\u0947\u0921 \u0907\u0928 \u0932\u0917\u093E\u0913",
+         "fade_in() "},
+        {"\u0915\u094D\u0932\u093F\u092A \u0915\u093E \u0906\u0930\u0902\u092D \u092F\u0939\u093E\u0901 \u0924\u0915 "
+         "\u0915\u093E\u091F\u094B",
+         "trim_start() "},
+        {"\u0935\u0940\u0921\u093F\u092F\u094B \u0915\u093E \u092A\u094D\u0930\u093E\u0930\u0942\u092A 9:16 "
+         "\u0915\u0930\u094B",
+         "format(9:16) "},
+        {"\u092C\u0940\u091C\u0940\u090F\u092E \u0927\u0940\u092E\u093E \u0915\u0930\u094B", "volume(50relative) "},
+    };
+    EXPECT_EQ(rows_read_otherwise(rows), "");
+}
+
 }  // namespace
 }  // namespace core
