@@ -1650,6 +1650,28 @@ std::optional<std::string> words_a_new_text_says(const std::vector<std::string_v
         "\u091C\u093F\u0938\u092A\u0930 \u0932\u093F\u0916\u093E \u0939\u094B"};
     constexpr std::string_view text_nouns[] = {"\u091F\u093E\u0907\u091F\u0932",
                                                "\u091F\u0947\u0915\u094D\u0938\u094D\u091F", "text", "title"};
+    // "'Sale' लिखा हुआ टेक्स्ट डालो", "'मेरी रेसिपी' नाम का टाइटल डालो": the words in quotes first, the new text after.
+    const auto closes = [](std::string_view t) {
+        return t.ends_with('"') || t.ends_with('\'') || t.ends_with("\u201D") || t.ends_with("\u2019");
+    };
+    if (!raw.empty() && hd::without_quotes(raw.front()) != raw.front()) {
+        std::size_t close = 0;
+        const std::string_view first =
+            raw.front().substr(raw.front().starts_with('"') || raw.front().starts_with('\'') ? 1 : 3);
+        if (!closes(first))
+            for (close = 1; close < raw.size() && !closes(raw[close]);) ++close;
+        if (close + 1 < raw.size()) {
+            const std::string_view text = hd::without_quotes(
+                std::string_view(raw.front().data(),
+                                 static_cast<std::size_t>(raw[close].data() + raw[close].size() - raw.front().data())));
+            const auto after = raw.begin() + static_cast<std::ptrdiff_t>(close + 1);
+            const bool named = std::any_of(
+                after, after + static_cast<std::ptrdiff_t>(std::min<std::size_t>(4, raw.size() - close - 1)),
+                [&](std::string_view w) { return hd::in(w, text_nouns); });
+            if (named && !text.empty() && is_usable_text(text))
+                return "add text that says \"" + std::string(text) + "\"";
+        }
+    }
     for (std::size_t i = 1; i < raw.size(); ++i) {
         const std::size_t n = hd::raw_phrase_length(raw, i, which_says);
         if (n == 0 || i + n >= raw.size()) continue;
@@ -1680,6 +1702,13 @@ std::optional<std::string> title_words_english(std::string_view request) {
     if (i >= raw.size() || !(on_screen || hd::in(key(i), rw::title_nouns))) return std::nullopt;
     ++i;
     while (i < raw.size() && hd::in(key(i), rw::title_postpositions)) ++i;
+    // The title's text named ("टाइटल का टेक्स्ट 'Welcome' कर दो"): its words follow the text noun.
+    constexpr std::string_view text_nouns[] = {"\u091F\u0947\u0915\u094D\u0938\u094D\u091F", "\u0936\u092C\u094D\u0926",
+                                               "text"};
+    constexpr std::string_view possessives[] = {"\u0915\u093E", "\u0915\u0940", "\u0915\u0947"};
+    const std::size_t noun = i < raw.size() && hd::in(key(i), possessives) ? i + 1 : i;
+    if (!on_screen && noun < raw.size() && hd::in(key(noun), text_nouns))
+        for (i = noun + 1; i < raw.size() && hd::in(key(i), rw::title_postpositions);) ++i;
     // The title changed into its new words ("title badal ke 'Hello' kar do", "टाइटल बदलकर 'Hello' करो"):
     // the words run up to the do-verb that ends the request, as they run up to the verb of writing.
     constexpr std::string_view changed_into[] = {"badal ke",

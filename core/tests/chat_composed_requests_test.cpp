@@ -3050,5 +3050,31 @@ TEST(ComposedRequests, TheBeginningAFormatAndBackgroundMusicInHindisOwnWordsRead
     EXPECT_EQ(rows_read_otherwise(rows), "");
 }
 
+// A new text's words said first in quotes ("'Sale' लिखा हुआ टेक्स्ट डालो", "'मेरी रेसिपी' नाम का टाइटल डालो") are that
+// text's, kept as typed, and the title's text or words named before new words in quotes ("टाइटल का टेक्स्ट
+// 'Welcome' कर दो") are the title's new words; the title's text made red stays its colour.
+TEST(ComposedRequests, ATextsWordsSaidFirstInQuotesOrAfterTheTitlesTextAreItsWords) {
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"'Sale' \u0932\u093F\u0916\u093E \u0939\u0941\u0906 \u091F\u0947\u0915\u094D\u0938\u094D\u091F "
+         "\u0921\u093E\u0932\u094B",
+         "text(Sale) "},
+        {"'\u092E\u0947\u0930\u0940 \u0930\u0947\u0938\u093F\u092A\u0940' \u0928\u093E\u092E \u0915\u093E "
+         "\u091F\u093E\u0907\u091F\u0932 \u0921\u093E\u0932\u094B",
+         "text(\u092E\u0947\u0930\u0940 \u0930\u0947\u0938\u093F\u092A\u0940) "},
+        {"\"Big Sale\" \u0935\u093E\u0932\u093E \u091F\u093E\u0907\u091F\u0932 \u0932\u0917\u093E\u0913",
+         "text(Big Sale) "},
+        {"\u091F\u093E\u0907\u091F\u0932 \u0915\u093E \u091F\u0947\u0915\u094D\u0938\u094D\u091F 'Welcome' "
+         "\u0915\u0930 \u0926\u094B",
+         "text(1Welcome) "},
+        {"\u091F\u093E\u0907\u091F\u0932 \u0915\u0947 \u0936\u092C\u094D\u0926 'Hi' \u0915\u0930 \u0926\u094B",
+         "text(1Hi) "},
+        {"\u091F\u093E\u0907\u091F\u0932 \u0915\u093E \u091F\u0947\u0915\u094D\u0938\u094D\u091F \u0932\u093E\u0932 "
+         "\u0915\u0930\u094B",
+         "text_colour(red) "},
+        {"'damn' \u0915\u094B \u092C\u0940\u092A \u0915\u0930\u094B", "(no steps)"},
+    };
+    EXPECT_EQ(rows_read_otherwise(rows), "");
+}
+
 }  // namespace
 }  // namespace core
