@@ -844,6 +844,12 @@ constexpr Phrase phrases[] = {
     {"at the start",
      {"\u0906\u0930\u0902\u092D \u092E\u0947\u0902", "\u092A\u094D\u0930\u093E\u0930\u0902\u092D \u092E\u0947\u0902",
       "\u0906\u0930\u092E\u094D\u092D \u092E\u0947\u0902", "", "", "", "", ""}},
+    // Devanagari: every sound switched off is everything muted, not the chosen clip.
+    {"mute everything",
+     {"\u0938\u093E\u0930\u0940 \u0906\u0935\u093E\u091C\u093C \u092C\u0902\u0926",
+      "\u0938\u093E\u0930\u0940 \u0906\u0935\u093E\u091C \u092C\u0902\u0926",
+      "\u0938\u092C\u0915\u0940 \u0906\u0935\u093E\u091C\u093C \u092C\u0902\u0926",
+      "\u0938\u092C \u0915\u0940 \u0906\u0935\u093E\u091C\u093C \u092C\u0902\u0926", "", "", "", ""}},
 };
 
 // Words that only a Hindi or Hinglish request holds: one of them (or a Devanagari letter) makes the

@@ -3076,5 +3076,24 @@ TEST(ComposedRequests, ATextsWordsSaidFirstInQuotesOrAfterTheTitlesTextAreItsWor
     EXPECT_EQ(rows_read_otherwise(rows), "");
 }
 
+// Every sound switched off in Hindi ("सारी आवाज़ बंद करो") mutes everything, as "mute everything" does, where it
+// muted the chosen clip; the sound switched off alone stays the chosen clip's.
+TEST(ComposedRequests, EverySoundSwitchedOffInHindiMutesEverything) {
+    const std::string_view requests[] = {
+        "\u0938\u093E\u0930\u0940 \u0906\u0935\u093E\u091C\u093C \u092C\u0902\u0926 \u0915\u0930\u094B",
+        "\u0938\u092C\u0915\u0940 \u0906\u0935\u093E\u091C\u093C \u092C\u0902\u0926 \u0915\u0930 \u0926\u094B",
+        "\u0938\u092C \u0915\u0940 \u0906\u0935\u093E\u091C\u093C \u092C\u0902\u0926 \u0915\u0930\u094B"};
+    const std::string want = clip_reference_words(read_clip_reference("mute everything"));
+    std::string failures;
+    for (std::string_view request : requests)
+        if (const std::string got = clip_reference_words(read_clip_reference(request));
+            got != want || steps_read(request) != "mute() ")
+            failures += fmt::format("\n  {} -> {} {} (want {} mute())", request, got, steps_read(request), want);
+    EXPECT_TRUE(failures.empty()) << failures;
+    EXPECT_EQ(clip_reference_words(
+                  read_clip_reference("\u0906\u0935\u093E\u091C\u093C \u092C\u0902\u0926 \u0915\u0930\u094B")),
+              "");
+}
+
 }  // namespace
 }  // namespace core
