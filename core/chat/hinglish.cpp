@@ -472,7 +472,7 @@ constexpr Row words[] = {
     // Devanagari: pace, BGM, the sounds "अं" and "उह", a heading, dissolving, a looking glass, a small mark, spread
     // out, golden, rising, haze, a drum's beat, colourless, a mode or things that add nothing, a hiss, cancelled.
     {"speed", {"\u0935\u0947\u0917"}},
-    {"background music", {"\u092C\u0940\u091C\u0940\u090F\u092E"}},
+    {"music", {"\u092C\u0940\u091C\u0940\u090F\u092E"}},
     {"ums", {"\u0905\u0902", "\u0909\u0939"}},
     {"title", {"\u0939\u0947\u0921\u093F\u0902\u0917"}},
     {"dissolve", {"\u0918\u0941\u0932\u0928\u0947", "\u0918\u0941\u0932\u0924\u093E"}},
@@ -493,6 +493,74 @@ constexpr Row words[] = {
     {"instagram", {"\u0907\u0902\u0938\u094D\u091F\u093E"}},
     // Devanagari: a pan.
     {"pan", {"\u092A\u0948\u0928"}},
+    // Devanagari: zero, said of an amount.
+    {"0 percent", {"\u0936\u0942\u0928\u094D\u092F", "\u091C\u093C\u0940\u0930\u094B", "\u091C\u0940\u0930\u094B"}},
+    // Devanagari: the background in Hindi's own word, "our", and the speaker in English.
+    {"background", {"\u092A\u0943\u0937\u094D\u0920\u092D\u0942\u092E\u093F"}},
+    {"my", {"\u0939\u092E\u093E\u0930\u0940", "\u0939\u092E\u093E\u0930\u093E", "\u0939\u092E\u093E\u0930\u0947"}},
+    {"speaker", {"\u0938\u094D\u092A\u0940\u0915\u0930"}},
+    // Devanagari: the editor's things in Hindi's own words, as its menus in Hindi name them (subtitles, export,
+    // effect, transition, light, a pause, silence, a turn, opacity, steadying, upright and level, a mark, the
+    // voice, an echo, automatic, editing, a picture, the length, saturation).
+    {"captions", {"\u0909\u092A\u0936\u0940\u0930\u094D\u0937\u0915"}},
+    {"export", {"\u0928\u093F\u0930\u094D\u092F\u093E\u0924"}},
+    {"effect", {"\u092A\u094D\u0930\u092D\u093E\u0935"}},
+    {"transition", {"\u0938\u0902\u0915\u094D\u0930\u092E\u0923"}},
+    {"brightness", {"\u092A\u094D\u0930\u0915\u093E\u0936", "\u091A\u092E\u0915"}},
+    {"pauses", {"\u0935\u093F\u0930\u093E\u092E"}},
+    {"silence", {"\u092E\u094C\u0928"}},
+    {"rotation", {"\u0918\u0941\u092E\u093E\u0935"}},
+    {"opacity", {"\u0905\u092A\u093E\u0930\u0926\u0930\u094D\u0936\u093F\u0924\u093E"}},
+    {"stabilize", {"\u0938\u094D\u0925\u093F\u0930\u0940\u0915\u0930\u0923"}},
+    {"vertical", {"\u0932\u0902\u092C\u0935\u0924", "\u090A\u0930\u094D\u0927\u094D\u0935\u093E\u0927\u0930"}},
+    {"landscape", {"\u0915\u094D\u0937\u0948\u0924\u093F\u091C"}},
+    {"marker", {"\u091A\u093F\u0939\u094D\u0928", "\u091A\u093F\u0928\u094D\u0939"}},
+    {"voice", {"\u0938\u094D\u0935\u0930"}},
+    {"echo", {"\u092A\u094D\u0930\u0924\u093F\u0927\u094D\u0935\u0928\u093F"}},
+    {"auto", {"\u0938\u094D\u0935\u091A\u093E\u0932\u093F\u0924"}},
+    {"edit", {"\u0938\u0902\u092A\u093E\u0926\u0928"}},
+    {"picture", {"\u091A\u093F\u0924\u094D\u0930"}},
+    {"length", {"\u0905\u0935\u0927\u093F"}},
+    {"saturation", {"\u0938\u0902\u0924\u0943\u092A\u094D\u0924\u093F"}},
+    // Devanagari: more of the editor's things in Hindi's own words (trimmed, swift and slow, a level, a
+    // transcript, a style, equal, brief, a text, a film, a reflection, a copy, an outline, a shade, glimpses, a
+    // rhythm, a figure, a circle, a mould, a look, the centre, clear, a narration).
+    {"trim",
+     {"\u091B\u093E\u0901\u091F\u094B", "\u091B\u093E\u0902\u091F\u094B", "\u091B\u093E\u0901\u091F",
+      "\u091B\u093E\u0902\u091F"}},
+    {"faster", {"\u0924\u0940\u0935\u094D\u0930"}},
+    {"slower", {"\u092E\u0902\u0926"}},
+    {"level", {"\u0938\u094D\u0924\u0930"}},
+    {"captions", {"\u092A\u094D\u0930\u0924\u093F\u0932\u0947\u0916"}},
+    {"style", {"\u0936\u0948\u0932\u0940"}},
+    {"even", {"\u0938\u092E\u093E\u0928"}},
+    {"shorter", {"\u0938\u0902\u0915\u094D\u0937\u093F\u092A\u094D\u0924"}},
+    {"text", {"\u092A\u093E\u0920"}},
+    {"film", {"\u091A\u0932\u091A\u093F\u0924\u094D\u0930"}},
+    {"mirror", {"\u092A\u094D\u0930\u0924\u093F\u092C\u093F\u0902\u092C"}},
+    {"copy", {"\u092A\u094D\u0930\u0924\u093F\u0932\u093F\u092A\u093F"}},
+    {"outline", {"\u0930\u0942\u092A\u0930\u0947\u0916\u093E"}},
+    {"shadow", {"\u091B\u093E\u092F\u093E"}},
+    {"highlights",
+     {"\u091D\u0932\u0915\u093F\u092F\u093E\u0901", "\u091D\u0932\u0915\u093F\u092F\u093E\u0902",
+      "\u091D\u0932\u0915"}},
+    {"beat", {"\u0932\u092F"}},
+    {"shape", {"\u0906\u0915\u0943\u0924\u093F"}},
+    {"circle", {"\u0935\u0943\u0924\u094D\u0924"}},
+    {"templates",
+     {"\u0938\u093E\u0901\u091A\u093E", "\u0938\u093E\u0901\u091A\u0947", "\u0938\u093E\u0902\u091A\u093E",
+      "\u0938\u093E\u0902\u091A\u0947"}},
+    {"look", {"\u0930\u0942\u092A"}},
+    {"center", {"\u0915\u0947\u0902\u0926\u094D\u0930"}},
+    {"clear", {"\u0938\u094D\u092A\u0937\u094D\u091F"}},
+    {"narration", {"\u0935\u0930\u094D\u0923\u0928"}},
+    // Devanagari: the beginning and the end, a format, a ratio and blurriness in Hindi's own words.
+    {"start",
+     {"\u0906\u0930\u0902\u092D", "\u092A\u094D\u0930\u093E\u0930\u0902\u092D", "\u0906\u0930\u092E\u094D\u092D"}},
+    {"end", {"\u0938\u092E\u093E\u092A\u094D\u0924"}},
+    {"format", {"\u092A\u094D\u0930\u093E\u0930\u0942\u092A"}},
+    {"ratio", {"\u0905\u0928\u0941\u092A\u093E\u0924"}},
+    {"blur", {"\u0927\u0941\u0902\u0927\u0932\u093E\u092A\u0928"}},
 };
 
 // Postpositions: after a time they go in front of it as the preposition; elsewhere they read as
@@ -665,8 +733,8 @@ constexpr Phrase phrases[] = {
     {"vintage look",
      {"\u092A\u0941\u0930\u093E\u0928\u093E \u0932\u0941\u0915",
       "\u092A\u0941\u0930\u093E\u0928\u0940 \u0932\u0941\u0915",
-      "\u092A\u0941\u0930\u093E\u0928\u0947 \u091C\u092E\u093E\u0928\u0947 \u0915\u093E \u0932\u0941\u0915", "", "", "",
-      "", ""}},
+      "\u092A\u0941\u0930\u093E\u0928\u0947 \u091C\u092E\u093E\u0928\u0947 \u0915\u093E \u0932\u0941\u0915",
+      "\u092A\u0941\u0930\u093E\u0928\u093E \u0930\u0942\u092A", "", "", "", ""}},
     {"comes in",
      {"\u0939\u094B\u0915\u0930 \u0906\u090F\u0902", "\u0939\u094B\u0915\u0930 \u0906\u090F\u0901",
       "\u0939\u094B \u0915\u0930 \u0906\u090F\u0902", "\u0939\u094B \u0915\u0930 \u0906\u090F", "", "", "", ""}},
@@ -762,6 +830,33 @@ constexpr Phrase phrases[] = {
     {"away",
      {"\u0939\u094B \u0915\u0930 \u091C\u093E\u090F", "\u0939\u094B \u0915\u0947 \u091C\u093E\u090F", "", "", "", "",
       "", ""}},
+    // Devanagari: done again, background music and colour correction in Hindi's own words.
+    {"redo",
+     {"\u092A\u0941\u0928\u0903 \u0915\u0930\u0947\u0902", "\u092A\u0941\u0928\u0903 \u0915\u0930\u094B",
+      "\u092B\u093F\u0930 \u0938\u0947 \u0915\u0930\u0947\u0902", "", "", "", "", ""}},
+    {"music",
+     {"\u092A\u093E\u0930\u094D\u0936\u094D\u0935 \u0938\u0902\u0917\u0940\u0924", "", "", "", "", "", "", ""}},
+    {"colour correction",
+     {"\u0930\u0902\u0917 \u0938\u0941\u0927\u093E\u0930", "\u0930\u0902\u0917 \u0938\u0941\u0927\u093E\u0930\u094B",
+      "", "", "", "", "", ""}},
+    // Devanagari: a still frame, filler words and a short video in Hindi's own words.
+    {"freeze frame",
+     {"\u0938\u094D\u0925\u093F\u0930 \u092B\u094D\u0930\u0947\u092E",
+      "\u0938\u094D\u0925\u093F\u0930 \u091A\u093F\u0924\u094D\u0930", "", "", "", "", "", ""}},
+    {"fillers",
+     {"\u092D\u0930\u093E\u0935 \u0936\u092C\u094D\u0926",
+      "\u092D\u0930\u093E\u0935 \u0935\u093E\u0932\u0947 \u0936\u092C\u094D\u0926", "", "", "", "", "", ""}},
+    {"short video", {"\u0932\u0918\u0941 \u0935\u0940\u0921\u093F\u092F\u094B", "", "", "", "", "", "", ""}},
+    // Devanagari: background music (the music, which plays behind) and the beginning in Hindi's own words.
+    {"at the start",
+     {"\u0906\u0930\u0902\u092D \u092E\u0947\u0902", "\u092A\u094D\u0930\u093E\u0930\u0902\u092D \u092E\u0947\u0902",
+      "\u0906\u0930\u092E\u094D\u092D \u092E\u0947\u0902", "", "", "", "", ""}},
+    // Devanagari: every sound switched off is everything muted, not the chosen clip.
+    {"mute everything",
+     {"\u0938\u093E\u0930\u0940 \u0906\u0935\u093E\u091C\u093C \u092C\u0902\u0926",
+      "\u0938\u093E\u0930\u0940 \u0906\u0935\u093E\u091C \u092C\u0902\u0926",
+      "\u0938\u092C\u0915\u0940 \u0906\u0935\u093E\u091C\u093C \u092C\u0902\u0926",
+      "\u0938\u092C \u0915\u0940 \u0906\u0935\u093E\u091C\u093C \u092C\u0902\u0926", "", "", "", ""}},
 };
 
 // Words that only a Hindi or Hinglish request holds: one of them (or a Devanagari letter) makes the
@@ -882,6 +977,11 @@ std::string spelling_key(std::string_view w) {
             if (found == std::end(endings)) break;
             k.resize(k.size() - found->size());
         }
+        // A nasal with a virama before a consonant is the anusvara, which people write for it ("लम्बा", "लंबा").
+        for (std::size_t i = 0; i + 2 < k.size(); ++i)
+            if ((k[i] == 0x919 || k[i] == 0x91E || k[i] == 0x923 || k[i] == 0x928 || k[i] == 0x92E) &&
+                k[i + 1] == 0x94D && k[i + 2] >= 0x915 && k[i + 2] <= 0x939)
+                k.replace(i, 2, 1, U'\u0902');
         // The virama between two consonants, which people write or drop ("उल्टा", "उलटा"), as the schwa is in
         // Latin letters.
         std::erase(k, U'\u094D');
@@ -1025,10 +1125,22 @@ std::string_view without_quotes(std::string_view t) {
 
 // The English of one word the tables know (empty: a word that reads as nothing), none for another.
 std::optional<std::string_view> english_word(std::string_view w) {
-    for (const request_words::ColourWord& colour : request_words::colour_words)
-        if (in(w, colour.hinglish) || in(w, colour.devanagari)) return colour.name;
-    for (const Row& row : words)
-        if (in(w, row.hindi)) return row.english;
+    // Every word of a request is looked up several times: the tables are folded into one map once, the
+    // first row of a word winning as it did in the order of the tables.
+    static const std::unordered_map<std::string, std::string_view> english = [] {
+        std::unordered_map<std::string, std::string_view> out;
+        const auto add = [&](std::span<const std::string_view> hindi, std::string_view to) {
+            for (std::string_view h : hindi)
+                if (!h.empty()) out.emplace(folded(h), to);
+        };
+        for (const request_words::ColourWord& colour : request_words::colour_words) {
+            add(colour.hinglish, colour.name);
+            add(colour.devanagari, colour.name);
+        }
+        for (const Row& row : words) add(row.hindi, row.english);
+        return out;
+    }();
+    if (const auto found = english.find(std::string(w)); found != english.end()) return found->second;
     return std::nullopt;
 }
 
@@ -1143,7 +1255,9 @@ Sounds devanagari_sounds(std::string_view w) {
         } else if (c >= 0x958 && c <= 0x95F) {
             add_sound(out, with_nukta[c - 0x958]);
         } else if (c == 0x902) {
-            add_sound(out, "n");
+            // An anusvara is said m before p, ph, b, bh or m ("रैंप" is ramp, as "रैम्प" writes it).
+            const bool labial = i + 1 < text.size() && text[i + 1] >= 0x92A && text[i + 1] <= 0x92E;
+            add_sound(out, labial ? "m" : "n");
         } else if (c < 0x900 || c > 0x97F) {
             return {};
         }
@@ -1411,7 +1525,7 @@ Tokens in_english_order(Tokens out) {
         }
         // "वीडियो छोटा करके 30 सेकंड करो": made shorter or longer, to a time, is the length it ends at.
         if ((out[i] == "\u0915\u0930\u0915\u0947" || out[i] == "make") && i > 0 &&
-            (out[i - 1] == "smaller" || out[i - 1] == "longer") && is_time(i + 1))
+            (out[i - 1] == "smaller" || out[i - 1] == "shorter" || out[i - 1] == "longer") && is_time(i + 1))
             out[i] = "to";
         // "गाने को थोड़ा नीचे करो", "आवाज़ ऊँची करो": a sound put lower or higher is turned down or up.
         if ((out[i] == "bottom" || out[i] == "top") && out[i + 1] == "make" &&
@@ -1646,6 +1760,28 @@ std::optional<std::string> words_a_new_text_says(const std::vector<std::string_v
         "\u091C\u093F\u0938\u092A\u0930 \u0932\u093F\u0916\u093E \u0939\u094B"};
     constexpr std::string_view text_nouns[] = {"\u091F\u093E\u0907\u091F\u0932",
                                                "\u091F\u0947\u0915\u094D\u0938\u094D\u091F", "text", "title"};
+    // "'Sale' लिखा हुआ टेक्स्ट डालो", "'मेरी रेसिपी' नाम का टाइटल डालो": the words in quotes first, the new text after.
+    const auto closes = [](std::string_view t) {
+        return t.ends_with('"') || t.ends_with('\'') || t.ends_with("\u201D") || t.ends_with("\u2019");
+    };
+    if (!raw.empty() && hd::without_quotes(raw.front()) != raw.front()) {
+        std::size_t close = 0;
+        const std::string_view first =
+            raw.front().substr(raw.front().starts_with('"') || raw.front().starts_with('\'') ? 1 : 3);
+        if (!closes(first))
+            for (close = 1; close < raw.size() && !closes(raw[close]);) ++close;
+        if (close + 1 < raw.size()) {
+            const std::string_view text = hd::without_quotes(
+                std::string_view(raw.front().data(),
+                                 static_cast<std::size_t>(raw[close].data() + raw[close].size() - raw.front().data())));
+            const auto after = raw.begin() + static_cast<std::ptrdiff_t>(close + 1);
+            const bool named = std::any_of(
+                after, after + static_cast<std::ptrdiff_t>(std::min<std::size_t>(4, raw.size() - close - 1)),
+                [&](std::string_view w) { return hd::in(w, text_nouns); });
+            if (named && !text.empty() && is_usable_text(text))
+                return "add text that says \"" + std::string(text) + "\"";
+        }
+    }
     for (std::size_t i = 1; i < raw.size(); ++i) {
         const std::size_t n = hd::raw_phrase_length(raw, i, which_says);
         if (n == 0 || i + n >= raw.size()) continue;
@@ -1676,11 +1812,15 @@ std::optional<std::string> title_words_english(std::string_view request) {
     if (i >= raw.size() || !(on_screen || hd::in(key(i), rw::title_nouns))) return std::nullopt;
     ++i;
     while (i < raw.size() && hd::in(key(i), rw::title_postpositions)) ++i;
-    // "title ka text Hello rakho": the title's text named after it.
-    constexpr std::string_view of_words[] = {"ka", "ki", "ke"};
-    const bool text_named = !on_screen && i + 1 < raw.size() && hd::in(key(i), of_words) && key(i + 1) == "text";
-    if (text_named) i += 2;
-    while (text_named && i < raw.size() && hd::in(key(i), rw::title_postpositions)) ++i;
+    // The title's text named ("title ka text Hello rakho", "टाइटल का टेक्स्ट 'Welcome' कर दो"): its words follow
+    // the text noun.
+    constexpr std::string_view text_nouns[] = {"\u091F\u0947\u0915\u094D\u0938\u094D\u091F", "\u0936\u092C\u094D\u0926",
+                                               "text"};
+    constexpr std::string_view possessives[] = {"ka", "ki", "ke", "\u0915\u093E", "\u0915\u0940", "\u0915\u0947"};
+    const std::size_t noun = i < raw.size() && hd::in(key(i), possessives) ? i + 1 : i;
+    const bool text_named = !on_screen && noun < raw.size() && hd::in(key(noun), text_nouns);
+    if (text_named)
+        for (i = noun + 1; i < raw.size() && hd::in(key(i), rw::title_postpositions);) ++i;
     // The title changed into its new words ("title badal ke 'Hello' kar do", "टाइटल बदलकर 'Hello' करो"):
     // the words run up to the do-verb that ends the request, as they run up to the verb of writing.
     constexpr std::string_view changed_into[] = {"badal ke",

@@ -3562,5 +3562,187 @@ TEST(ComposedRequests, TheTitlesWordsPutOrKeptInHindiChangeTheTitle) {
     EXPECT_TRUE(failures.empty()) << failures;
 }
 
+// A nasal written with a virama before a consonant is the anusvara people also write for it ("बन्द", "बंद";
+// "रैम्प", "रैंप", said m before a labial), and zero said of an amount is none of it.
+TEST(ComposedRequests, ANasalOrAnAnusvaraAndZeroInDevanagariReadAsTheirSteps) {
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"\u092E\u094B\u0902\u091F\u093E\u091C \u0930\u0948\u0902\u092A \u0921\u093E\u0932\u094B", "ramp(montage) "},
+        {"\u0939\u0940\u0930\u094B \u0930\u0948\u0902\u092A \u0932\u0917\u093E\u0913", "ramp(hero) "},
+        {"\u0917\u093E\u0928\u0947 \u0915\u0940 \u0906\u0935\u093E\u091C\u093C \u0936\u0942\u0928\u094D\u092F "
+         "\u0915\u0930\u094B",
+         "volume(0) "},
+        {"\u0917\u093E\u0928\u0947 \u0915\u093E \u0935\u0949\u0932\u094D\u092F\u0942\u092E "
+         "\u091C\u093C\u0940\u0930\u094B \u0915\u0930 \u0926\u094B",
+         "volume(0) "},
+        {"\u0926\u0942\u0938\u0930\u0940 \u0915\u094D\u0932\u093F\u092A \u0915\u0940 \u0906\u0935\u093E\u091C\u093C "
+         "\u092C\u0928\u094D\u0926 \u0915\u0930\u094B",
+         "mute() "},
+        {"\u0920\u0923\u094D\u0921\u093E \u0932\u0941\u0915 \u0926\u094B", "look(cool) "},
+    };
+    EXPECT_EQ(rows_read_otherwise(rows), "");
+}
+
+// The background said in Hindi's own word, "our", and the speaker said in English, in Devanagari.
+TEST(ComposedRequests, TheBackgroundOurAndTheSpeakerInDevanagariReadAsTheirSteps) {
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"\u0939\u0930\u0940 \u092A\u0943\u0937\u094D\u0920\u092D\u0942\u092E\u093F \u0939\u091F\u093E \u0926\u094B",
+         "green_screen() "},
+        {"\u092A\u0943\u0937\u094D\u0920\u092D\u0942\u092E\u093F \u0927\u0941\u0902\u0927\u0932\u0940 \u0915\u0930 "
+         "\u0926\u094B",
+         "blur_background() "},
+        {"\u0939\u092E\u093E\u0930\u0940 \u092C\u094D\u0930\u093E\u0902\u0921\u093F\u0902\u0917 "
+         "\u0932\u0917\u093E\u0913",
+         "brand() "},
+        {"\u0938\u094D\u092A\u0940\u0915\u0930 \u0915\u094B \u092C\u0940\u091A \u092E\u0947\u0902 \u0930\u0916\u094B",
+         "reframe() "},
+    };
+    EXPECT_EQ(rows_read_otherwise(rows), "");
+}
+
+// The editor's things in Hindi's own words, as menus in Hindi name them ("उपशीर्षक", "निर्यात", "प्रभाव",
+// "संक्रमण", "लंबवत", "पार्श्व संगीत"), read as their steps.
+TEST(ComposedRequests, TheEditorsThingsInHindisOwnWordsReadAsTheirSteps) {
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"\u0909\u092A\u0936\u0940\u0930\u094D\u0937\u0915 \u091C\u094B\u0921\u093C\u0947\u0902", "captions() "},
+        {"\u0935\u0940\u0921\u093F\u092F\u094B \u0928\u093F\u0930\u094D\u092F\u093E\u0924 \u0915\u0930\u0947\u0902",
+         "export() "},
+        {"\u0917\u094D\u0932\u093F\u091A \u092A\u094D\u0930\u092D\u093E\u0935 \u0932\u0917\u093E\u090F\u0902",
+         "effect(glitch) "},
+        {"\u092B\u0947\u0921 \u0938\u0902\u0915\u094D\u0930\u092E\u0923 \u091C\u094B\u0921\u093C\u0947\u0902",
+         "transition(fade) "},
+        {"\u092A\u094D\u0930\u0915\u093E\u0936 \u092C\u0922\u093C\u093E\u090F\u0902", "set(20exposure relative) "},
+        {"\u092E\u094C\u0928 \u0939\u091F\u093E\u090F\u0902", "silences() "},
+        {"\u0905\u092A\u093E\u0930\u0926\u0930\u094D\u0936\u093F\u0924\u093E 50 \u0915\u0930\u0947\u0902",
+         "set(50opacity) "},
+        {"\u0935\u0940\u0921\u093F\u092F\u094B \u0932\u0902\u092C\u0935\u0924 \u0915\u0930\u0947\u0902",
+         "format(9:16) "},
+        {"\u0935\u0940\u0921\u093F\u092F\u094B \u0915\u094D\u0937\u0948\u0924\u093F\u091C \u0915\u0930\u0947\u0902",
+         "format(16:9) "},
+        {"\u092F\u0939\u093E\u0901 \u091A\u093F\u0939\u094D\u0928 \u0932\u0917\u093E\u090F\u0902", "marker() "},
+        {"\u092A\u094D\u0930\u0924\u093F\u0927\u094D\u0935\u0928\u093F \u0939\u091F\u093E\u090F\u0902",
+         "voice_clean() "},
+        {"\u0935\u0940\u0921\u093F\u092F\u094B \u0915\u0940 \u0905\u0935\u0927\u093F 30 \u0938\u0947\u0915\u0902\u0921 "
+         "\u0915\u0930\u0947\u0902",
+         "shorten(30) "},
+        {"\u0938\u0902\u0924\u0943\u092A\u094D\u0924\u093F \u092C\u0922\u093C\u093E\u090F\u0902",
+         "set(20saturation relative) "},
+        {"\u092A\u0941\u0928\u0903 \u0915\u0930\u0947\u0902", "redo() "},
+        {"\u092A\u093E\u0930\u094D\u0936\u094D\u0935 \u0938\u0902\u0917\u0940\u0924 "
+         "\u091C\u094B\u0921\u093C\u0947\u0902",
+         "music() "},
+        {"\u0930\u0902\u0917 \u0938\u0941\u0927\u093E\u0930 \u0915\u0930\u0947\u0902", "auto_colour() "},
+    };
+    EXPECT_EQ(rows_read_otherwise(rows), "");
+}
+
+// More of the editor's things in Hindi's own words ("छाँटो", "तीव्र", "शैली", "संक्षिप्त", "रूपरेखा", "झलकियाँ",
+// "स्थिर फ्रेम", "लघु वीडियो"); a video made brief "to" a time is that length, not the chosen clip trimmed.
+TEST(ComposedRequests, MoreOfTheEditorsThingsInHindisOwnWordsReadAsTheirSteps) {
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"\u0915\u094D\u0932\u093F\u092A \u0915\u0940 \u0936\u0941\u0930\u0941\u0906\u0924 \u092F\u0939\u093E\u0901 "
+         "\u0924\u0915 \u091B\u093E\u0901\u091F\u094B",
+         "trim_start() "},
+        {"\u0926\u0942\u0938\u0930\u0940 \u0915\u094D\u0932\u093F\u092A \u0924\u0940\u0935\u094D\u0930 "
+         "\u0915\u0930\u094B",
+         "speed(2relative) "},
+        {"\u0926\u0942\u0938\u0930\u0940 \u0915\u094D\u0932\u093F\u092A \u092E\u0902\u0926 \u0917\u0924\u093F "
+         "\u0938\u0947 \u091A\u0932\u093E\u0913",
+         "speed(0.5relative) "},
+        {"\u0927\u094D\u0935\u0928\u093F \u0938\u094D\u0924\u0930 \u0938\u092E\u093E\u0928 \u0915\u0930\u094B",
+         "loudness() "},
+        {"\u0915\u0948\u092A\u094D\u0936\u0928 \u0915\u0940 \u0936\u0948\u0932\u0940 \u092C\u0926\u0932\u094B",
+         "caption_style() "},
+        {"\u0935\u0940\u0921\u093F\u092F\u094B \u0938\u0902\u0915\u094D\u0937\u093F\u092A\u094D\u0924 "
+         "\u0915\u0930\u0915\u0947 30 \u0938\u0947\u0915\u0902\u0921 \u0915\u0930\u094B",
+         "shorten(30) "},
+        {"\u0907\u0938 \u0915\u094D\u0932\u093F\u092A \u0915\u0940 "
+         "\u092A\u094D\u0930\u0924\u093F\u0932\u093F\u092A\u093F \u092C\u0928\u093E\u0913",
+         "duplicate() "},
+        {"\u091F\u093E\u0907\u091F\u0932 \u092A\u0930 \u0930\u0942\u092A\u0930\u0947\u0916\u093E "
+         "\u0932\u0917\u093E\u0913",
+         "text_style(outline) "},
+        {"\u091F\u093E\u0907\u091F\u0932 \u092A\u0930 \u091B\u093E\u092F\u093E \u0921\u093E\u0932\u094B",
+         "text_style(shadow) "},
+        {"\u0935\u0940\u0921\u093F\u092F\u094B \u0915\u0940 \u091D\u0932\u0915\u093F\u092F\u093E\u0901 "
+         "\u0928\u093F\u0915\u093E\u0932\u094B",
+         "best_moments() "},
+        {"\u0938\u0902\u0917\u0940\u0924 \u0915\u0940 \u0932\u092F \u092A\u0930 \u0915\u093E\u091F\u094B",
+         "beat_cut() "},
+        {"\u0938\u093E\u0901\u091A\u0947 \u0926\u093F\u0916\u093E\u0913", "templates() "},
+        {"\u091A\u0947\u0939\u0930\u0947 \u0915\u094B \u0915\u0947\u0902\u0926\u094D\u0930 \u092E\u0947\u0902 "
+         "\u0930\u0916\u094B",
+         "reframe() "},
+        {"\u0906\u0935\u093E\u091C\u093C \u0938\u094D\u092A\u0937\u094D\u091F \u0915\u0930\u094B", "voice_clean() "},
+        {"\u092F\u0939\u093E\u0901 \u0938\u094D\u0925\u093F\u0930 \u092B\u094D\u0930\u0947\u092E "
+         "\u0932\u0917\u093E\u0913",
+         "freeze(2) "},
+        {"\u092D\u0930\u093E\u0935 \u0936\u092C\u094D\u0926 \u0939\u091F\u093E\u0913", "fillers() "},
+        {"\u0932\u0918\u0941 \u0935\u0940\u0921\u093F\u092F\u094B \u092C\u0928\u093E\u0913", "make_short() "},
+        {"\u092A\u0941\u0930\u093E\u0928\u093E \u0930\u0942\u092A \u0926\u094B", "look(vintage) "},
+    };
+    EXPECT_EQ(rows_read_otherwise(rows), "");
+}
+
+// The beginning and a format in Hindi's own words, and BGM said slow is the music played quieter, not slower.
+TEST(ComposedRequests, TheBeginningAFormatAndBackgroundMusicInHindisOwnWordsReadAsTheirSteps) {
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"\u0906\u0930\u0902\u092D \u092E\u0947\u0902 \u092B\u0947\u0921 \u0907\u0928 \u0932\u0917\u093E\u0913",
+         "fade_in() "},
+        {"\u0915\u094D\u0932\u093F\u092A \u0915\u093E \u0906\u0930\u0902\u092D \u092F\u0939\u093E\u0901 \u0924\u0915 "
+         "\u0915\u093E\u091F\u094B",
+         "trim_start() "},
+        {"\u0935\u0940\u0921\u093F\u092F\u094B \u0915\u093E \u092A\u094D\u0930\u093E\u0930\u0942\u092A 9:16 "
+         "\u0915\u0930\u094B",
+         "format(9:16) "},
+        {"\u092C\u0940\u091C\u0940\u090F\u092E \u0927\u0940\u092E\u093E \u0915\u0930\u094B", "volume(50relative) "},
+    };
+    EXPECT_EQ(rows_read_otherwise(rows), "");
+}
+
+// A new text's words said first in quotes ("'Sale' लिखा हुआ टेक्स्ट डालो", "'मेरी रेसिपी' नाम का टाइटल डालो") are that
+// text's, kept as typed, and the title's text or words named before new words in quotes ("टाइटल का टेक्स्ट
+// 'Welcome' कर दो") are the title's new words; the title's text made red stays its colour.
+TEST(ComposedRequests, ATextsWordsSaidFirstInQuotesOrAfterTheTitlesTextAreItsWords) {
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"'Sale' \u0932\u093F\u0916\u093E \u0939\u0941\u0906 \u091F\u0947\u0915\u094D\u0938\u094D\u091F "
+         "\u0921\u093E\u0932\u094B",
+         "text(Sale) "},
+        {"'\u092E\u0947\u0930\u0940 \u0930\u0947\u0938\u093F\u092A\u0940' \u0928\u093E\u092E \u0915\u093E "
+         "\u091F\u093E\u0907\u091F\u0932 \u0921\u093E\u0932\u094B",
+         "text(\u092E\u0947\u0930\u0940 \u0930\u0947\u0938\u093F\u092A\u0940) "},
+        {"\"Big Sale\" \u0935\u093E\u0932\u093E \u091F\u093E\u0907\u091F\u0932 \u0932\u0917\u093E\u0913",
+         "text(Big Sale) "},
+        {"\u091F\u093E\u0907\u091F\u0932 \u0915\u093E \u091F\u0947\u0915\u094D\u0938\u094D\u091F 'Welcome' "
+         "\u0915\u0930 \u0926\u094B",
+         "text(1Welcome) "},
+        {"\u091F\u093E\u0907\u091F\u0932 \u0915\u0947 \u0936\u092C\u094D\u0926 'Hi' \u0915\u0930 \u0926\u094B",
+         "text(1Hi) "},
+        {"\u091F\u093E\u0907\u091F\u0932 \u0915\u093E \u091F\u0947\u0915\u094D\u0938\u094D\u091F \u0932\u093E\u0932 "
+         "\u0915\u0930\u094B",
+         "text_colour(red) "},
+        {"'damn' \u0915\u094B \u092C\u0940\u092A \u0915\u0930\u094B", "(no steps)"},
+    };
+    EXPECT_EQ(rows_read_otherwise(rows), "");
+}
+
+// Every sound switched off in Hindi ("सारी आवाज़ बंद करो") mutes everything, as "mute everything" does, where it
+// muted the chosen clip; the sound switched off alone stays the chosen clip's.
+TEST(ComposedRequests, EverySoundSwitchedOffInHindiMutesEverything) {
+    const std::string_view requests[] = {
+        "\u0938\u093E\u0930\u0940 \u0906\u0935\u093E\u091C\u093C \u092C\u0902\u0926 \u0915\u0930\u094B",
+        "\u0938\u092C\u0915\u0940 \u0906\u0935\u093E\u091C\u093C \u092C\u0902\u0926 \u0915\u0930 \u0926\u094B",
+        "\u0938\u092C \u0915\u0940 \u0906\u0935\u093E\u091C\u093C \u092C\u0902\u0926 \u0915\u0930\u094B"};
+    const std::string want = clip_reference_words(read_clip_reference("mute everything"));
+    std::string failures;
+    for (std::string_view request : requests)
+        if (const std::string got = clip_reference_words(read_clip_reference(request));
+            got != want || steps_read(request) != "mute() ")
+            failures += fmt::format("\n  {} -> {} {} (want {} mute())", request, got, steps_read(request), want);
+    EXPECT_TRUE(failures.empty()) << failures;
+    EXPECT_EQ(clip_reference_words(
+                  read_clip_reference("\u0906\u0935\u093E\u091C\u093C \u092C\u0902\u0926 \u0915\u0930\u094B")),
+              "");
+}
+
 }  // namespace
 }  // namespace core
