@@ -465,7 +465,7 @@ std::optional<ChatStep> said_alone(const std::string& clause, std::string_view r
         if (!is_one(w, {"the", "some", "it", "this", "a", "an", "now", "pls", "please"})) words.push_back(w);
     if (words.size() != 1) return std::nullopt;
     for (const std::string& frame :
-         {" add " + std::string(words[0]) + " ", " " + std::string(words[0]) + " this clip "}) {
+         {" " + std::string(words[0]) + " this clip ", " add " + std::string(words[0]) + " "}) {
         std::optional<ChatStep> step = dispatch_clause(frame, request);
         if (!step) continue;
         switch (step->a) {
@@ -475,6 +475,8 @@ std::optional<ChatStep> said_alone(const std::string& clause, std::string_view r
         case ChatAction::VoiceClean:
         case ChatAction::Templates:
         case ChatAction::Chapters:
+        case ChatAction::Effect:
+        case ChatAction::Brand:
         case ChatAction::Fillers:
         case ChatAction::Silences:
         case ChatAction::Loudness:
@@ -487,7 +489,8 @@ std::optional<ChatStep> said_alone(const std::string& clause, std::string_view r
         case ChatAction::BlurBackground:
         case ChatAction::BestMoments:
         case ChatAction::BeatCut: return step;
-        default: break;
+        // A verb said alone that needs its object ("mute", "flip") is no request of another step either.
+        default: return std::nullopt;
         }
     }
     return std::nullopt;

@@ -2025,6 +2025,53 @@ TEST(ComposedRequests, AnActionsOtherWordsAndAThingsOtherNamesReadAsThePlainRequ
     EXPECT_EQ(failures, "");
 }
 
+// More of an action's other words and a thing's other names, each beside the plain request: the sound less loud,
+// a volume set to nothing, the dead space, text put on the screen, an effect by its one name, a slow zoom said
+// slowly first, the colours more vibrant or enhanced, a crop taken back, a title capitalised or sliding in, a
+// face censored, the good parts, the podcast's mode, the background as "bg", a retro look, a cool tone, stories,
+// noise reduction, a voice that says words, and the first clip picked. The grounding keeps each.
+TEST(ComposedRequests, MoreOfAnActionsOtherWordsReadAsThePlainRequest) {
+    const std::pair<std::string_view, std::string_view> pairs[] = {
+        {"make the music less loud", "make the music quieter"},
+        {"set the music volume to 0", "set the music volume to 0%"},
+        {"cut the dead space", "remove the silences"},
+        {"put text Hello on the screen", "write Hello on the screen"},
+        {"vhs", "add a vhs effect"},
+        {"fisheye", "add a fisheye effect"},
+        {"slowly zoom in", "zoom in slowly"},
+        {"make the colors more vibrant", "make the colors more vivid"},
+        {"enhance the colors", "fix the colors"},
+        {"fix the white balance", "fix the colors"},
+        {"uncrop", "remove the crop"},
+        {"capitalize the title", "make the title uppercase"},
+        {"title slides in", "make the title slide in"},
+        {"censor the face", "blur the face"},
+        {"find the good parts", "find the best parts"},
+        {"podcast mode", "make a podcast"},
+        {"blur the bg", "blur the background"},
+        {"retro look", "vintage look"},
+        {"cool tone", "cool look"},
+        {"for instagram stories", "make it for reels"},
+        {"noise reduction", "reduce the noise"},
+        {"add a voice that says Welcome", "add a voiceover that says Welcome"},
+        {"select the first clip", "select clip 1"},
+        {"do it again", "redo"},
+    };
+    std::string failures;
+    for (const auto& [said, plain] : pairs)
+        for (std::string_view frame : {"{}", "{} please"}) {
+            const std::string request = fmt::format(fmt::runtime(frame), said);
+            const std::string want = steps_read(fmt::format(fmt::runtime(frame), plain));
+            if (const std::string got = steps_read(request); got != want || want == "(no steps)")
+                failures += fmt::format("\n  {} -> {} (want {})", request, got, want);
+        }
+    // A verb said alone that needs its object asks nothing of another step ("mirror" is no mirror effect).
+    for (std::string_view request : {"mute", "flip", "mirror"})
+        if (const std::string got = steps_read(request); got != "(no steps)")
+            failures += fmt::format("\n  {} -> {} (want no steps)", request, got);
+    EXPECT_EQ(failures, "");
+}
+
 // Hindi's own words for a picture stood up or laid down, a mark, a fix and the video saved as a file read as
 // their steps. The rows are written here.
 TEST(ComposedRequests, HindiWordsForTheFrameAMarkAFixAndSavingReadAsTheirSteps) {
