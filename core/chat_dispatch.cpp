@@ -286,6 +286,7 @@ std::string with_plain_words(const std::string& clause) {
         {" center me ", " center the speaker "},
         {" centre me ", " centre the speaker "},
         {" its too ", " it is too "},
+        {" change how ", " change "},
         {" less loud ", " quieter "},
         {" less quiet ", " louder "},
         {" slowly zoom in ", " zoom in slowly "},

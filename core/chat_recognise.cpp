@@ -334,6 +334,10 @@ std::optional<ChatStep> text_phrases(const Clause& c) {
         s = style("normal-case", "uppercase");
     if (!s && any(t, {"outline", "border"})) s = style("no-outline", "outline");
     if (!s && any(t, {"shadow", "drop shadow"})) s = style("no-shadow", "shadow");
+    // A box said of the title or the captions is theirs, behind the words; one beside some text may be a box
+    // shape ("add a box with text").
+    if (!s && has(t, "box") && any(t, {"title", "titles", "caption", "captions", "subtitle", "subtitles"}))
+        s = style("no-box", "box");
     if (!s && any(t, {"lowercase", "lower case", "normal case"})) s = "normal-case";
     if (s) return make(ChatAction::TextStyle, std::nullopt, std::move(*s));
     // A title leaving: its animation out ("make the title fade out", "title wipe away").
@@ -399,6 +403,9 @@ std::optional<ChatStep> clip_phrases(const Clause& c) {
                  "colour correct", "color correct", "correct the colour", "correct the color", "colour correction",
                  "color correction", "auto grade", "fix the colours", "fix the colors", "enhance the colors",
                  "enhance the colours", "white balance"}) ||
+         // "the colors look off": said wrong, they are fixed.
+         (any(t, {"colors", "colours", "color", "colour"}) && any(t, {"off", "wrong", "weird", "strange"}) &&
+          any(t, {"look", "looks", "are", "is", "seem"})) ||
          (any(t, {"colour", "color", "colours", "colors"}) && any(t, {"fix", "correct", "correction"}) &&
           !any(t, {"text", "title", "caption", "captions", "one", "two", "filter"}))) &&
         !any(t, {"how", "what", "dont", "not"}))

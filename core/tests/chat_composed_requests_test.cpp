@@ -2072,6 +2072,40 @@ TEST(ComposedRequests, MoreOfAnActionsOtherWordsReadAsThePlainRequest) {
     EXPECT_EQ(failures, "");
 }
 
+// One thing said with a joiner inside it (a ramp fast then slow, a part played back and forth, the brand's colours
+// and logo), a clause that only says the clip plays on after a rewind, "change how" a thing looks, the colours
+// said to look off, and a box said of the title, each read as the plain request beside it.
+TEST(ComposedRequests, OneThingSaidWithAJoinerInsideItIsOneStep) {
+    const std::pair<std::string_view, std::string_view> pairs[] = {
+        {"speed ramp this clip fast then slow", "add a fast to slow ramp"},
+        {"add a slow then fast ramp", "add a slow to fast ramp"},
+        {"play it back and forth like a rewind", "add a rewind"},
+        {"rewind this bit and play it again", "add a rewind"},
+        {"make it rewind then play forward", "add a rewind"},
+        {"use my brand colors and logo", "use my brand kit"},
+        {"apply the brand logo and fonts", "use my brand kit"},
+        {"change how the captions look", "change the caption style"},
+        {"the colors look off, fix them", "fix the colors"},
+        {"the colours are wrong", "fix the colours"},
+        {"put a box behind the title text", "give the title a box"},
+        {"add a box to the captions", "give the captions a box"},
+    };
+    std::string failures;
+    for (const auto& [said, plain] : pairs)
+        for (std::string_view frame : {"{}", "please {}"}) {
+            const std::string request = fmt::format(fmt::runtime(frame), said);
+            const std::string want = steps_read(fmt::format(fmt::runtime(frame), plain));
+            if (const std::string got = steps_read(request); got != want || want == "(no steps)")
+                failures += fmt::format("\n  {} -> {} (want {})", request, got, want);
+        }
+    // Two things joined stay two ("rewind it and mute the music"); a box beside some text is no text's box.
+    for (auto [request, want] : {std::pair{"rewind it and mute the music", "rewind() mute() "},
+                                 std::pair{"add a box with text", "(no steps)"}})
+        if (const std::string got = steps_read(request); got != want)
+            failures += fmt::format("\n  {} -> {} (want {})", request, got, want);
+    EXPECT_EQ(failures, "");
+}
+
 // Hindi's own words for a picture stood up or laid down, a mark, a fix and the video saved as a file read as
 // their steps. The rows are written here.
 TEST(ComposedRequests, HindiWordsForTheFrameAMarkAFixAndSavingReadAsTheirSteps) {
