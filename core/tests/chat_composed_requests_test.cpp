@@ -1774,6 +1774,20 @@ TEST(ComposedRequests, ASpanAnEdgesCropAParticleAfterTheTitleAndAnAmountInsideAD
     EXPECT_EQ(failures, "");
 }
 
+// The pairs whose request, in each frame, reads otherwise than the plain request beside it, or as nothing.
+std::string pairs_read_otherwise(std::span<const std::pair<std::string_view, std::string_view>> pairs,
+                                 std::initializer_list<std::string_view> frames) {
+    std::string failures;
+    for (const auto& [said, plain] : pairs)
+        for (std::string_view frame : frames) {
+            const std::string request = fmt::format(fmt::runtime(frame), said);
+            const std::string want = steps_read(fmt::format(fmt::runtime(frame), plain));
+            if (const std::string got = steps_read(request); got != want || want == "(no steps)")
+                failures += fmt::format("\n  {} -> {} (want {})", request, got, want);
+        }
+    return failures;
+}
+
 // English's "me" is the person asking ("take me to 0:05", "blur what's behind me", "give me captions"),
 // never Hindi's "in": each reads as the same request said without it. Said after a noun, as Hindi says
 // it, it stays Hindi's.
@@ -1794,14 +1808,7 @@ TEST(ComposedRequests, MeSaidOfThePersonAskingReadsAsTheRequestWithoutIt) {
         {"help me mute the music", "mute the music"},
         {"make me sound clearer", "make my voice sound clearer"},
     };
-    std::string failures;
-    for (const auto& [said, plain] : pairs)
-        for (std::string_view frame : {"{}", "please {}", "can you {}", "{} pls"}) {
-            const std::string request = fmt::format(fmt::runtime(frame), said);
-            const std::string want = steps_read(fmt::format(fmt::runtime(frame), plain));
-            if (const std::string got = steps_read(request); got != want || want == "(no steps)")
-                failures += fmt::format("\n  {} -> {} (want {})", request, got, want);
-        }
+    std::string failures = pairs_read_otherwise(pairs, {"{}", "please {}", "can you {}", "{} pls"});
     EXPECT_EQ(failures, "");
 }
 
@@ -1953,14 +1960,7 @@ TEST(ComposedRequests, AThingSaidAloneByItsNameOrAsItsVerbReadsAsThePlainRequest
         {"copy and paste this clip", "duplicate this clip"},
         {"center me in the frame", "keep the speaker centered"},
     };
-    std::string failures;
-    for (const auto& [said, plain] : pairs)
-        for (std::string_view frame : {"{}", "{} please", "pls {}"}) {
-            const std::string request = fmt::format(fmt::runtime(frame), said);
-            const std::string want = steps_read(fmt::format(fmt::runtime(frame), plain));
-            if (const std::string got = steps_read(request); got != want || want == "(no steps)")
-                failures += fmt::format("\n  {} -> {} (want {})", request, got, want);
-        }
+    std::string failures = pairs_read_otherwise(pairs, {"{}", "{} please", "pls {}"});
     // A voice-over's words after a colon are its words.
     for (std::string_view head : {"voiceover", "narrate", "add a voiceover", "voice over"})
         if (const std::string got = steps_read(fmt::format("{}: Hello everyone", head));
@@ -2011,14 +2011,7 @@ TEST(ComposedRequests, AnActionsOtherWordsAndAThingsOtherNamesReadAsThePlainRequ
         {"get rid of all the umms", "remove the ums"},
         {"split it into chapters", "add chapters"},
     };
-    std::string failures;
-    for (const auto& [said, plain] : pairs)
-        for (std::string_view frame : {"{}", "please {}", "can you {}"}) {
-            const std::string request = fmt::format(fmt::runtime(frame), said);
-            const std::string want = steps_read(fmt::format(fmt::runtime(frame), plain));
-            if (const std::string got = steps_read(request); got != want || want == "(no steps)")
-                failures += fmt::format("\n  {} -> {} (want {})", request, got, want);
-        }
+    std::string failures = pairs_read_otherwise(pairs, {"{}", "please {}", "can you {}"});
     // Split in two with no place is the clip's middle.
     if (const std::string got = steps_read("split it in two"); got != "split(half) ")
         failures += fmt::format("\n  split it in two -> {} (want split(half) )", got);
@@ -2057,14 +2050,7 @@ TEST(ComposedRequests, MoreOfAnActionsOtherWordsReadAsThePlainRequest) {
         {"select the first clip", "select clip 1"},
         {"do it again", "redo"},
     };
-    std::string failures;
-    for (const auto& [said, plain] : pairs)
-        for (std::string_view frame : {"{}", "{} please"}) {
-            const std::string request = fmt::format(fmt::runtime(frame), said);
-            const std::string want = steps_read(fmt::format(fmt::runtime(frame), plain));
-            if (const std::string got = steps_read(request); got != want || want == "(no steps)")
-                failures += fmt::format("\n  {} -> {} (want {})", request, got, want);
-        }
+    std::string failures = pairs_read_otherwise(pairs, {"{}", "{} please"});
     // A verb said alone that needs its object asks nothing of another step ("mirror" is no mirror effect).
     for (std::string_view request : {"mute", "flip", "mirror"})
         if (const std::string got = steps_read(request); got != "(no steps)")
@@ -2090,14 +2076,7 @@ TEST(ComposedRequests, OneThingSaidWithAJoinerInsideItIsOneStep) {
         {"put a box behind the title text", "give the title a box"},
         {"add a box to the captions", "give the captions a box"},
     };
-    std::string failures;
-    for (const auto& [said, plain] : pairs)
-        for (std::string_view frame : {"{}", "please {}"}) {
-            const std::string request = fmt::format(fmt::runtime(frame), said);
-            const std::string want = steps_read(fmt::format(fmt::runtime(frame), plain));
-            if (const std::string got = steps_read(request); got != want || want == "(no steps)")
-                failures += fmt::format("\n  {} -> {} (want {})", request, got, want);
-        }
+    std::string failures = pairs_read_otherwise(pairs, {"{}", "please {}"});
     // Two things joined stay two ("rewind it and mute the music"); a box beside some text is no text's box.
     for (auto [request, want] : {std::pair{"rewind it and mute the music", "rewind() mute() "},
                                  std::pair{"add a box with text", "(no steps)"}})
