@@ -293,7 +293,10 @@ std::string with_plain_words(const std::string& clause) {
         {" slowly zoom out ", " zoom out slowly "},
         {" uncrop ", " remove the crop "},
         {" bg ", " background "},
-        {" bw ", " black and white "},
+        {" bw ", " blackandwhite "},
+        {" sparkles ", " sparkle "},
+        {" make the colors pop ", " make it more vivid "},
+        {" make the colours pop ", " make it more vivid "},
         {" retro look ", " vintage look "},
         {" retro filter ", " vintage filter "},
         {" noise reduction ", " reduce the noise "},
@@ -678,7 +681,8 @@ Verdict whole_video_words(const std::string& c, bool removing) {
         return make(ChatAction::Reframe);
     if (auto ratio = aspect_ratio(c)) return make(ChatAction::Format, std::nullopt, std::move(*ratio));
     if (word_count <= 8 && !any(c, {"sync", "at", "in", "after", "before", "from", "start", "end", "beginning"}) &&
-        ((any(c, {"clean", "clean up", "denoise", "enhance", "clearer", "clear"}) &&
+        (has(c, "denoise") ||
+         (any(c, {"clean", "clean up", "denoise", "enhance", "clearer", "clear"}) &&
           any(c, {"voice", "speech", "audio", "noise", "volume"})) ||
          (any(c, {"remove", "reduce", "get rid of", "lower", "less", "cut"}) &&
           any(c, {"background noise", "noise", "hiss", "echo", "hum"}) && !has(c, "music"))))
@@ -864,8 +868,8 @@ Verdict look_words(const std::string& c, bool removing) {
         (has(c, "every clip") || !any(c, {"every", "each", "all", "clips"})))
         return make(ChatAction::Movement, std::nullopt, std::move(*name));
     // A film's look with its bars is the cinematic mode ("the cinematic film look with bars").
-    if (any(c, {"cinematic", "film", "movie", "cinema"}) && any(c, {"look", "style"}) && any(c, {"bars", "bar"}) &&
-        !removing && !any(c, std::span<const std::string_view>(adjusting)))
+    if (any(c, {"cinematic", "film", "movie", "cinema"}) && any(c, {"look", "style", "make", "with"}) &&
+        any(c, {"bars", "bar"}) && !removing && !any(c, std::span<const std::string_view>(adjusting)))
         return make(ChatAction::Cinematic);
     // An effect said by its own name ("add a camera shake", "add some rain").
     if ((any(c, {"add", "put", "give", "apply", "make", "look", "looks"}) || effect_said_as_verb(c)) && !removing &&

@@ -336,7 +336,8 @@ std::optional<ChatStep> text_phrases(const Clause& c) {
     if (!s && any(t, {"shadow", "drop shadow"})) s = style("no-shadow", "shadow");
     // A box said of the title or the captions is theirs, behind the words; one beside some text may be a box
     // shape ("add a box with text").
-    if (!s && has(t, "box") && any(t, {"title", "titles", "caption", "captions", "subtitle", "subtitles"}))
+    if (!s && (has(t, "box") || (has(t, "background") && any(t, {"behind", "under"}))) &&
+        any(t, {"title", "titles", "caption", "captions", "subtitle", "subtitles"}))
         s = style("no-box", "box");
     if (!s && any(t, {"lowercase", "lower case", "normal case"})) s = "normal-case";
     if (s) return make(ChatAction::TextStyle, std::nullopt, std::move(*s));

@@ -2049,6 +2049,12 @@ TEST(ComposedRequests, MoreOfAnActionsOtherWordsReadAsThePlainRequest) {
         {"add a voice that says Welcome", "add a voiceover that says Welcome"},
         {"select the first clip", "select clip 1"},
         {"do it again", "redo"},
+        {"bw", "black and white"},
+        {"add some sparkles", "add a sparkle effect"},
+        {"make the colors pop", "make it more vivid"},
+        {"make it cinematic with bars", "the cinematic film look with bars"},
+        {"put a background behind the title", "give the title a box"},
+        {"denoise", "remove the noise"},
     };
     std::string failures = pairs_read_otherwise(pairs, {"{}", "{} please"});
     // A verb said alone that needs its object asks nothing of another step ("mirror" is no mirror effect).
