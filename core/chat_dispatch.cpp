@@ -295,6 +295,7 @@ std::string with_plain_words(const std::string& clause) {
         {" bg ", " background "},
         {" bw ", " blackandwhite "},
         {" sparkles ", " sparkle "},
+        {" halve the speed ", " half speed "},
         {" make the colors pop ", " make it more vivid "},
         {" make the colours pop ", " make it more vivid "},
         {" retro look ", " vintage look "},
@@ -682,7 +683,7 @@ Verdict whole_video_words(const std::string& c, bool removing) {
     if (auto ratio = aspect_ratio(c)) return make(ChatAction::Format, std::nullopt, std::move(*ratio));
     if (word_count <= 8 && !any(c, {"sync", "at", "in", "after", "before", "from", "start", "end", "beginning"}) &&
         (has(c, "denoise") ||
-         (any(c, {"clean", "clean up", "denoise", "enhance", "clearer", "clear"}) &&
+         (any(c, {"clean", "clean up", "denoise", "enhance", "clearer", "clear", "improve"}) &&
           any(c, {"voice", "speech", "audio", "noise", "volume"})) ||
          (any(c, {"remove", "reduce", "get rid of", "lower", "less", "cut"}) &&
           any(c, {"background noise", "noise", "hiss", "echo", "hum"}) && !has(c, "music"))))
@@ -711,11 +712,20 @@ std::optional<std::string> words_written_on_the_picture(std::string_view c, std:
         return std::nullopt;
     const std::string lower = base::to_lower(request);
     if (lower.size() != request.size()) return std::nullopt;  // the cut below is by bytes
-    static constexpr std::pair<std::string_view, bool> leads[] = {
-        {"write the words ", true}, {"write the text ", true}, {"write ", true},
-        {"type the text ", true},   {"type ", true},           {"add the text ", false},
-        {"add text ", false},       {"put text ", true},       {"add the words ", false},
-        {"put the text ", false},   {"put the words ", false}, {"put ", true}};
+    static constexpr std::pair<std::string_view, bool> leads[] = {{"write the words ", true},
+                                                                  {"write the text ", true},
+                                                                  {"write ", true},
+                                                                  {"type the text ", true},
+                                                                  {"type ", true},
+                                                                  {"add the text ", false},
+                                                                  {"add text ", false},
+                                                                  {"put text ", true},
+                                                                  {"insert text ", false},
+                                                                  {"insert the text ", false},
+                                                                  {"add the words ", false},
+                                                                  {"put the text ", false},
+                                                                  {"put the words ", false},
+                                                                  {"put ", true}};
     for (const auto& [lead, needs_place] : leads) {
         const std::size_t at = lower.find(lead);
         if (at == std::string::npos || (at > 0 && lower[at - 1] != ' ')) continue;

@@ -484,6 +484,7 @@ std::optional<ChatStep> said_alone(const std::string& clause, std::string_view r
         case ChatAction::Templates:
         case ChatAction::Chapters:
         case ChatAction::Effect:
+        case ChatAction::Freeze:
         case ChatAction::Brand:
         case ChatAction::Fillers:
         case ChatAction::Silences:

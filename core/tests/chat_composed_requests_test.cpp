@@ -2055,6 +2055,11 @@ TEST(ComposedRequests, MoreOfAnActionsOtherWordsReadAsThePlainRequest) {
         {"make it cinematic with bars", "the cinematic film look with bars"},
         {"put a background behind the title", "give the title a box"},
         {"denoise", "remove the noise"},
+        {"halve the speed", "half speed"},
+        {"insert text Hello", "add text Hello"},
+        {"improve the audio", "clean up the audio"},
+        {"saturate it", "make it more saturated"},
+        {"freeze", "freeze this clip"},
     };
     std::string failures = pairs_read_otherwise(pairs, {"{}", "{} please"});
     // A verb said alone that needs its object asks nothing of another step ("mirror" is no mirror effect).
