@@ -97,7 +97,7 @@ std::string with_bare_result_as_command(const std::string& clause) {
     if (words.size() == 3 && is_text(words[0]) && words[1] == "in" && is_colour(words[2]))
         return made(words[0], words[2]);
     if (words.size() >= 2 && is_one(words[0], {"caption", "subtitle"}) &&
-        is_one(words[1], {"this", "it", "video", "my", "everything"}))
+        is_one(words[1], {"this", "it", "video", "my", "everything", "the"}))
         return " add captions to " + clause.substr(clause.find(words[0]) + words[0].size() + 1);
     return clause;
 }
@@ -286,6 +286,23 @@ std::string with_plain_words(const std::string& clause) {
         {" center me ", " center the speaker "},
         {" centre me ", " centre the speaker "},
         {" its too ", " it is too "},
+        {" change how ", " change "},
+        {" less loud ", " quieter "},
+        {" less quiet ", " louder "},
+        {" slowly zoom in ", " zoom in slowly "},
+        {" slowly zoom out ", " zoom out slowly "},
+        {" uncrop ", " remove the crop "},
+        {" bg ", " background "},
+        {" bw ", " blackandwhite "},
+        {" sparkles ", " sparkle "},
+        {" halve the speed ", " half speed "},
+        {" make the colors pop ", " make it more vivid "},
+        {" make the colours pop ", " make it more vivid "},
+        {" retro look ", " vintage look "},
+        {" retro filter ", " vintage filter "},
+        {" noise reduction ", " reduce the noise "},
+        {" do it again ", " redo "},
+        {" do that again ", " redo "},
         {" timelapse ", " speed up "},
         {" time lapse ", " speed up "},
         {" right here ", " here "},
@@ -454,8 +471,8 @@ bool said_alone(std::string_view c, std::initializer_list<std::string_view> name
 }
 
 std::optional<std::string> aspect_ratio(std::string_view c) {
-    static constexpr std::string_view vertical[] = {"9:16", "vertical", "portrait", "reels",
-                                                    "reel", "tiktok",   "shorts",   "instagram reels"};
+    static constexpr std::string_view vertical[] = {"9:16",   "vertical", "portrait",        "reels",   "reel",
+                                                    "tiktok", "shorts",   "instagram reels", "stories", "story"};
     // "flip it horizontally" mirrors the picture; "horizontal" alone is the frame laid down.
     const bool horizontal = has(c, "horizontal") && !any(c, {"flip", "mirror", "rotate", "line", "split", "text"});
     if (!any(c, {"make", "change", "set", "switch", "convert", "turn", "resize", "format", "want", "need", "for", "to",
@@ -487,7 +504,7 @@ std::optional<std::string> look_name(std::string_view c) {
             // "an old film look" is the old film effect's, not a look.
             if (name == "cinematic" && word != "cinematic" && any(c, {"old", "grain", "bars", "bar"}))
                 return std::nullopt;
-            if (any(c, {"look", "filter", "style", "make", "apply", "give", "turn", "it", "this"}) ||
+            if (any(c, {"look", "filter", "style", "make", "apply", "give", "turn", "it", "this", "tone", "tones"}) ||
                 said_alone(c, {word}))
                 return std::string(name);
             return std::nullopt;
@@ -641,7 +658,7 @@ Verdict whole_video_words(const std::string& c, bool removing) {
             {"ums", "um", "umm", "uhs", "uh", "uhh", "ahs", "ah", "aah", "erm", "filler", "fillers", "filler words"}) &&
         any(c, {"remove", "cut", "delete", "get rid of", "take out", "clear", "clean"}))
         return make(ChatAction::Fillers);
-    if ((stem(c, {"silen"}) || any(c, {"pauses", "pause", "dead air", "gaps", "quiet"})) &&
+    if ((stem(c, {"silen"}) || any(c, {"pauses", "pause", "dead air", "dead space", "gaps", "quiet"})) &&
         any(c, {"remove", "cut", "delete", "trim", "get rid of", "cut out", "take out", "clear"}) &&
         !any(c, {"audio", "sound", "volume", "clip"}))
         return make(ChatAction::Silences);
@@ -668,7 +685,8 @@ Verdict whole_video_words(const std::string& c, bool removing) {
         return make(ChatAction::Reframe);
     if (auto ratio = aspect_ratio(c)) return make(ChatAction::Format, std::nullopt, std::move(*ratio));
     if (word_count <= 8 && !any(c, {"sync", "at", "in", "after", "before", "from", "start", "end", "beginning"}) &&
-        ((any(c, {"clean", "clean up", "denoise", "enhance", "clearer", "clear"}) &&
+        (has(c, "denoise") ||
+         (any(c, {"clean", "clean up", "denoise", "enhance", "clearer", "clear", "improve"}) &&
           any(c, {"voice", "speech", "audio", "noise", "volume"})) ||
          (any(c, {"remove", "reduce", "get rid of", "lower", "less", "cut"}) &&
           any(c, {"background noise", "noise", "hiss", "echo", "hum"}) && !has(c, "music"))))
@@ -704,6 +722,9 @@ std::optional<std::string> words_written_on_the_picture(std::string_view c, std:
                                                                   {"type ", true},
                                                                   {"add the text ", false},
                                                                   {"add text ", false},
+                                                                  {"put text ", true},
+                                                                  {"insert text ", false},
+                                                                  {"insert the text ", false},
                                                                   {"add the words ", false},
                                                                   {"put the text ", false},
                                                                   {"put the words ", false},
@@ -760,7 +781,7 @@ Verdict text_words(const std::string& c, std::string_view request, bool removing
             if (std::string text(base::trim_white_space(request.substr(colon + 1))); is_usable_text(text))
                 return make(ChatAction::Narrate, std::nullopt, std::move(text));
     }
-    if ((any(c, {"read", "say", "narrate", "voiceover", "voice over"}) && has_says_word(c)) ||
+    if ((any(c, {"read", "say", "narrate", "voiceover", "voice over", "voice"}) && has_says_word(c)) ||
         (has(c, "narration") && request.find(':') != std::string_view::npos)) {
         static constexpr std::string_view triggers[] = {
             "out loud:", "out loud", "saying", "says", "read out:", "read out", "say", "read", "narrate", ":"};
@@ -860,8 +881,8 @@ Verdict look_words(const std::string& c, bool removing) {
         (has(c, "every clip") || !any(c, {"every", "each", "all", "clips"})))
         return make(ChatAction::Movement, std::nullopt, std::move(*name));
     // A film's look with its bars is the cinematic mode ("the cinematic film look with bars").
-    if (any(c, {"cinematic", "film", "movie", "cinema"}) && any(c, {"look", "style"}) && any(c, {"bars", "bar"}) &&
-        !removing && !any(c, std::span<const std::string_view>(adjusting)))
+    if (any(c, {"cinematic", "film", "movie", "cinema"}) && any(c, {"look", "style", "make", "with"}) &&
+        any(c, {"bars", "bar"}) && !removing && !any(c, std::span<const std::string_view>(adjusting)))
         return make(ChatAction::Cinematic);
     // An effect said by its own name ("add a camera shake", "add some rain").
     if ((any(c, {"add", "put", "give", "apply", "make", "look", "looks"}) || effect_said_as_verb(c)) && !removing &&
@@ -1101,7 +1122,8 @@ std::optional<ChatStep> clip_edit_words(const std::string& c) {
         if (!says_a_value(c) &&
             any(c, {"by", "up", "down", "more", "less", "lower", "raise", "increase", "decrease", "double", "half"}))
             return std::nullopt;
-        if (c.find('%') != std::string::npos || has(c, "percent") || *v >= 2) return make(ChatAction::Volume, *v);
+        if (c.find('%') != std::string::npos || has(c, "percent") || *v >= 2 || says_a_value(c))
+            return make(ChatAction::Volume, *v);
         return std::nullopt;
     }
     if (any(c, {"mute", "mute it", "mute this"}) && has_target) return make(ChatAction::Mute);

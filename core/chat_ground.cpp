@@ -330,7 +330,7 @@ bool mentions_fit(std::string_view p, std::string_view fit) {
     return holds(p, {"fit", "whole picture", "black bars"});
 }
 
-bool selector_named(std::string_view p, std::string_view s) {
+bool selector_named(std::string_view p, std::string_view s, std::optional<double> v) {
     if (s == "all") return holds(p, {"all", "every", "everything"});
     if (s == "first") return holds(p, {"first", "1st", "beginning", "start"});
     if (s == "last") return holds(p, {"last", "final", "end"});
@@ -338,6 +338,8 @@ bool selector_named(std::string_view p, std::string_view s) {
     if (s == "previous") return holds(p, {"previous", "prior", "before", "back"});
     if (s == "none") return holds(p, {"nothing", "none", "deselect", "unselect", "clear", "selection"});
     if (s == "playhead") return holds(p, {"playhead", "here", "cursor", "under", "at"});
+    // The first clip by its number is said "first".
+    if (v == 1.0 && holds(p, {"first", "1st"})) return true;
     return has_ascii_digit(p) ||
            holds(p, {"second", "third", "fourth", "fifth", "sixth", "seventh", "eighth", "ninth", "tenth", "one", "two",
                      "three", "four", "five", "six", "seven", "eight", "nine", "ten"});
@@ -396,7 +398,7 @@ bool item_named(const ChatStep& step, std::string_view p) {
     case ChatAction::TextAnimationOut:
     case ChatAction::CaptionAnimation: return mentions_animation(p, s);
     case ChatAction::Animate: return animate_values_named(p, s);
-    case ChatAction::Select: return selector_named(p, s);
+    case ChatAction::Select: return selector_named(p, s, step.v);
     case ChatAction::Shape: return best_phrase_match(p, chat_list(ChatList::Shapes), shape_synonyms()) == s;
     case ChatAction::Bleep: {
         const std::string word = prepare_text(s);
@@ -428,9 +430,11 @@ std::vector<ChatStep> ground_steps(std::string_view request, std::vector<ChatSte
     for (const std::string& clause : split_clauses(p)) timed += in_plain_words(clause);
     const bool hindi_no = holds(p, hindi_negation_words);
     // "every clip except the first" leaves clips out; it says no edit is unwanted.
-    // Read in the plain words, as the reading reads it ("stop this clip here" ends it, no refusal).
-    std::string asked = " ";
-    for (const std::string& clause : split_clauses(p)) asked += in_plain_words(clause);
+    // Read in the plain words, as the reading reads it ("stop this clip here" ends it, no refusal; "uncrop"
+    // names the crop).
+    std::string plain = " ";
+    for (const std::string& clause : split_clauses(p)) plain += in_plain_words(clause);
+    std::string asked = plain;
     if (read_clip_reference(request).kind == ClipReference::Kind::AllBut)
         for (std::string_view except : {" except ", " but "})
             for (auto at = asked.find(except); at != std::string::npos; at = asked.find(except, at))
@@ -463,7 +467,7 @@ std::vector<ChatStep> ground_steps(std::string_view request, std::vector<ChatSte
             continue;
         }
         if ((negation_guarded(step.a) && negated) || (refusal_guarded(step.a) && refused)) continue;
-        if (!item_named(step, p)) continue;
+        if (!item_named(step, p) && !item_named(step, plain)) continue;
         if ((step.a == ChatAction::Effect || step.a == ChatAction::Movement || step.a == ChatAction::Cinematic ||
              step.a == ChatAction::BlurBackground) &&
             mentions_every_cut(p) && !(step.a == ChatAction::Movement && each_clip_named))

@@ -35,7 +35,8 @@ bool mentions_setting(std::string_view clause, std::string_view setting) {
          {"brightness", "bright", "brighter", "brighten", "darker", "darken", "dark", "dimmer", "dim", "light",
           "lighter", "lighten"}},
         {"saturation",
-         {"colourful", "colorful", "vivid", "saturated", "desaturate", "duller", "colour", "color", "grey", "gray"}},
+         {"colourful", "colorful", "vivid", "vibrant", "saturated", "saturate", "desaturate", "duller", "colour",
+          "color", "grey", "gray"}},
         {"warmth", {"warmer", "cooler", "colder", "warm", "cool", "temperature"}},
         {"opacity", {"transparent", "transparency", "see through", "opaque"}},
         {"contrast", {"punchier", "flatter"}},
@@ -94,7 +95,8 @@ bool mentions_text_style(std::string_view clause, std::string_view style) {
         {"no-shadow", {"shadow"}},
         {"outline", {"outline", "border", "stroke"}},
         {"no-outline", {"outline", "border", "stroke"}},
-        {"uppercase", {"uppercase", "upper case", "capitals", "all caps", "capital letters", "caps"}},
+        {"uppercase",
+         {"uppercase", "upper case", "capitals", "all caps", "capital letters", "caps", "capitalize", "capitalise"}},
         {"normal-case", {"lowercase", "lower case", "normal case", "small letters"}},
     };
     for (const NamedWords& row : style_words)

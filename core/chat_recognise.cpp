@@ -258,7 +258,7 @@ std::optional<ChatStep> app_features(const Clause& c, bool& stop) {
              {"how", "what", "whats", "dont", "not", "without", "add a green", "caption", "captions", "text", "title"}))
         return make(ChatAction::GreenScreen);
     // A face blurred, hidden or made unknown ("chehra chhupa do", "anonymize the face").
-    if (any(t, {"blur", "hide", "cover", "anonymize", "anonymise"}) &&
+    if (any(t, {"blur", "hide", "cover", "anonymize", "anonymise", "censor"}) &&
         any(t, {"face", "faces", "his face", "her face", "their face", "persons face"}) &&
         !any(t, {"how", "what", "whats", "dont", "not", "without", "background", "behind", "except", "but",
                  "everything", "else", "other"}))
@@ -269,11 +269,12 @@ std::optional<ChatStep> app_features(const Clause& c, bool& stop) {
             short_made(c))
             return make(ChatAction::MakeShort);
         if (any(t, {"best moments", "best parts", "best part", "best bits", "highlights", "viral moments",
-                    "find the moments", "good moments", "highlight reel", "highlight video", "highlight clip"}) &&
+                    "find the moments", "good moments", "highlight reel", "highlight video", "highlight clip",
+                    "good parts", "good bits"}) &&
             !any(t, {"shorten", "trim", "cut", "keep"}))
             return make(ChatAction::BestMoments);
         if (has(t, "podcast") &&
-            any(t, {"make", "edit", "cut", "switch", "cameras", "camera", "multi", "create", "open", "start"}))
+            any(t, {"make", "edit", "cut", "switch", "cameras", "camera", "multi", "create", "open", "start", "mode"}))
             return make(ChatAction::Podcast);
     }
     std::optional<ChatStep> beat;
@@ -329,9 +330,15 @@ std::optional<ChatStep> text_phrases(const Clause& c) {
         return std::nullopt;
     };
     std::optional<std::string> s;
-    if (any(t, {"uppercase", "upper case", "capitals", "capital letters"})) s = style("normal-case", "uppercase");
+    if (any(t, {"uppercase", "upper case", "capitals", "capital letters", "capitalize", "capitalise"}))
+        s = style("normal-case", "uppercase");
     if (!s && any(t, {"outline", "border"})) s = style("no-outline", "outline");
     if (!s && any(t, {"shadow", "drop shadow"})) s = style("no-shadow", "shadow");
+    // A box said of the title or the captions is theirs, behind the words; one beside some text may be a box
+    // shape ("add a box with text").
+    if (!s && (has(t, "box") || (has(t, "background") && any(t, {"behind", "under"}))) &&
+        any(t, {"title", "titles", "caption", "captions", "subtitle", "subtitles"}))
+        s = style("no-box", "box");
     if (!s && any(t, {"lowercase", "lower case", "normal case"})) s = "normal-case";
     if (s) return make(ChatAction::TextStyle, std::nullopt, std::move(*s));
     // A title leaving: its animation out ("make the title fade out", "title wipe away").
@@ -341,7 +348,8 @@ std::optional<ChatStep> text_phrases(const Clause& c) {
             if (label != "none" && mentions_animation(t, label))
                 return make(ChatAction::TextAnimationOut, std::nullopt, std::string(label));
     if ((any(t, {"animation", "animate", "animated", "come in", "comes in", "appear", "appears", "slide in", "fade in",
-                 "pop in", "zoom in", "bounce in", "drop in"}) ||
+                 "pop in", "zoom in", "bounce in", "drop in", "slides in", "fades in", "pops in", "zooms in",
+                 "bounces in", "drops in"}) ||
          (any(t, {"caption", "captions", "subtitle", "subtitles"}) &&
           any(t, {"pop", "words pop", "pops", "bounce", "bouncing"})) ||
          named_text_animation(t)) &&
@@ -394,7 +402,11 @@ std::optional<ChatStep> clip_phrases(const Clause& c) {
         return make(ChatAction::Steady);
     if ((any(t, {"auto colour", "auto color", "fix the colour", "fix the color", "fix colours", "fix colors",
                  "colour correct", "color correct", "correct the colour", "correct the color", "colour correction",
-                 "color correction", "auto grade", "fix the colours", "fix the colors"}) ||
+                 "color correction", "auto grade", "fix the colours", "fix the colors", "enhance the colors",
+                 "enhance the colours", "white balance"}) ||
+         // "the colors look off": said wrong, they are fixed.
+         (any(t, {"colors", "colours", "color", "colour"}) && any(t, {"off", "wrong", "weird", "strange"}) &&
+          any(t, {"look", "looks", "are", "is", "seem"})) ||
          (any(t, {"colour", "color", "colours", "colors"}) && any(t, {"fix", "correct", "correction"}) &&
           !any(t, {"text", "title", "caption", "captions", "one", "two", "filter"}))) &&
         !any(t, {"how", "what", "dont", "not"}))

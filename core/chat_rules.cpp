@@ -167,6 +167,14 @@ std::vector<std::string> split_clauses(std::string_view piece) {
     replace_all(text, " b and w ", " blackandwhite ");
     replace_all(text, " ums and uhs ", " ums uhs ");
     replace_all(text, " um and uh ", " um uh ");
+    // One thing said with a joiner inside it is no second clause: a ramp's shape, a rewind's way, a brand kit's
+    // parts.
+    replace_all(text, " fast then slow ", " fast to slow ");
+    replace_all(text, " slow then fast ", " slow to fast ");
+    replace_all(text, " back and forth ", " back forth ");
+    if (has(text, "brand"))
+        for (std::string_view part : {" and logo ", " and colors ", " and colours ", " and fonts "})
+            replace_all(text, part, std::string(" ") + std::string(part.substr(5)));
     replace_all(text, " copy and paste ", " duplicate ");
     std::vector<std::string> words;
     for (std::string_view w : words_of(text)) words.emplace_back(w);
@@ -465,7 +473,7 @@ std::optional<ChatStep> said_alone(const std::string& clause, std::string_view r
         if (!is_one(w, {"the", "some", "it", "this", "a", "an", "now", "pls", "please"})) words.push_back(w);
     if (words.size() != 1) return std::nullopt;
     for (const std::string& frame :
-         {" add " + std::string(words[0]) + " ", " " + std::string(words[0]) + " this clip "}) {
+         {" " + std::string(words[0]) + " this clip ", " add " + std::string(words[0]) + " "}) {
         std::optional<ChatStep> step = dispatch_clause(frame, request);
         if (!step) continue;
         switch (step->a) {
@@ -475,6 +483,9 @@ std::optional<ChatStep> said_alone(const std::string& clause, std::string_view r
         case ChatAction::VoiceClean:
         case ChatAction::Templates:
         case ChatAction::Chapters:
+        case ChatAction::Effect:
+        case ChatAction::Freeze:
+        case ChatAction::Brand:
         case ChatAction::Fillers:
         case ChatAction::Silences:
         case ChatAction::Loudness:
@@ -487,7 +498,8 @@ std::optional<ChatStep> said_alone(const std::string& clause, std::string_view r
         case ChatAction::BlurBackground:
         case ChatAction::BestMoments:
         case ChatAction::BeatCut: return step;
-        default: break;
+        // A verb said alone that needs its object ("mute", "flip") is no request of another step either.
+        default: return std::nullopt;
         }
     }
     return std::nullopt;
@@ -522,6 +534,11 @@ std::optional<std::vector<ChatStep>> parse_english(std::string_view request) {
         if (!step) step = said_alone(clause, request);
         // "the second clip is bad, delete it": a clause that only says how a thing is adds nothing to the others.
         if (!step && clauses.size() > 1 && says_how_it_is(clause)) continue;
+        // "rewind this bit and play it again": a clause that only says the clip plays on adds nothing.
+        if (!step && !steps.empty() && std::ranges::all_of(words_of(clause), [](std::string_view w) {
+                return is_one(w, {"play", "plays", "it", "again", "forward", "forwards", "normally", "on", "then"});
+            }))
+            continue;
         if (!step) return std::nullopt;
         if (!steps.empty() && steps.back().a == step->a) {
             if (step->v || !step->s.empty()) steps.back() = std::move(*step);

@@ -168,7 +168,7 @@ inline constexpr SettingDirectionWords setting_directions[] = {
     {"contrast", {"contrast"}, {"punchier"}, {"flatter"}},
     {"saturation",
      {"saturation"},
-     {"more vivid", "more saturated", "more colourful", "more colorful"},
+     {"more vivid", "more saturated", "more colourful", "more colorful", "more vibrant", "saturate"},
      {"less vivid", "less saturated", "less colourful", "less colorful", "desaturate", "duller"}},
     {"warmth", {"warmth", "temperature"}, {"warmer"}, {"cooler", "colder"}},
     {"opacity",

@@ -1774,6 +1774,20 @@ TEST(ComposedRequests, ASpanAnEdgesCropAParticleAfterTheTitleAndAnAmountInsideAD
     EXPECT_EQ(failures, "");
 }
 
+// The pairs whose request, in each frame, reads otherwise than the plain request beside it, or as nothing.
+std::string pairs_read_otherwise(std::span<const std::pair<std::string_view, std::string_view>> pairs,
+                                 std::initializer_list<std::string_view> frames) {
+    std::string failures;
+    for (const auto& [said, plain] : pairs)
+        for (std::string_view frame : frames) {
+            const std::string request = fmt::format(fmt::runtime(frame), said);
+            const std::string want = steps_read(fmt::format(fmt::runtime(frame), plain));
+            if (const std::string got = steps_read(request); got != want || want == "(no steps)")
+                failures += fmt::format("\n  {} -> {} (want {})", request, got, want);
+        }
+    return failures;
+}
+
 // English's "me" is the person asking ("take me to 0:05", "blur what's behind me", "give me captions"),
 // never Hindi's "in": each reads as the same request said without it. Said after a noun, as Hindi says
 // it, it stays Hindi's.
@@ -1794,14 +1808,7 @@ TEST(ComposedRequests, MeSaidOfThePersonAskingReadsAsTheRequestWithoutIt) {
         {"help me mute the music", "mute the music"},
         {"make me sound clearer", "make my voice sound clearer"},
     };
-    std::string failures;
-    for (const auto& [said, plain] : pairs)
-        for (std::string_view frame : {"{}", "please {}", "can you {}", "{} pls"}) {
-            const std::string request = fmt::format(fmt::runtime(frame), said);
-            const std::string want = steps_read(fmt::format(fmt::runtime(frame), plain));
-            if (const std::string got = steps_read(request); got != want || want == "(no steps)")
-                failures += fmt::format("\n  {} -> {} (want {})", request, got, want);
-        }
+    std::string failures = pairs_read_otherwise(pairs, {"{}", "please {}", "can you {}", "{} pls"});
     EXPECT_EQ(failures, "");
 }
 
@@ -1953,14 +1960,7 @@ TEST(ComposedRequests, AThingSaidAloneByItsNameOrAsItsVerbReadsAsThePlainRequest
         {"copy and paste this clip", "duplicate this clip"},
         {"center me in the frame", "keep the speaker centered"},
     };
-    std::string failures;
-    for (const auto& [said, plain] : pairs)
-        for (std::string_view frame : {"{}", "{} please", "pls {}"}) {
-            const std::string request = fmt::format(fmt::runtime(frame), said);
-            const std::string want = steps_read(fmt::format(fmt::runtime(frame), plain));
-            if (const std::string got = steps_read(request); got != want || want == "(no steps)")
-                failures += fmt::format("\n  {} -> {} (want {})", request, got, want);
-        }
+    std::string failures = pairs_read_otherwise(pairs, {"{}", "{} please", "pls {}"});
     // A voice-over's words after a colon are its words.
     for (std::string_view head : {"voiceover", "narrate", "add a voiceover", "voice over"})
         if (const std::string got = steps_read(fmt::format("{}: Hello everyone", head));
@@ -2011,17 +2011,88 @@ TEST(ComposedRequests, AnActionsOtherWordsAndAThingsOtherNamesReadAsThePlainRequ
         {"get rid of all the umms", "remove the ums"},
         {"split it into chapters", "add chapters"},
     };
-    std::string failures;
-    for (const auto& [said, plain] : pairs)
-        for (std::string_view frame : {"{}", "please {}", "can you {}"}) {
-            const std::string request = fmt::format(fmt::runtime(frame), said);
-            const std::string want = steps_read(fmt::format(fmt::runtime(frame), plain));
-            if (const std::string got = steps_read(request); got != want || want == "(no steps)")
-                failures += fmt::format("\n  {} -> {} (want {})", request, got, want);
-        }
+    std::string failures = pairs_read_otherwise(pairs, {"{}", "please {}", "can you {}"});
     // Split in two with no place is the clip's middle.
     if (const std::string got = steps_read("split it in two"); got != "split(half) ")
         failures += fmt::format("\n  split it in two -> {} (want split(half) )", got);
+    EXPECT_EQ(failures, "");
+}
+
+// More of an action's other words and a thing's other names, each beside the plain request: the sound less loud,
+// a volume set to nothing, the dead space, text put on the screen, an effect by its one name, a slow zoom said
+// slowly first, the colours more vibrant or enhanced, a crop taken back, a title capitalised or sliding in, a
+// face censored, the good parts, the podcast's mode, the background as "bg", a retro look, a cool tone, stories,
+// noise reduction, a voice that says words, and the first clip picked. The grounding keeps each.
+TEST(ComposedRequests, MoreOfAnActionsOtherWordsReadAsThePlainRequest) {
+    const std::pair<std::string_view, std::string_view> pairs[] = {
+        {"make the music less loud", "make the music quieter"},
+        {"set the music volume to 0", "set the music volume to 0%"},
+        {"cut the dead space", "remove the silences"},
+        {"put text Hello on the screen", "write Hello on the screen"},
+        {"vhs", "add a vhs effect"},
+        {"fisheye", "add a fisheye effect"},
+        {"slowly zoom in", "zoom in slowly"},
+        {"make the colors more vibrant", "make the colors more vivid"},
+        {"enhance the colors", "fix the colors"},
+        {"fix the white balance", "fix the colors"},
+        {"uncrop", "remove the crop"},
+        {"capitalize the title", "make the title uppercase"},
+        {"title slides in", "make the title slide in"},
+        {"censor the face", "blur the face"},
+        {"find the good parts", "find the best parts"},
+        {"podcast mode", "make a podcast"},
+        {"blur the bg", "blur the background"},
+        {"retro look", "vintage look"},
+        {"cool tone", "cool look"},
+        {"for instagram stories", "make it for reels"},
+        {"noise reduction", "reduce the noise"},
+        {"add a voice that says Welcome", "add a voiceover that says Welcome"},
+        {"select the first clip", "select clip 1"},
+        {"do it again", "redo"},
+        {"bw", "black and white"},
+        {"add some sparkles", "add a sparkle effect"},
+        {"make the colors pop", "make it more vivid"},
+        {"make it cinematic with bars", "the cinematic film look with bars"},
+        {"put a background behind the title", "give the title a box"},
+        {"denoise", "remove the noise"},
+        {"halve the speed", "half speed"},
+        {"insert text Hello", "add text Hello"},
+        {"improve the audio", "clean up the audio"},
+        {"saturate it", "make it more saturated"},
+        {"freeze", "freeze this clip"},
+    };
+    std::string failures = pairs_read_otherwise(pairs, {"{}", "{} please"});
+    // A verb said alone that needs its object asks nothing of another step ("mirror" is no mirror effect).
+    for (std::string_view request : {"mute", "flip", "mirror"})
+        if (const std::string got = steps_read(request); got != "(no steps)")
+            failures += fmt::format("\n  {} -> {} (want no steps)", request, got);
+    EXPECT_EQ(failures, "");
+}
+
+// One thing said with a joiner inside it (a ramp fast then slow, a part played back and forth, the brand's colours
+// and logo), a clause that only says the clip plays on after a rewind, "change how" a thing looks, the colours
+// said to look off, and a box said of the title, each read as the plain request beside it.
+TEST(ComposedRequests, OneThingSaidWithAJoinerInsideItIsOneStep) {
+    const std::pair<std::string_view, std::string_view> pairs[] = {
+        {"speed ramp this clip fast then slow", "add a fast to slow ramp"},
+        {"add a slow then fast ramp", "add a slow to fast ramp"},
+        {"play it back and forth like a rewind", "add a rewind"},
+        {"rewind this bit and play it again", "add a rewind"},
+        {"make it rewind then play forward", "add a rewind"},
+        {"use my brand colors and logo", "use my brand kit"},
+        {"apply the brand logo and fonts", "use my brand kit"},
+        {"change how the captions look", "change the caption style"},
+        {"the colors look off, fix them", "fix the colors"},
+        {"the colours are wrong", "fix the colours"},
+        {"put a box behind the title text", "give the title a box"},
+        {"add a box to the captions", "give the captions a box"},
+    };
+    std::string failures = pairs_read_otherwise(pairs, {"{}", "please {}"});
+    // Two things joined stay two ("rewind it and mute the music"); a box beside some text is no text's box.
+    for (auto [request, want] : {std::pair{"rewind it and mute the music", "rewind() mute() "},
+                                 std::pair{"add a box with text", "(no steps)"}})
+        if (const std::string got = steps_read(request); got != want)
+            failures += fmt::format("\n  {} -> {} (want {})", request, got, want);
     EXPECT_EQ(failures, "");
 }
 
