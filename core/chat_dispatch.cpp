@@ -1024,6 +1024,8 @@ std::optional<ChatStep> setting_direction_step(std::string_view c) {
     const auto direction = setting_direction(c);
     if (!direction) return std::nullopt;
     if (says_a_value(c)) return std::nullopt;
+    // An effect named is that effect, though its name holds a setting's ("add a neon glow effect").
+    if (best_phrase_match(c, chat_list(ChatList::Effects), effect_synonyms())) return std::nullopt;
     // Bigger or smaller is the picture's size only when nothing but a clip is named: a logo, a shape or
     // the video's length made smaller is another thing.
     if (direction->first == "size" && !std::ranges::all_of(base::split_white_space(c), [](std::string_view w) {

@@ -1535,7 +1535,9 @@ Tokens in_english_order(Tokens out) {
         // "रंग कम करो", "रंग थोड़ा बढ़ाओ": the colour made less or more is its saturation.
         if (out[i] == "colour") {
             const std::size_t amount = i + 2 < out.size() && out[i + 1] == "a bit" ? i + 2 : i + 1;
-            if (out[amount] == "lower" || out[amount] == "increase" || out[amount] == "decrease") out[i] = "saturation";
+            if (out[amount] == "lower" || out[amount] == "reduce" || out[amount] == "increase" ||
+                out[amount] == "decrease")
+                out[i] = "saturation";
         }
     }
     return with_sides_and_turns_read(std::move(out));
