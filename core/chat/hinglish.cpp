@@ -1408,6 +1408,62 @@ Tokens with_sides_and_turns_read(Tokens out) {
     return out;
 }
 
+// A word read with the word after it, in Hindi's order: the first or last seconds of a thing, an adjective made
+// with the do-verb, two pieces made, an animation's name with "effect", a sound stopped slowly, a length made to a
+// time, a sound put lower or higher, the colour made less or more.
+Tokens with_word_pairs_read(Tokens out) {
+    const auto is_time = [&](std::size_t i) {
+        return i + 1 < out.size() && number_word_value(out[i]) && (out[i + 1] == "seconds" || out[i + 1] == "minutes");
+    };
+    // The first or last seconds of a clip named before them ("dusri clip ke shuru ke 2 second kaato") are cut
+    // from its edge; of nothing named, they are the video's.
+    bool clip_said = false;
+    for (std::size_t i = 0; i + 1 < out.size(); ++i) {
+        clip_said = out[i] != "and" && out[i] != "then" && (clip_said || out[i] == "clip");
+        const bool from_start = out[i] == "start" || (clip_said && out[i] == "first");
+        if ((from_start || out[i] == "end" || (clip_said && out[i] == "last")) && is_time(i + 1) &&
+            (i == 0 || out[i - 1] != "at"))
+            out[i] = clip_said ? (from_start ? "from the start" : "from the end") : from_start ? "first" : "last";
+        constexpr std::pair<std::string_view, std::string_view> comparatives[] = {
+            {"slow", "slower"},   {"fast", "faster"},     {"loud", "louder"},
+            {"quiet", "quieter"}, {"bright", "brighter"}, {"dark", "darker"},
+            {"big", "bigger"},    {"small", "smaller"},   {"transparent", "more transparent"}};
+        for (const auto& [plain, more] : comparatives)
+            if (out[i] == plain && out[i + 1] == "make") out[i] = more;
+        // "यहाँ से दो हिस्से कर दो": a clip made two pieces is cut in two.
+        if (out[i] == "in two" && out[i + 1] == "make") out[i + 1] = "cut";
+        // "कैप्शन पर टाइपराइटर इफ़ेक्ट लगाओ": a text animation's name with "effect", said of the captions or title, is
+        // that animation, where the captions were made again.
+        if (out[i + 1] == "effect" &&
+            std::ranges::any_of(chat_list(ChatList::TextAnimations),
+                                [&](std::string_view name) { return name != "none" && out[i] == name; }) &&
+            std::ranges::any_of(out, [](const std::string& w) { return w == "captions" || w == "title"; }))
+            out[i + 1] = "animation";
+        // "म्यूज़िक को धीरे धीरे बंद करो": a sound stopped slowly is faded out, not muted.
+        if (out[i] == "slowly" && out[i + 1] == "mute") {
+            out[i] = "fade out";
+            out.erase(out.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+        }
+        // "वीडियो छोटा करके 30 सेकंड करो": made shorter or longer, to a time, is the length it ends at.
+        if ((out[i] == "\u0915\u0930\u0915\u0947" || out[i] == "make") && i > 0 &&
+            (out[i - 1] == "smaller" || out[i - 1] == "shorter" || out[i - 1] == "longer") && is_time(i + 1))
+            out[i] = "to";
+        // "गाने को थोड़ा नीचे करो", "आवाज़ ऊँची करो": a sound put lower or higher is turned down or up.
+        if ((out[i] == "bottom" || out[i] == "top") && out[i + 1] == "make" &&
+            std::ranges::any_of(out,
+                                [](const std::string& w) { return w == "music" || w == "volume" || w == "sound"; }))
+            out[i] = out[i] == "bottom" ? "lower" : "louder";
+        // "रंग कम करो", "रंग थोड़ा बढ़ाओ": the colour made less or more is its saturation.
+        if (out[i] == "colour") {
+            const std::size_t amount = i + 2 < out.size() && out[i + 1] == "a bit" ? i + 2 : i + 1;
+            if (out[amount] == "lower" || out[amount] == "reduce" || out[amount] == "increase" ||
+                out[amount] == "decrease")
+                out[i] = "saturation";
+        }
+    }
+    return out;
+}
+
 // Hindi's order put as the English readers take it: a place to go before its verb ("5 second pe jao":
 // "go to 5 seconds"), the first or last seconds said as the start's or end's ("shuru ke 5 second"), and
 // an English adjective made with the do-verb ("slow karo": "slower").
@@ -1494,53 +1550,7 @@ Tokens in_english_order(Tokens out) {
         if (out[i] == "and" && std::ranges::find(changes, out[i + 1]) != std::end(changes) &&
             std::ranges::find(verbs, out[i - 1]) == std::end(verbs))
             out.erase(out.begin() + static_cast<std::ptrdiff_t>(i));
-    // The first or last seconds of a clip named before them ("dusri clip ke shuru ke 2 second kaato") are cut
-    // from its edge; of nothing named, they are the video's.
-    bool clip_said = false;
-    for (std::size_t i = 0; i + 1 < out.size(); ++i) {
-        clip_said = out[i] != "and" && out[i] != "then" && (clip_said || out[i] == "clip");
-        const bool from_start = out[i] == "start" || (clip_said && out[i] == "first");
-        if ((from_start || out[i] == "end" || (clip_said && out[i] == "last")) && is_time(i + 1) &&
-            (i == 0 || out[i - 1] != "at"))
-            out[i] = clip_said ? (from_start ? "from the start" : "from the end") : from_start ? "first" : "last";
-        constexpr std::pair<std::string_view, std::string_view> comparatives[] = {
-            {"slow", "slower"},   {"fast", "faster"},     {"loud", "louder"},
-            {"quiet", "quieter"}, {"bright", "brighter"}, {"dark", "darker"},
-            {"big", "bigger"},    {"small", "smaller"},   {"transparent", "more transparent"}};
-        for (const auto& [plain, more] : comparatives)
-            if (out[i] == plain && out[i + 1] == "make") out[i] = more;
-        // "यहाँ से दो हिस्से कर दो": a clip made two pieces is cut in two.
-        if (out[i] == "in two" && out[i + 1] == "make") out[i + 1] = "cut";
-        // "कैप्शन पर टाइपराइटर इफ़ेक्ट लगाओ": a text animation's name with "effect", said of the captions or title, is
-        // that animation, where the captions were made again.
-        if (out[i + 1] == "effect" &&
-            std::ranges::any_of(chat_list(ChatList::TextAnimations),
-                                [&](std::string_view name) { return name != "none" && out[i] == name; }) &&
-            std::ranges::any_of(out, [](const std::string& w) { return w == "captions" || w == "title"; }))
-            out[i + 1] = "animation";
-        // "म्यूज़िक को धीरे धीरे बंद करो": a sound stopped slowly is faded out, not muted.
-        if (out[i] == "slowly" && out[i + 1] == "mute") {
-            out[i] = "fade out";
-            out.erase(out.begin() + static_cast<std::ptrdiff_t>(i) + 1);
-        }
-        // "वीडियो छोटा करके 30 सेकंड करो": made shorter or longer, to a time, is the length it ends at.
-        if ((out[i] == "\u0915\u0930\u0915\u0947" || out[i] == "make") && i > 0 &&
-            (out[i - 1] == "smaller" || out[i - 1] == "shorter" || out[i - 1] == "longer") && is_time(i + 1))
-            out[i] = "to";
-        // "गाने को थोड़ा नीचे करो", "आवाज़ ऊँची करो": a sound put lower or higher is turned down or up.
-        if ((out[i] == "bottom" || out[i] == "top") && out[i + 1] == "make" &&
-            std::ranges::any_of(out,
-                                [](const std::string& w) { return w == "music" || w == "volume" || w == "sound"; }))
-            out[i] = out[i] == "bottom" ? "lower" : "louder";
-        // "रंग कम करो", "रंग थोड़ा बढ़ाओ": the colour made less or more is its saturation.
-        if (out[i] == "colour") {
-            const std::size_t amount = i + 2 < out.size() && out[i + 1] == "a bit" ? i + 2 : i + 1;
-            if (out[amount] == "lower" || out[amount] == "reduce" || out[amount] == "increase" ||
-                out[amount] == "decrease")
-                out[i] = "saturation";
-        }
-    }
-    return with_sides_and_turns_read(std::move(out));
+    return with_sides_and_turns_read(with_word_pairs_read(std::move(out)));
 }
 
 // "sab" read as "all": after a span it is that whole span ("5 se 10 second sab kaat do"), before "except" in

@@ -3292,8 +3292,7 @@ TEST(ComposedRequests, MoreDevanagariPhrasesOfTheStepsReadAsTheirSteps) {
          "\u0938\u0947 \u0915\u093E\u091F\u094B",
          "beat_cut() "},
         // Two parts made "here" are split at the playhead, as "cut it in two here" is.
-        {"\u092F\u0939\u093E\u0901 \u0938\u0947 \u0926\u094B \u092D\u093E\u0917 \u0915\u0930 \u0926\u094B",
-         "split() "},
+        {"\u092F\u0939\u093E\u0901 \u0938\u0947 \u0926\u094B \u092D\u093E\u0917 \u0915\u0930 \u0926\u094B", "split() "},
         {"\u092F\u0939\u093E\u0901 \u0915\u094D\u0932\u093F\u092A \u0915\u0947 \u0926\u094B "
          "\u0939\u093F\u0938\u094D\u0938\u0947 \u0915\u0930 \u0926\u094B",
          "split() "},
