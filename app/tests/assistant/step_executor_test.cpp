@@ -1,4 +1,5 @@
 // The assistant's step executor and request runner on headless views.
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 #include <gtest/gtest.h>
 
 #include "app/tests/assistant/pasta_project.hpp"
@@ -19,6 +21,7 @@
 #include "app/vexel/timeline/selection.hpp"
 #include "app/vexel/vexel.hpp"
 #include "app/vexel/edit/undo_list.hpp"
+#include "app/vexel/inspector/inspector.hpp"
 #include "core/chat.hpp"
 #include "core/forms/clip_extras.hpp"
 #include "core/forms/mask.hpp"
@@ -947,6 +950,52 @@ TEST(SetStep, ChangesThroughTheClipsOwnEdits) {
         EXPECT_EQ(app::run_set_step(f.v, row.name, row.value), std::nullopt) << row.name;
         EXPECT_EQ(f.v.history->undo.size(), 1u) << row.name;
         row.check(f);
+    }
+}
+
+// A change of a setting is added to what the first picked clip the setting is for has; with none picked the
+// reply says the setting is for another kind of clip and nothing changes, never a range of a number nobody said.
+TEST(SetStep, AChangeIsAddedToThePickedClipTheSettingIsForOrRefusedForTheKind) {
+    struct Row {
+        std::vector<std::string> select;
+        const char* setting;
+        double change;
+        std::string clip;   // whose value changes; empty: refused
+        std::string reply;  // the refusal
+    };
+    const Row rows[] = {
+        {{"title"}, "opacity relative", -20, "", "That setting is for a video or a picture."},
+        {{"title"}, "opacity relative", 20, "", "That setting is for a video or a picture."},
+        {{"k1"}, "rotation relative", 15, "", "That setting is for a video or a picture."},
+        {{"c1"}, "text-position relative", 10, "", "Pick a title or the captions first."},
+        {{"title", "c1"}, "opacity relative", -20, "c1", ""},
+        {{"c1"}, "rotation relative", 15, "c1", ""},
+        {{"title"}, "text-position relative", 10, "title", ""},
+        {{"c1", "k1"}, "text-position relative", -10, "k1", ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(fmt::format("{} {} on {}", row.setting, row.change, fmt::join(row.select, ",")));
+        View f;
+        f.select(row.select);
+        const std::string_view name = std::string_view(row.setting).substr(0, std::string_view(row.setting).find(' '));
+        const app::SettingTarget target = *app::set_setting_from_name(name);
+        const core::SettingRange range = *core::set_setting_range(name);
+        const auto value_of = [&](const std::string& id) {
+            const core::Clip& c = f.v.project.clips.at(id);
+            return app::slider_value(static_cast<app::SliderKind>(target.kind), c,
+                                     std::max(0.0, f.v.playback.playhead - c.start())) *
+                   target.divisor;
+        };
+        const double before = row.clip.empty() ? 0.0 : value_of(row.clip);
+        const core::Project project_before = f.v.project;
+        const app::StepResult r =
+            app::run_chat_step(f.v, core::ChatStep{core::ChatAction::Set, row.change, row.setting});
+        if (row.clip.empty()) {
+            EXPECT_EQ(r.text, row.reply);
+            EXPECT_EQ(f.v.project, project_before);
+        } else {
+            EXPECT_NEAR(value_of(row.clip), std::clamp(before + row.change, range.min, range.max), 1e-6) << r.text;
+        }
     }
 }
 

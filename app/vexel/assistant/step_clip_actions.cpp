@@ -362,7 +362,11 @@ R look_action(Vexel& v, const core::ChatStep& step, const std::string& plan) {
             if (auto r = change_text_size(v, *n)) return refuse(*r);
             return StepResult::answer(plan);
         }
-        if (auto r = run_set_step(v, name, change ? set_value_changed_by(v, name, *n) : *n)) return refuse(*r);
+        const std::optional<double> value = change ? set_value_changed_by(v, name, *n) : n;
+        if (!value)
+            return refuse(name == "text-position" ? "Pick a title or the captions first."
+                                                  : "That setting is for a video or a picture.");
+        if (auto r = run_set_step(v, name, *value)) return refuse(*r);
         return StepResult::answer(plan);
     }
     case ChatAction::Look: {
@@ -533,14 +537,22 @@ std::optional<std::string> change_text_size(Vexel& v, double percent) {
     return set_step_detail::set_text_size(v, percent, true);
 }
 
-double set_value_changed_by(const Vexel& v, std::string_view name, double change) {
+std::optional<double> set_value_changed_by(const Vexel& v, std::string_view name, double change) {
     const std::optional<SettingTarget> target = set_setting_from_name(name);
     const std::optional<core::SettingRange> range = core::set_setting_range(name);
-    const core::MediaClip* m = selected_media_clip(v);
-    if (!target || !range || m == nullptr) return change;
-    const double t = std::clamp(v.playback.playhead - m->start, 0.0, std::max(0.0, m->duration));
-    const double now = slider_value(static_cast<SliderKind>(target->kind), core::Clip(*m), t) * target->divisor;
-    return std::clamp(now + change, range->min, range->max);
+    if (!target || !range) return change;
+    // The change is added to what the first picked clip the setting is for has (a title's or the captions' place,
+    // a video's or picture's other settings); with none picked it has nothing to be added to, and taken as the
+    // value itself it would set, or be refused as, a number nobody said.
+    const bool text = name == "text-position";
+    for (const std::string& id : selected_clip_ids(v)) {
+        const core::Clip& c = v.project.clips.at(id);
+        if (text ? !step_handlers::clip_steps::is_text_kind(c) : !c.is<core::MediaClip>()) continue;
+        const double t = std::clamp(v.playback.playhead - c.start(), 0.0, std::max(0.0, c.duration()));
+        const double now = slider_value(static_cast<SliderKind>(target->kind), c, t) * target->divisor;
+        return std::clamp(now + change, range->min, range->max);
+    }
+    return std::nullopt;
 }
 
 std::optional<std::string> run_set_step(Vexel& v, std::string_view name, double value) {

@@ -81,8 +81,9 @@ enum class StepRoute : std::uint8_t { Executor, HandedBack, Runner };
 // The picked title's or captions' text size made `percent` of the size it has now (run_set_step's
 // "text-size" is a share of the usual size); refusals as run_set_step's.
 [[nodiscard]] std::optional<std::string> change_text_size(Vexel& v, double percent);
-// The setting's value on the chosen clip now with `change` added, kept within the setting's range.
-[[nodiscard]] double set_value_changed_by(const Vexel& v, std::string_view name, double change);
+// The setting's value on the first picked clip it is for, now, with `change` added, kept within the setting's
+// range; none when no picked clip is one the setting is for.
+[[nodiscard]] std::optional<double> set_value_changed_by(const Vexel& v, std::string_view name, double change);
 
 // ----- the request runner -----
 
