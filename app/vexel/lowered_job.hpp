@@ -3,6 +3,7 @@
 // priority. A shared worker is lowered only where it can be put back afterwards, which a person's own
 // editor usually may not do (media::lower_pool_thread_priority), so a job lowered there would run
 // at the window's priority; a thread of its own is lowered for good by anyone.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,10 +19,11 @@ namespace app {
 // Runs `job` (which must not throw) on a thread named `name` at lowered priority and gives its result
 // on the UI thread; on the shared workers, as they are, when the system refuses the thread. The task
 // owns the thread until it has answered (dropping the task waits for the job); a shared worker joins
-// it then.
-template <class F, class R = std::invoke_result_t<F&>>
-gui::Task<std::optional<R>> run_lowered(gui::App& app, std::string name, F job) {
-    auto shared = std::make_shared<F>(std::move(job));
+// it then. The job is held by a type of its own, so the coroutine's frame names no caller's lambda (a
+// caller's local type in a frame declared here breaks a build that merges files).
+template <class R>
+gui::Task<std::optional<R>> run_lowered_job(gui::App& app, std::string name, std::move_only_function<R()> job) {
+    auto shared = std::make_shared<std::move_only_function<R()>>(std::move(job));
     // Named locals only: g++ 12 mishandles co_await inside a larger expression, and bindings beside it.
     auto ends = gui::one_shot<R>();
     gui::OneShot<R> answered = std::move(ends.second);
@@ -40,6 +42,11 @@ gui::Task<std::optional<R>> run_lowered(gui::App& app, std::string name, F job) 
     auto ended = app.background().spawn([t = std::make_shared<base::Thread>(std::move(*thread))] { t->join(); });
     app.foreground().spawn(std::move(ended)).detach();
     co_return got;
+}
+
+template <class F, class R = std::invoke_result_t<F&>>
+gui::Task<std::optional<R>> run_lowered(gui::App& app, std::string name, F job) {
+    return run_lowered_job<R>(app, std::move(name), std::move_only_function<R()>(std::move(job)));
 }
 
 }  // namespace app
