@@ -68,6 +68,7 @@ constexpr std::string_view keep_phrases[] = {"keep only",      "only keep",     
 
 bool range_verb_matches(std::string_view p, ChatAction action) {
     const bool trimmed_to = holds(p, trim_to_phrases);
+    const bool left_out = chat_rule_words::span_left_out(p);
     const bool cut = holds(p, cut_words) && !trimmed_to;
     const bool keep = holds(p, keep_phrases) ||
                       holds(p, {"rakho", "rakh", "rakhiye", "rakhna", "\u0930\u0916\u094B", "\u0930\u0916",
@@ -75,6 +76,7 @@ bool range_verb_matches(std::string_view p, ChatAction action) {
                       trimmed_to;
     // Cutting what comes after a time keeps what comes before it.
     if (action == ChatAction::KeepRange && cut && !keep && holds(p, {"after"})) return true;
+    if (left_out) return action == ChatAction::CutRange ? keep && !cut : cut && !keep;
     return action == ChatAction::CutRange ? cut && !keep : keep && !cut;
 }
 

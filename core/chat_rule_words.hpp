@@ -44,6 +44,13 @@ inline ChatStep make(ChatAction a, std::optional<double> v = std::nullopt, std::
 // A change said to be small ("a bit louder", "slightly darker"): half the usual amount, or less.
 inline bool said_a_bit(std::string_view p) { return any(p, {"a bit", "a little", "slightly", "somewhat"}); }
 
+// A span said as what is left out of the rest ("cut everything except the first 15 seconds", "remove
+// everything after the first 10 seconds"): cutting it keeps the span, keeping it cuts the span.
+inline bool span_left_out(std::string_view p) {
+    return any(p, {"except", "apart from", "other than", "outside", "everything but", "anything but", "after the first",
+                   "after first", "before the last", "before last"});
+}
+
 // The 24 words that make a clause or a request say what not to do.
 inline constexpr std::string_view negation_words[] = {
     "dont",  "do not", "never",  "not",     "without",  "instead of", "except",     "unless",

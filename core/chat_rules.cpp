@@ -676,7 +676,7 @@ std::optional<ChatStep> read_range_clause(std::string_view clause) {
                                    "keep the last", "keep from", "keep between"}) ||
                       (has(clause, "only") && has(clause, "put")) || trimmed_to;
     if (!cut && !keep) return std::nullopt;
-    const ChatAction action = cut ? ChatAction::CutRange : ChatAction::KeepRange;
+    const ChatAction action = cut != span_left_out(clause) ? ChatAction::CutRange : ChatAction::KeepRange;
     if (any(clause, {"silence", "pauses", "noise", "caption", "captions", "music", "audio", "sound", "playhead", "here",
                      "track", "all", "minute", "minutes", "min"}) ||
         targets_clip(clause))
@@ -706,7 +706,9 @@ std::optional<ChatStep> read_range_clause(std::string_view clause) {
         const bool before = (i > 0 && words[i - 1] == "before") || (i + 2 < words.size() && words[i + 2] == "before");
         if (!after && !before) continue;
         range = "0-" + format_step_number(nums.front());
-        if (after) return make(cut ? ChatAction::KeepRange : ChatAction::CutRange, std::nullopt, std::move(range));
+        if (after)
+            return make(action == ChatAction::CutRange ? ChatAction::KeepRange : ChatAction::CutRange, std::nullopt,
+                        std::move(range));
     }
     if (range.empty()) {
         bool ranged = any(clause, {"to", "and", "till", "until", "through"});

@@ -39,16 +39,22 @@ constexpr std::string_view joiners[] = {"",
                                         "\u0935\u093E\u0932\u093E",
                                         "\u0935\u093E\u0932\u0947"};
 
-// What may also stand between a place and its clip noun in Devanagari: the place's number ("तीसरे नंबर की
-// क्लिप") and the kind of clip ("दूसरी वीडियो क्लिप").
-constexpr std::string_view devanagari_joiners[] = {"\u0928\u0902\u092C\u0930 \u0915\u0940",
-                                                   "\u0928\u0902\u092C\u0930 \u0915\u093E",
-                                                   "\u0928\u0902\u092C\u0930 \u0915\u0947",
-                                                   "\u0928\u0902\u092C\u0930 \u0935\u093E\u0932\u0940",
-                                                   "\u0928\u0902\u092C\u0930 \u0935\u093E\u0932\u093E",
-                                                   "\u0928\u0902\u092C\u0930",
-                                                   "\u0935\u0940\u0921\u093F\u092F\u094B",
-                                                   "\u0935\u0940\u0921\u093F\u092F\u094B \u0935\u093E\u0932\u0940"};
+// What may also stand between a place and its clip noun: the place's number in Devanagari ("तीसरे नंबर की
+// क्लिप") and the kind of clip the main track holds ("दूसरी वीडियो क्लिप", "the second video clip", "pehli
+// video clip"), whose places are counted there.
+constexpr std::string_view between_place_and_clip[] = {"video",
+                                                       "video wali",
+                                                       "video vali",
+                                                       "videos",
+                                                       "main",
+                                                       "\u0928\u0902\u092C\u0930 \u0915\u0940",
+                                                       "\u0928\u0902\u092C\u0930 \u0915\u093E",
+                                                       "\u0928\u0902\u092C\u0930 \u0915\u0947",
+                                                       "\u0928\u0902\u092C\u0930 \u0935\u093E\u0932\u0940",
+                                                       "\u0928\u0902\u092C\u0930 \u0935\u093E\u0932\u093E",
+                                                       "\u0928\u0902\u092C\u0930",
+                                                       "\u0935\u0940\u0921\u093F\u092F\u094B",
+                                                       "\u0935\u0940\u0921\u093F\u092F\u094B \u0935\u093E\u0932\u0940"};
 
 constexpr std::string_view seconds_words[] = {"s",
                                               "sec",
@@ -272,7 +278,7 @@ bool names_clip_by(std::string_view p, Words places) {
                 if (says(p, phrase)) return true;
             }
         }
-        for (std::string_view between : devanagari_joiners)
+        for (std::string_view between : between_place_and_clip)
             for (std::string_view noun : clip_nouns)
                 if (says(p, std::string(place) + " " + std::string(between) + " " + std::string(noun))) return true;
     }

@@ -213,7 +213,9 @@ inline constexpr KindWords kinds[] = {
       "\u0938\u092C\u091F\u093E\u0907\u091F\u0932", "subs"}},
     {ClipRole::VoiceOver,
      {"voiceover", "voice over", "voice-over", "narration", "\u0935\u0949\u0907\u0938\u0913\u0935\u0930",
-      "\u0935\u0949\u0907\u0938 \u0913\u0935\u0930", "vo"}},
+      "\u0935\u0949\u0907\u0938 \u0913\u0935\u0930", "vo",
+      // The person's own voice is the voice they laid over the video.
+      "my voice", "the voice"}},
 };
 
 // A clip's or the title's length changed by an amount ("2 seconds shorter", "3 second lamba",

@@ -3815,5 +3815,34 @@ TEST(ComposedRequests, EverySoundSwitchedOffInHindiMutesEverything) {
               "");
 }
 
+// A span said as what a cut leaves out ("remove everything except the first 15 seconds", "cut everything
+// after the first 12 seconds", "keep 5 to 10 seconds, delete the rest") is the span kept, never cut.
+TEST(ComposedRequests, ASpanACutLeavesOutIsTheSpanKept) {
+    const std::string_view verbs[] = {"remove", "delete", "cut", "trim", "get rid of", "cut out"};
+    const std::string_view frames[] = {"{verb} everything except {span}",        "{verb} everything apart from {span}",
+                                       "{verb} everything other than {span}",    "{verb} everything but {span}",
+                                       "please {verb} everything except {span}", "{verb} everything outside {span}",
+                                       "keep {span}, {verb} the rest",           "{span} keep, rest {verb}"};
+    const std::pair<std::string_view, std::string_view> spans[] = {{"the first 15 seconds", "0-15"},
+                                                                   {"the last 10 seconds", "last 10"},
+                                                                   {"5 to 10 seconds", "5-10"},
+                                                                   {"the first 8 sec", "0-8"}};
+    std::string missed;
+    for (std::string_view verb : verbs)
+        for (std::string_view frame : frames)
+            for (const auto& [span, range] : spans) {
+                const std::string request = filled(filled(std::string(frame), "{verb}", verb), "{span}", span);
+                const std::string want = fmt::format("keep_range({}) ", range);
+                if (const std::string got = steps_read(request); got != want && got != "(no steps)")
+                    missed += fmt::format("\n  {} -> {} (want {})", request, got, want);
+            }
+    for (std::string_view verb : verbs) {
+        const std::string request = fmt::format("{} everything after the first 12 seconds", verb);
+        if (const std::string got = steps_read(request); got != "keep_range(0-12) ")
+            missed += fmt::format("\n  {} -> {} (want keep_range(0-12) )", request, got);
+    }
+    EXPECT_TRUE(missed.empty()) << missed;
+}
+
 }  // namespace
 }  // namespace core

@@ -113,6 +113,14 @@ TEST(ClipReferences, EachRequestEndsOnTheClipItNamesOrAsks) {
         {"delete the second to last clip", A::Delete, nullptr, which.c_str()},
         // The middle one of three.
         {"delete the middle clip", A::Delete, "c2", nullptr},
+        // The kind of clip the main track holds, said between the place and "clip".
+        {"delete the third video clip", A::Delete, "c3", nullptr},
+        {"remove the first video clip", A::Delete, "c1", nullptr},
+        {"mute the last video clip", A::Mute, "c3", nullptr},
+        {"reverse the 3rd video clip", A::Reverse, "c3", nullptr},
+        {"fade in the first main clip", A::FadeIn, "c1", nullptr},
+        {"teesri video clip hatao", A::Delete, "c3", nullptr, false},
+        {"pehli video wali clip mute karo", A::Mute, "c1", nullptr, false},
         {"delete the clip with the dog", A::Delete, nullptr, which.c_str()},
         {"delete the seventh clip", A::Delete, nullptr, "There are only 3 clips."},
         {"delete the clip at 30 seconds", A::Delete, nullptr, "There is no clip at 30 seconds on the main track.",

@@ -343,6 +343,12 @@ TEST(ChatRequests, EachRequestChangesWhatItNamesAndTheReplyNamesExactlyThat) {
         {"fade out the voiceover", {"v1"}, Field::FadeOut},
         {"delete the voiceover", {"v1"}, Field::Gone},
         {"voiceover ko mute karo", {"v1"}, Field::Muted},
+        // The person's own voice is the one laid over the video, not the piece in hand.
+        {"make my voice louder", {"v1"}, Field::Louder},
+        {"please increase the volume of my voice", {"v1"}, Field::Louder},
+        {"raise the voice volume", {"v1"}, Field::Louder},
+        {"make my voice quieter", {"v1"}, Field::Changed},
+        {"fade in my voice", {"v1"}, Field::FadeIn},
         {"gaana band karo", {"m1"}, Field::Muted},
         {"gaane ko mute karo", {"m1"}, Field::Muted},
         {"\u0935\u0949\u0907\u0938\u0913\u0935\u0930 \u092E\u094D\u092F\u0942\u091F \u0915\u0930\u094B",
