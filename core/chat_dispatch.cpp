@@ -1165,8 +1165,8 @@ std::optional<ChatStep> clip_edit_words(const std::string& c) {
          any(c, {"cut here", "cut it here", "cut at the playhead", "cut at playhead", "cut this here", "chop"}) ||
          (has(c, "cut") && any(c, {"here", "playhead"}) && base::split_white_space(c).size() <= 5) ||
          (any(c, {"cut", "chop"}) && has(c, "in two") && any(c, {"here", "playhead", "cursor"}))) &&
-        !any(c, {"silence", "pauses", "into", "parts", "pieces", "every", "each", "equal", "equally", "audio",
-                 "screen"}) &&
+        !any(c, {"silence", "pauses", "into", "parts", "pieces", "every", "each", "equal", "equally", "audio", "screen",
+                 "until", "till", "up to", "upto"}) &&
         numbers_in(c).empty())
         return make(ChatAction::Split);
     // "delete it": the clip, where "remove it" may be a thing on it.

@@ -1,0 +1,98 @@
+// Requests in romanised Hindi as people type them (their own spellings, word orders and English verbs in Hindi
+// frames), each held to what it asks: read as its step, sent to the writer where the reading cannot be sure, and
+// never read as another thing. The rows are written here, apart from the reader's tables.
+#include <span>
+#include <string>
+#include <utility>
+#include <string_view>
+#include <variant>
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include "core/chat/typed_request.hpp"
+#include "core/chat_rules.hpp"
+
+namespace core {
+namespace chat_romanised_forms_test {
+namespace {
+
+// What a request is read as, in a few words: its steps, or which other reader takes it.
+std::string reading_of(std::string_view request) {
+    const TypedReading r = read_typed_request(request);
+    if (std::holds_alternative<ModelReading>(r)) return "writer";
+    if (std::holds_alternative<HelpReading>(r)) return "help";
+    if (std::holds_alternative<ContentsReading>(r)) return "contents";
+    if (std::holds_alternative<ReplyReading>(r)) return "reply";
+    if (const auto* change = std::get_if<LengthChange>(&r))
+        return change->edge == TrimEdge::Start ? "length trim_start" : "length trim_end";
+    if (const auto* edit = std::get_if<RangedEdit>(&r)) return fmt::format("ranged {}", chat_action_name(edit->step.a));
+    std::string out = "steps";
+    for (const ChatStep& s : std::get<StepsReading>(r).steps)
+        out += fmt::format(" {}({}{})", chat_action_name(s.a), s.v ? format_step_number(*s.v) : "", s.s);
+    return out;
+}
+
+// Each request of the table against what it must read as; the misses, one a line.
+std::string misread(std::span<const std::pair<std::string_view, std::string_view>> rows) {
+    std::string out;
+    for (const auto& [request, want] : rows)
+        if (const std::string got = reading_of(request); got != want)
+            out += fmt::format("\n  {} -> {} (want {})", request, got, want);
+    return out;
+}
+
+// A request the rule parser reads but whose steps the typed words do not hold is no reading of its own: the
+// chat would answer it with nothing done, where the writer may read it. Requests of every kind, some whose
+// steps all drop away, none of which may leave an empty reading.
+TEST(RomanisedForms, NoRequestIsReadAsNoStepsAtAll) {
+    constexpr std::string_view requests[] = {"10 se 20 second rakho baaki hatao",
+                                             "shuru se yahan tak kaat do",
+                                             "yahan se end tak kaat do",
+                                             "start se yaha tak cut kar do",
+                                             "is clip ko mute kardo",
+                                             "pehli clip ke baad wala hatao",
+                                             "thoda sa aur",
+                                             "isko waisa hi rehne do",
+                                             "video mast banao",
+                                             "sab theek kar do",
+                                             "jo pehle tha wahi karo",
+                                             "ek aur baar",
+                                             "mujhe ye pasand nahi",
+                                             "isko achha bana do please",
+                                             "kuch bhi mat karo",
+                                             "music ke bina",
+                                             "clip ko dusri jagah le jao",
+                                             "isme kuch naya daalo",
+                                             "upar wala hatao",
+                                             "ye wala nahi wo wala"};
+    std::string empty;
+    for (std::string_view request : requests)
+        if (reading_of(request) == "steps") empty += fmt::format("\n  {}", request);
+    EXPECT_TRUE(empty.empty()) << "read as no steps:" << empty;
+}
+
+// A span that runs to or from a place ("shuru se yahan tak", "yahan se end tak") is cut as a span or left to the
+// writer; a cut at the place alone ("yahan se kaat do") is the split there.
+TEST(RomanisedForms, ASpanToOrFromHereIsNoSplitAtHere) {
+    constexpr std::string_view spans[] = {"shuru se yahan tak",     "yahan se end tak",      "start se yaha tak",
+                                          "yahan se aakhir tak",    "shuruaat se yahan tak", "yahan tak",
+                                          "beginning se idhar tak", "yahan se last tak"};
+    constexpr std::string_view verbs[] = {"kaat do", "cut kar do", "kaato", "cut krdo", "kaat dijiye"};
+    std::string split;
+    for (std::string_view span : spans)
+        for (std::string_view verb : verbs) {
+            const std::string request = fmt::format("{} {}", span, verb);
+            if (const std::string got = reading_of(request); got.find("split") != std::string::npos || got == "steps")
+                split += fmt::format("\n  {} -> {}", request, got);
+        }
+    EXPECT_TRUE(split.empty()) << split;
+    constexpr std::pair<std::string_view, std::string_view> points[] = {{"yahan se kaat do", "steps split()"},
+                                                                        {"clip ko yahan se cut karo", "steps split()"},
+                                                                        {"isko yaha se split krdo", "steps split()"}};
+    EXPECT_EQ(misread(points), "");
+}
+
+}  // namespace
+}  // namespace chat_romanised_forms_test
+}  // namespace core
