@@ -623,6 +623,10 @@ std::optional<double> speed_factor(std::string_view clause) {
             if (!(x > 0 && x <= 16)) continue;
             if (i + 1 == words.size()) return x;
             if (is_one(words[i + 1], {"s", "sec", "min", "secs", "second", "frames", "seconds", "minutes"})) continue;
+            // A multiple said slower ("3 times slower", "2x slower") divides the speed.
+            const bool multiple = is_one(words[i + 1], {"times", "x"}) || words[i].ends_with('x');
+            if (multiple && x > 1 && any(clause, {"slower", "slow"}) && !any(clause, {"faster", "fast", "quicker"}))
+                return 1 / x;
             return x;
         }
     }

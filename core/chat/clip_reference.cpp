@@ -67,6 +67,9 @@ constexpr std::string_view seconds_words[] = {"s",
                                               "\u0938\u0948\u0915\u0902\u0921",
                                               "sekand",
                                               "sekund"};
+// What makes a count after the clip noun a multiple, not the clip's number ("this clip 2 times faster", "is clip ko
+// 2 guna tez karo").
+constexpr std::string_view times_words[] = {"times", "x", "guna", "gunaa", "gun", "\u0917\u0941\u0928\u093E"};
 // What ties a time to the clip: "at 10 seconds", "10 second pe", "10 सेकंड वाली".
 constexpr std::string_view time_before[] = {"at"};
 constexpr std::string_view time_after[] = {"pe",
@@ -345,7 +348,9 @@ std::optional<double> clip_number(const std::vector<std::string_view>& words) {
         if (is_folded(words[i], clip_nouns)) {
             std::size_t at = i + 1;
             if (is_folded(words[at], request_words::number_nouns) && at + 1 < words.size()) ++at;
-            if (at + 1 < words.size() && is_folded(words[at + 1], seconds_words)) continue;
+            if (at + 1 < words.size() &&
+                (is_folded(words[at + 1], seconds_words) || is_folded(words[at + 1], times_words)))
+                continue;
             if (const auto n = count_word(words[at])) return n;
         } else if (i + 2 < words.size() && is_folded(words[i + 1], request_words::number_nouns)) {
             // "2 नंबर वाली क्लिप", "3 नंबर की क्लिप": a joiner or the possessive may stand before the noun.

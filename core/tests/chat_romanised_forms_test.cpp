@@ -6,10 +6,12 @@
 #include <utility>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "core/chat/clip_reference.hpp"
 #include "core/chat/typed_request.hpp"
 #include "core/chat_rules.hpp"
 
@@ -91,6 +93,41 @@ TEST(RomanisedForms, ASpanToOrFromHereIsNoSplitAtHere) {
                                                                         {"clip ko yahan se cut karo", "steps split()"},
                                                                         {"isko yaha se split krdo", "steps split()"}};
     EXPECT_EQ(misread(points), "");
+}
+
+// A count said with "guna" or "times" is how many times faster or slower, never the clip's number: "is clip ko 3
+// guna slow karo" is a third of the speed on this clip, not the third clip made faster.
+TEST(RomanisedForms, AMultipleIsTheSpeedsNotTheClipsNumber) {
+    using Counts = std::vector<std::pair<std::string_view, int>>;
+    using Ways = std::vector<std::pair<std::string_view, bool>>;
+    struct Frames {
+        std::vector<std::string_view> clips;
+        Counts counts;
+        Ways ways;  // the way said, and whether it is faster
+    };
+    const Frames languages[] = {
+        {{"is clip ko", "clip ko", "isko", "dusri clip ko"},
+         Counts{{"2 guna", 2}, {"3 guna", 3}, {"4 gunaa", 4}, {"do guna", 2}, {"2x", 2}},
+         Ways{{"tez karo", true}, {"fast kar do", true}, {"slow karo", false}, {"dheema kr do", false}}},
+        {{"make this clip", "make the second clip", "make clip"},
+         Counts{{"3 times", 3}, {"2x", 2}},
+         Ways{{"faster", true}, {"slower", false}}}};
+    std::string missed;
+    for (const Frames& f : languages)
+        for (std::string_view clip : f.clips)
+            for (const auto& [count, n] : f.counts)
+                for (const auto& [way, faster] : f.ways) {
+                    const std::string request = fmt::format("{} {} {}", clip, count, way);
+                    const std::string want = fmt::format("steps speed({})", format_step_number(faster ? n : 1.0 / n));
+                    const std::string plain =
+                        clip_reference_words(read_clip_reference(fmt::format("{} mute karo", clip)));
+                    const std::string got = reading_of(request);
+                    const std::string named = clip_reference_words(read_clip_reference(request));
+                    if (got != want || named != plain)
+                        missed +=
+                            fmt::format("\n  {} -> {} on '{}' (want {} on '{}')", request, got, named, want, plain);
+                }
+    EXPECT_TRUE(missed.empty()) << missed;
 }
 
 }  // namespace
