@@ -1604,7 +1604,7 @@ Tokens with_dropped_object_said(Tokens out) {
 // Slow and quick said of the sound are quiet and loud ("awaaz dheemi karo", "आवाज़ तेज़ करो"), and so they
 // are said of the music ("gaana dheema karo", "संगीत धीमा कर दो"), unless the clause speaks of its speed or
 // of playing it ("gaana dheere chalao"); said of anything else, or after the speed, they stay the speed's.
-// Only Hindi's own words, marked "*" where they were read, mean so.
+// Only Hindi's own words, marked "*" where they were read, mean so, but for the sound's own word.
 Tokens with_speed_words_read(Tokens out) {
     constexpr std::string_view music_nouns[] = {"music", "song", "audio", "sound", "voiceover"};
     std::string said_of;
@@ -1614,8 +1614,9 @@ Tokens with_speed_words_read(Tokens out) {
         if (w == "volume" || w == "speed") said_of = w;
         else if (std::ranges::find(music_nouns, w) != std::end(music_nouns) && said_of.empty()) said_of = "music";
         else if (w == "and" || w == "then") said_of.clear(), clause = i + 1;
-        if (!w.ends_with('*')) continue;
-        w.pop_back();
+        // Slow or fast said of the sound in English words ("awaaz slow karo") is never its speed either.
+        if (w.ends_with('*')) w.pop_back();
+        else if (said_of != "volume" || (w != "slower" && w != "faster")) continue;
         bool played = false;
         for (std::size_t k = clause; k < out.size() && out[k] != "and" && out[k] != "then"; ++k)
             played = played || out[k] == "play" || out[k] == "speed" || out[k] == "motion";

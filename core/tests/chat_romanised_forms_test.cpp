@@ -130,6 +130,27 @@ TEST(RomanisedForms, AMultipleIsTheSpeedsNotTheClipsNumber) {
     EXPECT_TRUE(missed.empty()) << missed;
 }
 
+// Slow or fast said of the sound, in English words inside a Hindi sentence ("awaaz slow karo"), is quieter or
+// louder; said of the clip or its speed it stays the speed.
+TEST(RomanisedForms, TheSoundMadeSlowOrFastInEnglishWordsIsItsLoudness) {
+    constexpr std::string_view sounds[] = {"awaaz", "awaz ko", "aawaz", "volume", "iski awaaz", "is clip ki awaaz"};
+    constexpr std::pair<std::string_view, std::string_view> ways[] = {{"slow karo", "steps volume(50relative)"},
+                                                                      {"slow kar do", "steps volume(50relative)"},
+                                                                      {"thoda slow krdo", "steps volume(75relative)"},
+                                                                      {"fast karo", "steps volume(150relative)"}};
+    std::vector<std::pair<std::string, std::string_view>> rows;
+    for (std::string_view sound : sounds)
+        for (const auto& [way, want] : ways) rows.emplace_back(fmt::format("{} {}", sound, way), want);
+    std::string missed;
+    for (const auto& [request, want] : rows)
+        if (const std::string got = reading_of(request); got != want)
+            missed += fmt::format("\n  {} -> {} (want {})", request, got, want);
+    EXPECT_TRUE(missed.empty()) << missed;
+    constexpr std::pair<std::string_view, std::string_view> speeds[] = {{"speed slow karo", "steps speed(0.5relative)"},
+                                                                        {"clip slow karo", "steps speed(0.5relative)"}};
+    EXPECT_EQ(misread(speeds), "");
+}
+
 }  // namespace
 }  // namespace chat_romanised_forms_test
 }  // namespace core
