@@ -572,8 +572,9 @@ Verdict guard_words(const std::string& c) {
     // are the caption style's.
     // The captions' look said as a whole ("restyle the subtitles", "captions ka style badlo") is the
     // caption style, which asks which one when none is named.
-    const bool caption_parts = any(c, {"bold", "font", "outline", "animation", "animate", "highlight", "move", "shadow",
-                                       "glow", "neon", "emoji", "lines", "line", "words", "background"});
+    const bool caption_parts =
+        any(c, {"bold", "font", "outline", "animation", "animate", "highlight", "move", "shadow", "glow", "neon",
+                "emoji", "lines", "line", "words", "background", "opacity", "transparency", "transparent"});
     if (stem(c, {"caption", "subtitle"}) && !names_text_look(c) && !caption_parts &&
         any(c, {"style", "stylish", "restyle", "look", "looks", "design", "theme"}) &&
         any(c, {"change", "new", "different", "give", "make", "restyle", "apply", "another"}) &&
@@ -698,9 +699,10 @@ Verdict whole_video_words(const std::string& c, bool removing) {
     const bool music_asked = any(c, {"add", "put", "throw", "some"}) ||
                              (has(c, "background") && !any(c, {"is", "are", "was", "too", "than", "drowning", "drowns",
                                                                "covers", "covering", "over"}));
+    // The music's beat named is where something else goes ("a flash on the beat of the music"), not music added.
     if (any(c, {"music", "song", "soundtrack"}) && music_asked && !removing &&
-        !any(c, {"mute", "quieter", "louder", "fade", "volume", "lower", "reduce", "decrease", "raise", "increase",
-                 "boost", "down", "softer", "slower", "faster", "speed", "slow"}))
+        !any(c, {"mute",  "quieter", "louder", "fade",   "volume", "lower", "reduce", "decrease", "raise", "increase",
+                 "boost", "down",    "softer", "slower", "faster", "speed", "slow",   "beat",     "beats", "rhythm"}))
         return make(ChatAction::Music);
     return std::nullopt;
 }

@@ -151,6 +151,33 @@ TEST(RomanisedForms, TheSoundMadeSlowOrFastInEnglishWordsIsItsLoudness) {
     EXPECT_EQ(misread(speeds), "");
 }
 
+// A thing named as the owner of what the request is about (the music's beat, the captions' opacity) is not that
+// thing asked for: no music is added for "music ki beat pe flash lagao", and no captions are made for "captions ki
+// opacity kam karo".
+TEST(RomanisedForms, AThingNamedAsTheOwnerIsNotTheThingAdded) {
+    struct Owned {
+        std::vector<std::string_view> owners;
+        std::vector<std::string_view> asks;
+        std::string_view not_read_as;
+    };
+    const Owned groups[] = {
+        {{"music ki beat pe", "gaane ki beat par", "song ke beat pe", "music ke beats pe", "music ki rhythm pe"},
+         {"flash effect lagao", "zoom daalo", "glitch effect laga do", "flash daal do", "shake effect add karo"},
+         "music("},
+        {{"captions ki opacity", "subtitles ki opacity", "caption ki transparency", "subtitle ki opacity"},
+         {"kam karo", "thodi kam kar do", "transparent karo", "50 kar do", "halka karo"},
+         "captions("}};
+    std::string missed;
+    for (const Owned& g : groups)
+        for (std::string_view owner : g.owners)
+            for (std::string_view ask : g.asks) {
+                const std::string request = fmt::format("{} {}", owner, ask);
+                if (const std::string got = reading_of(request); got.find(g.not_read_as) != std::string::npos)
+                    missed += fmt::format("\n  {} -> {}", request, got);
+            }
+    EXPECT_TRUE(missed.empty()) << missed;
+}
+
 }  // namespace
 }  // namespace chat_romanised_forms_test
 }  // namespace core
