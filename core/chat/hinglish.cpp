@@ -1445,7 +1445,9 @@ Tokens with_word_pairs_read(Tokens out) {
             out.erase(out.begin() + static_cast<std::ptrdiff_t>(i) + 1);
         }
         // "वीडियो छोटा करके 30 सेकंड करो": made shorter or longer, to a time, is the length it ends at.
-        if ((out[i] == "\u0915\u0930\u0915\u0947" || out[i] == "make") && i > 0 &&
+        constexpr std::string_view having_made[] = {
+            "\u0915\u0930\u0915\u0947", "karke", "krke", "karake", "karkay", "make"};
+        if (std::ranges::find(having_made, out[i]) != std::end(having_made) && i > 0 &&
             (out[i - 1] == "smaller" || out[i - 1] == "shorter" || out[i - 1] == "longer") && is_time(i + 1))
             out[i] = "to";
         // "गाने को थोड़ा नीचे करो", "आवाज़ ऊँची करो": a sound put lower or higher is turned down or up.

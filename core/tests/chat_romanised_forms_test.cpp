@@ -178,6 +178,22 @@ TEST(RomanisedForms, AThingNamedAsTheOwnerIsNotTheThingAdded) {
     EXPECT_TRUE(missed.empty()) << missed;
 }
 
+// The video made shorter "having done so" to a time ("video chhota karke 30 second ka karo") is the video made that
+// long, however "karke" is spelled: the time is where it ends, not how much comes off.
+TEST(RomanisedForms, AVideoMadeShorterToATimeIsThatLong) {
+    constexpr std::string_view made[] = {"karke", "krke", "kar ke", "karake"};
+    constexpr std::string_view frames[] = {"video chhota {} 30 second ka karo", "video ko chota {} 30 sec ka kar do",
+                                           "mera video chhota {} 30 second ka bana do"};
+    std::string missed;
+    for (std::string_view frame : frames)
+        for (std::string_view m : made) {
+            const std::string request = fmt::format(fmt::runtime(frame), m);
+            if (const std::string got = reading_of(request); got != "steps shorten(30)")
+                missed += fmt::format("\n  {} -> {}", request, got);
+        }
+    EXPECT_TRUE(missed.empty()) << missed;
+}
+
 }  // namespace
 }  // namespace chat_romanised_forms_test
 }  // namespace core
