@@ -411,6 +411,13 @@ std::optional<std::vector<double>> clip_places(const std::vector<std::string_vie
             i += 2;
         }
         if (out.size() >= 2) return out;
+        // "the first two clips", "pehli do clips": the run from the first.
+        if (k >= 2 && is_folded(t[k - 2], first_words))
+            if (const auto n = count_word(t[k - 1]); n && *n >= 2 && *n < 100) {
+                out.clear();
+                for (double x = 1; x <= *n; ++x) out.push_back(x);
+                return out;
+            }
         // Before the noun: places joined into a list, read back from the noun.
         out.clear();
         for (std::size_t i = k; i > 0;) {
@@ -423,6 +430,14 @@ std::optional<std::vector<double>> clip_places(const std::vector<std::string_vie
         if (out.size() >= 2) return out;
     }
     return std::nullopt;
+}
+
+// "the last two clips", "aakhri teen clips": a count of clips back from the last.
+bool last_ones_counted(const std::vector<std::string_view>& t) {
+    for (std::size_t k = 2; k < t.size(); ++k)
+        if (is_clip_noun(t[k]) && is_folded(t[k - 2], last_words))
+            if (const auto n = count_word(t[k - 1]); n && *n >= 2) return true;
+    return false;
 }
 
 // Where the word that leaves clips out stands ("except", the "than" of "other than"); the size when
@@ -606,8 +621,10 @@ ClipReference read_clip_reference(std::string_view request) {
             return places;
         }
         if (crd::names_middle_clip(words)) return {ClipReference::Kind::Middle, {}, 0.0};
-        // Ways of naming a clip that look like a place word but are not one ("second last") go first.
-        if (crd::says_any(p, crd::unread_phrases) || crd::names_clip_by(p, crd::devanagari_unread_before_clip))
+        // Ways of naming a clip that look like a place word but are not one ("second last", "the last two
+        // clips", which counts back from an end the words do not give) go first.
+        if (crd::says_any(p, crd::unread_phrases) || crd::names_clip_by(p, crd::devanagari_unread_before_clip) ||
+            crd::last_ones_counted(words))
             return {ClipReference::Kind::Unread, {}, 0.0};
         if (const auto t = crd::tied_time(words)) {
             // "split the second clip at 10 seconds": the place names the clip, the time where in it.

@@ -194,6 +194,34 @@ TEST(RomanisedForms, AVideoMadeShorterToATimeIsThatLong) {
     EXPECT_TRUE(missed.empty()) << missed;
 }
 
+// A count after the first ("pehli do clips", "the first three clips") names that many clips from the first; after the
+// last it counts back from an end the words do not give, so which clips is asked. Neither is the one clip at that
+// place.
+TEST(RomanisedForms, ACountAfterTheFirstOrLastNamesThatManyClips) {
+    constexpr std::pair<std::string_view, int> counts[] = {{"do", 2}, {"2", 2}, {"teen", 3}, {"3", 3}};
+    constexpr std::string_view firsts[] = {"pehli {} clips hatao", "pehle {} clip mute karo",
+                                           "pehli {} clips ko black and white kr do"};
+    constexpr std::string_view lasts[] = {"aakhri {} clips hatao", "last {} clips mute karo",
+                                          "akhri {} clip ulta karo"};
+    std::string missed;
+    for (const auto& [count, n] : counts) {
+        std::vector<double> run;
+        for (int x = 1; x <= n; ++x) run.push_back(x);
+        for (std::string_view frame : firsts) {
+            const std::string request = fmt::format(fmt::runtime(frame), count);
+            const ClipReference ref = read_clip_reference(request);
+            if (ref.kind != ClipReference::Kind::Places || ref.places != run)
+                missed += fmt::format("\n  {} -> {}", request, clip_reference_words(ref));
+        }
+        for (std::string_view frame : lasts) {
+            const std::string request = fmt::format(fmt::runtime(frame), count);
+            if (const ClipReference ref = read_clip_reference(request); ref.kind != ClipReference::Kind::Unread)
+                missed += fmt::format("\n  {} -> {}", request, clip_reference_words(ref));
+        }
+    }
+    EXPECT_TRUE(missed.empty()) << missed;
+}
+
 }  // namespace
 }  // namespace chat_romanised_forms_test
 }  // namespace core
