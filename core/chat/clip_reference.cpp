@@ -217,7 +217,8 @@ constexpr std::string_view video_start_phrases[] = {"at the start",
                                                     "\u0936\u0941\u0930\u0942 \u092E\u0947\u0902",
                                                     "\u0936\u0941\u0930\u0941\u0906\u0924 \u092E\u0947\u0902"};
 
-// Every piece of the video ("speed up everything", "sab clips ko 1.5x karo").
+// Every piece of the video ("speed up everything", "sab clips ko 1.5x karo"), and the whole video said in
+// romanised Hindi ("pura video").
 constexpr std::string_view every_clip_phrases[] = {"everything",
                                                    "all clips",
                                                    "all the clips",
@@ -232,6 +233,15 @@ constexpr std::string_view every_clip_phrases[] = {"everything",
                                                    "sab clip",
                                                    "sabhi clips",
                                                    "sabhi clip",
+                                                   "pura video",
+                                                   "poora video",
+                                                   "puri video",
+                                                   "poori video",
+                                                   "pure video",
+                                                   "poore video",
+                                                   "saara video",
+                                                   "sara video",
+                                                   "saari video",
                                                    "saari clips",
                                                    "saari clip",
                                                    "sari clips",

@@ -222,6 +222,28 @@ TEST(RomanisedForms, ACountAfterTheFirstOrLastNamesThatManyClips) {
     EXPECT_TRUE(missed.empty()) << missed;
 }
 
+// The whole video said in romanised Hindi ("pura video", "puri video ko") is every clip of it, in any spelling of
+// "whole", where an edit of it fell on the chosen clip alone; the video's length set or asked stays the video's.
+TEST(RomanisedForms, TheWholeVideoIsEveryClipOfIt) {
+    constexpr std::string_view wholes[] = {"pura video", "poora video", "puri video", "pure video ko",
+                                           "poore video ki"};
+    constexpr std::string_view edits[] = {"black and white karo", "mute kar do", "thoda bright krdo", "speed badhao",
+                                          "pe glitch effect lagao"};
+    std::string missed;
+    for (std::string_view whole : wholes)
+        for (std::string_view edit : edits) {
+            const std::string request = fmt::format("{} {}", whole, edit);
+            if (const ClipReference ref = read_clip_reference(request); ref.kind != ClipReference::Kind::Every)
+                missed += fmt::format("\n  {} -> '{}'", request, clip_reference_words(ref));
+        }
+    EXPECT_TRUE(missed.empty()) << missed;
+    constexpr std::pair<std::string_view, std::string_view> the_video[] = {
+        {"pura video 15 second ka karo", "steps shorten(15)"},
+        {"puri video ki length kitni hai", "contents"},
+        {"pura video export karo", "steps export()"}};
+    EXPECT_EQ(misread(the_video), "");
+}
+
 }  // namespace
 }  // namespace chat_romanised_forms_test
 }  // namespace core
