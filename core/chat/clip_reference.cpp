@@ -596,6 +596,43 @@ std::string with_number_before_clip_read(const std::string& prepared) {
     return out;
 }
 
+// A clip named by the one before or after it ("the clip after the third clip", "teesri clip ke baad wali clip",
+// "dusri clip se pehle wala clip"): the neighbour of a numbered or first clip; asked, when the words give no number
+// to count from. None when no clip is named so.
+std::optional<ClipReference> neighbour_reference(const std::vector<std::string_view>& words) {
+    constexpr std::string_view after_words[] = {"after", "baad", "bad"};
+    constexpr std::string_view before_words[] = {"before", "pehle", "pahle", "phle"};
+    constexpr std::string_view linking[] = {"ke", "ki", "ka", "se", "the"};
+    for (std::size_t k = 0; k + 2 < words.size(); ++k) {
+        if (!is_clip_noun(words[k])) continue;
+        std::size_t r = k + 1;
+        if (count_word(words[r]) && r + 1 < words.size()) ++r;  // "clip 2 ke baad"
+        const std::size_t anchor_end = r;
+        if (is_folded(words[r], linking) && r + 1 < words.size()) ++r;
+        const bool after = is_folded(words[r], after_words), before = is_folded(words[r], before_words);
+        if (!after && !before) continue;
+        // Hindi's order names the neighbour after the word ("ke baad wali clip"), English's before it.
+        std::size_t m = r + 1;
+        while (m < words.size() && !is_clip_noun(words[m]) && words[m] != "one") ++m;
+        if (m == words.size()) continue;
+        const bool hindi_order = m <= r + 2 && (m == r + 1 || is_folded(words[r + 1], joiners));
+        std::string anchor = " ";
+        for (std::size_t i = hindi_order ? 0 : r + 1; i < (hindi_order ? anchor_end : m + 1); ++i)
+            anchor.append(words[i]).append(" ");
+        const std::vector<std::string_view> anchor_words = base::split_white_space(anchor);
+        // After or before the clip in hand is the next or previous one.
+        if (std::ranges::any_of(anchor_words, [](std::string_view w) { return is_folded(w, this_words); }))
+            return select_ref(std::nullopt, after ? "next" : "previous");
+        const std::optional<ClipReference> from = place_reference(anchor, anchor_words);
+        if (!from) continue;
+        const ChatStep& at = from->select;
+        if (at.s == "clip" && at.v && (after || *at.v > 1)) return select_ref(*at.v + (after ? 1 : -1), "clip");
+        if (at.s == "first" && after) return select_ref(2.0, "clip");
+        return ClipReference{ClipReference::Kind::Unread, {}, 0.0};
+    }
+    return std::nullopt;
+}
+
 }  // namespace clip_reference_detail
 
 ClipReference read_clip_reference(std::string_view request) {
@@ -642,6 +679,7 @@ ClipReference read_clip_reference(std::string_view request) {
             if (auto place = crd::place_reference(rest, base::split_white_space(rest))) return *place;
             return {ClipReference::Kind::AtTime, {}, *t};
         }
+        if (auto neighbour = crd::neighbour_reference(words)) return *neighbour;
         if (auto place = crd::place_reference(p, words)) return *place;
     }
     if (const auto role = crd::named_role(p)) return {ClipReference::Kind::Role, {}, 0.0, *role};

@@ -244,6 +244,38 @@ TEST(RomanisedForms, TheWholeVideoIsEveryClipOfIt) {
     EXPECT_EQ(misread(the_video), "");
 }
 
+// A clip named by its neighbour ("teesri clip ke baad wali clip", "the clip before the second clip") is that
+// neighbour, never the clip the words count from; after or before the clip in hand it is the next or previous one.
+TEST(RomanisedForms, AClipNamedByItsNeighbourIsTheNeighbour) {
+    constexpr std::pair<std::string_view, int> anchors[] = {
+        {"dusri clip", 2}, {"teesri clip", 3}, {"clip 2", 2}, {"3rd clip", 3}, {"pehli clip", 1}};
+    constexpr std::pair<std::string_view, int> relations[] = {{"ke baad wali clip", 1},
+                                                              {"ke baad wala clip", 1},
+                                                              {"ke bad vali clip", 1},
+                                                              {"se pehle wali clip", -1},
+                                                              {"ke pehle wala clip", -1}};
+    constexpr std::string_view verbs[] = {"hatao", "mute kr do"};
+    std::string missed;
+    const auto expect = [&](const std::string& request, const std::string& want) {
+        const ClipReference ref = read_clip_reference(request);
+        const std::string got =
+            ref.kind == ClipReference::Kind::Select
+                ? fmt::format("{} {}", ref.select.s, ref.select.v ? format_step_number(*ref.select.v) : "")
+                : clip_reference_words(ref);
+        if (got != want) missed += fmt::format("\n  {} -> '{}' (want '{}')", request, got, want);
+    };
+    for (const auto& [anchor, n] : anchors)
+        for (const auto& [relation, step] : relations)
+            if (n + step >= 1)
+                for (std::string_view verb : verbs)
+                    expect(fmt::format("{} {} {}", anchor, relation, verb), fmt::format("clip {}", n + step));
+    expect("delete the clip after the third clip", "clip 4");
+    expect("mute the clip before the second one", "clip 1");
+    expect("is clip ke baad wali clip hatao", "next ");
+    expect("delete the clip after this one", "next ");
+    EXPECT_TRUE(missed.empty()) << missed;
+}
+
 }  // namespace
 }  // namespace chat_romanised_forms_test
 }  // namespace core
