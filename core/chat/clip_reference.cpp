@@ -493,6 +493,8 @@ std::optional<std::vector<double>> left_out_places(const std::vector<std::string
     };
     const auto place = [](std::string_view w) -> std::optional<double> {
         if (is_folded(w, last_words)) return -1.0;
+        // 0: the clip in hand ("everything except this clip", "is clip ko chhod ke sab").
+        if (is_folded(w, this_words) || w == "it" || w == "selected") return 0.0;
         return place_word(w);
     };
     std::vector<double> out;
@@ -916,6 +918,7 @@ std::string clip_reference_words(const ClipReference& reference) {
             const double n = reference.places[i];
             if (i > 0) out += i + 1 == reference.places.size() ? " and " : ", ";
             if (n == -1) out += "last";
+            else if (n == 0) out += "selected clip";
             else if (n >= 1 && n <= 6 && n == std::floor(n)) out += ordinal_names[static_cast<int>(n) - 1];
             else out += "clip " + format_step_number(n);
         }

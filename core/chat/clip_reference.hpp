@@ -42,7 +42,8 @@ struct ClipReference {
         Every,       // every clip of the main track ("everything", "all clips", "sab clips")
         Places,      // the main-track clips at `places`, counted from 1 ("clips 1 and 4", "clips 2 to 4")
         Middle,      // the main-track clip in the middle, when their count is odd
-        AllBut,      // every main-track clip but those at `places` (-1: the last) and those of `left_out`
+        AllBut,      // every main-track clip but those at `places` (-1: the last, 0: the one in hand) and those
+                     // of `left_out`
     };
     Kind kind = Kind::None;
     ChatStep select;

@@ -276,6 +276,19 @@ TEST(RomanisedForms, AClipNamedByItsNeighbourIsTheNeighbour) {
     EXPECT_TRUE(missed.empty()) << missed;
 }
 
+// Every clip but the one in hand, in either order of the words, leaves out the clip in hand and says so.
+TEST(RomanisedForms, EveryClipButThisOneLeavesOutTheClipInHand) {
+    constexpr std::string_view requests[] = {"is clip ko chhod ke sab mute karo", "ye clip ke alawa sab hatao",
+                                             "iss clip ke siwa sab black and white kr do",
+                                             "mute everything except this clip", "every clip except this one faster"};
+    std::string missed;
+    for (std::string_view request : requests)
+        if (const std::string said = clip_reference_words(read_clip_reference(request));
+            said != "every clip but the selected clip")
+            missed += fmt::format("\n  {} -> '{}'", request, said);
+    EXPECT_TRUE(missed.empty()) << missed;
+}
+
 }  // namespace
 }  // namespace chat_romanised_forms_test
 }  // namespace core

@@ -769,6 +769,7 @@ std::optional<std::size_t> clip_a_select_picks(const Vexel& v, const std::vector
         const core::Clip& c = v.project.clips.at(ids[i]);
         if (c.start() <= v.playback.playhead && v.playback.playhead < c.start() + c.duration()) at = i;
     }
+    if (select.s == "this") return at;
     if (select.s == "next") return !at ? 0 : *at + 1 < ids.size() ? std::optional<std::size_t>(*at + 1) : std::nullopt;
     if (select.s == "previous")
         return !at ? ids.size() - 1 : *at > 0 ? std::optional<std::size_t>(*at - 1) : std::nullopt;
@@ -799,6 +800,14 @@ std::expected<std::vector<std::string>, std::string> clips_of_reference(const Ve
     for (const core::ClipRole role : ref.left_out) {
         core::ClipReference kind{Kind::Role, {}, 0.0, role};
         if (core::grounded_clip_ids(v.project, kind).empty()) return std::unexpected(left_out_missing_text(role));
+    }
+    if (ref.kind == Kind::AllBut && std::ranges::find(ref.places, 0.0) != ref.places.end()) {
+        // The clip in hand left out is the one the selection or the playhead is on now.
+        const std::optional<std::size_t> at = clip_a_select_picks(v, ids, {core::ChatAction::Select, {}, "this"});
+        if (!at) return std::unexpected(std::string(which_clip_text));
+        core::ClipReference now = ref;
+        std::ranges::replace(now.places, 0.0, static_cast<double>(*at + 1));
+        return clips_of_reference(v, now);
     }
     if (ref.kind == Kind::Places || ref.kind == Kind::Middle || ref.kind == Kind::AllBut) {
         std::vector<std::string> picked = core::grounded_clip_ids(v.project, ref);

@@ -1,0 +1,50 @@
+// Romanised Hindi requests whose clip depends on the project: carried out in the Ask box on the project of a new
+// user, each must change exactly the clips it names.
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include "app/tests/assistant/pasta_project.hpp"
+#include "app/vexel/assistant/chat.hpp"
+#include "app/vexel/timeline/selection.hpp"
+
+namespace chat_romanised_forms_app_test {
+namespace {
+
+struct Row {
+    std::string_view selected;
+    std::string_view request;
+    std::vector<std::string> changed;
+};
+
+// Everything but the clip in hand ("is clip ko chhod ke sab", "everything except this clip") leaves out the
+// selected clip, whichever it is, and takes every other clip the step works on.
+TEST(RomanisedFormsOnTheProject, EverythingButTheClipInHandLeavesItOut) {
+    const Row rows[] = {
+        {"p1", "is clip ko chhod ke sab black and white karo", {"p2", "p3", "p4"}},
+        {"p3", "is clip ko chhod ke sab black and white karo", {"p1", "p2", "p4"}},
+        {"p1", "is clip ke alawa sab mute karo", {"m1", "p2", "p3", "p4", "v1"}},
+        {"p2", "ye clip ke alawa sab mute kr do", {"m1", "p1", "p3", "p4", "v1"}},
+        {"p4", "iss clip ke siwa sab mute kardo", {"m1", "p1", "p2", "p3", "v1"}},
+        {"p2", "mute everything except this clip", {"m1", "p1", "p3", "p4", "v1"}},
+        {"p3", "make every clip black and white except this one", {"p1", "p2", "p4"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(fmt::format("{} with {} selected", row.request, row.selected));
+        pasta_project::AskView f;
+        app::select_only(f.v, std::string(row.selected));
+        const core::Project before = f.v.project;
+        app::submit_chat_request(f.v, std::string(row.request));
+        if (f.entries().back().kind == app::ChatEntryKind::Plan) app::apply_plan(f.v);
+        std::vector<std::string> changed = pasta_project::changed_clips(before, f.v.project);
+        std::ranges::sort(changed);
+        EXPECT_EQ(changed, row.changed) << pasta_project::last_answer(f.entries());
+    }
+}
+
+}  // namespace
+}  // namespace chat_romanised_forms_app_test
