@@ -514,7 +514,9 @@ std::optional<std::string> look_name(std::string_view c) {
 
 std::optional<ChatStep> transition_step(std::string_view c, bool removing) {
     if (removing || any(c, std::span<const std::string_view>(replacing)) ||
-        any(c, std::span<const std::string_view>(adjusting)) || mentions_time_span(c))
+        any(c, std::span<const std::string_view>(adjusting)) || mentions_time_span(c) ||
+        // "a heart shape": a transition's name said of a shape or sticker is that thing.
+        any(c, {"shape", "shapes", "sticker", "stickers"}))
         return std::nullopt;
     auto name = best_phrase_match(c, chat_list(ChatList::Transitions), transition_synonyms());
     return make(mentions_every_cut(c) ? ChatAction::TransitionAll : ChatAction::Transition, std::nullopt,

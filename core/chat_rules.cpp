@@ -522,7 +522,8 @@ std::optional<std::vector<ChatStep>> parse_english(std::string_view request) {
                                      make(ChatAction::VoiceClean)};
     const std::vector<std::string> clauses = request_clauses(request);
     std::vector<ChatStep> steps;
-    for (const std::string& given : clauses) {
+    for (std::size_t at = 0; at < clauses.size(); ++at) {
+        const std::string& given = clauses[at];
         // "the second clip is shaky, fix it": a clause that only asks for what another says adds nothing.
         if (std::ranges::all_of(words_of(given), [](std::string_view w) {
                 return is_one(w, {"fix", "it", "that", "this", "please", "pls", "do", "now", "thanks", "them"});
@@ -531,7 +532,14 @@ std::optional<std::vector<ChatStep>> parse_english(std::string_view request) {
         const std::string clause = without_clip_number(without_clip_time(in_plain_words(given)));
         auto step = dispatch_clause(clause, request);
         if (!step) step = clause_on_named_clip(clause, request);
-        if (!step) step = said_alone(clause, request);
+        // A thing said alone before a clause that does something is one of the things that clause does it to
+        // ("the music and the voiceover mute", "music aur voiceover dono mute karo"), not the thing added.
+        if (!step) {
+            step = said_alone(clause, request);
+            if (step && (step->a == ChatAction::Music || step->a == ChatAction::Captions) && at + 1 < clauses.size() &&
+                words_of(clauses[at + 1]).size() > 1)
+                step.reset();
+        }
         // "the second clip is bad, delete it": a clause that only says how a thing is adds nothing to the others.
         if (!step && clauses.size() > 1 && says_how_it_is(clause)) continue;
         // "rewind this bit and play it again": a clause that only says the clip plays on adds nothing.

@@ -561,6 +561,9 @@ constexpr Row words[] = {
     {"format", {"\u092A\u094D\u0930\u093E\u0930\u0942\u092A"}},
     {"ratio", {"\u0905\u0928\u0941\u092A\u093E\u0924"}},
     {"blur", {"\u0927\u0941\u0902\u0927\u0932\u093E\u092A\u0928"}},
+    // Romanised Hindi: old, which the stem of "pura" (whole) took, and the background music's short name.
+    {"old", {"purana", "purani", "purane", "puraana", "puraani", "puraane"}},
+    {"music", {"bgm"}},
 };
 
 // Postpositions: after a time they go in front of it as the preposition; elsewhere they read as
@@ -1430,6 +1433,8 @@ Tokens with_word_pairs_read(Tokens out) {
             {"big", "bigger"},    {"small", "smaller"},   {"transparent", "more transparent"}};
         for (const auto& [plain, more] : comparatives)
             if (out[i] == plain && out[i + 1] == "make") out[i] = more;
+        // "teer ka nishan lagao": the sign of a shape is that shape, not a marker on the timeline.
+        if (out[i + 1] == "marker" && is_one_of(ChatList::Shapes, out[i])) out[i + 1] = "shape";
         // "यहाँ से दो हिस्से कर दो": a clip made two pieces is cut in two.
         if (out[i] == "in two" && out[i + 1] == "make") out[i + 1] = "cut";
         // "कैप्शन पर टाइपराइटर इफ़ेक्ट लगाओ": a text animation's name with "effect", said of the captions or title, is

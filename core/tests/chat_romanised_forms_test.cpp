@@ -289,6 +289,43 @@ TEST(RomanisedForms, EveryClipButThisOneLeavesOutTheClipInHand) {
     EXPECT_TRUE(missed.empty()) << missed;
 }
 
+// Things listed before the verb they share ("music aur voiceover dono mute karo") are what it is done to; the first
+// of them is not the thing added.
+TEST(RomanisedForms, ThingsListedBeforeTheirVerbAreNotAdded) {
+    constexpr std::string_view firsts[] = {"music", "gaana", "captions", "subtitles"};
+    constexpr std::string_view seconds[] = {"aur voiceover dono", "aur title", "and the voiceover", "aur title dono"};
+    constexpr std::string_view verbs[] = {"mute karo", "hata do", "fade out kr do"};
+    std::string missed;
+    for (std::string_view first : firsts)
+        for (std::string_view second : seconds)
+            for (std::string_view verb : verbs) {
+                const std::string request = fmt::format("{} {} {}", first, second, verb);
+                const std::string got = reading_of(request);
+                if (got.find("music(") != std::string::npos || got.find("captions(") != std::string::npos)
+                    missed += fmt::format("\n  {} -> {}", request, got);
+            }
+    EXPECT_TRUE(missed.empty()) << missed;
+}
+
+// A shape's sign ("teer ka nishan") is the shape, and a shape named by a transition's name ("heart shape") no
+// transition; "old" in romanised Hindi ("purana") is no "whole", and "bgm" is the music.
+TEST(RomanisedForms, ShapesOldThingsAndTheBgmReadAsThemselves) {
+    constexpr std::pair<std::string_view, std::string_view> rows[] = {
+        {"arrow ka nishan lagao", "steps shape(arrow)"},
+        {"teer ka nishan daalo", "steps shape(arrow)"},
+        {"star ka nishan lagao", "steps shape(star)"},
+        {"yahan nishan lagao", "steps marker()"},
+        {"video ko purana film jaisa banao", "steps effect(old-film)"},
+        {"isko purani film jaisa karo", "steps effect(old-film)"},
+        {"bgm mute kr do", "steps mute()"},
+    };
+    EXPECT_EQ(misread(rows), "");
+    for (std::string_view request : {"heart shape daalo", "add a heart shape", "heart sticker lagao"})
+        EXPECT_EQ(reading_of(request).find("transition"), std::string::npos) << request;
+    for (std::string_view request : {"bgm kam karo", "bgm hatao", "bgm ki awaaz badhao"})
+        EXPECT_EQ(clip_reference_words(read_clip_reference(request)), "the music") << request;
+}
+
 }  // namespace
 }  // namespace chat_romanised_forms_test
 }  // namespace core
