@@ -1895,8 +1895,21 @@ std::optional<std::string> title_words_english(std::string_view request) {
         "do", "dijiye", "dena", "please", "na", "\u0926\u094B", "\u0926\u0940\u091C\u093F\u090F", "\u0926\u0947\u0902"};
     for (std::size_t k = i + end_at(i); k < raw.size(); ++k)
         if (!hd::in(key(k), helpers)) return std::nullopt;
+    // Words in quotes among them are the new words, the rest how they are put ("title ka text change karke 'Pasta'
+    // likho").
+    std::size_t first = from, last = i - 1;
+    const auto opens = [](std::string_view w) { return hd::without_quotes(w).data() != w.data(); };
+    const auto closes = [](std::string_view w) {
+        return hd::without_quotes(w).data() + hd::without_quotes(w).size() != w.data() + w.size();
+    };
+    if (const auto open = std::ranges::find_if(raw.begin() + static_cast<std::ptrdiff_t>(from),
+                                               raw.begin() + static_cast<std::ptrdiff_t>(i), opens);
+        open != raw.begin() + static_cast<std::ptrdiff_t>(i)) {
+        first = static_cast<std::size_t>(open - raw.begin());
+        for (last = first; last + 1 < i && !closes(raw[last]); ++last) {}
+    }
     const std::string_view text = hd::without_quotes(std::string_view(
-        raw[from].data(), static_cast<std::size_t>(raw[i - 1].data() + raw[i - 1].size() - raw[from].data())));
+        raw[first].data(), static_cast<std::size_t>(raw[last].data() + raw[last].size() - raw[first].data())));
     if (text.empty() || !is_usable_text(text)) return std::nullopt;
     if (on_screen) return "add text that says \"" + std::string(text) + "\"";
     return "change the title to \"" + std::string(text) + "\"";

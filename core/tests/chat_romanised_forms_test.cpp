@@ -326,6 +326,23 @@ TEST(RomanisedForms, ShapesOldThingsAndTheBgmReadAsThemselves) {
         EXPECT_EQ(clip_reference_words(read_clip_reference(request)), "the music") << request;
 }
 
+// The title's new words in quotes are those words alone, whatever words before them say how they are put ("title ka
+// text change karke 'Pasta' likho").
+TEST(RomanisedForms, TheTitlesQuotedWordsAreItsNewWords) {
+    constexpr std::string_view frames[] = {"title ka text change karke {} likho", "title me naya text {} likho",
+                                           "title pe ab {} likh do"};
+    constexpr std::pair<std::string_view, std::string_view> texts[] = {
+        {"\"Pasta\"", "Pasta"}, {"'Pasta party'", "Pasta party"}, {"\u201cHi there\u201d", "Hi there"}};
+    std::string missed;
+    for (std::string_view frame : frames)
+        for (const auto& [typed, words] : texts) {
+            const std::string request = fmt::format(fmt::runtime(frame), typed);
+            if (const std::string got = reading_of(request); got != fmt::format("steps text(1{})", words))
+                missed += fmt::format("\n  {} -> {}", request, got);
+        }
+    EXPECT_TRUE(missed.empty()) << missed;
+}
+
 }  // namespace
 }  // namespace chat_romanised_forms_test
 }  // namespace core
