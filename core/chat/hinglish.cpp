@@ -604,8 +604,16 @@ constexpr std::string_view minutes_units[] = {"min", "mins", "minute", "minutes"
 
 constexpr std::string_view times_words[] = {"guna", "gunaa", "\u0917\u0941\u0928\u093E"};
 
-// "saadhe teen" is three and a half.
-constexpr std::string_view and_a_half[] = {"saadhe", "sadhe", "\u0938\u093E\u0922\u093C\u0947"};
+// "saadhe teen" is three and a half, "sava do" two and a quarter, "paune teen" a quarter less than three.
+struct Fraction {
+    double added;
+    std::array<std::string_view, 4> words;
+};
+constexpr Fraction fractions[] = {{0.5, {"saadhe", "sadhe", "\u0938\u093E\u0922\u093C\u0947", ""}},
+                                  {0.25, {"sava", "savaa", "sawa", "sawaa"}},
+                                  {-0.25, {"paune", "pone", "paune", ""}}};
+// "aadha second": half a unit.
+constexpr std::string_view halves[] = {"aadha", "aadhe", "aadhi", "adha", "adhe", "adhi"};
 
 // Phrases read whole before any word: the video's edges, black and white, the sound switched off.
 struct Phrase {
@@ -1672,15 +1680,24 @@ std::optional<std::string> english_form(std::string_view request) {
     std::size_t time_at = no_time;
     for (std::size_t i = 0; i < t.size(); ++i) {
         const std::string& w = t[i];
-        // "saadhe teen second": three and a half.
-        if (hd::in(w, hd::and_a_half) && i + 1 < t.size()) {
-            if (const auto n = hd::number_before_unit(t, i + 1)) {
-                time_at = out.size();
-                out.push_back(format_step_number(*n + 0.5));
-                out.push_back(hd::is_minutes(t[i + 2]) ? "minutes" : "seconds");
-                i += 2;
-                continue;
-            }
+        // "saadhe teen second": three and a half; "aadha second": half of one.
+        bool fraction_read = false;
+        for (const hd::Fraction& f : hd::fractions)
+            if (!fraction_read && hd::in(w, f.words) && i + 1 < t.size())
+                if (const auto n = hd::number_before_unit(t, i + 1)) {
+                    time_at = out.size();
+                    out.push_back(format_step_number(*n + f.added));
+                    out.push_back(hd::is_minutes(t[i + 2]) ? "minutes" : "seconds");
+                    i += 2;
+                    fraction_read = true;
+                }
+        if (fraction_read) continue;
+        if (hd::in(w, hd::halves) && i + 1 < t.size() && hd::is_unit(t[i + 1])) {
+            time_at = out.size();
+            out.emplace_back("0.5");
+            out.push_back(hd::is_minutes(t[i + 1]) ? "minutes" : "seconds");
+            ++i;
+            continue;
         }
         // "do guna", "तीन गुना": so many times.
         if (i + 1 < t.size() && hd::in(t[i + 1], hd::times_words))

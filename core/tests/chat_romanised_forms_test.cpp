@@ -343,6 +343,30 @@ TEST(RomanisedForms, TheTitlesQuotedWordsAreItsNewWords) {
     EXPECT_TRUE(missed.empty()) << missed;
 }
 
+// A time said with Hindi's fractions ("sava do", "paune teen", "saadhe teen", "aadha second") is that time, never the
+// whole number beside it nor the clip's half.
+TEST(RomanisedForms, ATimeSaidWithHindisFractionsIsThatTime) {
+    constexpr std::pair<std::string_view, double> fractions[] = {
+        {"sava", 0.25}, {"sawa", 0.25}, {"paune", -0.25}, {"saadhe", 0.5}};
+    constexpr std::pair<std::string_view, double> numbers[] = {{"2", 2}, {"do", 2}, {"teen", 3}};
+    constexpr std::pair<std::string_view, std::string_view> frames[] = {{"{} second pe split karo", "split_at"},
+                                                                        {"{} second ka fade in do", "fade_in"}};
+    std::string missed;
+    const auto expect = [&](const std::string& request, std::string_view action, double at) {
+        const std::string want = fmt::format("steps {}({})", action, format_step_number(at));
+        if (const std::string got = reading_of(request); got != want)
+            missed += fmt::format("\n  {} -> {} (want {})", request, got, want);
+    };
+    for (const auto& [frame, action] : frames) {
+        for (const auto& [fraction, added] : fractions)
+            for (const auto& [number, n] : numbers)
+                expect(fmt::format(fmt::runtime(frame), fmt::format("{} {}", fraction, number)), action, n + added);
+        for (std::string_view half : {"aadha", "aadhe", "adha"})
+            expect(fmt::format(fmt::runtime(frame), half), action, 0.5);
+    }
+    EXPECT_TRUE(missed.empty()) << missed;
+}
+
 }  // namespace
 }  // namespace chat_romanised_forms_test
 }  // namespace core
