@@ -670,8 +670,9 @@ Verdict whole_video_words(const std::string& c, bool removing) {
     // One caption that says its words is new text on the picture ("add a caption that says hi").
     const bool one_caption_said = has(c, "caption") && has_says_word(c);
     // Made higher or lower ("captions upar karo": "captions top make") the captions move; no new ones are made.
-    const bool moved = any(c, {"top", "bottom", "up", "down", "higher", "lower"}) &&
-                       !any(c, {"add", "generate", "put", "create", "need", "want", "auto", "transcribe"});
+    const bool moved =
+        any(c, {"top", "bottom", "up", "down", "higher", "lower", "middle", "center", "centre", "between"}) &&
+        !any(c, {"add", "generate", "put", "create", "need", "want", "auto", "transcribe"});
     if ((stem(c, {"caption", "subtitl"}) || transcribed) && !one_caption_said && !moved &&
         any(c, {"add", "make", "generate", "put", "create", "need", "want", "auto", "english", "hindi", "transcribe",
                 "turn on", "on"}) &&
@@ -1176,7 +1177,8 @@ std::optional<ChatStep> clip_edit_words(const std::string& c) {
     // "delete it": the clip, where "remove it" may be a thing on it.
     if (any(c, {"delete", "remove", "get rid of", "throw away", "erase", "take out", "cut out"}) &&
         (any(c, {"this", "that", "selected", "selection", "clip", "clips"}) || any(c, {"delete it", "erase it"})) &&
-        !any(c, {"silence", "pauses", "noise", "filter", "look", "everything", "all"}))
+        // "remove the first half of the clip" is a part of it, not the clip.
+        !any(c, {"silence", "pauses", "noise", "filter", "look", "everything", "all", "half"}))
         return make(ChatAction::Delete);
     return std::nullopt;
 }

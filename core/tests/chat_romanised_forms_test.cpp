@@ -367,6 +367,18 @@ TEST(RomanisedForms, ATimeSaidWithHindisFractionsIsThatTime) {
     EXPECT_TRUE(missed.empty()) << missed;
 }
 
+// Half of a clip taken away is a part of it, not the clip deleted; the captions put in the middle are moved there,
+// none made again.
+TEST(RomanisedForms, AClipsHalfIsNoDeleteAndCaptionsPutInTheMiddleMove) {
+    constexpr std::string_view halves[] = {"clip ka pehla aadha hatao", "clip ka aadha hissa delete karo",
+                                           "is clip ka aakhri aadha hata do", "remove the first half of the clip"};
+    for (std::string_view request : halves) EXPECT_EQ(reading_of(request).find("delete"), std::string::npos) << request;
+    constexpr std::string_view middles[] = {"captions ko beech me karo", "captions ko center me kr do",
+                                            "subtitles ko middle me karo", "captions beech me kardo"};
+    for (std::string_view request : middles)
+        EXPECT_EQ(reading_of(request).find("captions("), std::string::npos) << request;
+}
+
 }  // namespace
 }  // namespace chat_romanised_forms_test
 }  // namespace core
