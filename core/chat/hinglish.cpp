@@ -1686,16 +1686,16 @@ std::optional<std::string> english_form(std::string_view request) {
             if (!fraction_read && hd::in(w, f.words) && i + 1 < t.size())
                 if (const auto n = hd::number_before_unit(t, i + 1)) {
                     time_at = out.size();
-                    out.push_back(format_step_number(*n + f.added));
-                    out.push_back(hd::is_minutes(t[i + 2]) ? "minutes" : "seconds");
+                    out.push_back(format_step_number((*n + f.added) * (hd::is_minutes(t[i + 2]) ? 60 : 1)));
+                    out.emplace_back("seconds");
                     i += 2;
                     fraction_read = true;
                 }
         if (fraction_read) continue;
         if (hd::in(w, hd::halves) && i + 1 < t.size() && hd::is_unit(t[i + 1])) {
             time_at = out.size();
-            out.emplace_back("0.5");
-            out.push_back(hd::is_minutes(t[i + 1]) ? "minutes" : "seconds");
+            out.emplace_back(hd::is_minutes(t[i + 1]) ? "30" : "0.5");
+            out.emplace_back("seconds");
             ++i;
             continue;
         }
@@ -1714,9 +1714,13 @@ std::optional<std::string> english_form(std::string_view request) {
             continue;
         }
         if (const auto n = hd::number_before_unit(t, i)) {
+            // Minutes are read as their seconds, which the readers take, and "1 minute 10 second" is one time.
+            double seconds = hd::is_minutes(t[i + 1]) ? *n * 60 : *n;
+            const auto more = hd::is_minutes(t[i + 1]) ? hd::number_before_unit(t, i + 2) : std::nullopt;
+            if (more && hd::is_seconds(t[i + 3])) seconds += *more, i += 2;
             time_at = out.size();
-            out.push_back(format_step_number(*n));
-            out.push_back(hd::is_minutes(t[i + 1]) ? "minutes" : "seconds");
+            out.push_back(format_step_number(seconds));
+            out.emplace_back("seconds");
             ++i;
             continue;
         }

@@ -379,6 +379,22 @@ TEST(RomanisedForms, AClipsHalfIsNoDeleteAndCaptionsPutInTheMiddleMove) {
         EXPECT_EQ(reading_of(request).find("captions("), std::string::npos) << request;
 }
 
+// A time in minutes, alone, with a fraction or with seconds after it ("1 minute 10 second"), is read as its seconds,
+// where the readers took only the seconds or nothing.
+TEST(RomanisedForms, ATimeInMinutesIsItsSeconds) {
+    constexpr std::pair<std::string_view, std::string_view> rows[] = {
+        {"1 minute 10 second pe split karo", "steps split_at(70)"},
+        {"2 min 5 sec pe split kr do", "steps split_at(125)"},
+        {"ek minute pe split karo", "steps split_at(60)"},
+        {"2 min pe jao", "steps go_to(120)"},
+        {"dedh minute pe jao", "steps go_to(90)"},
+        {"saadhe do minute pe marker lagao", "steps marker(150)"},
+        {"video ko 1 minute ka kar do", "steps shorten(60)"},
+        {"video ko aadhe minute ka bana do", "steps shorten(30)"},
+    };
+    EXPECT_EQ(misread(rows), "");
+}
+
 }  // namespace
 }  // namespace chat_romanised_forms_test
 }  // namespace core
