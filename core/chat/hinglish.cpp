@@ -882,12 +882,127 @@ bool is_seconds(std::string_view w) { return in(w, seconds_units); }
 bool is_minutes(std::string_view w) { return in(w, minutes_units); }
 bool is_unit(std::string_view w) { return is_seconds(w) || is_minutes(w); }
 
+// Devanagari: the numbers up to a hundred said as words ("पचास", "पच्चीस"), which Hindi names each with a
+// word of its own. One and two are left as words: "एक" is also the article and "दो" the verb's helper.
+struct DevanagariNumber {
+    int value;
+    std::string_view word;
+};
+constexpr DevanagariNumber devanagari_numbers[] = {{3, "\u0924\u0940\u0928"},
+                                                   {4, "\u091A\u093E\u0930"},
+                                                   {5, "\u092A\u093E\u0901\u091A"},
+                                                   {5, "\u092A\u093E\u0902\u091A"},
+                                                   {6, "\u091B\u0939"},
+                                                   {6, "\u091B\u0903"},
+                                                   {6, "\u091B\u0947"},
+                                                   {7, "\u0938\u093E\u0924"},
+                                                   {8, "\u0906\u0920"},
+                                                   {9, "\u0928\u094C"},
+                                                   {10, "\u0926\u0938"},
+                                                   {11, "\u0917\u094D\u092F\u093E\u0930\u0939"},
+                                                   {12, "\u092C\u093E\u0930\u0939"},
+                                                   {13, "\u0924\u0947\u0930\u0939"},
+                                                   {14, "\u091A\u094C\u0926\u0939"},
+                                                   {15, "\u092A\u0902\u0926\u094D\u0930\u0939"},
+                                                   {15, "\u092A\u0928\u094D\u0926\u094D\u0930\u0939"},
+                                                   {16, "\u0938\u094B\u0932\u0939"},
+                                                   {17, "\u0938\u0924\u094D\u0930\u0939"},
+                                                   {18, "\u0905\u0920\u093E\u0930\u0939"},
+                                                   {19, "\u0909\u0928\u094D\u0928\u0940\u0938"},
+                                                   {20, "\u092C\u0940\u0938"},
+                                                   {21, "\u0907\u0915\u094D\u0915\u0940\u0938"},
+                                                   {22, "\u092C\u093E\u0908\u0938"},
+                                                   {23, "\u0924\u0947\u0908\u0938"},
+                                                   {24, "\u091A\u094C\u092C\u0940\u0938"},
+                                                   {25, "\u092A\u091A\u094D\u091A\u0940\u0938"},
+                                                   {26, "\u091B\u092C\u094D\u092C\u0940\u0938"},
+                                                   {27, "\u0938\u0924\u094D\u0924\u093E\u0908\u0938"},
+                                                   {28, "\u0905\u091F\u094D\u0920\u093E\u0908\u0938"},
+                                                   {29, "\u0909\u0928\u0924\u0940\u0938"},
+                                                   {30, "\u0924\u0940\u0938"},
+                                                   {31, "\u0907\u0915\u0924\u0940\u0938"},
+                                                   {32, "\u092C\u0924\u094D\u0924\u0940\u0938"},
+                                                   {33, "\u0924\u0948\u0902\u0924\u0940\u0938"},
+                                                   {34, "\u091A\u094C\u0902\u0924\u0940\u0938"},
+                                                   {35, "\u092A\u0948\u0902\u0924\u0940\u0938"},
+                                                   {36, "\u091B\u0924\u094D\u0924\u0940\u0938"},
+                                                   {37, "\u0938\u0948\u0902\u0924\u0940\u0938"},
+                                                   {38, "\u0905\u0921\u093C\u0924\u0940\u0938"},
+                                                   {39, "\u0909\u0928\u0924\u093E\u0932\u0940\u0938"},
+                                                   {40, "\u091A\u093E\u0932\u0940\u0938"},
+                                                   {41, "\u0907\u0915\u0924\u093E\u0932\u0940\u0938"},
+                                                   {42, "\u092C\u092F\u093E\u0932\u0940\u0938"},
+                                                   {43, "\u0924\u0948\u0902\u0924\u093E\u0932\u0940\u0938"},
+                                                   {44, "\u091A\u0935\u093E\u0932\u0940\u0938"},
+                                                   {45, "\u092A\u0948\u0902\u0924\u093E\u0932\u0940\u0938"},
+                                                   {46, "\u091B\u093F\u092F\u093E\u0932\u0940\u0938"},
+                                                   {47, "\u0938\u0948\u0902\u0924\u093E\u0932\u0940\u0938"},
+                                                   {48, "\u0905\u0921\u093C\u0924\u093E\u0932\u0940\u0938"},
+                                                   {49, "\u0909\u0928\u091A\u093E\u0938"},
+                                                   {50, "\u092A\u091A\u093E\u0938"},
+                                                   {51, "\u0907\u0915\u094D\u092F\u093E\u0935\u0928"},
+                                                   {52, "\u092C\u093E\u0935\u0928"},
+                                                   {53, "\u0924\u093F\u0930\u0947\u092A\u0928"},
+                                                   {54, "\u091A\u094C\u0935\u0928"},
+                                                   {55, "\u092A\u091A\u092A\u0928"},
+                                                   {56, "\u091B\u092A\u094D\u092A\u0928"},
+                                                   {57, "\u0938\u0924\u094D\u0924\u093E\u0935\u0928"},
+                                                   {58, "\u0905\u091F\u094D\u0920\u093E\u0935\u0928"},
+                                                   {59, "\u0909\u0928\u0938\u0920"},
+                                                   {60, "\u0938\u093E\u0920"},
+                                                   {61, "\u0907\u0915\u0938\u0920"},
+                                                   {62, "\u092C\u093E\u0938\u0920"},
+                                                   {63, "\u0924\u093F\u0930\u0938\u0920"},
+                                                   {64, "\u091A\u094C\u0902\u0938\u0920"},
+                                                   {65, "\u092A\u0948\u0902\u0938\u0920"},
+                                                   {66, "\u091B\u093F\u092F\u093E\u0938\u0920"},
+                                                   {67, "\u0938\u0921\u093C\u0938\u0920"},
+                                                   {68, "\u0905\u0921\u093C\u0938\u0920"},
+                                                   {69, "\u0909\u0928\u0939\u0924\u094D\u0924\u0930"},
+                                                   {70, "\u0938\u0924\u094D\u0924\u0930"},
+                                                   {71, "\u0907\u0915\u0939\u0924\u094D\u0924\u0930"},
+                                                   {72, "\u092C\u0939\u0924\u094D\u0924\u0930"},
+                                                   {73, "\u0924\u093F\u0939\u0924\u094D\u0924\u0930"},
+                                                   {74, "\u091A\u094C\u0939\u0924\u094D\u0924\u0930"},
+                                                   {75, "\u092A\u091A\u0939\u0924\u094D\u0924\u0930"},
+                                                   {76, "\u091B\u093F\u0939\u0924\u094D\u0924\u0930"},
+                                                   {77, "\u0938\u0924\u0939\u0924\u094D\u0924\u0930"},
+                                                   {78, "\u0905\u0920\u0939\u0924\u094D\u0924\u0930"},
+                                                   {79, "\u0909\u0928\u094D\u092F\u093E\u0938\u0940"},
+                                                   {80, "\u0905\u0938\u094D\u0938\u0940"},
+                                                   {81, "\u0907\u0915\u094D\u092F\u093E\u0938\u0940"},
+                                                   {82, "\u092C\u092F\u093E\u0938\u0940"},
+                                                   {83, "\u0924\u093F\u0930\u093E\u0938\u0940"},
+                                                   {84, "\u091A\u094C\u0930\u093E\u0938\u0940"},
+                                                   {85, "\u092A\u091A\u093E\u0938\u0940"},
+                                                   {86, "\u091B\u093F\u092F\u093E\u0938\u0940"},
+                                                   {87, "\u0938\u0924\u094D\u0924\u093E\u0938\u0940"},
+                                                   {88, "\u0905\u091F\u094D\u0920\u093E\u0938\u0940"},
+                                                   {89, "\u0928\u0935\u093E\u0938\u0940"},
+                                                   {90, "\u0928\u092C\u094D\u092C\u0947"},
+                                                   {91, "\u0907\u0915\u094D\u092F\u093E\u0928\u0935\u0947"},
+                                                   {92, "\u092C\u093E\u0928\u0935\u0947"},
+                                                   {93, "\u0924\u093F\u0930\u093E\u0928\u0935\u0947"},
+                                                   {94, "\u091A\u094C\u0930\u093E\u0928\u0935\u0947"},
+                                                   {95, "\u092A\u091A\u093E\u0928\u0935\u0947"},
+                                                   {96, "\u091B\u093F\u092F\u093E\u0928\u0935\u0947"},
+                                                   {97, "\u0938\u0924\u094D\u0924\u093E\u0928\u0935\u0947"},
+                                                   {98, "\u0905\u091F\u094D\u0920\u093E\u0928\u0935\u0947"},
+                                                   {99, "\u0928\u093F\u0928\u094D\u092F\u093E\u0928\u0935\u0947"},
+                                                   {100, "\u0938\u094C"}};
+
 std::string ascii_digits(std::string_view word) {
     std::string out;
     for (char32_t c : base::decode_utf8(word)) {
         if (c >= 0x966 && c <= 0x96F) out += static_cast<char>('0' + (c - 0x966));
         else base::append_utf8(out, c);
     }
+    static const std::unordered_map<std::string, int> numbers = [] {
+        std::unordered_map<std::string, int> by_word;
+        for (const DevanagariNumber& n : devanagari_numbers) by_word.emplace(folded(n.word), n.value);
+        return by_word;
+    }();
+    if (const auto found = numbers.find(folded(out)); found != numbers.end()) return std::to_string(found->second);
     // A number said as its ordinal ("12वें सेकंड पर", "5वीं") is the number.
     constexpr std::string_view ordinal_endings[] = {"\u0935\u0947\u0902", "\u0935\u0940\u0902", "\u0935\u093E\u0901",
                                                     "\u0935\u093E\u0902", "\u0935\u0940"};
@@ -1361,6 +1476,17 @@ std::optional<std::string> loanword(std::string_view w) {
     return found;
 }
 
+// Devanagari: an English word written in two ("प्ले हेड", "वॉयस ओवर"), when neither half is a word the
+// tables or the names know alone and the two said together are one name.
+std::optional<std::string> loanword_in_two(const Tokens& t, std::size_t i) {
+    if (i + 1 >= t.size()) return std::nullopt;
+    const auto unknown = [](const std::string& w) {
+        return devanagari_sounds(w).size() > 0 && !english_word(w) && !english_word_by_stem(w) && !loanword(w);
+    };
+    if (!unknown(t[i]) || !unknown(t[i + 1])) return std::nullopt;
+    return loanword(t[i] + t[i + 1]);
+}
+
 // "kya main video me music daal sakta hu": whether I can do a thing asks how to, where "kya aap ... kar sakte ho"
 // asks for it.
 Tokens with_can_i_asked(Tokens out) {
@@ -1631,12 +1757,12 @@ std::optional<Tokens> hindi_words(std::string_view request) {
     Tokens t;
     bool hindi = false;
     for (std::string_view w : base::split_white_space(p)) {
+        for (char32_t c : base::decode_utf8(w))
+            if (c >= 0x900 && c <= 0x97F) hindi = true;
         std::string word = ascii_digits(w);
         // A full stop ends a sentence here; inside a number it stays ("2.5").
         while (word.ends_with('.')) word.pop_back();
         if (word.empty()) continue;
-        for (char32_t c : base::decode_utf8(word))
-            if (c >= 0x900 && c <= 0x97F) hindi = true;
         // Any word of the Hindi tables marks the request as Hindi ("chapters bana do"), but one that is also
         // an everyday English word ("is", "band") does not alone: "the video is shaky" is English.
         if ((in(word, hinglish_markers) || english_word(word) || english_word_by_stem(word)) && !in(word, english_too))
@@ -1740,7 +1866,10 @@ std::optional<std::string> english_form(std::string_view request) {
             const auto marked = [](std::string_view english) {
                 return english == "faster" || english == "slower" ? std::string(english) + "*" : std::string(english);
             };
-            if (const std::optional<std::string_view> english = hd::english_word(w)) {
+            if (std::optional<std::string> joined = hd::loanword_in_two(t, i)) {
+                out.push_back(std::move(*joined));
+                ++i;
+            } else if (const std::optional<std::string_view> english = hd::english_word(w)) {
                 if (!english->empty()) out.push_back(marked(*english));
             } else if (std::optional<std::string> loan = hd::loanword(w)) {
                 out.push_back(std::move(*loan));
@@ -1807,11 +1936,69 @@ std::optional<std::string> words_a_new_text_says(const std::vector<std::string_v
     return std::nullopt;
 }
 
-}  // namespace
+// "'नमस्ते' लिख दो", "Hello लिख दो", "'Hi' बोलो", "damn को बीप कर दो": the words first, as typed, then what is
+// done with them (written on the screen, said aloud, bleeped) and nothing after it but a helper. Words not
+// in quotes are taken only when they are Latin and the readers know none of them ("कैप्शन लिख दो" is no text).
+std::optional<std::string> words_then_their_verb(const std::vector<std::string_view>& raw) {
+    struct Verb {
+        std::string_view english;  // the request's English with "{}" where the words go
+        std::array<std::string_view, 10> devanagari;
+    };
+    static constexpr Verb verbs[] = {
+        {"add text that says \"{}\"",
+         {"\u0932\u093F\u0916\u094B", "\u0932\u093F\u0916 \u0926\u094B", "\u0932\u093F\u0916\u093F\u090F",
+          "\u0932\u093F\u0916 \u0926\u0940\u091C\u093F\u090F", "\u0932\u093F\u0916\u0947\u0902",
+          "\u0932\u093F\u0916 \u0926\u0947\u0902", "\u0932\u093F\u0916\u0928\u093E", "", "", ""}},
+        {"say \"{}\"",
+         {"\u092C\u094B\u0932\u0915\u0930 \u0938\u0941\u0928\u093E\u0913",
+          "\u092C\u094B\u0932 \u0915\u0930 \u0938\u0941\u0928\u093E\u0913", "\u092C\u094B\u0932\u094B",
+          "\u092C\u094B\u0932 \u0926\u094B", "\u092C\u094B\u0932\u093F\u090F", "\u092C\u094B\u0932\u0947\u0902",
+          "\u092C\u094B\u0932 \u0926\u0940\u091C\u093F\u090F", "\u0938\u0941\u0928\u093E\u0913", "\u0915\u0939\u094B",
+          "\u0915\u0939 \u0926\u094B"}},
+        {"bleep {}",
+         {"\u092C\u0940\u092A \u0915\u0930\u094B", "\u092C\u0940\u092A \u0915\u0930 \u0926\u094B",
+          "\u092C\u0940\u092A \u0915\u0930\u0947\u0902", "\u092C\u0940\u092A \u0915\u0940\u091C\u093F\u090F",
+          "\u092C\u0940\u092A \u0915\u0930 \u0926\u0940\u091C\u093F\u090F", "\u092C\u0940\u092A", "", "", "", ""}}};
+    constexpr std::string_view helpers[] = {
+        "\u0926\u094B", "\u0926\u0940\u091C\u093F\u090F",      "\u0926\u0947\u0902", "\u091C\u0940",
+        "please",       "\u092A\u094D\u0932\u0940\u091C\u093C"};
+    const auto key = [&](std::size_t i) { return std::string(base::trim_white_space(prepare_text(raw[i]))); };
+    for (std::size_t at = 1; at < raw.size(); ++at)
+        for (const Verb& verb : verbs) {
+            const std::size_t n = hd::raw_phrase_length(raw, at, verb.devanagari);
+            if (n == 0) continue;
+            for (std::size_t k = at + n; k < raw.size(); ++k)
+                if (!hd::in(key(k), helpers)) return std::nullopt;
+            // "damn को बीप करो": the object's "को" is no word of it.
+            constexpr std::string_view object_marks[] = {"\u0915\u094B"};
+            const std::size_t end = hd::in(key(at - 1), object_marks) ? at - 1 : at;
+            if (end == 0) return std::nullopt;
+            const std::string_view typed(
+                raw.front().data(),
+                static_cast<std::size_t>(raw[end - 1].data() + raw[end - 1].size() - raw.front().data()));
+            const std::string_view text = hd::without_quotes(typed);
+            // Quoted is the whole run in quotes; a quote at one end only leaves words before it.
+            const bool quoted = text.size() + 2 <= typed.size() && text.data() > typed.data() &&
+                                text.data() + text.size() < typed.data() + typed.size();
+            for (std::size_t k = 0; !quoted && k < end; ++k) {
+                const std::string w = key(k);
+                if (!hd::latin_word(w) || hd::in(w, hd::hinglish_markers) || hd::english_word(w) ||
+                    hd::english_word_by_stem(w) || std::ranges::find(hd::known_names(), w) != hd::known_names().end())
+                    return std::nullopt;
+            }
+            // A word bleeped is one word.
+            if (text.empty() || !is_usable_text(text) ||
+                (verb.english.starts_with("bleep") && base::split_white_space(text).size() != 1))
+                return std::nullopt;
+            std::string english(verb.english);
+            english.replace(english.find("{}"), 2, text);
+            return english;
+        }
+    return std::nullopt;
+}
 
-std::optional<std::string> title_words_english(std::string_view request) {
+std::optional<std::string> title_frame_english(const std::vector<std::string_view>& raw) {
     namespace rw = request_words;
-    const std::vector<std::string_view> raw = base::split_white_space(request);
     const auto key = [&](std::size_t i) { return std::string(base::trim_white_space(prepare_text(raw[i]))); };
     if (std::optional<std::string> said = words_a_new_text_says(raw)) return said;
     // The title noun first (after "ab", "zara" and the like), then its postposition.
@@ -1892,6 +2079,14 @@ std::optional<std::string> title_words_english(std::string_view request) {
     if (text.empty() || !is_usable_text(text)) return std::nullopt;
     if (on_screen) return "add text that says \"" + std::string(text) + "\"";
     return "change the title to \"" + std::string(text) + "\"";
+}
+
+}  // namespace
+
+std::optional<std::string> title_words_english(std::string_view request) {
+    const std::vector<std::string_view> raw = base::split_white_space(request);
+    if (std::optional<std::string> title = title_frame_english(raw)) return title;
+    return words_then_their_verb(raw);
 }
 
 }  // namespace core

@@ -3791,7 +3791,8 @@ TEST(ComposedRequests, ATextsWordsSaidFirstInQuotesOrAfterTheTitlesTextAreItsWor
         {"\u091F\u093E\u0907\u091F\u0932 \u0915\u093E \u091F\u0947\u0915\u094D\u0938\u094D\u091F \u0932\u093E\u0932 "
          "\u0915\u0930\u094B",
          "text_colour(red) "},
-        {"'damn' \u0915\u094B \u092C\u0940\u092A \u0915\u0930\u094B", "(no steps)"},
+        // A word in quotes before the bleep is the word bleeped, no text.
+        {"'damn' \u0915\u094B \u092C\u0940\u092A \u0915\u0930\u094B", "bleep(damn) "},
     };
     EXPECT_EQ(rows_read_otherwise(rows), "");
 }

@@ -1,0 +1,92 @@
+// Requests typed in Hindi's own script, in forms people use that the word tables did not hold: numbers
+// said as words, an English word written in two, and a text's words said before what is done with them.
+// Every list is written here, apart from the reading's tables.
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include "core/chat.hpp"
+#include "core/chat/length_change.hpp"
+#include "core/chat/typed_request.hpp"
+
+namespace core {
+namespace chat_devanagari_forms_test {
+namespace {
+
+std::string read_as(std::string_view request) {
+    const TypedReading r = read_typed_request(request);
+    if (const auto* change = std::get_if<LengthChange>(&r))
+        return change->edge == TrimEdge::Start ? "trim_start() " : "trim_end() ";
+    const auto* steps = std::get_if<StepsReading>(&r);
+    if (steps == nullptr) return "(no steps)";
+    std::string out;
+    for (const ChatStep& s : steps->steps)
+        out += fmt::format("{}({}{}) ", chat_action_name(s.a), s.v ? format_step_number(*s.v) : "", s.s);
+    return out.empty() ? "(no steps)" : out;
+}
+
+using Rows = std::initializer_list<std::pair<std::string_view, std::string_view>>;
+
+std::string misread(Rows rows) {
+    std::string missed;
+    for (const auto& [request, want] : rows)
+        if (const std::string got = read_as(request); got != want)
+            missed += fmt::format("\n  {} -> {} (want {})", request, got, want);
+    return missed;
+}
+
+// Hindi has a word of its own for every number to a hundred; said in a request, it is that number
+// wherever digits would stand.
+TEST(DevanagariForms, NumbersSaidAsWordsAreTheirNumbers) {
+    const std::pair<std::string_view, int> numbers[] = {
+        {"तीन", 3},    {"पांच", 5},   {"पाँच", 5},  {"सात", 7},     {"बारह", 12}, {"पच्चीस", 25},
+        {"चालीस", 40}, {"पचास", 50}, {"साठ", 60}, {"पचहत्तर", 75}, {"अस्सी", 80}, {"नब्बे", 90},
+    };
+    std::string missed;
+    for (const auto& [word, n] : numbers) {
+        const std::pair<std::string, std::string> rows[] = {
+            {fmt::format("ओपेसिटी {} करो", word), fmt::format("set({}opacity) ", n)},
+            {fmt::format("गाने का वॉल्यूम {} कर दो", word), fmt::format("volume({}) ", n)},
+            {fmt::format("{} सेकंड पर मार्कर लगाओ", word), fmt::format("marker({}) ", n)},
+            {fmt::format("{} से 100 सेकंड तक काट दो", word), fmt::format("cut_range({}-100) ", n)},
+        };
+        for (const auto& [request, want] : rows)
+            if (const std::string got = read_as(request); got != want)
+                missed += fmt::format("\n  {} -> {} (want {})", request, got, want);
+    }
+    EXPECT_EQ(missed, "");
+}
+
+// An English word written as two Devanagari words reads as the one word.
+TEST(DevanagariForms, AnEnglishWordWrittenInTwoIsThatWord) {
+    EXPECT_EQ(misread({
+                  {"वॉयस ओवर म्यूट करो", "mute() "},
+                  {"प्ले हेड पर स्प्लिट करो", "split() "},
+                  {"बैक ग्राउंड म्यूज़िक धीमा करो", "volume(50relative) "},
+              }),
+              "");
+}
+
+// A text's words said first, then what is done with them: written on the screen, said aloud, bleeped.
+// Words not in quotes are a text only when no word of them is one the readers know.
+TEST(DevanagariForms, WordsSaidBeforeTheVerbOfWritingSayingOrBleepingAreItsText) {
+    EXPECT_EQ(misread({
+                  {"'नमस्ते' लिख दो", "text(नमस्ते) "},
+                  {"Hello World लिखिए", "text(Hello World) "},
+                  {"\"Big Sale\" लिख दीजिए", "text(Big Sale) "},
+                  {"'Thank you' बोलो", "narrate(Thank you) "},
+                  {"'धन्यवाद दोस्तों' बोलकर सुनाओ", "narrate(धन्यवाद दोस्तों) "},
+                  {"damn को बीप कर दो", "bleep(damn) "},
+                  {"'shit' बीप करो", "bleep(shit) "},
+                  {"स्क्रीन पर 'Hello' लिखो", "text(Hello) "},
+                  {"कैप्शन लिख दो", "(no steps)"},
+              }),
+              "");
+}
+
+}  // namespace
+}  // namespace chat_devanagari_forms_test
+}  // namespace core
