@@ -173,8 +173,10 @@ TypedReading read_typed_request(std::string_view request) {
         return std::move(*change);
     if (std::optional<RangedEdit> edit_over_a_time = edit ? read_ranged_edit(request) : std::nullopt)
         return std::move(*edit_over_a_time);
+    // A reading the grounding leaves empty does nothing the request asked: it is the writer's to read.
     if (std::optional<std::vector<ChatStep>> steps = edit ? chat_rule_parse(request) : std::nullopt)
-        return StepsReading{ground_rule_steps(request, std::move(*steps))};
+        if (std::vector<ChatStep> grounded = ground_rule_steps(request, std::move(*steps)); !grounded.empty())
+            return StepsReading{std::move(grounded)};
     if (std::optional<ClipReference> about = question_about_a_thing(request)) return ContentsReading{std::move(about)};
     if (std::optional<std::string> reply = beyond_steps_reply(request)) return ReplyReading{std::move(*reply)};
     if (asks_what_video_holds(request) || asks_what_video_holds(said_once(request)) ||

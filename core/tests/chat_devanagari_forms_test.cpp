@@ -87,6 +87,19 @@ TEST(DevanagariForms, WordsSaidBeforeTheVerbOfWritingSayingOrBleepingAreItsText)
               "");
 }
 
+// A reading whose steps the grounding takes away (a span from here, a part kept with the rest named) did
+// nothing the request asked; it goes to the writer, never to an empty plan.
+TEST(DevanagariForms, AReadingTheGroundingLeavesEmptyGoesToTheWriter) {
+    std::string empty;
+    for (const std::string_view request :
+         {"शुरुआत से इधर तक हटा दो", "यहाँ से अंत तक काट दीजिए", "पहले 30 सेकंड रखो बाकी हटा दो", "show the whole video"}) {
+        const TypedReading r = read_typed_request(request);
+        if (const auto* steps = std::get_if<StepsReading>(&r); steps != nullptr && steps->steps.empty())
+            empty += fmt::format("\n  {}", request);
+    }
+    EXPECT_EQ(empty, "");
+}
+
 }  // namespace
 }  // namespace chat_devanagari_forms_test
 }  // namespace core
