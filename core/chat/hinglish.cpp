@@ -561,6 +561,27 @@ constexpr Row words[] = {
     {"format", {"\u092A\u094D\u0930\u093E\u0930\u0942\u092A"}},
     {"ratio", {"\u0905\u0928\u0941\u092A\u093E\u0924"}},
     {"blur", {"\u0927\u0941\u0902\u0927\u0932\u093E\u092A\u0928"}},
+    // Devanagari: English words too short, or spelled too far from their sounds, to be known by them (here said
+    // "idhar", a vignette with its g, grain beside green, snow, rain, a whip without its h, right, a tool, a maker,
+    // a transcript, a font, a hiss), and colours faded.
+    {"here", {"\u0907\u0927\u0930"}},
+    {"vignette",
+     {"\u0935\u093F\u0917\u094D\u0928\u0947\u091F", "\u0935\u093F\u0928\u0947\u091F",
+      "\u0935\u093F\u0917\u0928\u0947\u091F"}},
+    {"grain", {"\u0917\u094D\u0930\u0947\u0928", "\u0917\u094D\u0930\u0948\u0928"}},
+    {"snow", {"\u0938\u094D\u0928\u094B"}},
+    {"rain", {"\u0930\u0947\u0928"}},
+    {"whip", {"\u0935\u093F\u092A"}},
+    {"right", {"\u0930\u093E\u0907\u091F"}},
+    {"tool", {"\u091F\u0942\u0932"}},
+    {"maker", {"\u092E\u0947\u0915\u0930"}},
+    {"captions",
+     {"\u091F\u094D\u0930\u093E\u0902\u0938\u0915\u094D\u0930\u093F\u092A\u094D\u091F",
+      "\u091F\u094D\u0930\u093E\u0902\u0938\u0915\u094D\u0930\u093E\u0907\u092C",
+      "\u091F\u094D\u0930\u093E\u0902\u0938\u094D\u0915\u094D\u0930\u093F\u092A\u094D\u091F"}},
+    {"style", {"\u092B\u0949\u0928\u094D\u091F", "\u092B\u093C\u0949\u0928\u094D\u091F", "\u092B\u094B\u0902\u091F"}},
+    {"hiss", {"\u0939\u093F\u0938"}},
+    {"reduce", {"\u092B\u0940\u0915\u093E", "\u092B\u0940\u0915\u0947", "\u092B\u0940\u0915\u0940"}},
 };
 
 // Postpositions: after a time they go in front of it as the preposition; elsewhere they read as

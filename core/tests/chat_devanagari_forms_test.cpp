@@ -100,6 +100,27 @@ TEST(DevanagariForms, AReadingTheGroundingLeavesEmptyGoesToTheWriter) {
     EXPECT_EQ(empty, "");
 }
 
+// Words that are short in Devanagari or written apart from their sounds read as the English they are,
+// and the title's words after "पे" are only the words.
+TEST(DevanagariForms, ShortOrOtherwiseSpelledEnglishWordsReadAsTheirSteps) {
+    EXPECT_EQ(misread({
+                  {"विग्नेट डालो", "set(20vignette relative) "},
+                  {"ग्रेन इफेक्ट डालो", "set(20grain relative) "},
+                  {"स्नो इफेक्ट लगाओ", "effect(snow) "},
+                  {"रेन इफ़ेक्ट डालो", "effect(rain) "},
+                  {"विप ट्रांजिशन लगाओ", "transition(whip) "},
+                  {"राइट की तरफ़ पैन करो", "movement(pan-right) "},
+                  {"पॉडकास्ट मेकर खोलो", "podcast() "},
+                  {"ट्रांसक्रिप्ट बनाओ", "captions() "},
+                  {"कैप्शन का फॉन्ट बदलो", "caption_style() "},
+                  {"हिस हटा दो", "voice_clean() "},
+                  {"रंग फीके करो", "set(-20saturation relative) "},
+                  {"क्लिप को इधर से काटो", "split() "},
+                  {"स्क्रीन पे Hi लिख दो", "text(Hi) "},
+              }),
+              "");
+}
+
 }  // namespace
 }  // namespace chat_devanagari_forms_test
 }  // namespace core
