@@ -582,6 +582,19 @@ constexpr Row words[] = {
     {"style", {"\u092B\u0949\u0928\u094D\u091F", "\u092B\u093C\u0949\u0928\u094D\u091F", "\u092B\u094B\u0902\u091F"}},
     {"hiss", {"\u0939\u093F\u0938"}},
     {"reduce", {"\u092B\u0940\u0915\u093E", "\u092B\u0940\u0915\u0947", "\u092B\u0940\u0915\u0940"}},
+    // Devanagari: a fisheye, smoke, lightning, floating, a mark and parts in English written in Devanagari, or in
+    // Hindi's own words; falling (of snow or rain) and the emphatic "ही" say nothing more.
+    {"fisheye", {"\u092B\u093F\u0936\u0906\u0908", "\u092B\u093C\u093F\u0936\u0906\u0908"}},
+    {"smoke",
+     {"\u0927\u0941\u0906\u0901", "\u0927\u0941\u090F\u0901", "\u0927\u0941\u0906\u0902", "\u0927\u0941\u090F\u0902",
+      "\u0938\u094D\u092E\u094B\u0915"}},
+    {"lightning", {"\u092C\u093F\u091C\u0932\u0940", "\u0932\u093E\u0907\u091F\u0928\u093F\u0902\u0917"}},
+    {"float", {"\u0924\u0948\u0930\u0924\u093E", "\u0924\u0948\u0930\u0924\u0940", "\u0924\u0948\u0930\u0924\u0947"}},
+    {"mark", {"\u092E\u093E\u0930\u094D\u0915"}},
+    {"parts", {"\u092A\u093E\u0930\u094D\u091F\u094D\u0938", "\u092A\u093E\u0930\u094D\u091F"}},
+    {"",
+     {"\u0917\u093F\u0930\u0928\u0947", "\u0917\u093F\u0930\u0924\u0940", "\u0917\u093F\u0930\u0924\u093E",
+      "\u0939\u0940"}},
 };
 
 // Postpositions: after a time they go in front of it as the preposition; elsewhere they read as
@@ -878,6 +891,44 @@ constexpr Phrase phrases[] = {
       "\u0938\u093E\u0930\u0940 \u0906\u0935\u093E\u091C \u092C\u0902\u0926",
       "\u0938\u092C\u0915\u0940 \u0906\u0935\u093E\u091C\u093C \u092C\u0902\u0926",
       "\u0938\u092C \u0915\u0940 \u0906\u0935\u093E\u091C\u093C \u092C\u0902\u0926", "", "", "", ""}},
+    // Devanagari: the chosen clip, a camera shaking, what comes after here, a short made, a part left to stay
+    // (kept), a round ring, and the whole video's sound switched off.
+    {"selected",
+     {"\u091A\u0941\u0928\u0940 \u0939\u0941\u0908", "\u091A\u0941\u0928\u093E \u0939\u0941\u0906",
+      "\u091A\u0941\u0928\u0947 \u0939\u0941\u090F",
+      "\u0938\u0947\u0932\u0947\u0915\u094D\u091F \u0915\u0940 \u0939\u0941\u0908",
+      "\u0938\u093F\u0932\u0947\u0915\u094D\u091F \u0915\u0940 \u0939\u0941\u0908",
+      "\u0938\u0947\u0932\u0947\u0915\u094D\u091F \u0915\u093F\u092F\u093E \u0939\u0941\u0906", "", ""}},
+    {"camera shake",
+     {"\u0915\u0948\u092E\u0930\u093E \u0939\u093F\u0932\u0928\u0947",
+      "\u0915\u0948\u092E\u0930\u093E \u0939\u093F\u0932\u0924\u093E",
+      "\u0915\u0948\u092E\u0930\u093E \u0939\u093F\u0932\u093E\u0928\u0947",
+      "\u0915\u0948\u092E\u0930\u0947 \u0915\u0947 \u0939\u093F\u0932\u0928\u0947", "", "", "", ""}},
+    {"after here",
+     {"\u092F\u0939\u093E\u0901 \u0938\u0947 \u0906\u0917\u0947",
+      "\u092F\u0939\u093E\u0902 \u0938\u0947 \u0906\u0917\u0947", "\u0907\u0938\u0915\u0947 \u0906\u0917\u0947",
+      "\u0907\u0938\u0915\u0947 \u092C\u093E\u0926", "\u0907\u0927\u0930 \u0938\u0947 \u0906\u0917\u0947", "", "", ""}},
+    {"make a short",
+     {"\u0936\u0949\u0930\u094D\u091F \u092C\u0928\u093E\u0913",
+      "\u0936\u0949\u0930\u094D\u091F \u092C\u0928\u093E \u0926\u094B",
+      "\u0936\u0949\u0930\u094D\u091F\u094D\u0938 \u092C\u0928\u093E\u0913",
+      "\u0936\u0949\u0930\u094D\u091F\u094D\u0938 \u092C\u0928\u093E \u0926\u094B",
+      "\u0936\u0949\u0930\u094D\u091F \u0935\u0940\u0921\u093F\u092F\u094B \u092C\u0928\u093E\u0913",
+      "\u0936\u0949\u0930\u094D\u091F \u0935\u0940\u0921\u093F\u092F\u094B \u092C\u0928\u093E \u0926\u094B", "", ""}},
+    {"only keep",
+     {"\u0930\u0939\u0928\u0947 \u0926\u094B", "\u0930\u0939\u0928\u0947 \u0926\u0940\u091C\u093F\u090F",
+      "\u0930\u0939\u0928\u0947 \u0926\u0947\u0902", "", "", "", "", ""}},
+    {"circle", {"\u0917\u094B\u0932 \u0918\u0947\u0930\u093E", "", "", "", "", "", "", ""}},
+    {"mute everything",
+     {"\u092A\u0942\u0930\u0947 \u0935\u0940\u0921\u093F\u092F\u094B \u0915\u0940 \u0906\u0935\u093E\u091C\u093C "
+      "\u092C\u0902\u0926",
+      "\u092A\u0942\u0930\u0947 \u0935\u0940\u0921\u093F\u092F\u094B \u0915\u0940 \u0906\u0935\u093E\u091C "
+      "\u092C\u0902\u0926",
+      "\u092A\u0942\u0930\u0940 \u0935\u0940\u0921\u093F\u092F\u094B \u0915\u0940 \u0906\u0935\u093E\u091C\u093C "
+      "\u092C\u0902\u0926",
+      "\u092A\u0942\u0930\u0940 \u0935\u0940\u0921\u093F\u092F\u094B \u0915\u0940 \u0906\u0935\u093E\u091C "
+      "\u092C\u0902\u0926",
+      "", "", "", ""}},
 };
 
 // Words that only a Hindi or Hinglish request holds: one of them (or a Devanagari letter) makes the
@@ -1487,6 +1538,9 @@ std::optional<std::string> loanword(std::string_view w) {
         return found;
     };
     std::optional<std::string> found = word_of(sounds);
+    // Hindi's plural ending on an English word ("कैमरों", "इफेक्टों", "क्लिपें") is no sound of the word.
+    if (!matched && sounds.back() == "n" && (w.ends_with("\u094B\u0902") || w.ends_with("\u0947\u0902")))
+        found = word_of(Sounds(sounds.begin(), sounds.end() - 1));
     // The English z is ज़, which people often write without its dot ("फ्रीज", "ट्रांजिशन"): a word no name
     // sounds like with ज is tried as ज़.
     if (!matched && std::ranges::find(sounds, "j") != sounds.end()) {
@@ -1504,7 +1558,13 @@ std::optional<std::string> loanword_in_two(const Tokens& t, std::size_t i) {
     const auto unknown = [](const std::string& w) {
         return devanagari_sounds(w).size() > 0 && !english_word(w) && !english_word_by_stem(w) && !loanword(w);
     };
-    if (!unknown(t[i]) || !unknown(t[i + 1])) return std::nullopt;
+    // A Hindi helper or copula after a verb is no half of an English word ("करते हैं" is no "curtain").
+    constexpr std::string_view helpers[] = {
+        "\u0939\u0948",       "\u0939\u0948\u0902", "\u0939\u094B",       "\u0939\u0942\u0901", "\u0939\u0942\u0902",
+        "\u0925\u093E",       "\u0925\u0940",       "\u0925\u0947",       "\u0917\u092F\u093E", "\u0917\u0908",
+        "\u0917\u090F",       "\u0930\u0939\u093E", "\u0930\u0939\u0940", "\u0930\u0939\u0947", "\u0926\u094B",
+        "\u0926\u0947\u0902", "\u0932\u094B"};
+    if (!unknown(t[i]) || !unknown(t[i + 1]) || in(t[i + 1], helpers)) return std::nullopt;
     return loanword(t[i] + t[i + 1]);
 }
 
@@ -1731,6 +1791,30 @@ Tokens with_all_read(Tokens out) {
     return out;
 }
 
+// Devanagari's own orders, read once the words are English: a span kept with "रखो" ("पहले 30 सेकंड रखो") is the
+// span kept, with the rest named as taken away said by it; a shape made ("एक गोल घेरा बनाओ") is a shape added;
+// "दो" before a thing is two of it ("दो कैमरे वाला पॉडकास्ट"), where after a verb it is the verb's helper.
+Tokens with_devanagari_orders_read(Tokens out) {
+    const auto unit = [](std::string_view w) { return w == "seconds" || w == "minutes"; };
+    bool kept = false;
+    for (std::size_t i = 3; i < out.size(); ++i)
+        if (out[i] == "put" && unit(out[i - 1]) &&
+            (out[i - 3] == "first" || out[i - 3] == "last" || out[i - 3] == "to")) {
+            out[i] = "only keep";
+            kept = true;
+        }
+    for (std::size_t i = 0; i + 1 < out.size(); ++i)
+        if ((kept || (i > 0 && out[i - 1] == "only keep")) && out[i] == "rest" &&
+            (out[i + 1] == "remove" || out[i + 1] == "cut" || out[i + 1] == "delete"))
+            out.erase(out.begin() + static_cast<std::ptrdiff_t>(i), out.begin() + static_cast<std::ptrdiff_t>(i + 2));
+    constexpr std::string_view shapes[] = {"circle", "star", "arrow", "box", "line", "heart"};
+    const std::size_t article = !out.empty() && out.front() == "a" ? 1 : 0;
+    if (out.size() == article + 2 && out.back() == "make" &&
+        std::ranges::find(shapes, out[article]) != std::end(shapes))
+        return {"add", "a", out[article]};
+    return out;
+}
+
 // Hindi drops the object a verb works on when it is the clip in hand: an English verb of a clip said alone with
 // the do-verb, or after "it" ("flip kar do", "isko delete kar do"), is said of this clip.
 Tokens with_dropped_object_said(Tokens out) {
@@ -1878,6 +1962,11 @@ std::optional<std::string> english_form(std::string_view request) {
                 time_at = no_time;
                 continue;
             }
+            // "दो कैमरे": two of a thing, said first or after a postposition; after a verb it is the verb's helper.
+            if (w == "\u0926\u094B" && i + 1 < t.size() && (i == 0 || hd::in(t[i - 1], hd::of_words))) {
+                out.emplace_back("two");
+                continue;
+            }
             // The helper after a verb ("हटा दो", "फ्लिप कर दीजिए") adds nothing to it; before a unit or
             // next to a clip noun it was read as a number above.
             if (hd::in(w, hd::verb_helpers) && i > 0 && !out.empty() && !number_word_value(out.back()) &&
@@ -1904,6 +1993,8 @@ std::optional<std::string> english_form(std::string_view request) {
     }
     out = hd::with_dropped_object_said(
         hd::with_all_read(hd::with_speed_words_read(hd::in_english_order(hd::with_can_i_asked(std::move(out))))));
+    if (std::ranges::any_of(base::decode_utf8(request), [](char32_t c) { return c >= 0x900 && c <= 0x97F; }))
+        out = hd::with_devanagari_orders_read(std::move(out));
     std::string text = " ";
     for (const std::string& w : out)
         if (!w.empty()) text += w + " ";
@@ -2027,7 +2118,8 @@ std::optional<std::string> title_frame_english(const std::vector<std::string_vie
     std::size_t i = 0;
     while (i < raw.size() && hd::in(key(i), lead_in)) ++i;
     // New words written on the screen are a text of their own ("screen pe 'Hello' likho").
-    constexpr std::string_view screen_nouns[] = {"screen", "\u0938\u094D\u0915\u094D\u0930\u0940\u0928"};
+    constexpr std::string_view screen_nouns[] = {"screen", "\u0938\u094D\u0915\u094D\u0930\u0940\u0928",
+                                                 "\u0935\u0940\u0921\u093F\u092F\u094B"};
     const bool on_screen = i < raw.size() && hd::in(key(i), screen_nouns);
     if (i >= raw.size() || !(on_screen || hd::in(key(i), rw::title_nouns))) return std::nullopt;
     ++i;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "core/chat.hpp"
+#include "core/chat/clip_reference.hpp"
 #include "core/chat/length_change.hpp"
 #include "core/chat/typed_request.hpp"
 
@@ -119,6 +120,47 @@ TEST(DevanagariForms, ShortOrOtherwiseSpelledEnglishWordsReadAsTheirSteps) {
                   {"स्क्रीन पे Hi लिख दो", "text(Hi) "},
               }),
               "");
+}
+
+// Hindi's own orders: a span kept with "रखो" or "रहने दो" (the rest named as taken away only saying so), a
+// shape made, "दो" before a thing as two of it, what comes after here, a short made, the chosen clip; and the
+// words that name a look or a sound in Devanagari (smoke, lightning, a fisheye, floating, snow falling).
+TEST(DevanagariForms, HindisOwnOrdersAndWordsReadAsTheirSteps) {
+    EXPECT_EQ(misread({
+                  {"पहले 20 सेकंड रखो", "keep_range(0-20) "},
+                  {"सिर्फ आखिरी 12 सेकंड रहने दो", "keep_range(last 12) "},
+                  {"4 से 9 सेकंड तक ही रखो", "keep_range(4-9) "},
+                  {"20 सेकंड पर रख दो", "(no steps)"},
+                  {"एक तारा बनाओ", "shape(star) "},
+                  {"तीर बनाओ", "shape(arrow) "},
+                  {"एक गोल घेरा बना दो", "shape(circle) "},
+                  {"चौकोर कर दो", "format(1:1) "},
+                  {"दो कैमरों से पॉडकास्ट बनाओ", "podcast() "},
+                  {"यहाँ से आगे का हिस्सा हटा दो", "trim_end() "},
+                  {"शॉर्ट बना दो", "make_short() "},
+                  {"चुनी हुई क्लिप को उल्टा चलाओ", "reverse() "},
+                  {"धुएँ वाला इफेक्ट डालो", "effect(smoke) "},
+                  {"बिजली का इफ़ेक्ट लगाओ", "effect(lightning) "},
+                  {"फिशआई इफेक्ट लगाओ", "effect(fisheye) "},
+                  {"तैरता हुआ मूवमेंट डालो", "movement(float) "},
+                  {"बर्फ़ गिरने वाला इफेक्ट डालो", "effect(snow) "},
+                  {"कैमरा हिलने वाला इफेक्ट डालो", "effect(camera-shake) "},
+                  {"इस जगह मार्क करो", "marker() "},
+                  {"साइलेंट पार्ट्स हटा दो", "silences() "},
+                  {"वीडियो पर 'Good Morning' लिखो", "text(Good Morning) "},
+              }),
+              "");
+    // A helper after a verb is no half of an English word: the question stays a question.
+    EXPECT_TRUE(std::holds_alternative<HelpReading>(read_typed_request("टाइटल कैसे बदलते हैं?")));
+}
+
+// The whole video's sound switched off mutes everything, where it muted the chosen clip.
+TEST(DevanagariForms, TheWholeVideosSoundSwitchedOffMutesEverything) {
+    const ClipReference everything = read_clip_reference("mute everything");
+    for (const std::string_view request : {"पूरे वीडियो की आवाज़ बंद कर दो", "पूरी वीडियो की आवाज बंद करो"}) {
+        EXPECT_EQ(read_as(request), "mute() ") << request;
+        EXPECT_TRUE(read_clip_reference(request) == everything) << request;
+    }
 }
 
 }  // namespace
