@@ -595,6 +595,13 @@ constexpr Row words[] = {
     {"",
      {"\u0917\u093F\u0930\u0928\u0947", "\u0917\u093F\u0930\u0924\u0940", "\u0917\u093F\u0930\u0924\u093E",
       "\u0939\u0940"}},
+    // Devanagari: triple, loud, off and an image in English written in Devanagari.
+    {"triple",
+     {"\u0924\u093F\u0917\u0941\u0928\u093E", "\u0924\u093F\u0917\u0941\u0928\u0940",
+      "\u0924\u093F\u0917\u0941\u0928\u0947", "\u091F\u094D\u0930\u093F\u092A\u0932"}},
+    {"louder", {"\u0932\u093E\u0909\u0921"}},
+    {"off", {"\u0911\u092B\u093C", "\u0911\u092B"}},
+    {"image", {"\u0907\u092E\u0947\u091C"}},
 };
 
 // Postpositions: after a time they go in front of it as the preposition; elsewhere they read as
@@ -929,6 +936,16 @@ constexpr Phrase phrases[] = {
       "\u092A\u0942\u0930\u0940 \u0935\u0940\u0921\u093F\u092F\u094B \u0915\u0940 \u0906\u0935\u093E\u091C "
       "\u092C\u0902\u0926",
       "", "", "", ""}},
+    // Devanagari: a picture without colour is black and white; half a minute is thirty seconds.
+    {"black and white",
+     {"\u092C\u093F\u0928\u093E \u0930\u0902\u0917 \u0915\u093E",
+      "\u092C\u093F\u0928\u093E \u0930\u0902\u0917 \u0915\u0947",
+      "\u092C\u093F\u0928\u093E \u0930\u0902\u0917 \u0915\u0940",
+      "\u092C\u093F\u0928\u093E \u0915\u0932\u0930 \u0915\u093E",
+      "\u092C\u093F\u0928\u093E \u0915\u0932\u0930 \u0915\u0947", "", "", ""}},
+    {"30 seconds",
+     {"\u0906\u0927\u093E \u092E\u093F\u0928\u091F", "\u0906\u0927\u0947 \u092E\u093F\u0928\u091F",
+      "\u0906\u0927\u0940 \u092E\u093F\u0928\u091F", "", "", "", "", ""}},
 };
 
 // Words that only a Hindi or Hinglish request holds: one of them (or a Devanagari letter) makes the
@@ -1078,6 +1095,9 @@ std::string ascii_digits(std::string_view word) {
     // A number said as its ordinal ("12वें सेकंड पर", "5वीं") is the number.
     constexpr std::string_view ordinal_endings[] = {"\u0935\u0947\u0902", "\u0935\u0940\u0902", "\u0935\u093E\u0901",
                                                     "\u0935\u093E\u0902", "\u0935\u0940"};
+    // "4के" is 4K, the export's size.
+    if (out.size() > 6 && out.ends_with("\u0915\u0947") && out.find_first_not_of("0123456789") == out.size() - 6)
+        return out.substr(0, out.size() - 6) + "k";
     const std::size_t digits = out.find_first_not_of("0123456789");
     if (digits != 0 && digits != std::string::npos && in(std::string_view(out).substr(digits), ordinal_endings))
         out.resize(digits);
@@ -1462,7 +1482,10 @@ constexpr std::string_view verb_helpers[] = {"\u0926\u094B",
                                              "de",
                                              "dein",
                                              "lo",
-                                             "\u0932\u094B"};
+                                             "\u0932\u094B",
+                                             "\u0926\u0940\u091C\u093F\u090F\u0917\u093E",
+                                             "\u0926\u0940\u091C\u093F\u092F\u0947",
+                                             "\u0926\u0947\u0928\u093E"};
 
 // The English words the readers know beside the step language's own names, which people also write
 // in Devanagari ("वर्टिकल", "स्टेबल").
@@ -1540,6 +1563,9 @@ std::optional<std::string> loanword(std::string_view w) {
     std::optional<std::string> found = word_of(sounds);
     // Hindi's plural ending on an English word ("कैमरों", "इफेक्टों", "क्लिपें") is no sound of the word.
     if (!matched && sounds.back() == "n" && (w.ends_with("\u094B\u0902") || w.ends_with("\u0947\u0902")))
+        found = word_of(Sounds(sounds.begin(), sounds.end() - 1));
+    // The English plural written on a name that has none ("मार्कर्स", "ट्रांज़िशन्स") is the name.
+    if (!matched && sounds.size() > 3 && sounds.back() == "s" && w.ends_with("\u094D\u0938"))
         found = word_of(Sounds(sounds.begin(), sounds.end() - 1));
     // The English z is ज़, which people often write without its dot ("फ्रीज", "ट्रांजिशन"): a word no name
     // sounds like with ज is tried as ज़.
@@ -1807,6 +1833,14 @@ Tokens with_devanagari_orders_read(Tokens out) {
         if ((kept || (i > 0 && out[i - 1] == "only keep")) && out[i] == "rest" &&
             (out[i + 1] == "remove" || out[i + 1] == "cut" || out[i + 1] == "delete"))
             out.erase(out.begin() + static_cast<std::ptrdiff_t>(i), out.begin() + static_cast<std::ptrdiff_t>(i + 2));
+    // "9 बाई 16": a frame's ratio said with "by".
+    constexpr std::string_view by[] = {"\u092C\u093E\u0908", "\u092C\u093E\u092F", "by"};
+    for (std::size_t i = 1; i + 1 < out.size(); ++i)
+        if (std::ranges::find(by, out[i]) != std::end(by) && number_word_value(out[i - 1]) &&
+            number_word_value(out[i + 1])) {
+            out[i - 1] += ":" + out[i + 1];
+            out.erase(out.begin() + static_cast<std::ptrdiff_t>(i), out.begin() + static_cast<std::ptrdiff_t>(i + 2));
+        }
     constexpr std::string_view shapes[] = {"circle", "star", "arrow", "box", "line", "heart"};
     const std::size_t article = !out.empty() && out.front() == "a" ? 1 : 0;
     if (out.size() == article + 2 && out.back() == "make" &&

@@ -163,6 +163,26 @@ TEST(DevanagariForms, TheWholeVideosSoundSwitchedOffMutesEverything) {
     }
 }
 
+// A frame's ratio said with "by", 4K written with "के", the polite future of the helper, a plural written on an
+// English name, a picture without colour, half a minute, and triple, loud, off and an image in Devanagari.
+TEST(DevanagariForms, RatiosSizesPluralsAndPoliteHelpersReadAsTheirSteps) {
+    EXPECT_EQ(misread({
+                  {"वीडियो को नौ बाई सोलह करो", "format(9:16) "},
+                  {"वीडियो 1 बाय 1 कर दो", "format(1:1) "},
+                  {"4के में एक्सपोर्ट करो", "export(4k) "},
+                  {"यहाँ split कर दीजिएगा", "split() "},
+                  {"क्लिप म्यूट कर दीजिये", "mute() "},
+                  {"चैप्टर मार्कर्स जोड़ो", "chapters() "},
+                  {"वीडियो को बिना रंग का कर दो", "look(black and white) "},
+                  {"वीडियो आधे मिनट का कर दो", "shorten(30) "},
+                  {"स्पीड तिगुनी करो", "speed(3relative) "},
+                  {"थोड़ा लाउड करो", "volume(125relative) "},
+                  {"साउंड ऑफ़ करो", "mute() "},
+                  {"मिरर इमेज बनाओ", "flip() "},
+              }),
+              "");
+}
+
 }  // namespace
 }  // namespace chat_devanagari_forms_test
 }  // namespace core
