@@ -602,6 +602,19 @@ constexpr Row words[] = {
     {"louder", {"\u0932\u093E\u0909\u0921"}},
     {"off", {"\u0911\u092B\u093C", "\u0911\u092B"}},
     {"image", {"\u0907\u092E\u0947\u091C"}},
+    // Devanagari: up, down, both, energy, magic, a card, sepia, bright, warmth, bring and the colloquial "मारो" (hit)
+    // of a verb done.
+    {"up", {"\u0905\u092A"}},
+    {"down", {"\u0921\u093E\u0909\u0928"}},
+    {"both", {"\u0926\u094B\u0928\u094B\u0902", "\u0926\u094B\u0928\u094B"}},
+    {"energy", {"\u090F\u0928\u0930\u094D\u091C\u0940"}},
+    {"magic", {"\u092E\u0948\u091C\u093F\u0915"}},
+    {"card", {"\u0915\u093E\u0930\u094D\u0921"}},
+    {"sepia", {"\u0938\u0940\u092A\u093F\u092F\u093E", "\u0938\u0947\u092A\u093F\u092F\u093E"}},
+    {"brighter", {"\u0909\u091C\u0932\u093E", "\u0909\u091C\u0932\u0940", "\u0909\u091C\u0932\u0947"}},
+    {"warmth", {"\u0917\u0930\u094D\u092E\u093E\u0939\u091F", "\u0917\u0930\u092E\u093E\u0939\u091F"}},
+    {"add", {"\u0932\u093E\u0913"}},
+    {"make", {"\u092E\u093E\u0930\u094B"}},
 };
 
 // Postpositions: after a time they go in front of it as the preposition; elsewhere they read as
@@ -946,6 +959,24 @@ constexpr Phrase phrases[] = {
     {"30 seconds",
      {"\u0906\u0927\u093E \u092E\u093F\u0928\u091F", "\u0906\u0927\u0947 \u092E\u093F\u0928\u091F",
       "\u0906\u0927\u0940 \u092E\u093F\u0928\u091F", "", "", "", "", ""}},
+    // Devanagari: two parts, a slip owned to ("गलती हो गई", which asks nothing), a zoom inwards or outwards.
+    {"in two",
+     {"\u0926\u094B \u092A\u093E\u0930\u094D\u091F", "\u0926\u094B \u092A\u093E\u0930\u094D\u091F\u094D\u0938",
+      "\u0926\u094B \u092A\u093E\u0930\u094D\u091F \u092E\u0947\u0902",
+      "\u0926\u094B \u092A\u093E\u0930\u094D\u091F\u094D\u0938 \u092E\u0947\u0902", "", "", "", ""}},
+    {"",
+     {"\u0917\u0932\u0924\u0940 \u0939\u094B \u0917\u0908", "\u0917\u0932\u0924\u0940 \u0939\u094B \u0917\u092F\u0940",
+      "\u0917\u0932\u0924\u0940 \u0939\u094B \u0917\u092F\u093E", "", "", "", "", ""}},
+    {"zoom in",
+     {"\u0905\u0902\u0926\u0930 \u091C\u093C\u0942\u092E",
+      "\u0905\u0902\u0926\u0930 \u0915\u0940 \u0913\u0930 \u091C\u093C\u0942\u092E",
+      "\u0905\u0902\u0926\u0930 \u0915\u0940 \u0924\u0930\u092B \u091C\u093C\u0942\u092E",
+      "\u0905\u0902\u0926\u0930 \u0915\u0940 \u0924\u0930\u092B\u093C \u091C\u093C\u0942\u092E", "", "", "", ""}},
+    {"zoom out",
+     {"\u092C\u093E\u0939\u0930 \u091C\u093C\u0942\u092E",
+      "\u092C\u093E\u0939\u0930 \u0915\u0940 \u0913\u0930 \u091C\u093C\u0942\u092E",
+      "\u092C\u093E\u0939\u0930 \u0915\u0940 \u0924\u0930\u092B \u091C\u093C\u0942\u092E",
+      "\u092C\u093E\u0939\u0930 \u0915\u0940 \u0924\u0930\u092B\u093C \u091C\u093C\u0942\u092E", "", "", "", ""}},
 };
 
 // Words that only a Hindi or Hinglish request holds: one of them (or a Devanagari letter) makes the
@@ -1535,6 +1566,11 @@ std::optional<std::string> loanword(std::string_view w) {
     }();
     const Sounds sounds = devanagari_sounds(w);
     if (sounds.size() < 3) return std::nullopt;
+    // A Hindi participle or infinitive ("डुलता", "हिलती", "चलाना") is no English word, which writes its t and d
+    // with ट and ड and seldom ends in these vowels.
+    constexpr std::string_view hindi_endings[] = {"\u0924\u093E", "\u0924\u0940", "\u0924\u0947",
+                                                  "\u0928\u093E", "\u0928\u0940", "\u0928\u0947"};
+    if (std::ranges::any_of(hindi_endings, [&](std::string_view e) { return w.ends_with(e); })) return std::nullopt;
     // A word begun with a vowel is written with a vowel letter ("अपलोड" is upload, "पोस्ट" no opacity).
     const char32_t first = base::decode_utf8(w).front();
     const bool vowel_first = first >= 0x904 && first <= 0x914;
@@ -1823,12 +1859,15 @@ Tokens with_all_read(Tokens out) {
 Tokens with_devanagari_orders_read(Tokens out) {
     const auto unit = [](std::string_view w) { return w == "seconds" || w == "minutes"; };
     bool kept = false;
-    for (std::size_t i = 3; i < out.size(); ++i)
-        if (out[i] == "put" && unit(out[i - 1]) &&
-            (out[i - 3] == "first" || out[i - 3] == "last" || out[i - 3] == "to")) {
+    for (std::size_t i = 3; i < out.size(); ++i) {
+        if (out[i] != "put") continue;
+        // "5 से 25 सेकंड तक का हिस्सा रखो": the span's part kept.
+        const std::size_t end = out[i - 1] == "part" ? i - 2 : i - 1;
+        if (end >= 2 && unit(out[end]) && (out[end - 2] == "first" || out[end - 2] == "last" || out[end - 2] == "to")) {
             out[i] = "only keep";
             kept = true;
         }
+    }
     for (std::size_t i = 0; i + 1 < out.size(); ++i)
         if ((kept || (i > 0 && out[i - 1] == "only keep")) && out[i] == "rest" &&
             (out[i + 1] == "remove" || out[i + 1] == "cut" || out[i + 1] == "delete"))
@@ -2143,6 +2182,30 @@ std::optional<std::string> words_then_their_verb(const std::vector<std::string_v
     return std::nullopt;
 }
 
+// "टाइटल डालो 'Hello'", "एक नया टेक्स्ट जोड़ो \"Sale\"": a new title or text, then its words in quotes at the end.
+std::optional<std::string> quoted_words_after_a_new_text(const std::vector<std::string_view>& raw) {
+    constexpr std::string_view leading[] = {"\u090F\u0915", "\u0928\u092F\u093E", "\u0928\u0908", "\u0928\u092F\u0940"};
+    constexpr std::string_view nouns[] = {"\u091F\u093E\u0907\u091F\u0932",
+                                          "\u091F\u0947\u0915\u094D\u0938\u094D\u091F",
+                                          "\u0936\u0940\u0930\u094D\u0937\u0915"};
+    constexpr std::string_view add_verbs[] = {"\u0921\u093E\u0932\u094B",       "\u0921\u093E\u0932 \u0926\u094B",
+                                              "\u0932\u0917\u093E\u0913",       "\u0932\u0917\u093E \u0926\u094B",
+                                              "\u091C\u094B\u0921\u093C\u094B", "\u091C\u094B\u0921\u093C \u0926\u094B",
+                                              "\u092C\u0928\u093E\u0913",       "\u092C\u0928\u093E \u0926\u094B"};
+    const auto key = [&](std::size_t i) { return std::string(base::trim_white_space(prepare_text(raw[i]))); };
+    std::size_t i = 0;
+    while (i < raw.size() && hd::in(key(i), leading)) ++i;
+    if (i >= raw.size() || !hd::in(key(i), nouns)) return std::nullopt;
+    const std::size_t n = hd::raw_phrase_length(raw, i + 1, add_verbs);
+    if (n == 0 || i + 1 + n >= raw.size()) return std::nullopt;
+    const std::string_view typed(
+        raw[i + 1 + n].data(), static_cast<std::size_t>(raw.back().data() + raw.back().size() - raw[i + 1 + n].data()));
+    const std::string_view text = hd::without_quotes(typed);
+    if (text.empty() || text.size() + 2 > typed.size() || text.data() == typed.data() || !is_usable_text(text))
+        return std::nullopt;
+    return "add text that says \"" + std::string(text) + "\"";
+}
+
 std::optional<std::string> title_frame_english(const std::vector<std::string_view>& raw) {
     namespace rw = request_words;
     const auto key = [&](std::size_t i) { return std::string(base::trim_white_space(prepare_text(raw[i]))); };
@@ -2154,7 +2217,10 @@ std::optional<std::string> title_frame_english(const std::vector<std::string_vie
     // New words written on the screen are a text of their own ("screen pe 'Hello' likho").
     constexpr std::string_view screen_nouns[] = {"screen", "\u0938\u094D\u0915\u094D\u0930\u0940\u0928",
                                                  "\u0935\u0940\u0921\u093F\u092F\u094B"};
-    const bool on_screen = i < raw.size() && hd::in(key(i), screen_nouns);
+    // Words written on the video are its only in quotes ("वीडियो में जो बोला है उसे लिख दो" is the captions).
+    const bool on_video = i < raw.size() && key(i) == "\u0935\u0940\u0921\u093F\u092F\u094B";
+    const bool on_screen = i < raw.size() && hd::in(key(i), screen_nouns) &&
+                           (!on_video || (i + 2 < raw.size() && hd::without_quotes(raw[i + 2]) != raw[i + 2]));
     if (i >= raw.size() || !(on_screen || hd::in(key(i), rw::title_nouns))) return std::nullopt;
     ++i;
     while (i < raw.size() && hd::in(key(i), rw::title_postpositions)) ++i;
@@ -2233,6 +2299,7 @@ std::optional<std::string> title_frame_english(const std::vector<std::string_vie
 std::optional<std::string> title_words_english(std::string_view request) {
     const std::vector<std::string_view> raw = base::split_white_space(request);
     if (std::optional<std::string> title = title_frame_english(raw)) return title;
+    if (std::optional<std::string> text = quoted_words_after_a_new_text(raw)) return text;
     return words_then_their_verb(raw);
 }
 

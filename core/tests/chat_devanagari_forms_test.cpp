@@ -183,6 +183,34 @@ TEST(DevanagariForms, RatiosSizesPluralsAndPoliteHelpersReadAsTheirSteps) {
               "");
 }
 
+// Up and down, both, a card, energy and magic, brightness and warmth brought, the colloquial "मारो", two parts, a
+// zoom inwards or outwards, a slip owned to before an undo, a span's part kept, and a new title's words in quotes
+// after its verb; a Hindi participle is no English word by its sounds, and words written on the video without
+// quotes are no text.
+TEST(DevanagariForms, EverydayVerbsAndParticlesReadAsTheirSteps) {
+    EXPECT_EQ(misread({
+                  {"स्पीड अप करो", "speed(2relative) "},
+                  {"वॉल्यूम अप कर दो", "volume(150relative) "},
+                  {"दोनों क्लिप्स के बीच फेड डालो", "transition(fade) "},
+                  {"नंबर कार्ड डालो", "shape(number) "},
+                  {"एनर्जी रिंग इफेक्ट डालो", "effect(energy-ring) "},
+                  {"मैजिक पार्टिकल्स डालो", "effect(magic-particles) "},
+                  {"वीडियो उजला करो", "set(20exposure relative) "},
+                  {"वीडियो में गर्माहट लाओ", "set(20warmth relative) "},
+                  {"इसे डिलीट मारो", "delete() "},
+                  {"क्लिप के दो पार्ट कर दो", "split(half) "},
+                  {"गलती हो गई, वापस करो", "undo() "},
+                  {"कैमरा अंदर ज़ूम करे", "movement(zoom-in) "},
+                  {"धीरे धीरे बाहर ज़ूम करो", "movement(zoom-out) "},
+                  {"5 सेकंड से 25 सेकंड तक का हिस्सा रखो", "keep_range(5-25) "},
+                  {"टाइटल डालो 'Hello'", "text(Hello) "},
+                  {"एक नया टेक्स्ट जोड़ो \"Sale\"", "text(Sale) "},
+                  {"हिलता डुलता मूवमेंट डालो", "(no steps)"},
+                  {"वीडियो में जो बोला है उसे लिख दो", "(no steps)"},
+              }),
+              "");
+}
+
 }  // namespace
 }  // namespace chat_devanagari_forms_test
 }  // namespace core
