@@ -1184,13 +1184,22 @@ bool latin_ending(std::string_view w) {
     return std::ranges::any_of(latin_endings, [&](std::string_view e) { return w.ends_with(e); });
 }
 
+// A Devanagari word with its nukta dropped ("आख़िर" as "आखिर"), which people write or leave out.
+std::string without_nukta(std::string_view w) {
+    static constexpr char32_t without_dot[] = {0x915, 0x916, 0x917, 0x91C, 0x921, 0x922, 0x92B, 0x92F};
+    std::string out;
+    for (char32_t c : base::decode_utf8(w))
+        if (c != 0x93C) base::append_utf8(out, c >= 0x958 && c <= 0x95F ? without_dot[c - 0x958] : c);
+    return out;
+}
+
 std::string spelling_key(std::string_view w) {
     const std::u32string text = base::decode_utf8(w);
     const bool devanagari = std::ranges::any_of(text, [](char32_t c) { return c >= 0x900 && c <= 0x97F; });
     std::u32string k;
     if (devanagari) {
-        for (char32_t c : text) {
-            if (c == 0x93C) continue;  // nukta
+        // The nukta, written apart or as one character with its letter ("ख़"), is dropped.
+        for (char32_t c : base::decode_utf8(without_nukta(w))) {
             k += c == 0x901   ? 0x902
                  : c == 0x940 ? 0x93F
                  : c == 0x942 ? 0x941
@@ -1371,14 +1380,21 @@ std::optional<std::string_view> english_word(std::string_view w) {
             for (std::string_view h : hindi)
                 if (!h.empty()) out.emplace(folded(h), to);
         };
+        const auto add_without_nukta = [&](std::span<const std::string_view> hindi, std::string_view to) {
+            for (std::string_view h : hindi)
+                if (!h.empty()) out.emplace(without_nukta(folded(h)), to);
+        };
         for (const request_words::ColourWord& colour : request_words::colour_words) {
             add(colour.hinglish, colour.name);
             add(colour.devanagari, colour.name);
         }
         for (const Row& row : words) add(row.hindi, row.english);
+        // Then each word without its nukta, so a nukta written or left out is one spelling.
+        for (const Row& row : words) add_without_nukta(row.hindi, row.english);
         return out;
     }();
     if (const auto found = english.find(std::string(w)); found != english.end()) return found->second;
+    if (const auto found = english.find(without_nukta(w)); found != english.end()) return found->second;
     return std::nullopt;
 }
 
@@ -1598,10 +1614,12 @@ std::optional<std::string> loanword(std::string_view w) {
     };
     std::optional<std::string> found = word_of(sounds);
     // Hindi's plural ending on an English word ("कैमरों", "इफेक्टों", "क्लिपें") is no sound of the word.
-    if (!matched && sounds.back() == "n" && (w.ends_with("\u094B\u0902") || w.ends_with("\u0947\u0902")))
+    // A Hindi word with the ending ("रंगों") is the tables' word by its stem, not a name.
+    const bool hindi_stem = english_word_by_stem(w).has_value();
+    if (!matched && !hindi_stem && sounds.back() == "n" && (w.ends_with("\u094B\u0902") || w.ends_with("\u0947\u0902")))
         found = word_of(Sounds(sounds.begin(), sounds.end() - 1));
     // The English plural written on a name that has none ("मार्कर्स", "ट्रांज़िशन्स") is the name.
-    if (!matched && sounds.size() > 3 && sounds.back() == "s" && w.ends_with("\u094D\u0938"))
+    if (!matched && !hindi_stem && sounds.size() > 3 && sounds.back() == "s" && w.ends_with("\u094D\u0938"))
         found = word_of(Sounds(sounds.begin(), sounds.end() - 1));
     // The English z is ज़, which people often write without its dot ("फ्रीज", "ट्रांजिशन"): a word no name
     // sounds like with ज is tried as ज़.
@@ -1873,7 +1891,7 @@ Tokens with_devanagari_orders_read(Tokens out) {
             (out[i + 1] == "remove" || out[i + 1] == "cut" || out[i + 1] == "delete"))
             out.erase(out.begin() + static_cast<std::ptrdiff_t>(i), out.begin() + static_cast<std::ptrdiff_t>(i + 2));
     // "9 बाई 16": a frame's ratio said with "by".
-    constexpr std::string_view by[] = {"\u092C\u093E\u0908", "\u092C\u093E\u092F", "by"};
+    constexpr std::string_view by[] = {"\u092C\u093E\u0908", "\u092C\u093E\u092F", "\u092C\u091F\u093E", "by"};
     for (std::size_t i = 1; i + 1 < out.size(); ++i)
         if (std::ranges::find(by, out[i]) != std::end(by) && number_word_value(out[i - 1]) &&
             number_word_value(out[i + 1])) {

@@ -12,6 +12,7 @@
 #include "core/chat/clip_reference.hpp"
 #include "core/chat/length_change.hpp"
 #include "core/chat/typed_request.hpp"
+#include "base/unicode.hpp"
 
 namespace core {
 namespace chat_devanagari_forms_test {
@@ -209,6 +210,36 @@ TEST(DevanagariForms, EverydayVerbsAndParticlesReadAsTheirSteps) {
                   {"वीडियो में जो बोला है उसे लिख दो", "(no steps)"},
               }),
               "");
+}
+
+// A nukta is written as a letter of its own (U+0958..U+095F), as a dot after its letter, or left out: the three
+// spellings of a request read alike, and as a step.
+TEST(DevanagariForms, ANuktaWrittenEitherWayOrLeftOutReadsAlike) {
+    const std::string_view requests[] = {
+        "आख़िर के चार सेकंड काट दो", "ज़ूम इन करो",       "म्यूज़िक की आवाज़ कम करो", "फ़ेड इन लगाओ",
+        "फ़िल्टर हटा दो",          "वीडियो तेज़ कर दो", "गाना थोड़ा धीमा करो"};
+    const std::pair<std::u32string_view, char32_t> one_letter[] = {
+        {U"\u0915\u093C", U'\u0958'}, {U"\u0916\u093C", U'\u0959'}, {U"\u0917\u093C", U'\u095A'},
+        {U"\u091C\u093C", U'\u095B'}, {U"\u0921\u093C", U'\u095C'}, {U"\u092B\u093C", U'\u095E'}};
+    std::string missed;
+    for (const std::string_view request : requests) {
+        std::u32string composed = base::decode_utf8(request);
+        for (const auto& [pair, letter] : one_letter)
+            for (std::size_t at = composed.find(pair); at != std::u32string::npos; at = composed.find(pair))
+                composed.replace(at, pair.size(), 1, letter);
+        std::u32string bare = base::decode_utf8(request);
+        std::erase(bare, U'\u093C');
+        std::string as_one, as_none;
+        for (char32_t c : composed) base::append_utf8(as_one, c);
+        for (char32_t c : bare) base::append_utf8(as_none, c);
+        const std::string want = read_as(request);
+        if (want == "(no steps)" || read_as(as_one) != want || read_as(as_none) != want)
+            missed += fmt::format("\n  {} -> {} / {} / {}", request, want, read_as(as_one), read_as(as_none));
+    }
+    EXPECT_EQ(missed, "");
+    // A Hindi word with its plural ending is the tables' word, not a name of like sounds.
+    EXPECT_EQ(read_as("रंगों को कम करो"), read_as("रंग को कम करो"));
+    EXPECT_EQ(read_as("वीडियो को नौ बटा सोलह करो"), "format(9:16) ");
 }
 
 }  // namespace
