@@ -12,23 +12,14 @@
 #include "core/chat/clip_reference.hpp"
 #include "core/chat/length_change.hpp"
 #include "core/chat/typed_request.hpp"
+#include "core/tests/chat_steps_support.hpp"
 #include "base/unicode.hpp"
 
 namespace core {
 namespace chat_devanagari_forms_test {
 namespace {
 
-std::string read_as(std::string_view request) {
-    const TypedReading r = read_typed_request(request);
-    if (const auto* change = std::get_if<LengthChange>(&r))
-        return change->edge == TrimEdge::Start ? "trim_start() " : "trim_end() ";
-    const auto* steps = std::get_if<StepsReading>(&r);
-    if (steps == nullptr) return "(no steps)";
-    std::string out;
-    for (const ChatStep& s : steps->steps)
-        out += fmt::format("{}({}{}) ", chat_action_name(s.a), s.v ? format_step_number(*s.v) : "", s.s);
-    return out.empty() ? "(no steps)" : out;
-}
+std::string read_as(std::string_view request) { return chat_steps_support::steps_read(request); }
 
 using Rows = std::initializer_list<std::pair<std::string_view, std::string_view>>;
 
