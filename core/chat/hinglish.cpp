@@ -564,6 +564,60 @@ constexpr Row words[] = {
     // Romanised Hindi: old, which the stem of "pura" (whole) took, and the background music's short name.
     {"old", {"purana", "purani", "purane", "puraana", "puraani", "puraane"}},
     {"music", {"bgm"}},
+    // Devanagari: English words too short, or spelled too far from their sounds, to be known by them (here said
+    // "idhar", a vignette with its g, grain beside green, snow, rain, a whip without its h, right, a tool, a maker,
+    // a transcript, a font, a hiss), and colours faded.
+    {"here", {"\u0907\u0927\u0930"}},
+    {"vignette",
+     {"\u0935\u093F\u0917\u094D\u0928\u0947\u091F", "\u0935\u093F\u0928\u0947\u091F",
+      "\u0935\u093F\u0917\u0928\u0947\u091F"}},
+    {"grain", {"\u0917\u094D\u0930\u0947\u0928", "\u0917\u094D\u0930\u0948\u0928"}},
+    {"snow", {"\u0938\u094D\u0928\u094B"}},
+    {"rain", {"\u0930\u0947\u0928"}},
+    {"whip", {"\u0935\u093F\u092A"}},
+    {"right", {"\u0930\u093E\u0907\u091F"}},
+    {"tool", {"\u091F\u0942\u0932"}},
+    {"maker", {"\u092E\u0947\u0915\u0930"}},
+    {"captions",
+     {"\u091F\u094D\u0930\u093E\u0902\u0938\u0915\u094D\u0930\u093F\u092A\u094D\u091F",
+      "\u091F\u094D\u0930\u093E\u0902\u0938\u0915\u094D\u0930\u093E\u0907\u092C",
+      "\u091F\u094D\u0930\u093E\u0902\u0938\u094D\u0915\u094D\u0930\u093F\u092A\u094D\u091F"}},
+    {"style", {"\u092B\u0949\u0928\u094D\u091F", "\u092B\u093C\u0949\u0928\u094D\u091F", "\u092B\u094B\u0902\u091F"}},
+    {"hiss", {"\u0939\u093F\u0938"}},
+    {"reduce", {"\u092B\u0940\u0915\u093E", "\u092B\u0940\u0915\u0947", "\u092B\u0940\u0915\u0940"}},
+    // Devanagari: a fisheye, smoke, lightning, floating, a mark and parts in English written in Devanagari, or in
+    // Hindi's own words; falling (of snow or rain) and the emphatic "ही" say nothing more.
+    {"fisheye", {"\u092B\u093F\u0936\u0906\u0908", "\u092B\u093C\u093F\u0936\u0906\u0908"}},
+    {"smoke",
+     {"\u0927\u0941\u0906\u0901", "\u0927\u0941\u090F\u0901", "\u0927\u0941\u0906\u0902", "\u0927\u0941\u090F\u0902",
+      "\u0938\u094D\u092E\u094B\u0915"}},
+    {"lightning", {"\u092C\u093F\u091C\u0932\u0940", "\u0932\u093E\u0907\u091F\u0928\u093F\u0902\u0917"}},
+    {"float", {"\u0924\u0948\u0930\u0924\u093E", "\u0924\u0948\u0930\u0924\u0940", "\u0924\u0948\u0930\u0924\u0947"}},
+    {"mark", {"\u092E\u093E\u0930\u094D\u0915"}},
+    {"parts", {"\u092A\u093E\u0930\u094D\u091F\u094D\u0938", "\u092A\u093E\u0930\u094D\u091F"}},
+    {"",
+     {"\u0917\u093F\u0930\u0928\u0947", "\u0917\u093F\u0930\u0924\u0940", "\u0917\u093F\u0930\u0924\u093E",
+      "\u0939\u0940"}},
+    // Devanagari: triple, loud, off and an image in English written in Devanagari.
+    {"triple",
+     {"\u0924\u093F\u0917\u0941\u0928\u093E", "\u0924\u093F\u0917\u0941\u0928\u0940",
+      "\u0924\u093F\u0917\u0941\u0928\u0947", "\u091F\u094D\u0930\u093F\u092A\u0932"}},
+    {"louder", {"\u0932\u093E\u0909\u0921"}},
+    {"off", {"\u0911\u092B\u093C", "\u0911\u092B"}},
+    {"image", {"\u0907\u092E\u0947\u091C"}},
+    // Devanagari: up, down, both, energy, magic, a card, sepia, bright, warmth, bring and the colloquial "मारो" (hit)
+    // of a verb done.
+    {"up", {"\u0905\u092A"}},
+    {"down", {"\u0921\u093E\u0909\u0928"}},
+    {"both", {"\u0926\u094B\u0928\u094B\u0902", "\u0926\u094B\u0928\u094B"}},
+    {"energy", {"\u090F\u0928\u0930\u094D\u091C\u0940"}},
+    {"magic", {"\u092E\u0948\u091C\u093F\u0915"}},
+    {"card", {"\u0915\u093E\u0930\u094D\u0921"}},
+    {"sepia", {"\u0938\u0940\u092A\u093F\u092F\u093E", "\u0938\u0947\u092A\u093F\u092F\u093E"}},
+    {"brighter", {"\u0909\u091C\u0932\u093E", "\u0909\u091C\u0932\u0940", "\u0909\u091C\u0932\u0947"}},
+    {"warmth", {"\u0917\u0930\u094D\u092E\u093E\u0939\u091F", "\u0917\u0930\u092E\u093E\u0939\u091F"}},
+    {"add", {"\u0932\u093E\u0913"}},
+    {"make", {"\u092E\u093E\u0930\u094B"}},
 };
 
 // Postpositions: after a time they go in front of it as the preposition; elsewhere they read as
@@ -868,6 +922,72 @@ constexpr Phrase phrases[] = {
       "\u0938\u093E\u0930\u0940 \u0906\u0935\u093E\u091C \u092C\u0902\u0926",
       "\u0938\u092C\u0915\u0940 \u0906\u0935\u093E\u091C\u093C \u092C\u0902\u0926",
       "\u0938\u092C \u0915\u0940 \u0906\u0935\u093E\u091C\u093C \u092C\u0902\u0926", "", "", "", ""}},
+    // Devanagari: the chosen clip, a camera shaking, what comes after here, a short made, a part left to stay
+    // (kept), a round ring, and the whole video's sound switched off.
+    {"selected",
+     {"\u091A\u0941\u0928\u0940 \u0939\u0941\u0908", "\u091A\u0941\u0928\u093E \u0939\u0941\u0906",
+      "\u091A\u0941\u0928\u0947 \u0939\u0941\u090F",
+      "\u0938\u0947\u0932\u0947\u0915\u094D\u091F \u0915\u0940 \u0939\u0941\u0908",
+      "\u0938\u093F\u0932\u0947\u0915\u094D\u091F \u0915\u0940 \u0939\u0941\u0908",
+      "\u0938\u0947\u0932\u0947\u0915\u094D\u091F \u0915\u093F\u092F\u093E \u0939\u0941\u0906", "", ""}},
+    {"camera shake",
+     {"\u0915\u0948\u092E\u0930\u093E \u0939\u093F\u0932\u0928\u0947",
+      "\u0915\u0948\u092E\u0930\u093E \u0939\u093F\u0932\u0924\u093E",
+      "\u0915\u0948\u092E\u0930\u093E \u0939\u093F\u0932\u093E\u0928\u0947",
+      "\u0915\u0948\u092E\u0930\u0947 \u0915\u0947 \u0939\u093F\u0932\u0928\u0947", "", "", "", ""}},
+    {"after here",
+     {"\u092F\u0939\u093E\u0901 \u0938\u0947 \u0906\u0917\u0947",
+      "\u092F\u0939\u093E\u0902 \u0938\u0947 \u0906\u0917\u0947", "\u0907\u0938\u0915\u0947 \u0906\u0917\u0947",
+      "\u0907\u0938\u0915\u0947 \u092C\u093E\u0926", "\u0907\u0927\u0930 \u0938\u0947 \u0906\u0917\u0947", "", "", ""}},
+    {"make a short",
+     {"\u0936\u0949\u0930\u094D\u091F \u092C\u0928\u093E\u0913",
+      "\u0936\u0949\u0930\u094D\u091F \u092C\u0928\u093E \u0926\u094B",
+      "\u0936\u0949\u0930\u094D\u091F\u094D\u0938 \u092C\u0928\u093E\u0913",
+      "\u0936\u0949\u0930\u094D\u091F\u094D\u0938 \u092C\u0928\u093E \u0926\u094B",
+      "\u0936\u0949\u0930\u094D\u091F \u0935\u0940\u0921\u093F\u092F\u094B \u092C\u0928\u093E\u0913",
+      "\u0936\u0949\u0930\u094D\u091F \u0935\u0940\u0921\u093F\u092F\u094B \u092C\u0928\u093E \u0926\u094B", "", ""}},
+    {"only keep",
+     {"\u0930\u0939\u0928\u0947 \u0926\u094B", "\u0930\u0939\u0928\u0947 \u0926\u0940\u091C\u093F\u090F",
+      "\u0930\u0939\u0928\u0947 \u0926\u0947\u0902", "", "", "", "", ""}},
+    {"circle", {"\u0917\u094B\u0932 \u0918\u0947\u0930\u093E", "", "", "", "", "", "", ""}},
+    {"mute everything",
+     {"\u092A\u0942\u0930\u0947 \u0935\u0940\u0921\u093F\u092F\u094B \u0915\u0940 \u0906\u0935\u093E\u091C\u093C "
+      "\u092C\u0902\u0926",
+      "\u092A\u0942\u0930\u0947 \u0935\u0940\u0921\u093F\u092F\u094B \u0915\u0940 \u0906\u0935\u093E\u091C "
+      "\u092C\u0902\u0926",
+      "\u092A\u0942\u0930\u0940 \u0935\u0940\u0921\u093F\u092F\u094B \u0915\u0940 \u0906\u0935\u093E\u091C\u093C "
+      "\u092C\u0902\u0926",
+      "\u092A\u0942\u0930\u0940 \u0935\u0940\u0921\u093F\u092F\u094B \u0915\u0940 \u0906\u0935\u093E\u091C "
+      "\u092C\u0902\u0926",
+      "", "", "", ""}},
+    // Devanagari: a picture without colour is black and white; half a minute is thirty seconds.
+    {"black and white",
+     {"\u092C\u093F\u0928\u093E \u0930\u0902\u0917 \u0915\u093E",
+      "\u092C\u093F\u0928\u093E \u0930\u0902\u0917 \u0915\u0947",
+      "\u092C\u093F\u0928\u093E \u0930\u0902\u0917 \u0915\u0940",
+      "\u092C\u093F\u0928\u093E \u0915\u0932\u0930 \u0915\u093E",
+      "\u092C\u093F\u0928\u093E \u0915\u0932\u0930 \u0915\u0947", "", "", ""}},
+    {"30 seconds",
+     {"\u0906\u0927\u093E \u092E\u093F\u0928\u091F", "\u0906\u0927\u0947 \u092E\u093F\u0928\u091F",
+      "\u0906\u0927\u0940 \u092E\u093F\u0928\u091F", "", "", "", "", ""}},
+    // Devanagari: two parts, a slip owned to ("गलती हो गई", which asks nothing), a zoom inwards or outwards.
+    {"in two",
+     {"\u0926\u094B \u092A\u093E\u0930\u094D\u091F", "\u0926\u094B \u092A\u093E\u0930\u094D\u091F\u094D\u0938",
+      "\u0926\u094B \u092A\u093E\u0930\u094D\u091F \u092E\u0947\u0902",
+      "\u0926\u094B \u092A\u093E\u0930\u094D\u091F\u094D\u0938 \u092E\u0947\u0902", "", "", "", ""}},
+    {"",
+     {"\u0917\u0932\u0924\u0940 \u0939\u094B \u0917\u0908", "\u0917\u0932\u0924\u0940 \u0939\u094B \u0917\u092F\u0940",
+      "\u0917\u0932\u0924\u0940 \u0939\u094B \u0917\u092F\u093E", "", "", "", "", ""}},
+    {"zoom in",
+     {"\u0905\u0902\u0926\u0930 \u091C\u093C\u0942\u092E",
+      "\u0905\u0902\u0926\u0930 \u0915\u0940 \u0913\u0930 \u091C\u093C\u0942\u092E",
+      "\u0905\u0902\u0926\u0930 \u0915\u0940 \u0924\u0930\u092B \u091C\u093C\u0942\u092E",
+      "\u0905\u0902\u0926\u0930 \u0915\u0940 \u0924\u0930\u092B\u093C \u091C\u093C\u0942\u092E", "", "", "", ""}},
+    {"zoom out",
+     {"\u092C\u093E\u0939\u0930 \u091C\u093C\u0942\u092E",
+      "\u092C\u093E\u0939\u0930 \u0915\u0940 \u0913\u0930 \u091C\u093C\u0942\u092E",
+      "\u092C\u093E\u0939\u0930 \u0915\u0940 \u0924\u0930\u092B \u091C\u093C\u0942\u092E",
+      "\u092C\u093E\u0939\u0930 \u0915\u0940 \u0924\u0930\u092B\u093C \u091C\u093C\u0942\u092E", "", "", "", ""}},
 };
 
 // Words that only a Hindi or Hinglish request holds: one of them (or a Devanagari letter) makes the
@@ -893,15 +1013,133 @@ bool is_seconds(std::string_view w) { return in(w, seconds_units); }
 bool is_minutes(std::string_view w) { return in(w, minutes_units); }
 bool is_unit(std::string_view w) { return is_seconds(w) || is_minutes(w); }
 
+// Devanagari: the numbers up to a hundred said as words ("पचास", "पच्चीस"), which Hindi names each with a
+// word of its own. One and two are left as words: "एक" is also the article and "दो" the verb's helper.
+struct DevanagariNumber {
+    int value;
+    std::string_view word;
+};
+constexpr DevanagariNumber devanagari_numbers[] = {{3, "\u0924\u0940\u0928"},
+                                                   {4, "\u091A\u093E\u0930"},
+                                                   {5, "\u092A\u093E\u0901\u091A"},
+                                                   {5, "\u092A\u093E\u0902\u091A"},
+                                                   {6, "\u091B\u0939"},
+                                                   {6, "\u091B\u0903"},
+                                                   {6, "\u091B\u0947"},
+                                                   {7, "\u0938\u093E\u0924"},
+                                                   {8, "\u0906\u0920"},
+                                                   {9, "\u0928\u094C"},
+                                                   {10, "\u0926\u0938"},
+                                                   {11, "\u0917\u094D\u092F\u093E\u0930\u0939"},
+                                                   {12, "\u092C\u093E\u0930\u0939"},
+                                                   {13, "\u0924\u0947\u0930\u0939"},
+                                                   {14, "\u091A\u094C\u0926\u0939"},
+                                                   {15, "\u092A\u0902\u0926\u094D\u0930\u0939"},
+                                                   {15, "\u092A\u0928\u094D\u0926\u094D\u0930\u0939"},
+                                                   {16, "\u0938\u094B\u0932\u0939"},
+                                                   {17, "\u0938\u0924\u094D\u0930\u0939"},
+                                                   {18, "\u0905\u0920\u093E\u0930\u0939"},
+                                                   {19, "\u0909\u0928\u094D\u0928\u0940\u0938"},
+                                                   {20, "\u092C\u0940\u0938"},
+                                                   {21, "\u0907\u0915\u094D\u0915\u0940\u0938"},
+                                                   {22, "\u092C\u093E\u0908\u0938"},
+                                                   {23, "\u0924\u0947\u0908\u0938"},
+                                                   {24, "\u091A\u094C\u092C\u0940\u0938"},
+                                                   {25, "\u092A\u091A\u094D\u091A\u0940\u0938"},
+                                                   {26, "\u091B\u092C\u094D\u092C\u0940\u0938"},
+                                                   {27, "\u0938\u0924\u094D\u0924\u093E\u0908\u0938"},
+                                                   {28, "\u0905\u091F\u094D\u0920\u093E\u0908\u0938"},
+                                                   {29, "\u0909\u0928\u0924\u0940\u0938"},
+                                                   {30, "\u0924\u0940\u0938"},
+                                                   {31, "\u0907\u0915\u0924\u0940\u0938"},
+                                                   {32, "\u092C\u0924\u094D\u0924\u0940\u0938"},
+                                                   {33, "\u0924\u0948\u0902\u0924\u0940\u0938"},
+                                                   {34, "\u091A\u094C\u0902\u0924\u0940\u0938"},
+                                                   {35, "\u092A\u0948\u0902\u0924\u0940\u0938"},
+                                                   {36, "\u091B\u0924\u094D\u0924\u0940\u0938"},
+                                                   {37, "\u0938\u0948\u0902\u0924\u0940\u0938"},
+                                                   {38, "\u0905\u0921\u093C\u0924\u0940\u0938"},
+                                                   {39, "\u0909\u0928\u0924\u093E\u0932\u0940\u0938"},
+                                                   {40, "\u091A\u093E\u0932\u0940\u0938"},
+                                                   {41, "\u0907\u0915\u0924\u093E\u0932\u0940\u0938"},
+                                                   {42, "\u092C\u092F\u093E\u0932\u0940\u0938"},
+                                                   {43, "\u0924\u0948\u0902\u0924\u093E\u0932\u0940\u0938"},
+                                                   {44, "\u091A\u0935\u093E\u0932\u0940\u0938"},
+                                                   {45, "\u092A\u0948\u0902\u0924\u093E\u0932\u0940\u0938"},
+                                                   {46, "\u091B\u093F\u092F\u093E\u0932\u0940\u0938"},
+                                                   {47, "\u0938\u0948\u0902\u0924\u093E\u0932\u0940\u0938"},
+                                                   {48, "\u0905\u0921\u093C\u0924\u093E\u0932\u0940\u0938"},
+                                                   {49, "\u0909\u0928\u091A\u093E\u0938"},
+                                                   {50, "\u092A\u091A\u093E\u0938"},
+                                                   {51, "\u0907\u0915\u094D\u092F\u093E\u0935\u0928"},
+                                                   {52, "\u092C\u093E\u0935\u0928"},
+                                                   {53, "\u0924\u093F\u0930\u0947\u092A\u0928"},
+                                                   {54, "\u091A\u094C\u0935\u0928"},
+                                                   {55, "\u092A\u091A\u092A\u0928"},
+                                                   {56, "\u091B\u092A\u094D\u092A\u0928"},
+                                                   {57, "\u0938\u0924\u094D\u0924\u093E\u0935\u0928"},
+                                                   {58, "\u0905\u091F\u094D\u0920\u093E\u0935\u0928"},
+                                                   {59, "\u0909\u0928\u0938\u0920"},
+                                                   {60, "\u0938\u093E\u0920"},
+                                                   {61, "\u0907\u0915\u0938\u0920"},
+                                                   {62, "\u092C\u093E\u0938\u0920"},
+                                                   {63, "\u0924\u093F\u0930\u0938\u0920"},
+                                                   {64, "\u091A\u094C\u0902\u0938\u0920"},
+                                                   {65, "\u092A\u0948\u0902\u0938\u0920"},
+                                                   {66, "\u091B\u093F\u092F\u093E\u0938\u0920"},
+                                                   {67, "\u0938\u0921\u093C\u0938\u0920"},
+                                                   {68, "\u0905\u0921\u093C\u0938\u0920"},
+                                                   {69, "\u0909\u0928\u0939\u0924\u094D\u0924\u0930"},
+                                                   {70, "\u0938\u0924\u094D\u0924\u0930"},
+                                                   {71, "\u0907\u0915\u0939\u0924\u094D\u0924\u0930"},
+                                                   {72, "\u092C\u0939\u0924\u094D\u0924\u0930"},
+                                                   {73, "\u0924\u093F\u0939\u0924\u094D\u0924\u0930"},
+                                                   {74, "\u091A\u094C\u0939\u0924\u094D\u0924\u0930"},
+                                                   {75, "\u092A\u091A\u0939\u0924\u094D\u0924\u0930"},
+                                                   {76, "\u091B\u093F\u0939\u0924\u094D\u0924\u0930"},
+                                                   {77, "\u0938\u0924\u0939\u0924\u094D\u0924\u0930"},
+                                                   {78, "\u0905\u0920\u0939\u0924\u094D\u0924\u0930"},
+                                                   {79, "\u0909\u0928\u094D\u092F\u093E\u0938\u0940"},
+                                                   {80, "\u0905\u0938\u094D\u0938\u0940"},
+                                                   {81, "\u0907\u0915\u094D\u092F\u093E\u0938\u0940"},
+                                                   {82, "\u092C\u092F\u093E\u0938\u0940"},
+                                                   {83, "\u0924\u093F\u0930\u093E\u0938\u0940"},
+                                                   {84, "\u091A\u094C\u0930\u093E\u0938\u0940"},
+                                                   {85, "\u092A\u091A\u093E\u0938\u0940"},
+                                                   {86, "\u091B\u093F\u092F\u093E\u0938\u0940"},
+                                                   {87, "\u0938\u0924\u094D\u0924\u093E\u0938\u0940"},
+                                                   {88, "\u0905\u091F\u094D\u0920\u093E\u0938\u0940"},
+                                                   {89, "\u0928\u0935\u093E\u0938\u0940"},
+                                                   {90, "\u0928\u092C\u094D\u092C\u0947"},
+                                                   {91, "\u0907\u0915\u094D\u092F\u093E\u0928\u0935\u0947"},
+                                                   {92, "\u092C\u093E\u0928\u0935\u0947"},
+                                                   {93, "\u0924\u093F\u0930\u093E\u0928\u0935\u0947"},
+                                                   {94, "\u091A\u094C\u0930\u093E\u0928\u0935\u0947"},
+                                                   {95, "\u092A\u091A\u093E\u0928\u0935\u0947"},
+                                                   {96, "\u091B\u093F\u092F\u093E\u0928\u0935\u0947"},
+                                                   {97, "\u0938\u0924\u094D\u0924\u093E\u0928\u0935\u0947"},
+                                                   {98, "\u0905\u091F\u094D\u0920\u093E\u0928\u0935\u0947"},
+                                                   {99, "\u0928\u093F\u0928\u094D\u092F\u093E\u0928\u0935\u0947"},
+                                                   {100, "\u0938\u094C"}};
+
 std::string ascii_digits(std::string_view word) {
     std::string out;
     for (char32_t c : base::decode_utf8(word)) {
         if (c >= 0x966 && c <= 0x96F) out += static_cast<char>('0' + (c - 0x966));
         else base::append_utf8(out, c);
     }
+    static const std::unordered_map<std::string, int> numbers = [] {
+        std::unordered_map<std::string, int> by_word;
+        for (const DevanagariNumber& n : devanagari_numbers) by_word.emplace(folded(n.word), n.value);
+        return by_word;
+    }();
+    if (const auto found = numbers.find(folded(out)); found != numbers.end()) return std::to_string(found->second);
     // A number said as its ordinal ("12वें सेकंड पर", "5वीं") is the number.
     constexpr std::string_view ordinal_endings[] = {"\u0935\u0947\u0902", "\u0935\u0940\u0902", "\u0935\u093E\u0901",
                                                     "\u0935\u093E\u0902", "\u0935\u0940"};
+    // "4के" is 4K, the export's size.
+    if (out.size() > 6 && out.ends_with("\u0915\u0947") && out.find_first_not_of("0123456789") == out.size() - 6)
+        return out.substr(0, out.size() - 6) + "k";
     const std::size_t digits = out.find_first_not_of("0123456789");
     if (digits != 0 && digits != std::string::npos && in(std::string_view(out).substr(digits), ordinal_endings))
         out.resize(digits);
@@ -957,13 +1195,22 @@ bool latin_ending(std::string_view w) {
     return std::ranges::any_of(latin_endings, [&](std::string_view e) { return w.ends_with(e); });
 }
 
+// A Devanagari word with its nukta dropped ("आख़िर" as "आखिर"), which people write or leave out.
+std::string without_nukta(std::string_view w) {
+    static constexpr char32_t without_dot[] = {0x915, 0x916, 0x917, 0x91C, 0x921, 0x922, 0x92B, 0x92F};
+    std::string out;
+    for (char32_t c : base::decode_utf8(w))
+        if (c != 0x93C) base::append_utf8(out, c >= 0x958 && c <= 0x95F ? without_dot[c - 0x958] : c);
+    return out;
+}
+
 std::string spelling_key(std::string_view w) {
     const std::u32string text = base::decode_utf8(w);
     const bool devanagari = std::ranges::any_of(text, [](char32_t c) { return c >= 0x900 && c <= 0x97F; });
     std::u32string k;
     if (devanagari) {
-        for (char32_t c : text) {
-            if (c == 0x93C) continue;  // nukta
+        // The nukta, written apart or as one character with its letter ("ख़"), is dropped.
+        for (char32_t c : base::decode_utf8(without_nukta(w))) {
             k += c == 0x901   ? 0x902
                  : c == 0x940 ? 0x93F
                  : c == 0x942 ? 0x941
@@ -1144,14 +1391,21 @@ std::optional<std::string_view> english_word(std::string_view w) {
             for (std::string_view h : hindi)
                 if (!h.empty()) out.emplace(folded(h), to);
         };
+        const auto add_without_nukta = [&](std::span<const std::string_view> hindi, std::string_view to) {
+            for (std::string_view h : hindi)
+                if (!h.empty()) out.emplace(without_nukta(folded(h)), to);
+        };
         for (const request_words::ColourWord& colour : request_words::colour_words) {
             add(colour.hinglish, colour.name);
             add(colour.devanagari, colour.name);
         }
         for (const Row& row : words) add(row.hindi, row.english);
+        // Then each word without its nukta, so a nukta written or left out is one spelling.
+        for (const Row& row : words) add_without_nukta(row.hindi, row.english);
         return out;
     }();
     if (const auto found = english.find(std::string(w)); found != english.end()) return found->second;
+    if (const auto found = english.find(without_nukta(w)); found != english.end()) return found->second;
     return std::nullopt;
 }
 
@@ -1286,7 +1540,10 @@ constexpr std::string_view verb_helpers[] = {"\u0926\u094B",
                                              "de",
                                              "dein",
                                              "lo",
-                                             "\u0932\u094B"};
+                                             "\u0932\u094B",
+                                             "\u0926\u0940\u091C\u093F\u090F\u0917\u093E",
+                                             "\u0926\u0940\u091C\u093F\u092F\u0947",
+                                             "\u0926\u0947\u0928\u093E"};
 
 // The English words the readers know beside the step language's own names, which people also write
 // in Devanagari ("वर्टिकल", "स्टेबल").
@@ -1336,6 +1593,11 @@ std::optional<std::string> loanword(std::string_view w) {
     }();
     const Sounds sounds = devanagari_sounds(w);
     if (sounds.size() < 3) return std::nullopt;
+    // A Hindi participle or infinitive ("डुलता", "हिलती", "चलाना") is no English word, which writes its t and d
+    // with ट and ड and seldom ends in these vowels.
+    constexpr std::string_view hindi_endings[] = {"\u0924\u093E", "\u0924\u0940", "\u0924\u0947",
+                                                  "\u0928\u093E", "\u0928\u0940", "\u0928\u0947"};
+    if (std::ranges::any_of(hindi_endings, [&](std::string_view e) { return w.ends_with(e); })) return std::nullopt;
     // A word begun with a vowel is written with a vowel letter ("अपलोड" is upload, "पोस्ट" no opacity).
     const char32_t first = base::decode_utf8(w).front();
     const bool vowel_first = first >= 0x904 && first <= 0x914;
@@ -1362,6 +1624,14 @@ std::optional<std::string> loanword(std::string_view w) {
         return found;
     };
     std::optional<std::string> found = word_of(sounds);
+    // Hindi's plural ending on an English word ("कैमरों", "इफेक्टों", "क्लिपें") is no sound of the word.
+    // A Hindi word with the ending ("रंगों") is the tables' word by its stem, not a name.
+    const bool hindi_stem = english_word_by_stem(w).has_value();
+    if (!matched && !hindi_stem && sounds.back() == "n" && (w.ends_with("\u094B\u0902") || w.ends_with("\u0947\u0902")))
+        found = word_of(Sounds(sounds.begin(), sounds.end() - 1));
+    // The English plural written on a name that has none ("मार्कर्स", "ट्रांज़िशन्स") is the name.
+    if (!matched && !hindi_stem && sounds.size() > 3 && sounds.back() == "s" && w.ends_with("\u094D\u0938"))
+        found = word_of(Sounds(sounds.begin(), sounds.end() - 1));
     // The English z is ज़, which people often write without its dot ("फ्रीज", "ट्रांजिशन"): a word no name
     // sounds like with ज is tried as ज़.
     if (!matched && std::ranges::find(sounds, "j") != sounds.end()) {
@@ -1370,6 +1640,23 @@ std::optional<std::string> loanword(std::string_view w) {
         found = word_of(as_z);
     }
     return found;
+}
+
+// Devanagari: an English word written in two ("प्ले हेड", "वॉयस ओवर"), when neither half is a word the
+// tables or the names know alone and the two said together are one name.
+std::optional<std::string> loanword_in_two(const Tokens& t, std::size_t i) {
+    if (i + 1 >= t.size()) return std::nullopt;
+    const auto unknown = [](const std::string& w) {
+        return devanagari_sounds(w).size() > 0 && !english_word(w) && !english_word_by_stem(w) && !loanword(w);
+    };
+    // A Hindi helper or copula after a verb is no half of an English word ("करते हैं" is no "curtain").
+    constexpr std::string_view helpers[] = {
+        "\u0939\u0948",       "\u0939\u0948\u0902", "\u0939\u094B",       "\u0939\u0942\u0901", "\u0939\u0942\u0902",
+        "\u0925\u093E",       "\u0925\u0940",       "\u0925\u0947",       "\u0917\u092F\u093E", "\u0917\u0908",
+        "\u0917\u090F",       "\u0930\u0939\u093E", "\u0930\u0939\u0940", "\u0930\u0939\u0947", "\u0926\u094B",
+        "\u0926\u0947\u0902", "\u0932\u094B"};
+    if (!unknown(t[i]) || !unknown(t[i + 1]) || in(t[i + 1], helpers)) return std::nullopt;
+    return loanword(t[i] + t[i + 1]);
 }
 
 // "kya main video me music daal sakta hu": whether I can do a thing asks how to, where "kya aap ... kar sakte ho"
@@ -1599,6 +1886,41 @@ Tokens with_all_read(Tokens out) {
     return out;
 }
 
+// Devanagari's own orders, read once the words are English: a span kept with "रखो" ("पहले 30 सेकंड रखो") is the
+// span kept, with the rest named as taken away said by it; a shape made ("एक गोल घेरा बनाओ") is a shape added;
+// "दो" before a thing is two of it ("दो कैमरे वाला पॉडकास्ट"), where after a verb it is the verb's helper.
+Tokens with_devanagari_orders_read(Tokens out) {
+    const auto unit = [](std::string_view w) { return w == "seconds" || w == "minutes"; };
+    bool kept = false;
+    for (std::size_t i = 3; i < out.size(); ++i) {
+        if (out[i] != "put") continue;
+        // "5 से 25 सेकंड तक का हिस्सा रखो": the span's part kept.
+        const std::size_t end = out[i - 1] == "part" ? i - 2 : i - 1;
+        if (end >= 2 && unit(out[end]) && (out[end - 2] == "first" || out[end - 2] == "last" || out[end - 2] == "to")) {
+            out[i] = "only keep";
+            kept = true;
+        }
+    }
+    for (std::size_t i = 0; i + 1 < out.size(); ++i)
+        if ((kept || (i > 0 && out[i - 1] == "only keep")) && out[i] == "rest" &&
+            (out[i + 1] == "remove" || out[i + 1] == "cut" || out[i + 1] == "delete"))
+            out.erase(out.begin() + static_cast<std::ptrdiff_t>(i), out.begin() + static_cast<std::ptrdiff_t>(i + 2));
+    // "9 बाई 16": a frame's ratio said with "by".
+    constexpr std::string_view by[] = {"\u092C\u093E\u0908", "\u092C\u093E\u092F", "\u092C\u091F\u093E", "by"};
+    for (std::size_t i = 1; i + 1 < out.size(); ++i)
+        if (std::ranges::find(by, out[i]) != std::end(by) && number_word_value(out[i - 1]) &&
+            number_word_value(out[i + 1])) {
+            out[i - 1] += ":" + out[i + 1];
+            out.erase(out.begin() + static_cast<std::ptrdiff_t>(i), out.begin() + static_cast<std::ptrdiff_t>(i + 2));
+        }
+    constexpr std::string_view shapes[] = {"circle", "star", "arrow", "box", "line", "heart"};
+    const std::size_t article = !out.empty() && out.front() == "a" ? 1 : 0;
+    if (out.size() == article + 2 && out.back() == "make" &&
+        std::ranges::find(shapes, out[article]) != std::end(shapes))
+        return {"add", "a", out[article]};
+    return out;
+}
+
 // Hindi drops the object a verb works on when it is the clip in hand: an English verb of a clip said alone with
 // the do-verb, or after "it" ("flip kar do", "isko delete kar do"), is said of this clip.
 Tokens with_dropped_object_said(Tokens out) {
@@ -1647,12 +1969,12 @@ std::optional<Tokens> hindi_words(std::string_view request) {
     Tokens t;
     bool hindi = false;
     for (std::string_view w : base::split_white_space(p)) {
+        for (char32_t c : base::decode_utf8(w))
+            if (c >= 0x900 && c <= 0x97F) hindi = true;
         std::string word = ascii_digits(w);
         // A full stop ends a sentence here; inside a number it stays ("2.5").
         while (word.ends_with('.')) word.pop_back();
         if (word.empty()) continue;
-        for (char32_t c : base::decode_utf8(word))
-            if (c >= 0x900 && c <= 0x97F) hindi = true;
         // Any word of the Hindi tables marks the request as Hindi ("chapters bana do"), but one that is also
         // an everyday English word ("is", "band") does not alone: "the video is shaky" is English.
         if ((in(word, hinglish_markers) || english_word(word) || english_word_by_stem(word)) && !in(word, english_too))
@@ -1760,6 +2082,11 @@ std::optional<std::string> english_form(std::string_view request) {
                 time_at = no_time;
                 continue;
             }
+            // "दो कैमरे": two of a thing, said first or after a postposition; after a verb it is the verb's helper.
+            if (w == "\u0926\u094B" && i + 1 < t.size() && (i == 0 || hd::in(t[i - 1], hd::of_words))) {
+                out.emplace_back("two");
+                continue;
+            }
             // The helper after a verb ("हटा दो", "फ्लिप कर दीजिए") adds nothing to it; before a unit or
             // next to a clip noun it was read as a number above.
             if (hd::in(w, hd::verb_helpers) && i > 0 && !out.empty() && !number_word_value(out.back()) &&
@@ -1769,7 +2096,10 @@ std::optional<std::string> english_form(std::string_view request) {
             const auto marked = [](std::string_view english) {
                 return english == "faster" || english == "slower" ? std::string(english) + "*" : std::string(english);
             };
-            if (const std::optional<std::string_view> english = hd::english_word(w)) {
+            if (std::optional<std::string> joined = hd::loanword_in_two(t, i)) {
+                out.push_back(std::move(*joined));
+                ++i;
+            } else if (const std::optional<std::string_view> english = hd::english_word(w)) {
                 if (!english->empty()) out.push_back(marked(*english));
             } else if (std::optional<std::string> loan = hd::loanword(w)) {
                 out.push_back(std::move(*loan));
@@ -1783,6 +2113,8 @@ std::optional<std::string> english_form(std::string_view request) {
     }
     out = hd::with_dropped_object_said(
         hd::with_all_read(hd::with_speed_words_read(hd::in_english_order(hd::with_can_i_asked(std::move(out))))));
+    if (std::ranges::any_of(base::decode_utf8(request), [](char32_t c) { return c >= 0x900 && c <= 0x97F; }))
+        out = hd::with_devanagari_orders_read(std::move(out));
     std::string text = " ";
     for (const std::string& w : out)
         if (!w.empty()) text += w + " ";
@@ -1836,11 +2168,93 @@ std::optional<std::string> words_a_new_text_says(const std::vector<std::string_v
     return std::nullopt;
 }
 
-}  // namespace
+// "'नमस्ते' लिख दो", "Hello लिख दो", "'Hi' बोलो", "damn को बीप कर दो": the words first, as typed, then what is
+// done with them (written on the screen, said aloud, bleeped) and nothing after it but a helper. Words not
+// in quotes are taken only when they are Latin and the readers know none of them ("कैप्शन लिख दो" is no text).
+std::optional<std::string> words_then_their_verb(const std::vector<std::string_view>& raw) {
+    struct Verb {
+        std::string_view english;  // the request's English with "{}" where the words go
+        std::array<std::string_view, 10> devanagari;
+    };
+    static constexpr Verb verbs[] = {
+        {"add text that says \"{}\"",
+         {"\u0932\u093F\u0916\u094B", "\u0932\u093F\u0916 \u0926\u094B", "\u0932\u093F\u0916\u093F\u090F",
+          "\u0932\u093F\u0916 \u0926\u0940\u091C\u093F\u090F", "\u0932\u093F\u0916\u0947\u0902",
+          "\u0932\u093F\u0916 \u0926\u0947\u0902", "\u0932\u093F\u0916\u0928\u093E", "", "", ""}},
+        {"say \"{}\"",
+         {"\u092C\u094B\u0932\u0915\u0930 \u0938\u0941\u0928\u093E\u0913",
+          "\u092C\u094B\u0932 \u0915\u0930 \u0938\u0941\u0928\u093E\u0913", "\u092C\u094B\u0932\u094B",
+          "\u092C\u094B\u0932 \u0926\u094B", "\u092C\u094B\u0932\u093F\u090F", "\u092C\u094B\u0932\u0947\u0902",
+          "\u092C\u094B\u0932 \u0926\u0940\u091C\u093F\u090F", "\u0938\u0941\u0928\u093E\u0913", "\u0915\u0939\u094B",
+          "\u0915\u0939 \u0926\u094B"}},
+        {"bleep {}",
+         {"\u092C\u0940\u092A \u0915\u0930\u094B", "\u092C\u0940\u092A \u0915\u0930 \u0926\u094B",
+          "\u092C\u0940\u092A \u0915\u0930\u0947\u0902", "\u092C\u0940\u092A \u0915\u0940\u091C\u093F\u090F",
+          "\u092C\u0940\u092A \u0915\u0930 \u0926\u0940\u091C\u093F\u090F", "\u092C\u0940\u092A", "", "", "", ""}}};
+    constexpr std::string_view helpers[] = {
+        "\u0926\u094B", "\u0926\u0940\u091C\u093F\u090F",      "\u0926\u0947\u0902", "\u091C\u0940",
+        "please",       "\u092A\u094D\u0932\u0940\u091C\u093C"};
+    const auto key = [&](std::size_t i) { return std::string(base::trim_white_space(prepare_text(raw[i]))); };
+    for (std::size_t at = 1; at < raw.size(); ++at)
+        for (const Verb& verb : verbs) {
+            const std::size_t n = hd::raw_phrase_length(raw, at, verb.devanagari);
+            if (n == 0) continue;
+            for (std::size_t k = at + n; k < raw.size(); ++k)
+                if (!hd::in(key(k), helpers)) return std::nullopt;
+            // "damn को बीप करो": the object's "को" is no word of it.
+            constexpr std::string_view object_marks[] = {"\u0915\u094B"};
+            const std::size_t end = hd::in(key(at - 1), object_marks) ? at - 1 : at;
+            if (end == 0) return std::nullopt;
+            const std::string_view typed(
+                raw.front().data(),
+                static_cast<std::size_t>(raw[end - 1].data() + raw[end - 1].size() - raw.front().data()));
+            const std::string_view text = hd::without_quotes(typed);
+            // Quoted is the whole run in quotes; a quote at one end only leaves words before it.
+            const bool quoted = text.size() + 2 <= typed.size() && text.data() > typed.data() &&
+                                text.data() + text.size() < typed.data() + typed.size();
+            for (std::size_t k = 0; !quoted && k < end; ++k) {
+                const std::string w = key(k);
+                if (!hd::latin_word(w) || hd::in(w, hd::hinglish_markers) || hd::english_word(w) ||
+                    hd::english_word_by_stem(w) || std::ranges::find(hd::known_names(), w) != hd::known_names().end())
+                    return std::nullopt;
+            }
+            // A word bleeped is one word.
+            if (text.empty() || !is_usable_text(text) ||
+                (verb.english.starts_with("bleep") && base::split_white_space(text).size() != 1))
+                return std::nullopt;
+            std::string english(verb.english);
+            english.replace(english.find("{}"), 2, text);
+            return english;
+        }
+    return std::nullopt;
+}
 
-std::optional<std::string> title_words_english(std::string_view request) {
+// "टाइटल डालो 'Hello'", "एक नया टेक्स्ट जोड़ो \"Sale\"": a new title or text, then its words in quotes at the end.
+std::optional<std::string> quoted_words_after_a_new_text(const std::vector<std::string_view>& raw) {
+    constexpr std::string_view leading[] = {"\u090F\u0915", "\u0928\u092F\u093E", "\u0928\u0908", "\u0928\u092F\u0940"};
+    constexpr std::string_view nouns[] = {"\u091F\u093E\u0907\u091F\u0932",
+                                          "\u091F\u0947\u0915\u094D\u0938\u094D\u091F",
+                                          "\u0936\u0940\u0930\u094D\u0937\u0915"};
+    constexpr std::string_view add_verbs[] = {"\u0921\u093E\u0932\u094B",       "\u0921\u093E\u0932 \u0926\u094B",
+                                              "\u0932\u0917\u093E\u0913",       "\u0932\u0917\u093E \u0926\u094B",
+                                              "\u091C\u094B\u0921\u093C\u094B", "\u091C\u094B\u0921\u093C \u0926\u094B",
+                                              "\u092C\u0928\u093E\u0913",       "\u092C\u0928\u093E \u0926\u094B"};
+    const auto key = [&](std::size_t i) { return std::string(base::trim_white_space(prepare_text(raw[i]))); };
+    std::size_t i = 0;
+    while (i < raw.size() && hd::in(key(i), leading)) ++i;
+    if (i >= raw.size() || !hd::in(key(i), nouns)) return std::nullopt;
+    const std::size_t n = hd::raw_phrase_length(raw, i + 1, add_verbs);
+    if (n == 0 || i + 1 + n >= raw.size()) return std::nullopt;
+    const std::string_view typed(
+        raw[i + 1 + n].data(), static_cast<std::size_t>(raw.back().data() + raw.back().size() - raw[i + 1 + n].data()));
+    const std::string_view text = hd::without_quotes(typed);
+    if (text.empty() || text.size() + 2 > typed.size() || text.data() == typed.data() || !is_usable_text(text))
+        return std::nullopt;
+    return "add text that says \"" + std::string(text) + "\"";
+}
+
+std::optional<std::string> title_frame_english(const std::vector<std::string_view>& raw) {
     namespace rw = request_words;
-    const std::vector<std::string_view> raw = base::split_white_space(request);
     const auto key = [&](std::size_t i) { return std::string(base::trim_white_space(prepare_text(raw[i]))); };
     if (std::optional<std::string> said = words_a_new_text_says(raw)) return said;
     // The title noun first (after "ab", "zara" and the like), then its postposition.
@@ -1848,8 +2262,12 @@ std::optional<std::string> title_words_english(std::string_view request) {
     std::size_t i = 0;
     while (i < raw.size() && hd::in(key(i), lead_in)) ++i;
     // New words written on the screen are a text of their own ("screen pe 'Hello' likho").
-    constexpr std::string_view screen_nouns[] = {"screen", "\u0938\u094D\u0915\u094D\u0930\u0940\u0928"};
-    const bool on_screen = i < raw.size() && hd::in(key(i), screen_nouns);
+    constexpr std::string_view screen_nouns[] = {"screen", "\u0938\u094D\u0915\u094D\u0930\u0940\u0928",
+                                                 "\u0935\u0940\u0921\u093F\u092F\u094B"};
+    // Words written on the video are its only in quotes ("वीडियो में जो बोला है उसे लिख दो" is the captions).
+    const bool on_video = i < raw.size() && key(i) == "\u0935\u0940\u0921\u093F\u092F\u094B";
+    const bool on_screen = i < raw.size() && hd::in(key(i), screen_nouns) &&
+                           (!on_video || (i + 2 < raw.size() && hd::without_quotes(raw[i + 2]) != raw[i + 2]));
     if (i >= raw.size() || !(on_screen || hd::in(key(i), rw::title_nouns))) return std::nullopt;
     ++i;
     while (i < raw.size() && hd::in(key(i), rw::title_postpositions)) ++i;
@@ -1934,6 +2352,15 @@ std::optional<std::string> title_words_english(std::string_view request) {
     if (text.empty() || !is_usable_text(text)) return std::nullopt;
     if (on_screen) return "add text that says \"" + std::string(text) + "\"";
     return "change the title to \"" + std::string(text) + "\"";
+}
+
+}  // namespace
+
+std::optional<std::string> title_words_english(std::string_view request) {
+    const std::vector<std::string_view> raw = base::split_white_space(request);
+    if (std::optional<std::string> title = title_frame_english(raw)) return title;
+    if (std::optional<std::string> text = quoted_words_after_a_new_text(raw)) return text;
+    return words_then_their_verb(raw);
 }
 
 }  // namespace core

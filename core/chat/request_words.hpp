@@ -132,7 +132,7 @@ inline constexpr ZoomWord zooms[] = {
 inline constexpr std::string_view title_nouns[] = {"title", "heading", "\u091F\u093E\u0907\u091F\u0932",
                                                    "\u0936\u0940\u0930\u094D\u0937\u0915"};
 inline constexpr std::string_view title_postpositions[] = {
-    "mein", "me", "pe", "par", "ko", "\u092E\u0947\u0902", "\u092A\u0930", "\u0915\u094B"};
+    "mein", "me", "pe", "par", "ko", "\u092E\u0947\u0902", "\u092A\u0930", "\u0915\u094B", "\u092A\u0947"};
 inline constexpr std::string_view write_verbs[] = {"likho",
                                                    "likh do",
                                                    "likhiye",

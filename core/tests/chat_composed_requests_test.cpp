@@ -22,6 +22,7 @@
 #include "core/chat/typed_request.hpp"
 #include "core/chat_rules.hpp"
 #include "core/chat/hinglish.hpp"
+#include "core/tests/chat_steps_support.hpp"
 
 namespace core {
 namespace {
@@ -758,18 +759,7 @@ TEST(ComposedRequests, AHindiHowOrWhereIsAHelpQuestion) {
     EXPECT_TRUE(missed.empty()) << missed;
 }
 
-std::string steps_read(std::string_view request) {
-    const TypedReading r = read_typed_request(request);
-    // A clip's length set is the trim of its edge.
-    if (const auto* change = std::get_if<LengthChange>(&r))
-        return change->edge == TrimEdge::Start ? "trim_start() " : "trim_end() ";
-    const auto* steps = std::get_if<StepsReading>(&r);
-    if (steps == nullptr) return "(no steps)";
-    std::string out;
-    for (const ChatStep& s : steps->steps)
-        out += fmt::format("{}({}{}) ", chat_action_name(s.a), s.v ? format_step_number(*s.v) : "", s.s);
-    return out.empty() ? "(no steps)" : out;
-}
+using chat_steps_support::steps_read;
 
 // The rows whose request reads otherwise than the steps beside it, one a line.
 std::string rows_read_otherwise(std::span<const std::pair<std::string_view, std::string_view>> rows) {
@@ -3791,7 +3781,8 @@ TEST(ComposedRequests, ATextsWordsSaidFirstInQuotesOrAfterTheTitlesTextAreItsWor
         {"\u091F\u093E\u0907\u091F\u0932 \u0915\u093E \u091F\u0947\u0915\u094D\u0938\u094D\u091F \u0932\u093E\u0932 "
          "\u0915\u0930\u094B",
          "text_colour(red) "},
-        {"'damn' \u0915\u094B \u092C\u0940\u092A \u0915\u0930\u094B", "(no steps)"},
+        // A word in quotes before the bleep is the word bleeped, no text.
+        {"'damn' \u0915\u094B \u092C\u0940\u092A \u0915\u0930\u094B", "bleep(damn) "},
     };
     EXPECT_EQ(rows_read_otherwise(rows), "");
 }

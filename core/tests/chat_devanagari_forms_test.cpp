@@ -1,0 +1,238 @@
+// Requests typed in Hindi's own script, in forms people use that the word tables did not hold: numbers
+// said as words, an English word written in two, and a text's words said before what is done with them.
+// Every list is written here, apart from the reading's tables.
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include "core/chat.hpp"
+#include "core/chat/clip_reference.hpp"
+#include "core/chat/length_change.hpp"
+#include "core/chat/typed_request.hpp"
+#include "core/tests/chat_steps_support.hpp"
+#include "base/unicode.hpp"
+
+namespace core {
+namespace chat_devanagari_forms_test {
+namespace {
+
+std::string read_as(std::string_view request) { return chat_steps_support::steps_read(request); }
+
+using Rows = std::initializer_list<std::pair<std::string_view, std::string_view>>;
+
+std::string misread(Rows rows) {
+    std::string missed;
+    for (const auto& [request, want] : rows)
+        if (const std::string got = read_as(request); got != want)
+            missed += fmt::format("\n  {} -> {} (want {})", request, got, want);
+    return missed;
+}
+
+// Hindi has a word of its own for every number to a hundred; said in a request, it is that number
+// wherever digits would stand.
+TEST(DevanagariForms, NumbersSaidAsWordsAreTheirNumbers) {
+    const std::pair<std::string_view, int> numbers[] = {
+        {"तीन", 3},    {"पांच", 5},   {"पाँच", 5},  {"सात", 7},     {"बारह", 12}, {"पच्चीस", 25},
+        {"चालीस", 40}, {"पचास", 50}, {"साठ", 60}, {"पचहत्तर", 75}, {"अस्सी", 80}, {"नब्बे", 90},
+    };
+    std::string missed;
+    for (const auto& [word, n] : numbers) {
+        const std::pair<std::string, std::string> rows[] = {
+            {fmt::format("ओपेसिटी {} करो", word), fmt::format("set({}opacity) ", n)},
+            {fmt::format("गाने का वॉल्यूम {} कर दो", word), fmt::format("volume({}) ", n)},
+            {fmt::format("{} सेकंड पर मार्कर लगाओ", word), fmt::format("marker({}) ", n)},
+            {fmt::format("{} से 100 सेकंड तक काट दो", word), fmt::format("cut_range({}-100) ", n)},
+        };
+        for (const auto& [request, want] : rows)
+            if (const std::string got = read_as(request); got != want)
+                missed += fmt::format("\n  {} -> {} (want {})", request, got, want);
+    }
+    EXPECT_EQ(missed, "");
+}
+
+// An English word written as two Devanagari words reads as the one word.
+TEST(DevanagariForms, AnEnglishWordWrittenInTwoIsThatWord) {
+    EXPECT_EQ(misread({
+                  {"वॉयस ओवर म्यूट करो", "mute() "},
+                  {"प्ले हेड पर स्प्लिट करो", "split() "},
+                  {"बैक ग्राउंड म्यूज़िक धीमा करो", "volume(50relative) "},
+              }),
+              "");
+}
+
+// A text's words said first, then what is done with them: written on the screen, said aloud, bleeped.
+// Words not in quotes are a text only when no word of them is one the readers know.
+TEST(DevanagariForms, WordsSaidBeforeTheVerbOfWritingSayingOrBleepingAreItsText) {
+    EXPECT_EQ(misread({
+                  {"'नमस्ते' लिख दो", "text(नमस्ते) "},
+                  {"Hello World लिखिए", "text(Hello World) "},
+                  {"\"Big Sale\" लिख दीजिए", "text(Big Sale) "},
+                  {"'Thank you' बोलो", "narrate(Thank you) "},
+                  {"'धन्यवाद दोस्तों' बोलकर सुनाओ", "narrate(धन्यवाद दोस्तों) "},
+                  {"damn को बीप कर दो", "bleep(damn) "},
+                  {"'shit' बीप करो", "bleep(shit) "},
+                  {"स्क्रीन पर 'Hello' लिखो", "text(Hello) "},
+                  {"कैप्शन लिख दो", "(no steps)"},
+              }),
+              "");
+}
+
+// A reading whose steps the grounding takes away (a span from here, a part kept with the rest named) did
+// nothing the request asked; it goes to the writer, never to an empty plan.
+TEST(DevanagariForms, AReadingTheGroundingLeavesEmptyGoesToTheWriter) {
+    std::string empty;
+    for (const std::string_view request :
+         {"शुरुआत से इधर तक हटा दो", "यहाँ से अंत तक काट दीजिए", "पहले 30 सेकंड रखो बाकी हटा दो", "show the whole video"}) {
+        const TypedReading r = read_typed_request(request);
+        if (const auto* steps = std::get_if<StepsReading>(&r); steps != nullptr && steps->steps.empty())
+            empty += fmt::format("\n  {}", request);
+    }
+    EXPECT_EQ(empty, "");
+}
+
+// Words that are short in Devanagari or written apart from their sounds read as the English they are,
+// and the title's words after "पे" are only the words.
+TEST(DevanagariForms, ShortOrOtherwiseSpelledEnglishWordsReadAsTheirSteps) {
+    EXPECT_EQ(misread({
+                  {"विग्नेट डालो", "set(20vignette relative) "},
+                  {"ग्रेन इफेक्ट डालो", "set(20grain relative) "},
+                  {"स्नो इफेक्ट लगाओ", "effect(snow) "},
+                  {"रेन इफ़ेक्ट डालो", "effect(rain) "},
+                  {"विप ट्रांजिशन लगाओ", "transition(whip) "},
+                  {"राइट की तरफ़ पैन करो", "movement(pan-right) "},
+                  {"पॉडकास्ट मेकर खोलो", "podcast() "},
+                  {"ट्रांसक्रिप्ट बनाओ", "captions() "},
+                  {"कैप्शन का फॉन्ट बदलो", "caption_style() "},
+                  {"हिस हटा दो", "voice_clean() "},
+                  {"रंग फीके करो", "set(-20saturation relative) "},
+                  {"क्लिप को इधर से काटो", "split() "},
+                  {"स्क्रीन पे Hi लिख दो", "text(Hi) "},
+              }),
+              "");
+}
+
+// Hindi's own orders: a span kept with "रखो" or "रहने दो" (the rest named as taken away only saying so), a
+// shape made, "दो" before a thing as two of it, what comes after here, a short made, the chosen clip; and the
+// words that name a look or a sound in Devanagari (smoke, lightning, a fisheye, floating, snow falling).
+TEST(DevanagariForms, HindisOwnOrdersAndWordsReadAsTheirSteps) {
+    EXPECT_EQ(misread({
+                  {"पहले 20 सेकंड रखो", "keep_range(0-20) "},
+                  {"सिर्फ आखिरी 12 सेकंड रहने दो", "keep_range(last 12) "},
+                  {"4 से 9 सेकंड तक ही रखो", "keep_range(4-9) "},
+                  {"20 सेकंड पर रख दो", "(no steps)"},
+                  {"एक तारा बनाओ", "shape(star) "},
+                  {"तीर बनाओ", "shape(arrow) "},
+                  {"एक गोल घेरा बना दो", "shape(circle) "},
+                  {"चौकोर कर दो", "format(1:1) "},
+                  {"दो कैमरों से पॉडकास्ट बनाओ", "podcast() "},
+                  {"यहाँ से आगे का हिस्सा हटा दो", "trim_end() "},
+                  {"शॉर्ट बना दो", "make_short() "},
+                  {"चुनी हुई क्लिप को उल्टा चलाओ", "reverse() "},
+                  {"धुएँ वाला इफेक्ट डालो", "effect(smoke) "},
+                  {"बिजली का इफ़ेक्ट लगाओ", "effect(lightning) "},
+                  {"फिशआई इफेक्ट लगाओ", "effect(fisheye) "},
+                  {"तैरता हुआ मूवमेंट डालो", "movement(float) "},
+                  {"बर्फ़ गिरने वाला इफेक्ट डालो", "effect(snow) "},
+                  {"कैमरा हिलने वाला इफेक्ट डालो", "effect(camera-shake) "},
+                  {"इस जगह मार्क करो", "marker() "},
+                  {"साइलेंट पार्ट्स हटा दो", "silences() "},
+                  {"वीडियो पर 'Good Morning' लिखो", "text(Good Morning) "},
+              }),
+              "");
+    // A helper after a verb is no half of an English word: the question stays a question.
+    EXPECT_TRUE(std::holds_alternative<HelpReading>(read_typed_request("टाइटल कैसे बदलते हैं?")));
+}
+
+// The whole video's sound switched off mutes everything, where it muted the chosen clip.
+TEST(DevanagariForms, TheWholeVideosSoundSwitchedOffMutesEverything) {
+    const ClipReference everything = read_clip_reference("mute everything");
+    for (const std::string_view request : {"पूरे वीडियो की आवाज़ बंद कर दो", "पूरी वीडियो की आवाज बंद करो"}) {
+        EXPECT_EQ(read_as(request), "mute() ") << request;
+        EXPECT_TRUE(read_clip_reference(request) == everything) << request;
+    }
+}
+
+// A frame's ratio said with "by", 4K written with "के", the polite future of the helper, a plural written on an
+// English name, a picture without colour, half a minute, and triple, loud, off and an image in Devanagari.
+TEST(DevanagariForms, RatiosSizesPluralsAndPoliteHelpersReadAsTheirSteps) {
+    EXPECT_EQ(misread({
+                  {"वीडियो को नौ बाई सोलह करो", "format(9:16) "},
+                  {"वीडियो 1 बाय 1 कर दो", "format(1:1) "},
+                  {"4के में एक्सपोर्ट करो", "export(4k) "},
+                  {"यहाँ split कर दीजिएगा", "split() "},
+                  {"क्लिप म्यूट कर दीजिये", "mute() "},
+                  {"चैप्टर मार्कर्स जोड़ो", "chapters() "},
+                  {"वीडियो को बिना रंग का कर दो", "look(black and white) "},
+                  {"वीडियो आधे मिनट का कर दो", "shorten(30) "},
+                  {"स्पीड तिगुनी करो", "speed(3relative) "},
+                  {"थोड़ा लाउड करो", "volume(125relative) "},
+                  {"साउंड ऑफ़ करो", "mute() "},
+                  {"मिरर इमेज बनाओ", "flip() "},
+              }),
+              "");
+}
+
+// Up and down, both, a card, energy and magic, brightness and warmth brought, the colloquial "मारो", two parts, a
+// zoom inwards or outwards, a slip owned to before an undo, a span's part kept, and a new title's words in quotes
+// after its verb; a Hindi participle is no English word by its sounds, and words written on the video without
+// quotes are no text.
+TEST(DevanagariForms, EverydayVerbsAndParticlesReadAsTheirSteps) {
+    EXPECT_EQ(misread({
+                  {"स्पीड अप करो", "speed(2relative) "},
+                  {"वॉल्यूम अप कर दो", "volume(150relative) "},
+                  {"दोनों क्लिप्स के बीच फेड डालो", "transition(fade) "},
+                  {"नंबर कार्ड डालो", "shape(number) "},
+                  {"एनर्जी रिंग इफेक्ट डालो", "effect(energy-ring) "},
+                  {"मैजिक पार्टिकल्स डालो", "effect(magic-particles) "},
+                  {"वीडियो उजला करो", "set(20exposure relative) "},
+                  {"वीडियो में गर्माहट लाओ", "set(20warmth relative) "},
+                  {"इसे डिलीट मारो", "delete() "},
+                  {"क्लिप के दो पार्ट कर दो", "split(half) "},
+                  {"गलती हो गई, वापस करो", "undo() "},
+                  {"कैमरा अंदर ज़ूम करे", "movement(zoom-in) "},
+                  {"धीरे धीरे बाहर ज़ूम करो", "movement(zoom-out) "},
+                  {"5 सेकंड से 25 सेकंड तक का हिस्सा रखो", "keep_range(5-25) "},
+                  {"टाइटल डालो 'Hello'", "text(Hello) "},
+                  {"एक नया टेक्स्ट जोड़ो \"Sale\"", "text(Sale) "},
+                  {"हिलता डुलता मूवमेंट डालो", "(no steps)"},
+                  {"वीडियो में जो बोला है उसे लिख दो", "(no steps)"},
+              }),
+              "");
+}
+
+// A nukta is written as a letter of its own (U+0958..U+095F), as a dot after its letter, or left out: the three
+// spellings of a request read alike, and as a step.
+TEST(DevanagariForms, ANuktaWrittenEitherWayOrLeftOutReadsAlike) {
+    const std::string_view requests[] = {
+        "आख़िर के चार सेकंड काट दो", "ज़ूम इन करो",       "म्यूज़िक की आवाज़ कम करो", "फ़ेड इन लगाओ",
+        "फ़िल्टर हटा दो",          "वीडियो तेज़ कर दो", "गाना थोड़ा धीमा करो"};
+    const std::pair<std::u32string_view, char32_t> one_letter[] = {
+        {U"\u0915\u093C", U'\u0958'}, {U"\u0916\u093C", U'\u0959'}, {U"\u0917\u093C", U'\u095A'},
+        {U"\u091C\u093C", U'\u095B'}, {U"\u0921\u093C", U'\u095C'}, {U"\u092B\u093C", U'\u095E'}};
+    std::string missed;
+    for (const std::string_view request : requests) {
+        std::u32string composed = base::decode_utf8(request);
+        for (const auto& [pair, letter] : one_letter)
+            for (std::size_t at = composed.find(pair); at != std::u32string::npos; at = composed.find(pair))
+                composed.replace(at, pair.size(), 1, letter);
+        std::u32string bare = base::decode_utf8(request);
+        std::erase(bare, U'\u093C');
+        std::string as_one, as_none;
+        for (char32_t c : composed) base::append_utf8(as_one, c);
+        for (char32_t c : bare) base::append_utf8(as_none, c);
+        const std::string want = read_as(request);
+        if (want == "(no steps)" || read_as(as_one) != want || read_as(as_none) != want)
+            missed += fmt::format("\n  {} -> {} / {} / {}", request, want, read_as(as_one), read_as(as_none));
+    }
+    EXPECT_EQ(missed, "");
+    // A Hindi word with its plural ending is the tables' word, not a name of like sounds.
+    EXPECT_EQ(read_as("रंगों को कम करो"), read_as("रंग को कम करो"));
+    EXPECT_EQ(read_as("वीडियो को नौ बटा सोलह करो"), "format(9:16) ");
+}
+
+}  // namespace
+}  // namespace chat_devanagari_forms_test
+}  // namespace core
