@@ -288,6 +288,13 @@ bool names_clip_by(std::string_view p, Words places) {
 std::optional<ClipRole> named_role(std::string_view p) {
     for (const request_words::KindWords& r : request_words::kinds)
         if (says_any(p, r.words)) return r.role;
+    // "voice" alone is the voice-over where its loudness is what changes ("louder voice please", "voice down a
+    // bit"); elsewhere it may be the speech in a clip or a new voice ("clean up the voice", "add a robot voice").
+    static constexpr std::string_view made_or_cleaned[] = {"a voice", "new voice", "clean", "clear",
+                                                           "clearer", "noise",     "robot"};
+    static constexpr std::string_view loudness[] = {"louder", "quieter", "softer", "volume", "mute", "unmute",
+                                                    "fade",   "lower",   "raise",  "boost",  "up",   "down"};
+    if (says(p, "voice") && !says_any(p, made_or_cleaned) && says_any(p, loudness)) return ClipRole::VoiceOver;
     return std::nullopt;
 }
 

@@ -1,0 +1,71 @@
+// English requests whose thing is known only from the project (which clip "the voice" or "the text" is),
+// typed into the Ask box of a new user's project as a person types them: each changes the clip it means and
+// nothing else, or answers with nothing changed where no clip can be meant.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include "app/tests/assistant/pasta_project.hpp"
+#include "app/vexel/assistant/chat.hpp"
+#include "app/vexel/timeline/selection.hpp"
+
+namespace chat_english_forms_app_test {
+namespace {
+
+using app::ChatEntryKind;
+
+// What the request changed on the project, its plan applied; the answer when it changed nothing.
+std::string english_request_changed(pasta_project::AskView& f, std::string_view request) {
+    const core::Project before = f.v.project;
+    app::submit_chat_request(f.v, std::string(request));
+    if (f.entries().back().kind == ChatEntryKind::Plan) app::apply_plan(f.v);
+    std::vector<std::string> changed = pasta_project::changed_clips(before, f.v.project);
+    std::ranges::sort(changed);
+    std::string out;
+    for (const std::string& id : changed) out += id + " ";
+    return out.empty() ? "nothing: " + pasta_project::last_answer(f.entries()) : out;
+}
+
+std::string english_rows_changed_otherwise(const std::vector<std::pair<std::string, std::string>>& rows) {
+    std::string failures;
+    for (const auto& [request, want] : rows) {
+        pasta_project::AskView f;
+        if (const std::string got = english_request_changed(f, request); got != want)
+            failures += fmt::format("\n  {} -> {} (want {})", request, got, want);
+    }
+    return failures;
+}
+
+// "voice" said alone where its loudness changes is the voice laid over the video, not the piece in hand.
+TEST(EnglishFormsOnAProject, TheVoiceWhoseLoudnessChangesIsTheVoiceOver) {
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (std::string_view said : {"louder voice", "quieter voice", "voice louder", "voice volume down",
+                                  "make the voice a bit quieter", "fade out voice", "fade the voice out"})
+        for (std::string_view frame : {"{}", "{} please", "can you {}"})
+            rows.emplace_back(fmt::format(fmt::runtime(frame), said), "v1 ");
+    EXPECT_EQ(english_rows_changed_otherwise(rows), "");
+}
+
+// A title's colour, look or entrance asked with no title in hand and none under the playhead falls on the
+// project's one title: no other can be meant. With two such titles the chat asks which, and nothing changes.
+TEST(EnglishFormsOnAProject, ATextStepFallsOnTheOneTitleOrAsksWhichOfTwo) {
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (std::string_view said : {"make the words yellow", "red text", "orange text", "text in blue",
+                                  "make the text uppercase", "give the text a shadow", "make the words pop in"})
+        for (std::string_view frame : {"{}", "{} please"})
+            rows.emplace_back(fmt::format(fmt::runtime(frame), said), "t1 ");
+    EXPECT_EQ(english_rows_changed_otherwise(rows), "");
+
+    pasta_project::AskView f;
+    core::TextClip second = opstest::text("t2", "text", 20.0, 3.0);
+    second.text = "Thanks";
+    opstest::put(f.v.project, second);
+    EXPECT_EQ(english_request_changed(f, "make the words yellow"),
+              "nothing: Click a title first (or the captions), or move the playhead onto one.");
+}
+
+}  // namespace
+}  // namespace chat_english_forms_app_test
