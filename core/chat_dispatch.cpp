@@ -203,6 +203,9 @@ std::string with_plain_verb(const std::string& clause) {
         {"divide", "split", {}},
         {"download", "export", {"video", "it", "this", "mp4"}},
         {"revert", "undo", {"that", "it", "this", "last", "change", "edit"}},
+        // The last change taken away is undone ("remove the last change", "delete my last edit").
+        {"remove", "undo", {"last change", "last edit", "last step", "previous change", "previous edit"}},
+        {"delete", "undo", {"last change", "last edit", "last step", "previous change", "previous edit"}},
         {"pixelate", "blur", {"face", "faces"}},
         {"duck", "turn down", {}},
         // A look or a framing taken back is taken off ("undo the crop", "reset the filter").
@@ -698,7 +701,8 @@ Verdict whole_video_words(const std::string& c, bool removing) {
     const bool music_asked = any(c, {"add", "put", "throw", "some"}) ||
                              (has(c, "background") && !any(c, {"is", "are", "was", "too", "than", "drowning", "drowns",
                                                                "covers", "covering", "over"}));
-    if (any(c, {"music", "song", "soundtrack"}) && music_asked && !removing &&
+    // The music's beat says when a thing happens ("a flash on the beat of the music"), not that music is added.
+    if (any(c, {"music", "song", "soundtrack"}) && music_asked && !removing && !any(c, {"beat", "beats", "rhythm"}) &&
         !any(c, {"mute", "quieter", "louder", "fade", "volume", "lower", "reduce", "decrease", "raise", "increase",
                  "boost", "down", "softer", "slower", "faster", "speed", "slow"}))
         return make(ChatAction::Music);
@@ -709,6 +713,33 @@ Verdict whole_video_words(const std::string& c, bool removing) {
 // Words written on the picture with no "says" ("write Welcome on the screen", "add the text Hello", "put
 // 'Sale' on the video"): the words between the verb and the place. "Put" takes only quoted words, since
 // what is put on the screen may be a thing ("put a box on the screen").
+// Words that only say where on the screen ("at the bottom", "in the top left corner") are no words to write.
+bool only_a_place_on_the_screen(std::string_view said) {
+    const std::string p = prepare_text(said);
+    const std::vector<std::string_view> words = base::split_white_space(p);
+    return !words.empty() && is_one(words.front(), {"at", "in", "on", "to", "near", "across", "along"}) &&
+           std::ranges::all_of(words, [](std::string_view w) {
+               return is_one(w, {"at",   "in",     "on",     "to",     "near",    "across", "along", "the",    "of",
+                                 "top",  "bottom", "middle", "center", "centre",  "left",   "right", "corner", "side",
+                                 "edge", "screen", "video",  "frame",  "picture", "upper",  "lower"});
+           });
+}
+
+// Words that begin as a thing or a pointer does ("a script", "it down", "something"), or are said of the video,
+// name a thing, not the words.
+bool names_nothing(std::string_view said) {
+    const std::string p = prepare_text(said);
+    const std::vector<std::string_view> words = base::split_white_space(p);
+    // "hashtags for this", "a caption for my video": a thing made for the video.
+    if (std::ranges::any_of(words, [](std::string_view w) { return is_one(w, {"this", "it", "video", "clip", "my"}); }))
+        return false;
+    return !words.empty() && words.size() <= 6 &&
+           !is_one(words.front(),
+                   {"a",     "an",   "the",   "some", "my", "your", "our",       "it",       "this", "that", "these",
+                    "those", "down", "out",   "up",   "me", "us",   "something", "anything", "what", "how",  "about",
+                    "more",  "text", "words", "in",   "on", "at",   "to",        "with",     "and"});
+}
+
 std::optional<std::string> words_written_on_the_picture(std::string_view c, std::string_view request) {
     if (has_says_word(c) || any(c, {"title", "caption", "captions", "subtitle", "subtitles", "voice", "voiceover",
                                     "remove", "delete", "change", "font", "colour", "color"}))
@@ -737,15 +768,19 @@ std::optional<std::string> words_written_on_the_picture(std::string_view c, std:
         for (std::string_view place :
              {" on the screen", " on screen", " on the video", " over the video", " on the picture", " on top"})
             end = std::min(end, lower.find(place, start));
-        if (needs_place && end == std::string::npos) return std::nullopt;
         std::string_view said =
             base::trim_white_space(request.substr(start, end == std::string::npos ? end : end - start));
+        // "write hello": words written with no place are the words themselves when they name no thing ("write a
+        // script", "write it down").
+        if (needs_place && end == std::string::npos &&
+            !(lead == "write " && c.find(':') == std::string_view::npos && names_nothing(said)))
+            return std::nullopt;
         const bool quoted =
             said.size() > 2 && (said.front() == '\'' || said.front() == '"') && said.back() == said.front();
         if (lead == "put " && !quoted) return std::nullopt;
         if (quoted) said = said.substr(1, said.size() - 2);
         while (!said.empty() && (said.back() == '.' || said.back() == '!')) said.remove_suffix(1);
-        if (!is_usable_text(said)) return std::nullopt;
+        if (!is_usable_text(said) || only_a_place_on_the_screen(said)) return std::nullopt;
         return std::string(said);
     }
     return std::nullopt;
@@ -880,9 +915,11 @@ Verdict look_words(const std::string& c, bool removing) {
         // Every clip is named so by the clip readers; any other "every" or "all" is no clip named.
         (has(c, "every clip") || !any(c, {"every", "each", "all", "clips"})))
         return make(ChatAction::Movement, std::nullopt, std::move(*name));
-    // A film's look with its bars is the cinematic mode ("the cinematic film look with bars").
-    if (any(c, {"cinematic", "film", "movie", "cinema"}) && any(c, {"look", "style", "make", "with"}) &&
-        any(c, {"bars", "bar"}) && !removing && !any(c, std::span<const std::string_view>(adjusting)))
+    // A film's look with its bars is the cinematic mode ("the cinematic film look with bars"), and so is the look
+    // called a mode, which is the editor's name for it ("cinematic mode", "movie mode").
+    if (any(c, {"cinematic", "film", "movie", "cinema"}) &&
+        ((any(c, {"look", "style", "make", "with"}) && any(c, {"bars", "bar"})) || has(c, "mode")) && !removing &&
+        !any(c, std::span<const std::string_view>(adjusting)))
         return make(ChatAction::Cinematic);
     // An effect said by its own name ("add a camera shake", "add some rain").
     if ((any(c, {"add", "put", "give", "apply", "make", "look", "looks"}) || effect_said_as_verb(c)) && !removing &&

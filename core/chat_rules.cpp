@@ -547,6 +547,12 @@ std::optional<std::vector<ChatStep>> parse_english(std::string_view request) {
         }
     }
     if (steps.empty() || steps.size() > 6) return std::nullopt;
+    // A thing done on each beat ("zoom on every beat", "shake to the beat") is no step but the cuts on it: the steps
+    // would do it once, over the whole clip.
+    if (any(p, {"on the beat", "on beat", "on every beat", "on each beat", "to the beat", "with the beat",
+                "on the beats", "to the beats", "every beat", "each beat"}) &&
+        std::ranges::none_of(steps, [](const ChatStep& s) { return s.a == ChatAction::BeatCut; }))
+        return std::nullopt;
     if (steps.size() >= 2 && std::ranges::any_of(steps, [](const ChatStep& s) {
             return s.a == ChatAction::Undo || s.a == ChatAction::Redo;
         }))
