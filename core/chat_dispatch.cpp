@@ -165,6 +165,42 @@ std::string without_do_after_verb(const std::string& clause) {
     return out;
 }
 
+std::string_view first_word(std::string_view text) { return text.substr(0, text.find(' ')); }
+
+// The verb a word at a command's head misspells by a letter left out, doubled or swapped with the next ("splt",
+// "dlete", "cutt", "slpit"); empty when it is none. A letter is left out only of the longer verbs and letters
+// swapped only in verbs of four or more, whose slips make no other word a command begins with.
+std::string_view verb_misspelled(std::string_view w) {
+    static constexpr std::string_view verbs[] = {"split",  "delete", "trim",   "mute",      "unmute", "reverse",
+                                                 "freeze", "remove", "rotate", "duplicate", "export", "undo",
+                                                 "redo",   "fade",   "crop",   "flip",      "cut",    "stabilize"};
+    const auto left_out = [](std::string_view typed, std::string_view verb) {
+        for (std::size_t i = 0; i < verb.size(); ++i)
+            if (typed == std::string(verb.substr(0, i)) + std::string(verb.substr(i + 1))) return true;
+        return false;
+    };
+    const auto swapped = [](std::string_view typed, std::string_view verb) {
+        for (std::size_t i = 0; i + 1 < verb.size(); ++i) {
+            std::string v(verb);
+            std::swap(v[i], v[i + 1]);
+            if (v != verb && typed == v) return true;
+        }
+        return false;
+    };
+    const auto doubled = [](std::string_view typed, std::string_view verb) {
+        for (std::size_t i = 0; i < verb.size(); ++i)
+            if (typed == std::string(verb.substr(0, i + 1)) + std::string(verb.substr(i))) return true;
+        return false;
+    };
+    if (std::ranges::find(verbs, w) != std::end(verbs)) return {};
+    for (std::string_view verb : verbs)
+        if ((verb.size() >= 5 && w.size() + 1 == verb.size() && left_out(w, verb)) ||
+            (verb.size() >= 4 && w.size() == verb.size() && swapped(w, verb)) ||
+            (w.size() == verb.size() + 1 && doubled(w, verb)))
+            return verb;
+    return {};
+}
+
 // A verb said in other words at the head of a command ("trash the third clip", "slice it here", "silence
 // the music") is the verb the readers know; elsewhere in the clause the word may be a thing ("remove the
 // silence", "take a break"). A verb whose sense needs its object names the words of that object.
@@ -242,6 +278,10 @@ std::string with_plain_verb(const std::string& clause) {
             break;
         return out.substr(0, head) + "add " + std::string(rest.substr(wish.size()));
     }
+    if (const std::string_view verb = verb_misspelled(first_word(std::string_view(out).substr(head))); !verb.empty()) {
+        const std::size_t end = out.find(' ', head);
+        out = out.substr(0, head) + std::string(verb) + out.substr(end);
+    }
     for (const Synonym& s : synonyms) {
         const std::string said = std::string(s.said) + " ";
         if (!std::string_view(out).substr(head).starts_with(said)) continue;
@@ -296,6 +336,16 @@ std::string with_plain_words(const std::string& clause) {
         {" slowly zoom out ", " zoom out slowly "},
         {" uncrop ", " remove the crop "},
         {" bg ", " background "},
+        // A fade said by its colour is the fade in or out ("fade to black").
+        {" fade to black ", " fade out "},
+        {" fade out to black ", " fade out "},
+        {" fade from black ", " fade in "},
+        {" fade in from black ", " fade in "},
+        // The opening and the closing clips ("delete the intro").
+        {" the intro ", " the first clip "},
+        {" the outro ", " the last clip "},
+        {" intro clip ", " first clip "},
+        {" outro clip ", " last clip "},
         {" bw ", " blackandwhite "},
         {" sparkles ", " sparkle "},
         {" halve the speed ", " half speed "},
@@ -1170,8 +1220,9 @@ std::optional<ChatStep> clip_edit_words(const std::string& c) {
     if (stem(c, {"rewind"}) && !stem(c, {"transition", "effect"})) return make(ChatAction::Rewind);
     if (auto factor = speed_factor(c)) {
         // A speed said by its number or its name ("2x", "half speed", "slow motion") is that speed.
-        const bool named = !numbers_in(c).empty() || any(c, {"half speed", "double speed", "triple speed",
-                                                             "slow motion", "slow mo", "slowmo", "normal speed"});
+        const bool named =
+            !numbers_in(c).empty() || any(c, {"half speed", "double speed", "triple speed", "quarter speed",
+                                              "slow motion", "slow mo", "slowmo", "normal speed"});
         return named ? make(ChatAction::Speed, *factor) : relative_step(ChatAction::Speed, *factor);
     }
     if ((stem(c, {"revers"}) || any(c, {"backwards", "backward"})) && has_target && !any(c, {"order", "clips"}))
@@ -1180,6 +1231,19 @@ std::optional<ChatStep> clip_edit_words(const std::string& c) {
     if (any(c, {"remove", "cut", "delete", "trim", "get rid of"}) && any(c, {"playhead", "here", "cursor"}) &&
         any(c, {"part", "bit", "portion", "everything"}) && has(c, "before") != has(c, "after"))
         return make(has(c, "before") ? ChatAction::TrimStart : ChatAction::TrimEnd);
+    // The span from the clip's start to the playhead, or from it to the end, cut away ("cut from the start to here",
+    // "delete from here till the end") is the trim of that edge.
+    if (any(c, {"remove", "cut", "delete", "trim", "get rid of", "erase", "chop"}) && numbers_in(c).empty() &&
+        !any(c, {"everything", "all", "every"})) {
+        const bool to_here =
+            any(c, {"to here", "until here", "till here", "til here", "up to here", "upto here", "to the playhead",
+                    "until the playhead", "till the playhead", "up to the playhead", "to the cursor"});
+        const bool from_here = any(c, {"from here", "from the playhead", "from the cursor"});
+        const bool to_end = any(c, {"to the end", "till the end", "until the end", "til the end", "to end"});
+        if (any(c, {"from the start", "from the beginning", "from start", "from beginning"}) && to_here && !to_end)
+            return make(ChatAction::TrimStart);
+        if (from_here && to_end && !to_here) return make(ChatAction::TrimEnd);
+    }
     // "trim the start to here", "chop off the beginning up to here", "cut the end off from here".
     const bool trim_verb = stem(c, {"trim"}) || any(c, {"chop", "chop off", "cut off", "lop off", "snip off"});
     if (trim_verb && any(c, {"start", "beginning", "front"}) && any(c, {"playhead", "here", "cursor"}))
@@ -1225,10 +1289,13 @@ std::string in_plain_words(std::string_view clause) {
 std::optional<ChatStep> dispatch_clause(std::string_view clause, std::string_view request) {
     const std::string c = cleaned(clause);
     if (Verdict v = guard_words(c)) return *v;
-    if (auto step = setting_direction_step(c)) return step;
-    if (auto fade = slow_entrance_or_exit(c)) return fade;
     const bool removing =
         any(c, {"remove", "delete", "erase", "take out", "take off", "get rid of", "turn off", "disable", "hide"});
+    // What a text says is its words, never a request ("add text that says Follow me" is no reframe).
+    if (any(c, {"says", "saying", "reads"}))
+        if (Verdict v = text_words(c, request, removing)) return *v;
+    if (auto step = setting_direction_step(c)) return step;
+    if (auto fade = slow_entrance_or_exit(c)) return fade;
     if (auto volume = sound_at_a_share(c)) return volume;
     // The sound switched off ("turn the sound off", "music off", "make it silent") is the clip muted; the sound taken
     // away may be the clip itself, so not here.

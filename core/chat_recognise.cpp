@@ -498,7 +498,7 @@ std::optional<ChatStep> one_number(const Clause& c) {
         {"exposure", "exposure"}, {"brightness", "exposure"}, {"contrast", "contrast"}, {"saturation", "saturation"},
         {"warmth", "warmth"},     {"temperature", "warmth"},  {"tint", "tint"},         {"vignette", "vignette"},
         {"grain", "grain"},       {"glow", "glow"},           {"opacity", "opacity"},   {"highlights", "highlights"},
-        {"shadows", "shadows"},   {"rotation", "rotation"}};
+        {"shadows", "shadows"},   {"rotation", "rotation"},   {"size", "size"},         {"scale", "size"}};
     // The setting's name with its number said next to it ("exposure -20", "opacity 50 karo") sets it too.
     const auto said_with_number = [&](const std::pair<std::string_view, std::string_view>& row) {
         for (std::size_t i = 0; i + 1 < c.words.size(); ++i)

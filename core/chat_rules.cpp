@@ -427,7 +427,8 @@ std::string without_clip_number(const std::string& clause) {
         if (noun(w[i]) && (w[at] == "number" || w[at] == "no") && at + 1 < w.size()) ++at;
         // "clip 3 times faster", "clip 50 percent": the number is an amount of the clip's, not its place.
         if (noun(w[i]) && count(w[at]) &&
-            !(at + 1 < w.size() && (unit(w[at + 1]) || is_one(w[at + 1], {"times", "x", "percent", "%"})))) {
+            !(at + 1 < w.size() &&
+              (unit(w[at + 1]) || is_one(w[at + 1], {"times", "x", "percent", "%", "degrees", "degree"})))) {
             w.erase(w.begin() + static_cast<std::ptrdiff_t>(i + 1), w.begin() + static_cast<std::ptrdiff_t>(at + 1));
             break;
         }
@@ -633,10 +634,10 @@ std::optional<double> speed_factor(std::string_view clause) {
         }
     }
     static constexpr std::pair<std::string_view, double> phrases[] = {
-        {"twice as fast", 2},      {"double the speed", 2}, {"double speed", 2},     {"2 times faster", 2},
-        {"twice the speed", 2},    {"triple speed", 3},     {"triple the speed", 3}, {"three times as fast", 3},
-        {"three times faster", 3}, {"half speed", 0.5},     {"half the speed", 0.5}, {"slow motion", 0.5},
-        {"slow mo", 0.5},          {"slowmo", 0.5}};
+        {"twice as fast", 2},        {"double the speed", 2}, {"double speed", 2},     {"2 times faster", 2},
+        {"twice the speed", 2},      {"triple speed", 3},     {"triple the speed", 3}, {"three times as fast", 3},
+        {"three times faster", 3},   {"half speed", 0.5},     {"half the speed", 0.5}, {"quarter speed", 0.25},
+        {"quarter the speed", 0.25}, {"slow motion", 0.5},    {"slow mo", 0.5},        {"slowmo", 0.5}};
     for (auto [phrase, v] : phrases)
         if (has(clause, phrase)) return v;
     // Amounts in words: a multiple ("twice", "triple"), or how much of a direction ("a bit faster",

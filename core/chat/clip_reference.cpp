@@ -353,6 +353,9 @@ std::optional<double> clip_number(const std::vector<std::string_view>& words) {
             std::size_t at = i + 1;
             if (is_folded(words[at], request_words::number_nouns) && at + 1 < words.size()) ++at;
             if (at + 1 < words.size() && is_folded(words[at + 1], seconds_words)) continue;
+            // "rotate the clip 90 degrees", "the clip 50 percent louder": an amount of the clip's, not its place.
+            static constexpr std::string_view amounts[] = {"degrees", "degree", "percent", "%", "times", "x"};
+            if (at + 1 < words.size() && is_folded(words[at + 1], amounts)) continue;
             if (const auto n = count_word(words[at])) return n;
         } else if (i + 2 < words.size() && is_folded(words[i + 1], request_words::number_nouns)) {
             // "2 नंबर वाली क्लिप", "3 नंबर की क्लिप": a joiner or the possessive may stand before the noun.
@@ -620,6 +623,9 @@ ClipReference read_clip_reference(std::string_view request) {
         if (auto place = crd::place_reference(p, words)) return *place;
     }
     if (const auto role = crd::named_role(p)) return {ClipReference::Kind::Role, {}, 0.0, *role};
+    // The opening and closing clips by their names ("delete the intro", "speed up the outro").
+    if (crd::says(p, "intro")) return crd::select_ref(std::nullopt, "first");
+    if (crd::says(p, "outro")) return crd::select_ref(std::nullopt, "last");
     if (crd::says_any(p, crd::video_end_phrases)) return {ClipReference::Kind::VideoEnd, {}, 0.0};
     if (crd::says_any(p, crd::video_start_phrases)) return {ClipReference::Kind::VideoStart, {}, 0.0};
     // "wali clip" after a word none of the above knows ("dog wali clip"); after a word that points at the

@@ -100,5 +100,77 @@ TEST(EnglishForms, ThingsCalledByTheirEveryDayNamesReadAsTheirSteps) {
     EXPECT_EQ(english_read_otherwise(rows, {"{}", "please {}", "can you {}", "{} pls"}), "");
 }
 
+// A verb at the head typed with a letter left out, doubled or swapped reads as the verb spelled right.
+TEST(EnglishForms, AVerbMistypedByALetterReadsAsTheVerb) {
+    const std::pair<std::string_view, std::string_view> pairs[] = {
+        {"splt here", "split here"},
+        {"spilt it here", "split it here"},
+        {"slpit this clip here", "split this clip here"},
+        {"spllit here", "split here"},
+        {"cutt here", "cut here"},
+        {"dlete this clip", "delete this clip"},
+        {"delet this", "delete this"},
+        {"deleet the second clip", "delete the second clip"},
+        {"delte this one", "delete this one"},
+        {"revrse this clip", "reverse this clip"},
+        {"reveres this clip", "reverse this clip"},
+        {"mutte the music", "mute the music"},
+        {"freze this frame", "freeze this frame"},
+        {"duplcate this clip", "duplicate this clip"},
+        {"udno", "undo"},
+    };
+    std::string failures;
+    for (const auto& [typed, plain] : pairs)
+        for (std::string_view frame : {"{}", "please {}", "{} pls"}) {
+            const std::string want = english_steps(fmt::format(fmt::runtime(frame), plain));
+            const std::string request = fmt::format(fmt::runtime(frame), typed);
+            if (const std::string got = english_steps(request); got != want || want == "(no steps)")
+                failures += fmt::format("\n  {} -> {} (want {})", request, got, want);
+        }
+    EXPECT_EQ(failures, "");
+}
+
+// The part from the clip's start to the playhead, or from the playhead to its end, cut away is the trim of
+// that edge, where it went to the writer; said of everything, it is no edge of the clip in hand.
+TEST(EnglishForms, APartFromAnEdgeToThePlayheadCutAwayIsTheTrimOfThatEdge) {
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"cut from the start to here", "trim_start() "},
+        {"delete from the beginning up to here", "trim_start() "},
+        {"cut out from the start until here", "trim_start() "},
+        {"remove from the beginning till the playhead", "trim_start() "},
+        {"cut from here to the end", "trim_end() "},
+        {"delete from here till the end", "trim_end() "},
+        {"get rid of it from the playhead to the end", "trim_end() "},
+        {"remove everything from the start to here", "(no steps)"},
+    };
+    EXPECT_EQ(english_read_otherwise(rows, {"{}", "please {}", "can you {}"}), "");
+}
+
+// Amounts said in other words: a quarter of the speed, a fade by its colour, a size or a turn said with the
+// clip before the amount (no clip number 90).
+TEST(EnglishForms, AmountsSaidInOtherWordsReadAsTheirValue) {
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"quarter speed", "speed(0.25) "},
+        {"play it at quarter speed", "speed(0.25) "},
+        {"fade to black", "fade_out() "},
+        {"fade in from black", "fade_in() "},
+        {"set the size to 150 percent", "set(150size) "},
+        {"size 150%", "set(150size) "},
+        {"rotate this clip 90 degrees", "set(90rotation) "},
+        {"rotate the clip 180 degrees", "set(180rotation) "},
+    };
+    EXPECT_EQ(english_read_otherwise(rows, {"{}", "please {}", "{} pls"}), "");
+}
+
+// What a text says is its words, never a request of its own.
+TEST(EnglishForms, WhatATextSaysIsItsWordsNeverARequest) {
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"add text that says Follow me", "text(Follow me) "},
+        {"add a title that says Keep me in the loop", "text(Keep me in the loop) "},
+        {"add text saying Make it brighter", "text(Make it brighter) "},
+    };
+    EXPECT_EQ(english_read_otherwise(rows, {"{}", "please {}"}), "");
+}
+
 }  // namespace
 }  // namespace chat_english_forms_test
