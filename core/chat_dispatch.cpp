@@ -336,6 +336,7 @@ std::string with_plain_words(const std::string& clause) {
         {" slowly zoom out ", " zoom out slowly "},
         {" uncrop ", " remove the crop "},
         {" bg ", " background "},
+        {" bgm ", " background music "},
         // A fade said by its colour is the fade in or out ("fade to black").
         {" fade to black ", " fade out "},
         {" fade out to black ", " fade out "},
@@ -869,7 +870,7 @@ Verdict text_words(const std::string& c, std::string_view request, bool removing
     if ((any(c, {"read", "say", "narrate", "voiceover", "voice over", "voice"}) && has_says_word(c)) ||
         (has(c, "narration") && request.find(':') != std::string_view::npos)) {
         static constexpr std::string_view triggers[] = {
-            "out loud:", "out loud", "saying", "says", "read out:", "read out", "say", "read", "narrate", ":"};
+            "out loud:", "out loud", "saying", "says", "read out:", ":", "read out", "say", "read", "narrate"};
         std::string text = text_after_phrase(request, triggers);
         if (!is_usable_text(text)) return not_understood();
         return make(ChatAction::Narrate, std::nullopt, std::move(text));

@@ -285,6 +285,18 @@ bool names_clip_by(std::string_view p, Words places) {
     return false;
 }
 
+// "everything before the playhead", "everything from here to the end": the part of a span, no clip named; the
+// words framed by blanks with each such "everything" said as "the part".
+std::string without_everything_of_a_span(std::string_view p) {
+    std::string out(p);
+    for (std::string_view span : {"before", "after", "from", "between", "until", "till", "up to", "past"}) {
+        const std::string said = " everything " + std::string(span) + " ";
+        for (auto at = out.find(said); at != std::string::npos; at = out.find(said, at + 1))
+            out.replace(at, 12, " the part ");
+    }
+    return out;
+}
+
 std::optional<ClipRole> named_role(std::string_view p) {
     for (const request_words::KindWords& r : request_words::kinds)
         if (says_any(p, r.words)) return r.role;
@@ -295,6 +307,8 @@ std::optional<ClipRole> named_role(std::string_view p) {
     static constexpr std::string_view loudness[] = {"louder", "quieter", "softer", "volume", "mute", "unmute",
                                                     "fade",   "lower",   "raise",  "boost",  "up",   "down"};
     if (says(p, "voice") && !says_any(p, made_or_cleaned) && says_any(p, loudness)) return ClipRole::VoiceOver;
+    // "bgm": the background music, as people shorten it.
+    if (says(p, "bgm")) return ClipRole::Music;
     return std::nullopt;
 }
 
@@ -587,8 +601,9 @@ ClipReference read_clip_reference(std::string_view request) {
     // A Hindi request may say everything only in its English form ("music ke alawa sab": "everything except
     // music").
     const std::optional<std::string> hindi_english = english_form(request);
-    if (crd::says_any(p, crd::every_clip_phrases) || crd::says_any(p, request_words::every_english) ||
-        crd::says_any(p, request_words::every_hinglish) || crd::says_any(p, request_words::every_devanagari) ||
+    if (crd::says_any(crd::without_everything_of_a_span(p), crd::every_clip_phrases) ||
+        crd::says_any(p, request_words::every_english) || crd::says_any(p, request_words::every_hinglish) ||
+        crd::says_any(p, request_words::every_devanagari) ||
         (hindi_english && crd::says(*hindi_english, "everything except"))) {
         const std::string english = hindi_english.value_or(p);
         const std::vector<std::string_view> english_words = base::split_white_space(english);

@@ -162,12 +162,14 @@ TEST(EnglishForms, AmountsSaidInOtherWordsReadAsTheirValue) {
     EXPECT_EQ(english_read_otherwise(rows, {"{}", "please {}", "{} pls"}), "");
 }
 
-// What a text says is its words, never a request of its own.
+// What a text says is its words, never a request of its own; words after a colon are all the words read out.
 TEST(EnglishForms, WhatATextSaysIsItsWordsNeverARequest) {
     const std::pair<std::string_view, std::string_view> rows[] = {
         {"add text that says Follow me", "text(Follow me) "},
         {"add a title that says Keep me in the loop", "text(Keep me in the loop) "},
         {"add text saying Make it brighter", "text(Make it brighter) "},
+        {"read this out: Hello there", "narrate(Hello there) "},
+        {"say this out loud: Welcome back", "narrate(Welcome back) "},
     };
     EXPECT_EQ(english_read_otherwise(rows, {"{}", "please {}"}), "");
 }

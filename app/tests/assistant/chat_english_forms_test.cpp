@@ -76,5 +76,19 @@ TEST(EnglishFormsOnAProject, TheIntroAndTheOutroAreTheFirstAndLastClip) {
     EXPECT_EQ(english_rows_changed_otherwise(rows), "");
 }
 
+// "everything" said of a part before or after the playhead is that part of the clip in hand, not every clip; and
+// "bgm" is the background music.
+TEST(EnglishFormsOnAProject, EverythingOfASpanIsThePartAndTheBgmIsTheMusic) {
+    const std::vector<std::pair<std::string, std::string>> rows = {
+        {"cut off everything before the playhead", "p1 "},
+        {"remove everything before here please", "p1 "},
+        {"make the bgm quieter", "m1 "},
+        {"bgm lower pls", "m1 "},
+        {"mute the bgm", "m1 "},
+        {"fade out the bgm", "m1 "},
+    };
+    EXPECT_EQ(english_rows_changed_otherwise(rows), "");
+}
+
 }  // namespace
 }  // namespace chat_english_forms_app_test
