@@ -247,6 +247,10 @@ std::string with_plain_verb(const std::string& clause) {
         // A look or a framing taken back is taken off ("undo the crop", "reset the filter").
         {"undo", "remove", {"crop", "filter", "transition", "effect", "ramp", "movement", "zoom"}},
         {"reset", "remove", {"crop", "filter", "transition", "effect", "ramp", "movement", "zoom"}},
+        // "rewind to the beginning": the playhead taken back, no part played backwards.
+        {"rewind", "go", {"to the beginning", "to the start", "to start", "to the top", "back to"}},
+        {"drop", "lower", {"volume"}},
+        {"stop", "mute", {"music", "song", "sound", "audio"}},
         {"bring down", "turn down", {}},
         {"bring up", "turn up", {}},
         {"crank up", "turn up", {}},
@@ -337,6 +341,16 @@ std::string with_plain_words(const std::string& clause) {
         {" uncrop ", " remove the crop "},
         {" bg ", " background "},
         {" bgm ", " background music "},
+        {" cross dissolve ", " dissolve "},
+        // A frame's shape said with "by" ("16 by 9") is its ratio.
+        {" 16 by 9 ", " 16:9 "},
+        {" 9 by 16 ", " 9:16 "},
+        {" 1 by 1 ", " 1:1 "},
+        // A thing said to be gone ("no filter") is taken off.
+        {" no filter ", " remove the filter "},
+        {" no transition ", " remove the transition "},
+        {" no effect ", " remove the effect "},
+        {" no effects ", " remove the effect "},
         // A fade said by its colour is the fade in or out ("fade to black").
         {" fade to black ", " fade out "},
         {" fade out to black ", " fade out "},
@@ -472,8 +486,9 @@ std::string fmt_pair(std::string_view lead, std::string_view amount, std::string
 
 std::string without_courtesy(std::string_view clause) {
     std::string out(clause);
-    for (std::string_view phrase : {" please ", " pls ", " can you ", " could you ", " would you ", " hey ", " umm ",
-                                    " um ", " just ", " maybe ", " like ", " for me ", " now ", " ok "}) {
+    for (std::string_view phrase :
+         {" please ", " pls ", " can you ", " could you ", " would you ", " hey ", " umm ", " um ", " just ", " maybe ",
+          " like ", " for me ", " now ", " ok ", " asap ", " already "}) {
         // Replacing by one blank can frame a new occurrence (" um um "), so go until none is left.
         while (out.find(phrase) != std::string::npos)
             for (auto at = out.find(phrase); at != std::string::npos; at = out.find(phrase, at + 1))
@@ -741,8 +756,9 @@ Verdict whole_video_words(const std::string& c, bool removing) {
     if (word_count <= 8 && !any(c, {"sync", "at", "in", "after", "before", "from", "start", "end", "beginning"}) &&
         (has(c, "denoise") ||
          (any(c, {"clean", "clean up", "denoise", "enhance", "clearer", "clear", "improve"}) &&
-          any(c, {"voice", "speech", "audio", "noise", "volume"})) ||
-         (any(c, {"remove", "reduce", "get rid of", "lower", "less", "cut"}) &&
+          any(c, {"voice", "speech", "audio", "noise", "volume", "sound"})) ||
+         (has(c, "fix") && any(c, {"audio", "sound"}) && !any(c, {"volume", "loud", "quiet", "sync"})) ||
+         (any(c, {"remove", "reduce", "get rid of", "lower", "less", "cut", "too much"}) &&
           any(c, {"background noise", "noise", "hiss", "echo", "hum"}) && !has(c, "music"))))
         return make(ChatAction::VoiceClean);
     if (Verdict v = export_words(c)) return v;

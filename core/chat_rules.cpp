@@ -468,13 +468,19 @@ std::string without_clip_number(const std::string& clause) {
 // A whole thing asked for by its one word alone ("captions", "stabilize", "music please"): read as that thing
 // added or done to the clip. Only steps that add or do a whole thing; a value or a look said alone ("cool",
 // "warm") may be no request at all.
-std::optional<ChatStep> said_alone(const std::string& clause, std::string_view request) {
+std::string fmt_two(std::string_view first, std::string_view second) {
+    return std::string(first) + " " + std::string(second);
+}
+
+std::optional<ChatStep> said_alone(const std::string& clause, std::string_view request, bool typed_in_english) {
     std::vector<std::string_view> words;
     for (std::string_view w : words_of(clause))
         if (!is_one(w, {"the", "some", "it", "this", "a", "an", "now", "pls", "please"})) words.push_back(w);
-    if (words.size() != 1) return std::nullopt;
-    for (const std::string& frame :
-         {" " + std::string(words[0]) + " this clip ", " add " + std::string(words[0]) + " "}) {
+    // A thing may have a name of two words ("brand kit", "chapter markers"), as typed in English: two words of
+    // another language's English form are no name.
+    if (words.size() != 1 && !(words.size() == 2 && typed_in_english)) return std::nullopt;
+    const std::string said = words.size() == 1 ? std::string(words[0]) : fmt_two(words[0], words[1]);
+    for (const std::string& frame : {" " + said + " this clip ", " add " + said + " ", " open " + said + " "}) {
         std::optional<ChatStep> step = dispatch_clause(frame, request);
         if (!step) continue;
         switch (step->a) {
@@ -498,6 +504,7 @@ std::optional<ChatStep> said_alone(const std::string& clause, std::string_view r
         case ChatAction::GreenScreen:
         case ChatAction::BlurBackground:
         case ChatAction::BestMoments:
+        case ChatAction::Podcast:
         case ChatAction::BeatCut: return step;
         // A verb said alone that needs its object ("mute", "flip") is no request of another step either.
         default: return std::nullopt;
@@ -514,7 +521,7 @@ bool says_how_it_is(const std::string& clause) {
            });
 }
 
-std::optional<std::vector<ChatStep>> parse_english(std::string_view request) {
+std::optional<std::vector<ChatStep>> parse_english(std::string_view request, bool typed_in_english = true) {
     const std::string p = prepare_text(request);
     if (auto step = infographic_request(p, request)) return std::vector<ChatStep>{std::move(*step)};
     if (any(p, {"upload", "post", "share", "publish", "send", "email", "tweet"})) return std::nullopt;
@@ -532,7 +539,7 @@ std::optional<std::vector<ChatStep>> parse_english(std::string_view request) {
         const std::string clause = without_clip_number(without_clip_time(in_plain_words(given)));
         auto step = dispatch_clause(clause, request);
         if (!step) step = clause_on_named_clip(clause, request);
-        if (!step) step = said_alone(clause, request);
+        if (!step) step = said_alone(clause, request, typed_in_english);
         // "the second clip is bad, delete it": a clause that only says how a thing is adds nothing to the others.
         if (!step && clauses.size() > 1 && says_how_it_is(clause)) continue;
         // "rewind this bit and play it again": a clause that only says the clip plays on adds nothing.
@@ -587,13 +594,13 @@ std::optional<std::vector<ChatStep>> chat_rule_parse(std::string_view request) {
         const std::optional<std::string> head = english_form(request.substr(0, colon));
         if (head && !typed.empty() && !has_non_ascii_letter(*head) &&
             !any(*head, std::span<const std::string_view>(hindi_words)))
-            return parse_english(*head + ": " + std::string(typed));
+            return parse_english(*head + ": " + std::string(typed), false);
     }
     const std::string_view text = english ? std::string_view(*english) : request;
     if (has_non_ascii_letter(text)) return std::nullopt;
     if (any(english ? *english : in_plain_words(p), std::span<const std::string_view>(hindi_words)))
         return std::nullopt;
-    return parse_english(text);
+    return parse_english(text, !english);
 }
 
 std::optional<double> spelled_number_value(std::string_view clause) {

@@ -178,30 +178,21 @@ constexpr std::string_view start_clip_phrases[] = {"clip at the start", "clip at
                                                    "clip in the beginning", "start wali clip", "shuru wali clip"};
 
 // The video's own end and start ("fade out at the end", "shuru me fade in").
-constexpr std::string_view video_end_phrases[] = {"at the end",
-                                                  "in the end",
-                                                  "end of the video",
-                                                  "end me",
-                                                  "end mein",
-                                                  "ant me",
-                                                  "ant mein",
-                                                  "aakhir me",
-                                                  "aakhir mein",
-                                                  "end pe",
-                                                  "end par",
-                                                  "end pr",
-                                                  "ant pe",
-                                                  "ant par",
-                                                  "last me",
-                                                  "last mein",
-                                                  "aakhir pe",
-                                                  "\u0905\u0902\u0924 \u092E\u0947\u0902",
-                                                  "\u0906\u0916\u093F\u0930 \u092E\u0947\u0902"};
+constexpr std::string_view video_end_phrases[] = {
+    "at the end", "in the end", "end of the video",
+    // What the video ends on ("end with a fade out").
+    "end with", "ending with", "finish with", "end me", "end mein", "ant me", "ant mein", "aakhir me", "aakhir mein",
+    "end pe", "end par", "end pr", "ant pe", "ant par", "last me", "last mein", "aakhir pe",
+    "\u0905\u0902\u0924 \u092E\u0947\u0902", "\u0906\u0916\u093F\u0930 \u092E\u0947\u0902"};
 constexpr std::string_view video_start_phrases[] = {"at the start",
                                                     "at the beginning",
                                                     "in the beginning",
                                                     "start of the video",
                                                     "beginning of the video",
+                                                    "start with",
+                                                    "starting with",
+                                                    "begin with",
+                                                    "open with",
                                                     "shuru me",
                                                     "shuru mein",
                                                     "shuruat me",

@@ -174,5 +174,39 @@ TEST(EnglishForms, WhatATextSaysIsItsWordsNeverARequest) {
     EXPECT_EQ(english_read_otherwise(rows, {"{}", "please {}"}), "");
 }
 
+// Other everyday ways to ask read as the plain request: a thing said alone by its name of two words, a verb
+// people use for another ("rewind to the beginning", "stop the music", "drop the volume"), a frame's shape said
+// with "by", a thing said to be gone ("no filter"), the sound fixed or cleaned, and hurry words.
+TEST(EnglishForms, EverydayWaysToAskReadAsThePlainRequest) {
+    const std::pair<std::string_view, std::string_view> pairs[] = {
+        {"brand kit", "apply the brand kit"},
+        {"chapter markers", "add chapter markers"},
+        {"podcast", "open the podcast maker"},
+        {"rewind to the beginning", "go to the beginning"},
+        {"rewind back to the start", "go to the start"},
+        {"stop the music", "mute the music"},
+        {"drop the music volume", "lower the music volume"},
+        {"make it 16 by 9", "make it 16:9"},
+        {"9 by 16 please", "9:16 please"},
+        {"add a cross dissolve", "add a dissolve"},
+        {"no filter", "remove the filter"},
+        {"no transition on this clip", "remove the transition on this clip"},
+        {"clean the sound", "clean up the audio"},
+        {"fix the audio", "clean up the audio"},
+        {"there's too much background noise", "remove background noise"},
+        {"mute the music asap", "mute the music"},
+        {"captions already", "captions"},
+    };
+    std::string failures;
+    for (const auto& [said, plain] : pairs)
+        for (std::string_view frame : {"{}", "please {}"}) {
+            const std::string want = english_steps(fmt::format(fmt::runtime(frame), plain));
+            const std::string request = fmt::format(fmt::runtime(frame), said);
+            if (const std::string got = english_steps(request); got != want || want == "(no steps)")
+                failures += fmt::format("\n  {} -> {} (want {})", request, got, want);
+        }
+    EXPECT_EQ(failures, "");
+}
+
 }  // namespace
 }  // namespace chat_english_forms_test

@@ -90,5 +90,27 @@ TEST(EnglishFormsOnAProject, EverythingOfASpanIsThePartAndTheBgmIsTheMusic) {
     EXPECT_EQ(english_rows_changed_otherwise(rows), "");
 }
 
+// A thing's possessive is the thing ("the music's too loud"), and what the video starts or ends with is at its start
+// or end: each changes what its plain request changes.
+TEST(EnglishFormsOnAProject, APossessiveAndWhatTheVideoEndsWithChangeWhatThePlainRequestDoes) {
+    const std::pair<std::string_view, std::string_view> pairs[] = {
+        {"music's too loud", "the music is too loud"},
+        {"turn the music's volume down", "turn the music volume down"},
+        {"the voiceover's too quiet", "the voiceover is too quiet"},
+        {"speed up the second clip's pace", "speed up the second clip"},
+        {"end with a fade out", "fade out at the end"},
+        {"start with a fade in", "fade in at the start"},
+        {"finish with a fade out please", "fade out at the end please"},
+    };
+    std::string failures;
+    for (const auto& [said, plain] : pairs) {
+        pasta_project::AskView f, g;
+        const std::string want = english_request_changed(g, plain);
+        if (const std::string got = english_request_changed(f, said); got != want || want.starts_with("nothing"))
+            failures += fmt::format("\n  {} -> {} (want {})", said, got, want);
+    }
+    EXPECT_EQ(failures, "");
+}
+
 }  // namespace
 }  // namespace chat_english_forms_app_test
