@@ -146,6 +146,11 @@ std::optional<ChatStep> shape_track_bleep_templates(const Clause& c) {
             if (!c.numbers.empty() && whole_in(c.numbers.front(), 1, 100))
                 return make(ChatAction::Track, c.numbers.front(), std::string(op));
             if (auto n = ordinal(t)) return make(ChatAction::Track, n, std::string(op));
+            // "lock the music track": the track of the clip it names, which the chat picks.
+            if (any(t,
+                    {"music", "song", "audio", "voiceover", "voice", "text", "title", "captions", "video", "main"}) &&
+                !any(t, {"add", "new", "another", "create"}))
+                return make(ChatAction::Track, std::nullopt, std::string(op));
         }
         // A track locked, hidden or muted is no new track ("make the video track unlocked").
         const bool track_op = any(t, {"unmute", "mute", "unlock", "lock", "hide", "show"});

@@ -10,6 +10,7 @@
 
 #include "app/tests/assistant/pasta_project.hpp"
 #include "app/vexel/assistant/chat.hpp"
+#include "app/vexel/edit/selected_clips.hpp"
 #include "app/vexel/timeline/selection.hpp"
 
 namespace chat_english_forms_app_test {
@@ -110,6 +111,38 @@ TEST(EnglishFormsOnAProject, APossessiveAndWhatTheVideoEndsWithChangeWhatThePlai
             failures += fmt::format("\n  {} -> {} (want {})", said, got, want);
     }
     EXPECT_EQ(failures, "");
+}
+
+// A track named by what it holds ("lock the music track") is the track of that clip; with no number and nothing
+// in hand the chat asks which. Tracks from the top: text, caps, main, music, voice.
+TEST(EnglishFormsOnAProject, ATrackNamedByWhatItHoldsIsThatClipsTrack) {
+    struct Row {
+        std::string_view request, track;
+        bool core::Track::*flag;
+    };
+    const Row rows[] = {
+        {"lock the music track", "music", &core::Track::locked},
+        {"hide the title track", "text", &core::Track::hidden},
+        {"lock the video track please", "main", &core::Track::locked},
+        {"mute the voiceover track", "voice", &core::Track::muted},
+        {"can you mute the song track", "music", &core::Track::muted},
+    };
+    std::string failures;
+    for (const Row& row : rows) {
+        pasta_project::AskView f;
+        english_request_changed(f, row.request);
+        std::string flagged;
+        for (const core::Track& t : f.v.project.tracks)
+            if (t.*row.flag) flagged += t.id + " ";
+        if (flagged != std::string(row.track) + " ")
+            failures += fmt::format("\n  {} -> {}(want {})", row.request, flagged, row.track);
+    }
+    EXPECT_EQ(failures, "");
+
+    pasta_project::AskView f;
+    app::clear_selection(f.v);
+    EXPECT_EQ(english_request_changed(f, "lock the video track"),
+              "nothing: Which track? For example \u201cmute track 2\u201d (counting from the top).");
 }
 
 }  // namespace
