@@ -165,6 +165,42 @@ std::string without_do_after_verb(const std::string& clause) {
     return out;
 }
 
+std::string_view first_word(std::string_view text) { return text.substr(0, text.find(' ')); }
+
+// The verb a word at a command's head misspells by a letter left out, doubled or swapped with the next ("splt",
+// "dlete", "cutt", "slpit"); empty when it is none. A letter is left out only of the longer verbs and letters
+// swapped only in verbs of four or more, whose slips make no other word a command begins with.
+std::string_view verb_misspelled(std::string_view w) {
+    static constexpr std::string_view verbs[] = {"split",  "delete", "trim",   "mute",      "unmute", "reverse",
+                                                 "freeze", "remove", "rotate", "duplicate", "export", "undo",
+                                                 "redo",   "fade",   "crop",   "flip",      "cut",    "stabilize"};
+    const auto left_out = [](std::string_view typed, std::string_view verb) {
+        for (std::size_t i = 0; i < verb.size(); ++i)
+            if (typed == std::string(verb.substr(0, i)) + std::string(verb.substr(i + 1))) return true;
+        return false;
+    };
+    const auto swapped = [](std::string_view typed, std::string_view verb) {
+        for (std::size_t i = 0; i + 1 < verb.size(); ++i) {
+            std::string v(verb);
+            std::swap(v[i], v[i + 1]);
+            if (v != verb && typed == v) return true;
+        }
+        return false;
+    };
+    const auto doubled = [](std::string_view typed, std::string_view verb) {
+        for (std::size_t i = 0; i < verb.size(); ++i)
+            if (typed == std::string(verb.substr(0, i + 1)) + std::string(verb.substr(i))) return true;
+        return false;
+    };
+    if (std::ranges::find(verbs, w) != std::end(verbs)) return {};
+    for (std::string_view verb : verbs)
+        if ((verb.size() >= 5 && w.size() + 1 == verb.size() && left_out(w, verb)) ||
+            (verb.size() >= 4 && w.size() == verb.size() && swapped(w, verb)) ||
+            (w.size() == verb.size() + 1 && doubled(w, verb)))
+            return verb;
+    return {};
+}
+
 // A verb said in other words at the head of a command ("trash the third clip", "slice it here", "silence
 // the music") is the verb the readers know; elsewhere in the clause the word may be a thing ("remove the
 // silence", "take a break"). A verb whose sense needs its object names the words of that object.
@@ -203,11 +239,18 @@ std::string with_plain_verb(const std::string& clause) {
         {"divide", "split", {}},
         {"download", "export", {"video", "it", "this", "mp4"}},
         {"revert", "undo", {"that", "it", "this", "last", "change", "edit"}},
+        // The last change taken away is undone ("remove the last change", "delete my last edit").
+        {"remove", "undo", {"last change", "last edit", "last step", "previous change", "previous edit"}},
+        {"delete", "undo", {"last change", "last edit", "last step", "previous change", "previous edit"}},
         {"pixelate", "blur", {"face", "faces"}},
         {"duck", "turn down", {}},
         // A look or a framing taken back is taken off ("undo the crop", "reset the filter").
         {"undo", "remove", {"crop", "filter", "transition", "effect", "ramp", "movement", "zoom"}},
         {"reset", "remove", {"crop", "filter", "transition", "effect", "ramp", "movement", "zoom"}},
+        // "rewind to the beginning": the playhead taken back, no part played backwards.
+        {"rewind", "go", {"to the beginning", "to the start", "to start", "to the top", "back to"}},
+        {"drop", "lower", {"volume"}},
+        {"stop", "mute", {"music", "song", "sound", "audio"}},
         {"bring down", "turn down", {}},
         {"bring up", "turn up", {}},
         {"crank up", "turn up", {}},
@@ -238,6 +281,10 @@ std::string with_plain_verb(const std::string& clause) {
         if (next.empty() || is_one(next.front(), {"the", "it", "this", "that", "my", "to", "you", "them", "its"}))
             break;
         return out.substr(0, head) + "add " + std::string(rest.substr(wish.size()));
+    }
+    if (const std::string_view verb = verb_misspelled(first_word(std::string_view(out).substr(head))); !verb.empty()) {
+        const std::size_t end = out.find(' ', head);
+        out = out.substr(0, head) + std::string(verb) + out.substr(end);
     }
     for (const Synonym& s : synonyms) {
         const std::string said = std::string(s.said) + " ";
@@ -293,6 +340,27 @@ std::string with_plain_words(const std::string& clause) {
         {" slowly zoom out ", " zoom out slowly "},
         {" uncrop ", " remove the crop "},
         {" bg ", " background "},
+        {" bgm ", " background music "},
+        {" cross dissolve ", " dissolve "},
+        // A frame's shape said with "by" ("16 by 9") is its ratio.
+        {" 16 by 9 ", " 16:9 "},
+        {" 9 by 16 ", " 9:16 "},
+        {" 1 by 1 ", " 1:1 "},
+        // A thing said to be gone ("no filter") is taken off.
+        {" no filter ", " remove the filter "},
+        {" no transition ", " remove the transition "},
+        {" no effect ", " remove the effect "},
+        {" no effects ", " remove the effect "},
+        // A fade said by its colour is the fade in or out ("fade to black").
+        {" fade to black ", " fade out "},
+        {" fade out to black ", " fade out "},
+        {" fade from black ", " fade in "},
+        {" fade in from black ", " fade in "},
+        // The opening and the closing clips ("delete the intro").
+        {" the intro ", " the first clip "},
+        {" the outro ", " the last clip "},
+        {" intro clip ", " first clip "},
+        {" outro clip ", " last clip "},
         {" bw ", " blackandwhite "},
         {" sparkles ", " sparkle "},
         {" halve the speed ", " half speed "},
@@ -418,8 +486,9 @@ std::string fmt_pair(std::string_view lead, std::string_view amount, std::string
 
 std::string without_courtesy(std::string_view clause) {
     std::string out(clause);
-    for (std::string_view phrase : {" please ", " pls ", " can you ", " could you ", " would you ", " hey ", " umm ",
-                                    " um ", " just ", " maybe ", " like ", " for me ", " now ", " ok "}) {
+    for (std::string_view phrase :
+         {" please ", " pls ", " can you ", " could you ", " would you ", " hey ", " umm ", " um ", " just ", " maybe ",
+          " like ", " for me ", " now ", " ok ", " asap ", " already "}) {
         // Replacing by one blank can frame a new occurrence (" um um "), so go until none is left.
         while (out.find(phrase) != std::string::npos)
             for (auto at = out.find(phrase); at != std::string::npos; at = out.find(phrase, at + 1))
@@ -691,8 +760,9 @@ Verdict whole_video_words(const std::string& c, bool removing) {
     if (word_count <= 8 && !any(c, {"sync", "at", "in", "after", "before", "from", "start", "end", "beginning"}) &&
         (has(c, "denoise") ||
          (any(c, {"clean", "clean up", "denoise", "enhance", "clearer", "clear", "improve"}) &&
-          any(c, {"voice", "speech", "audio", "noise", "volume"})) ||
-         (any(c, {"remove", "reduce", "get rid of", "lower", "less", "cut"}) &&
+          any(c, {"voice", "speech", "audio", "noise", "volume", "sound"})) ||
+         (has(c, "fix") && any(c, {"audio", "sound"}) && !any(c, {"volume", "loud", "quiet", "sync"})) ||
+         (any(c, {"remove", "reduce", "get rid of", "lower", "less", "cut", "too much"}) &&
           any(c, {"background noise", "noise", "hiss", "echo", "hum"}) && !has(c, "music"))))
         return make(ChatAction::VoiceClean);
     if (Verdict v = export_words(c)) return v;
@@ -714,6 +784,33 @@ Verdict whole_video_words(const std::string& c, bool removing) {
 // Words written on the picture with no "says" ("write Welcome on the screen", "add the text Hello", "put
 // 'Sale' on the video"): the words between the verb and the place. "Put" takes only quoted words, since
 // what is put on the screen may be a thing ("put a box on the screen").
+// Words that only say where on the screen ("at the bottom", "in the top left corner") are no words to write.
+bool only_a_place_on_the_screen(std::string_view said) {
+    const std::string p = prepare_text(said);
+    const std::vector<std::string_view> words = base::split_white_space(p);
+    return !words.empty() && is_one(words.front(), {"at", "in", "on", "to", "near", "across", "along"}) &&
+           std::ranges::all_of(words, [](std::string_view w) {
+               return is_one(w, {"at",   "in",     "on",     "to",     "near",    "across", "along", "the",    "of",
+                                 "top",  "bottom", "middle", "center", "centre",  "left",   "right", "corner", "side",
+                                 "edge", "screen", "video",  "frame",  "picture", "upper",  "lower"});
+           });
+}
+
+// Words that begin as a thing or a pointer does ("a script", "it down", "something"), or are said of the video,
+// name a thing, not the words.
+bool names_nothing(std::string_view said) {
+    const std::string p = prepare_text(said);
+    const std::vector<std::string_view> words = base::split_white_space(p);
+    // "hashtags for this", "a caption for my video": a thing made for the video.
+    if (std::ranges::any_of(words, [](std::string_view w) { return is_one(w, {"this", "it", "video", "clip", "my"}); }))
+        return false;
+    return !words.empty() && words.size() <= 6 &&
+           !is_one(words.front(),
+                   {"a",     "an",   "the",   "some", "my", "your", "our",       "it",       "this", "that", "these",
+                    "those", "down", "out",   "up",   "me", "us",   "something", "anything", "what", "how",  "about",
+                    "more",  "text", "words", "in",   "on", "at",   "to",        "with",     "and"});
+}
+
 std::optional<std::string> words_written_on_the_picture(std::string_view c, std::string_view request) {
     if (has_says_word(c) || any(c, {"title", "caption", "captions", "subtitle", "subtitles", "voice", "voiceover",
                                     "remove", "delete", "change", "font", "colour", "color"}))
@@ -742,15 +839,19 @@ std::optional<std::string> words_written_on_the_picture(std::string_view c, std:
         for (std::string_view place :
              {" on the screen", " on screen", " on the video", " over the video", " on the picture", " on top"})
             end = std::min(end, lower.find(place, start));
-        if (needs_place && end == std::string::npos) return std::nullopt;
         std::string_view said =
             base::trim_white_space(request.substr(start, end == std::string::npos ? end : end - start));
+        // "write hello": words written with no place are the words themselves when they name no thing ("write a
+        // script", "write it down").
+        if (needs_place && end == std::string::npos &&
+            !(lead == "write " && c.find(':') == std::string_view::npos && names_nothing(said)))
+            return std::nullopt;
         const bool quoted =
             said.size() > 2 && (said.front() == '\'' || said.front() == '"') && said.back() == said.front();
         if (lead == "put " && !quoted) return std::nullopt;
         if (quoted) said = said.substr(1, said.size() - 2);
         while (!said.empty() && (said.back() == '.' || said.back() == '!')) said.remove_suffix(1);
-        if (!is_usable_text(said)) return std::nullopt;
+        if (!is_usable_text(said) || only_a_place_on_the_screen(said)) return std::nullopt;
         return std::string(said);
     }
     return std::nullopt;
@@ -789,7 +890,7 @@ Verdict text_words(const std::string& c, std::string_view request, bool removing
     if ((any(c, {"read", "say", "narrate", "voiceover", "voice over", "voice"}) && has_says_word(c)) ||
         (has(c, "narration") && request.find(':') != std::string_view::npos)) {
         static constexpr std::string_view triggers[] = {
-            "out loud:", "out loud", "saying", "says", "read out:", "read out", "say", "read", "narrate", ":"};
+            "out loud:", "out loud", "saying", "says", "read out:", ":", "read out", "say", "read", "narrate"};
         std::string text = text_after_phrase(request, triggers);
         if (!is_usable_text(text)) return not_understood();
         return make(ChatAction::Narrate, std::nullopt, std::move(text));
@@ -885,9 +986,11 @@ Verdict look_words(const std::string& c, bool removing) {
         // Every clip is named so by the clip readers; any other "every" or "all" is no clip named.
         (has(c, "every clip") || !any(c, {"every", "each", "all", "clips"})))
         return make(ChatAction::Movement, std::nullopt, std::move(*name));
-    // A film's look with its bars is the cinematic mode ("the cinematic film look with bars").
-    if (any(c, {"cinematic", "film", "movie", "cinema"}) && any(c, {"look", "style", "make", "with"}) &&
-        any(c, {"bars", "bar"}) && !removing && !any(c, std::span<const std::string_view>(adjusting)))
+    // A film's look with its bars is the cinematic mode ("the cinematic film look with bars"), and so is the look
+    // called a mode, which is the editor's name for it ("cinematic mode", "movie mode").
+    if (any(c, {"cinematic", "film", "movie", "cinema"}) &&
+        ((any(c, {"look", "style", "make", "with"}) && any(c, {"bars", "bar"})) || has(c, "mode")) && !removing &&
+        !any(c, std::span<const std::string_view>(adjusting)))
         return make(ChatAction::Cinematic);
     // An effect said by its own name ("add a camera shake", "add some rain").
     if ((any(c, {"add", "put", "give", "apply", "make", "look", "looks"}) || effect_said_as_verb(c)) && !removing &&
@@ -1138,8 +1241,9 @@ std::optional<ChatStep> clip_edit_words(const std::string& c) {
     if (stem(c, {"rewind"}) && !stem(c, {"transition", "effect"})) return make(ChatAction::Rewind);
     if (auto factor = speed_factor(c)) {
         // A speed said by its number or its name ("2x", "half speed", "slow motion") is that speed.
-        const bool named = !numbers_in(c).empty() || any(c, {"half speed", "double speed", "triple speed",
-                                                             "slow motion", "slow mo", "slowmo", "normal speed"});
+        const bool named =
+            !numbers_in(c).empty() || any(c, {"half speed", "double speed", "triple speed", "quarter speed",
+                                              "slow motion", "slow mo", "slowmo", "normal speed"});
         return named ? make(ChatAction::Speed, *factor) : relative_step(ChatAction::Speed, *factor);
     }
     if ((stem(c, {"revers"}) || any(c, {"backwards", "backward"})) && has_target && !any(c, {"order", "clips"}))
@@ -1148,6 +1252,19 @@ std::optional<ChatStep> clip_edit_words(const std::string& c) {
     if (any(c, {"remove", "cut", "delete", "trim", "get rid of"}) && any(c, {"playhead", "here", "cursor"}) &&
         any(c, {"part", "bit", "portion", "everything"}) && has(c, "before") != has(c, "after"))
         return make(has(c, "before") ? ChatAction::TrimStart : ChatAction::TrimEnd);
+    // The span from the clip's start to the playhead, or from it to the end, cut away ("cut from the start to here",
+    // "delete from here till the end") is the trim of that edge.
+    if (any(c, {"remove", "cut", "delete", "trim", "get rid of", "erase", "chop"}) && numbers_in(c).empty() &&
+        !any(c, {"everything", "all", "every"})) {
+        const bool to_here =
+            any(c, {"to here", "until here", "till here", "til here", "up to here", "upto here", "to the playhead",
+                    "until the playhead", "till the playhead", "up to the playhead", "to the cursor"});
+        const bool from_here = any(c, {"from here", "from the playhead", "from the cursor"});
+        const bool to_end = any(c, {"to the end", "till the end", "until the end", "til the end", "to end"});
+        if (any(c, {"from the start", "from the beginning", "from start", "from beginning"}) && to_here && !to_end)
+            return make(ChatAction::TrimStart);
+        if (from_here && to_end && !to_here) return make(ChatAction::TrimEnd);
+    }
     // "trim the start to here", "chop off the beginning up to here", "cut the end off from here".
     const bool trim_verb = stem(c, {"trim"}) || any(c, {"chop", "chop off", "cut off", "lop off", "snip off"});
     if (trim_verb && any(c, {"start", "beginning", "front"}) && any(c, {"playhead", "here", "cursor"}))
@@ -1194,10 +1311,13 @@ std::string in_plain_words(std::string_view clause) {
 std::optional<ChatStep> dispatch_clause(std::string_view clause, std::string_view request) {
     const std::string c = cleaned(clause);
     if (Verdict v = guard_words(c)) return *v;
-    if (auto step = setting_direction_step(c)) return step;
-    if (auto fade = slow_entrance_or_exit(c)) return fade;
     const bool removing =
         any(c, {"remove", "delete", "erase", "take out", "take off", "get rid of", "turn off", "disable", "hide"});
+    // What a text says is its words, never a request ("add text that says Follow me" is no reframe).
+    if (any(c, {"says", "saying", "reads"}))
+        if (Verdict v = text_words(c, request, removing)) return *v;
+    if (auto step = setting_direction_step(c)) return step;
+    if (auto fade = slow_entrance_or_exit(c)) return fade;
     if (auto volume = sound_at_a_share(c)) return volume;
     // The sound switched off ("turn the sound off", "music off", "make it silent") is the clip muted; the sound taken
     // away may be the clip itself, so not here.

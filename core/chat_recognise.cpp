@@ -146,6 +146,11 @@ std::optional<ChatStep> shape_track_bleep_templates(const Clause& c) {
             if (!c.numbers.empty() && whole_in(c.numbers.front(), 1, 100))
                 return make(ChatAction::Track, c.numbers.front(), std::string(op));
             if (auto n = ordinal(t)) return make(ChatAction::Track, n, std::string(op));
+            // "lock the music track": the track of the clip it names, which the chat picks.
+            if (any(t,
+                    {"music", "song", "audio", "voiceover", "voice", "text", "title", "captions", "video", "main"}) &&
+                !any(t, {"add", "new", "another", "create"}))
+                return make(ChatAction::Track, std::nullopt, std::string(op));
         }
         // A track locked, hidden or muted is no new track ("make the video track unlocked").
         const bool track_op = any(t, {"unmute", "mute", "unlock", "lock", "hide", "show"});
@@ -498,7 +503,7 @@ std::optional<ChatStep> one_number(const Clause& c) {
         {"exposure", "exposure"}, {"brightness", "exposure"}, {"contrast", "contrast"}, {"saturation", "saturation"},
         {"warmth", "warmth"},     {"temperature", "warmth"},  {"tint", "tint"},         {"vignette", "vignette"},
         {"grain", "grain"},       {"glow", "glow"},           {"opacity", "opacity"},   {"highlights", "highlights"},
-        {"shadows", "shadows"},   {"rotation", "rotation"}};
+        {"shadows", "shadows"},   {"rotation", "rotation"},   {"size", "size"},         {"scale", "size"}};
     // The setting's name with its number said next to it ("exposure -20", "opacity 50 karo") sets it too.
     const auto said_with_number = [&](const std::pair<std::string_view, std::string_view>& row) {
         for (std::size_t i = 0; i + 1 < c.words.size(); ++i)

@@ -427,7 +427,8 @@ std::string without_clip_number(const std::string& clause) {
         if (noun(w[i]) && (w[at] == "number" || w[at] == "no") && at + 1 < w.size()) ++at;
         // "clip 3 times faster", "clip 50 percent": the number is an amount of the clip's, not its place.
         if (noun(w[i]) && count(w[at]) &&
-            !(at + 1 < w.size() && (unit(w[at + 1]) || is_one(w[at + 1], {"times", "x", "percent", "%"})))) {
+            !(at + 1 < w.size() &&
+              (unit(w[at + 1]) || is_one(w[at + 1], {"times", "x", "percent", "%", "degrees", "degree"})))) {
             w.erase(w.begin() + static_cast<std::ptrdiff_t>(i + 1), w.begin() + static_cast<std::ptrdiff_t>(at + 1));
             break;
         }
@@ -467,13 +468,19 @@ std::string without_clip_number(const std::string& clause) {
 // A whole thing asked for by its one word alone ("captions", "stabilize", "music please"): read as that thing
 // added or done to the clip. Only steps that add or do a whole thing; a value or a look said alone ("cool",
 // "warm") may be no request at all.
-std::optional<ChatStep> said_alone(const std::string& clause, std::string_view request) {
+std::string fmt_two(std::string_view first, std::string_view second) {
+    return std::string(first) + " " + std::string(second);
+}
+
+std::optional<ChatStep> said_alone(const std::string& clause, std::string_view request, bool typed_in_english) {
     std::vector<std::string_view> words;
     for (std::string_view w : words_of(clause))
         if (!is_one(w, {"the", "some", "it", "this", "a", "an", "now", "pls", "please"})) words.push_back(w);
-    if (words.size() != 1) return std::nullopt;
-    for (const std::string& frame :
-         {" " + std::string(words[0]) + " this clip ", " add " + std::string(words[0]) + " "}) {
+    // A thing may have a name of two words ("brand kit", "chapter markers"), as typed in English: two words of
+    // another language's English form are no name.
+    if (words.size() != 1 && !(words.size() == 2 && typed_in_english)) return std::nullopt;
+    const std::string said = words.size() == 1 ? std::string(words[0]) : fmt_two(words[0], words[1]);
+    for (const std::string& frame : {" " + said + " this clip ", " add " + said + " ", " open " + said + " "}) {
         std::optional<ChatStep> step = dispatch_clause(frame, request);
         if (!step) continue;
         switch (step->a) {
@@ -497,6 +504,7 @@ std::optional<ChatStep> said_alone(const std::string& clause, std::string_view r
         case ChatAction::GreenScreen:
         case ChatAction::BlurBackground:
         case ChatAction::BestMoments:
+        case ChatAction::Podcast:
         case ChatAction::BeatCut: return step;
         // A verb said alone that needs its object ("mute", "flip") is no request of another step either.
         default: return std::nullopt;
@@ -513,7 +521,7 @@ bool says_how_it_is(const std::string& clause) {
            });
 }
 
-std::optional<std::vector<ChatStep>> parse_english(std::string_view request) {
+std::optional<std::vector<ChatStep>> parse_english(std::string_view request, bool typed_in_english = true) {
     const std::string p = prepare_text(request);
     if (auto step = infographic_request(p, request)) return std::vector<ChatStep>{std::move(*step)};
     if (any(p, {"upload", "post", "share", "publish", "send", "email", "tweet"})) return std::nullopt;
@@ -535,7 +543,7 @@ std::optional<std::vector<ChatStep>> parse_english(std::string_view request) {
         // A thing said alone before a clause that does something is one of the things that clause does it to
         // ("the music and the voiceover mute", "music aur voiceover dono mute karo"), not the thing added.
         if (!step) {
-            step = said_alone(clause, request);
+            step = said_alone(clause, request, typed_in_english);
             if (step && (step->a == ChatAction::Music || step->a == ChatAction::Captions) && at + 1 < clauses.size() &&
                 words_of(clauses[at + 1]).size() > 1)
                 step.reset();
@@ -555,6 +563,12 @@ std::optional<std::vector<ChatStep>> parse_english(std::string_view request) {
         }
     }
     if (steps.empty() || steps.size() > 6) return std::nullopt;
+    // A thing done on each beat ("zoom on every beat", "shake to the beat") is no step but the cuts on it: the steps
+    // would do it once, over the whole clip.
+    if (any(p, {"on the beat", "on beat", "on every beat", "on each beat", "to the beat", "with the beat",
+                "on the beats", "to the beats", "every beat", "each beat"}) &&
+        std::ranges::none_of(steps, [](const ChatStep& s) { return s.a == ChatAction::BeatCut; }))
+        return std::nullopt;
     if (steps.size() >= 2 && std::ranges::any_of(steps, [](const ChatStep& s) {
             return s.a == ChatAction::Undo || s.a == ChatAction::Redo;
         }))
@@ -588,13 +602,13 @@ std::optional<std::vector<ChatStep>> chat_rule_parse(std::string_view request) {
         const std::optional<std::string> head = english_form(request.substr(0, colon));
         if (head && !typed.empty() && !has_non_ascii_letter(*head) &&
             !any(*head, std::span<const std::string_view>(hindi_words)))
-            return parse_english(*head + ": " + std::string(typed));
+            return parse_english(*head + ": " + std::string(typed), false);
     }
     const std::string_view text = english ? std::string_view(*english) : request;
     if (has_non_ascii_letter(text)) return std::nullopt;
     if (any(english ? *english : in_plain_words(p), std::span<const std::string_view>(hindi_words)))
         return std::nullopt;
-    return parse_english(text);
+    return parse_english(text, !english);
 }
 
 std::optional<double> spelled_number_value(std::string_view clause) {
@@ -639,10 +653,10 @@ std::optional<double> speed_factor(std::string_view clause) {
         }
     }
     static constexpr std::pair<std::string_view, double> phrases[] = {
-        {"twice as fast", 2},      {"double the speed", 2}, {"double speed", 2},     {"2 times faster", 2},
-        {"twice the speed", 2},    {"triple speed", 3},     {"triple the speed", 3}, {"three times as fast", 3},
-        {"three times faster", 3}, {"half speed", 0.5},     {"half the speed", 0.5}, {"slow motion", 0.5},
-        {"slow mo", 0.5},          {"slowmo", 0.5}};
+        {"twice as fast", 2},        {"double the speed", 2}, {"double speed", 2},     {"2 times faster", 2},
+        {"twice the speed", 2},      {"triple speed", 3},     {"triple the speed", 3}, {"three times as fast", 3},
+        {"three times faster", 3},   {"half speed", 0.5},     {"half the speed", 0.5}, {"quarter speed", 0.25},
+        {"quarter the speed", 0.25}, {"slow motion", 0.5},    {"slow mo", 0.5},        {"slowmo", 0.5}};
     for (auto [phrase, v] : phrases)
         if (has(clause, phrase)) return v;
     // Amounts in words: a multiple ("twice", "triple"), or how much of a direction ("a bit faster",

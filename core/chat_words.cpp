@@ -93,7 +93,21 @@ std::string prepare_text(std::string_view text) {
     std::string out = " ";
     for (std::size_t i = 0; i < chars.size(); ++i) {
         const char32_t c = chars[i];
-        if (c == U'\'' || c == U'\u2019') continue;
+        if (c == U'\'' || c == U'\u2019') {
+            // A thing's possessive is the thing ("the music's volume", "the second clip's speed"); the 's of a
+            // word said short ("it's", "what's", "let's") stays on it, as the readers know those words.
+            const bool s_ends =
+                i + 1 < chars.size() && (chars[i + 1] == U's' || chars[i + 1] == U'S') &&
+                (i + 2 == chars.size() || !chat_words_detail::kept(chars[i + 2]) || chars[i + 2] == U'.');
+            const std::size_t word_at = out.rfind(' ') + 1;
+            static constexpr std::string_view said_short[] = {"it",    "let", "that",  "what",    "there", "here",
+                                                              "where", "who", "he",    "she",     "how",   "when",
+                                                              "why",   "one", "thats", "everyone"};
+            if (s_ends && word_at < out.size() &&
+                std::ranges::find(said_short, std::string_view(out).substr(word_at)) == std::end(said_short))
+                ++i;
+            continue;
+        }
         const bool time_colon = c == U':' && i > 0 && i + 1 < chars.size() &&
                                 chat_words_detail::ascii_digit(chars[i - 1]) &&
                                 chat_words_detail::ascii_digit(chars[i + 1]);

@@ -181,30 +181,21 @@ constexpr std::string_view start_clip_phrases[] = {"clip at the start", "clip at
                                                    "clip in the beginning", "start wali clip", "shuru wali clip"};
 
 // The video's own end and start ("fade out at the end", "shuru me fade in").
-constexpr std::string_view video_end_phrases[] = {"at the end",
-                                                  "in the end",
-                                                  "end of the video",
-                                                  "end me",
-                                                  "end mein",
-                                                  "ant me",
-                                                  "ant mein",
-                                                  "aakhir me",
-                                                  "aakhir mein",
-                                                  "end pe",
-                                                  "end par",
-                                                  "end pr",
-                                                  "ant pe",
-                                                  "ant par",
-                                                  "last me",
-                                                  "last mein",
-                                                  "aakhir pe",
-                                                  "\u0905\u0902\u0924 \u092E\u0947\u0902",
-                                                  "\u0906\u0916\u093F\u0930 \u092E\u0947\u0902"};
+constexpr std::string_view video_end_phrases[] = {
+    "at the end", "in the end", "end of the video",
+    // What the video ends on ("end with a fade out").
+    "end with", "ending with", "finish with", "end me", "end mein", "ant me", "ant mein", "aakhir me", "aakhir mein",
+    "end pe", "end par", "end pr", "ant pe", "ant par", "last me", "last mein", "aakhir pe",
+    "\u0905\u0902\u0924 \u092E\u0947\u0902", "\u0906\u0916\u093F\u0930 \u092E\u0947\u0902"};
 constexpr std::string_view video_start_phrases[] = {"at the start",
                                                     "at the beginning",
                                                     "in the beginning",
                                                     "start of the video",
                                                     "beginning of the video",
+                                                    "start with",
+                                                    "starting with",
+                                                    "begin with",
+                                                    "open with",
                                                     "shuru me",
                                                     "shuru mein",
                                                     "shuruat me",
@@ -298,9 +289,30 @@ bool names_clip_by(std::string_view p, Words places) {
     return false;
 }
 
+// "everything before the playhead", "everything from here to the end": the part of a span, no clip named; the
+// words framed by blanks with each such "everything" said as "the part".
+std::string without_everything_of_a_span(std::string_view p) {
+    std::string out(p);
+    for (std::string_view span : {"before", "after", "from", "between", "until", "till", "up to", "past"}) {
+        const std::string said = " everything " + std::string(span) + " ";
+        for (auto at = out.find(said); at != std::string::npos; at = out.find(said, at + 1))
+            out.replace(at, 12, " the part ");
+    }
+    return out;
+}
+
 std::optional<ClipRole> named_role(std::string_view p) {
     for (const request_words::KindWords& r : request_words::kinds)
         if (says_any(p, r.words)) return r.role;
+    // "voice" alone is the voice-over where its loudness is what changes ("louder voice please", "voice down a
+    // bit"); elsewhere it may be the speech in a clip or a new voice ("clean up the voice", "add a robot voice").
+    static constexpr std::string_view made_or_cleaned[] = {"a voice", "new voice", "clean", "clear",
+                                                           "clearer", "noise",     "robot"};
+    static constexpr std::string_view loudness[] = {"louder", "quieter", "softer", "volume", "mute", "unmute",
+                                                    "fade",   "lower",   "raise",  "boost",  "up",   "down"};
+    if (says(p, "voice") && !says_any(p, made_or_cleaned) && says_any(p, loudness)) return ClipRole::VoiceOver;
+    // "bgm": the background music, as people shorten it.
+    if (says(p, "bgm")) return ClipRole::Music;
     return std::nullopt;
 }
 
@@ -361,6 +373,9 @@ std::optional<double> clip_number(const std::vector<std::string_view>& words) {
             if (at + 1 < words.size() &&
                 (is_folded(words[at + 1], seconds_words) || is_folded(words[at + 1], times_words)))
                 continue;
+            // "rotate the clip 90 degrees", "the clip 50 percent louder": an amount of the clip's, not its place.
+            static constexpr std::string_view amounts[] = {"degrees", "degree", "percent", "%", "times", "x"};
+            if (at + 1 < words.size() && is_folded(words[at + 1], amounts)) continue;
             if (const auto n = count_word(words[at])) return n;
         } else if (i + 2 < words.size() && is_folded(words[i + 1], request_words::number_nouns)) {
             // "2 नंबर वाली क्लिप", "3 नंबर की क्लिप": a joiner or the possessive may stand before the noun.
@@ -646,8 +661,9 @@ ClipReference read_clip_reference(std::string_view request) {
     // A Hindi request may say everything only in its English form ("music ke alawa sab": "everything except
     // music").
     const std::optional<std::string> hindi_english = english_form(request);
-    if (crd::says_any(p, crd::every_clip_phrases) || crd::says_any(p, request_words::every_english) ||
-        crd::says_any(p, request_words::every_hinglish) || crd::says_any(p, request_words::every_devanagari) ||
+    if (crd::says_any(crd::without_everything_of_a_span(p), crd::every_clip_phrases) ||
+        crd::says_any(p, request_words::every_english) || crd::says_any(p, request_words::every_hinglish) ||
+        crd::says_any(p, request_words::every_devanagari) ||
         (hindi_english && crd::says(*hindi_english, "everything except"))) {
         const std::string english = hindi_english.value_or(p);
         const std::vector<std::string_view> english_words = base::split_white_space(english);
@@ -685,6 +701,9 @@ ClipReference read_clip_reference(std::string_view request) {
         if (auto place = crd::place_reference(p, words)) return *place;
     }
     if (const auto role = crd::named_role(p)) return {ClipReference::Kind::Role, {}, 0.0, *role};
+    // The opening and closing clips by their names ("delete the intro", "speed up the outro").
+    if (crd::says(p, "intro")) return crd::select_ref(std::nullopt, "first");
+    if (crd::says(p, "outro")) return crd::select_ref(std::nullopt, "last");
     if (crd::says_any(p, crd::video_end_phrases)) return {ClipReference::Kind::VideoEnd, {}, 0.0};
     if (crd::says_any(p, crd::video_start_phrases)) return {ClipReference::Kind::VideoStart, {}, 0.0};
     // "wali clip" after a word none of the above knows ("dog wali clip"); after a word that points at the

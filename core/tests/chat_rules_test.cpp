@@ -73,8 +73,9 @@ TEST(ChatRuleParse, RequestsGiveTheirStepsOrNothing) {
         {"\u0915\u094D\u0932\u093F\u092A \u0915\u094B \u092B\u094D\u0932\u093F\u092A \u0915\u0930 \u0926\u094B",
          V{rs(A::Flip)}},
         {"\u092C\u094B\u0932 \u0926\u094B", none},
-        // A track's lock is no new track; the word to bleep stands before "word" where the verb comes last.
-        {"video track unlock karo", none},
+        // A track's lock is no new track but that track unlocked; the word to bleep stands before "word" where
+        // the verb comes last.
+        {"video track unlock karo", V{rs(A::Track, none, "unlock")}},
         {"damn word ko bleep karo", V{rs(A::Bleep, none, "damn")}},
         // Any word of the Hindi tables makes the request Hindi; an infographic keeps its items as typed.
         {"chapters bana do", V{rs(A::Chapters)}},

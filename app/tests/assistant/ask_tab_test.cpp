@@ -225,7 +225,7 @@ TEST(AskTab, ANotUnderstoodRequestGoesToTheWriterAndItsStepsWaitAsAPlan) {
     WriterRoute route(R"({"steps":[{"a":"mute","v":null,"s":""}]})"
                       "\n");
     Tab t([](app::Vexel& v) { v.assistant->chat.model_use = app::ChatModelUse::WhenDownloaded; });
-    t.type("silence that clip's sound");
+    t.type("give that clip the treatment");
     EXPECT_FALSE(t.chat().busy);
     const app::ChatEntry& last = t.chat().entries.back();
     ASSERT_EQ(last.kind, app::ChatEntryKind::Plan) << last.text;
@@ -241,7 +241,7 @@ TEST(AskTab, TheIdleWriterIsStoppedAfterItsIdleTime) {
     WriterRoute route(mute + mute);
     Tab t([](app::Vexel& v) { v.assistant->chat.model_use = app::ChatModelUse::WhenDownloaded; });
     const auto limit = t.chat().idle_limit;
-    t.type("silence that clip's sound");
+    t.type("give that clip the treatment");
     ASSERT_TRUE(t.vexel().assistant->chat.writer->writer) << "the writer stays loaded after its answer";
     EXPECT_TRUE(t.chat().idle_task) << "the answer arms the idle stop";
     t.kit.t.advance_clock(limit + std::chrono::seconds(1));
@@ -251,7 +251,7 @@ TEST(AskTab, TheIdleWriterIsStoppedAfterItsIdleTime) {
     // An answer that arrives once a stop is wanted stops the writer and arms no timer.
     t.act([](app::Vexel& v) {
         v.assistant->chat.stop_wanted = true;
-        app::finish_assistant_answer(v, std::string("not steps"), "silence that clip's sound",
+        app::finish_assistant_answer(v, std::string("not steps"), "give that clip the treatment",
                                      app::current_request_context(v));
     });
     EXPECT_FALSE(t.vexel().assistant->chat.writer->writer);
@@ -265,12 +265,12 @@ TEST(AskTab, TheWriterIsAskedWithTheVideoMap) {
     const std::filesystem::path log = route.models.path / "asked.txt";
     ::setenv("TEST_WRITER_LOG", log.c_str(), 1);
     Tab t([](app::Vexel& v) { v.assistant->chat.model_use = app::ChatModelUse::WhenDownloaded; });
-    t.type("silence that clip's sound");
+    t.type("give that clip the treatment");
     ::unsetenv("TEST_WRITER_LOG");
     ASSERT_EQ(t.chat().entries.back().kind, app::ChatEntryKind::Plan);
     std::ifstream in(log);
     const std::string asked((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_NE(asked.find("silence that clip's sound"), std::string::npos) << asked;
+    EXPECT_NE(asked.find("give that clip the treatment"), std::string::npos) << asked;
     EXPECT_NE(asked.find("VIDEO MAP"), std::string::npos) << asked;
     EXPECT_NE(asked.find("SPEECH: none heard yet"), std::string::npos) << asked;
     EXPECT_FALSE(app::assistant_video_map(empty_project()));
@@ -306,7 +306,7 @@ TEST(AskTab, StopEndsTheRunningWriterAtOnce) {
     Tab t([](app::Vexel& v) { v.assistant->chat.model_use = app::ChatModelUse::WhenDownloaded; });
     // The job waits for the writer, so the test runs the UI without waiting for background jobs.
     t.entity.update(t.kit.t.app(), [](app::Vexel& v, gui::Context<app::Vexel>& cx) {
-        app::submit_chat_request(v, "silence that clip's sound");
+        app::submit_chat_request(v, "give that clip the treatment");
         cx.notify();
     });
     t.kit.t.run_ui_until_idle();

@@ -100,7 +100,6 @@ struct Row {
 
 TEST(StepExecutor, EveryActionIsHandledRefusedOrLeftToTheRunner) {
     const std::string later(app::step_not_here_reply);
-    const std::string no_title = "Click a title first (or the captions), or move the playhead onto one.";
     const std::string no_captions = "There are no captions yet. Say “add captions” first.";
     const std::string no_words = "I need the words first. Say “add captions”, and then ask me again.";
     const std::string need_words_to_shorten = shorten_needs_words;
@@ -140,10 +139,10 @@ TEST(StepExecutor, EveryActionIsHandledRefusedOrLeftToTheRunner) {
         {A::Remove, {}, "effect", true, ""},
         {A::Fit, {}, "fill", true, ""},
         {A::SplitAt, 6.0, "", true, ""},
-        {A::TextStyle, {}, "uppercase", false, no_title},
-        {A::TextColour, {}, "yellow", false, no_title},
-        {A::TextAnimation, {}, "pop", false, no_title},
-        {A::TextAnimationOut, {}, "fade", false, no_title},
+        {A::TextStyle, {}, "uppercase", true, ""},
+        {A::TextColour, {}, "yellow", true, ""},
+        {A::TextAnimation, {}, "pop", true, ""},
+        {A::TextAnimationOut, {}, "fade", true, ""},
         {A::CaptionAnimation, {}, "pop", false, no_captions},
         {A::GreenScreen, {}, "", false, later},
         {A::Brand, {}, "", false, "There is no brand kit yet. Set one up from the Home screen (Brand kit) first."},

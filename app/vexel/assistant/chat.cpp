@@ -723,6 +723,8 @@ bool carry_out_named_steps(Vexel& v, std::string_view request, std::vector<core:
 // A step that changes the clips the selection names: those a clip named in the request is picked for.
 // A title step changes one when it rewrites the title's words (v set), and adds one otherwise.
 bool works_on_named_clip(const core::ChatStep& s) {
+    // A track with no number is the track of the clip named ("lock the music track").
+    if (s.a == ChatAction::Track) return !s.v.has_value();
     return s.a == ChatAction::Text ? s.v.has_value() : acts_on_chosen_clip(s.a);
 }
 

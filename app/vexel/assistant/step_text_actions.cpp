@@ -41,20 +41,26 @@ std::optional<core::Anim> anim_by_label(std::string_view label) {
 }
 
 // A title or caption in the selection stands; else the first title (id order) under the playhead
-// becomes the only selection. False when there is none.
+// becomes the only selection, or the project's one title when it has only one, since no other can be meant.
+// False when there is none.
 bool choose_title(Vexel& v) {
     for (const std::string& id : selected_clip_ids(v)) {
         const core::Clip& c = v.project.clips.at(id);
         if (c.is<core::TextClip>() || c.is<core::CaptionClip>()) return true;
     }
     const double t = v.playback.playhead;
+    std::vector<std::string> titles;
     for (const auto& [id, clip] : v.project.clips) {
-        if (clip.is<core::TextClip>() && clip.start() <= t && t < clip.start() + clip.duration()) {
+        if (!clip.is<core::TextClip>()) continue;
+        if (clip.start() <= t && t < clip.start() + clip.duration()) {
             select_only(v, id);
             return true;
         }
+        titles.push_back(id);
     }
-    return false;
+    if (titles.size() != 1) return false;
+    select_only(v, titles.front());
+    return true;
 }
 
 // The kind for n box texts when none was named (or the named one cannot hold them); none when no

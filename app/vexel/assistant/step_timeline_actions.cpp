@@ -243,8 +243,15 @@ R place_action(Vexel& v, const core::ChatStep& step, const std::string& plan) {
         return StepResult::answer(plan);
     }
     case ChatAction::Track: {
-        if (!n) return refuse("Which track? For example “mute track 2” (counting from the top).");
-        const std::size_t k = count_of(*n);
+        // With no number, the track is the one the clip in hand is on ("lock the music track" picks the music).
+        std::optional<double> place = n;
+        if (!place)
+            if (const std::vector<std::string> picked = selected_clip_ids(v); !picked.empty())
+                for (std::size_t i = 0; i < v.project.tracks.size(); ++i)
+                    if (v.project.tracks[i].id == v.project.clips.at(picked.front()).track_id())
+                        place = static_cast<double>(i + 1);
+        if (!place) return refuse("Which track? For example “mute track 2” (counting from the top).");
+        const std::size_t k = count_of(*place);
         if (k == 0 || k > v.project.tracks.size())
             return StepResult::refusal(v.project.tracks.size() == 1
                                            ? std::string("There is only 1 track.")

@@ -1,0 +1,212 @@
+// English requests in the forms an everyday editor types them, written here apart from the reader's tables:
+// each reads as the plain request it means, or goes to the writer where the reading cannot be sure, and never
+// as another thing than asked.
+#include <initializer_list>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include "core/chat.hpp"
+#include "core/chat/typed_request.hpp"
+#include "core/chat_rules.hpp"
+
+namespace chat_english_forms_test {
+namespace {
+
+using namespace core;
+
+std::string english_steps(std::string_view request) {
+    const TypedReading r = read_typed_request(request);
+    if (const auto* change = std::get_if<LengthChange>(&r))
+        return change->edge == TrimEdge::Start ? "trim_start() " : "trim_end() ";
+    if (const auto* edit = std::get_if<RangedEdit>(&r))
+        return fmt::format("{}({}) ", chat_action_name(edit->step.a), edit->step.s);
+    const auto* steps = std::get_if<StepsReading>(&r);
+    if (steps == nullptr) return "(no steps)";
+    std::string out;
+    for (const ChatStep& s : steps->steps)
+        out += fmt::format("{}({}{}) ", chat_action_name(s.a), s.v ? format_step_number(*s.v) : "", s.s);
+    return out.empty() ? "(no steps)" : out;
+}
+
+// Each request in each frame against the steps it must read as ("(no steps)": left to the writer).
+std::string english_read_otherwise(std::span<const std::pair<std::string_view, std::string_view>> rows,
+                                   std::initializer_list<std::string_view> frames) {
+    std::string failures;
+    for (const auto& [said, want] : rows)
+        for (std::string_view frame : frames) {
+            const std::string request = fmt::format(fmt::runtime(frame), said);
+            if (const std::string got = english_steps(request); got != want)
+                failures += fmt::format("\n  {} -> {} (want {})", request, got, want);
+        }
+    return failures;
+}
+
+// A thing done on each beat of the music ("a flash on the beat") is no step done once over the clip, and the
+// music named only as the beat's is not added; the cuts on the beat are still the beat cut.
+TEST(EnglishForms, AThingDoneOnEachBeatIsNoStepDoneOnceAndAddsNoMusic) {
+    std::string failures;
+    for (std::string_view thing : {"a flash", "a zoom", "a shake", "a glitch", "a little bounce", "flashes"})
+        for (std::string_view beat : {"on the beat of the music", "on every beat", "to the beat of the song",
+                                      "on each beat of the music", "on the beats"})
+            for (std::string_view frame : {"add {} {}", "can you add {} {}", "put {} {} pls"}) {
+                const std::string request = fmt::format(fmt::runtime(frame), thing, beat);
+                if (const std::string got = english_steps(request); got != "(no steps)")
+                    failures += fmt::format("\n  {} -> {}", request, got);
+            }
+    const std::pair<std::string_view, std::string_view> still[] = {
+        {"cut the video on the beat of the music", "beat_cut() "},
+        {"add some music", "music() "},
+    };
+    failures += english_read_otherwise(still, {"{}", "please {}"});
+    EXPECT_EQ(failures, "");
+}
+
+// Words that only say where on the screen are no words to write ("add the words at the bottom" asks where, not
+// what; the text put there is the title moved); words written with no place are the words themselves ("write
+// hello"), unless they name a thing.
+TEST(EnglishForms, WordsWrittenAreTheWordsSaidNeverOnlyTheirPlace) {
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"add the words at the bottom", "(no steps)"},
+        {"put the text at the top", "set(15text-position) "},
+        {"add the words in the middle of the screen", "(no steps)"},
+        {"add the text in the top left corner", "(no steps)"},
+        {"write hello", "text(hello) "},
+        {"write big sale", "text(big sale) "},
+        {"write thanks for watching", "text(thanks for watching) "},
+        {"write Follow for more", "text(Follow for more) "},
+        {"write a script", "(no steps)"},
+        {"write it down", "(no steps)"},
+    };
+    EXPECT_EQ(english_read_otherwise(rows, {"{}", "please {}", "can you {}"}), "");
+}
+
+// The film look called a mode is the cinematic mode with its bars, not the look alone; the last change taken
+// away is undone.
+TEST(EnglishForms, ThingsCalledByTheirEveryDayNamesReadAsTheirSteps) {
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"cinematic mode", "cinematic() "},
+        {"turn on cinematic mode", "cinematic() "},
+        {"movie mode", "cinematic() "},
+        {"put it in film mode", "cinematic() "},
+        {"remove the last change", "undo() "},
+        {"delete the last edit", "undo() "},
+        {"remove the previous change", "undo() "},
+    };
+    EXPECT_EQ(english_read_otherwise(rows, {"{}", "please {}", "can you {}", "{} pls"}), "");
+}
+
+// A verb at the head typed with a letter left out, doubled or swapped reads as the verb spelled right.
+TEST(EnglishForms, AVerbMistypedByALetterReadsAsTheVerb) {
+    const std::pair<std::string_view, std::string_view> pairs[] = {
+        {"splt here", "split here"},
+        {"spilt it here", "split it here"},
+        {"slpit this clip here", "split this clip here"},
+        {"spllit here", "split here"},
+        {"cutt here", "cut here"},
+        {"dlete this clip", "delete this clip"},
+        {"delet this", "delete this"},
+        {"deleet the second clip", "delete the second clip"},
+        {"delte this one", "delete this one"},
+        {"revrse this clip", "reverse this clip"},
+        {"reveres this clip", "reverse this clip"},
+        {"mutte the music", "mute the music"},
+        {"freze this frame", "freeze this frame"},
+        {"duplcate this clip", "duplicate this clip"},
+        {"udno", "undo"},
+    };
+    std::string failures;
+    for (const auto& [typed, plain] : pairs)
+        for (std::string_view frame : {"{}", "please {}", "{} pls"}) {
+            const std::string want = english_steps(fmt::format(fmt::runtime(frame), plain));
+            const std::string request = fmt::format(fmt::runtime(frame), typed);
+            if (const std::string got = english_steps(request); got != want || want == "(no steps)")
+                failures += fmt::format("\n  {} -> {} (want {})", request, got, want);
+        }
+    EXPECT_EQ(failures, "");
+}
+
+// The part from the clip's start to the playhead, or from the playhead to its end, cut away is the trim of
+// that edge, where it went to the writer; said of everything, it is no edge of the clip in hand.
+TEST(EnglishForms, APartFromAnEdgeToThePlayheadCutAwayIsTheTrimOfThatEdge) {
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"cut from the start to here", "trim_start() "},
+        {"delete from the beginning up to here", "trim_start() "},
+        {"cut out from the start until here", "trim_start() "},
+        {"remove from the beginning till the playhead", "trim_start() "},
+        {"cut from here to the end", "trim_end() "},
+        {"delete from here till the end", "trim_end() "},
+        {"get rid of it from the playhead to the end", "trim_end() "},
+        {"remove everything from the start to here", "(no steps)"},
+    };
+    EXPECT_EQ(english_read_otherwise(rows, {"{}", "please {}", "can you {}"}), "");
+}
+
+// Amounts said in other words: a quarter of the speed, a fade by its colour, a size or a turn said with the
+// clip before the amount (no clip number 90).
+TEST(EnglishForms, AmountsSaidInOtherWordsReadAsTheirValue) {
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"quarter speed", "speed(0.25) "},
+        {"play it at quarter speed", "speed(0.25) "},
+        {"fade to black", "fade_out() "},
+        {"fade in from black", "fade_in() "},
+        {"set the size to 150 percent", "set(150size) "},
+        {"size 150%", "set(150size) "},
+        {"rotate this clip 90 degrees", "set(90rotation) "},
+        {"rotate the clip 180 degrees", "set(180rotation) "},
+    };
+    EXPECT_EQ(english_read_otherwise(rows, {"{}", "please {}", "{} pls"}), "");
+}
+
+// What a text says is its words, never a request of its own; words after a colon are all the words read out.
+TEST(EnglishForms, WhatATextSaysIsItsWordsNeverARequest) {
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"add text that says Follow me", "text(Follow me) "},
+        {"add a title that says Keep me in the loop", "text(Keep me in the loop) "},
+        {"add text saying Make it brighter", "text(Make it brighter) "},
+        {"read this out: Hello there", "narrate(Hello there) "},
+        {"say this out loud: Welcome back", "narrate(Welcome back) "},
+    };
+    EXPECT_EQ(english_read_otherwise(rows, {"{}", "please {}"}), "");
+}
+
+// Other everyday ways to ask read as the plain request: a thing said alone by its name of two words, a verb
+// people use for another ("rewind to the beginning", "stop the music", "drop the volume"), a frame's shape said
+// with "by", a thing said to be gone ("no filter"), the sound fixed or cleaned, and hurry words.
+TEST(EnglishForms, EverydayWaysToAskReadAsThePlainRequest) {
+    const std::pair<std::string_view, std::string_view> pairs[] = {
+        {"brand kit", "apply the brand kit"},
+        {"chapter markers", "add chapter markers"},
+        {"podcast", "open the podcast maker"},
+        {"rewind to the beginning", "go to the beginning"},
+        {"rewind back to the start", "go to the start"},
+        {"stop the music", "mute the music"},
+        {"drop the music volume", "lower the music volume"},
+        {"make it 16 by 9", "make it 16:9"},
+        {"9 by 16 please", "9:16 please"},
+        {"add a cross dissolve", "add a dissolve"},
+        {"no filter", "remove the filter"},
+        {"no transition on this clip", "remove the transition on this clip"},
+        {"clean the sound", "clean up the audio"},
+        {"fix the audio", "clean up the audio"},
+        {"there's too much background noise", "remove background noise"},
+        {"mute the music asap", "mute the music"},
+        {"captions already", "captions"},
+    };
+    std::string failures;
+    for (const auto& [said, plain] : pairs)
+        for (std::string_view frame : {"{}", "please {}"}) {
+            const std::string want = english_steps(fmt::format(fmt::runtime(frame), plain));
+            const std::string request = fmt::format(fmt::runtime(frame), said);
+            if (const std::string got = english_steps(request); got != want || want == "(no steps)")
+                failures += fmt::format("\n  {} -> {} (want {})", request, got, want);
+        }
+    EXPECT_EQ(failures, "");
+}
+
+}  // namespace
+}  // namespace chat_english_forms_test
