@@ -15,8 +15,11 @@ using LoopClock = std::chrono::steady_clock;
 
 // The one picture of a still layer at the largest size it needs; none when it cannot be read.
 std::shared_ptr<const BgraFrame> decode_still_picture(const Layer& layer, uint32_t width, uint32_t height,
-                                                      const UnreadableSource& unreadable) {
+                                                      const UnreadableSource& unreadable, DecodedPictureStore* store) {
     const auto [w, h] = decode_box(layer, width, height);
+    if (store != nullptr) {
+        if (auto kept = store->still(layer.source_path, layer.source_in, w, h)) return kept;
+    }
     const auto left_out = [&](int code) {
         if (unreadable) unreadable(layer.source_path, SourceFault{SourceFault::Kind::pictures_left_out, code, 0, {}});
         return nullptr;
@@ -32,7 +35,9 @@ std::shared_ptr<const BgraFrame> decode_still_picture(const Layer& layer, uint32
         damaged.damage.add_errors(std::max<uint64_t>(reader->read_errors(), 1));
         unreadable(layer.source_path, damaged);
     }
-    return std::make_shared<const BgraFrame>(std::move(*picture));
+    auto read = std::make_shared<const BgraFrame>(std::move(*picture));
+    if (store != nullptr && !reader->held_damaged()) store->keep_still(layer.source_path, layer.source_in, w, h, read);
+    return read;
 }
 
 // A decoder's latest frame and the layer it was for: shown again when the decoder has nothing,
@@ -93,7 +98,10 @@ std::optional<LayerInput> still_layer_input(const ExportJob& job, const DecodeLo
     auto it = state.stills.find(i);
     if (it == state.stills.end()) {
         const auto from = LoopClock::now();
-        it = state.stills.emplace(i, decode_still_picture(layer, output.width, output.height, job.unreadable)).first;
+        it =
+            state.stills
+                .emplace(i, decode_still_picture(layer, output.width, output.height, job.unreadable, job.decoded.get()))
+                .first;
         decode_wait += LoopClock::now() - from;
     }
     if (!it->second) return std::nullopt;
@@ -209,7 +217,8 @@ MediaResult<void> export_decode_loop(const ExportJob& job, DecodeLoopOutput outp
                                      const base::Sender<FrameJob>& work, const base::Receiver<ExportToken>& tokens,
                                      int64_t look_ahead, const std::function<MediaResult<void>()>& start_drawing) {
     const double start = std::max(job.start, 0.0);
-    const PlanContext context{&job.layers, start, output.fps, output.width, output.height, &job.unreadable};
+    const PlanContext context{&job.layers,   start,           output.fps, output.width,
+                              output.height, &job.unreadable, job.decoded};
     DecodeLoopState state;
 
     const int64_t first = std::min(total_frames, look_ahead);

@@ -48,7 +48,10 @@ struct ExportJob {
     double duration = 0;  // seconds
     DrawText draw_text;   // may be empty
     std::optional<std::string> encoder;
-    std::optional<int> quantizer;        // a constant quantizer in place of the rate (size trials)
+    std::optional<int> quantizer;  // a constant quantizer in place of the rate (size trials)
+    // Source pictures kept from an earlier export of the same frames and for a later one (size
+    // trials); none: every picture decoded from its file.
+    std::shared_ptr<DecodedPictureStore> decoded;
     uint32_t width = 0, height = 0;      // the lowest bit is cleared
     uint32_t fps_num = 30, fps_den = 1;  // 0 counts as 1
     bool audio_only = false;

@@ -116,7 +116,7 @@ void plan_export_frame(const PlanContext& context, uint64_t index, ExportPlanSta
             if (!shared) {
                 SourceFaultSink told;
                 if (context.unreadable != nullptr) told = *context.unreadable;
-                auto handle = spawn_prefetch_decoder(layer.source_path, bw, bh, !layer.reversed, told);
+                auto handle = spawn_prefetch_decoder(layer.source_path, bw, bh, !layer.reversed, told, context.decoded);
                 if (!handle && told)
                     told(layer.source_path,
                          SourceFault{SourceFault::Kind::pictures_left_out, handle.error().code, 0, {}});

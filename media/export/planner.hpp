@@ -39,6 +39,7 @@ struct PlanContext {
     double fps = 30;
     uint32_t width = 0, height = 0;
     const UnreadableSource* unreadable = nullptr;  // told about sources that cannot be opened
+    std::shared_ptr<DecodedPictureStore> decoded;  // the job's, may be null
 };
 
 // (share of width, share of height) left by the crop, each held to 0.02..1.

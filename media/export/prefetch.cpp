@@ -102,29 +102,47 @@ bool written_over(const std::optional<FileStamp>& opened, const std::filesystem:
            now->modified.tv_nsec != opened->modified.tv_nsec;
 }
 
+// The bytes a raw frame holds in its buffers.
+uint64_t raw_frame_bytes(const RawFrame& raw) {
+    uint64_t sum = 0;
+    if (!raw.frame) return 0;
+    for (const AVBufferRef* buf : raw.frame->buf)
+        if (buf != nullptr) sum += buf->size;
+    return sum;
+}
+
 void prefetch_decoder_thread(const std::filesystem::path& path, uint32_t box_width, uint32_t box_height, bool allow_raw,
                              base::Sender<MediaResult<DecoderReady>> ready, base::Receiver<DecodeRequest> requests,
-                             base::Sender<DecodedFrame> frames, SourceFaultSink told) {
+                             base::Sender<DecodedFrame> frames, SourceFaultSink told,
+                             std::shared_ptr<DecodedPictureStore> store) {
     lower_thread_priority();
     const std::optional<FileStamp> stamp = file_stamp(path);
-    auto opened = VideoReader::open_at_size(path, box_width, box_height);
-    if (!opened) {
-        (void)ready.send(std::unexpected(opened.error()));
-        return;
-    }
-    VideoReader reader = std::move(*opened);
-    reader.allow_upscale(true);
-    const bool raw = allow_raw && !reader.is_tiled() && !reader.is_still();
-    DecoderReady answer{raw, 0, 0};
-    if (raw) {
-        const FrameSize s = reader.decoded_size();
-        answer.width = s.width;
-        answer.height = s.height;
+    // A file the store has decoded raw before is opened only when a picture is missing from it.
+    const std::optional<FrameSize> known = store && allow_raw ? store->raw_size(path) : std::nullopt;
+    std::optional<VideoReader> reader;
+    const auto open_reader = [&]() -> MediaResult<void> {
+        auto opened = VideoReader::open_at_size(path, box_width, box_height);
+        if (!opened) return std::unexpected(opened.error());
+        reader.emplace(std::move(*opened));
+        reader->allow_upscale(true);
+        return {};
+    };
+    DecoderReady answer{true, 0, 0};
+    if (known) {
+        answer.width = known->width;
+        answer.height = known->height;
     } else {
-        const FrameSize s = reader.output_size();
+        if (auto opened = open_reader(); !opened) {
+            (void)ready.send(std::unexpected(opened.error()));
+            return;
+        }
+        answer.raw = allow_raw && !reader->is_tiled() && !reader->is_still();
+        const FrameSize s = answer.raw ? reader->decoded_size() : reader->output_size();
         answer.width = s.width;
         answer.height = s.height;
+        if (answer.raw && store) store->keep_raw_size(path, s);
     }
+    const bool raw = answer.raw;
     (void)ready.send(answer);
     ready.reset();
 
@@ -136,7 +154,7 @@ void prefetch_decoder_thread(const std::filesystem::path& path, uint32_t box_wid
     // decode loop shows the layer's last picture.
     SharedRawFrame last_good;
     double last_good_time = 0;
-    bool changed = false;
+    bool changed = false, open_failed = false;
     while (auto request = requests.recv()) {
         if (changed) {
             if (!frames.send(last_good ? DecodedFrame{last_good} : DecodedFrame{MissingFrame{}})) break;
@@ -144,22 +162,36 @@ void prefetch_decoder_thread(const std::filesystem::path& path, uint32_t box_wid
         }
         DecodedFrame reply = MissingFrame{};
         double reply_time = 0;
+        bool decoded = false;
         if (raw) {
-            const auto [held, time] = reader.decode_to(std::max(request->time, 0.0));
-            const AVFrame* frame = reader.held_frame();
-            if (held && frame != nullptr) {
-                FramePtr ref = make_frame();
-                if (ref && av_frame_ref(ref.get(), frame) >= 0) {
-                    reply = SharedRawFrame(
-                        std::make_shared<const RawFrame>(RawFrame{std::move(ref), time, reader.rotation()}));
-                    reply_time = time;
+            const double at = std::max(request->time, 0.0);
+            SharedRawFrame kept = store ? store->raw_frame(path, at) : nullptr;
+            // A file known from the store is opened at its first missing picture.
+            if (!kept && !reader && !open_failed) open_failed = !open_reader().has_value();
+            if (kept) {
+                reply_time = kept->time;
+                reply = std::move(kept);
+            } else if (reader) {
+                const auto [held, time] = reader->decode_to(at);
+                const AVFrame* frame = reader->held_frame();
+                if (held && frame != nullptr) {
+                    FramePtr ref = make_frame();
+                    if (ref && av_frame_ref(ref.get(), frame) >= 0) {
+                        auto shared =
+                            std::make_shared<const RawFrame>(RawFrame{std::move(ref), time, reader->rotation()});
+                        if (store && !reader->held_damaged()) store->keep_raw_frame(path, at, shared);
+                        reply = SharedRawFrame(std::move(shared));
+                        reply_time = time;
+                        decoded = true;
+                    }
                 }
             }
         } else {
-            if (reader.crop() != request->crop) reader.set_crop(request->crop);
-            if (auto picture = reader.frame_at(request->time)) {
+            if (reader->crop() != request->crop) reader->set_crop(request->crop);
+            if (auto picture = reader->frame_at(request->time)) {
                 reply = std::move(*picture);
-                reply_time = reader.held_time();
+                reply_time = reader->held_time();
+                decoded = true;
             }
         }
         // Looked at after the decode: a change that came during it makes its picture suspect too.
@@ -170,38 +202,93 @@ void prefetch_decoder_thread(const std::filesystem::path& path, uint32_t box_wid
             continue;
         }
         if (!std::holds_alternative<MissingFrame>(reply)) {
-            if (reader.held_frame() != nullptr)
-                watch.check(request->time, reply_time, reader.frame_duration(), reader.read_errors(), damaged.damage);
+            if (decoded && reader->held_frame() != nullptr)
+                watch.check(request->time, reply_time, reader->frame_duration(), reader->read_errors(), damaged.damage);
             // A damaged picture spoils every frame of the video it stands for, up to the time asked.
-            if (reader.held_damaged())
-                damaged.damage.add(reply_time, std::max(request->time, reply_time) + reader.frame_duration(), 0);
+            if (decoded && reader->held_damaged())
+                damaged.damage.add(reply_time, std::max(request->time, reply_time) + reader->frame_duration(), 0);
             if (const auto* shared = std::get_if<SharedRawFrame>(&reply)) last_good = *shared;
             last_good_time = reply_time;
         }
         if (!frames.send(std::move(reply))) break;
     }
     watch.finish();
-    if (told && !damaged.damage.empty()) {
-        damaged.damage.add_errors(reader.read_errors());
+    if (told && !damaged.damage.empty() && reader) {
+        damaged.damage.add_errors(reader->read_errors());
         told(path, damaged);
     }
 }
 
 }  // namespace
 
+std::optional<FrameSize> DecodedPictureStore::raw_size(const std::filesystem::path& path) const {
+    std::lock_guard hold(lock_);
+    const auto it = sizes_.find(path);
+    if (it == sizes_.end()) return std::nullopt;
+    return it->second;
+}
+
+void DecodedPictureStore::keep_raw_size(const std::filesystem::path& path, FrameSize size) {
+    std::lock_guard hold(lock_);
+    sizes_.emplace(path, size);
+}
+
+SharedRawFrame DecodedPictureStore::raw_frame(const std::filesystem::path& path, double time) const {
+    std::lock_guard hold(lock_);
+    const auto it = raw_.find(std::make_pair(path, time));
+    return it == raw_.end() ? nullptr : it->second;
+}
+
+void DecodedPictureStore::keep_raw_frame(const std::filesystem::path& path, double time, const SharedRawFrame& frame) {
+    if (!frame) return;
+    std::lock_guard hold(lock_);
+    auto key = std::make_pair(path, time);
+    if (raw_.contains(key) || !take_bytes(raw_frame_bytes(*frame))) return;
+    raw_.emplace(std::move(key), frame);
+}
+
+std::shared_ptr<const BgraFrame> DecodedPictureStore::still(const std::filesystem::path& path, double time,
+                                                            uint32_t width, uint32_t height) const {
+    std::lock_guard hold(lock_);
+    const auto it = stills_.find(std::make_tuple(path, time, width, height));
+    return it == stills_.end() ? nullptr : it->second;
+}
+
+void DecodedPictureStore::keep_still(const std::filesystem::path& path, double time, uint32_t width, uint32_t height,
+                                     const std::shared_ptr<const BgraFrame>& picture) {
+    if (!picture) return;
+    std::lock_guard hold(lock_);
+    auto key = std::make_tuple(path, time, width, height);
+    if (stills_.contains(key) || !take_bytes(picture->data.size())) return;
+    stills_.emplace(std::move(key), picture);
+}
+
+uint64_t DecodedPictureStore::bytes() const {
+    std::lock_guard hold(lock_);
+    return bytes_;
+}
+
+bool DecodedPictureStore::take_bytes(uint64_t bytes) {
+    if (bytes > most_bytes_ - bytes_) return false;
+    bytes_ += bytes;
+    return true;
+}
+
 MediaResult<PrefetchDecoder> spawn_prefetch_decoder(const std::filesystem::path& path, uint32_t box_width,
-                                                    uint32_t box_height, bool allow_raw, SourceFaultSink told) {
+                                                    uint32_t box_height, bool allow_raw, SourceFaultSink told,
+                                                    std::shared_ptr<DecodedPictureStore> store) {
     auto [req_tx, req_rx] = base::Channel<DecodeRequest>::unbounded();
     auto [frame_tx, frame_rx] = base::Channel<DecodedFrame>::unbounded();
     auto [ready_tx, ready_rx] = base::Channel<MediaResult<DecoderReady>>::bounded(1);
-    auto thread = base::spawn_named("export-decoder", [path, box_width, box_height, allow_raw,
-                                                       ready = std::move(ready_tx), requests = std::move(req_rx),
-                                                       frames = std::move(frame_tx), told = std::move(told)]() mutable {
-        // A throw ends the thread (which logs it); the handles die with the body, so the waiting
-        // caller and the decode loop see closed channels.
-        prefetch_decoder_thread(path, box_width, box_height, allow_raw, std::move(ready), std::move(requests),
-                                std::move(frames), std::move(told));
-    });
+    auto thread =
+        base::spawn_named("export-decoder", [path, box_width, box_height, allow_raw, ready = std::move(ready_tx),
+                                             requests = std::move(req_rx), frames = std::move(frame_tx),
+                                             told = std::move(told), store = std::move(store)]() mutable {
+            // A throw ends the thread (which logs it); the handles die with the body, so the waiting
+            // caller and the decode loop see closed channels.
+            prefetch_decoder_thread(path, box_width, box_height, allow_raw, std::move(ready), std::move(requests),
+                                    std::move(frames), std::move(told), std::move(store));
+        });
     if (!thread)
         return std::unexpected(MediaError{AVERROR(EAGAIN), "the export's reading couldn't start: " + thread.error()});
     // A source that does not open ends the thread at once: it is joined when `thread` goes.

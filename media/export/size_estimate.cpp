@@ -27,7 +27,8 @@ double packet_bytes_between(const PacketList& packets, double from, double to) {
 
 std::optional<PacketList> measure_export_sample(const core::Project& project, const core::Quality& quality,
                                                 double start, double end, const std::atomic<bool>& stop,
-                                                std::optional<int> quantizer) {
+                                                std::optional<int> quantizer,
+                                                std::shared_ptr<DecodedPictureStore> decoded) {
     // A private folder: the sample and its ".part" file never sit under guessable names in the
     // shared temporary folder.
     auto dir = PrivateTempDir::make("korvane-size-");
@@ -38,6 +39,7 @@ std::optional<PacketList> measure_export_sample(const core::Project& project, co
     // Only the picture's packets are measured; mixing and encoding the sound would cost time for nothing.
     job.sounds.clear();
     job.quantizer = quantizer;
+    job.decoded = std::move(decoded);
     const bool exported = export_video_parallel(std::move(job), stop, nullptr).has_value();
     auto packets = video_packet_times(path);
     if (!exported || !packets) return std::nullopt;
@@ -341,6 +343,8 @@ std::optional<double> estimate_export_bytes(const core::Project& project, const 
     // Each window's costs as best known so far: from its test, each step replaced once it is measured;
     // and its cost at the finest step on the costing frame, where it was measured on the way.
     std::vector<std::optional<WindowCost>> tested(starts.size());
+    // Every sample of a window draws the same source pictures: they are decoded once for all of them.
+    auto decoded = std::make_shared<DecodedPictureStore>(kSamplePicturesBytes);
     std::vector<bool> finest_known(starts.size(), false);
     const auto tell = [&] {
         if (!provisional) return;
@@ -357,7 +361,7 @@ std::optional<double> estimate_export_bytes(const core::Project& project, const 
     std::vector<std::size_t> plain;
     for (const std::size_t i : spread_order(starts.size())) {
         const double s = starts[i];
-        auto rich = measure_export_sample(p, rich_test, s, s + window, stop, kRichQuantizer);
+        auto rich = measure_export_sample(p, rich_test, s, s + window, stop, kRichQuantizer, decoded);
         if (!rich) return std::nullopt;
         const auto [key, rest] = key_and_rest(*rich, rich_share);
         tested[i] = costs_from_one_step(key, rest, kRichQuantizer);
@@ -366,7 +370,8 @@ std::optional<double> estimate_export_bytes(const core::Project& project, const 
         tell();
     }
     for (const std::size_t i : plain) {
-        const auto finest = measure_export_sample(p, costing, starts[i], starts[i] + window, stop, kFinestQuantizer);
+        const auto finest =
+            measure_export_sample(p, costing, starts[i], starts[i] + window, stop, kFinestQuantizer, decoded);
         if (!finest) return std::nullopt;
         std::tie(tested[i]->key[0], tested[i]->rest[0]) = key_and_rest(*finest, costing_share);
         finest_known[i] = true;
@@ -374,6 +379,7 @@ std::optional<double> estimate_export_bytes(const core::Project& project, const 
     }
     if (starts.empty()) return std::nullopt;
     if (whole) {
+        decoded.reset();
         auto all = measure_export_sample(p, quality, start, end, stop);
         if (!all) return std::nullopt;
         return packet_bytes_between(*all, -1e300, 1e300);
@@ -390,7 +396,7 @@ std::optional<double> estimate_export_bytes(const core::Project& project, const 
             if (k == 0 && kCostQuantizers[0] == kFinestQuantizer && kCostSide == kCapacitySide && finest_known[i])
                 continue;
             const auto packets = measure_export_sample(p, at_export_size ? quality : small, starts[i],
-                                                       starts[i] + window, stop, kCostQuantizers[k]);
+                                                       starts[i] + window, stop, kCostQuantizers[k], decoded);
             if (!packets) return std::nullopt;
             std::tie(tested[i]->key[k], tested[i]->rest[k]) =
                 key_and_rest(*packets, at_export_size ? 1.0 : small_share);

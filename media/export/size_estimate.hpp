@@ -17,6 +17,7 @@
 #include "core/export/settings.hpp"
 #include "core/project.hpp"
 #include "media/export/encoder.hpp"
+#include "media/export/prefetch.hpp"
 
 #include <algorithm>
 #include <array>
@@ -36,11 +37,14 @@ namespace media {
 using PacketList = std::vector<std::pair<double, int64_t>>;  // (seconds from the first packet, bytes)
 
 // Exports start..end of the project's picture (no sound) into a temporary file at `quality`, at the
-// constant `quantizer` when given (else the quality's rate), and reads its packets back.
+// constant `quantizer` when given (else the quality's rate), and reads its packets back. With
+// `decoded`, the source pictures an earlier sample of the same frames decoded are taken from it and
+// the ones decoded here kept there.
 [[nodiscard]] std::optional<PacketList> measure_export_sample(const core::Project& project,
                                                               const core::Quality& quality, double start, double end,
                                                               const std::atomic<bool>& stop,
-                                                              std::optional<int> quantizer = std::nullopt);
+                                                              std::optional<int> quantizer = std::nullopt,
+                                                              std::shared_ptr<DecodedPictureStore> decoded = {});
 
 // Frames × pixels of a stretch short enough to be exported whole at the export's own settings (6 s
 // of 1080p at 30 fps): the encoder's opening is most of it.
@@ -49,6 +53,9 @@ inline constexpr double kWholeStretchBudget = 6.0 * 30.0 * 1080.0 * 1920.0;
 // key picture and the ones it predicts).
 inline constexpr int kSizeWindows = 6;
 inline constexpr int kSizeWindowFrames = 6;
+// The source pictures the windows' samples keep for one another at most: each window is coded
+// several times, and decoding its sources' pictures again each time cost most of a sample.
+inline constexpr std::uint64_t kSamplePicturesBytes = 256ull << 20;
 // Each window is first tested at kRichQuantizer on a frame with a shorter side of kRichTestSide; it
 // counts as rich when it costs the export's rate for its share of the pixels or more there: such
 // pictures take any rate the encoder offers, so the test's step tells what they cost at the others.

@@ -1,6 +1,7 @@
 // The size estimate's windows (on the sources' key frames) and the figure from them, its projection of ProRes samples
 // onto the whole stretch, and its fallback.
 #include "media/export/size_estimate.hpp"
+#include "core/ids.hpp"
 #include "media/export/job_builder.hpp"
 
 #include <gtest/gtest.h>
@@ -359,6 +360,52 @@ TEST(ExportSize, TheFigureOnTheWayTakesEachStepAsItIsMeasured) {
     ASSERT_FALSE(on_the_way.empty());
     EXPECT_LE(on_the_way.size() + 1, std::size_t(media::kSizeReports));
     EXPECT_NEAR(on_the_way.back() / *measured, 1.0, 1e-9) << "the first figure on the way " << on_the_way.front();
+}
+
+// The figure codes each window several times, at other sizes and steps; the sources' pictures under a
+// window are decoded once for all of them. Sources from other encoders (x264 motion, a JPEG photo,
+// mpeg4 grain), copied so that they can be taken away: once a window's first sample has decoded them,
+// its later samples read nothing from the files (they code the same bytes with the files gone) and
+// code the same bytes as a sample that decodes afresh.
+TEST(ExportSize, AWindowsSamplesDecodeItsSourcePicturesOnce) {
+    const OtherEncoders src;
+    const std::filesystem::path photo = testsupport::make_media(
+        "size-photo-mjpeg.jpg",
+        {"-f", "lavfi", "-i", "testsrc2=s=640x360,noise=alls=20", "-frames:v", "1", "-c:v", "mjpeg", "-q:v", "4"});
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("size-decoded-" + core::new_id());
+    std::filesystem::create_directories(dir);
+    std::vector<std::filesystem::path> copies;
+    for (const auto& from : {src.motion, photo, src.grain}) {
+        copies.push_back(dir / from.filename());
+        std::filesystem::copy_file(from, copies.back());
+    }
+    core::Project p = pieces(copies, 2.5, 640, 360);
+    p.assets.at("src1").kind = core::AssetKind::Image;
+    const std::atomic<bool> stop{false};
+    const double window = double(media::kSizeWindowFrames) / 30.0;
+    core::Quality test = core::DEFAULT_QUALITY, costing = core::DEFAULT_QUALITY;
+    test.short_side = 180;
+    costing.short_side = 360;
+    struct Window {
+        double start;
+        std::optional<PacketList> fresh;
+    };
+    // Across the cut from motion to the photo, and in the grain.
+    Window windows[] = {{2.4, {}}, {6.0, {}}};
+    const auto decoded = std::make_shared<media::DecodedPictureStore>(media::kSamplePicturesBytes);
+    for (Window& w : windows) {
+        ASSERT_TRUE(
+            media::measure_export_sample(p, test, w.start, w.start + window, stop, media::kRichQuantizer, decoded));
+        w.fresh = media::measure_export_sample(p, costing, w.start, w.start + window, stop, 26);
+        ASSERT_TRUE(w.fresh);
+        const auto kept = media::measure_export_sample(p, costing, w.start, w.start + window, stop, 26, decoded);
+        EXPECT_EQ(kept, w.fresh) << "at " << w.start;
+    }
+    std::filesystem::remove_all(dir);
+    for (const Window& w : windows) {
+        const auto kept = media::measure_export_sample(p, costing, w.start, w.start + window, stop, 26, decoded);
+        EXPECT_EQ(kept, w.fresh) << "at " << w.start << ", the files gone";
+    }
 }
 
 TEST(ExportSize, FallbackCountsThePictureOnly) {
