@@ -14,6 +14,7 @@
 #include <expected>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -98,6 +99,8 @@ private:
     std::unordered_map<int, SDL_Cursor*> cursors_;
     // The kit's own connection for presenting on X11; none before the first window or without one.
     std::shared_ptr<sdl_detail::X11Connection> x11_;
+    // That connection while it opens beside SDL's start, taken by the first window.
+    std::future<std::shared_ptr<sdl_detail::X11Connection>> x11_opening_;
     bool x11_unavailable_ = false;
     std::shared_ptr<Clipboard> clipboard_;
     // Files of a drop in progress (SDL hands them one by one between a begin and a complete event).
