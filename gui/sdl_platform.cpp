@@ -287,7 +287,10 @@ std::expected<std::unique_ptr<PlatformWindow>, std::string> SdlPlatform::open_wi
         win = SDL_CreateWindow(o.title.c_str(), x, y, w, h, flags);
     }
     if (!win) return std::unexpected(std::string("The window could not be opened: ") + SDL_GetError() + ".");
-    if (o.min_size) SDL_SetWindowMinimumSize(win, min_w, min_h);
+    // SDL's own setter then sets the size the window already has, which on X11 waits for the server
+    // five times over before the first frame.
+    if (o.min_size && !sdl_detail::set_minimum_size_hint(win, min_w, min_h))
+        SDL_SetWindowMinimumSize(win, min_w, min_h);
     // Frames go straight into pixels the window system reads, which show the surface's bytes unchanged.
     std::unique_ptr<sdl_detail::X11SharedImage> shared;
     if (x11_opening_.valid() && !x11_) x11_ = x11_opening_.get();
@@ -302,6 +305,10 @@ std::expected<std::unique_ptr<PlatformWindow>, std::string> SdlPlatform::open_wi
     }
     std::unique_ptr<SdlWindow> sw(new SdlWindow(*this, win, std::move(sink)));
     sw->shared_ = std::move(shared);
+    if (o.min_size) {
+        sw->min_w_ = min_w;
+        sw->min_h_ = min_h;
+    }
     windows_[sw->id_] = sw.get();
     if (!waits_on_link_.load() && wake_fd_ >= 0) {
         // Every window shares SDL's one connection, which lasts as long as its video.
@@ -536,9 +543,8 @@ void SdlPlatform::handle_window_event(const SDL_Event& e) {
     case SDL_WINDOWEVENT_SIZE_CHANGED:
         // The minimum is only a hint to the window manager: one that ignores it, or none at all,
         // lets the window be made smaller, and the window grows back to it.
-        if (int min_w = 0, min_h = 0;
-            SDL_GetWindowMinimumSize(w->window_, &min_w, &min_h), e.window.data1 < min_w || e.window.data2 < min_h)
-            SDL_SetWindowSize(w->window_, std::max(e.window.data1, min_w), std::max(e.window.data2, min_h));
+        if (e.window.data1 < w->min_w_ || e.window.data2 < w->min_h_)
+            SDL_SetWindowSize(w->window_, std::max(e.window.data1, w->min_w_), std::max(e.window.data2, w->min_h_));
         [[fallthrough]];
     case SDL_WINDOWEVENT_DISPLAY_CHANGED:  // another display may have another pixel density
         w->whole_next_ = true;

@@ -164,6 +164,8 @@ private:
     // The framebuffer the last frame went into; another one (after a resize) gets the whole frame.
     SDL_Surface* shown_framebuffer_ = nullptr;
     int shown_w_ = 0, shown_h_ = 0;
+    // The least size the content is laid out for (0: none), which the window grows back to.
+    int min_w_ = 0, min_h_ = 0;
     bool whole_next_ = true;
     uint64_t last_upload_pixels_ = 0;
     uint32_t id_ = 0;

@@ -11,6 +11,7 @@
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/XKBlib.h>
+#include <X11/Xutil.h>
 #include <dlfcn.h>
 #endif
 
@@ -117,6 +118,29 @@ AtomsAskedTogether::~AtomsAskedTogether() {
 void window_system_shared_by_threads() {
 #if defined(SDL_VIDEO_DRIVER_X11)
     XInitThreads();
+#endif
+}
+
+bool set_minimum_size_hint(SDL_Window* window, int min_width, int min_height) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    XSizeHints hints{};
+    long given = 0;
+    // Those SDL set as it made the window (its place) stay as they are.
+    if (!XGetWMNormalHints(info.info.x11.display, info.info.x11.window, &hints, &given)) hints.flags = 0;
+    hints.min_width = min_width;
+    hints.min_height = min_height;
+    hints.flags |= PMinSize;
+    XSetWMNormalHints(info.info.x11.display, info.info.x11.window, &hints);
+    XFlush(info.info.x11.display);
+    return true;
+#else
+    (void)window;
+    (void)min_width;
+    (void)min_height;
+    return false;
 #endif
 }
 

@@ -26,6 +26,10 @@ public:
     AtomsAskedTogether& operator=(const AtomsAskedTogether&) = delete;
 };
 
+// Tells the window manager the least size `window` may be made, keeping its other size hints. False
+// when the window is not on X11 (nothing done).
+bool set_minimum_size_hint(SDL_Window* window, int min_width, int min_height);
+
 // Makes Xlib safe for connections used on more than one thread; before any other call of it.
 void window_system_shared_by_threads();
 

@@ -87,5 +87,17 @@ TEST(WindowSystemWaits, TheFirstWindowWaitsNoMoreThanTheNext) {
     });
 }
 
+TEST(WindowSystemWaits, AMinimumSizeIsOneWaitAtMost) {
+    with_platform([](gui::SdlPlatform& platform) {
+        const Opened first = open_counted(platform, std::nullopt);
+        const Opened plain = open_counted(platform, std::nullopt);
+        // One question of the window manager's hints, not the size the window has set again.
+        const Opened least = open_counted(platform, gui::Size{320, 240});
+        ASSERT_TRUE(first.window && plain.window && least.window);
+        EXPECT_GT(plain.waits, 0);
+        EXPECT_LE(least.waits, plain.waits + 1);
+    });
+}
+
 }  // namespace
 }  // namespace window_system_waits_tests
