@@ -12,6 +12,7 @@
 #include <future>
 #include <span>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -229,8 +230,12 @@ std::expected<std::unique_ptr<SdlPlatform>, std::string> SdlPlatform::create() {
     if (on_x11) sdl_detail::window_system_shared_by_threads();
     {
         const sdl_detail::AtomsAskedTogether atoms([&] {
-            if (on_x11)
+            if (!on_x11) return;
+            // Called from inside SDL's C code, which nothing may be thrown through: without a thread of
+            // its own the first window opens the connection itself.
+            try {
                 x11_opening = std::async(std::launch::async, [] { return sdl_detail::open_x11_connection(nullptr); });
+            } catch (const std::system_error&) {}
         });
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
             return std::unexpected(std::string("The window system could not be started: ") + SDL_GetError() + ".");
