@@ -97,8 +97,13 @@ measure() {
   display=:$((200 + RANDOM % 500))
   while [[ -e /tmp/.X11-unix/X${display#:} ]]; do display=:$((200 + RANDOM % 500)); done
   # A port another program answers on would answer for this one (another session's editor at Home).
-  port=$((20000 + RANDOM % 20000))
-  while (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; do port=$((20000 + RANDOM % 20000)); done
+  # Below the system's range for ports handed out on request, which the tests' editors and every
+  # outgoing connection take theirs from: one taken there after the look left a start unseen.
+  local low
+  read -r low _ </proc/sys/net/ipv4/ip_local_port_range
+  ((low > 21024)) || low=40000
+  port=$((20000 + RANDOM % (low - 20000)))
+  while (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; do port=$((20000 + RANDOM % (low - 20000))); done
   # The display and each program run in sessions of their own, as a desktop's do: in this script's
   # session they would share its scheduling group, and any raise left on it.
   setsid Xvfb "$display" -screen 0 1440x900x24 -nolisten tcp >/dev/null 2>&1 &

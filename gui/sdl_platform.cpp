@@ -7,8 +7,12 @@
 #include <chrono>
 #include <cmath>
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
+#include <future>
 #include <span>
+#include <string_view>
+#include <system_error>
 #include <thread>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -213,13 +217,33 @@ std::expected<std::unique_ptr<SdlPlatform>, std::string> SdlPlatform::create() {
     // The close of the last window is that window's own request, which the application may answer
     // with a question; SDL's quit is left to a signal or the session's end, when no one answers.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // The kit's present connection opens while SDL's video starts, once SDL's own connections are
+    // open: each then asks the server its own questions, and the first frame waits for both.
+    std::future<std::shared_ptr<sdl_detail::X11Connection>> x11_opening;
+    // SDL tries the drivers named in turn: X11 is the first where it is named first.
+    const char* drivers = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    const std::string_view first_driver =
+        drivers == nullptr ? std::string_view("x11") : std::string_view(drivers).substr(0, std::strcspn(drivers, ","));
+    const char* display_name = std::getenv("DISPLAY");
+    const bool on_x11 = first_driver.size() == 3 && SDL_strncasecmp(first_driver.data(), "x11", 3) == 0 &&
+                        display_name != nullptr && *display_name != 0;
+    if (on_x11) sdl_detail::window_system_shared_by_threads();
     {
-        const sdl_detail::AtomsAskedTogether atoms;
+        const sdl_detail::AtomsAskedTogether atoms([&] {
+            if (!on_x11) return;
+            // Called from inside SDL's C code, which nothing may be thrown through: without a thread of
+            // its own the first window opens the connection itself.
+            try {
+                x11_opening = std::async(std::launch::async, [] { return sdl_detail::open_x11_connection(nullptr); });
+            } catch (const std::system_error&) {}
+        });
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
             return std::unexpected(std::string("The window system could not be started: ") + SDL_GetError() + ".");
     }
     sdl_detail::keep_going_on_window_system_errors();
     std::unique_ptr<SdlPlatform> p(new SdlPlatform());
+    if (const char* used = SDL_GetCurrentVideoDriver(); used != nullptr && std::strcmp(used, "x11") == 0)
+        p->x11_opening_ = std::move(x11_opening);
     p->wake_event_ = SDL_RegisterEvents(1);
     p->wake_fd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     p->loop_thread_ = std::this_thread::get_id();
@@ -234,6 +258,7 @@ SdlPlatform::~SdlPlatform() {
     // The kit's connection closes first: closing waits for the server's last answers, and a put to a
     // window already gone comes back as an error then. SDL's quit puts Xlib's own handler back, which
     // would end the program over it; the kit's handler says it in a line.
+    x11_opening_ = {};
     x11_.reset();
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     if (wake_fd_ >= 0) ::close(wake_fd_);
@@ -267,9 +292,13 @@ std::expected<std::unique_ptr<PlatformWindow>, std::string> SdlPlatform::open_wi
         win = SDL_CreateWindow(o.title.c_str(), x, y, w, h, flags);
     }
     if (!win) return std::unexpected(std::string("The window could not be opened: ") + SDL_GetError() + ".");
-    if (o.min_size) SDL_SetWindowMinimumSize(win, min_w, min_h);
+    // SDL's own setter then sets the size the window already has, which on X11 waits for the server
+    // five times over before the first frame.
+    if (o.min_size && !sdl_detail::set_minimum_size_hint(win, min_w, min_h))
+        SDL_SetWindowMinimumSize(win, min_w, min_h);
     // Frames go straight into pixels the window system reads, which show the surface's bytes unchanged.
     std::unique_ptr<sdl_detail::X11SharedImage> shared;
+    if (x11_opening_.valid() && !x11_) x11_ = x11_opening_.get();
     if (!x11_unavailable_) {
         shared = sdl_detail::X11SharedImage::open(x11_, win);
         if (!shared && !x11_) x11_unavailable_ = true;
@@ -281,6 +310,10 @@ std::expected<std::unique_ptr<PlatformWindow>, std::string> SdlPlatform::open_wi
     }
     std::unique_ptr<SdlWindow> sw(new SdlWindow(*this, win, std::move(sink)));
     sw->shared_ = std::move(shared);
+    if (o.min_size) {
+        sw->min_w_ = min_w;
+        sw->min_h_ = min_h;
+    }
     windows_[sw->id_] = sw.get();
     if (!waits_on_link_.load() && wake_fd_ >= 0) {
         // Every window shares SDL's one connection, which lasts as long as its video.
@@ -515,9 +548,8 @@ void SdlPlatform::handle_window_event(const SDL_Event& e) {
     case SDL_WINDOWEVENT_SIZE_CHANGED:
         // The minimum is only a hint to the window manager: one that ignores it, or none at all,
         // lets the window be made smaller, and the window grows back to it.
-        if (int min_w = 0, min_h = 0;
-            SDL_GetWindowMinimumSize(w->window_, &min_w, &min_h), e.window.data1 < min_w || e.window.data2 < min_h)
-            SDL_SetWindowSize(w->window_, std::max(e.window.data1, min_w), std::max(e.window.data2, min_h));
+        if (e.window.data1 < w->min_w_ || e.window.data2 < w->min_h_)
+            SDL_SetWindowSize(w->window_, std::max(e.window.data1, w->min_w_), std::max(e.window.data2, w->min_h_));
         [[fallthrough]];
     case SDL_WINDOWEVENT_DISPLAY_CHANGED:  // another display may have another pixel density
         w->whole_next_ = true;

@@ -14,6 +14,7 @@
 #include <expected>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -98,6 +99,8 @@ private:
     std::unordered_map<int, SDL_Cursor*> cursors_;
     // The kit's own connection for presenting on X11; none before the first window or without one.
     std::shared_ptr<sdl_detail::X11Connection> x11_;
+    // That connection while it opens beside SDL's start, taken by the first window.
+    std::future<std::shared_ptr<sdl_detail::X11Connection>> x11_opening_;
     bool x11_unavailable_ = false;
     std::shared_ptr<Clipboard> clipboard_;
     // Files of a drop in progress (SDL hands them one by one between a begin and a complete event).
@@ -161,6 +164,8 @@ private:
     // The framebuffer the last frame went into; another one (after a resize) gets the whole frame.
     SDL_Surface* shown_framebuffer_ = nullptr;
     int shown_w_ = 0, shown_h_ = 0;
+    // The least size the content is laid out for (0: none), which the window grows back to.
+    int min_w_ = 0, min_h_ = 0;
     bool whole_next_ = true;
     uint64_t last_upload_pixels_ = 0;
     uint32_t id_ = 0;

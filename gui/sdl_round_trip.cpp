@@ -3,16 +3,26 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
-#include <atomic>
+#include <functional>
 #include <iterator>
+#include <mutex>
+#include <shared_mutex>
+#include <utility>
 
 #if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/XKBlib.h>
+#include <X11/Xutil.h>
 #include <dlfcn.h>
 #endif
 
 namespace {
 
-std::atomic<bool> ask_atoms_together{false};
+// How many connections the thread holding `AtomsAskedTogether` opened since (-1: none held): SDL's
+// video opens two on the thread that starts it, while the kit's present connection may be opening
+// on another.
+thread_local int sdl_connections_opened = -1;
+// Run once SDL's two connections are open (the keyboard flag is then the library's own again).
+thread_local std::function<void()> sdl_connections_then;
 
 }  // namespace
 
@@ -23,8 +33,23 @@ extern "C" Display* XOpenDisplay(const char* name) {
     using Open = Display* (*)(const char*);
     static const auto xlib_open = reinterpret_cast<Open>(dlsym(RTLD_NEXT, "XOpenDisplay"));
     if (xlib_open == nullptr) return nullptr;
-    Display* display = xlib_open(name);
-    if (display == nullptr || !ask_atoms_together.exchange(false)) return display;
+    const int nth = sdl_connections_opened >= 0 ? sdl_connections_opened++ : -1;
+    // Whether a connection sets up the keyboard extension is one flag of the library's, read as it
+    // opens: a connection opened on another thread meanwhile would take it too.
+    static std::shared_mutex opening;
+    Display* display = nullptr;
+    if (nth == 1) {
+        // SDL's second connection only sends it its own wake-ups.
+        const std::unique_lock alone(opening);
+        XkbIgnoreExtension(True);
+        display = xlib_open(name);
+        XkbIgnoreExtension(False);
+    } else {
+        const std::shared_lock beside(opening);
+        display = xlib_open(name);
+    }
+    if (nth == 1 && sdl_connections_then) std::exchange(sdl_connections_then, nullptr)();
+    if (display == nullptr || nth != 0) return display;
     // What SDL 2's X11 start and a window of its own ask for; a name it no longer asks for costs one
     // atom in the server, one it asks for that is not here a round trip as before.
     static const char* const names[] = {"WM_PROTOCOLS",
@@ -81,8 +106,43 @@ extern "C" Display* XOpenDisplay(const char* name) {
 
 namespace gui::sdl_detail {
 
-AtomsAskedTogether::AtomsAskedTogether() { ask_atoms_together.store(true); }
-AtomsAskedTogether::~AtomsAskedTogether() { ask_atoms_together.store(false); }
+AtomsAskedTogether::AtomsAskedTogether(std::function<void()> then_opened) {
+    sdl_connections_opened = 0;
+    sdl_connections_then = std::move(then_opened);
+}
+AtomsAskedTogether::~AtomsAskedTogether() {
+    sdl_connections_opened = -1;
+    sdl_connections_then = nullptr;
+}
+
+void window_system_shared_by_threads() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    XInitThreads();
+#endif
+}
+
+bool set_minimum_size_hint(SDL_Window* window, int min_width, int min_height) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    XSizeHints hints{};
+    long given = 0;
+    // Those SDL set as it made the window (its place) stay as they are.
+    if (!XGetWMNormalHints(info.info.x11.display, info.info.x11.window, &hints, &given)) hints.flags = 0;
+    hints.min_width = min_width;
+    hints.min_height = min_height;
+    hints.flags |= PMinSize;
+    XSetWMNormalHints(info.info.x11.display, info.info.x11.window, &hints);
+    XFlush(info.info.x11.display);
+    return true;
+#else
+    (void)window;
+    (void)min_width;
+    (void)min_height;
+    return false;
+#endif
+}
 
 bool window_system_round_trip(SDL_Window* window) {
 #if defined(SDL_VIDEO_DRIVER_X11)

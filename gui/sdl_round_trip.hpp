@@ -2,6 +2,7 @@
 // A round trip to the window system on SDL's own connection. Apart from the rest of the SDL back
 // end: the X11 headers it needs define plain words (None, Bool, Status) as macros.
 
+#include <functional>
 #include <optional>
 
 struct SDL_Window;
@@ -12,17 +13,25 @@ namespace gui::sdl_detail {
 // it had sent before is then in SDL's queue. False when the window is not on X11 (nothing to do).
 bool window_system_round_trip(SDL_Window* window);
 
-// While one stands, the first connection to the window system the program opens (SDL's, as its video
+// While one stands, the first connection to the window system this thread opens (SDL's, as its video
 // starts) asks at once for the atoms SDL's set-up and its windows then ask for one by one: Xlib keeps
 // the answers, so each of SDL's own asks is answered without a wait for the server. One at a time they
 // are a round trip each before the first frame, and on a busy machine each is a wait for a core.
+// `then_opened` runs on this thread once SDL's second connection (for its own wake-ups) is open.
 class AtomsAskedTogether {
 public:
-    AtomsAskedTogether();
+    explicit AtomsAskedTogether(std::function<void()> then_opened = {});
     ~AtomsAskedTogether();
     AtomsAskedTogether(const AtomsAskedTogether&) = delete;
     AtomsAskedTogether& operator=(const AtomsAskedTogether&) = delete;
 };
+
+// Tells the window manager the least size `window` may be made, keeping its other size hints. False
+// when the window is not on X11 (nothing done).
+bool set_minimum_size_hint(SDL_Window* window, int min_width, int min_height);
+
+// Makes Xlib safe for connections used on more than one thread; before any other call of it.
+void window_system_shared_by_threads();
 
 // SDL's connection to the window system, which the event loop waits on itself beside its own
 // wake-up (SDL's wait would carry every wake-up from another thread through the server).

@@ -13,7 +13,6 @@
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xlib.h>
-#include <X11/XKBlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
 #include <poll.h>
@@ -30,12 +29,8 @@ namespace gui::sdl_detail {
 
 class X11Connection {
 public:
-    static std::shared_ptr<X11Connection> open(Display* sdl_display) {
-        // No keyboard is read here: without the keyboard extension, opening asks the server two
-        // questions fewer before the first frame.
-        XkbIgnoreExtension(True);
-        Display* d = XOpenDisplay(DisplayString(sdl_display));
-        XkbIgnoreExtension(False);
+    static std::shared_ptr<X11Connection> open(const char* display_name) {
+        Display* d = XOpenDisplay(display_name);
         if (d == nullptr) return nullptr;
         int major = 0, minor = 0;
         Bool pixmaps = False;
@@ -259,11 +254,18 @@ X11SharedImage::~X11SharedImage() {
     std::erase(parts_->connection->images, parts_.get());
 }
 
+std::shared_ptr<X11Connection> open_x11_connection(const char* display_name) {
+    return X11Connection::open(display_name);
+}
+
 std::unique_ptr<X11SharedImage> X11SharedImage::open(std::shared_ptr<X11Connection>& connection, SDL_Window* window) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
-    if (!connection) connection = X11Connection::open(info.info.x11.display);
+    // One opened beside SDL's start is for the display SDL's window is on, or for none.
+    if (connection && std::strcmp(DisplayString(connection->display), DisplayString(info.info.x11.display)) != 0)
+        connection.reset();
+    if (!connection) connection = X11Connection::open(DisplayString(info.info.x11.display));
     if (!connection) return nullptr;
     auto parts = std::make_unique<Parts>();
     parts->connection = connection;
@@ -414,6 +416,7 @@ struct X11SharedImage::Parts {};
 
 X11SharedImage::X11SharedImage(std::unique_ptr<Parts> parts) : parts_(std::move(parts)) {}
 X11SharedImage::~X11SharedImage() = default;
+std::shared_ptr<X11Connection> open_x11_connection(const char*) { return nullptr; }
 std::unique_ptr<X11SharedImage> X11SharedImage::open(std::shared_ptr<X11Connection>&, SDL_Window*) { return nullptr; }
 std::optional<X11SharedImage::Pixels> X11SharedImage::pixels(int, int) { return std::nullopt; }
 void X11SharedImage::put(std::span<const PixelRect>) {}

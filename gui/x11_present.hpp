@@ -26,6 +26,12 @@ namespace gui::sdl_detail {
 // The kit's own connection to the X server SDL's windows are on, shared by their images.
 class X11Connection;
 
+// Opens the kit's connection to the display named (null: the one $DISPLAY names) for
+// `X11SharedImage::open` to take, which opens another when SDL's window is on a different display.
+// Made on a thread of its own while SDL's video starts, its set-up waits for the server beside SDL's.
+// None when the display cannot be had.
+[[nodiscard]] std::shared_ptr<X11Connection> open_x11_connection(const char* display_name);
+
 // The pixels one window shows, in memory the X server reads: rows of B,G,R,x, as the window surface
 // holds them.
 class X11SharedImage {
