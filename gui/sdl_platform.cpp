@@ -12,7 +12,6 @@
 #include <future>
 #include <span>
 #include <string_view>
-#include <system_error>
 #include <thread>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -219,7 +218,7 @@ std::expected<std::unique_ptr<SdlPlatform>, std::string> SdlPlatform::create() {
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     // The kit's present connection opens while SDL's video starts, once SDL's own connections are
     // open: each then asks the server its own questions, and the first frame waits for both.
-    std::future<std::shared_ptr<sdl_detail::X11Connection>> x11_opening;
+    std::optional<X11Opening> x11_opening;
     // SDL tries the drivers named in turn: X11 is the first where it is named first.
     const char* drivers = SDL_GetHint(SDL_HINT_VIDEODRIVER);
     const std::string_view first_driver =
@@ -234,8 +233,15 @@ std::expected<std::unique_ptr<SdlPlatform>, std::string> SdlPlatform::create() {
             // Called from inside SDL's C code, which nothing may be thrown through: without a thread of
             // its own the first window opens the connection itself.
             try {
-                x11_opening = std::async(std::launch::async, [] { return sdl_detail::open_x11_connection(nullptr); });
-            } catch (const std::system_error&) {}
+                std::promise<std::shared_ptr<sdl_detail::X11Connection>> opened;
+                std::future<std::shared_ptr<sdl_detail::X11Connection>> answer = opened.get_future();
+                auto thread = base::spawn_named("x11-connect", [opened = std::move(opened)]() mutable {
+                    opened.set_value(sdl_detail::open_x11_connection(nullptr));
+                });
+                if (thread) x11_opening = X11Opening{std::move(answer), std::move(*thread)};
+            } catch (const std::exception&) {
+                // No memory for the thread's state: the same as no thread.
+            }
         });
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
             return std::unexpected(std::string("The window system could not be started: ") + SDL_GetError() + ".");
@@ -258,7 +264,7 @@ SdlPlatform::~SdlPlatform() {
     // The kit's connection closes first: closing waits for the server's last answers, and a put to a
     // window already gone comes back as an error then. SDL's quit puts Xlib's own handler back, which
     // would end the program over it; the kit's handler says it in a line.
-    x11_opening_ = {};
+    x11_opening_.reset();
     x11_.reset();
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     if (wake_fd_ >= 0) ::close(wake_fd_);
@@ -298,7 +304,13 @@ std::expected<std::unique_ptr<PlatformWindow>, std::string> SdlPlatform::open_wi
         SDL_SetWindowMinimumSize(win, min_w, min_h);
     // Frames go straight into pixels the window system reads, which show the surface's bytes unchanged.
     std::unique_ptr<sdl_detail::X11SharedImage> shared;
-    if (x11_opening_.valid() && !x11_) x11_ = x11_opening_.get();
+    if (x11_opening_ && !x11_) {
+        // A body that ended without an answer leaves the first window to open the connection itself.
+        try {
+            x11_ = x11_opening_->answer.get();
+        } catch (const std::future_error&) {}
+        x11_opening_.reset();
+    }
     if (!x11_unavailable_) {
         shared = sdl_detail::X11SharedImage::open(x11_, win);
         if (!shared && !x11_) x11_unavailable_ = true;

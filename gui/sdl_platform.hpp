@@ -23,6 +23,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/thread.hpp"
 #include "gui/clipboard.hpp"
 #include "gui/events.hpp"
 #include "gui/image.hpp"
@@ -99,8 +100,13 @@ private:
     std::unordered_map<int, SDL_Cursor*> cursors_;
     // The kit's own connection for presenting on X11; none before the first window or without one.
     std::shared_ptr<sdl_detail::X11Connection> x11_;
-    // That connection while it opens beside SDL's start, taken by the first window.
-    std::future<std::shared_ptr<sdl_detail::X11Connection>> x11_opening_;
+    // That connection while it opens beside SDL's start, taken by the first window; its thread is
+    // joined as this goes.
+    struct X11Opening {
+        std::future<std::shared_ptr<sdl_detail::X11Connection>> answer;
+        base::Thread thread;
+    };
+    std::optional<X11Opening> x11_opening_;
     bool x11_unavailable_ = false;
     std::shared_ptr<Clipboard> clipboard_;
     // Files of a drop in progress (SDL hands them one by one between a begin and a complete event).
