@@ -1901,6 +1901,19 @@ Tokens with_devanagari_orders_read(Tokens out) {
         if ((kept || (i > 0 && out[i - 1] == "only keep")) && out[i] == "rest" &&
             (out[i + 1] == "remove" || out[i + 1] == "cut" || out[i + 1] == "delete"))
             out.erase(out.begin() + static_cast<std::ptrdiff_t>(i), out.begin() + static_cast<std::ptrdiff_t>(i + 2));
+    // "कंट्रास्ट ऊपर करो": a setting put up or down is raised or lowered (the side words read as top and bottom).
+    const auto is_setting = [](std::string_view w) {
+        return w == "brightness" || w == "colour" ||
+               std::ranges::any_of(set_settings(), [&](const SetSettingSpec& spec) { return spec.name == w; });
+    };
+    for (std::size_t i = 1; i + 1 < out.size(); ++i) {
+        // "ब्राइटनेस थोड़ी ऊपर करो": a little, said between.
+        const std::size_t named = out[i - 1] == "a bit" && i >= 2 ? i - 2 : i - 1;
+        if (is_setting(out[named]) && out[i + 1] == "make" && (out[i] == "top" || out[i] == "bottom"))
+            out[i] = out[i] == "top" ? "increase" : "reduce";
+    }
+    // "वापस लो" said alone takes the last change back.
+    if (out.size() == 1 && out.front() == "take back") return {"undo"};
     // "9 बाई 16": a frame's ratio said with "by".
     constexpr std::string_view by[] = {"\u092C\u093E\u0908", "\u092C\u093E\u092F", "\u092C\u091F\u093E", "by"};
     for (std::size_t i = 1; i + 1 < out.size(); ++i)
