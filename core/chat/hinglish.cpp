@@ -1405,7 +1405,9 @@ std::optional<std::string_view> english_word(std::string_view w) {
         return out;
     }();
     if (const auto found = english.find(std::string(w)); found != english.end()) return found->second;
-    if (const auto found = english.find(without_nukta(w)); found != english.end()) return found->second;
+    // Only a Devanagari word can hold a nukta (UTF-8 E0 A4 BC, or E0 A5 98..9F as one letter).
+    if (w.find("\xE0\xA4\xBC") != std::string_view::npos || w.find("\xE0\xA5") != std::string_view::npos)
+        if (const auto found = english.find(without_nukta(w)); found != english.end()) return found->second;
     return std::nullopt;
 }
 
@@ -1574,7 +1576,7 @@ const std::vector<std::string>& known_names() {
     return names;
 }
 
-std::optional<std::string> loanword(std::string_view w) {
+std::optional<std::string> loanword_of_sounds(std::string_view w) {
     static const std::vector<std::pair<Sounds, std::string>> known = [] {
         std::vector<std::pair<Sounds, std::string>> out;
         for (std::string name : known_names()) {
@@ -1640,6 +1642,15 @@ std::optional<std::string> loanword(std::string_view w) {
         found = word_of(as_z);
     }
     return found;
+}
+
+// A word's name is looked up several times a request (alone and beside its neighbour): each word is worked out
+// once a thread, bounded as the stems are.
+std::optional<std::string> loanword(std::string_view w) {
+    thread_local std::unordered_map<std::string, std::optional<std::string>> names;
+    if (const auto it = names.find(std::string(w)); it != names.end()) return it->second;
+    if (names.size() > 8192) names.clear();
+    return names.emplace(std::string(w), loanword_of_sounds(w)).first->second;
 }
 
 // Devanagari: an English word written in two ("प्ले हेड", "वॉयस ओवर"), when neither half is a word the
@@ -1905,6 +1916,19 @@ Tokens with_devanagari_orders_read(Tokens out) {
         if ((kept || (i > 0 && out[i - 1] == "only keep")) && out[i] == "rest" &&
             (out[i + 1] == "remove" || out[i + 1] == "cut" || out[i + 1] == "delete"))
             out.erase(out.begin() + static_cast<std::ptrdiff_t>(i), out.begin() + static_cast<std::ptrdiff_t>(i + 2));
+    // "कंट्रास्ट ऊपर करो": a setting put up or down is raised or lowered (the side words read as top and bottom).
+    const auto is_setting = [](std::string_view w) {
+        return w == "brightness" || w == "colour" ||
+               std::ranges::any_of(set_settings(), [&](const SetSettingSpec& spec) { return spec.name == w; });
+    };
+    for (std::size_t i = 1; i + 1 < out.size(); ++i) {
+        // "ब्राइटनेस थोड़ी ऊपर करो": a little, said between.
+        const std::size_t named = out[i - 1] == "a bit" && i >= 2 ? i - 2 : i - 1;
+        if (is_setting(out[named]) && out[i + 1] == "make" && (out[i] == "top" || out[i] == "bottom"))
+            out[i] = out[i] == "top" ? "increase" : "reduce";
+    }
+    // "वापस लो" said alone takes the last change back.
+    if (out.size() == 1 && out.front() == "take back") return {"undo"};
     // "9 बाई 16": a frame's ratio said with "by".
     constexpr std::string_view by[] = {"\u092C\u093E\u0908", "\u092C\u093E\u092F", "\u092C\u091F\u093E", "by"};
     for (std::size_t i = 1; i + 1 < out.size(); ++i)
@@ -2194,10 +2218,13 @@ std::optional<std::string> words_then_their_verb(const std::vector<std::string_v
     constexpr std::string_view helpers[] = {
         "\u0926\u094B", "\u0926\u0940\u091C\u093F\u090F",      "\u0926\u0947\u0902", "\u091C\u0940",
         "please",       "\u092A\u094D\u0932\u0940\u091C\u093C"};
-    const auto key = [&](std::size_t i) { return std::string(base::trim_white_space(prepare_text(raw[i]))); };
+    // Each word prepared once: every verb is tried at every word.
+    hd::Tokens keys;
+    for (std::string_view w : raw) keys.emplace_back(base::trim_white_space(prepare_text(w)));
+    const auto key = [&](std::size_t i) { return keys[i]; };
     for (std::size_t at = 1; at < raw.size(); ++at)
         for (const Verb& verb : verbs) {
-            const std::size_t n = hd::raw_phrase_length(raw, at, verb.devanagari);
+            const std::size_t n = hd::matched_length(keys, at, verb.devanagari);
             if (n == 0) continue;
             for (std::size_t k = at + n; k < raw.size(); ++k)
                 if (!hd::in(key(k), helpers)) return std::nullopt;
@@ -2359,6 +2386,9 @@ std::optional<std::string> title_frame_english(const std::vector<std::string_vie
 std::optional<std::string> title_words_english(std::string_view request) {
     const std::vector<std::string_view> raw = base::split_white_space(request);
     if (std::optional<std::string> title = title_frame_english(raw)) return title;
+    // The frames below are Devanagari's: a request without its letters has none of them.
+    if (request.find("\xE0\xA4") == std::string_view::npos && request.find("\xE0\xA5") == std::string_view::npos)
+        return std::nullopt;
     if (std::optional<std::string> text = quoted_words_after_a_new_text(raw)) return text;
     return words_then_their_verb(raw);
 }

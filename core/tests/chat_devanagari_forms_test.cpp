@@ -233,6 +233,18 @@ TEST(DevanagariForms, ANuktaWrittenEitherWayOrLeftOutReadsAlike) {
     EXPECT_EQ(read_as("वीडियो को नौ बटा सोलह करो"), "format(9:16) ");
 }
 
+// A setting put up or down ("ऊपर करो", "नीचे करो") is raised or lowered, and a change taken back with nothing named
+// is the undo.
+TEST(DevanagariForms, ASettingPutUpOrDownAndATakeBackAloneReadAsTheirSteps) {
+    EXPECT_EQ(misread({
+                  {"कंट्रास्ट ऊपर करो", "set(20contrast relative) "},
+                  {"सैचुरेशन नीचे कर दो", "set(-20saturation relative) "},
+                  {"ब्राइटनेस थोड़ी ऊपर करो", "set(10exposure relative) "},
+                  {"वापस लो", "undo() "},
+              }),
+              "");
+}
+
 }  // namespace
 }  // namespace chat_devanagari_forms_test
 }  // namespace core
