@@ -21,6 +21,7 @@
 #include <variant>
 #include <vector>
 
+#include "core/boxed_optional.hpp"
 #include "core/bubble.hpp"
 #include "core/cursor.hpp"
 #include "core/focus_zoom.hpp"
@@ -46,7 +47,7 @@ struct ClipCommon {
     double duration = 0.0;  // timeline seconds
     std::optional<std::string> link_id;
     std::optional<std::string> origin;      // "user", "auto", "lyrics", ...
-    std::optional<KeyframesMap> keyframes;  // written whenever present, also when empty
+    BoxedOptional<KeyframesMap> keyframes;  // written whenever present, also when empty
     JsonObject extra;                       // open keys of the clip, written after the kind's own keys
 
     friend bool operator==(const ClipCommon&, const ClipCommon&) = default;
@@ -66,9 +67,10 @@ struct MediaClip : ClipCommon {
     Transform transform;
     Crop crop;
     std::optional<bool> reversed;
-    std::optional<std::vector<double>> speed_ramp;
-    std::optional<JsonValue> transition_in;  // held whole, never looked into
-    std::optional<std::vector<FocusZoom>> focus_zooms;
+    // The rare fields are boxed: a clip without them is no larger for them.
+    BoxedOptional<std::vector<double>> speed_ramp;
+    BoxedOptional<JsonValue> transition_in;  // held whole, never looked into
+    BoxedOptional<std::vector<FocusZoom>> focus_zooms;
 
     enum class Field : std::uint8_t {
         Id,

@@ -33,8 +33,12 @@ JsonObject::JsonObject(std::initializer_list<JsonMember> members) {
     for (const auto& m : members) set(m.first, m.second);
 }
 
-JsonObject::JsonObject(const JsonObject& other)
-    : members_(other.members_), index_(other.index_ ? std::make_unique<Index>(*other.index_) : nullptr) {}
+JsonObject::JsonObject(const JsonObject& other) {
+    if (!other.d_ || other.d_->members.empty()) return;
+    d_ = std::make_unique<Data>();
+    d_->members = other.d_->members;
+    if (other.d_->index) d_->index = std::make_unique<Index>(*other.d_->index);
+}
 
 JsonObject& JsonObject::operator=(const JsonObject& other) {
     if (this != &other) *this = JsonObject(other);
@@ -42,43 +46,48 @@ JsonObject& JsonObject::operator=(const JsonObject& other) {
 }
 
 std::optional<std::size_t> JsonObject::index_of(std::string_view key) const noexcept {
-    if (index_) {
-        auto it = index_->find(key);
-        if (it == index_->end()) return std::nullopt;
+    if (!d_) return std::nullopt;
+    if (d_->index) {
+        auto it = d_->index->find(key);
+        if (it == d_->index->end()) return std::nullopt;
         return it->second;
     }
-    for (std::size_t i = 0; i < members_.size(); ++i)
-        if (members_[i].first == key) return i;
+    const auto& members = d_->members;
+    for (std::size_t i = 0; i < members.size(); ++i)
+        if (members[i].first == key) return i;
     return std::nullopt;
 }
 
 const JsonValue* JsonObject::find(std::string_view key) const noexcept {
     auto i = index_of(key);
-    return i ? &members_[*i].second : nullptr;
+    return i ? &d_->members[*i].second : nullptr;
 }
 
 JsonValue* JsonObject::find(std::string_view key) noexcept {
     auto i = index_of(key);
-    return i ? &members_[*i].second : nullptr;
+    return i ? &d_->members[*i].second : nullptr;
 }
 
 void JsonObject::rebuild_index() {
-    index_.reset();
-    if (members_.size() <= json_detail::index_threshold) return;
-    index_ = std::make_unique<Index>();
-    index_->reserve(members_.size() * 2);
-    for (std::size_t i = 0; i < members_.size(); ++i) index_->emplace(members_[i].first, i);
+    auto& index = d_->index;
+    const auto& members = d_->members;
+    index.reset();
+    if (members.size() <= json_detail::index_threshold) return;
+    index = std::make_unique<Index>();
+    index->reserve(members.size() * 2);
+    for (std::size_t i = 0; i < members.size(); ++i) index->emplace(members[i].first, i);
 }
 
 std::optional<JsonValue> JsonObject::insert(std::string key, JsonValue value) {
     if (auto i = index_of(key)) {
-        JsonValue old = std::move(members_[*i].second);
-        members_[*i].second = std::move(value);
+        JsonValue old = std::move(d_->members[*i].second);
+        d_->members[*i].second = std::move(value);
         return old;
     }
-    members_.emplace_back(std::move(key), std::move(value));
-    if (index_) index_->emplace(members_.back().first, members_.size() - 1);
-    else if (members_.size() > json_detail::index_threshold) rebuild_index();
+    auto& all = members();
+    all.emplace_back(std::move(key), std::move(value));
+    if (d_->index) d_->index->emplace(all.back().first, all.size() - 1);
+    else if (all.size() > json_detail::index_threshold) rebuild_index();
     return std::nullopt;
 }
 
@@ -87,37 +96,41 @@ void JsonObject::set(std::string key, JsonValue value) { (void)insert(std::move(
 std::optional<JsonValue> JsonObject::remove(std::string_view key) {
     auto i = index_of(key);
     if (!i) return std::nullopt;
-    JsonValue old = std::move(members_[*i].second);
-    const std::size_t last = members_.size() - 1;
-    if (*i != last) members_[*i] = std::move(members_[last]);
-    members_.pop_back();
-    if (index_) {
-        if (members_.size() <= json_detail::index_threshold) {
-            index_.reset();
+    auto& all = d_->members;
+    auto& index = d_->index;
+    JsonValue old = std::move(all[*i].second);
+    const std::size_t last = all.size() - 1;
+    if (*i != last) all[*i] = std::move(all[last]);
+    all.pop_back();
+    if (index) {
+        if (all.size() <= json_detail::index_threshold) {
+            index.reset();
         } else {
-            auto it = index_->find(key);
-            index_->erase(it);
-            if (*i != last) (*index_)[members_[*i].first] = *i;
+            auto it = index->find(key);
+            index->erase(it);
+            if (*i != last) (*index)[all[*i].first] = *i;
         }
     }
     return old;
 }
 
 JsonValue& JsonObject::operator[](std::string_view key) {
-    if (auto i = index_of(key)) return members_[*i].second;
+    if (auto i = index_of(key)) return d_->members[*i].second;
     set(std::string(key), JsonValue());
-    return members_.back().second;
+    return d_->members.back().second;
 }
 
-void JsonObject::clear() noexcept {
-    members_.clear();
-    index_.reset();
-}
+void JsonObject::clear() noexcept { d_.reset(); }
 
-bool operator==(const JsonObject& a, const JsonObject& b) { return a.members_ == b.members_; }
+bool operator==(const JsonObject& a, const JsonObject& b) {
+    if (a.empty() || b.empty()) return a.empty() == b.empty();
+    return a.d_->members == b.d_->members;
+}
 
 // ---------------------------------------------------------------------------------------------
 // JsonValue
+
+JsonValue::JsonValue(JsonObject o) noexcept : v_(std::move(o)) {}
 
 JsonValue::JsonValue(double d) noexcept {
     if (std::isfinite(d)) v_ = d;

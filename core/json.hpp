@@ -94,11 +94,17 @@ public:
 
 private:
     void rebuild_index();
-    std::vector<JsonMember> members_;
+    std::vector<JsonMember>& members();
     // Built only once the object is large enough for a scan to cost more than a hash; held apart, so the
     // many small objects every record carries (most of them empty) stay small.
     using Index = std::unordered_map<std::string, std::size_t, detail::JsonKeyHash, std::equal_to<>>;
-    std::unique_ptr<Index> index_;
+    struct Data {
+        std::vector<JsonMember> members;
+        std::unique_ptr<Index> index;
+    };
+    // Null while the object is empty: every clip and transform carries one for its open keys, and nearly
+    // all of those stay empty, so an empty object is one pointer.
+    std::unique_ptr<Data> d_;
 };
 
 // null, bool, one of three number classes, text, list or object. The three number classes are
@@ -129,7 +135,9 @@ public:
     JsonValue(std::string s) noexcept : v_(std::move(s)) {}
     JsonValue(std::string_view s) : v_(std::string(s)) {}
     JsonValue(JsonArray a) noexcept : v_(std::move(a)) {}
-    JsonValue(JsonObject o) noexcept : v_(std::move(o)) {}
+    // Out of line: built inline, GCC takes the object's one pointer for a partly set union in the moves
+    // that follow and warns.
+    JsonValue(JsonObject o) noexcept;
 
     [[nodiscard]] Kind kind() const noexcept { return static_cast<Kind>(v_.index()); }
     [[nodiscard]] bool is_null() const noexcept { return kind() == Kind::null; }
@@ -175,14 +183,24 @@ private:
 };
 
 // Defined here, where JsonValue is complete.
-inline std::size_t JsonObject::size() const noexcept { return members_.size(); }
-inline bool JsonObject::empty() const noexcept { return members_.empty(); }
-inline JsonObject::const_iterator JsonObject::begin() const noexcept { return members_.begin(); }
-inline JsonObject::const_iterator JsonObject::end() const noexcept { return members_.end(); }
-inline JsonObject::iterator JsonObject::begin() noexcept { return members_.begin(); }
-inline JsonObject::iterator JsonObject::end() noexcept { return members_.end(); }
-inline const JsonMember& JsonObject::at_index(std::size_t i) const { return members_[i]; }
-inline void JsonObject::reserve(std::size_t n) { members_.reserve(n); }
+inline std::size_t JsonObject::size() const noexcept { return d_ ? d_->members.size() : 0; }
+inline bool JsonObject::empty() const noexcept { return !d_ || d_->members.empty(); }
+inline JsonObject::const_iterator JsonObject::begin() const noexcept {
+    return d_ ? d_->members.cbegin() : const_iterator();
+}
+inline JsonObject::const_iterator JsonObject::end() const noexcept {
+    return d_ ? d_->members.cend() : const_iterator();
+}
+inline JsonObject::iterator JsonObject::begin() noexcept { return d_ ? d_->members.begin() : iterator(); }
+inline JsonObject::iterator JsonObject::end() noexcept { return d_ ? d_->members.end() : iterator(); }
+inline const JsonMember& JsonObject::at_index(std::size_t i) const { return d_->members[i]; }
+inline std::vector<JsonMember>& JsonObject::members() {
+    if (!d_) d_ = std::make_unique<Data>();
+    return d_->members;
+}
+inline void JsonObject::reserve(std::size_t n) {
+    if (n > 0) members().reserve(n);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Places in a text.

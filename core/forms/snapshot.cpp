@@ -26,7 +26,7 @@ bool keyframe_eq(const Keyframe& a, const Keyframe& b) noexcept {
     return a.t == b.t && a.v == b.v && json_object_eq(a.extra, b.extra);
 }
 
-bool keyframes_eq(const std::optional<KeyframesMap>& a, const std::optional<KeyframesMap>& b) noexcept {
+bool keyframes_eq(const BoxedOptional<KeyframesMap>& a, const BoxedOptional<KeyframesMap>& b) noexcept {
     if (a.has_value() != b.has_value()) return false;
     if (!a) return true;
     return map_eq(*a, *b, [](const KeyframeList& x, const KeyframeList& y) { return list_eq(x, y, keyframe_eq); });
@@ -48,7 +48,7 @@ bool zoom_eq(const FocusZoom& a, const FocusZoom& b) noexcept {
            a.automatic == b.automatic && a.id == b.id && a.path == b.path && json_object_eq(a.extra, b.extra);
 }
 
-bool opt_value_eq(const std::optional<JsonValue>& a, const std::optional<JsonValue>& b) noexcept {
+bool opt_value_eq(const BoxedOptional<JsonValue>& a, const BoxedOptional<JsonValue>& b) noexcept {
     if (a.has_value() != b.has_value()) return false;
     return !a || json_value_eq(*a, *b);
 }

@@ -736,6 +736,52 @@ TEST(ClipUnion, CopiesShareTheRecordUntilOneSideChangesIt) {
     EXPECT_EQ(Clip().kind(), core::ClipKind::Media);
 }
 
+TEST(ClipUnion, AChangeToASeldomUsedFieldOfACopyLeavesTheOriginalAlone) {
+    // The fields most clips lack are held apart from the record; a copy must still be a copy of them.
+    const auto read = read_clip(full_media);
+    ASSERT_TRUE(read.has_value()) << read.error();
+    const Clip original = *read;
+    const std::string written = write_clip(original);
+    struct Case {
+        const char* field;
+        void (*change)(core::MediaClip&);
+    };
+    const Case cases[] = {
+        {"keyframes", [](core::MediaClip& m) { (*m.keyframes)["x"].front().v = 0.75; }},
+        {"keyframes dropped", [](core::MediaClip& m) { m.keyframes.reset(); }},
+        {"speedRamp", [](core::MediaClip& m) { m.speed_ramp->push_back(3.0); }},
+        {"speedRamp replaced",
+         [](core::MediaClip& m) {
+             m.speed_ramp = std::vector<double>{2.0, 2.0};
+         }},
+        {"transitionIn", [](core::MediaClip& m) { *m.transition_in = core::JsonValue("wipe"); }},
+        {"transitionIn dropped", [](core::MediaClip& m) { m.transition_in = std::nullopt; }},
+        {"focusZooms", [](core::MediaClip& m) { m.focus_zooms->front().x = 0.125; }},
+        {"focusZooms emptied", [](core::MediaClip& m) { m.focus_zooms->clear(); }},
+        {"open keys", [](core::MediaClip& m) { m.extra.set("mask", core::JsonValue(1)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        // Through the clip's copy on change, and through a plain copy and assignment of the record.
+        Clip copy = original;
+        c.change(*copy.get_if<core::MediaClip>());
+        core::MediaClip assigned;
+        assigned = *original.get_if<core::MediaClip>();
+        core::MediaClip constructed(assigned);
+        c.change(assigned);
+        c.change(constructed);
+        EXPECT_EQ(write_clip(original), written);
+        EXPECT_NE(write_clip(copy), written);
+        EXPECT_NE(copy, original);
+        EXPECT_EQ(write_clip(Clip(assigned)), write_clip(copy));
+        EXPECT_EQ(Clip(constructed), copy);
+        // Read back, the changed clip is the clip it was written from.
+        const auto again = read_clip(write_clip(copy));
+        ASSERT_TRUE(again.has_value()) << again.error();
+        EXPECT_EQ(*again, copy);
+    }
+}
+
 TEST(ClipUnion, BleepSoundLabels) {
     const std::pair<std::string_view, std::string_view> cases[] = {
         {"silence", "Silence"}, {"scratch", "Record scratch"}, {"boing", "Boing"}, {"quack", "Quack"},

@@ -243,10 +243,22 @@ TEST(JsonObjectTest, SetKeepsPlaceRemoveMovesLastIntoHole) {
         EXPECT_NE(o.find(last), nullptr);
         EXPECT_FALSE(o.remove("a").has_value());
         for (std::size_t i = 0; i < o.size(); ++i) EXPECT_EQ(o.index_of(o.at_index(i).first), i);
+        // A copy finds every key and is changed apart from the original.
+        JsonObject copy = o;
+        copy.set("b", 3);
+        EXPECT_EQ(*o.find("b"), JsonValue(2));
+        for (std::size_t i = 0; i < o.size(); ++i) EXPECT_EQ(copy.index_of(o.at_index(i).first), i);
     }
+    // An object emptied is the empty object, also when written and copied.
     JsonObject one{{"x", 1}};
     one.remove("x");
     EXPECT_TRUE(one.empty());
+    EXPECT_EQ(one, JsonObject());
+    EXPECT_EQ(JsonObject(one), JsonObject());
+    EXPECT_EQ(json_to_string(JsonValue(one), JsonStyle::compact), "{}");
+    EXPECT_EQ(one.begin(), one.end());
+    one["y"] = JsonValue(2);
+    EXPECT_EQ(json_to_string(JsonValue(one), JsonStyle::compact), R"({"y":2})");
 }
 
 TEST(JsonObjectTest, RepeatedKeysKeepFirstPlaceAndLastValue) {

@@ -150,7 +150,7 @@ bool finish_ramp_drag(Vexel& v) {
     if (retime_drag_beside(v)) {
         const core::MediaClip* m = appearance_detail::media_by_id(v.project, clip_id);
         std::optional<std::vector<double>> points;
-        if (m != nullptr) points = m->speed_ramp;
+        if (m != nullptr) points = m->speed_ramp.optional();
         end_retime_drag_beside(v, std::move(before), [clip_id, points](core::Project& p) {
             if (points) core::apply_ramp(p, clip_id, points);
         });
