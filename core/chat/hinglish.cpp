@@ -925,6 +925,17 @@ std::optional<double> number_before_unit(const Tokens& t, std::size_t i) {
     return spelled_number(t[i]);
 }
 
+// The time a number before its unit says, in seconds, and how many tokens it takes: minutes are read as their
+// seconds, which the readers take, and "1 minute 10 second" is one time.
+std::optional<std::pair<double, std::size_t>> time_in_seconds(const Tokens& t, std::size_t i) {
+    const auto n = number_before_unit(t, i);
+    if (!n) return std::nullopt;
+    if (!is_minutes(t[i + 1])) return std::pair{*n, std::size_t{2}};
+    if (const auto more = number_before_unit(t, i + 2); more && is_seconds(t[i + 3]))
+        return std::pair{*n * 60 + *more, std::size_t{4}};
+    return std::pair{*n * 60, std::size_t{2}};
+}
+
 std::optional<double> clip_count(const Tokens& t, std::size_t i) {
     const bool after_noun =
         i > 0 && (in(t[i - 1], request_words::clip_nouns) ||
@@ -1713,15 +1724,11 @@ std::optional<std::string> english_form(std::string_view request) {
             time_at = no_time;
             continue;
         }
-        if (const auto n = hd::number_before_unit(t, i)) {
-            // Minutes are read as their seconds, which the readers take, and "1 minute 10 second" is one time.
-            double seconds = hd::is_minutes(t[i + 1]) ? *n * 60 : *n;
-            const auto more = hd::is_minutes(t[i + 1]) ? hd::number_before_unit(t, i + 2) : std::nullopt;
-            if (more && hd::is_seconds(t[i + 3])) seconds += *more, i += 2;
+        if (const auto time = hd::time_in_seconds(t, i)) {
             time_at = out.size();
-            out.push_back(format_step_number(seconds));
+            out.push_back(format_step_number(time->first));
             out.emplace_back("seconds");
-            ++i;
+            i += time->second - 1;
             continue;
         }
         // "5 se 10 second": the first number of a span has no unit of its own.
@@ -1770,7 +1777,9 @@ std::optional<std::string> english_form(std::string_view request) {
                 return english == "faster" || english == "slower" ? std::string(english) + "*" : std::string(english);
             };
             if (const std::optional<std::string_view> english = hd::english_word(w)) {
-                if (!english->empty()) out.push_back(marked(*english));
+                // "2 sec pehle": so long before, not the first of anything.
+                if (*english == "first" && time_at != no_time) out.emplace_back("before");
+                else if (!english->empty()) out.push_back(marked(*english));
             } else if (std::optional<std::string> loan = hd::loanword(w)) {
                 out.push_back(std::move(*loan));
             } else if (const std::optional<std::string_view> stem = hd::english_word_by_stem(w)) {

@@ -395,6 +395,16 @@ TEST(RomanisedForms, ATimeInMinutesIsItsSeconds) {
     EXPECT_EQ(misread(rows), "");
 }
 
+// "pehle" right after a time is so long before it ("2 sec pehle wala part"), not the first clip; before a clip noun it
+// stays the first clip.
+TEST(RomanisedForms, PehleAfterATimeIsBeforeNotTheFirstClip) {
+    for (std::string_view request :
+         {"2 sec pehle wala part hatao", "3 second pehle wala hissa kaat do", "5 second pehle wali cheez hatao"})
+        EXPECT_EQ(reading_of(request).find("delete"), std::string::npos) << request;
+    for (std::string_view request : {"pehle wale clip ko hatao", "pehle wali clip mute karo"})
+        EXPECT_EQ(clip_reference_words(read_clip_reference(request)), "the first clip") << request;
+}
+
 }  // namespace
 }  // namespace chat_romanised_forms_test
 }  // namespace core
