@@ -1612,6 +1612,28 @@ Tokens with_all_read(Tokens out) {
 
 // Hindi drops the object a verb works on when it is the clip in hand: an English verb of a clip said alone with
 // the do-verb, or after "it" ("flip kar do", "isko delete kar do"), is said of this clip.
+// "music bahut tez hai, kam karo": how a thing is, said with the copula before what to do about it, is no change of
+// its own; the words between the thing and the copula go, so the thing is what the request changes.
+Tokens with_how_it_is_dropped(Tokens out) {
+    constexpr std::string_view how[] = {"a lot",  "a bit",  "too",     "very",     "louder", "quieter", "faster",
+                                        "slower", "bigger", "smaller", "brighter", "darker", "longer",  "shorter",
+                                        "slow",   "fast",   "loud",    "quiet",    "big",    "small",   "long",
+                                        "short",  "reduce", "less",    "more",     "bright", "dark"};
+    const auto says_how = [&](std::string_view w) {
+        if (w.ends_with('*')) w.remove_suffix(1);
+        return std::ranges::find(how, w) != std::end(how);
+    };
+    for (std::size_t h = 1; h + 1 < out.size(); ++h) {
+        if (out[h] != "hai" && out[h] != "hain") continue;
+        std::size_t from = h;
+        while (from > 0 && says_how(out[from - 1])) --from;
+        if (from == h) continue;
+        out.erase(out.begin() + static_cast<std::ptrdiff_t>(from), out.begin() + static_cast<std::ptrdiff_t>(h) + 1);
+        break;
+    }
+    return out;
+}
+
 Tokens with_dropped_object_said(Tokens out) {
     constexpr std::string_view clip_verbs[] = {"delete", "mute",   "reverse",   "freeze", "flip",
                                                "mirror", "rewind", "stabilize", "split",  "duplicate",
@@ -1790,8 +1812,8 @@ std::optional<std::string> english_form(std::string_view request) {
         }
         if (out.empty() || !number_word_value(out.back())) time_at = no_time;
     }
-    out = hd::with_dropped_object_said(
-        hd::with_all_read(hd::with_speed_words_read(hd::in_english_order(hd::with_can_i_asked(std::move(out))))));
+    out = hd::with_dropped_object_said(hd::with_all_read(hd::with_speed_words_read(
+        hd::in_english_order(hd::with_how_it_is_dropped(hd::with_can_i_asked(std::move(out)))))));
     std::string text = " ";
     for (const std::string& w : out)
         if (!w.empty()) text += w + " ";

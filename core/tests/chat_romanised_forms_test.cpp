@@ -405,6 +405,20 @@ TEST(RomanisedForms, PehleAfterATimeIsBeforeNotTheFirstClip) {
         EXPECT_EQ(clip_reference_words(read_clip_reference(request)), "the first clip") << request;
 }
 
+// How a thing is, said with the copula before what to do about it ("music bahut tez hai, kam karo"), is no change of
+// its own: the request is what follows, said of that thing. Said alone, it stays no edit.
+TEST(RomanisedForms, HowAThingIsSaidBeforeTheRequestIsNoChangeOfItsOwn) {
+    constexpr std::pair<std::string_view, std::string_view> rows[] = {
+        {"music bahut tez hai kam karo", "steps volume(50relative)"},
+        {"music bahut tez hai thoda kam kar do", "steps volume(75relative)"},
+        {"gaana bahut loud hai kam kardo", "steps volume(50relative)"},
+        {"awaaz bahut kam hai badhao", "steps volume(150relative)"},
+        {"ye clip bahut slow hai isko fast karo", "steps speed(2relative)"},
+        {"music bahut tez hai", "writer"},
+    };
+    EXPECT_EQ(misread(rows), "");
+}
+
 }  // namespace
 }  // namespace chat_romanised_forms_test
 }  // namespace core
