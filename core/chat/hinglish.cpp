@@ -1699,6 +1699,34 @@ std::optional<Tokens> hindi_words(std::string_view request) {
     return t;
 }
 
+// "title hata ke naya title lagao", "clip kaat ke music lagao": a verb's participle ("hata ke", "lagake") before more
+// words is the first of two requests, joined as "and".
+Tokens with_participles_joined(Tokens t) {
+    constexpr std::string_view verbs[] = {"remove", "cut", "delete", "add", "mute", "split", "trim", "put"};
+    constexpr std::string_view participles[] = {"ke", "karke", "krke"};
+    constexpr std::string_view postpositions_after[] = {"baad", "bad", "pehle", "liye", "saath", "bina"};
+    const auto verb = [&](std::string_view w) {
+        const std::optional<std::string_view> english = english_word(w);
+        return in(w, verbs) || (english && in(*english, verbs));
+    };
+    for (std::size_t i = 1; i + 1 < t.size(); ++i) {
+        if (in(t[i + 1], postpositions_after)) continue;
+        // "mute kar ke": the do-verb and its participle after an English verb.
+        if ((t[i] == "kar" || t[i] == "kr") && t[i + 1] == "ke" && i + 2 < t.size() && verb(t[i - 1])) {
+            t.erase(t.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+            t[i] = "and";
+        } else if (in(t[i], participles) && verb(t[i - 1])) {
+            t[i] = "and";
+        }
+        if (t[i].size() > 4 && t[i].ends_with("ke") && !in(t[i], participles) &&
+            verb(std::string_view(t[i]).substr(0, t[i].size() - 2)) && !verb(t[i])) {
+            t[i].resize(t[i].size() - 2);
+            t.insert(t.begin() + static_cast<std::ptrdiff_t>(i) + 1, "and");
+        }
+    }
+    return t;
+}
+
 }  // namespace hinglish_detail
 
 namespace hd = hinglish_detail;
@@ -1706,7 +1734,7 @@ namespace hd = hinglish_detail;
 std::optional<std::string> english_form(std::string_view request) {
     std::optional<hd::Tokens> hindi = hd::hindi_words(request);
     if (!hindi) return std::nullopt;
-    const hd::Tokens t = hd::join_phrases(std::move(*hindi));
+    const hd::Tokens t = hd::join_phrases(hd::with_participles_joined(std::move(*hindi)));
     hd::Tokens out;
     // Where the time that a postposition follows starts in `out` (none: no time just before).
     constexpr std::size_t no_time = std::string::npos;

@@ -419,6 +419,19 @@ TEST(RomanisedForms, HowAThingIsSaidBeforeTheRequestIsNoChangeOfItsOwn) {
     EXPECT_EQ(misread(rows), "");
 }
 
+// A verb's participle before more words ("hata ke", "mute kar ke", "lagake") is the first of two requests: both are
+// read, or the writer takes them, never the first alone.
+TEST(RomanisedForms, AVerbsParticipleJoinsTwoRequests) {
+    constexpr std::pair<std::string_view, std::string_view> rows[] = {
+        {"clip mute kar ke fade out karo", "steps mute() fade_out()"},
+        {"isko mute kr ke slow karo", "steps mute() speed(0.5relative)"},
+        {"music lagake video export karo", "steps music() export()"},
+        {"pehli clip hata ke dusri mute karo", "steps delete() mute()"},
+        {"title hata ke naya title lagao", "writer"},
+    };
+    EXPECT_EQ(misread(rows), "");
+}
+
 }  // namespace
 }  // namespace chat_romanised_forms_test
 }  // namespace core
