@@ -1163,6 +1163,17 @@ std::optional<double> number_before_unit(const Tokens& t, std::size_t i) {
     return spelled_number(t[i]);
 }
 
+// The time a number before its unit says, in seconds, and how many tokens it takes: minutes are read as their
+// seconds, which the readers take, and "1 minute 10 second" is one time.
+std::optional<std::pair<double, std::size_t>> time_in_seconds(const Tokens& t, std::size_t i) {
+    const auto n = number_before_unit(t, i);
+    if (!n) return std::nullopt;
+    if (!is_minutes(t[i + 1])) return std::pair{*n, std::size_t{2}};
+    if (const auto more = number_before_unit(t, i + 2); more && is_seconds(t[i + 3]))
+        return std::pair{*n * 60 + *more, std::size_t{4}};
+    return std::pair{*n * 60, std::size_t{2}};
+}
+
 std::optional<double> clip_count(const Tokens& t, std::size_t i) {
     const bool after_noun =
         i > 0 && (in(t[i - 1], request_words::clip_nouns) ||
@@ -1945,6 +1956,28 @@ Tokens with_devanagari_orders_read(Tokens out) {
     return out;
 }
 
+// "music bahut tez hai, kam karo": how a thing is, said with the copula before what to do about it, is no change of
+// its own; the words between the thing and the copula go, so the thing is what the request changes.
+Tokens with_how_it_is_dropped(Tokens out) {
+    constexpr std::string_view how[] = {"a lot",  "a bit",  "too",     "very",     "louder", "quieter", "faster",
+                                        "slower", "bigger", "smaller", "brighter", "darker", "longer",  "shorter",
+                                        "slow",   "fast",   "loud",    "quiet",    "big",    "small",   "long",
+                                        "short",  "reduce", "less",    "more",     "bright", "dark"};
+    const auto says_how = [&](std::string_view w) {
+        if (w.ends_with('*')) w.remove_suffix(1);
+        return std::ranges::find(how, w) != std::end(how);
+    };
+    for (std::size_t h = 1; h + 1 < out.size(); ++h) {
+        if (out[h] != "hai" && out[h] != "hain") continue;
+        std::size_t from = h;
+        while (from > 0 && says_how(out[from - 1])) --from;
+        if (from == h) continue;
+        out.erase(out.begin() + static_cast<std::ptrdiff_t>(from), out.begin() + static_cast<std::ptrdiff_t>(h) + 1);
+        break;
+    }
+    return out;
+}
+
 // Hindi drops the object a verb works on when it is the clip in hand: an English verb of a clip said alone with
 // the do-verb, or after "it" ("flip kar do", "isko delete kar do"), is said of this clip.
 Tokens with_dropped_object_said(Tokens out) {
@@ -2012,6 +2045,34 @@ std::optional<Tokens> hindi_words(std::string_view request) {
     return t;
 }
 
+// "title hata ke naya title lagao", "clip kaat ke music lagao": a verb's participle ("hata ke", "lagake") before more
+// words is the first of two requests, joined as "and".
+Tokens with_participles_joined(Tokens t) {
+    constexpr std::string_view verbs[] = {"remove", "cut", "delete", "add", "mute", "split", "trim", "put"};
+    constexpr std::string_view participles[] = {"ke", "karke", "krke"};
+    constexpr std::string_view postpositions_after[] = {"baad", "bad", "pehle", "liye", "saath", "bina"};
+    const auto verb = [&](std::string_view w) {
+        const std::optional<std::string_view> english = english_word(w);
+        return in(w, verbs) || (english && in(*english, verbs));
+    };
+    for (std::size_t i = 1; i + 1 < t.size(); ++i) {
+        if (in(t[i + 1], postpositions_after)) continue;
+        // "mute kar ke": the do-verb and its participle after an English verb.
+        if ((t[i] == "kar" || t[i] == "kr") && t[i + 1] == "ke" && i + 2 < t.size() && verb(t[i - 1])) {
+            t.erase(t.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+            t[i] = "and";
+        } else if (in(t[i], participles) && verb(t[i - 1])) {
+            t[i] = "and";
+        }
+        if (t[i].size() > 4 && t[i].ends_with("ke") && !in(t[i], participles) &&
+            verb(std::string_view(t[i]).substr(0, t[i].size() - 2)) && !verb(t[i])) {
+            t[i].resize(t[i].size() - 2);
+            t.insert(t.begin() + static_cast<std::ptrdiff_t>(i) + 1, "and");
+        }
+    }
+    return t;
+}
+
 }  // namespace hinglish_detail
 
 namespace hd = hinglish_detail;
@@ -2019,7 +2080,7 @@ namespace hd = hinglish_detail;
 std::optional<std::string> english_form(std::string_view request) {
     std::optional<hd::Tokens> hindi = hd::hindi_words(request);
     if (!hindi) return std::nullopt;
-    const hd::Tokens t = hd::join_phrases(std::move(*hindi));
+    const hd::Tokens t = hd::join_phrases(hd::with_participles_joined(std::move(*hindi)));
     hd::Tokens out;
     // Where the time that a postposition follows starts in `out` (none: no time just before).
     constexpr std::size_t no_time = std::string::npos;
@@ -2059,15 +2120,11 @@ std::optional<std::string> english_form(std::string_view request) {
             time_at = no_time;
             continue;
         }
-        if (const auto n = hd::number_before_unit(t, i)) {
-            // Minutes are read as their seconds, which the readers take, and "1 minute 10 second" is one time.
-            double seconds = hd::is_minutes(t[i + 1]) ? *n * 60 : *n;
-            const auto more = hd::is_minutes(t[i + 1]) ? hd::number_before_unit(t, i + 2) : std::nullopt;
-            if (more && hd::is_seconds(t[i + 3])) seconds += *more, i += 2;
+        if (const auto time = hd::time_in_seconds(t, i)) {
             time_at = out.size();
-            out.push_back(format_step_number(seconds));
+            out.push_back(format_step_number(time->first));
             out.emplace_back("seconds");
-            ++i;
+            i += time->second - 1;
             continue;
         }
         // "5 se 10 second": the first number of a span has no unit of its own.
@@ -2124,7 +2181,9 @@ std::optional<std::string> english_form(std::string_view request) {
                 out.push_back(std::move(*joined));
                 ++i;
             } else if (const std::optional<std::string_view> english = hd::english_word(w)) {
-                if (!english->empty()) out.push_back(marked(*english));
+                // "2 sec pehle": so long before, not the first of anything.
+                if (*english == "first" && time_at != no_time) out.emplace_back("before");
+                else if (!english->empty()) out.push_back(marked(*english));
             } else if (std::optional<std::string> loan = hd::loanword(w)) {
                 out.push_back(std::move(*loan));
             } else if (const std::optional<std::string_view> stem = hd::english_word_by_stem(w)) {
@@ -2135,8 +2194,8 @@ std::optional<std::string> english_form(std::string_view request) {
         }
         if (out.empty() || !number_word_value(out.back())) time_at = no_time;
     }
-    out = hd::with_dropped_object_said(
-        hd::with_all_read(hd::with_speed_words_read(hd::in_english_order(hd::with_can_i_asked(std::move(out))))));
+    out = hd::with_dropped_object_said(hd::with_all_read(hd::with_speed_words_read(
+        hd::in_english_order(hd::with_how_it_is_dropped(hd::with_can_i_asked(std::move(out)))))));
     if (std::ranges::any_of(base::decode_utf8(request), [](char32_t c) { return c >= 0x900 && c <= 0x97F; }))
         out = hd::with_devanagari_orders_read(std::move(out));
     std::string text = " ";

@@ -395,6 +395,43 @@ TEST(RomanisedForms, ATimeInMinutesIsItsSeconds) {
     EXPECT_EQ(misread(rows), "");
 }
 
+// "pehle" right after a time is so long before it ("2 sec pehle wala part"), not the first clip; before a clip noun it
+// stays the first clip.
+TEST(RomanisedForms, PehleAfterATimeIsBeforeNotTheFirstClip) {
+    for (std::string_view request :
+         {"2 sec pehle wala part hatao", "3 second pehle wala hissa kaat do", "5 second pehle wali cheez hatao"})
+        EXPECT_EQ(reading_of(request).find("delete"), std::string::npos) << request;
+    for (std::string_view request : {"pehle wale clip ko hatao", "pehle wali clip mute karo"})
+        EXPECT_EQ(clip_reference_words(read_clip_reference(request)), "the first clip") << request;
+}
+
+// How a thing is, said with the copula before what to do about it ("music bahut tez hai, kam karo"), is no change of
+// its own: the request is what follows, said of that thing. Said alone, it stays no edit.
+TEST(RomanisedForms, HowAThingIsSaidBeforeTheRequestIsNoChangeOfItsOwn) {
+    constexpr std::pair<std::string_view, std::string_view> rows[] = {
+        {"music bahut tez hai kam karo", "steps volume(50relative)"},
+        {"music bahut tez hai thoda kam kar do", "steps volume(75relative)"},
+        {"gaana bahut loud hai kam kardo", "steps volume(50relative)"},
+        {"awaaz bahut kam hai badhao", "steps volume(150relative)"},
+        {"ye clip bahut slow hai isko fast karo", "steps speed(2relative)"},
+        {"music bahut tez hai", "writer"},
+    };
+    EXPECT_EQ(misread(rows), "");
+}
+
+// A verb's participle before more words ("hata ke", "mute kar ke", "lagake") is the first of two requests: both are
+// read, or the writer takes them, never the first alone.
+TEST(RomanisedForms, AVerbsParticipleJoinsTwoRequests) {
+    constexpr std::pair<std::string_view, std::string_view> rows[] = {
+        {"clip mute kar ke fade out karo", "steps mute() fade_out()"},
+        {"isko mute kr ke slow karo", "steps mute() speed(0.5relative)"},
+        {"music lagake video export karo", "steps music() export()"},
+        {"pehli clip hata ke dusri mute karo", "steps delete() mute()"},
+        {"title hata ke naya title lagao", "writer"},
+    };
+    EXPECT_EQ(misread(rows), "");
+}
+
 }  // namespace
 }  // namespace chat_romanised_forms_test
 }  // namespace core
