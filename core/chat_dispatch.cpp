@@ -250,6 +250,11 @@ std::string with_plain_verb(const std::string& clause) {
         // "rewind to the beginning": the playhead taken back, no part played backwards.
         {"rewind", "go", {"to the beginning", "to the start", "to start", "to the top", "back to"}},
         {"drop", "lower", {"volume"}},
+        // A verb of quieting said of a sound lowers it ("soften the music", "hush the song").
+        {"soften", "lower", {"music", "song", "sound", "audio", "voice", "voiceover"}},
+        {"hush", "lower", {"music", "song", "sound", "audio", "voice", "voiceover"}},
+        {"dim", "lower", {"music", "song", "sound", "audio", "voice", "voiceover"}},
+        {"kill", "delete", {"clip", "clips", "shot"}},
         {"stop", "mute", {"music", "song", "sound", "audio"}},
         {"bring down", "turn down", {}},
         {"bring up", "turn up", {}},
@@ -342,6 +347,11 @@ std::string with_plain_words(const std::string& clause) {
         {" bg ", " background "},
         {" bgm ", " background music "},
         {" cross dissolve ", " dissolve "},
+        {" chromakey ", " chroma key "},
+        {" bnw ", " blackandwhite "},
+        {" full hd ", " 1080p "},
+        {" fhd ", " 1080p "},
+        {" ultra hd ", " 4k "},
         // A frame's shape said with "by" ("16 by 9") is its ratio.
         {" 16 by 9 ", " 16:9 "},
         {" 9 by 16 ", " 9:16 "},
@@ -826,7 +836,10 @@ std::optional<std::string> words_written_on_the_picture(std::string_view c, std:
                                                                   {"add the words ", false},
                                                                   {"put the text ", false},
                                                                   {"put the words ", false},
-                                                                  {"put ", true}};
+                                                                  {"put the word ", true},
+                                                                  {"add the word ", false},
+                                                                  {"put ", true},
+                                                                  {"add ", false}};
     for (const auto& [lead, needs_place] : leads) {
         const std::size_t at = lower.find(lead);
         if (at == std::string::npos || (at > 0 && lower[at - 1] != ' ')) continue;
@@ -844,7 +857,8 @@ std::optional<std::string> words_written_on_the_picture(std::string_view c, std:
             return std::nullopt;
         const bool quoted =
             said.size() > 2 && (said.front() == '\'' || said.front() == '"') && said.back() == said.front();
-        if (lead == "put " && !quoted) return std::nullopt;
+        // What is put or added may be a thing ("put a box on the screen", "add music"): only quoted words are words.
+        if ((lead == "put " || lead == "add ") && !quoted) return std::nullopt;
         if (quoted) said = said.substr(1, said.size() - 2);
         while (!said.empty() && (said.back() == '.' || said.back() == '!')) said.remove_suffix(1);
         if (!is_usable_text(said) || only_a_place_on_the_screen(said)) return std::nullopt;

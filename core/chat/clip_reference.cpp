@@ -81,14 +81,15 @@ constexpr std::string_view time_after[] = {"pe",
                                            "\u0935\u093E\u0932\u093E",
                                            "\u0935\u093E\u0932\u0947"};
 
-constexpr std::string_view last_words[] = {"last", "final", "aakhri", "akhri", "aakhiri", "akhiri", "antim", "aakhir",
-                                           "aakhari", "akhari", "\u0906\u0916\u0930\u0940",
+constexpr std::string_view last_words[] = {"last", "final", "ending", "closing", "aakhri", "akhri", "aakhiri", "akhiri",
+                                           "antim", "aakhir", "aakhari", "akhari", "\u0906\u0916\u0930\u0940",
                                            "\u0906\u0916\u093F\u0930\u0940", "\u0906\u0916\u093C\u093F\u0930\u0940",
                                            "\u0905\u0902\u0924\u093F\u092E",
                                            // The English words written in Devanagari ("लास्ट क्लिप").
                                            "\u0932\u093E\u0938\u094D\u091F"};
 constexpr std::string_view first_words[] = {"first",
                                             "1st",
+                                            "opening",
                                             "pehli",
                                             "pehla",
                                             "pehle",

@@ -196,6 +196,16 @@ TEST(EnglishForms, EverydayWaysToAskReadAsThePlainRequest) {
         {"there's too much background noise", "remove background noise"},
         {"mute the music asap", "mute the music"},
         {"captions already", "captions"},
+        {"flip it upside down", "turn it upside down"},
+        {"export full hd", "export in 1080p"},
+        {"50% opacity", "opacity 50"},
+        {"chromakey", "chroma key"},
+        {"bnw", "black and white"},
+        {"kill the second clip", "delete the second clip"},
+        {"add \"Sale\"", "add the text Sale"},
+        {"put the word Wow on screen", "put the text Wow on screen"},
+        {"soften the music", "lower the music"},
+        {"hush the song", "lower the song"},
     };
     std::string failures;
     for (const auto& [said, plain] : pairs)
