@@ -236,6 +236,7 @@ std::string with_plain_verb(const std::string& clause) {
         // "stop this clip here": it ends there, no refusal.
         {"stop", "end", {"here", "playhead", "cursor"}},
         {"dupe", "duplicate", {}},
+        {"dup", "duplicate", {}},
         {"divide", "split", {}},
         {"download", "export", {"video", "it", "this", "mp4"}},
         {"revert", "undo", {"that", "it", "this", "last", "change", "edit"}},
@@ -279,7 +280,7 @@ std::string with_plain_verb(const std::string& clause) {
     // already ("I want the title in pink") is read as it is.
     for (std::string_view wish : {"can we have ", "can we get ", "could we have ", "could we get ", "can i have ",
                                   "can i get ", "could i have ", "could i get ", "id like ", "i would like ", "i want ",
-                                  "i need ", "i wanna ", "lets have "}) {
+                                  "i need ", "i wanna ", "lets have ", "id love ", "i would love "}) {
         const std::string_view rest = std::string_view(out).substr(head);
         if (!rest.starts_with(wish)) continue;
         const std::vector<std::string_view> next = base::split_white_space(rest.substr(wish.size()));
@@ -347,6 +348,15 @@ std::string with_plain_words(const std::string& clause) {
         {" bg ", " background "},
         {" bgm ", " background music "},
         {" cross dissolve ", " dissolve "},
+        {" 9x16 ", " 9:16 "},
+        {" 16x9 ", " 16:9 "},
+        {" x2 ", " 2x "},
+        {" cc ", " captions "},
+        {" deshake ", " stabilize "},
+        {" de shake ", " stabilize "},
+        {" de noise ", " denoise "},
+        {" vol ", " volume "},
+        {" vid ", " video "},
         {" chromakey ", " chroma key "},
         {" bnw ", " blackandwhite "},
         {" full hd ", " 1080p "},
@@ -498,7 +508,7 @@ std::string without_courtesy(std::string_view clause) {
     std::string out(clause);
     for (std::string_view phrase :
          {" please ", " pls ", " can you ", " could you ", " would you ", " hey ", " umm ", " um ", " just ", " maybe ",
-          " like ", " for me ", " now ", " ok ", " asap ", " already "}) {
+          " like ", " for me ", " now ", " ok ", " thank you ", " asap ", " already "}) {
         // Replacing by one blank can frame a new occurrence (" um um "), so go until none is left.
         while (out.find(phrase) != std::string::npos)
             for (auto at = out.find(phrase); at != std::string::npos; at = out.find(phrase, at + 1))

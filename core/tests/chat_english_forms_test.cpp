@@ -218,5 +218,42 @@ TEST(EnglishForms, EverydayWaysToAskReadAsThePlainRequest) {
     EXPECT_EQ(failures, "");
 }
 
+// Short forms and slips of the editor's nouns ("captoins", "vol", "cc", "9x16"), thanks and wishes around a
+// request read as the plain request; asking whether there is a way is asking how, and a way of moving said
+// before a thing alone is more than the thing.
+TEST(EnglishForms, ShortFormsAndSlipsOfTheEditorsNounsReadAsThePlainRequest) {
+    const std::pair<std::string_view, std::string_view> pairs[] = {
+        {"add captoins", "add captions"},
+        {"add subtitels", "add subtitles"},
+        {"mute the muisc", "mute the music"},
+        {"lower the msuic", "lower the music"},
+        {"make the tittle red", "make the title red"},
+        {"reverse the vidoe", "reverse the video"},
+        {"make it 9x16", "make it 9:16"},
+        {"x2 speed", "2x speed"},
+        {"add cc", "add captions"},
+        {"deshake the video", "stabilize the video"},
+        {"music vol down", "music volume down"},
+        {"dup this clip", "duplicate this clip"},
+        {"i'd love some captions", "add some captions"},
+        {"split here, thank you", "split here"},
+    };
+    std::string failures;
+    for (const auto& [said, plain] : pairs)
+        for (std::string_view frame : {"{}", "please {}"}) {
+            const std::string want = english_steps(fmt::format(fmt::runtime(frame), plain));
+            const std::string request = fmt::format(fmt::runtime(frame), said);
+            if (const std::string got = english_steps(request); got != want || want == "(no steps)")
+                failures += fmt::format("\n  {} -> {} (want {})", request, got, want);
+        }
+    for (std::string_view asked : {"is there a way to add music", "is there any way to blur my face?"})
+        if (!std::holds_alternative<HelpReading>(read_typed_request(asked)))
+            failures += fmt::format("\n  {} -> {} (want a help answer)", asked, english_steps(asked));
+    for (std::string_view more : {"bouncing captions", "spinning title"})
+        if (const std::string got = english_steps(more); got != "(no steps)")
+            failures += fmt::format("\n  {} -> {} (want the writer)", more, got);
+    EXPECT_EQ(failures, "");
+}
+
 }  // namespace
 }  // namespace chat_english_forms_test
