@@ -1194,6 +1194,33 @@ std::optional<ChatStep> sound_at_a_share(std::string_view c) {
     return make(ChatAction::Volume, numbers_in(c).front());
 }
 
+// A clip's edge cut away up to the playhead: the part before or after it, or the span from an edge to it.
+std::optional<ChatStep> edge_cut_at_playhead(const std::string& c) {
+    // The part before the playhead taken away trims the clip's start; the part after it, its end.
+    if (any(c, {"remove", "cut", "delete", "trim", "get rid of"}) && any(c, {"playhead", "here", "cursor"}) &&
+        any(c, {"part", "bit", "portion", "everything"}) && has(c, "before") != has(c, "after"))
+        return make(has(c, "before") ? ChatAction::TrimStart : ChatAction::TrimEnd);
+    // The span from the clip's start to the playhead, or from it to the end, cut away ("cut from the start to here",
+    // "delete from here till the end") is the trim of that edge.
+    if (any(c, {"remove", "cut", "delete", "trim", "get rid of", "erase", "chop"}) && numbers_in(c).empty() &&
+        !any(c, {"everything", "all", "every"})) {
+        const bool to_here =
+            any(c, {"to here", "until here", "till here", "til here", "up to here", "upto here", "to the playhead",
+                    "until the playhead", "till the playhead", "up to the playhead", "to the cursor"});
+        const bool from_here = any(c, {"from here", "from the playhead", "from the cursor"});
+        const bool to_end = any(c, {"to the end", "till the end", "until the end", "til the end", "to end"});
+        if (any(c, {"from the start", "from the beginning", "from start", "from beginning"}) && to_here && !to_end)
+            return make(ChatAction::TrimStart);
+        if (from_here && to_end && !to_here) return make(ChatAction::TrimEnd);
+    }
+    // "trim the start to here", "chop off the beginning up to here", "cut the end off from here".
+    const bool trim_verb = stem(c, {"trim"}) || any(c, {"chop", "chop off", "cut off", "lop off", "snip off"});
+    if (trim_verb && any(c, {"start", "beginning", "front"}) && any(c, {"playhead", "here", "cursor"}))
+        return make(ChatAction::TrimStart);
+    if (trim_verb && has(c, "end") && any(c, {"playhead", "here", "cursor"})) return make(ChatAction::TrimEnd);
+    return std::nullopt;
+}
+
 // The edits of the chosen clip itself: a frozen picture, fades, sound, speed, direction, trims,
 // cuts and deletes.
 std::optional<ChatStep> clip_edit_words(const std::string& c) {
@@ -1268,28 +1295,7 @@ std::optional<ChatStep> clip_edit_words(const std::string& c) {
     }
     if ((stem(c, {"revers"}) || any(c, {"backwards", "backward"})) && has_target && !any(c, {"order", "clips"}))
         return make(ChatAction::Reverse);
-    // The part before the playhead taken away trims the clip's start; the part after it, its end.
-    if (any(c, {"remove", "cut", "delete", "trim", "get rid of"}) && any(c, {"playhead", "here", "cursor"}) &&
-        any(c, {"part", "bit", "portion", "everything"}) && has(c, "before") != has(c, "after"))
-        return make(has(c, "before") ? ChatAction::TrimStart : ChatAction::TrimEnd);
-    // The span from the clip's start to the playhead, or from it to the end, cut away ("cut from the start to here",
-    // "delete from here till the end") is the trim of that edge.
-    if (any(c, {"remove", "cut", "delete", "trim", "get rid of", "erase", "chop"}) && numbers_in(c).empty() &&
-        !any(c, {"everything", "all", "every"})) {
-        const bool to_here =
-            any(c, {"to here", "until here", "till here", "til here", "up to here", "upto here", "to the playhead",
-                    "until the playhead", "till the playhead", "up to the playhead", "to the cursor"});
-        const bool from_here = any(c, {"from here", "from the playhead", "from the cursor"});
-        const bool to_end = any(c, {"to the end", "till the end", "until the end", "til the end", "to end"});
-        if (any(c, {"from the start", "from the beginning", "from start", "from beginning"}) && to_here && !to_end)
-            return make(ChatAction::TrimStart);
-        if (from_here && to_end && !to_here) return make(ChatAction::TrimEnd);
-    }
-    // "trim the start to here", "chop off the beginning up to here", "cut the end off from here".
-    const bool trim_verb = stem(c, {"trim"}) || any(c, {"chop", "chop off", "cut off", "lop off", "snip off"});
-    if (trim_verb && any(c, {"start", "beginning", "front"}) && any(c, {"playhead", "here", "cursor"}))
-        return make(ChatAction::TrimStart);
-    if (trim_verb && has(c, "end") && any(c, {"playhead", "here", "cursor"})) return make(ChatAction::TrimEnd);
+    if (auto trim = edge_cut_at_playhead(c)) return trim;
     // "in half": the clip's middle, wherever the playhead is.
     if ((stem(c, {"split"}) || any(c, {"cut", "chop"})) && any(c, {"in half", "half", "halves", "in two"}) &&
         numbers_in(c).empty() && !any(c, {"speed", "volume", "silence", "pauses", "every", "each", "audio"}) &&

@@ -46,6 +46,20 @@ std::string english_read_otherwise(std::span<const std::pair<std::string_view, s
     return failures;
 }
 
+// Each request in each frame against the plain request beside it, which must read as some steps.
+std::string english_pairs_read_otherwise(std::span<const std::pair<std::string_view, std::string_view>> pairs,
+                                         std::initializer_list<std::string_view> frames) {
+    std::string failures;
+    for (const auto& [said, plain] : pairs)
+        for (std::string_view frame : frames) {
+            const std::string want = english_steps(fmt::format(fmt::runtime(frame), plain));
+            const std::string request = fmt::format(fmt::runtime(frame), said);
+            if (const std::string got = english_steps(request); got != want || want == "(no steps)")
+                failures += fmt::format("\n  {} -> {} (want {})", request, got, want);
+        }
+    return failures;
+}
+
 // A thing done on each beat of the music ("a flash on the beat") is no step done once over the clip, and the
 // music named only as the beat's is not added; the cuts on the beat are still the beat cut.
 TEST(EnglishForms, AThingDoneOnEachBeatIsNoStepDoneOnceAndAddsNoMusic) {
@@ -119,14 +133,7 @@ TEST(EnglishForms, AVerbMistypedByALetterReadsAsTheVerb) {
         {"duplcate this clip", "duplicate this clip"},
         {"udno", "undo"},
     };
-    std::string failures;
-    for (const auto& [typed, plain] : pairs)
-        for (std::string_view frame : {"{}", "please {}", "{} pls"}) {
-            const std::string want = english_steps(fmt::format(fmt::runtime(frame), plain));
-            const std::string request = fmt::format(fmt::runtime(frame), typed);
-            if (const std::string got = english_steps(request); got != want || want == "(no steps)")
-                failures += fmt::format("\n  {} -> {} (want {})", request, got, want);
-        }
+    std::string failures = english_pairs_read_otherwise(pairs, {"{}", "please {}", "{} pls"});
     EXPECT_EQ(failures, "");
 }
 
@@ -207,14 +214,7 @@ TEST(EnglishForms, EverydayWaysToAskReadAsThePlainRequest) {
         {"soften the music", "lower the music"},
         {"hush the song", "lower the song"},
     };
-    std::string failures;
-    for (const auto& [said, plain] : pairs)
-        for (std::string_view frame : {"{}", "please {}"}) {
-            const std::string want = english_steps(fmt::format(fmt::runtime(frame), plain));
-            const std::string request = fmt::format(fmt::runtime(frame), said);
-            if (const std::string got = english_steps(request); got != want || want == "(no steps)")
-                failures += fmt::format("\n  {} -> {} (want {})", request, got, want);
-        }
+    std::string failures = english_pairs_read_otherwise(pairs, {"{}", "please {}"});
     EXPECT_EQ(failures, "");
 }
 
@@ -238,14 +238,7 @@ TEST(EnglishForms, ShortFormsAndSlipsOfTheEditorsNounsReadAsThePlainRequest) {
         {"i'd love some captions", "add some captions"},
         {"split here, thank you", "split here"},
     };
-    std::string failures;
-    for (const auto& [said, plain] : pairs)
-        for (std::string_view frame : {"{}", "please {}"}) {
-            const std::string want = english_steps(fmt::format(fmt::runtime(frame), plain));
-            const std::string request = fmt::format(fmt::runtime(frame), said);
-            if (const std::string got = english_steps(request); got != want || want == "(no steps)")
-                failures += fmt::format("\n  {} -> {} (want {})", request, got, want);
-        }
+    std::string failures = english_pairs_read_otherwise(pairs, {"{}", "please {}"});
     for (std::string_view asked : {"is there a way to add music", "is there any way to blur my face?"})
         if (!std::holds_alternative<HelpReading>(read_typed_request(asked)))
             failures += fmt::format("\n  {} -> {} (want a help answer)", asked, english_steps(asked));
