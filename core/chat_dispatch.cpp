@@ -167,6 +167,23 @@ std::string without_do_after_verb(const std::string& clause) {
 
 std::string_view first_word(std::string_view text) { return text.substr(0, text.find(' ')); }
 
+// The verb a gerund says ("adding", "cutting", "making"); empty for a word that is none.
+std::string verb_of_gerund(std::string_view w) {
+    if (w.size() < 5 || !w.ends_with("ing")) return {};
+    std::string stem(w.substr(0, w.size() - 3));
+    // The verbs whose "e" the gerund drops.
+    for (std::string_view e_verb :
+         {"make",  "remove",    "mute",      "unmute",    "fade",      "reverse",   "freeze", "rotate",
+          "move",  "stabilize", "stabilise", "duplicate", "change",    "use",       "type",   "write",
+          "place", "slice",     "shake",     "raise",     "normalize", "normalise", "centre"})
+        if (e_verb.ends_with('e') && std::string(e_verb.substr(0, e_verb.size() - 1)) == stem)
+            return std::string(e_verb);
+    // "cutting", "splitting": the doubled last letter is one.
+    if (stem.size() >= 3 && stem.back() == stem[stem.size() - 2] && stem.back() != 'l' && stem.back() != 's')
+        stem.pop_back();
+    return stem;
+}
+
 // The verb a word at a command's head misspells by a letter left out, doubled or swapped with the next ("splt",
 // "dlete", "cutt", "slpit"); empty when it is none. A letter is left out only of the longer verbs and letters
 // swapped only in verbs of four or more, whose slips make no other word a command begins with.
@@ -276,6 +293,11 @@ std::string with_plain_verb(const std::string& clause) {
                 again = true;
             }
     }
+    // "would you mind adding captions": the verb asked for, said plainly.
+    if (std::string_view rest = std::string_view(out).substr(head);
+        rest.starts_with("mind ") || rest.starts_with("do you mind "))
+        if (const std::string verb = verb_of_gerund(first_word(rest.substr(rest.find("mind ") + 5))); !verb.empty())
+            out = out.substr(0, head) + verb + out.substr(out.find(' ', head + rest.find("mind ") + 5));
     // A thing wished for is added ("can we have captions", "I'd like music"); a wish about a thing named
     // already ("I want the title in pink") is read as it is.
     for (std::string_view wish : {"can we have ", "can we get ", "could we have ", "could we get ", "can i have ",

@@ -237,6 +237,10 @@ TEST(EnglishForms, ShortFormsAndSlipsOfTheEditorsNounsReadAsThePlainRequest) {
         {"dup this clip", "duplicate this clip"},
         {"i'd love some captions", "add some captions"},
         {"split here, thank you", "split here"},
+        {"would you mind adding captions", "add captions"},
+        {"would you mind cutting it here", "cut it here"},
+        {"do you mind muting the music", "mute the music"},
+        {"mind making it black and white?", "make it black and white"},
     };
     std::string failures = english_pairs_read_otherwise(pairs, {"{}", "please {}"});
     for (std::string_view asked : {"is there a way to add music", "is there any way to blur my face?"})
