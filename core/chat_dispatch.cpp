@@ -849,6 +849,14 @@ bool names_nothing(std::string_view said) {
                     "more",  "text", "words", "in",   "on", "at",   "to",        "with",     "and"});
 }
 
+// "Hello in yellow": the words and their colour, which is no word to write.
+bool ends_in_a_colour(std::string_view said) {
+    const std::string p = prepare_text(said);
+    return std::ranges::any_of(text_colours(), [&](const TextColour& t) {
+        return p.ends_with(" in " + std::string(t.name) + " ") || p.ends_with(" in " + std::string(t.name) + " text ");
+    });
+}
+
 std::optional<std::string> words_written_on_the_picture(std::string_view c, std::string_view request) {
     if (has_says_word(c) || any(c, {"title", "caption", "captions", "subtitle", "subtitles", "voice", "voiceover",
                                     "remove", "delete", "change", "font", "colour", "color"}))
@@ -893,7 +901,7 @@ std::optional<std::string> words_written_on_the_picture(std::string_view c, std:
         if ((lead == "put " || lead == "add ") && !quoted) return std::nullopt;
         if (quoted) said = said.substr(1, said.size() - 2);
         while (!said.empty() && (said.back() == '.' || said.back() == '!')) said.remove_suffix(1);
-        if (!is_usable_text(said) || only_a_place_on_the_screen(said)) return std::nullopt;
+        if (!is_usable_text(said) || only_a_place_on_the_screen(said) || ends_in_a_colour(said)) return std::nullopt;
         return std::string(said);
     }
     return std::nullopt;

@@ -510,6 +510,11 @@ std::optional<ClipReference> place_reference(std::string_view p, const std::vect
     if (names_clip_by(p, first_words) || says_any(p, start_clip_phrases)) return select_ref(std::nullopt, "first");
     if (names_clip_by(p, next_words)) return select_ref(std::nullopt, "next");
     if (names_clip_by(p, previous_words)) return select_ref(std::nullopt, "previous");
+    // "the clip after this one", "the one before this": the next or the previous clip.
+    static constexpr std::string_view after_this[] = {"clip after this", "one after this", "clip after that"};
+    static constexpr std::string_view before_this[] = {"clip before this", "one before this", "clip before that"};
+    if (says_any(p, after_this)) return select_ref(std::nullopt, "next");
+    if (says_any(p, before_this)) return select_ref(std::nullopt, "previous");
     for (const Ordinal& o : ordinals)
         if (names_clip_by(p, o.words)) return select_ref(o.n, "clip");
     for (const auto& [word, n] : far_ordinals) {

@@ -220,7 +220,7 @@ TEST(EnglishForms, EverydayWaysToAskReadAsThePlainRequest) {
 
 // Short forms and slips of the editor's nouns ("captoins", "vol", "cc", "9x16"), thanks and wishes around a
 // request read as the plain request; asking whether there is a way is asking how, and a way of moving said
-// before a thing alone is more than the thing.
+// before a thing alone or words with their colour are more than one plain step: the writer's.
 TEST(EnglishForms, ShortFormsAndSlipsOfTheEditorsNounsReadAsThePlainRequest) {
     const std::pair<std::string_view, std::string_view> pairs[] = {
         {"add captoins", "add captions"},
@@ -246,7 +246,7 @@ TEST(EnglishForms, ShortFormsAndSlipsOfTheEditorsNounsReadAsThePlainRequest) {
     for (std::string_view asked : {"is there a way to add music", "is there any way to blur my face?"})
         if (!std::holds_alternative<HelpReading>(read_typed_request(asked)))
             failures += fmt::format("\n  {} -> {} (want a help answer)", asked, english_steps(asked));
-    for (std::string_view more : {"bouncing captions", "spinning title"})
+    for (std::string_view more : {"bouncing captions", "spinning title", "add text Hello in yellow"})
         if (const std::string got = english_steps(more); got != "(no steps)")
             failures += fmt::format("\n  {} -> {} (want the writer)", more, got);
     EXPECT_EQ(failures, "");
