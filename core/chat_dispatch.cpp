@@ -253,6 +253,12 @@ std::string with_plain_verb(const std::string& clause) {
         // "stop this clip here": it ends there, no refusal.
         {"stop", "end", {"here", "playhead", "cursor"}},
         {"dupe", "duplicate", {}},
+        // A clip clicked or highlighted is picked; a spot bookmarked is marked.
+        {"click on", "select", {}},
+        {"click", "select", {"clip", "clips", "one"}},
+        {"highlight", "select", {"clip", "clips"}},
+        {"bookmark", "mark", {}},
+        {"marker", "add a marker", {"at", "here"}},
         {"dup", "duplicate", {}},
         {"divide", "split", {}},
         {"download", "export", {"video", "it", "this", "mp4"}},
@@ -370,6 +376,9 @@ std::string with_plain_words(const std::string& clause) {
         {" bg ", " background "},
         {" bgm ", " background music "},
         {" cross dissolve ", " dissolve "},
+        {" put the playhead at ", " go to "},
+        {" set the playhead to ", " go to "},
+        {" out of focus ", " blurry "},
         {" 9x16 ", " 9:16 "},
         {" 16x9 ", " 16:9 "},
         {" x2 ", " 2x "},

@@ -213,6 +213,12 @@ TEST(EnglishForms, EverydayWaysToAskReadAsThePlainRequest) {
         {"put the word Wow on screen", "put the text Wow on screen"},
         {"soften the music", "lower the music"},
         {"hush the song", "lower the song"},
+        {"click the third clip", "select the third clip"},
+        {"highlight the first clip", "select the first clip"},
+        {"put the playhead at 10 seconds", "go to 10 seconds"},
+        {"bookmark this spot", "mark this spot"},
+        {"marker at 12 seconds", "add a marker at 12 seconds"},
+        {"make the background out of focus", "make the background blurry"},
     };
     std::string failures = english_pairs_read_otherwise(pairs, {"{}", "please {}"});
     EXPECT_EQ(failures, "");
