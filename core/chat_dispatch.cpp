@@ -167,6 +167,23 @@ std::string without_do_after_verb(const std::string& clause) {
 
 std::string_view first_word(std::string_view text) { return text.substr(0, text.find(' ')); }
 
+// The verb a gerund says ("adding", "cutting", "making"); empty for a word that is none.
+std::string verb_of_gerund(std::string_view w) {
+    if (w.size() < 5 || !w.ends_with("ing")) return {};
+    std::string stem(w.substr(0, w.size() - 3));
+    // The verbs whose "e" the gerund drops.
+    for (std::string_view e_verb :
+         {"make",  "remove",    "mute",      "unmute",    "fade",      "reverse",   "freeze", "rotate",
+          "move",  "stabilize", "stabilise", "duplicate", "change",    "use",       "type",   "write",
+          "place", "slice",     "shake",     "raise",     "normalize", "normalise", "centre"})
+        if (e_verb.ends_with('e') && std::string(e_verb.substr(0, e_verb.size() - 1)) == stem)
+            return std::string(e_verb);
+    // "cutting", "splitting": the doubled last letter is one.
+    if (stem.size() >= 3 && stem.back() == stem[stem.size() - 2] && stem.back() != 'l' && stem.back() != 's')
+        stem.pop_back();
+    return stem;
+}
+
 // The verb a word at a command's head misspells by a letter left out, doubled or swapped with the next ("splt",
 // "dlete", "cutt", "slpit"); empty when it is none. A letter is left out only of the longer verbs and letters
 // swapped only in verbs of four or more, whose slips make no other word a command begins with.
@@ -236,6 +253,13 @@ std::string with_plain_verb(const std::string& clause) {
         // "stop this clip here": it ends there, no refusal.
         {"stop", "end", {"here", "playhead", "cursor"}},
         {"dupe", "duplicate", {}},
+        // A clip clicked or highlighted is picked; a spot bookmarked is marked.
+        {"click on", "select", {}},
+        {"click", "select", {"clip", "clips", "one"}},
+        {"highlight", "select", {"clip", "clips"}},
+        {"bookmark", "mark", {}},
+        {"marker", "add a marker", {"at", "here"}},
+        {"dup", "duplicate", {}},
         {"divide", "split", {}},
         {"download", "export", {"video", "it", "this", "mp4"}},
         {"revert", "undo", {"that", "it", "this", "last", "change", "edit"}},
@@ -250,6 +274,11 @@ std::string with_plain_verb(const std::string& clause) {
         // "rewind to the beginning": the playhead taken back, no part played backwards.
         {"rewind", "go", {"to the beginning", "to the start", "to start", "to the top", "back to"}},
         {"drop", "lower", {"volume"}},
+        // A verb of quieting said of a sound lowers it ("soften the music", "hush the song").
+        {"soften", "lower", {"music", "song", "sound", "audio", "voice", "voiceover"}},
+        {"hush", "lower", {"music", "song", "sound", "audio", "voice", "voiceover"}},
+        {"dim", "lower", {"music", "song", "sound", "audio", "voice", "voiceover"}},
+        {"kill", "delete", {"clip", "clips", "shot"}},
         {"stop", "mute", {"music", "song", "sound", "audio"}},
         {"bring down", "turn down", {}},
         {"bring up", "turn up", {}},
@@ -270,11 +299,16 @@ std::string with_plain_verb(const std::string& clause) {
                 again = true;
             }
     }
+    // "would you mind adding captions": the verb asked for, said plainly.
+    if (std::string_view rest = std::string_view(out).substr(head);
+        rest.starts_with("mind ") || rest.starts_with("do you mind "))
+        if (const std::string verb = verb_of_gerund(first_word(rest.substr(rest.find("mind ") + 5))); !verb.empty())
+            out = out.substr(0, head) + verb + out.substr(out.find(' ', head + rest.find("mind ") + 5));
     // A thing wished for is added ("can we have captions", "I'd like music"); a wish about a thing named
     // already ("I want the title in pink") is read as it is.
     for (std::string_view wish : {"can we have ", "can we get ", "could we have ", "could we get ", "can i have ",
                                   "can i get ", "could i have ", "could i get ", "id like ", "i would like ", "i want ",
-                                  "i need ", "i wanna ", "lets have "}) {
+                                  "i need ", "i wanna ", "lets have ", "id love ", "i would love "}) {
         const std::string_view rest = std::string_view(out).substr(head);
         if (!rest.starts_with(wish)) continue;
         const std::vector<std::string_view> next = base::split_white_space(rest.substr(wish.size()));
@@ -342,6 +376,23 @@ std::string with_plain_words(const std::string& clause) {
         {" bg ", " background "},
         {" bgm ", " background music "},
         {" cross dissolve ", " dissolve "},
+        {" put the playhead at ", " go to "},
+        {" set the playhead to ", " go to "},
+        {" out of focus ", " blurry "},
+        {" 9x16 ", " 9:16 "},
+        {" 16x9 ", " 16:9 "},
+        {" x2 ", " 2x "},
+        {" cc ", " captions "},
+        {" deshake ", " stabilize "},
+        {" de shake ", " stabilize "},
+        {" de noise ", " denoise "},
+        {" vol ", " volume "},
+        {" vid ", " video "},
+        {" chromakey ", " chroma key "},
+        {" bnw ", " blackandwhite "},
+        {" full hd ", " 1080p "},
+        {" fhd ", " 1080p "},
+        {" ultra hd ", " 4k "},
         // A frame's shape said with "by" ("16 by 9") is its ratio.
         {" 16 by 9 ", " 16:9 "},
         {" 9 by 16 ", " 9:16 "},
@@ -488,7 +539,7 @@ std::string without_courtesy(std::string_view clause) {
     std::string out(clause);
     for (std::string_view phrase :
          {" please ", " pls ", " can you ", " could you ", " would you ", " hey ", " umm ", " um ", " just ", " maybe ",
-          " like ", " for me ", " now ", " ok ", " asap ", " already "}) {
+          " like ", " for me ", " now ", " ok ", " thank you ", " asap ", " already "}) {
         // Replacing by one blank can frame a new occurrence (" um um "), so go until none is left.
         while (out.find(phrase) != std::string::npos)
             for (auto at = out.find(phrase); at != std::string::npos; at = out.find(phrase, at + 1))
@@ -811,6 +862,14 @@ bool names_nothing(std::string_view said) {
                     "more",  "text", "words", "in",   "on", "at",   "to",        "with",     "and"});
 }
 
+// "Hello in yellow": the words and their colour, which is no word to write.
+bool ends_in_a_colour(std::string_view said) {
+    const std::string p = prepare_text(said);
+    return std::ranges::any_of(text_colours(), [&](const TextColour& t) {
+        return p.ends_with(" in " + std::string(t.name) + " ") || p.ends_with(" in " + std::string(t.name) + " text ");
+    });
+}
+
 std::optional<std::string> words_written_on_the_picture(std::string_view c, std::string_view request) {
     if (has_says_word(c) || any(c, {"title", "caption", "captions", "subtitle", "subtitles", "voice", "voiceover",
                                     "remove", "delete", "change", "font", "colour", "color"}))
@@ -830,7 +889,10 @@ std::optional<std::string> words_written_on_the_picture(std::string_view c, std:
                                                                   {"add the words ", false},
                                                                   {"put the text ", false},
                                                                   {"put the words ", false},
-                                                                  {"put ", true}};
+                                                                  {"put the word ", true},
+                                                                  {"add the word ", false},
+                                                                  {"put ", true},
+                                                                  {"add ", false}};
     for (const auto& [lead, needs_place] : leads) {
         const std::size_t at = lower.find(lead);
         if (at == std::string::npos || (at > 0 && lower[at - 1] != ' ')) continue;
@@ -848,10 +910,11 @@ std::optional<std::string> words_written_on_the_picture(std::string_view c, std:
             return std::nullopt;
         const bool quoted =
             said.size() > 2 && (said.front() == '\'' || said.front() == '"') && said.back() == said.front();
-        if (lead == "put " && !quoted) return std::nullopt;
+        // What is put or added may be a thing ("put a box on the screen", "add music"): only quoted words are words.
+        if ((lead == "put " || lead == "add ") && !quoted) return std::nullopt;
         if (quoted) said = said.substr(1, said.size() - 2);
         while (!said.empty() && (said.back() == '.' || said.back() == '!')) said.remove_suffix(1);
-        if (!is_usable_text(said) || only_a_place_on_the_screen(said)) return std::nullopt;
+        if (!is_usable_text(said) || only_a_place_on_the_screen(said) || ends_in_a_colour(said)) return std::nullopt;
         return std::string(said);
     }
     return std::nullopt;
@@ -1174,6 +1237,33 @@ std::optional<ChatStep> sound_at_a_share(std::string_view c) {
     return make(ChatAction::Volume, numbers_in(c).front());
 }
 
+// A clip's edge cut away up to the playhead: the part before or after it, or the span from an edge to it.
+std::optional<ChatStep> edge_cut_at_playhead(const std::string& c) {
+    // The part before the playhead taken away trims the clip's start; the part after it, its end.
+    if (any(c, {"remove", "cut", "delete", "trim", "get rid of"}) && any(c, {"playhead", "here", "cursor"}) &&
+        any(c, {"part", "bit", "portion", "everything"}) && has(c, "before") != has(c, "after"))
+        return make(has(c, "before") ? ChatAction::TrimStart : ChatAction::TrimEnd);
+    // The span from the clip's start to the playhead, or from it to the end, cut away ("cut from the start to here",
+    // "delete from here till the end") is the trim of that edge.
+    if (any(c, {"remove", "cut", "delete", "trim", "get rid of", "erase", "chop"}) && numbers_in(c).empty() &&
+        !any(c, {"everything", "all", "every"})) {
+        const bool to_here =
+            any(c, {"to here", "until here", "till here", "til here", "up to here", "upto here", "to the playhead",
+                    "until the playhead", "till the playhead", "up to the playhead", "to the cursor"});
+        const bool from_here = any(c, {"from here", "from the playhead", "from the cursor"});
+        const bool to_end = any(c, {"to the end", "till the end", "until the end", "til the end", "to end"});
+        if (any(c, {"from the start", "from the beginning", "from start", "from beginning"}) && to_here && !to_end)
+            return make(ChatAction::TrimStart);
+        if (from_here && to_end && !to_here) return make(ChatAction::TrimEnd);
+    }
+    // "trim the start to here", "chop off the beginning up to here", "cut the end off from here".
+    const bool trim_verb = stem(c, {"trim"}) || any(c, {"chop", "chop off", "cut off", "lop off", "snip off"});
+    if (trim_verb && any(c, {"start", "beginning", "front"}) && any(c, {"playhead", "here", "cursor"}))
+        return make(ChatAction::TrimStart);
+    if (trim_verb && has(c, "end") && any(c, {"playhead", "here", "cursor"})) return make(ChatAction::TrimEnd);
+    return std::nullopt;
+}
+
 // The edits of the chosen clip itself: a frozen picture, fades, sound, speed, direction, trims,
 // cuts and deletes.
 std::optional<ChatStep> clip_edit_words(const std::string& c) {
@@ -1248,28 +1338,7 @@ std::optional<ChatStep> clip_edit_words(const std::string& c) {
     }
     if ((stem(c, {"revers"}) || any(c, {"backwards", "backward"})) && has_target && !any(c, {"order", "clips"}))
         return make(ChatAction::Reverse);
-    // The part before the playhead taken away trims the clip's start; the part after it, its end.
-    if (any(c, {"remove", "cut", "delete", "trim", "get rid of"}) && any(c, {"playhead", "here", "cursor"}) &&
-        any(c, {"part", "bit", "portion", "everything"}) && has(c, "before") != has(c, "after"))
-        return make(has(c, "before") ? ChatAction::TrimStart : ChatAction::TrimEnd);
-    // The span from the clip's start to the playhead, or from it to the end, cut away ("cut from the start to here",
-    // "delete from here till the end") is the trim of that edge.
-    if (any(c, {"remove", "cut", "delete", "trim", "get rid of", "erase", "chop"}) && numbers_in(c).empty() &&
-        !any(c, {"everything", "all", "every"})) {
-        const bool to_here =
-            any(c, {"to here", "until here", "till here", "til here", "up to here", "upto here", "to the playhead",
-                    "until the playhead", "till the playhead", "up to the playhead", "to the cursor"});
-        const bool from_here = any(c, {"from here", "from the playhead", "from the cursor"});
-        const bool to_end = any(c, {"to the end", "till the end", "until the end", "til the end", "to end"});
-        if (any(c, {"from the start", "from the beginning", "from start", "from beginning"}) && to_here && !to_end)
-            return make(ChatAction::TrimStart);
-        if (from_here && to_end && !to_here) return make(ChatAction::TrimEnd);
-    }
-    // "trim the start to here", "chop off the beginning up to here", "cut the end off from here".
-    const bool trim_verb = stem(c, {"trim"}) || any(c, {"chop", "chop off", "cut off", "lop off", "snip off"});
-    if (trim_verb && any(c, {"start", "beginning", "front"}) && any(c, {"playhead", "here", "cursor"}))
-        return make(ChatAction::TrimStart);
-    if (trim_verb && has(c, "end") && any(c, {"playhead", "here", "cursor"})) return make(ChatAction::TrimEnd);
+    if (auto trim = edge_cut_at_playhead(c)) return trim;
     // "in half": the clip's middle, wherever the playhead is.
     if ((stem(c, {"split"}) || any(c, {"cut", "chop"})) && any(c, {"in half", "half", "halves", "in two"}) &&
         numbers_in(c).empty() && !any(c, {"speed", "volume", "silence", "pauses", "every", "each", "audio"}) &&

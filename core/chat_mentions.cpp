@@ -40,7 +40,7 @@ bool mentions_setting(std::string_view clause, std::string_view setting) {
         {"warmth", {"warmer", "cooler", "colder", "warm", "cool", "temperature"}},
         {"opacity", {"transparent", "transparency", "see through", "opaque"}},
         {"contrast", {"punchier", "flatter"}},
-        {"rotation", {"rotate", "turn", "tilt", "angle"}},
+        {"rotation", {"rotate", "turn", "tilt", "angle", "upside down"}},
         {"size", {"zoom", "bigger", "smaller", "scale", "larger", "shrink", "enlarge"}},
         {"text-size", {"bigger", "smaller", "larger", "font", "shrink", "enlarge", "size"}},
         {"position-x", {"left", "right"}},

@@ -508,6 +508,11 @@ std::optional<ChatStep> one_number(const Clause& c) {
     const auto said_with_number = [&](const std::pair<std::string_view, std::string_view>& row) {
         for (std::size_t i = 0; i + 1 < c.words.size(); ++i)
             if (c.words[i] == row.first && number_word_value(c.words[i + 1])) return true;
+        // "50% opacity": the share said before the setting's name.
+        for (std::size_t i = 0; i + 1 < c.words.size(); ++i)
+            if (c.words[i + 1] == row.first && c.words[i].ends_with('%') &&
+                number_word_value(c.words[i].substr(0, c.words[i].size() - 1)))
+                return true;
         return false;
     };
     if (any(t, {"to", "set"}) || std::ranges::any_of(settings_words, said_with_number)) {

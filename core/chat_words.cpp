@@ -62,6 +62,33 @@ std::string with_nouns_spelled_as_the_tables(std::string prepared) {
     return out + " ";
 }
 
+// The English nouns of the project's things mistyped by two letters swapped or one doubled ("muisc", "captoins",
+// "tittle") as their own spelling; such slips make no other word. The words framed by blanks.
+std::string with_nouns_spelled_right(const std::string& prepared) {
+    static constexpr std::string_view nouns[] = {"music", "captions", "subtitles", "title", "video", "voiceover"};
+    const auto slip_of = [](std::string_view w, std::string_view noun) {
+        if (w.size() == noun.size() && w != noun) {
+            for (std::size_t i = 0; i + 1 < noun.size(); ++i) {
+                std::string v(noun);
+                std::swap(v[i], v[i + 1]);
+                if (w == v) return true;
+            }
+        }
+        if (w.size() == noun.size() + 1)
+            for (std::size_t i = 0; i < noun.size(); ++i)
+                if (w.substr(0, i + 1) == noun.substr(0, i + 1) && w.substr(i + 1) == noun.substr(i)) return true;
+        return false;
+    };
+    std::string out;
+    bool changed = false;
+    for (std::string_view w : base::split_white_space(prepared)) {
+        const auto noun = std::ranges::find_if(nouns, [&](std::string_view n) { return slip_of(w, n); });
+        out.append(" ").append(noun == std::end(nouns) ? w : *noun);
+        changed = changed || noun != std::end(nouns);
+    }
+    return changed ? out + " " : prepared;
+}
+
 }  // namespace chat_words_detail
 
 std::string fold_text(std::string_view text) {
@@ -124,7 +151,7 @@ std::string prepare_text(std::string_view text) {
         }
     }
     if (out.back() != ' ') out += ' ';
-    return chat_words_detail::with_nouns_spelled_as_the_tables(std::move(out));
+    return chat_words_detail::with_nouns_spelled_as_the_tables(chat_words_detail::with_nouns_spelled_right(out));
 }
 
 bool has_word(std::string_view prepared, std::string_view word) {

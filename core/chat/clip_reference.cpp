@@ -84,14 +84,15 @@ constexpr std::string_view time_after[] = {"pe",
                                            "\u0935\u093E\u0932\u093E",
                                            "\u0935\u093E\u0932\u0947"};
 
-constexpr std::string_view last_words[] = {"last", "final", "aakhri", "akhri", "aakhiri", "akhiri", "antim", "aakhir",
-                                           "aakhari", "akhari", "\u0906\u0916\u0930\u0940",
+constexpr std::string_view last_words[] = {"last", "final", "ending", "closing", "aakhri", "akhri", "aakhiri", "akhiri",
+                                           "antim", "aakhir", "aakhari", "akhari", "\u0906\u0916\u0930\u0940",
                                            "\u0906\u0916\u093F\u0930\u0940", "\u0906\u0916\u093C\u093F\u0930\u0940",
                                            "\u0905\u0902\u0924\u093F\u092E",
                                            // The English words written in Devanagari ("लास्ट क्लिप").
                                            "\u0932\u093E\u0938\u094D\u091F"};
 constexpr std::string_view first_words[] = {"first",
                                             "1st",
+                                            "opening",
                                             "pehli",
                                             "pehla",
                                             "pehle",
@@ -541,6 +542,11 @@ std::optional<ClipReference> place_reference(std::string_view p, const std::vect
     if (names_clip_by(p, first_words) || says_any(p, start_clip_phrases)) return select_ref(std::nullopt, "first");
     if (names_clip_by(p, next_words)) return select_ref(std::nullopt, "next");
     if (names_clip_by(p, previous_words)) return select_ref(std::nullopt, "previous");
+    // "the clip after this one", "the one before this": the next or the previous clip.
+    static constexpr std::string_view after_this[] = {"clip after this", "one after this", "clip after that"};
+    static constexpr std::string_view before_this[] = {"clip before this", "one before this", "clip before that"};
+    if (says_any(p, after_this)) return select_ref(std::nullopt, "next");
+    if (says_any(p, before_this)) return select_ref(std::nullopt, "previous");
     for (const Ordinal& o : ordinals)
         if (names_clip_by(p, o.words)) return select_ref(o.n, "clip");
     for (const auto& [word, n] : far_ordinals) {

@@ -166,6 +166,10 @@ bool says_how_things_are(std::string_view request) {
 }  // namespace
 
 TypedReading read_typed_request(std::string_view request) {
+    // "is there a way to add music": how to, not the thing itself.
+    if (const std::string p = prepare_text(request);
+        p.starts_with(" is there a way ") || p.starts_with(" is there any way "))
+        return HelpReading{};
     const bool edit = !says_how_things_are(request);
     // Read before the other rules, which take "2 seconds shorter" for the whole video's length and
     // "chhota" for a title's size.

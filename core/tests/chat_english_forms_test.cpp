@@ -46,6 +46,20 @@ std::string english_read_otherwise(std::span<const std::pair<std::string_view, s
     return failures;
 }
 
+// Each request in each frame against the plain request beside it, which must read as some steps.
+std::string english_pairs_read_otherwise(std::span<const std::pair<std::string_view, std::string_view>> pairs,
+                                         std::initializer_list<std::string_view> frames) {
+    std::string failures;
+    for (const auto& [said, plain] : pairs)
+        for (std::string_view frame : frames) {
+            const std::string want = english_steps(fmt::format(fmt::runtime(frame), plain));
+            const std::string request = fmt::format(fmt::runtime(frame), said);
+            if (const std::string got = english_steps(request); got != want || want == "(no steps)")
+                failures += fmt::format("\n  {} -> {} (want {})", request, got, want);
+        }
+    return failures;
+}
+
 // A thing done on each beat of the music ("a flash on the beat") is no step done once over the clip, and the
 // music named only as the beat's is not added; the cuts on the beat are still the beat cut.
 TEST(EnglishForms, AThingDoneOnEachBeatIsNoStepDoneOnceAndAddsNoMusic) {
@@ -119,14 +133,7 @@ TEST(EnglishForms, AVerbMistypedByALetterReadsAsTheVerb) {
         {"duplcate this clip", "duplicate this clip"},
         {"udno", "undo"},
     };
-    std::string failures;
-    for (const auto& [typed, plain] : pairs)
-        for (std::string_view frame : {"{}", "please {}", "{} pls"}) {
-            const std::string want = english_steps(fmt::format(fmt::runtime(frame), plain));
-            const std::string request = fmt::format(fmt::runtime(frame), typed);
-            if (const std::string got = english_steps(request); got != want || want == "(no steps)")
-                failures += fmt::format("\n  {} -> {} (want {})", request, got, want);
-        }
+    std::string failures = english_pairs_read_otherwise(pairs, {"{}", "please {}", "{} pls"});
     EXPECT_EQ(failures, "");
 }
 
@@ -196,15 +203,58 @@ TEST(EnglishForms, EverydayWaysToAskReadAsThePlainRequest) {
         {"there's too much background noise", "remove background noise"},
         {"mute the music asap", "mute the music"},
         {"captions already", "captions"},
+        {"flip it upside down", "turn it upside down"},
+        {"export full hd", "export in 1080p"},
+        {"50% opacity", "opacity 50"},
+        {"chromakey", "chroma key"},
+        {"bnw", "black and white"},
+        {"kill the second clip", "delete the second clip"},
+        {"add \"Sale\"", "add the text Sale"},
+        {"put the word Wow on screen", "put the text Wow on screen"},
+        {"soften the music", "lower the music"},
+        {"hush the song", "lower the song"},
+        {"click the third clip", "select the third clip"},
+        {"highlight the first clip", "select the first clip"},
+        {"put the playhead at 10 seconds", "go to 10 seconds"},
+        {"bookmark this spot", "mark this spot"},
+        {"marker at 12 seconds", "add a marker at 12 seconds"},
+        {"make the background out of focus", "make the background blurry"},
     };
-    std::string failures;
-    for (const auto& [said, plain] : pairs)
-        for (std::string_view frame : {"{}", "please {}"}) {
-            const std::string want = english_steps(fmt::format(fmt::runtime(frame), plain));
-            const std::string request = fmt::format(fmt::runtime(frame), said);
-            if (const std::string got = english_steps(request); got != want || want == "(no steps)")
-                failures += fmt::format("\n  {} -> {} (want {})", request, got, want);
-        }
+    std::string failures = english_pairs_read_otherwise(pairs, {"{}", "please {}"});
+    EXPECT_EQ(failures, "");
+}
+
+// Short forms and slips of the editor's nouns ("captoins", "vol", "cc", "9x16"), thanks and wishes around a
+// request read as the plain request; asking whether there is a way is asking how, and a way of moving said
+// before a thing alone or words with their colour are more than one plain step: the writer's.
+TEST(EnglishForms, ShortFormsAndSlipsOfTheEditorsNounsReadAsThePlainRequest) {
+    const std::pair<std::string_view, std::string_view> pairs[] = {
+        {"add captoins", "add captions"},
+        {"add subtitels", "add subtitles"},
+        {"mute the muisc", "mute the music"},
+        {"lower the msuic", "lower the music"},
+        {"make the tittle red", "make the title red"},
+        {"reverse the vidoe", "reverse the video"},
+        {"make it 9x16", "make it 9:16"},
+        {"x2 speed", "2x speed"},
+        {"add cc", "add captions"},
+        {"deshake the video", "stabilize the video"},
+        {"music vol down", "music volume down"},
+        {"dup this clip", "duplicate this clip"},
+        {"i'd love some captions", "add some captions"},
+        {"split here, thank you", "split here"},
+        {"would you mind adding captions", "add captions"},
+        {"would you mind cutting it here", "cut it here"},
+        {"do you mind muting the music", "mute the music"},
+        {"mind making it black and white?", "make it black and white"},
+    };
+    std::string failures = english_pairs_read_otherwise(pairs, {"{}", "please {}"});
+    for (std::string_view asked : {"is there a way to add music", "is there any way to blur my face?"})
+        if (!std::holds_alternative<HelpReading>(read_typed_request(asked)))
+            failures += fmt::format("\n  {} -> {} (want a help answer)", asked, english_steps(asked));
+    for (std::string_view more : {"bouncing captions", "spinning title", "add text Hello in yellow"})
+        if (const std::string got = english_steps(more); got != "(no steps)")
+            failures += fmt::format("\n  {} -> {} (want the writer)", more, got);
     EXPECT_EQ(failures, "");
 }
 

@@ -68,11 +68,16 @@ TEST(EnglishFormsOnAProject, ATextStepFallsOnTheOneTitleOrAsksWhichOfTwo) {
               "nothing: Click a title first (or the captions), or move the playhead onto one.");
 }
 
-// The intro and the outro are the first and the last clip.
+// The intro and the outro are the first and the last clip, and so is the ending one; a sound
+// softened is turned down; a thing's name mistyped still names it; the clip after this one is the next.
 TEST(EnglishFormsOnAProject, TheIntroAndTheOutroAreTheFirstAndLastClip) {
     const std::vector<std::pair<std::string, std::string>> rows = {
-        {"delete the intro", "p1 t1 "},    {"remove the outro", "p4 "},         {"mute the outro please", "p4 "},
-        {"reverse the intro clip", "p1 "}, {"can you delete the outro", "p4 "}, {"speed up the outro", "p4 "},
+        {"delete the intro", "p1 t1 "},      {"remove the outro", "p4 "},
+        {"mute the outro please", "p4 "},    {"reverse the intro clip", "p1 "},
+        {"can you delete the outro", "p4 "}, {"speed up the outro", "p4 "},
+        {"delete the ending clip", "p4 "},   {"soften the music", "m1 "},
+        {"mute the muisc", "m1 "},           {"remove the clip after this one", "p2 "},
+        {"make the tittle red", "t1 "},
     };
     EXPECT_EQ(english_rows_changed_otherwise(rows), "");
 }
