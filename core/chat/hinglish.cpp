@@ -2073,6 +2073,30 @@ Tokens with_participles_joined(Tokens t) {
     return t;
 }
 
+// One word read as English: a loanword written as two words (both taken), a word of the tables, a loanword by its
+// sounds, a word by its stem, or the word itself where none knows it. `after_time`: a time was said just before.
+void push_english_word(const Tokens& t, std::size_t& i, bool after_time, Tokens& out) {
+    const std::string& w = t[i];
+    // A speed word of Hindi's is marked, as the joined ones are.
+    const auto marked = [](std::string_view english) {
+        return english == "faster" || english == "slower" ? std::string(english) + "*" : std::string(english);
+    };
+    if (std::optional<std::string> joined = loanword_in_two(t, i)) {
+        out.push_back(std::move(*joined));
+        ++i;
+    } else if (const std::optional<std::string_view> english = english_word(w)) {
+        // "2 sec pehle": so long before, not the first of anything.
+        if (*english == "first" && after_time) out.emplace_back("before");
+        else if (!english->empty()) out.push_back(marked(*english));
+    } else if (std::optional<std::string> loan = loanword(w)) {
+        out.push_back(std::move(*loan));
+    } else if (const std::optional<std::string_view> stem = english_word_by_stem(w)) {
+        if (!stem->empty()) out.push_back(marked(*stem));
+    } else {
+        out.push_back(w);
+    }
+}
+
 }  // namespace hinglish_detail
 
 namespace hd = hinglish_detail;
@@ -2173,24 +2197,7 @@ std::optional<std::string> english_form(std::string_view request) {
             if (hd::in(w, hd::verb_helpers) && i > 0 && !out.empty() && !number_word_value(out.back()) &&
                 (hd::latin_word(out.back()) || out.back().ends_with('*')))
                 continue;
-            // A speed word of Hindi's is marked, as the joined ones are.
-            const auto marked = [](std::string_view english) {
-                return english == "faster" || english == "slower" ? std::string(english) + "*" : std::string(english);
-            };
-            if (std::optional<std::string> joined = hd::loanword_in_two(t, i)) {
-                out.push_back(std::move(*joined));
-                ++i;
-            } else if (const std::optional<std::string_view> english = hd::english_word(w)) {
-                // "2 sec pehle": so long before, not the first of anything.
-                if (*english == "first" && time_at != no_time) out.emplace_back("before");
-                else if (!english->empty()) out.push_back(marked(*english));
-            } else if (std::optional<std::string> loan = hd::loanword(w)) {
-                out.push_back(std::move(*loan));
-            } else if (const std::optional<std::string_view> stem = hd::english_word_by_stem(w)) {
-                if (!stem->empty()) out.push_back(marked(*stem));
-            } else {
-                out.push_back(w);
-            }
+            hd::push_english_word(t, i, time_at != no_time, out);
         }
         if (out.empty() || !number_word_value(out.back())) time_at = no_time;
     }
