@@ -69,16 +69,23 @@ ProbeBounds probe_bounds(gui::Bounds painted, gui::Bounds content_mask) {
 void ProbeFrames::begin() {
     ++frame_;
     recorded_ = 0;
+    next_ = 0;
 }
 
 void ProbeFrames::record(std::string_view name, const ProbeBounds& bounds) {
-    const auto it = building_.find(name);
-    if (it == building_.end()) {
-        building_.emplace(std::string(name), Entry{bounds, frame_});
-        ++recorded_;
-        changed_ = true;
-        return;
+    Entries::iterator it;
+    if (next_ < sequence_.size() && sequence_[next_]->first == name) {
+        it = sequence_[next_];
+    } else {
+        it = building_.find(name);
+        if (it == building_.end()) {
+            it = building_.emplace(std::string(name), Entry{bounds, 0}).first;
+            changed_ = true;
+        }
+        if (next_ < sequence_.size()) sequence_[next_] = it;
+        else sequence_.push_back(it);
     }
+    ++next_;
     Entry& e = it->second;
     if (e.frame != frame_) ++recorded_;
     e.frame = frame_;
@@ -89,6 +96,7 @@ void ProbeFrames::record(std::string_view name, const ProbeBounds& bounds) {
 }
 
 void ProbeFrames::end() {
+    sequence_.resize(next_);
     // What this frame did not record is gone (when every entry was recorded, nothing is).
     if (recorded_ != building_.size()) {
         std::erase_if(building_, [this](const auto& e) { return e.second.frame != frame_; });
@@ -110,6 +118,8 @@ void ProbeFrames::end() {
 }
 
 void ProbeFrames::clear() {
+    sequence_.clear();
+    next_ = 0;
     building_.clear();
     completed_.clear();
     recorded_ = 0;

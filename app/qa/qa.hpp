@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "gui/element.hpp"
 
@@ -67,7 +68,12 @@ private:
         ProbeBounds bounds;
         uint64_t frame = 0;  // the last frame that recorded it
     };
-    std::map<std::string, Entry, std::less<>> building_;
+    using Entries = std::map<std::string, Entry, std::less<>>;
+    Entries building_;
+    // The entries in the order the last frame recorded them: a frame records its probes in the
+    // order the one before did, so each is found by one comparison of its name.
+    std::vector<Entries::iterator> sequence_;
+    size_t next_ = 0;  // this frame's place in `sequence_`
     ProbeRegistry completed_;
     uint64_t frame_ = 1;
     size_t recorded_ = 0;   // entries recorded in this frame
