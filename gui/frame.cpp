@@ -411,36 +411,43 @@ void record_content_paint(ElementNode& n, const RecordWalk& w, NodePaint& p) {
     }
 }
 
+// The device pixels of `b` that round corners of at most `round` leave whole.
+PixelCross round_box_cross(const Bounds& b, float round, float scale) {
+    return {inner_device_box(b.inset(Edges<float>{round, 0, round, 0}), scale),
+            inner_device_box(b.inset(Edges<float>{0, round, 0, round}), scale)};
+}
+
 // What it paints opaquely whatever lies under it: a fill of one opaque colour away from its
 // round corners, or an opaque picture painted pixel for pixel; never inside an opacity group,
 // and only where no clip cuts a pixel or a curve.
-PixelBox opaque_cover(const ElementNode& n, const RecordWalk& w, const PixelBox& picture, const PixelBox& flat_mask) {
+PixelCross opaque_cover(const ElementNode& n, const RecordWalk& w, const PixelBox& picture,
+                        const PixelCross& flat_mask) {
     const Style& s = n.style;
     const Bounds& b = n.layout.bounds;
-    PixelBox cover;
+    PixelCross cover;
     if (!w.in_opacity && s.opacity >= 1) {
         if (const Rgba* c = s.background ? std::get_if<Rgba>(&*s.background) : nullptr; c && c->a >= 1) {
             const Corners<float>& r = s.corner_radii;
             const float round = std::max({r.top_left, r.top_right, r.bottom_right, r.bottom_left, 0.f});
-            cover = inner_device_box(b.inset(Edges<float>::all(round)), w.scale);
+            cover = round_box_cross(b, round, w.scale);
         }
-        if (picture.area() > cover.area()) cover = picture;
+        if (picture.area() > cover.area()) cover = PixelCross::of(picture);
         cover = cover.intersect(flat_mask);
     }
     return cover;
 }
 
-PixelBox record_node(ElementNode& n, uint64_t key, uint64_t context, const PixelBox& mask, const PixelBox& flat_mask,
+PixelBox record_node(ElementNode& n, uint64_t key, uint64_t context, const PixelBox& mask, const PixelCross& flat_mask,
                      RecordWalk& w);
 
 // The children in painting order under the node's clips (one moving box when it moves its content
 // as one), each joined into `subtree`. `ctx` hashes the clips and opacity groups around the node.
-void record_children(ElementNode& n, uint64_t key, Hasher ctx, const PixelBox& mask, const PixelBox& flat_mask,
+void record_children(ElementNode& n, uint64_t key, Hasher ctx, const PixelBox& mask, const PixelCross& flat_mask,
                      RecordWalk& w, uint32_t order, PixelBox& subtree) {
     const Style& s = n.style;
     const Bounds& b = n.layout.bounds;
     PixelBox inner = mask;
-    PixelBox inner_flat = flat_mask;
+    PixelCross inner_flat = flat_mask;
     const MovedContent* moved = nullptr;
     PixelBox w_clip_in = w.clip_in, w_clip_out = w.clip_out;
     bool w_round = w.round_clip;
@@ -451,8 +458,7 @@ void record_children(ElementNode& n, uint64_t key, Hasher ctx, const PixelBox& m
         inner = mask.intersect(device_box(n.layout.padding_box, w.scale));
         const Corners<float> r = padding_radii(s);
         const float round = std::max({r.top_left, r.top_right, r.bottom_right, r.bottom_left, 0.f});
-        inner_flat =
-            flat_mask.intersect(inner_device_box(n.layout.padding_box.inset(Edges<float>::all(round)), w.scale));
+        inner_flat = flat_mask.intersect(round_box_cross(n.layout.padding_box, round, w.scale));
         const PixelBox clip_in = w.clip_in.intersect(inner_device_box(n.layout.padding_box, w.scale));
         const PixelBox clip_out = w.clip_out.intersect(outer_device_box(n.layout.padding_box, w.scale));
         // Only an outermost, opaque box moves its content as one, when all its clips are square and
@@ -505,7 +511,7 @@ void record_children(ElementNode& n, uint64_t key, Hasher ctx, const PixelBox& m
 // Records what `n` paints under `mask` (the device pixels its clips leave) and returns where it
 // and its subtree can paint. `context` hashes the clips and opacity groups around it; `flat_mask`
 // is where those clips cut no curve.
-PixelBox record_node(ElementNode& n, uint64_t key, uint64_t context, const PixelBox& mask, const PixelBox& flat_mask,
+PixelBox record_node(ElementNode& n, uint64_t key, uint64_t context, const PixelBox& mask, const PixelCross& flat_mask,
                      RecordWalk& w) {
     const Style& s = n.style;
     if (s.display == Display::None || s.opacity <= 0) {
@@ -521,7 +527,7 @@ PixelBox record_node(ElementNode& n, uint64_t key, uint64_t context, const Pixel
     const Bounds& b = n.layout.bounds;
     p.look.add(static_cast<uint64_t>(n.kind));
     place(p.look, b, w);
-    record_box_paint(n, w, flat_mask, p);
+    record_box_paint(n, w, flat_mask.inner(), p);
     record_content_paint(n, w, p);
     // Inside a moving box, what pixman draws from its position (gradients, blurred shadows) and what
     // a paint step draws by its own rules is painted anew wherever it moves.
@@ -529,7 +535,7 @@ PixelBox record_node(ElementNode& n, uint64_t key, uint64_t context, const Pixel
                     n.kind == NodeKind::Canvas || n.kind == NodeKind::Custom))
         p.look.box(b);
     p.area = p.area.intersect(mask);
-    const PixelBox cover = opaque_cover(n, w, p.picture, flat_mask);
+    const PixelCross cover = opaque_cover(n, w, p.picture, flat_mask);
     if (!p.area.empty())
         w.parts.push_back({key, p.look.h, p.area, p.every_frame, p.whole_only, order, w.group, p.flat, cover});
     PixelBox subtree = p.area;
@@ -763,7 +769,7 @@ PaintRecord Frame::record(float scale_factor, PixelBox window, uint64_t setup) {
     r.setup = setup;
     frame_detail::RecordWalk walk{scale_factor, options_, r.parts, r.moving};
     walk.clip_in = walk.clip_out = window;
-    frame_detail::record_node(*root_, 1, 0, window, window, walk);
+    frame_detail::record_node(*root_, 1, 0, window, PixelCross::of(window), walk);
     std::sort(r.parts.begin(), r.parts.end(), [](const PaintedPart& a, const PaintedPart& b) { return a.key < b.key; });
     std::sort(r.moving.begin(), r.moving.end(), [](const MovingBox& a, const MovingBox& b) { return a.key < b.key; });
     return r;

@@ -16,6 +16,22 @@
 
 namespace gui {
 
+// Device pixels as the union of two boxes: a box with round corners holds the cross of its box
+// inset top and bottom by the radius (`wide`) and its box inset left and right (`tall`), which
+// leaves out only the corners. A plain box is both.
+struct PixelCross {
+    PixelBox wide;
+    PixelBox tall;
+    static PixelCross of(const PixelBox& b) { return {b, b}; }
+    PixelBox inner() const { return wide.intersect(tall); }
+    // A cross inside both (of the intersection's pieces, the two that cross).
+    PixelCross intersect(const PixelCross& o) const { return {wide.intersect(o.wide), tall.intersect(o.tall)}; }
+    int64_t area() const { return wide.area() + tall.area() - inner().area(); }
+    // Whether the box lies inside: a box in the union lies in one of the two.
+    bool holds(const PixelBox& b) const { return !b.empty() && (wide.intersect(b) == b || tall.intersect(b) == b); }
+    friend bool operator==(const PixelCross&, const PixelCross&) = default;
+};
+
 // What one element painted in a frame: where it sits in the tree and in painting order (`key`),
 // a hash of everything that decides its pixels (`look`: its kind, bounds, style, text, picture,
 // and the clips and opacity groups around it) and the device pixels it can reach (`area`).
@@ -34,7 +50,7 @@ struct PaintedPart {
     PixelBox flat;  // the device pixels it paints in one colour throughout (empty: none)
     // The device pixels it paints opaquely whatever lies under them (empty: none): what is painted
     // before it there is hidden.
-    PixelBox cover;
+    PixelCross cover;
 };
 
 // A box whose children move as one, as it stood in a frame.

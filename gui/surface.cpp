@@ -148,10 +148,24 @@ void keep_margin(unsigned char* data, ptrdiff_t stride, const PixelBox& g, const
     }
 }
 
+// The pieces of `a` outside `b`: the bands above and below it, then those left and right of it.
+void push_outside(const PixelBox& a, const PixelBox& b, std::vector<PixelBox>& out) {
+    const PixelBox h = a.intersect(b);
+    if (h.empty()) {
+        if (!a.empty()) out.push_back(a);
+        return;
+    }
+    if (h.y0 > a.y0) out.push_back({a.x0, a.y0, a.x1, h.y0});
+    if (h.y1 < a.y1) out.push_back({a.x0, h.y1, a.x1, a.y1});
+    if (h.x0 > a.x0) out.push_back({a.x0, h.y0, h.x0, h.y1});
+    if (h.x1 < a.x1) out.push_back({h.x1, h.y0, a.x1, h.y1});
+}
+
 // A damage box mostly hidden by one node's opaque pixels is painted in pieces: where it is hidden, only
 // from that node on; round it, all that lies there. A picture inside a box with round corners would
-// otherwise have the whole box painted under it again with every new picture. Boxes too small to pay
-// for the passes, or where a part painted whole only would be cut, stay whole.
+// otherwise have the whole box painted under it again with every new picture; its cover is a cross, so
+// only the corners are painted from below. Boxes too small to pay for the passes, or where a part
+// painted whole only would be cut, stay whole.
 std::vector<PixelBox> split_at_covers(const std::vector<PixelBox>& damage, const PaintRecord& record,
                                       const PixelBox& window) {
     constexpr int64_t kWorthSplitting = 64 * 64;
@@ -159,20 +173,20 @@ std::vector<PixelBox> split_at_covers(const std::vector<PixelBox>& damage, const
     for (const PixelBox& box : damage) {
         const PixelBox d = box.intersect(window);
         // The last node in painting order that hides most of the box.
-        PixelBox hidden;
+        PixelCross hidden;
         uint32_t order = 0;
         for (const PaintedPart& part : record.parts)
-            if (const PixelBox h = part.cover.intersect(d); part.order > order && h.area() * 2 >= d.area())
+            if (const PixelCross h = part.cover.intersect(PixelCross::of(d));
+                part.order > order && h.area() * 2 >= d.area())
                 hidden = h, order = part.order;
-        if (hidden == d || hidden.area() < kWorthSplitting) {
+        if (hidden.holds(d) || hidden.area() < kWorthSplitting) {
             out.push_back(box);
             continue;
         }
-        std::vector<PixelBox> pieces{hidden};
-        if (hidden.y0 > d.y0) pieces.push_back({d.x0, d.y0, d.x1, hidden.y0});
-        if (hidden.y1 < d.y1) pieces.push_back({d.x0, hidden.y1, d.x1, d.y1});
-        if (hidden.x0 > d.x0) pieces.push_back({d.x0, hidden.y0, hidden.x0, hidden.y1});
-        if (hidden.x1 < d.x1) pieces.push_back({hidden.x1, hidden.y0, d.x1, hidden.y1});
+        // Its wide arm, and round it the bands above and below at the box's whole width, which hold
+        // the corners: a curve painted in a narrower piece than that rounds otherwise at its edges.
+        std::vector<PixelBox> pieces{hidden.wide};
+        push_outside(d, hidden.wide, pieces);
         const auto cuts = [&](const PaintedPart& part) {
             const PixelBox a = part.area.intersect(window);
             return part.whole_only &&
@@ -303,7 +317,7 @@ void WindowSurface::paint(Frame& frame, const DrawOptions& options) {
         // the clear and what comes before it unpainted: each would be a pass over every pixel.
         uint32_t from = 0;
         for (const PaintedPart& part : painted_->parts)
-            if (part.order > from && part.cover.intersect(window) == window) from = part.order;
+            if (part.order > from && part.cover.holds(window)) from = part.order;
         cairo_t* cr = cairo_create(surface_);
         cairo_rectangle(cr, 0, 0, window.x1, window.y1);
         cairo_clip(cr);
@@ -340,7 +354,7 @@ void WindowSurface::paint(Frame& frame, const DrawOptions& options) {
             // painted, and neither is the clear.
             uint32_t from = 0;
             for (const PaintedPart& part : painted_->parts)
-                if (part.order > from && part.cover.intersect(d) == d) from = part.order;
+                if (part.order > from && part.cover.holds(d)) from = part.order;
             cairo_surface_t* part = cairo_image_surface_create_for_data(
                 data + static_cast<ptrdiff_t>(g.y0) * stride + static_cast<ptrdiff_t>(g.x0) * 4, CAIRO_FORMAT_ARGB32,
                 g.x1 - g.x0, g.y1 - g.y0, stride);

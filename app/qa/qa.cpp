@@ -34,8 +34,7 @@ namespace {
 
 struct QaState {
     std::mutex mutex;
-    ProbeRegistry building;
-    ProbeRegistry completed;
+    ProbeFrames probes;
     QaPerfCounters perf;
     std::vector<float> frame_times_ms;   // each counted frame's time since the last take (for the median)
     std::vector<float> behind_sound_ms;  // each shown picture's time after its sound since the last take
@@ -67,30 +66,90 @@ ProbeBounds probe_bounds(gui::Bounds painted, gui::Bounds content_mask) {
     return ProbeBounds{painted.intersect(content_mask), painted};
 }
 
-void record_probe(std::string name, gui::Bounds painted, gui::Bounds content_mask) {
+void ProbeFrames::begin() {
+    ++frame_;
+    recorded_ = 0;
+    next_ = 0;
+}
+
+void ProbeFrames::record(std::string_view name, const ProbeBounds& bounds) {
+    Entries::iterator it;
+    if (next_ < sequence_.size() && sequence_[next_]->first == name) {
+        it = sequence_[next_];
+    } else {
+        it = building_.find(name);
+        if (it == building_.end()) {
+            it = building_.emplace(std::string(name), Entry{bounds, 0}).first;
+            changed_ = true;
+        }
+        if (next_ < sequence_.size()) sequence_[next_] = it;
+        else sequence_.push_back(it);
+    }
+    ++next_;
+    Entry& e = it->second;
+    if (e.frame != frame_) ++recorded_;
+    e.frame = frame_;
+    if (e.bounds != bounds) {
+        e.bounds = bounds;
+        changed_ = true;
+    }
+}
+
+void ProbeFrames::end() {
+    sequence_.resize(next_);
+    // What this frame did not record is gone (when every entry was recorded, nothing is).
+    if (recorded_ != building_.size()) {
+        std::erase_if(building_, [this](const auto& e) { return e.second.frame != frame_; });
+        changed_ = true;
+    }
+    if (changed_) {
+        // Both maps are sorted by name: one walk updates the completed map in place.
+        auto c = completed_.begin();
+        for (const auto& [name, e] : building_) {
+            while (c != completed_.end() && c->first < name) c = completed_.erase(c);
+            if (c != completed_.end() && c->first == name) (c++)->second = e.bounds;
+            else completed_.emplace_hint(c, name, e.bounds);
+        }
+        completed_.erase(c, completed_.end());
+        changed_ = false;
+    }
+    ended_ = true;
+    begin();
+}
+
+void ProbeFrames::clear() {
+    sequence_.clear();
+    next_ = 0;
+    building_.clear();
+    completed_.clear();
+    recorded_ = 0;
+    changed_ = false;
+    ended_ = false;
+}
+
+void record_probe(std::string_view name, gui::Bounds painted, gui::Bounds content_mask) {
     const ProbeBounds b = probe_bounds(painted, content_mask);
     QaState& st = qa_state();
     std::lock_guard lock(st.mutex);
-    st.building.insert_or_assign(std::move(name), b);
+    st.probes.record(name, b);
 }
 
 ProbeRegistry qa_probe_snapshot() {
     QaState& st = qa_state();
     std::lock_guard lock(st.mutex);
-    return st.completed;
+    return st.probes.completed();
 }
 
 void qa_clear_probes() {
     QaState& st = qa_state();
     std::lock_guard lock(st.mutex);
-    st.building.clear();
-    st.completed.clear();
+    st.probes.clear();
 }
 
 void qa_frame_begin_at(QaClock::time_point now) {
     QaState& st = qa_state();
     std::lock_guard lock(st.mutex);
-    st.building.clear();
+    st.probes.begin();
     st.frame_start = now;
 }
 
@@ -100,10 +159,9 @@ void qa_frame_begin() {
 }
 
 void qa_probes_painted() {
-    ProbeRegistry dropped;  // freed after the lock is let go
     QaState& st = qa_state();
     std::lock_guard lock(st.mutex);
-    dropped = std::exchange(st.completed, std::exchange(st.building, {}));
+    st.probes.end();
 }
 
 void qa_frame_end_at(QaClock::time_point now) {

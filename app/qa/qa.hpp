@@ -14,7 +14,9 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "gui/element.hpp"
 
@@ -40,9 +42,44 @@ void report_probe(const gui::PaintReport& report, const gui::PaintInfo& info);
 // element wholly outside keeps its clamped origin and gets width or height 0.
 ProbeBounds probe_bounds(gui::Bounds painted, gui::Bounds content_mask);
 // Records one probe into the building map (within one frame the last recorder of a name wins).
-void record_probe(std::string name, gui::Bounds painted, gui::Bounds content_mask);
+void record_probe(std::string_view name, gui::Bounds painted, gui::Bounds content_mask);
 
 using ProbeRegistry = std::map<std::string, ProbeBounds>;
+
+// The probes of one window's frames: what the frame in hand records, and the map of the last frame
+// that ended. A window paints its probes every frame, most of them where they stood, so both maps
+// are kept from frame to frame and changed only where a probe appeared, moved or went: a frame
+// whose probes stand still allocates nothing. Not locked: its owner's lock guards it.
+class ProbeFrames {
+public:
+    // A frame starts: what was recorded since the last end is dropped unless recorded again.
+    void begin();
+    // Within one frame the last recorder of a name wins.
+    void record(std::string_view name, const ProbeBounds& bounds);
+    // The frame's probes become the completed map, and the next frame starts.
+    void end();
+    void clear();
+    const ProbeRegistry& completed() const { return completed_; }
+    // Whether any frame ended since it was made or cleared.
+    bool ended() const { return ended_; }
+
+private:
+    struct Entry {
+        ProbeBounds bounds;
+        uint64_t frame = 0;  // the last frame that recorded it
+    };
+    using Entries = std::map<std::string, Entry, std::less<>>;
+    Entries building_;
+    // The entries in the order the last frame recorded them: a frame records its probes in the
+    // order the one before did, so each is found by one comparison of its name.
+    std::vector<Entries::iterator> sequence_;
+    size_t next_ = 0;  // this frame's place in `sequence_`
+    ProbeRegistry completed_;
+    uint64_t frame_ = 1;
+    size_t recorded_ = 0;   // entries recorded in this frame
+    bool changed_ = false;  // the building map differs from the completed one
+    bool ended_ = false;
+};
 // A copy of the probes of the last completed frame; empty before the first frame end.
 ProbeRegistry qa_probe_snapshot();
 // Empties both probe maps.

@@ -9,8 +9,7 @@ namespace qa_windows_detail {
 
 struct WindowProbes {
     std::mutex mutex;
-    WindowProbeMaps building;
-    WindowProbeMaps completed;
+    std::map<std::string, ProbeFrames, std::less<>> windows;
 };
 
 // Kept until the process ends, as the main window's probes are: a window may paint late.
@@ -23,11 +22,12 @@ WindowProbes& window_probes() {
 
 using namespace qa_windows_detail;
 
-void record_window_probe(const std::string& window, std::string name, gui::Bounds painted, gui::Bounds content_mask) {
+void record_window_probe(const std::string& window, std::string_view name, gui::Bounds painted,
+                         gui::Bounds content_mask) {
     const ProbeBounds b = probe_bounds(painted, content_mask);
     WindowProbes& st = window_probes();
     std::lock_guard lock(st.mutex);
-    st.building[window].insert_or_assign(std::move(name), b);
+    st.windows[window].record(name, b);
 }
 
 void report_window_probe(const gui::PaintReport& report, const gui::PaintInfo& info) {
@@ -38,11 +38,9 @@ gui::AnyElement qa_window_frame_end_element(std::string window) {
     if (!qa_enabled()) return gui::AnyElement(gui::div().absolute().size(gui::px(0)));
     gui::AnyElement e = gui::canvas([](const gui::PrepaintInfo&) { return std::any(); },
                                     [window = std::move(window)](const gui::PaintInfo&, std::any&, gui::Painter&) {
-                                        ProbeRegistry dropped;  // freed after the lock is let go
                                         WindowProbes& st = window_probes();
                                         std::lock_guard lock(st.mutex);
-                                        ProbeRegistry& building = st.building[window];
-                                        dropped = std::exchange(st.completed[window], std::exchange(building, {}));
+                                        st.windows[window].end();
                                     })
                             .paints_nothing();
     e.node()->style.width = gui::px(0);
@@ -55,14 +53,16 @@ gui::AnyElement qa_window_frame_end_element(std::string window) {
 void qa_window_closed(std::string_view window) {
     WindowProbes& st = window_probes();
     std::lock_guard lock(st.mutex);
-    if (auto it = st.building.find(window); it != st.building.end()) st.building.erase(it);
-    if (auto it = st.completed.find(window); it != st.completed.end()) st.completed.erase(it);
+    if (auto it = st.windows.find(window); it != st.windows.end()) st.windows.erase(it);
 }
 
 WindowProbeMaps qa_window_probe_snapshot() {
     WindowProbes& st = window_probes();
     std::lock_guard lock(st.mutex);
-    return st.completed;
+    WindowProbeMaps out;
+    for (const auto& [window, probes] : st.windows)
+        if (probes.ended()) out.emplace(window, probes.completed());
+    return out;
 }
 
 }  // namespace app

@@ -15,7 +15,8 @@ namespace app {
 // The paint report of a pop-up window's probe: its scope names the window.
 void report_window_probe(const gui::PaintReport& report, const gui::PaintInfo& info);
 // Records one probe of `window` into its building map.
-void record_window_probe(const std::string& window, std::string name, gui::Bounds painted, gui::Bounds content_mask);
+void record_window_probe(const std::string& window, std::string_view name, gui::Bounds painted,
+                         gui::Bounds content_mask);
 // The element a pop-up window's render adds last: when painted, the probes painted since the window's
 // previous frame become its map. Nothing while the switch is off.
 gui::AnyElement qa_window_frame_end_element(std::string window);

@@ -727,9 +727,9 @@ TEST(PaintDamage, ANewPictureOfItsBoxsSizeRepaintsOnlyItsOwnPixels) {
 }
 
 TEST(PaintDamage, WhatANewPictureHidesInABoxWithRoundCornersIsNotPaintedAgainUnderIt) {
-    // A picture filling a box whose round corners clip it: only the band along its edges shows what
-    // lies under it, so only there is that painted again when the picture changes; the rest of the
-    // picture is a box of its own, painted from the picture up.
+    // A picture filling a box whose round corners clip it: only its corners show what lies under it,
+    // so only there is that painted again when the picture changes; the rest of the picture is
+    // painted from the picture up.
     for (const float scale : {1.f, 1.5f, 2.f}) {
         const uint32_t pw = 180, ph = 120;
         Pair pair = Pair::make({240, 170}, scale);
@@ -764,6 +764,10 @@ TEST(PaintDamage, WhatANewPictureHidesInABoxWithRoundCornersIsNotPaintedAgainUnd
             for (const PixelBox& p : pieces) largest = std::max(largest, p.area());
             EXPECT_GT(pieces.size(), 1u) << "the box was painted whole, under the picture too, scale " << scale;
             EXPECT_GE(largest * 2, int64_t{pw} * ph) << "scale " << scale;
+            // The piece painted from the picture up spans the picture's whole width: beside the
+            // picture, away from the corners, nothing under it is painted again.
+            const auto widest = std::ranges::max_element(pieces, {}, [](const PixelBox& p) { return p.area(); });
+            EXPECT_EQ(widest->x1 - widest->x0, int32_t{pw}) << "scale " << scale << ", frame " << f;
         }
     }
 }

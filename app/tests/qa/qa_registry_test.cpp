@@ -5,7 +5,9 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <random>
 #include <string>
+#include <utility>
 
 #include "app/qa/qa.hpp"
 #include "app/qa/qa_port.hpp"
@@ -82,6 +84,49 @@ TEST(QaRegistry, ReadersSeeOnlyTheLastCompletedFrame) {
     snap = app::qa_probe_snapshot();
     ASSERT_EQ(snap.size(), 1u);
     EXPECT_TRUE(snap.contains("b"));
+}
+
+// Frames of random probes against the plain model of a frame's map (made afresh at each begin, the
+// completed map at each end): the same maps, and a probe that stands still is left where it is.
+TEST(QaRegistry, KeptMapsAreEachFramesProbesAndLeaveWhatStoodStill) {
+    std::mt19937 random(167);
+    const std::string names[] = {"a", "stage", "timeline-playhead", "b", "a probe with a name past sixteen letters"};
+    const app::ProbeBounds places[] = {{{{0, 0}, {1, 1}}, {{0, 0}, {1, 1}}},
+                                       {{{5, 6}, {7, 8}}, {{5, 6}, {7, 8}}},
+                                       {{{5, 6}, {0, 8}}, {{5, 6}, {9, 8}}}};
+    app::ProbeFrames frames;
+    app::ProbeRegistry building, completed;
+    for (int step = 0; step < 4000; ++step) {
+        const unsigned op = random() % 20;
+        if (op == 0) {
+            frames.begin();
+            building.clear();
+        } else if (op < 4) {
+            frames.end();
+            completed = std::exchange(building, {});
+            ASSERT_EQ(frames.completed(), completed) << "step " << step;
+        } else if (op == 4 && step % 500 == 4) {
+            frames.clear();
+            building.clear();
+            completed.clear();
+        } else {
+            const std::string& name = names[random() % std::size(names)];
+            const app::ProbeBounds& at = places[random() % std::size(places)];
+            frames.record(name, at);
+            building.insert_or_assign(name, at);
+        }
+    }
+
+    // The same probes again, one moved and one gone: the others keep their entries.
+    frames.clear();
+    for (const auto& n : names) frames.record(n, places[0]);
+    frames.end();
+    const app::ProbeBounds* stood = &frames.completed().at("stage");
+    for (size_t i = 0; i + 1 < std::size(names); ++i) frames.record(names[i], i == 2 ? places[1] : places[0]);
+    frames.end();
+    EXPECT_EQ(&frames.completed().at("stage"), stood);
+    EXPECT_EQ(frames.completed().at("timeline-playhead"), places[1]);
+    EXPECT_EQ(frames.completed().size(), std::size(names) - 1);
 }
 
 TEST(QaPerf, CountsFramesPicturesAndStallsAndStartsAgainAtEachTake) {
