@@ -1313,29 +1313,45 @@ std::string stem_of(std::string_view w) {
     return stems.emplace(std::string(w), latin_word(w) && !latin_ending(w) ? "=" + key : key).first->second;
 }
 
-// A table's phrase folded and cut into its words. Every phrase is tried at every word of a request,
-// so each is cut once a thread, bounded as `fold_text` is; the words hold until the next call.
-const std::vector<std::string>& phrase_words(std::string_view phrase) {
-    thread_local std::unordered_map<std::string, std::vector<std::string>, detail::JsonKeyHash, std::equal_to<>> kept;
-    if (const auto it = kept.find(phrase); it != kept.end()) return it->second;
+// A table's phrase folded and cut into its words, with each word's stem. Every phrase is tried at every word of
+// a request, so each is cut once a thread, found by where its text lies (the tables' phrases stay put) and its
+// text compared, so no phrase is hashed again; bounded as `fold_text` is; the words hold until the next call.
+struct PhraseWords {
+    std::string phrase;
+    std::vector<std::string> words, stems;
+};
+const PhraseWords& phrase_words(std::string_view phrase) {
+    thread_local std::unordered_map<const char*, PhraseWords> kept;
+    if (const auto it = kept.find(phrase.data()); it != kept.end() && it->second.phrase == phrase) return it->second;
     if (kept.size() > 8192) kept.clear();
-    std::vector<std::string> words;
+    PhraseWords cut{std::string(phrase), {}, {}};
     const std::string f = folded(phrase);
-    for (std::string_view w : base::split_white_space(f)) words.emplace_back(w);
-    return kept.emplace(std::string(phrase), std::move(words)).first->second;
+    for (std::string_view w : base::split_white_space(f)) {
+        cut.words.emplace_back(w);
+        cut.stems.push_back(stem_of(w));
+    }
+    return kept.insert_or_assign(phrase.data(), std::move(cut)).first->second;
 }
 
 // How many tokens from `i` on one of the phrases covers (0: none of them starts there).
 std::size_t matched_length(const Tokens& t, std::size_t i, std::span<const std::string_view> phrases) {
+    // Each token's stem once a call, not once a phrase.
+    std::vector<std::optional<std::string>> token_stems;
+    const auto token_stem = [&](std::size_t at) -> const std::string& {
+        if (token_stems.size() <= at - i) token_stems.resize(at - i + 1);
+        std::optional<std::string>& kept = token_stems[at - i];
+        if (!kept) kept = stem_of(t[at]);
+        return *kept;
+    };
     for (std::string_view h : phrases) {
         if (h.empty()) continue;
-        const std::vector<std::string>& hp = phrase_words(h);
-        if (i + hp.size() > t.size()) continue;
+        const PhraseWords& hp = phrase_words(h);
+        if (i + hp.words.size() > t.size()) continue;
         bool all = true;
         // A word of the phrase in another of its forms ("ulta chalaiye") is that word.
-        for (std::size_t k = 0; k < hp.size() && all; ++k)
-            all = t[i + k] == hp[k] || (hp[k].size() > 2 && stem_of(t[i + k]) == stem_of(hp[k]));
-        if (all) return hp.size();
+        for (std::size_t k = 0; k < hp.words.size() && all; ++k)
+            all = t[i + k] == hp.words[k] || (hp.words[k].size() > 2 && token_stem(i + k) == hp.stems[k]);
+        if (all) return hp.words.size();
     }
     return 0;
 }
