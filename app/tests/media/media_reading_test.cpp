@@ -21,6 +21,8 @@
 #include "app/vexel/export/export.hpp"
 #include "app/vexel/lowered_job.hpp"
 #include "app/vexel/media/media_reading.hpp"
+#include "app/vexel/media/timeline_pictures.hpp"
+#include "app/vexel/view/timeline_state.hpp"
 #include "app/vexel/project/projects.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "gui/test_app.hpp"
@@ -125,6 +127,44 @@ TEST(MediaReading, AFileThatIsThereButCantBeReadIsMarkedAtOpenOnTheStageAndByThe
             app::refresh_media_reading(v);
         });
         EXPECT_TRUE(view.wait_for([&] { return !app::file_unreadable(view.v(), view.v().project.assets.at("bad")); }));
+    }
+}
+
+// An open's reading of its files waits for the stage's first picture, however that wait ends; what it
+// finds then is told as at any open.
+TEST(MediaReading, AnOpenReadsItsFilesOnceItsFirstPictureIsNoLongerAwaited) {
+    struct Case {
+        const char* name;
+        std::function<void(app::Vexel&)> end_wait;
+    };
+    const Case cases[] = {
+        {"the first picture came", [](app::Vexel& v) { app::release_timeline_pictures(v); }},
+        {"the longest wait passed",
+         [](app::Vexel& v) {
+             if (v.timeline->pictures_held_since)
+                 *v.timeline->pictures_held_since -= app::timeline_pictures_most_held + 1ms;
+             app::request_timeline_pictures(v);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        View view;
+        const fs::path bad = view.dir.path / "words.mp4";
+        std::ofstream(bad) << "A list of things to film.\n";
+        core::Project p = core::new_project("Trip");
+        export_test::add_phone_asset(p, "bad", core::AssetKind::Video, bad, 2.0, true);
+        p.clips.emplace("c1", export_test::media_clip("c1", "bad", p.tracks[1].id, 0, 2));
+        bool read_at_once = true;
+        view.act([&](app::Vexel& v) {
+            app::hold_timeline_pictures(v);
+            app::adopt_project(v, std::move(p));
+            read_at_once = v.imports.reading.running;
+        });
+        EXPECT_FALSE(read_at_once) << "the files were read before the first picture";
+        view.act(c.end_wait);
+        ASSERT_TRUE(view.wait_for([&] { return app::file_unreadable(view.v(), view.v().project.assets.at("bad")); }))
+            << "the files were never read";
+        EXPECT_EQ(view.v().status.text, app::unreadable_media_text({"words.mp4"}));
     }
 }
 

@@ -11,6 +11,7 @@
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/lowered_job.hpp"
 #include "app/vexel/media/media.hpp"
+#include "app/vexel/view/timeline_state.hpp"
 #include "core/media_files.hpp"
 #include "gui/task.hpp"
 #include "media/export/progress.hpp"
@@ -70,6 +71,13 @@ void read_project_media(Vexel& v, bool opened) {
         r.again = true;
         return;
     }
+    // It reads the same files the stage decodes for the first picture, and in the same session's
+    // share of the processor: it waits for that picture, as the timeline's pictures do, and is owed
+    // till then.
+    if (v.timeline->pictures_held_since) {
+        r.again = true;
+        return;
+    }
     if (v.services.app == nullptr) return;
     std::vector<std::pair<std::string, std::optional<FileReading>>> files;
     std::set<std::string> seen;
@@ -84,6 +92,11 @@ void read_project_media(Vexel& v, bool opened) {
     v.services.app->foreground()
         .spawn(reading_task(v.services.self, *v.services.app, v.project.id, std::move(files), tell_all))
         .detach();
+}
+
+void release_media_reading(Vexel& v) {
+    const MediaReadingState& r = v.imports.reading;
+    if (r.again && !r.running) read_project_media(v, false);
 }
 
 void refresh_media_reading(Vexel& v) {

@@ -30,6 +30,8 @@ struct FileReadResult {
 // meanwhile is read again after). `opened`: the project was just opened, and every file found
 // unreadable is told on the status line; otherwise they are only marked.
 void read_project_media(Vexel& v, bool opened);
+// A reading asked while an open held its pictures for the stage's first one, started now.
+void release_media_reading(Vexel& v);
 // A reading when the project is another than the last one read, or has changed since.
 void refresh_media_reading(Vexel& v);
 // A reading's results: kept, and the unreadable files told on the status line. Whether a mark or the

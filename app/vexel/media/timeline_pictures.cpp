@@ -11,6 +11,7 @@
 
 #include "app/shell/app_log.hpp"
 #include "app/vexel/edit/status.hpp"
+#include "app/vexel/media/media_reading.hpp"
 #include "app/vexel/media/window_helpers.hpp"
 #include "app/vexel/stage/stage_state.hpp"
 #include "app/vexel/view/timeline_state.hpp"
@@ -153,6 +154,7 @@ void release_timeline_pictures(Vexel& v) {
     if (!v.timeline->pictures_held_since) return;
     v.timeline->pictures_held_since.reset();
     request_timeline_pictures(v);
+    release_media_reading(v);
     if (v.imports.pictures_released) v.imports.pictures_released(v);
 }
 
