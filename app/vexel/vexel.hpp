@@ -306,7 +306,7 @@ struct MediaReadingState {
     std::string project_id;                      // what the last reading was asked for
     std::uint64_t revision = 0;
     bool running = false;
-    bool again = false;     // the project changed while a reading ran
+    bool again = false;     // a reading is owed: the project changed while one ran, or an open held its pictures
     bool tell_all = false;  // a reading for an open: every unreadable file is told, not only new ones
 };
 
