@@ -258,5 +258,27 @@ TEST(EnglishForms, ShortFormsAndSlipsOfTheEditorsNounsReadAsThePlainRequest) {
     EXPECT_EQ(failures, "");
 }
 
+// One setting changed both ways in one request is said of two things ("the music quieter and the voice
+// louder"), which one step cannot do: the writer's. Changed the same way twice it is still one step.
+TEST(EnglishForms, ASettingChangedBothWaysGoesToTheWriter) {
+    const std::pair<std::string_view, std::string_view> ways[] = {
+        {"quieter", "louder"}, {"louder", "softer"}, {"faster", "slower"}, {"brighter", "darker"}};
+    const std::pair<std::string_view, std::string_view> things[] = {
+        {"the music", "the voice"}, {"the first clip", "the last clip"}, {"the music", "the voiceover"}};
+    std::string failures;
+    for (const auto& [one, other] : ways)
+        for (const auto& [first, second] : things)
+            for (std::string_view frame : {"make {} {} and {} {}", "{} {}, {} {}", "{} {} and {} {} please"}) {
+                const std::string request = fmt::format(fmt::runtime(frame), first, one, second, other);
+                if (const std::string got = english_steps(request); got != "(no steps)")
+                    failures += fmt::format("\n  {} -> {} (want the writer)", request, got);
+            }
+    for (std::string_view request :
+         {"make the music quieter and the voice quieter", "speed up 2x, speed up 3x", "make it brighter and brighter"})
+        if (const std::string got = english_steps(request); got == "(no steps)" || got.find(") ") + 2 != got.size())
+            failures += fmt::format("\n  {} -> {} (want one step)", request, got);
+    EXPECT_EQ(failures, "");
+}
+
 }  // namespace
 }  // namespace chat_english_forms_test
