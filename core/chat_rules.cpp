@@ -515,6 +515,13 @@ std::optional<ChatStep> said_alone(const std::string& clause, std::string_view r
     return std::nullopt;
 }
 
+// +1 where a change of the clip's value raises it, -1 where it lowers it, 0 for a value of its own.
+int change_way(const ChatStep& step) {
+    if (!is_relative_step(step) || !step.v) return 0;
+    const double same = step.a == ChatAction::Set ? 0.0 : step.a == ChatAction::Volume ? 100.0 : 1.0;
+    return *step.v > same ? 1 : *step.v < same ? -1 : 0;
+}
+
 bool says_how_it_is(const std::string& clause) {
     const std::vector<std::string_view> words = words_of(clause);
     return words.size() >= 3 && is_one(words[0], {"the", "this", "that", "it", "its", "my"}) &&
@@ -559,6 +566,9 @@ std::optional<std::vector<ChatStep>> parse_english(std::string_view request, boo
             continue;
         if (!step) return std::nullopt;
         if (!steps.empty() && steps.back().a == step->a) {
+            // "music quieter and voice louder": one setting changed both ways is said of two things, which the
+            // one step the clauses make cannot tell apart.
+            if (change_way(steps.back()) * change_way(*step) < 0) return std::nullopt;
             if (step->v || !step->s.empty()) steps.back() = std::move(*step);
         } else {
             steps.push_back(std::move(*step));

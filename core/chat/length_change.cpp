@@ -56,7 +56,11 @@ std::optional<int> change_kind(std::string_view e, const std::vector<std::string
     // "keep 10 to 20 seconds"); a number before "to" that names a clip ("clip 1 ko") is no span.
     const bool span = has(e, "from") || (a.first > 1 && amount_word(w[a.first - 2]) &&
                                          !(a.first > 2 && is_one(w[a.first - 3], {"clip", "shot", "number", "no"})));
-    const bool to = a.first > 0 && w[a.first - 1] == "to" && !span;
+    // A bound the length keeps within ("shorter, under 60 seconds", "so it fits 30 seconds") is the length it
+    // ends at, as "to" is.
+    const bool to =
+        a.first > 0 &&
+        chat_rule_words::is_one(w[a.first - 1], {"to", "under", "below", "within", "than", "fit", "fits"}) && !span;
     for (const rw::LengthWord& l : rw::length_words)
         // "shorter to 3 seconds" ("3 second tak chhota") is the length it ends at, not the change.
         if (any(e, std::span<const std::string_view>(l.english))) return to ? 0 : l.sign;

@@ -237,6 +237,8 @@ std::string shown(const Reading& r) {
 struct Composed {
     std::string request;
     std::string canonical;
+    // One setting changed one way on a clip and the other way on another: no one step does both.
+    bool to_writer = false;
 };
 
 std::vector<Composed> composed_requests() {
@@ -293,8 +295,17 @@ std::vector<Composed> composed_requests() {
                 if (ti % 3 != 0) continue;
                 const Composed a = one(as[ai], ts[ti], 0, l);
                 const Composed b = one(as[(ai + 1) % as.size()], ts[(ti + 5) % ts.size()], 0, l);
-                out.push_back(
-                    {a.request + " " + std::string(joiners[l]) + " " + b.request, a.canonical + " and " + b.canonical});
+                constexpr std::pair<std::string_view, std::string_view> opposite_ways[] = {{"faster", "slower"},
+                                                                                           {"louder", "quieter"}};
+                const bool both_ways = std::ranges::any_of(opposite_ways, [&](const auto& way) {
+                    const auto says = [](const std::string& c, std::string_view w) {
+                        return c.find(w) != std::string::npos;
+                    };
+                    return (says(a.canonical, way.first) && says(b.canonical, way.second)) ||
+                           (says(a.canonical, way.second) && says(b.canonical, way.first));
+                });
+                out.push_back({a.request + " " + std::string(joiners[l]) + " " + b.request,
+                               a.canonical + " and " + b.canonical, both_ways});
             }
     return out;
 }
@@ -309,7 +320,7 @@ TEST(ComposedRequests, EachReadsAsItsCanonicalEnglishRequest) {
         if (fresh) at->second = read(c.canonical);
         const Reading& canonical = at->second;
         const Reading got = read(c.request);
-        if (canonical.steps && got == canonical) continue;
+        if (c.to_writer ? !got.steps && !canonical.steps : canonical.steps && got == canonical) continue;
         if (++failed <= 40)
             first_failures += "\n  " + c.request + "  ->  " + shown(got) + "   wanted  " + shown(canonical) +
                               (canonical.steps ? "" : " (" + c.canonical + ")");

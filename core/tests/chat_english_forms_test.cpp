@@ -258,5 +258,45 @@ TEST(EnglishForms, ShortFormsAndSlipsOfTheEditorsNounsReadAsThePlainRequest) {
     EXPECT_EQ(failures, "");
 }
 
+// One setting changed both ways in one request is said of two things ("the music quieter and the voice
+// louder"), which one step cannot do: the writer's. Changed the same way twice it is still one step.
+TEST(EnglishForms, ASettingChangedBothWaysGoesToTheWriter) {
+    const std::pair<std::string_view, std::string_view> ways[] = {
+        {"quieter", "louder"}, {"louder", "softer"}, {"faster", "slower"}, {"brighter", "darker"}};
+    const std::pair<std::string_view, std::string_view> things[] = {
+        {"the music", "the voice"}, {"the first clip", "the last clip"}, {"the music", "the voiceover"}};
+    std::string failures;
+    for (const auto& [one, other] : ways)
+        for (const auto& [first, second] : things)
+            for (std::string_view frame : {"make {} {} and {} {}", "{} {}, {} {}", "{} {} and {} {} please"}) {
+                const std::string request = fmt::format(fmt::runtime(frame), first, one, second, other);
+                if (const std::string got = english_steps(request); got != "(no steps)")
+                    failures += fmt::format("\n  {} -> {} (want the writer)", request, got);
+            }
+    for (std::string_view request :
+         {"make the music quieter and the voice quieter", "speed up 2x, speed up 3x", "make it brighter and brighter"})
+        if (const std::string got = english_steps(request); got == "(no steps)" || got.find(") ") + 2 != got.size())
+            failures += fmt::format("\n  {} -> {} (want one step)", request, got);
+    EXPECT_EQ(failures, "");
+}
+
+// A length said as a bound the video must keep within ("shorter than 20 seconds", "so it fits 30 seconds") is
+// the length it ends at, as "shorter to 20 seconds" is; said after a comma it is at least never that much taken
+// off the end.
+TEST(EnglishForms, AShorterVideoWithinABoundIsThatLong) {
+    const std::pair<std::string_view, std::string_view> pairs[] = {
+        {"make the video shorter so it fits 30 seconds", "make the video shorter to 30 seconds"},
+        {"make my video shorter than 20 seconds", "make my video shorter to 20 seconds"},
+        {"make it shorter to fit 15 seconds", "make it shorter to 15 seconds"},
+        {"shorten the video below 50 seconds", "shorten the video to 50 seconds"},
+        {"make it shorter within 45 seconds", "make it shorter to 45 seconds"},
+    };
+    std::string failures = english_pairs_read_otherwise(pairs, {"{}", "please {}", "can you {}"});
+    for (std::string_view request : {"make it shorter, under 60 seconds", "make it shorter, within 45 seconds"})
+        if (const std::string got = english_steps(request); got.starts_with("trim"))
+            failures += fmt::format("\n  {} -> {} (want the length set or the writer)", request, got);
+    EXPECT_EQ(failures, "");
+}
+
 }  // namespace
 }  // namespace chat_english_forms_test
