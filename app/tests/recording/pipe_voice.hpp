@@ -29,7 +29,14 @@ class PipeVoice {
 public:
     PipeVoice(const std::filesystem::path& pipe, std::uint32_t rate) : rate_(rate) {
         // Kept non-blocking: a reader that stops must not hold the writer (and the test's end) forever.
-        fd_ = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+        // The server makes the pipe before its source opens it, and a pipe with no reader refuses a
+        // writer that will not wait (ENXIO): the source is waited for.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        do {
+            fd_ = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd_ >= 0 || errno != ENXIO) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        } while (std::chrono::steady_clock::now() < deadline);
     }
     ~PipeVoice() {
         stop_ = true;
