@@ -194,17 +194,32 @@ bool is_list_format(std::string_view name) {
 
 namespace ffmpeg_detail {
 
+// One version of a file: a file written again, moved over, truncated or touched is another.
+struct FileVersion {
+    std::filesystem::path path;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = 0;
+    struct timespec mtime {};
+    struct timespec ctime {};
+
+    static FileVersion of(const std::filesystem::path& path, const struct stat& st) {
+        return FileVersion{path, st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+    }
+    [[nodiscard]] bool same(const std::filesystem::path& p, const struct stat& st) const {
+        return dev == st.st_dev && ino == st.st_ino && size == st.st_size && mtime.tv_sec == st.st_mtim.tv_sec &&
+               mtime.tv_nsec == st.st_mtim.tv_nsec && ctime.tv_sec == st.st_ctim.tv_sec &&
+               ctime.tv_nsec == st.st_ctim.tv_nsec && path == p;
+    }
+};
+
 // Files whose bytes the demuxers refused, by what the file was then. The same bytes are refused
 // the same way, and each try has the library log its complaint again ("moov atom not found" once
 // per layer, sound and mixing block of an export): the answer is given again without asking. A file
 // that changed in any way is tried afresh; a failure the system gave (no memory, a read error) is
 // never remembered.
 struct Refused {
-    std::filesystem::path path;
-    dev_t dev = 0;
-    ino_t ino = 0;
-    off_t size = 0;
-    struct timespec mtime {};
+    FileVersion version;
     MediaError error;
 };
 
@@ -215,14 +230,9 @@ std::deque<Refused> refused;  // newest last, at most 256
 std::vector<std::filesystem::path> trying;
 std::condition_variable trying_done;
 
-bool same_version(const Refused& r, const std::filesystem::path& path, const struct stat& st) {
-    return r.dev == st.st_dev && r.ino == st.st_ino && r.size == st.st_size && r.mtime.tv_sec == st.st_mtim.tv_sec &&
-           r.mtime.tv_nsec == st.st_mtim.tv_nsec && r.path == path;
-}
-
 std::optional<MediaError> refused_before_locked(const std::filesystem::path& path, const struct stat& st) {
     for (const Refused& r : refused)
-        if (same_version(r, path, st)) return r.error;
+        if (r.version.same(path, st)) return r.error;
     return std::nullopt;
 }
 
@@ -258,12 +268,167 @@ MediaResult<FormatPtr> remember_refusal(const std::filesystem::path& path, const
     if (error.code == AVERROR_INVALIDDATA) {
         std::lock_guard hold(refused_lock);
         if (refused.size() >= 256) refused.pop_front();
-        refused.push_back(Refused{path, st.st_dev, st.st_ino, st.st_size, st.st_mtim, error});
+        refused.push_back(Refused{FileVersion::of(path, st), error});
     }
     return std::unexpected(std::move(error));
 }
 
+// What a stream-information pass learnt of one version of a file, handed to its later openings so
+// that they skip the pass: the stage's decoder, its key-frame index, the media reading, the
+// filmstrips and the export each open the same file, and for H.264 the pass decodes several pictures
+// on one thread. Only the mov/mp4 demuxer's results are kept. Its packets all carry both their times
+// from the file's own index, and it makes every stream while it reads the header, so what the pass
+// leaves is whole in the values below. Matroska is left out: its packets carry no decode times, and
+// FFmpeg derives them from what the pass decoded.
+struct KnownStream {
+    AVMediaType header_type = AVMEDIA_TYPE_UNKNOWN;  // as the header gave it, to tell the file reads the same
+    AVCodecID header_codec = AV_CODEC_ID_NONE;
+    std::unique_ptr<AVCodecParameters, void (*)(AVCodecParameters*)> par{nullptr, nullptr};
+    AVRational avg_frame_rate{0, 1}, r_frame_rate{0, 1}, sample_aspect_ratio{0, 1};
+    int64_t start_time = AV_NOPTS_VALUE, duration = AV_NOPTS_VALUE, nb_frames = 0;
+    int disposition = 0;
+#if LIBAVFORMAT_VERSION_MAJOR < 61
+    std::vector<std::pair<AVPacketSideDataType, std::vector<uint8_t>>> side_data;
+#endif
+};
+
+struct KnownFile {
+    FileVersion version;
+    std::vector<KnownStream> streams;
+    int64_t start_time = AV_NOPTS_VALUE, duration = AV_NOPTS_VALUE, bit_rate = 0;
+    AVDurationEstimationMethod estimated = AVFMT_DURATION_FROM_PTS;
+};
+
+std::mutex known_lock;
+std::deque<std::shared_ptr<const KnownFile>> known_files;  // newest last, at most 32
+
+void free_parameters(AVCodecParameters* par) { avcodec_parameters_free(&par); }
+
+// Whether what the pass leaves of `input` is whole in KnownFile. Several streams of one kind are
+// left to the pass: FFmpeg picks the best of them by how many frames the pass met.
+bool handed_on_whole(const AVFormatContext* input) {
+    if (input->iformat == nullptr || std::string_view(input->iformat->name) != "mov,mp4,m4a,3gp,3g2,mj2") return false;
+    if ((input->ctx_flags & AVFMTCTX_NOHEADER) != 0) return false;
+    int video = 0, audio = 0, subtitle = 0;
+    for (unsigned i = 0; i < input->nb_streams; ++i) {
+        const AVMediaType type = input->streams[i]->codecpar->codec_type;
+        video += type == AVMEDIA_TYPE_VIDEO;
+        audio += type == AVMEDIA_TYPE_AUDIO;
+        subtitle += type == AVMEDIA_TYPE_SUBTITLE;
+    }
+    return video <= 1 && audio <= 1 && subtitle <= 1;
+}
+
+std::shared_ptr<const KnownFile> known_locked(const std::filesystem::path& path, const struct stat& st) {
+    for (const auto& k : known_files)
+        if (k->version.same(path, st)) return k;
+    return nullptr;
+}
+
+// What the header of `input` gave: the streams' kinds and codecs, as they were before the pass.
+std::vector<std::pair<AVMediaType, AVCodecID>> header_streams(const AVFormatContext* input) {
+    std::vector<std::pair<AVMediaType, AVCodecID>> out;
+    out.reserve(input->nb_streams);
+    for (unsigned i = 0; i < input->nb_streams; ++i)
+        out.emplace_back(input->streams[i]->codecpar->codec_type, input->streams[i]->codecpar->codec_id);
+    return out;
+}
+
+// Keeps what the pass left of `input` for this version of the file; nothing when any part of it
+// cannot be kept.
+void keep_known(const std::filesystem::path& path, const struct stat& st, const AVFormatContext* input,
+                const std::vector<std::pair<AVMediaType, AVCodecID>>& header) {
+    if (header.size() != input->nb_streams || !handed_on_whole(input)) return;
+    auto known = std::make_shared<KnownFile>();
+    known->version = FileVersion::of(path, st);
+    known->start_time = input->start_time;
+    known->duration = input->duration;
+    known->bit_rate = input->bit_rate;
+    known->estimated = input->duration_estimation_method;
+    known->streams.resize(input->nb_streams);
+    for (unsigned i = 0; i < input->nb_streams; ++i) {
+        const AVStream* s = input->streams[i];
+        KnownStream& k = known->streams[i];
+        k.header_type = header[i].first;
+        k.header_codec = header[i].second;
+        k.par = {avcodec_parameters_alloc(), free_parameters};
+        if (!k.par || avcodec_parameters_copy(k.par.get(), s->codecpar) < 0) return;
+        k.avg_frame_rate = s->avg_frame_rate;
+        k.r_frame_rate = s->r_frame_rate;
+        k.sample_aspect_ratio = s->sample_aspect_ratio;
+        k.start_time = s->start_time;
+        k.duration = s->duration;
+        k.nb_frames = s->nb_frames;
+        k.disposition = s->disposition;
+#if LIBAVFORMAT_VERSION_MAJOR < 61
+        for (int j = 0; j < s->nb_side_data; ++j) {
+            const AVPacketSideData& d = s->side_data[j];
+            k.side_data.emplace_back(d.type, std::vector<uint8_t>(d.data, d.data + d.size));
+        }
+#endif
+    }
+    std::lock_guard hold(known_lock);
+    std::erase_if(known_files, [&](const auto& k) { return k->version.path == path; });
+    if (known_files.size() >= 32) known_files.pop_front();
+    known_files.push_back(std::move(known));
+}
+
+// Whether the header of `input` reads as that of the opening `known` came from did.
+bool reads_as_before(const AVFormatContext* input, const KnownFile& known) {
+    if (known.streams.size() != input->nb_streams || !handed_on_whole(input)) return false;
+    for (unsigned i = 0; i < input->nb_streams; ++i) {
+        const AVCodecParameters* par = input->streams[i]->codecpar;
+        if (par->codec_type != known.streams[i].header_type || par->codec_id != known.streams[i].header_codec)
+            return false;
+    }
+    return true;
+}
+
+// Gives `input`, just past a header that reads as before, what the pass left then; false when there
+// was no memory for it.
+bool take_known(AVFormatContext* input, const KnownFile& known) {
+    for (unsigned i = 0; i < input->nb_streams; ++i) {
+        AVStream* s = input->streams[i];
+        const KnownStream& k = known.streams[i];
+        // The demuxer copies the parameters into its own decoding context at the first packet read,
+        // so its timing guesses start from the pass's reorder depth too.
+        if (avcodec_parameters_copy(s->codecpar, k.par.get()) < 0) return false;
+        s->avg_frame_rate = k.avg_frame_rate;
+        s->r_frame_rate = k.r_frame_rate;
+        s->sample_aspect_ratio = k.sample_aspect_ratio;
+        s->start_time = k.start_time;
+        s->duration = k.duration;
+        s->nb_frames = k.nb_frames;
+        s->disposition = k.disposition;
+#if LIBAVFORMAT_VERSION_MAJOR < 61
+        for (const auto& [type, bytes] : k.side_data) {
+            uint8_t* data = av_stream_new_side_data(s, type, bytes.size());
+            if (data == nullptr) return false;
+            std::copy(bytes.begin(), bytes.end(), data);
+        }
+#endif
+    }
+    input->start_time = known.start_time;
+    input->duration = known.duration;
+    input->bit_rate = known.bit_rate;
+    input->duration_estimation_method = known.estimated;
+    return true;
+}
+
 }  // namespace ffmpeg_detail
+
+void forget_stream_info() {
+    std::lock_guard hold(ffmpeg_detail::known_lock);
+    ffmpeg_detail::known_files.clear();
+}
+
+bool stream_info_known(const std::filesystem::path& path) {
+    auto url = user_file_url(path);
+    struct stat st {};
+    if (!url || ::stat(url->c_str() + 5, &st) != 0) return false;
+    std::lock_guard hold(ffmpeg_detail::known_lock);
+    return ffmpeg_detail::known_locked(path, st) != nullptr;
+}
 
 MediaResult<FormatPtr> open_input(const std::filesystem::path& path, const LoggedErrors* watch) {
     auto url = user_file_url(path);
@@ -307,6 +472,24 @@ MediaResult<FormatPtr> open_input(const std::filesystem::path& path, const Logge
     av_dict_free(&options);
     if (rc < 0) return refuse(MediaError{rc, {}});
     FormatPtr input(raw);
+    if (known) {
+        std::shared_ptr<const ffmpeg_detail::KnownFile> before;
+        {
+            std::lock_guard hold(ffmpeg_detail::known_lock);
+            before = ffmpeg_detail::known_locked(path, st);
+        }
+        if (before && ffmpeg_detail::reads_as_before(input.get(), *before)) {
+            if (!ffmpeg_detail::take_known(input.get(), *before)) return fail(AVERROR(ENOMEM));
+            return input;
+        }
+    }
+    const auto header = ffmpeg_detail::header_streams(input.get());
+    // What the pass logs is counted even where the caller counts nothing: a pass that met damage is
+    // not handed on, so each later opening meets it and counts it again.
+    LoggedErrors own;
+    const LoggedErrors* counting = watch != nullptr ? watch : &own;
+    if (watch == nullptr) own.watch(input.get(), nullptr);
+    const uint64_t logged_before = counting->count();
     // The decoders that look at the first frames are capped too: a header claiming a huge picture
     // fails there before any frame of that size is made.
     std::vector<AVDictionary*> decoder_options(input->nb_streams, nullptr);
@@ -315,7 +498,13 @@ MediaResult<FormatPtr> open_input(const std::filesystem::path& path, const Logge
                         0);
     rc = avformat_find_stream_info(input.get(), decoder_options.empty() ? nullptr : decoder_options.data());
     for (AVDictionary*& d : decoder_options) av_dict_free(&d);
+    if (watch == nullptr) input->opaque = nullptr;
     if (rc < 0) return refuse(MediaError{rc, {}});
+    // Kept only when the file is still the version it was at the start.
+    struct stat after {};
+    if (known && counting->count() == logged_before && ::stat(url->c_str() + 5, &after) == 0 &&
+        ffmpeg_detail::FileVersion::of(path, st).same(path, after))
+        ffmpeg_detail::keep_known(path, st, input.get(), header);
     return input;
 }
 

@@ -102,7 +102,15 @@ class LoggedErrors;
 // list formats (hls, dash, concat and the like, which open further files or addresses of their own)
 // refused; then avformat_find_stream_info. The half-opened input is closed on failure. `watch`, when
 // given, counts what the demuxer logs from the start, its reading ahead to find the streams included.
+// A later opening of a version of a file opened before (the same device, inode, size and times) is
+// handed what that opening's pass found, where the demuxer's results are whole without it (mov/mp4),
+// and skips the pass: the same streams, parameters, rates, times and packets.
 [[nodiscard]] MediaResult<FormatPtr> open_input(const std::filesystem::path& path, const LoggedErrors* watch = nullptr);
+
+// Whether an opening of the file as it is now would be handed what an opening before found.
+[[nodiscard]] bool stream_info_known(const std::filesystem::path& path);
+// Forgets what openings found, so that each file's next opening reads it afresh.
+void forget_stream_info();
 
 // Whether the demuxer `name` (FFmpeg's comma-separated names) reads other files or addresses named
 // inside the file.
