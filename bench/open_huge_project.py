@@ -25,7 +25,8 @@ the program, and with Ctrl+O, from the key press; each until the stage shows the
 the playhead. It does so idle and then with N busy loops for each core the bench may use (3 by
 default), each in a login session of its own, as other programs on a busy machine do (run it under
 `taskset -c 0,1` for two cores), and prints the medians, the command line's against Ctrl+O's in the
-same run and each against the 0.5 s goal. Run as root, the editor runs as the user `ordinary` (or
+same run and each against the 0.5 s goal, with the processor time the editor used meanwhile (all its
+threads: under load its session's share of the cores is what it gets). Run as root, the editor runs as the user `ordinary` (or
 NAME), with no priority of its own and in a session of its own (the display in another), as a
 person's editor does. With --vs another build of the
 editor runs in the same turns (A B A B ...), and each of its figures is printed against the first's.
@@ -164,6 +165,31 @@ def start_editor(program, root, doc, procs, user=None, named=False):
     return qa, xdo, started
 
 
+def editor_processor_seconds(launcher):
+    """The processor time the editor has used so far, every thread of it (ended ones too), where
+    `launcher` is the process that started it (runuser and env exec the editor in place, or fork it)."""
+    pids = [launcher]
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                with open("/proc/%s/stat" % entry) as f:
+                    fields = f.read().rsplit(")", 1)[1].split()
+            except OSError:
+                continue
+            if int(fields[1]) == launcher:
+                pids.append(int(entry))
+    ticks = 0
+    for pid in pids:
+        try:
+            with open("/proc/%d/stat" % pid) as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+        except OSError:
+            continue
+        if fields[0] != "Z":
+            ticks += int(fields[11]) + int(fields[12])  # utime and stime
+    return ticks / os.sysconf("SC_CLK_TCK")
+
+
 def stop_all(procs):
     for p in reversed(procs):
         p.terminate()
@@ -228,10 +254,13 @@ def first_picture(programs, clips, runs, loops_per_core=3, user=None, saved=Fals
             doc, store_copy = save_once(programs[0], root, doc, user)
         ways = ("named", "ctrl+o")
         took = {}
+        spent = {}  # the editor's processor time from the start or the press to the picture
         median = lambda xs: sorted(xs)[len(xs) // 2]
         for load in (0, loops_per_core):
             loops = session_loops(load)
             took[load] = {(program, way): [] for program in programs for way in ways}
+            used = {(program, way): [] for program in programs for way in ways}
+            spent[load] = used
             for r in range(runs):
                 for (n, program), way in ((p, w) for p in enumerate(programs) for w in ways):
                     run_root = os.path.join(root, "run%d-%d-%d-%s" % (load, r, n, way.replace("+", "")))
@@ -251,7 +280,9 @@ def first_picture(programs, clips, runs, loops_per_core=3, user=None, saved=Fals
                     qa, xdo, started = start_editor(program, run_root, run_doc, procs, user, named=way == "named")
                     with open("/proc/%d/autogroup" % procs[-1].pid) as f:
                         session = f.read().split()[-1]
+                    used_before = 0.0
                     if way == "ctrl+o":
+                        used_before = editor_processor_seconds(procs[-1].pid)
                         # Pressed and let go at once: the clock starts when xdotool is done, and its own
                         # pause between the two would come after the editor took the press, left out of
                         # Ctrl+O's figure.
@@ -269,6 +300,7 @@ def first_picture(programs, clips, runs, loops_per_core=3, user=None, saved=Fals
                     else:
                         sys.exit("%s: no picture within 120 s; see %s" % (way, run_root))
                     took[load][(program, way)].append(time.monotonic() - started)
+                    used[(program, way)].append(editor_processor_seconds(procs[-1].pid) - used_before)
                     stop_all(procs)
             for p in loops:
                 p.kill()
@@ -288,6 +320,8 @@ def first_picture(programs, clips, runs, loops_per_core=3, user=None, saved=Fals
                     print("  %7d clips, %-12s first picture %.3f s (median of %d: %s)" %
                           (clips, "command line" if way == "named" else "Ctrl+O", median(times), runs,
                            ", ".join("%.3f" % t for t in times)))
+                    print("  %7s  %-12s processor time %.2f s (median, 10 ms ticks, all the editor's threads)" %
+                          ("", "", median(spent[load][(program, way)])))
                 named, opened = median(took[load][(program, "named")]), median(took[load][(program, "ctrl+o")])
                 print("  command line against Ctrl+O: ratio %.2f; against the 0.5 s goal: ratios %.2f and %.2f" %
                       (named / opened, named / 0.5, opened / 0.5))
