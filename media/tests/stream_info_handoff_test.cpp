@@ -14,6 +14,7 @@ extern "C" {
 
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -191,6 +192,12 @@ TEST(StreamInfoHandOff, AFileChangedSinceIsReadAfresh) {
     const fs::path first = testsupport::make_media(all[0].name, all[0].args);
     const fs::path other = testsupport::make_media(all[1].name, all[1].args);
     const fs::path file = fs::temp_directory_path() / ("korvane-handoff-" + std::to_string(::getpid()) + ".mp4");
+    // Removed however the test ends, a failed assertion included.
+    const std::unique_ptr<const fs::path, void (*)(const fs::path*)> removed(&file, [](const fs::path* f) {
+        std::error_code ec;
+        fs::remove(*f, ec);
+        media::forget_stream_info();
+    });
     struct Change {
         const char* name;
         void (*change)(const fs::path& file, const fs::path& other);
@@ -219,9 +226,6 @@ TEST(StreamInfoHandOff, AFileChangedSinceIsReadAfresh) {
         if (now) EXPECT_EQ(first_difference(described(fresh->get()), described(now->get())), "");
         else EXPECT_EQ(now.error().code, fresh.error().code);
     }
-    std::error_code ec;
-    fs::remove(file, ec);
-    media::forget_stream_info();
 }
 
 }  // namespace stream_info_handoff_test
