@@ -28,7 +28,9 @@ default), each in a login session of its own, as other programs on a busy machin
 same run and each against the 0.5 s goal, with the processor time the editor used meanwhile (all its
 threads: under load its session's share of the cores is what it gets). Run as root, the editor runs as the user `ordinary` (or
 NAME), with no priority of its own and in a session of its own (the display in another), as a
-person's editor does. With --vs another build of the
+person's editor does. The display has answered and settled before each start, and the editor's
+session stands before it: the command line is timed from the moment a shell in that session is told
+to become the editor, as a desktop launches a program, and counts nothing the bench sets up. With --vs another build of the
 editor runs in the same turns (A B A B ...), and each of its figures is printed against the first's.
 With --saved=1 the project is first saved once in the editor (Ctrl+S), and each run opens its own copy
 of the file with the projects folder's copy beside it, as a project a person saved before is opened
@@ -109,6 +111,28 @@ class Qa:
             return data.decode()
 
 
+def display_settled(server):
+    """Waits until the display server has had no helper process for a while: it compiles its keyboard map
+    in a child (xkbcomp) when its first client comes, which would otherwise run beside the editor's
+    start, on the same cores, and be counted in the command line's figure alone."""
+    quiet = time.monotonic()
+    deadline = quiet + 30
+    while time.monotonic() - quiet < 0.1:
+        tasks = os.listdir("/proc/%d/task" % server.pid)
+        children = False
+        for t in tasks:
+            try:
+                with open("/proc/%d/task/%s/children" % (server.pid, t)) as f:
+                    children = children or bool(f.read().strip())
+            except OSError:
+                pass
+        if children:
+            quiet = time.monotonic()
+        if time.monotonic() > deadline:
+            sys.exit("the private display kept starting helpers")
+        time.sleep(0.005)
+
+
 def start_editor(program, root, doc, procs, user=None, named=False):
     """The editor under a private Xvfb display, Ctrl+O answered with `doc` (or `doc` named on its command
     line): its QA port, xdotool and when it was started. Run as `user` when one is given."""
@@ -121,8 +145,11 @@ def start_editor(program, root, doc, procs, user=None, named=False):
     # The display and the editor each run in a session of their own, as on a person's desktop: the
     # kernel shares the cores between sessions, and this bench's own session may run with a raised
     # priority that a person's editor does not have.
-    procs.append(subprocess.Popen(["Xvfb", display, "-screen", "0", "1920x1080x24", "-nolisten", "tcp", "-ac"],
-                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True))
+    # Kept as it is when its last client leaves (as a desktop's server is): a reset would compile the
+    # keyboard map again, just as the editor starts, after the bench's own look at the display below.
+    server = subprocess.Popen(["Xvfb", display, "-screen", "0", "1920x1080x24", "-nolisten", "tcp", "-ac", "-noreset"],
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
+    procs.append(server)
     with socket.socket() as s:
         s.bind(("127.0.0.1", 0))
         port = s.getsockname()[1]
@@ -132,23 +159,48 @@ def start_editor(program, root, doc, procs, user=None, named=False):
                PATH=bin_dir + ":" + os.environ.get("PATH", "/usr/bin:/bin"))
     os.makedirs(env["HOME"], exist_ok=True)
     os.makedirs(os.path.join(root, "data"), exist_ok=True)
-    command = [program] + ([doc] if named else [])
+    # The editor's session first (as a desktop's stands before a double-click): a shell in it says it
+    # stands and waits to be told to become the editor. So the command line is timed from that telling,
+    # as a launch from the file manager is, and not with runuser's session being made.
+    ready = os.path.join(root, "launcher.ready")
+    command = ["sh", "-c", 'echo $$ >"$0"; read -r _; exec "$@" </dev/null', ready, program] + ([doc] if named else [])
     if user:
         for folder in (root, env["HOME"], os.path.join(root, "data")):
             shutil.chown(folder, user, user)
         keep = ["DISPLAY", "HOME", "PATH", "VEXEL_DATA_DIR", "VEXEL_QA_PORT", "VEXEL_NO_WELCOME",
                 "VEXEL_NO_UPDATE_CHECK", "VEXEL_AI_KEYS"]
         command = ["runuser", "-u", user, "--", "env"] + ["%s=%s" % (k, env[k]) for k in keep] + command
-    # Nothing the bench waits on may come first: the display answers before the editor starts.
+    # Nothing the bench waits on may come first: the display answers and has settled before the
+    # editor starts.
     display_up = time.monotonic()
     while subprocess.run(["xdotool", "getmouselocation"], env=env, stdout=subprocess.DEVNULL,
                          stderr=subprocess.DEVNULL).returncode != 0:
         if time.monotonic() - display_up > 30:
             sys.exit("the private display did not start")
         time.sleep(0.02)
+    display_settled(server)
     log = open(os.path.join(root, "editor.log"), "w")
+    launcher = subprocess.Popen(command, env=env, stdin=subprocess.PIPE, stdout=log, stderr=log,
+                                start_new_session=True)
+    procs.append(launcher)
+    # Told once its shell sleeps at the read: the session's own start-up has ended by then.
+    shell = None
+    deadline = time.monotonic() + 30
+    while True:
+        if shell is None and os.path.exists(ready):
+            with open(ready) as f:
+                text = f.read().strip()
+            shell = int(text) if text else None
+        if shell is not None:
+            with open("/proc/%d/stat" % shell) as f:
+                if f.read().rsplit(")", 1)[1].split()[0] == "S":
+                    break
+        if time.monotonic() > deadline or launcher.poll() is not None:
+            sys.exit("the editor's session did not start; see %s" % os.path.join(root, "editor.log"))
+        time.sleep(0.002)
     started = time.monotonic()
-    procs.append(subprocess.Popen(command, env=env, stdout=log, stderr=log, start_new_session=True))
+    launcher.stdin.write(b"go\n")
+    launcher.stdin.close()
     qa = Qa(port)
     deadline = time.monotonic() + 60
     while True:

@@ -3,7 +3,8 @@
 # idle, against the peer editors installed here (Shotcut, Kdenlive, OpenShot) in the same run.
 #
 # Each program is started under a private Xvfb display and a session bus of its own (as a desktop
-# gives it; Kdenlive needs one), pinned to CORES, as the user RUN_AS (the
+# gives it; Kdenlive needs one; the display answering and settled first, as a desktop's stands),
+# pinned to CORES, as the user RUN_AS (the
 # ordinary user when run as root: no priority of root's), first on an idle machine and then with
 # LOADS busy loops per core, each loop in a login session of its own (setsid), as other programs'
 # are. Start is the time from the program's own exec to Home answering the QA port (korvane, asked
@@ -73,6 +74,19 @@ user_run=()
 [[ -n "$run_as" ]] && user_run=(runuser -u "$run_as" --)
 as_user() { "${user_run[@]}" "$@"; }
 
+# Until the display answers and has had no helper process for a tenth of a second: it compiles its
+# keyboard map in a child (xkbcomp) when its first client comes, which would otherwise run beside the
+# start being timed, on the same cores.
+display_settled() {
+  local display=$1 server=$2 quiet=0 children
+  for _ in $(seq 1500); do DISPLAY=$display xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.02; done
+  for _ in $(seq 6000); do
+    children=$(cat /proc/"$server"/task/*/children 2>/dev/null || true)
+    if [[ -n ${children//[[:space:]]/} ]]; then quiet=0; else quiet=$((quiet + 1)); fi
+    ((quiet < 20)) || return 0
+    sleep 0.005
+  done
+}
 rss_kib() { awk '/^VmRSS:/ {print $2}' "/proc/$1/status"; }
 # Every live thread's processor time so far, in ns.
 cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {print s + 0}'; }
@@ -105,10 +119,12 @@ measure() {
   port=$((20000 + RANDOM % (low - 20000)))
   while (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; do port=$((20000 + RANDOM % (low - 20000))); done
   # The display and each program run in sessions of their own, as a desktop's do: in this script's
-  # session they would share its scheduling group, and any raise left on it.
-  setsid Xvfb "$display" -screen 0 1440x900x24 -nolisten tcp >/dev/null 2>&1 &
+  # session they would share its scheduling group, and any raise left on it. The display is kept as
+  # it is when its last client leaves, as a desktop's is: a reset compiles its keyboard map again.
+  setsid Xvfb "$display" -screen 0 1440x900x24 -nolisten tcp -noreset >/dev/null 2>&1 &
   xvfb=$!
   for _ in $(seq 200); do [[ -e /tmp/.X11-unix/X${display#:} ]] && break; sleep 0.05; done
+  display_settled "$display" "$xvfb"
   local runtime="$root/runtime"
   mkdir -m 700 "$runtime"
   [[ -n "$run_as" ]] && chown "$run_as" "$runtime"
