@@ -198,11 +198,14 @@ WindowCost costs_from_one_step(double key, double rest, int quantizer) {
 double average_rate_bytes(const std::vector<WindowCost>& windows, double rate_bytes_per_second, double fps,
                           double seconds, bool hevc) {
     if (windows.empty() || !(fps > 0) || !(seconds > 0) || !(rate_bytes_per_second > 0)) return 0.0;
-    // x264's and x265's defaults: the share of complexity a step follows, how much finer a key
-    // picture's step is than the others', how far the step of a picture predicted from before only
-    // may move from the last such one's, how many pictures come between two of those, and how fast
-    // the mean of the steps a key picture takes its own from forgets.
-    constexpr double kComplexityShare = 1.0 - 0.6, kKeyStep = 1.4, kStepMove = 4.0, kBPictures = 3.0;
+    // x264's and x265's defaults: how much finer a key picture's step is than the others', how far
+    // the step of a picture predicted from before only may move from the last such one's, how many
+    // pictures come between two of those, and how fast the mean of the steps a key picture takes its
+    // own from forgets. With their macroblock tree on, as the export keeps it, a picture's step takes
+    // nothing from its own complexity (the tree weighs that block by block): it is the step at which
+    // the pictures so far would have cost the rate, so after a long plain or rich part it moves only
+    // as fast as the bits spent since outweigh those before.
+    constexpr double kKeyStep = 1.4, kStepMove = 4.0, kBPictures = 3.0;
     constexpr double kStepMemory = 0.95;
     const double key_offset = 6.0 * std::log2(kKeyStep);
     // A part this much richer than the mean of the parts so far starts an HEVC encoder's rate again.
@@ -218,11 +221,11 @@ double average_rate_bytes(const std::vector<WindowCost>& windows, double rate_by
     const std::size_t n = windows.size();
 
     double spent = 0.0, spent_before = 0.0, wanted_window = per_frame, frame_from = 0.0;
-    std::optional<double> cost_sum;  // of bits × step over the complexity term
+    std::optional<double> cost_sum;  // of bits × step
     double complexity_sum = 0.0, complexity_count = 0.0;
     // The step of the last group of pictures (below) and the one before, and the fading mean of the
     // steps so far, which a key picture's step is taken from; no group before the first picture (or
-    // a restart), whose step follows its own complexity.
+    // a restart), whose step is the one at which its pictures cost the rate.
     std::optional<double> last_step;
     double step_sum = 0.0, step_weight = 0.0, group_from = 0.0, group_step = 0.0;
     std::size_t last = n, cut_seen = n;
@@ -248,7 +251,6 @@ double average_rate_bytes(const std::vector<WindowCost>& windows, double rate_by
         }
         complexity_sum += complexity;
         complexity_count += 1.0;
-        const double term = std::pow(complexity, kComplexityShare);
         if (!cost_sum) {
             // The encoder starts as if it had spent its rate on such pictures all along.
             double lo = kCostQuantizers.front(), hi = kCostQuantizers.back();
@@ -256,9 +258,9 @@ double average_rate_bytes(const std::vector<WindowCost>& windows, double rate_by
                 const double mid = 0.5 * (lo + hi);
                 (bits(mid, false) > per_frame ? lo : hi) = mid;
             }
-            cost_sum = wanted_window * step_scale(hi) / term;
+            cost_sum = wanted_window * step_scale(hi);
         }
-        double scale = term / (wanted_window / *cost_sum);
+        double scale = *cost_sum / wanted_window;
         double overflow = 1.0;
         const double done = (k - frame_from) / fps;
         if (done > 0) {
@@ -300,7 +302,7 @@ double average_rate_bytes(const std::vector<WindowCost>& windows, double rate_by
         step_weight = kStepMemory * step_weight + 1.0;
         const double b = bits(quantizer, key);
         spent += b;
-        *cost_sum += b * step_scale(quantizer) / term * (key ? kKeyStep : 1.0);
+        *cost_sum += b * step_scale(quantizer) * (key ? kKeyStep : 1.0);
         wanted_window += per_frame;
     }
     return (spent_before + spent) / 8.0 * (all_frames / frames);

@@ -100,10 +100,10 @@ struct WindowCost {
 
 // The bytes of the picture stream an average-rate encoder writes for `seconds` at `fps`, a key
 // picture every two seconds' worth of whole frames, from windows that stand in order for equal parts
-// of the stretch: one-pass rate control as x264 keeps it (each picture's step from its complexity
-// and what the pictures so far cost, held back or let go by how far the bits spent are from the rate,
-// key pictures a step finer), and for `hevc` started again where a part is much richer than the mean
-// so far, as x265 does.
+// of the stretch: one-pass rate control as x264 keeps it with its macroblock tree (each picture's
+// step from what the pictures so far cost at theirs, not from its own complexity, held back or let go
+// by how far the bits spent are from the rate, key pictures a step finer), and for `hevc` started
+// again where a part is much richer than the mean so far, as x265 does.
 [[nodiscard]] double average_rate_bytes(const std::vector<WindowCost>& windows, double rate_bytes_per_second,
                                         double fps, double seconds, bool hevc);
 

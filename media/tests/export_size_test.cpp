@@ -196,17 +196,18 @@ TEST(ExportSize, TheRateControlSpendsTheRateWhereThePicturesTakeItInTheirOrder) 
     EXPECT_NEAR(media::average_rate_bytes({rich, plain}, rate, 30, 20 * 3600, false) / hours, 2.0, 0.05);
 }
 
-// A project of clips in a row, `piece` seconds of each source (`width` × `height`), in the sources'
-// shape.
-core::Project pieces(const std::vector<std::filesystem::path>& sources, double piece, std::uint32_t width,
-                     std::uint32_t height) {
+// A project of clips in a row, `lengths[i]` seconds of source i (`width` × `height`), in the
+// sources' shape.
+core::Project pieces(const std::vector<std::filesystem::path>& sources, const std::vector<double>& lengths,
+                     std::uint32_t width, std::uint32_t height) {
     core::Project p = core::new_project("Pieces");
     p.settings.aspect = core::FrameFormat::from_size(width, height);
+    double at = 0.0;
     for (std::size_t i = 0; i < sources.size(); ++i) {
         core::Asset a;
         a.id = "src" + std::to_string(i);
         a.kind = core::AssetKind::Video;
-        a.duration = piece;
+        a.duration = lengths[i];
         a.width = width;
         a.height = height;
         a.src = sources[i].string();
@@ -215,11 +216,18 @@ core::Project pieces(const std::vector<std::filesystem::path>& sources, double p
         clip.id = "c" + std::to_string(i);
         clip.asset_id = a.id;
         clip.track_id = p.tracks[1].id;
-        clip.start = piece * double(i);
-        clip.duration = piece;
+        clip.start = at;
+        clip.duration = lengths[i];
         p.clips.emplace(clip.id, core::Clip(clip));
+        at += lengths[i];
     }
     return p;
+}
+
+// As above, `piece` seconds of each source.
+core::Project pieces(const std::vector<std::filesystem::path>& sources, double piece, std::uint32_t width,
+                     std::uint32_t height) {
+    return pieces(sources, std::vector<double>(sources.size(), piece), width, height);
 }
 
 // The quick figure, before any window is costed at three steps, against the file the export writes
@@ -260,16 +268,17 @@ TEST(ExportSize, TheQuickFigureFollowsWhereTheEncoderCanSpendTheRate) {
 }
 
 // A source made apart from the export: `picture` a lavfi chain of 640 × 360 at 30 fps, written by
-// `codec` with its own settings, 2.5 s long.
-std::filesystem::path piece_of(const std::string& name, const std::string& picture, std::vector<std::string> codec) {
-    std::vector<std::string> args{"-f", "lavfi", "-i", picture, "-t", "2.5"};
+// `codec` with its own settings, `seconds` long.
+std::filesystem::path piece_of(const std::string& name, const std::string& picture, std::vector<std::string> codec,
+                               const std::string& seconds = "2.5") {
+    std::vector<std::string> args{"-f", "lavfi", "-i", picture, "-t", seconds};
     args.insert(args.end(), codec.begin(), codec.end());
     args.insert(args.end(), {"-pix_fmt", "yuv420p"});
     return testsupport::make_media(name, args);
 }
 
 // Sources other encoders wrote with their own settings, 2.5 s each: a plain gradient (x265), strong
-// grain (mpeg4), a still (VP9) and motion (x264).
+// grain (mpeg4), a still (VP9; also 7.5 s of it) and motion (x264).
 struct OtherEncoders {
     std::filesystem::path plain = piece_of(
         "size-plain-x265.mp4", "gradients=s=640x360:rate=30:speed=0.01:seed=5",
@@ -282,27 +291,37 @@ struct OtherEncoders {
     std::filesystem::path motion =
         piece_of("size-motion-x264.mp4", "mandelbrot=size=640x360:rate=30:start_scale=3:end_scale=0.3",
                  {"-c:v", "libx264", "-preset", "veryfast", "-b:v", "3M", "-g", "250"});
+    std::filesystem::path long_still = piece_of(
+        "size-still-vp9-7.5s.webm", "testsrc2=s=640x360:rate=1,loop=loop=-1:size=1,fps=30",
+        {"-c:v", "libvpx-vp9", "-deadline", "realtime", "-cpu-used", "8", "-crf", "38", "-b:v", "0", "-g", "300"},
+        "7.5");
 };
 
 // Pictures that change character along the stretch, from sources other encoders wrote, costed at the
 // export's own size so that only the rate control and the windows' costs are judged: the export's
 // encoder follows such a change only over some pictures (a key picture at the cut coded at the step
 // of the pictures before it, steps that climb a few at a time), so it overspends after a plain part
-// and leaves the rate unspent after a rich one. Played over the windows, the rate control lands
-// within a quarter of the file (a model without that lag read half the file after a plain part, and
-// windows coded without the export's adaptive quantization read 0.7 of it after a still). The
-// export runs on two cores, as a two-core machine's does: x264's frame threads follow the cores.
+// and leaves the rate unspent after a rich one. After a long part it keeps that part's step longer:
+// with its macroblock tree a picture's step follows only what the pictures so far cost, not its own
+// complexity. Played over the windows, the rate control lands within a fifth of the file, so that
+// the quarter the panel promises holds once the windows are costed on smaller frames (a model without
+// that lag read half the file after a plain part, windows coded without the export's adaptive
+// quantization read 0.7 of it after a still, and a step that followed the pictures' complexity read
+// 0.76 of it after a long still). The export runs on two cores, as a two-core machine's does: x264's
+// frame threads follow the cores.
 TEST(ExportSize, TheRateControlFollowsTheEncoderAcrossAChangeOfPictures) {
     const OtherEncoders src;
     struct Case {
         const char* what;
         std::filesystem::path first, second;
+        double first_seconds = 2.5;
     };
     const Case cases[] = {
         {"plain then grain", src.plain, src.grain},
         {"a still then grain", src.still, src.grain},
         {"grain then plain", src.grain, src.plain},
         {"motion then a still", src.motion, src.still},
+        {"a long still then grain", src.long_still, src.grain, 7.5},
     };
     std::thread two_cores([&] {
         cpu_set_t mine, two;
@@ -313,12 +332,13 @@ TEST(ExportSize, TheRateControlFollowsTheEncoderAcrossAChangeOfPictures) {
             if (CPU_ISSET(c, &mine)) CPU_SET(c, &two), ++taken;
         ASSERT_EQ(sched_setaffinity(0, sizeof two, &two), 0);
         for (const Case& c : cases) {
-            const core::Project p = pieces({c.first, c.second}, 2.5, 640, 360);
+            const double seconds = c.first_seconds + 2.5;
+            const core::Project p = pieces({c.first, c.second}, {c.first_seconds, 2.5}, 640, 360);
             core::Quality quality = core::DEFAULT_QUALITY;
             quality.short_side = 360;
             const std::atomic<bool> stop{false};
             const double window = double(media::kSizeWindowFrames) / 30.0;
-            const std::vector<double> starts = media::keyed_window_starts(p, 0, 5.0, window, 30);
+            const std::vector<double> starts = media::keyed_window_starts(p, 0, seconds, window, 30);
             const std::vector<bool> cuts = media::window_cuts(p, starts, window);
             std::vector<media::WindowCost> windows(starts.size());
             for (std::size_t i = 0; i < starts.size(); ++i) {
@@ -331,11 +351,11 @@ TEST(ExportSize, TheRateControlFollowsTheEncoderAcrossAChangeOfPictures) {
                 }
             }
             const double model =
-                media::average_rate_bytes(windows, double(media::video_bitrate(p, quality)) / 8.0, 30, 5.0, false);
-            const auto file = media::measure_export_sample(p, quality, 0, 5.0, stop);
+                media::average_rate_bytes(windows, double(media::video_bitrate(p, quality)) / 8.0, 30, seconds, false);
+            const auto file = media::measure_export_sample(p, quality, 0, seconds, stop);
             ASSERT_TRUE(file) << c.what;
             const double bytes = media::packet_bytes_between(*file, -1.0, 1e300);
-            EXPECT_NEAR(model / bytes, 1.0, 0.25) << c.what << ": " << model << " against " << bytes;
+            EXPECT_NEAR(model / bytes, 1.0, 0.2) << c.what << ": " << model << " against " << bytes;
         }
     });
     two_cores.join();
