@@ -622,7 +622,10 @@ std::string with_number_before_clip_read(const std::string& prepared) {
 // A clip named by the one before or after it ("the clip after the third clip", "teesri clip ke baad wali clip",
 // "dusri clip se pehle wala clip"): the neighbour of a numbered or first clip; asked, when the words give no number
 // to count from. None when no clip is named so.
+std::optional<ClipReference> neighbour_of_this(const std::vector<std::string_view>& words);
+
 std::optional<ClipReference> neighbour_reference(const std::vector<std::string_view>& words) {
+    if (auto of_this = neighbour_of_this(words)) return of_this;
     constexpr std::string_view after_words[] = {"after", "baad", "bad"};
     constexpr std::string_view before_words[] = {"before", "pehle", "pahle", "phle"};
     constexpr std::string_view linking[] = {"ke", "ki", "ka", "se", "the"};
@@ -644,7 +647,8 @@ std::optional<ClipReference> neighbour_reference(const std::vector<std::string_v
             anchor.append(words[i]).append(" ");
         const std::vector<std::string_view> anchor_words = base::split_white_space(anchor);
         // After or before the clip in hand is the next or previous one.
-        if (std::ranges::any_of(anchor_words, [](std::string_view w) { return is_folded(w, this_words); }))
+        if (std::ranges::any_of(anchor_words,
+                                [](std::string_view w) { return is_folded(w, this_words) || w == "selected"; }))
             return select_ref(std::nullopt, after ? "next" : "previous");
         const std::optional<ClipReference> from = place_reference(anchor, anchor_words);
         if (!from) continue;
@@ -652,6 +656,24 @@ std::optional<ClipReference> neighbour_reference(const std::vector<std::string_v
         if (at.s == "clip" && at.v && (after || *at.v > 1)) return select_ref(*at.v + (after ? 1 : -1), "clip");
         if (at.s == "first" && after) return select_ref(2.0, "clip");
         return ClipReference{ClipReference::Kind::Unread, {}, 0.0};
+    }
+    return std::nullopt;
+}
+
+// "iske pehle wala clip", "isse agli clip", "iske aage wali clip": Hindi fuses "this" with its postposition, so the
+// clip before or after the one in hand is named with no clip noun to count from.
+std::optional<ClipReference> neighbour_of_this(const std::vector<std::string_view>& words) {
+    constexpr std::string_view fused_this[] = {"iske", "iski", "iska", "isse", "iskey", "iskay", "isake", "isase"};
+    constexpr std::string_view after_words[] = {"baad", "bad", "aage", "aagey", "age"};
+    constexpr std::string_view before_words[] = {"pehle", "pahle", "phle", "pehele", "pichhe", "piche", "peeche"};
+    constexpr std::string_view linking[] = {"ke", "ki", "ka", "se"};
+    for (std::size_t k = 0; k + 2 < words.size(); ++k) {
+        if (!is_folded(words[k], fused_this)) continue;
+        const bool after = is_folded(words[k + 1], after_words);
+        if (!after && !is_folded(words[k + 1], before_words)) continue;
+        std::size_t m = k + 2;
+        if (m + 1 < words.size() && (is_folded(words[m], joiners) || is_folded(words[m], linking))) ++m;
+        if (is_clip_noun(words[m])) return select_ref(std::nullopt, after ? "next" : "previous");
     }
     return std::nullopt;
 }

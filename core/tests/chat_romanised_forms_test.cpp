@@ -432,6 +432,29 @@ TEST(RomanisedForms, AVerbsParticipleJoinsTwoRequests) {
     EXPECT_EQ(misread(rows), "");
 }
 
+// Hindi fuses "this" with its postposition ("iske pehle", "isse baad", "iske aage"): the clip named so is the one
+// before or after the clip in hand, never the first clip nor a clip the words cannot tell.
+TEST(RomanisedForms, AClipBeforeOrAfterThisOneIsTheNeighbourOfTheClipInHand) {
+    constexpr std::string_view pronouns[] = {"iske", "iski", "isse", "iska"};
+    constexpr std::pair<std::string_view, std::string_view> sides[] = {
+        {"pehle", "previous"}, {"pahle", "previous"}, {"pichhe", "previous"}, {"baad", "next"}, {"aage", "next"}};
+    constexpr std::string_view nouns[] = {"wala clip", "wali clip", "ki clip", "vala clip", "waala clip"};
+    constexpr std::string_view verbs[] = {"mute karo", "hatao", "ko slow kr do"};
+    std::string missed;
+    const auto expect = [&](const std::string& request, std::string_view want) {
+        const ClipReference ref = read_clip_reference(request);
+        if (ref.kind != ClipReference::Kind::Select || ref.select.s != want)
+            missed += fmt::format("\n  {} -> '{}' (want the {} clip)", request, clip_reference_words(ref), want);
+    };
+    for (std::string_view pronoun : pronouns)
+        for (const auto& [side, want] : sides)
+            for (std::string_view noun : nouns)
+                for (std::string_view verb : verbs) expect(fmt::format("{} {} {} {}", pronoun, side, noun, verb), want);
+    expect("selected clip ke pehle wala clip mute karo", "previous");
+    expect("selected clip ke baad wali clip hatao", "next");
+    EXPECT_TRUE(missed.empty()) << missed;
+}
+
 }  // namespace
 }  // namespace chat_romanised_forms_test
 }  // namespace core
