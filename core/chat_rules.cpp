@@ -578,7 +578,9 @@ std::optional<std::vector<ChatStep>> parse_english(std::string_view request, boo
     // A thing done on each beat ("zoom on every beat", "shake to the beat") is no step but the cuts on it: the steps
     // would do it once, over the whole clip.
     if (any(p, {"on the beat", "on beat", "on every beat", "on each beat", "to the beat", "with the beat",
-                "on the beats", "to the beats", "every beat", "each beat"}) &&
+                "on the beats", "to the beats", "every beat", "each beat",
+                // Hindi puts the postposition after the beat ("song ke beat pe").
+                "beat on", "beats on", "beat with", "beats with", "rhythm on", "rhythm with"}) &&
         std::ranges::none_of(steps, [](const ChatStep& s) { return s.a == ChatAction::BeatCut; }))
         return std::nullopt;
     if (steps.size() >= 2 && std::ranges::any_of(steps, [](const ChatStep& s) {

@@ -1903,6 +1903,18 @@ Tokens with_all_read(Tokens out) {
                                            "songs",  "shots",  "pieces",   "words",   "everything"};
     const auto at = [&](std::size_t k) { return out.begin() + static_cast<std::ptrdiff_t>(k); };
     for (std::size_t i = 0; i < out.size(); ++i) {
+        // "playhead ke baad sab hatao": the rest of the video from the playhead, which no step's span says (the
+        // clip's part there is "the part after the playhead"); kept as typed, for the writer.
+        if (out[i] == "all" || out[i] == "everything") {
+            const std::size_t side = i > 0 && out[i - 1] == "rest" ? i - 1 : i;
+            if (side >= 2 && (out[side - 1] == "after" || out[side - 1] == "before" || out[side - 1] == "first") &&
+                (out[side - 2] == "here" || out[side - 2] == "playhead" || out[side - 2] == "cursor")) {
+                // "playhead ke pehle": before it, not the first of anything.
+                if (out[side - 1] == "first") out[side - 1] = "before";
+                out[i] = "sab";
+                continue;
+            }
+        }
         if (out[i] != "all") continue;
         if (i > 0 && (out[i - 1] == "seconds" || out[i - 1] == "minutes")) {
             out.erase(at(i--));

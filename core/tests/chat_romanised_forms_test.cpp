@@ -455,6 +455,51 @@ TEST(RomanisedForms, AClipBeforeOrAfterThisOneIsTheNeighbourOfTheClipInHand) {
     EXPECT_TRUE(missed.empty()) << missed;
 }
 
+// An effect put on the beat of the music in Hindi's order ("song ke beat pe glitch daalo") is done at each beat, which
+// no step does once over a clip: the writer takes it, and the music is not where the effect goes. The cuts on the beat
+// stay the beat cut.
+TEST(RomanisedForms, AnEffectOnTheBeatSaidInHindiIsNoStepDoneOnce) {
+    constexpr std::string_view beats[] = {"song ke beat pe", "gaane ki beat par", "music ke beats pe", "beat ke saath",
+                                          "bgm ki beat pe",  "har beat pe",       "music ki rhythm pe"};
+    constexpr std::string_view asks[] = {"glitch effect daalo", "zoom in karo", "shake effect laga do", "flash lagao"};
+    std::string read;
+    for (std::string_view beat : beats)
+        for (std::string_view ask : asks) {
+            const std::string request = fmt::format("{} {}", beat, ask);
+            if (const std::string got = reading_of(request); got != "writer")
+                read += fmt::format("\n  {} -> {}", request, got);
+        }
+    EXPECT_TRUE(read.empty()) << read;
+    constexpr std::pair<std::string_view, std::string_view> cuts[] = {
+        {"beat pe cut karo", "steps beat_cut()"}, {"music ki beat pe cut lagao", "steps beat_cut()"}};
+    EXPECT_EQ(misread(cuts), "");
+}
+
+// Everything before or after the playhead ("playhead ke baad sab hata do") is the rest of the video on that side, which
+// no span of the steps names without the playhead's time: the writer takes it, where a trim fell on the caption under
+// the playhead. The clip's part there, a time's side and a cut at the place keep their steps.
+TEST(RomanisedForms, TheRestOfTheVideoBesideThePlayheadGoesToTheWriter) {
+    constexpr std::string_view places[] = {"playhead", "yahan", "yaha", "cursor"};
+    constexpr std::string_view sides[] = {"ke baad", "se pehle ka", "ke baad ka", "ke baad baaki", "ke pehle ka"};
+    constexpr std::string_view wholes[] = {"sab", "sab kuch"};
+    constexpr std::string_view verbs[] = {"hata do", "delete karo", "kaat do"};
+    std::string read;
+    for (std::string_view place : places)
+        for (std::string_view side : sides)
+            for (std::string_view whole : wholes)
+                for (std::string_view verb : verbs) {
+                    const std::string request = fmt::format("{} {} {} {}", place, side, whole, verb);
+                    if (const std::string got = reading_of(request); got != "writer")
+                        read += fmt::format("\n  {} -> {}", request, got);
+                }
+    EXPECT_TRUE(read.empty()) << read;
+    constexpr std::pair<std::string_view, std::string_view> kept[] = {
+        {"playhead ke baad wala part delete kr do", "steps trim_end()"},
+        {"10 second ke baad sab hata do", "steps keep_range(0-10)"},
+        {"yahan se kaat do", "steps split()"}};
+    EXPECT_EQ(misread(kept), "");
+}
+
 }  // namespace
 }  // namespace chat_romanised_forms_test
 }  // namespace core
