@@ -500,6 +500,51 @@ TEST(RomanisedForms, TheRestOfTheVideoBesideThePlayheadGoesToTheWriter) {
     EXPECT_EQ(misread(kept), "");
 }
 
+// A title or the captions moved a little ("title thoda upar karo", "move the title a bit up") move from where they are
+// by a share of the picture's height; put at the top or the bottom they go there.
+TEST(RomanisedForms, AThingMovedALittleMovesFromWhereItIs) {
+    constexpr std::string_view things[] = {"title", "title ko", "captions", "captions ko"};
+    constexpr std::string_view littles[] = {"thoda", "thodi", "thoda sa", "thora"};
+    constexpr std::pair<std::string_view, int> ways[] = {{"upar", -10}, {"neeche", 10}, {"niche", 10}};
+    constexpr std::string_view verbs[] = {"karo", "kr do", "kar dijiye"};
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (std::string_view thing : things)
+        for (std::string_view little : littles)
+            for (const auto& [way, by] : ways)
+                for (std::string_view verb : verbs)
+                    rows.emplace_back(fmt::format("{} {} {} {}", thing, little, way, verb),
+                                      fmt::format("steps set({}text-position relative)", by));
+    rows.emplace_back("move the title a bit up", "steps set(-10text-position relative)");
+    rows.emplace_back("move the captions a little down", "steps set(10text-position relative)");
+    rows.emplace_back("title ko upar karo", "steps set(15text-position)");
+    rows.emplace_back("captions ko neeche kar do", "steps set(85text-position)");
+    std::string missed;
+    for (const auto& [request, want] : rows)
+        if (const std::string got = reading_of(request); got != want)
+            missed += fmt::format("\n  {} -> {} (want {})", request, got, want);
+    EXPECT_TRUE(missed.empty()) << missed;
+}
+
+// Two things added in one breath ("captions aur music daalo", "captions and music please") are both added; a thing
+// said before a clause that does something else to it is still not added.
+TEST(RomanisedForms, TwoThingsAddedTogetherAreBothAdded) {
+    constexpr std::pair<std::string_view, std::string_view> pairs[] = {
+        {"captions", "music"}, {"subtitles", "gaana"}, {"music", "captions"}, {"ek gaana", "subtitles"}};
+    constexpr std::string_view joins[] = {"aur", "and"};
+    constexpr std::string_view verbs[] = {"daalo", "add karo", "laga do", "please", "add kr do"};
+    std::string missed;
+    for (const auto& [first, second] : pairs)
+        for (std::string_view join : joins)
+            for (std::string_view verb : verbs) {
+                const std::string request = fmt::format("{} {} {} {}", first, join, second, verb);
+                const std::string got = reading_of(request);
+                if (got.find("captions()") == std::string::npos || got.find("music()") == std::string::npos)
+                    missed += fmt::format("\n  {} -> {}", request, got);
+            }
+    EXPECT_TRUE(missed.empty()) << missed;
+    EXPECT_EQ(reading_of("music aur captions dono mute karo").find("music("), std::string::npos);
+}
+
 }  // namespace
 }  // namespace chat_romanised_forms_test
 }  // namespace core
