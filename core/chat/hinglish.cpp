@@ -618,6 +618,11 @@ constexpr Row words[] = {
     {"warmth", {"\u0917\u0930\u094D\u092E\u093E\u0939\u091F", "\u0917\u0930\u092E\u093E\u0939\u091F"}},
     {"add", {"\u0932\u093E\u0913"}},
     {"make", {"\u092E\u093E\u0930\u094B"}},
+    // Romanised Hindi: light (soft, of a sound), more and blown away (gone) in other spellings, the beat's own word.
+    {"light", {"halka", "halki", "halke", "hlka", "hlki", "halkaa"}},
+    {"more", {"zada", "jada", "jaada", "zyaada", "jyaada", "ziada"}},
+    {"remove", {"udao", "uda", "udado", "udaa"}},
+    {"beat", {"taal"}},
 };
 
 // Postpositions: after a time they go in front of it as the preposition; elsewhere they read as
@@ -988,6 +993,8 @@ constexpr Phrase phrases[] = {
       "\u092C\u093E\u0939\u0930 \u0915\u0940 \u0913\u0930 \u091C\u093C\u0942\u092E",
       "\u092C\u093E\u0939\u0930 \u0915\u0940 \u0924\u0930\u092B \u091C\u093C\u0942\u092E",
       "\u092C\u093E\u0939\u0930 \u0915\u0940 \u0924\u0930\u092B\u093C \u091C\u093C\u0942\u092E", "", "", "", ""}},
+    // Romanised Hindi: a little, said as "lightly".
+    {"a bit", {"halka sa", "halki si", "halke se", "halka si", "hlka sa", "halki sa", "", ""}},
 };
 
 // Words that only a Hindi or Hinglish request holds: one of them (or a Devanagari letter) makes the
@@ -2030,12 +2037,23 @@ Tokens with_dropped_object_said(Tokens out) {
 Tokens with_speed_words_read(Tokens out) {
     constexpr std::string_view music_nouns[] = {"music", "song", "audio", "sound", "voiceover"};
     std::string said_of;
-    std::size_t clause = 0;
+    std::size_t clause = 0, colour_at = 0;
     for (std::size_t i = 0; i < out.size(); ++i) {
         std::string& w = out[i];
         if (w == "volume" || w == "speed") said_of = w;
+        else if (w == "colour" || w == "color") said_of = "colour", colour_at = i;
         else if (std::ranges::find(music_nouns, w) != std::end(music_nouns) && said_of.empty()) said_of = "music";
         else if (w == "and" || w == "then") said_of.clear(), clause = i + 1;
+        // "halka" of a sound is soft ("gaane ki awaaz halki karo"); of a colour it is pale, and "tez" is vivid.
+        if (w == "light" && (said_of == "volume" || said_of == "music")) w = "quieter";
+        if (said_of == "colour" && (w == "faster*" || w == "slower*" || w == "light")) {
+            // The colour's own word goes: the colour's strength is its saturation.
+            w = w == "faster*" ? "more saturation" : "less saturation";
+            out.erase(out.begin() + static_cast<std::ptrdiff_t>(colour_at));
+            said_of.clear();
+            --i;
+            continue;
+        }
         // Slow or fast said of the sound in English words ("awaaz slow karo") is never its speed either.
         if (w.ends_with('*')) w.pop_back();
         else if (said_of != "volume" || (w != "slower" && w != "faster")) continue;

@@ -545,6 +545,30 @@ TEST(RomanisedForms, TwoThingsAddedTogetherAreBothAdded) {
     EXPECT_EQ(reading_of("music aur captions dono mute karo").find("music("), std::string::npos);
 }
 
+// "halka" said of a sound is soft, and "tez" or "halka" said of the colour is its strength; more and gone in other
+// spellings ("zada", "uda do") read as the usual words.
+TEST(RomanisedForms, SoftSoundsVividColoursAndOtherSpellingsReadAsTheirSteps) {
+    constexpr std::pair<std::string_view, std::string_view> rows[] = {
+        {"gaane ki awaaz halki karo", "steps volume(50relative)"},
+        {"music halka kar do", "steps volume(50relative)"},
+        {"background music halka krdo", "steps volume(50relative)"},
+        {"awaaz halki kr do", "steps volume(50relative)"},
+        {"music ki awaaz thodi halki karo", "steps volume(75relative)"},
+        {"music ko halka sa kam karo", "steps volume(75relative)"},
+        {"rang tez karo", "steps set(20saturation relative)"},
+        {"video ka rang thoda tez kar do", "steps set(10saturation relative)"},
+        {"colour tez krdo", "steps set(20saturation relative)"},
+        {"rang halka karo", "steps set(-20saturation relative)"},
+        {"awaz zada krdo", "steps volume(150relative)"},
+        {"volume jada kar do", "steps volume(150relative)"},
+        {"teesre clip ko uda do", "steps delete()"},
+        {"ye clip udao", "steps delete()"},
+        {"bgm ki taal pe glitch lagao", "writer"},
+        {"title halka sa upar karo", "steps set(-10text-position relative)"},
+    };
+    EXPECT_EQ(misread(rows), "");
+}
+
 }  // namespace
 }  // namespace chat_romanised_forms_test
 }  // namespace core
