@@ -2326,10 +2326,20 @@ std::optional<std::string> words_then_their_verb(const std::vector<std::string_v
         {"bleep {}",
          {"\u092C\u0940\u092A \u0915\u0930\u094B", "\u092C\u0940\u092A \u0915\u0930 \u0926\u094B",
           "\u092C\u0940\u092A \u0915\u0930\u0947\u0902", "\u092C\u0940\u092A \u0915\u0940\u091C\u093F\u090F",
-          "\u092C\u0940\u092A \u0915\u0930 \u0926\u0940\u091C\u093F\u090F", "\u092C\u0940\u092A", "", "", "", ""}}};
-    constexpr std::string_view helpers[] = {
-        "\u0926\u094B", "\u0926\u0940\u091C\u093F\u090F",      "\u0926\u0947\u0902", "\u091C\u0940",
-        "please",       "\u092A\u094D\u0932\u0940\u091C\u093C"};
+          "\u092C\u0940\u092A \u0915\u0930 \u0926\u0940\u091C\u093F\u090F", "\u092C\u0940\u092A", "", "", "", ""}},
+        // Romanised Hindi's verbs of writing and saying.
+        {"add text that says \"{}\"",
+         {"likho", "likh do", "likhdo", "likhiye", "likh dijiye", "likh de", "likhna", "likhen", "likh dena", ""}},
+        {"say \"{}\"",
+         {"bolo", "bol do", "boliye", "bol ke sunao", "bolke sunao", "bol kar sunao", "bol dijiye", "bolna", "", ""}}};
+    constexpr std::string_view helpers[] = {"\u0926\u094B",
+                                            "\u0926\u0940\u091C\u093F\u090F",
+                                            "\u0926\u0947\u0902",
+                                            "\u091C\u0940",
+                                            "please",
+                                            "\u092A\u094D\u0932\u0940\u091C\u093C",
+                                            "pls",
+                                            "plz"};
     // Each word prepared once: every verb is tried at every word.
     hd::Tokens keys;
     for (std::string_view w : raw) keys.emplace_back(base::trim_white_space(prepare_text(w)));
@@ -2357,6 +2367,10 @@ std::optional<std::string> words_then_their_verb(const std::vector<std::string_v
                     hd::english_word_by_stem(w) || std::ranges::find(hd::known_names(), w) != hd::known_names().end())
                     return std::nullopt;
             }
+            // In Latin letters a word unquoted may name a thing as well as be the words to show ("hashtags likh do"):
+            // the words to show are typed as they will show, with a capital first.
+            if (!quoted && hd::latin_word(key(at)) && !(typed.front() >= 'A' && typed.front() <= 'Z'))
+                return std::nullopt;
             // A word bleeped is one word.
             if (text.empty() || !is_usable_text(text) ||
                 (verb.english.starts_with("bleep") && base::split_white_space(text).size() != 1))
@@ -2370,14 +2384,22 @@ std::optional<std::string> words_then_their_verb(const std::vector<std::string_v
 
 // "टाइटल डालो 'Hello'", "एक नया टेक्स्ट जोड़ो \"Sale\"": a new title or text, then its words in quotes at the end.
 std::optional<std::string> quoted_words_after_a_new_text(const std::vector<std::string_view>& raw) {
-    constexpr std::string_view leading[] = {"\u090F\u0915", "\u0928\u092F\u093E", "\u0928\u0908", "\u0928\u092F\u0940"};
+    constexpr std::string_view leading[] = {"\u090F\u0915", "\u0928\u092F\u093E", "\u0928\u0908", "\u0928\u092F\u0940",
+                                            // Romanised Hindi.
+                                            "ek", "naya", "nayi", "nai", "new"};
     constexpr std::string_view nouns[] = {"\u091F\u093E\u0907\u091F\u0932",
                                           "\u091F\u0947\u0915\u094D\u0938\u094D\u091F",
-                                          "\u0936\u0940\u0930\u094D\u0937\u0915"};
-    constexpr std::string_view add_verbs[] = {"\u0921\u093E\u0932\u094B",       "\u0921\u093E\u0932 \u0926\u094B",
-                                              "\u0932\u0917\u093E\u0913",       "\u0932\u0917\u093E \u0926\u094B",
-                                              "\u091C\u094B\u0921\u093C\u094B", "\u091C\u094B\u0921\u093C \u0926\u094B",
-                                              "\u092C\u0928\u093E\u0913",       "\u092C\u0928\u093E \u0926\u094B"};
+                                          "\u0936\u0940\u0930\u094D\u0937\u0915",
+                                          "title",
+                                          "text",
+                                          "heading"};
+    constexpr std::string_view add_verbs[] = {
+        "\u0921\u093E\u0932\u094B", "\u0921\u093E\u0932 \u0926\u094B", "\u0932\u0917\u093E\u0913",
+        "\u0932\u0917\u093E \u0926\u094B", "\u091C\u094B\u0921\u093C\u094B", "\u091C\u094B\u0921\u093C \u0926\u094B",
+        "\u092C\u0928\u093E\u0913", "\u092C\u0928\u093E \u0926\u094B",
+        // Romanised Hindi.
+        "daalo", "dalo", "daal do", "daaldo", "lagao", "laga do", "lagado", "jodo", "jod do", "banao", "bana do",
+        "add karo", "add kar do", "add kardo", "add krdo", "add kro"};
     const auto key = [&](std::size_t i) { return std::string(base::trim_white_space(prepare_text(raw[i]))); };
     std::size_t i = 0;
     while (i < raw.size() && hd::in(key(i), leading)) ++i;
@@ -2498,9 +2520,6 @@ std::optional<std::string> title_frame_english(const std::vector<std::string_vie
 std::optional<std::string> title_words_english(std::string_view request) {
     const std::vector<std::string_view> raw = base::split_white_space(request);
     if (std::optional<std::string> title = title_frame_english(raw)) return title;
-    // The frames below are Devanagari's: a request without its letters has none of them.
-    if (request.find("\xE0\xA4") == std::string_view::npos && request.find("\xE0\xA5") == std::string_view::npos)
-        return std::nullopt;
     if (std::optional<std::string> text = quoted_words_after_a_new_text(raw)) return text;
     return words_then_their_verb(raw);
 }

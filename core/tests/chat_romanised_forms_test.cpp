@@ -569,6 +569,48 @@ TEST(RomanisedForms, SoftSoundsVividColoursAndOtherSpellingsReadAsTheirSteps) {
     EXPECT_EQ(misread(rows), "");
 }
 
+// The words to show or to say, said before their verb in romanised Hindi ("Hello likho", "'Welcome' bolo") or after a
+// new title ("ek title daalo 'Hello World'"), are those words; a word unquoted and uncapitalised may name a thing, so
+// it is none ("hashtags likh do").
+TEST(RomanisedForms, WordsToShowOrSayAreThoseWords) {
+    constexpr std::pair<std::string_view, std::string_view> texts[] = {
+        {"Hello", "Hello"}, {"Namaste Dosto", "Namaste Dosto"}, {"\"Sale\"", "Sale"}, {"'big day'", "big day"}};
+    constexpr std::string_view writes[] = {"likho", "likh do", "likh dijiye", "likhdo"};
+    constexpr std::string_view says[] = {"bolo", "bol do", "bol ke sunao"};
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (const auto& [typed, words] : texts) {
+        for (std::string_view verb : writes)
+            rows.emplace_back(fmt::format("{} {}", typed, verb), fmt::format("steps text({})", words));
+        if (typed.starts_with('"') || typed.starts_with('\''))
+            for (std::string_view verb : says)
+                rows.emplace_back(fmt::format("{} {}", typed, verb), fmt::format("steps narrate({})", words));
+    }
+    for (std::string_view frame : {"ek title daalo {}", "naya text lagao {}", "title daalo {}", "ek text add karo {}"})
+        rows.emplace_back(fmt::format(fmt::runtime(frame), "'Hello World'"), "steps text(Hello World)");
+    std::string missed;
+    for (const auto& [request, want] : rows)
+        if (const std::string got = reading_of(request); got != want)
+            missed += fmt::format("\n  {} -> {} (want {})", request, got, want);
+    EXPECT_TRUE(missed.empty()) << missed;
+    for (std::string_view request : {"hashtags likh do", "caption likho", "kuch likho", "gaali ko beep kar do"})
+        EXPECT_EQ(reading_of(request).find("text("), std::string::npos) << request;
+}
+
+// A voice made to sound like another ("meri awaaz robot jaisi bana do") is no step, though Hindi's "awaaz" is also the
+// loudness: the chat says so.
+TEST(RomanisedForms, AVoiceMadeToSoundLikeAnotherSaysNoStepDoesIt) {
+    constexpr std::string_view voices[] = {"meri awaaz", "awaaz ko", "is clip ki awaaz", "meri aawaz"};
+    constexpr std::string_view likes[] = {"robot jaisi bana do", "chipmunk jaisi kar do", "robotic kar do"};
+    std::string read;
+    for (std::string_view voice : voices)
+        for (std::string_view like : likes) {
+            const std::string request = fmt::format("{} {}", voice, like);
+            if (const std::string got = reading_of(request); got != "reply")
+                read += fmt::format("\n  {} -> {}", request, got);
+        }
+    EXPECT_TRUE(read.empty()) << read;
+}
+
 }  // namespace
 }  // namespace chat_romanised_forms_test
 }  // namespace core
