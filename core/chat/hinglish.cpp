@@ -623,6 +623,8 @@ constexpr Row words[] = {
     {"more", {"zada", "jada", "jaada", "zyaada", "jyaada", "ziada"}},
     {"remove", {"udao", "uda", "udado", "udaa"}},
     {"beat", {"taal"}},
+    // Food, which by its letters' stem read as "kahan" (where) and made a request a question.
+    {"food", {"khana", "khaana"}},
 };
 
 // Postpositions: after a time they go in front of it as the preposition; elsewhere they read as
@@ -993,6 +995,8 @@ constexpr Phrase phrases[] = {
       "\u092C\u093E\u0939\u0930 \u0915\u0940 \u0913\u0930 \u091C\u093C\u0942\u092E",
       "\u092C\u093E\u0939\u0930 \u0915\u0940 \u0924\u0930\u092B \u091C\u093C\u0942\u092E",
       "\u092C\u093E\u0939\u0930 \u0915\u0940 \u0924\u0930\u092B\u093C \u091C\u093C\u0942\u092E", "", "", "", ""}},
+    // Romanised Hindi: haste said of the asking ("jaldi se isko delete karo") is no speed of the clip.
+    {"", {"jaldi se", "jldi se", "jaldi jaldi", "", "", "", "", ""}},
     // Romanised Hindi: a little, said as "lightly".
     {"a bit", {"halka sa", "halki si", "halke se", "halka si", "hlka sa", "halki sa", "", ""}},
 };
@@ -1128,6 +1132,17 @@ constexpr DevanagariNumber devanagari_numbers[] = {{3, "\u0924\u0940\u0928"},
                                                    {98, "\u0905\u091F\u094D\u0920\u093E\u0928\u0935\u0947"},
                                                    {99, "\u0928\u093F\u0928\u094D\u092F\u093E\u0928\u0935\u0947"},
                                                    {100, "\u0938\u094C"}};
+// Romanised Hindi: the same from eleven ("bees se tees second", "pachas percent"), in their usual spellings; the
+// ones to ten stay words ("do" is also the helper, "ek" the article), and a spelling that is another word is left out
+// ("bara" big, "tera" yours, "saath" with).
+constexpr DevanagariNumber romanised_numbers[] = {
+    {11, "gyarah"},   {11, "gyaarah"},  {12, "barah"},    {12, "baarah"},  {13, "terah"},    {14, "chaudah"},
+    {14, "chodah"},   {15, "pandrah"},  {15, "pandra"},   {16, "solah"},   {17, "satrah"},   {18, "atharah"},
+    {18, "attharah"}, {19, "unnis"},    {19, "unees"},    {20, "bees"},    {21, "ikkis"},    {21, "ikees"},
+    {22, "bais"},     {22, "baees"},    {23, "teis"},     {24, "chaubis"}, {24, "chaubees"}, {25, "pachis"},
+    {25, "pachees"},  {25, "pachchis"}, {26, "chhabbis"}, {27, "sattais"}, {28, "atthais"},  {29, "untees"},
+    {30, "tees"},     {35, "paintis"},  {35, "paintees"}, {40, "chalis"},  {40, "chaalis"},  {45, "paintalis"},
+    {50, "pachas"},   {50, "pachaas"},  {70, "sattar"},   {80, "assi"},    {90, "nabbe"},    {100, "sau"}};
 
 std::string ascii_digits(std::string_view word) {
     std::string out;
@@ -1138,6 +1153,7 @@ std::string ascii_digits(std::string_view word) {
     static const std::unordered_map<std::string, int> numbers = [] {
         std::unordered_map<std::string, int> by_word;
         for (const DevanagariNumber& n : devanagari_numbers) by_word.emplace(folded(n.word), n.value);
+        for (const DevanagariNumber& n : romanised_numbers) by_word.emplace(folded(n.word), n.value);
         return by_word;
     }();
     if (const auto found = numbers.find(folded(out)); found != numbers.end()) return std::to_string(found->second);
@@ -2022,7 +2038,7 @@ Tokens with_dropped_object_said(Tokens out) {
     constexpr std::string_view said_around[] = {"it", "make", "please", "plz", "pls"};
     std::string verb;
     for (const std::string& w : out) {
-        if (std::ranges::find(said_around, w) != std::end(said_around)) continue;
+        if (w.empty() || std::ranges::find(said_around, w) != std::end(said_around)) continue;
         if (!verb.empty() || std::ranges::find(clip_verbs, w) == std::end(clip_verbs)) return out;
         verb = w;
     }

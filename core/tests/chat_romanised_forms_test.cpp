@@ -611,6 +611,54 @@ TEST(RomanisedForms, AVoiceMadeToSoundLikeAnotherSaysNoStepDoesIt) {
     EXPECT_TRUE(read.empty()) << read;
 }
 
+// The numbers from eleven said in romanised Hindi ("bees se tees second", "pachas percent") are those numbers
+// wherever a number goes: a time, the end of a span, a share.
+TEST(RomanisedForms, NumberWordsFromElevenAreTheirNumbers) {
+    constexpr std::pair<std::string_view, int> numbers[] = {{"gyarah", 11},  {"solah", 16}, {"bees", 20},
+                                                            {"pachees", 25}, {"tees", 30},  {"chalis", 40},
+                                                            {"pachas", 50},  {"assi", 80}};
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (const auto& [word, n] : numbers) {
+        rows.emplace_back(fmt::format("{} second pe split karo", word), fmt::format("steps split_at({})", n));
+        rows.emplace_back(fmt::format("music ko {} percent pe karo", word), fmt::format("steps volume({})", n));
+    }
+    rows.emplace_back("bees se tees second kaat do", "steps cut_range(20-30)");
+    rows.emplace_back("gyarah se pandrah second tak hatao", "steps cut_range(11-15)");
+    std::string missed;
+    for (const auto& [request, want] : rows)
+        if (const std::string got = reading_of(request); got != want)
+            missed += fmt::format("\n  {} -> {} (want {})", request, got, want);
+    EXPECT_TRUE(missed.empty()) << missed;
+}
+
+// The video or a thing asked of with "batao" (tell) in place of "kya hai" ("video ki duration batao", "music ka naam
+// batao") is answered from the video.
+TEST(RomanisedForms, ATellAskedOfTheVideoOrAThingIsAQuestion) {
+    constexpr std::string_view asked[] = {"video ki duration", "video ki length", "mere video ki lambai",
+                                          "music ka naam",     "title",           "dusri clip ki length"};
+    constexpr std::string_view tells[] = {"batao", "bataiye", "btao"};
+    std::string missed;
+    for (std::string_view what : asked)
+        for (std::string_view tell : tells) {
+            const std::string request = fmt::format("{} {}", what, tell);
+            if (const std::string got = reading_of(request); got != "contents")
+                missed += fmt::format("\n  {} -> {}", request, got);
+        }
+    EXPECT_TRUE(missed.empty()) << missed;
+}
+
+// Haste said of the asking ("jaldi se isko delete karo") is no speed of the clip, and food ("khana") is no "kahan":
+// the request is what follows.
+TEST(RomanisedForms, HasteAndFoodAreNoSpeedNorQuestion) {
+    constexpr std::pair<std::string_view, std::string_view> rows[] = {
+        {"jaldi se isko delete karo", "steps delete()"}, {"jaldi se music lagao", "steps music()"},
+        {"isko jaldi se mute karo", "steps mute()"},     {"jldi se captions bana do", "steps captions()"},
+        {"khana wali clip hatao", "steps delete()"},
+    };
+    EXPECT_EQ(misread(rows), "");
+    EXPECT_NE(reading_of("jo clip khana dikhata hai use hatao"), "help");
+}
+
 }  // namespace
 }  // namespace chat_romanised_forms_test
 }  // namespace core
