@@ -997,6 +997,14 @@ constexpr Phrase phrases[] = {
       "\u092C\u093E\u0939\u0930 \u0915\u0940 \u0924\u0930\u092B\u093C \u091C\u093C\u0942\u092E", "", "", "", ""}},
     // Romanised Hindi: haste said of the asking ("jaldi se isko delete karo") is no speed of the clip.
     {"", {"jaldi se", "jldi se", "jaldi jaldi", "", "", "", "", ""}},
+    // Romanised Hindi: two parts in the oblique plural, undone as it was before, and done by the beat.
+    {"in two",
+     {"do hisso me", "do hisso mein", "do hisso", "do parts me", "do part me", "do tukdo me", "do tukde me",
+      "do tukdo"}},
+    {"undo",
+     {"wapas pehle jaisa", "pehle jaisa", "pehle jaise", "pehle jaisi", "jaisa tha waisa", "jaisa pehle tha",
+      "wapas waisa", ""}},
+    {"on", {"ke hisaab se", "ke hisab se", "ke hisaab say", "", "", "", "", ""}},
     // Romanised Hindi: a little, said as "lightly".
     {"a bit", {"halka sa", "halki si", "halke se", "halka si", "hlka sa", "halki sa", "", ""}},
 };
@@ -2107,6 +2115,16 @@ std::optional<Tokens> hindi_words(std::string_view request) {
     return t;
 }
 
+// "kuch cool sa karo", "video ko cool bana do": "cool" typed in a Hindi sentence is praise (great), not the cool look,
+// unless a look, a filter, a tone or a colour is named with it.
+Tokens with_praise_read(Tokens t) {
+    constexpr std::string_view looks[] = {"look", "filter", "tone", "colour", "color", "rang", "grade", "lut"};
+    if (std::ranges::any_of(t, [&](const std::string& w) { return in(w, looks); })) return t;
+    for (std::string& w : t)
+        if (w == "cool") w = "great";
+    return t;
+}
+
 // "title hata ke naya title lagao", "clip kaat ke music lagao": a verb's participle ("hata ke", "lagake") before more
 // words is the first of two requests, joined as "and".
 Tokens with_participles_joined(Tokens t) {
@@ -2166,7 +2184,7 @@ namespace hd = hinglish_detail;
 std::optional<std::string> english_form(std::string_view request) {
     std::optional<hd::Tokens> hindi = hd::hindi_words(request);
     if (!hindi) return std::nullopt;
-    const hd::Tokens t = hd::join_phrases(hd::with_participles_joined(std::move(*hindi)));
+    const hd::Tokens t = hd::join_phrases(hd::with_participles_joined(hd::with_praise_read(std::move(*hindi))));
     hd::Tokens out;
     // Where the time that a postposition follows starts in `out` (none: no time just before).
     constexpr std::size_t no_time = std::string::npos;

@@ -659,6 +659,27 @@ TEST(RomanisedForms, HasteAndFoodAreNoSpeedNorQuestion) {
     EXPECT_NE(reading_of("jo clip khana dikhata hai use hatao"), "help");
 }
 
+// "cool" typed in a Hindi sentence with no look named is praise ("kuch cool sa karo"), not the cool look; made as it
+// was before ("wapas pehle jaisa karo") is undone; two parts in the oblique plural ("do hisso me") are a cut in two; a
+// thing done "ke hisaab se" (by) the beat is done on it.
+TEST(RomanisedForms, PraiseTheFormerStateTwoPartsAndByTheBeatReadAsMeant) {
+    constexpr std::pair<std::string_view, std::string_view> rows[] = {
+        {"kuch cool sa karo", "writer"},
+        {"video ko cool bana do", "writer"},
+        {"isko cool kar do", "writer"},
+        {"cool look do", "steps look(cool)"},
+        {"video ko cool tone me karo", "steps look(cool)"},
+        {"wapas pehle jaisa karo", "steps undo()"},
+        {"pehle jaisa kar do", "steps undo()"},
+        {"jaisa tha waisa kar do", "steps undo()"},
+        {"clip ko do hisso me kaato", "steps split(half)"},
+        {"isko do parts me kaat do", "steps split(half)"},
+        {"beat ke hisaab se glitch effect lagao", "writer"},
+        {"beat ke hisab se clips kaato", "steps beat_cut()"},
+    };
+    EXPECT_EQ(misread(rows), "");
+}
+
 }  // namespace
 }  // namespace chat_romanised_forms_test
 }  // namespace core
