@@ -1005,6 +1005,9 @@ constexpr Phrase phrases[] = {
      {"wapas pehle jaisa", "pehle jaisa", "pehle jaise", "pehle jaisi", "jaisa tha waisa", "jaisa pehle tha",
       "wapas waisa", ""}},
     {"on", {"ke hisaab se", "ke hisab se", "ke hisaab say", "", "", "", "", ""}},
+    // Romanised Hindi: turned upside down ("ulta ghuma do") is half a turn, not the mirror "ulta" alone is.
+    {"rotate 180 degrees",
+     {"ulta ghumao", "ulta ghuma", "ulti ghumao", "ulti ghuma", "ulta ghumaa", "ulta ghuma do", "ulta ghumado", ""}},
     // Romanised Hindi: a little, said as "lightly".
     {"a bit", {"halka sa", "halki si", "halke se", "halka si", "hlka sa", "halki sa", "", ""}},
 };

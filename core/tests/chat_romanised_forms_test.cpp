@@ -680,6 +680,21 @@ TEST(RomanisedForms, PraiseTheFormerStateTwoPartsAndByTheBeatReadAsMeant) {
     EXPECT_EQ(misread(rows), "");
 }
 
+// A picture turned upside down ("clip ko ulta ghuma do") is half a turn; "ulta" alone stays the mirror.
+TEST(RomanisedForms, APictureTurnedUpsideDownIsHalfATurn) {
+    constexpr std::string_view things[] = {"clip ko", "isko", "video ko", "dusri clip ko"};
+    constexpr std::string_view turns[] = {"ulta ghumao", "ulta ghuma do", "ulti ghuma do", "ulta ghumado"};
+    std::string missed;
+    for (std::string_view thing : things)
+        for (std::string_view turn : turns) {
+            const std::string request = fmt::format("{} {}", thing, turn);
+            if (const std::string got = reading_of(request); got != "steps set(180rotation)")
+                missed += fmt::format("\n  {} -> {}", request, got);
+        }
+    EXPECT_TRUE(missed.empty()) << missed;
+    EXPECT_EQ(reading_of("clip ko ulta karo"), "steps flip()");
+}
+
 }  // namespace
 }  // namespace chat_romanised_forms_test
 }  // namespace core
