@@ -258,6 +258,10 @@ constexpr std::string_view pointing_words[] = {"it",
                                                "\u0907\u0938\u0947",
                                                "\u0907\u0938\u0915\u094B"};
 
+// Romanised Hindi's possessive and oblique forms of "it" and "that" ("music lagao aur uski awaaz kam karo").
+constexpr std::string_view romanised_pointing_words[] = {"uski", "uska", "uske", "iski", "iske",
+                                                         "usse", "unki", "unka", "unko"};
+
 // The words that point at the clip before its noun ("ye clip", "is wali clip").
 constexpr std::string_view this_words[] = {"this",         "ye",           "yeh",          "yah",
                                            "is",           "iss",          "isi",          "yahi",
@@ -780,7 +784,8 @@ std::vector<ClipReference> read_clause_references(std::string_view request) {
     std::vector<ClipReference> out;
     for (const std::string& clause : request_clauses(request)) {
         ClipReference ref = read_clip_reference(clause);
-        if (ref.kind == ClipReference::Kind::None && !out.empty() && crd::says_any(clause, crd::pointing_words))
+        if (ref.kind == ClipReference::Kind::None && !out.empty() &&
+            (crd::says_any(clause, crd::pointing_words) || crd::says_any(clause, crd::romanised_pointing_words)))
             ref = out.back();
         // "…the second clip, and the third": a place said alone after a clip named by its place is a clip.
         if (ref.kind == ClipReference::Kind::None && !out.empty() && out.back().kind == ClipReference::Kind::Select) {

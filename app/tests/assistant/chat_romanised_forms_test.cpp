@@ -66,5 +66,17 @@ TEST(RomanisedFormsOnTheProject, TheClipBeforeOrAfterThisOneIsTheSelectedClipsNe
     expect_changes(rows);
 }
 
+// A later clause that points back with Hindi's possessive ("uski awaaz", "uska volume") is about the thing the clause
+// before it named, never the clip in hand.
+TEST(RomanisedFormsOnTheProject, ItsSaidInHindiIsTheThingNamedBefore) {
+    const Row rows[] = {
+        {"p1", "music lagao aur uski awaaz kam karo", {"m1"}},
+        {"p1", "music daalo phir uska volume kam kar do", {"m1"}},
+        {"p1", "dusri clip ko slow karo aur uski awaaz band karo", {"p2"}},
+        {"p3", "voiceover ko fade in karo aur uski awaaz badhao", {"v1"}},
+    };
+    expect_changes(rows);
+}
+
 }  // namespace
 }  // namespace chat_romanised_forms_app_test
