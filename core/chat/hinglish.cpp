@@ -2092,6 +2092,28 @@ Tokens with_speed_words_read(Tokens out) {
     return out;
 }
 
+// "shuru se 10 second tak hatao", "10 second se end tak hata do": with no clip named, a span from the video's start to
+// a time is the span from 0, and one from a time to the end is everything after it, where a clip's edge was trimmed.
+Tokens with_video_edge_spans_read(Tokens out) {
+    if (std::ranges::any_of(out, [](const std::string& w) { return w == "clip" || w == "clips"; })) return out;
+    for (std::size_t i = 0; i + 4 < out.size(); ++i) {
+        const bool time = number_word_value(out[i + 3]) && out[i + 4] == "seconds";
+        if (out[i] == "start" && out[i + 1] == "from" && out[i + 2] == "to" && time) {
+            out[i] = "from";
+            out[i + 1] = "0";
+            return out;
+        }
+        if (out[i] == "from" && number_word_value(out[i + 1]) && out[i + 2] == "seconds" && out[i + 3] == "end" &&
+            out[i + 4] == "until") {
+            out.erase(out.begin() + static_cast<std::ptrdiff_t>(i) + 3,
+                      out.begin() + static_cast<std::ptrdiff_t>(i) + 5);
+            out[i] = "everything after";
+            return out;
+        }
+    }
+    return out;
+}
+
 // The request's words, when it is Hindi: written in Devanagari, or holding a word or a phrase of the
 // Hindi tables.
 std::optional<Tokens> hindi_words(std::string_view request) {
@@ -2284,8 +2306,8 @@ std::optional<std::string> english_form(std::string_view request) {
         }
         if (out.empty() || !number_word_value(out.back())) time_at = no_time;
     }
-    out = hd::with_dropped_object_said(hd::with_all_read(hd::with_speed_words_read(
-        hd::in_english_order(hd::with_how_it_is_dropped(hd::with_can_i_asked(std::move(out)))))));
+    out = hd::with_dropped_object_said(hd::with_all_read(hd::with_speed_words_read(hd::with_video_edge_spans_read(
+        hd::in_english_order(hd::with_how_it_is_dropped(hd::with_can_i_asked(std::move(out))))))));
     if (std::ranges::any_of(base::decode_utf8(request), [](char32_t c) { return c >= 0x900 && c <= 0x97F; }))
         out = hd::with_devanagari_orders_read(std::move(out));
     std::string text = " ";

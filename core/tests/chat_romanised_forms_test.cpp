@@ -695,6 +695,29 @@ TEST(RomanisedForms, APictureTurnedUpsideDownIsHalfATurn) {
     EXPECT_EQ(reading_of("clip ko ulta karo"), "steps flip()");
 }
 
+// With no clip named, a span from the video's start to a time ("shuru se 10 second tak hatao") is that span cut, and
+// one from a time to the end ("10 second se end tak hata do") everything after the time: neither is a clip's edge
+// trimmed.
+TEST(RomanisedForms, ASpanFromTheVideosStartOrToItsEndIsThatSpan) {
+    constexpr std::string_view starts[] = {"shuru se", "start se", "shuruaat se", "video ke shuru se"};
+    constexpr std::pair<std::string_view, std::string_view> times[] = {
+        {"10 second", "10"}, {"5 sec", "5"}, {"paanch second", "5"}};
+    constexpr std::string_view verbs[] = {"tak hatao", "tak kaat do", "tak delete karo"};
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (const auto& [time, n] : times) {
+        for (std::string_view start : starts)
+            for (std::string_view verb : verbs)
+                rows.emplace_back(fmt::format("{} {} {}", start, time, verb), fmt::format("steps cut_range(0-{})", n));
+        rows.emplace_back(fmt::format("{} se end tak hata do", time), fmt::format("steps keep_range(0-{})", n));
+    }
+    std::string missed;
+    for (const auto& [request, want] : rows)
+        if (const std::string got = reading_of(request); got != want)
+            missed += fmt::format("\n  {} -> {} (want {})", request, got, want);
+    EXPECT_TRUE(missed.empty()) << missed;
+    EXPECT_EQ(reading_of("dusri clip ke shuru se 2 second tak kaat do").find("cut_range"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace chat_romanised_forms_test
 }  // namespace core
