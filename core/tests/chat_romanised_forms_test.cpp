@@ -44,6 +44,26 @@ std::string misread(std::span<const std::pair<std::string_view, std::string_view
     return out;
 }
 
+// The same for requests composed in the test from its lists.
+std::string misread_composed(const std::vector<std::pair<std::string, std::string>>& rows) {
+    std::string out;
+    for (const auto& [request, want] : rows)
+        if (const std::string got = reading_of(request); got != want)
+            out += fmt::format("\n  {} -> {} (want {})", request, got, want);
+    return out;
+}
+
+// Each request made of a word of the first list and one of the second that is not read as `want`.
+std::string crossed_misreads(std::span<const std::string_view> firsts, std::span<const std::string_view> seconds,
+                             std::string_view want) {
+    std::string out;
+    for (std::string_view first : firsts)
+        for (std::string_view second : seconds)
+            if (const std::string request = fmt::format("{} {}", first, second), got = reading_of(request); got != want)
+                out += fmt::format("\n  {} -> {}", request, got);
+    return out;
+}
+
 // A request the rule parser reads but whose steps the typed words do not hold is no reading of its own: the
 // chat would answer it with nothing done, where the writer may read it. Requests of every kind, some whose
 // steps all drop away, none of which may leave an empty reading.
@@ -462,14 +482,7 @@ TEST(RomanisedForms, AnEffectOnTheBeatSaidInHindiIsNoStepDoneOnce) {
     constexpr std::string_view beats[] = {"song ke beat pe", "gaane ki beat par", "music ke beats pe", "beat ke saath",
                                           "bgm ki beat pe",  "har beat pe",       "music ki rhythm pe"};
     constexpr std::string_view asks[] = {"glitch effect daalo", "zoom in karo", "shake effect laga do", "flash lagao"};
-    std::string read;
-    for (std::string_view beat : beats)
-        for (std::string_view ask : asks) {
-            const std::string request = fmt::format("{} {}", beat, ask);
-            if (const std::string got = reading_of(request); got != "writer")
-                read += fmt::format("\n  {} -> {}", request, got);
-        }
-    EXPECT_TRUE(read.empty()) << read;
+    EXPECT_EQ(crossed_misreads(beats, asks, "writer"), "");
     constexpr std::pair<std::string_view, std::string_view> cuts[] = {
         {"beat pe cut karo", "steps beat_cut()"}, {"music ki beat pe cut lagao", "steps beat_cut()"}};
     EXPECT_EQ(misread(cuts), "");
@@ -518,11 +531,7 @@ TEST(RomanisedForms, AThingMovedALittleMovesFromWhereItIs) {
     rows.emplace_back("move the captions a little down", "steps set(10text-position relative)");
     rows.emplace_back("title ko upar karo", "steps set(15text-position)");
     rows.emplace_back("captions ko neeche kar do", "steps set(85text-position)");
-    std::string missed;
-    for (const auto& [request, want] : rows)
-        if (const std::string got = reading_of(request); got != want)
-            missed += fmt::format("\n  {} -> {} (want {})", request, got, want);
-    EXPECT_TRUE(missed.empty()) << missed;
+    EXPECT_EQ(misread_composed(rows), "");
 }
 
 // Two things added in one breath ("captions aur music daalo", "captions and music please") are both added; a thing
@@ -587,11 +596,7 @@ TEST(RomanisedForms, WordsToShowOrSayAreThoseWords) {
     }
     for (std::string_view frame : {"ek title daalo {}", "naya text lagao {}", "title daalo {}", "ek text add karo {}"})
         rows.emplace_back(fmt::format(fmt::runtime(frame), "'Hello World'"), "steps text(Hello World)");
-    std::string missed;
-    for (const auto& [request, want] : rows)
-        if (const std::string got = reading_of(request); got != want)
-            missed += fmt::format("\n  {} -> {} (want {})", request, got, want);
-    EXPECT_TRUE(missed.empty()) << missed;
+    EXPECT_EQ(misread_composed(rows), "");
     for (std::string_view request : {"hashtags likh do", "caption likho", "kuch likho", "gaali ko beep kar do"})
         EXPECT_EQ(reading_of(request).find("text("), std::string::npos) << request;
 }
@@ -601,14 +606,7 @@ TEST(RomanisedForms, WordsToShowOrSayAreThoseWords) {
 TEST(RomanisedForms, AVoiceMadeToSoundLikeAnotherSaysNoStepDoesIt) {
     constexpr std::string_view voices[] = {"meri awaaz", "awaaz ko", "is clip ki awaaz", "meri aawaz"};
     constexpr std::string_view likes[] = {"robot jaisi bana do", "chipmunk jaisi kar do", "robotic kar do"};
-    std::string read;
-    for (std::string_view voice : voices)
-        for (std::string_view like : likes) {
-            const std::string request = fmt::format("{} {}", voice, like);
-            if (const std::string got = reading_of(request); got != "reply")
-                read += fmt::format("\n  {} -> {}", request, got);
-        }
-    EXPECT_TRUE(read.empty()) << read;
+    EXPECT_EQ(crossed_misreads(voices, likes, "reply"), "");
 }
 
 // The numbers from eleven said in romanised Hindi ("bees se tees second", "pachas percent") are those numbers
@@ -624,11 +622,7 @@ TEST(RomanisedForms, NumberWordsFromElevenAreTheirNumbers) {
     }
     rows.emplace_back("bees se tees second kaat do", "steps cut_range(20-30)");
     rows.emplace_back("gyarah se pandrah second tak hatao", "steps cut_range(11-15)");
-    std::string missed;
-    for (const auto& [request, want] : rows)
-        if (const std::string got = reading_of(request); got != want)
-            missed += fmt::format("\n  {} -> {} (want {})", request, got, want);
-    EXPECT_TRUE(missed.empty()) << missed;
+    EXPECT_EQ(misread_composed(rows), "");
 }
 
 // The video or a thing asked of with "batao" (tell) in place of "kya hai" ("video ki duration batao", "music ka naam
@@ -637,14 +631,7 @@ TEST(RomanisedForms, ATellAskedOfTheVideoOrAThingIsAQuestion) {
     constexpr std::string_view asked[] = {"video ki duration", "video ki length", "mere video ki lambai",
                                           "music ka naam",     "title",           "dusri clip ki length"};
     constexpr std::string_view tells[] = {"batao", "bataiye", "btao"};
-    std::string missed;
-    for (std::string_view what : asked)
-        for (std::string_view tell : tells) {
-            const std::string request = fmt::format("{} {}", what, tell);
-            if (const std::string got = reading_of(request); got != "contents")
-                missed += fmt::format("\n  {} -> {}", request, got);
-        }
-    EXPECT_TRUE(missed.empty()) << missed;
+    EXPECT_EQ(crossed_misreads(asked, tells, "contents"), "");
 }
 
 // Haste said of the asking ("jaldi se isko delete karo") is no speed of the clip, and food ("khana") is no "kahan":
@@ -684,14 +671,7 @@ TEST(RomanisedForms, PraiseTheFormerStateTwoPartsAndByTheBeatReadAsMeant) {
 TEST(RomanisedForms, APictureTurnedUpsideDownIsHalfATurn) {
     constexpr std::string_view things[] = {"clip ko", "isko", "video ko", "dusri clip ko"};
     constexpr std::string_view turns[] = {"ulta ghumao", "ulta ghuma do", "ulti ghuma do", "ulta ghumado"};
-    std::string missed;
-    for (std::string_view thing : things)
-        for (std::string_view turn : turns) {
-            const std::string request = fmt::format("{} {}", thing, turn);
-            if (const std::string got = reading_of(request); got != "steps set(180rotation)")
-                missed += fmt::format("\n  {} -> {}", request, got);
-        }
-    EXPECT_TRUE(missed.empty()) << missed;
+    EXPECT_EQ(crossed_misreads(things, turns, "steps set(180rotation)"), "");
     EXPECT_EQ(reading_of("clip ko ulta karo"), "steps flip()");
 }
 
@@ -710,11 +690,7 @@ TEST(RomanisedForms, ASpanFromTheVideosStartOrToItsEndIsThatSpan) {
                 rows.emplace_back(fmt::format("{} {} {}", start, time, verb), fmt::format("steps cut_range(0-{})", n));
         rows.emplace_back(fmt::format("{} se end tak hata do", time), fmt::format("steps keep_range(0-{})", n));
     }
-    std::string missed;
-    for (const auto& [request, want] : rows)
-        if (const std::string got = reading_of(request); got != want)
-            missed += fmt::format("\n  {} -> {} (want {})", request, got, want);
-    EXPECT_TRUE(missed.empty()) << missed;
+    EXPECT_EQ(misread_composed(rows), "");
     EXPECT_EQ(reading_of("dusri clip ke shuru se 2 second tak kaat do").find("cut_range"), std::string::npos);
 }
 
