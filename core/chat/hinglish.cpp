@@ -1008,6 +1008,11 @@ constexpr Phrase phrases[] = {
     // Romanised Hindi: turned upside down ("ulta ghuma do") is half a turn, not the mirror "ulta" alone is.
     {"rotate 180 degrees",
      {"ulta ghumao", "ulta ghuma", "ulti ghumao", "ulti ghuma", "ulta ghumaa", "ulta ghuma do", "ulta ghumado", ""}},
+    // Romanised Hindi: a mute or a lock taken away is the sound or the track set free again.
+    {"unmute", {"mute hata", "mute hatao", "mute hata do", "mute nikalo", "mute nikal do", "mute hatado", "", ""}},
+    {"unlock",
+     {"lock hata", "lock hatao", "lock hata do", "lock kholo", "lock khol do", "lock khol", "lock nikalo",
+      "lock hatado"}},
     // Romanised Hindi: a little, said as "lightly".
     {"a bit", {"halka sa", "halki si", "halke se", "halka si", "hlka sa", "halki sa", "", ""}},
 };
@@ -2150,6 +2155,19 @@ Tokens with_praise_read(Tokens t) {
     return t;
 }
 
+// "subtitles band karo": what has no sound switched off ("band", elsewhere the sound's) is taken away.
+Tokens with_switched_off_read(Tokens t) {
+    constexpr std::string_view silent[] = {"captions", "caption", "subtitles", "subtitle", "title", "text"};
+    constexpr std::string_view sounding[] = {"music", "gaana", "gaane", "song",      "awaaz",  "awaz", "aawaz",
+                                             "audio", "sound", "voice", "voiceover", "volume", "clip", "video"};
+    if (std::ranges::none_of(t, [&](const std::string& w) { return in(w, silent); }) ||
+        std::ranges::any_of(t, [&](const std::string& w) { return in(w, sounding); }))
+        return t;
+    for (std::string& w : t)
+        if (w == "band" || w == "bandh") w = "hatao";
+    return t;
+}
+
 // "title hata ke naya title lagao", "clip kaat ke music lagao": a verb's participle ("hata ke", "lagake") before more
 // words is the first of two requests, joined as "and".
 Tokens with_participles_joined(Tokens t) {
@@ -2209,7 +2227,8 @@ namespace hd = hinglish_detail;
 std::optional<std::string> english_form(std::string_view request) {
     std::optional<hd::Tokens> hindi = hd::hindi_words(request);
     if (!hindi) return std::nullopt;
-    const hd::Tokens t = hd::join_phrases(hd::with_participles_joined(hd::with_praise_read(std::move(*hindi))));
+    const hd::Tokens t = hd::join_phrases(
+        hd::with_participles_joined(hd::with_switched_off_read(hd::with_praise_read(std::move(*hindi)))));
     hd::Tokens out;
     // Where the time that a postposition follows starts in `out` (none: no time just before).
     constexpr std::size_t no_time = std::string::npos;

@@ -694,6 +694,28 @@ TEST(RomanisedForms, ASpanFromTheVideosStartOrToItsEndIsThatSpan) {
     EXPECT_EQ(reading_of("dusri clip ke shuru se 2 second tak kaat do").find("cut_range"), std::string::npos);
 }
 
+// A mute or a lock taken away ("music ka mute hata do", "lock hatao music track se") is the sound or the track set
+// free, never muted or locked again; what has no sound switched off ("subtitles band karo") is taken away.
+TEST(RomanisedForms, AMuteOrALockTakenAwayFreesItAndCaptionsSwitchedOffGo) {
+    constexpr std::string_view taken[] = {"mute hata do", "mute hatao", "mute nikal do"};
+    for (std::string_view thing : {"music ka", "is clip ka", ""})
+        for (std::string_view away : taken) {
+            const std::string request = fmt::format("{} {}", thing, away);
+            EXPECT_EQ(reading_of(request).find("mute()"), std::string::npos) << request;
+        }
+    constexpr std::pair<std::string_view, std::string_view> rows[] = {
+        {"lock hatao music track se", "steps track(unlock)"},
+        {"music track ka lock hata do", "steps track(unlock)"},
+        {"video track ka lock khol do", "steps track(unlock)"},
+        {"subtitles band karo", "steps delete()"},
+        {"captions band kar do", "steps delete()"},
+        {"music band karo", "steps mute()"},
+        {"captions aur music band karo", "writer"},
+        {"title ko mute karo", "steps mute()"},
+    };
+    EXPECT_EQ(misread(rows), "");
+}
+
 }  // namespace
 }  // namespace chat_romanised_forms_test
 }  // namespace core
