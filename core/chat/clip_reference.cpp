@@ -170,6 +170,11 @@ constexpr std::string_view unread_phrases[] = {"second last",
                                                "\u091C\u093F\u0938\u092E\u0947\u0902",
                                                "\u0938\u093E\u0924\u0935\u0940\u0902"};
 
+// Romanised Hindi's second last ("aakhri se pehli clip"), which counts back from the end as "second last" does.
+constexpr std::string_view romanised_unread_phrases[] = {"aakhri se pehli", "aakhri se pehla", "aakhri se pehle",
+                                                         "akhri se pehli",  "akhri se pehle",  "last se pehli",
+                                                         "last se pehla",   "last se pehle"};
+
 // In Devanagari the middle, long and short name a clip only before its noun ("बीच वाली क्लिप", "छोटी क्लिप");
 // after it they say what to do with it or where ("क्लिप छोटी करो", "क्लिप के बीच में ट्रांज़िशन").
 constexpr std::string_view devanagari_unread_before_clip[] = {"\u092C\u0940\u091A", "\u0932\u0902\u092C\u0940",
@@ -720,8 +725,8 @@ ClipReference read_clip_reference(std::string_view request) {
         if (crd::names_middle_clip(words)) return {ClipReference::Kind::Middle, {}, 0.0};
         // Ways of naming a clip that look like a place word but are not one ("second last", "the last two
         // clips", which counts back from an end the words do not give) go first.
-        if (crd::says_any(p, crd::unread_phrases) || crd::names_clip_by(p, crd::devanagari_unread_before_clip) ||
-            crd::last_ones_counted(words))
+        if (crd::says_any(p, crd::unread_phrases) || crd::says_any(p, crd::romanised_unread_phrases) ||
+            crd::names_clip_by(p, crd::devanagari_unread_before_clip) || crd::last_ones_counted(words))
             return {ClipReference::Kind::Unread, {}, 0.0};
         if (const auto t = crd::tied_time(words)) {
             // "split the second clip at 10 seconds": the place names the clip, the time where in it.
@@ -740,9 +745,11 @@ ClipReference read_clip_reference(std::string_view request) {
     if (crd::says_any(p, crd::video_start_phrases)) return {ClipReference::Kind::VideoStart, {}, 0.0};
     // "wali clip" after a word none of the above knows ("dog wali clip"); after a word that points at the
     // clip ("ye wala clip", "is wali clip") it is the clip pointed at, as "ye clip" is.
+    // "selected wali clip", "current wali clip": the clip in hand, as "ye wala clip" is.
+    constexpr std::string_view in_hand[] = {"selected", "select", "chuni", "current"};
     for (std::size_t i = 1; i + 1 < words.size(); ++i)
         if (crd::is_folded(words[i + 1], crd::clip_nouns) && crd::is_folded(words[i], crd::joiners) &&
-            !crd::is_folded(words[i - 1], crd::this_words))
+            !crd::is_folded(words[i - 1], crd::this_words) && !crd::is_folded(words[i - 1], in_hand))
             return {ClipReference::Kind::Unread, {}, 0.0};
     // A clip or thing a Hindi request names in words these tables lack ("दुसरी क्लिप", the English "सेकंड
     // क्लिप", "sangeet", "aakhari clip") is named by the request's English form, read once, without the words

@@ -78,5 +78,19 @@ TEST(RomanisedFormsOnTheProject, ItsSaidInHindiIsTheThingNamedBefore) {
     expect_changes(rows);
 }
 
+// The clip in hand named with "wali" ("selected wali clip") is that clip, and the one before the last in romanised
+// Hindi
+// ("aakhri se pehli clip") is asked as "second last" is, never the first clip.
+TEST(RomanisedFormsOnTheProject, TheSelectedOrTheSecondLastClipIsNotAnotherClip) {
+    const Row rows[] = {
+        {"p2", "selected wali clip mute karo", {"p2"}},
+        {"p3", "select wali clip ko black and white kardo", {"p3"}},
+        {"p2", "current wali clip mute kr do", {"p2"}},
+        {"p1", "aakhri se pehli clip mute karo", {}},
+        {"p2", "last se pehle wali clip black and white karo", {}},
+    };
+    expect_changes(rows);
+}
+
 }  // namespace
 }  // namespace chat_romanised_forms_app_test
