@@ -623,6 +623,9 @@ constexpr Row words[] = {
     {"more", {"zada", "jada", "jaada", "zyaada", "jyaada", "ziada"}},
     {"remove", {"udao", "uda", "udado", "udaa"}},
     {"beat", {"taal"}},
+    // Rain and a sparkle, the effects' names in Hindi.
+    {"rain", {"barish", "baarish", "barsaat"}},
+    {"sparkle", {"chamak", "chamkeela", "chamkila"}},
     // Food, which by its letters' stem read as "kahan" (where) and made a request a question.
     {"food", {"khana", "khaana"}},
 };
@@ -1013,6 +1016,10 @@ constexpr Phrase phrases[] = {
     {"unlock",
      {"lock hata", "lock hatao", "lock hata do", "lock kholo", "lock khol do", "lock khol", "lock nikalo",
       "lock hatado"}},
+    // Romanised Hindi: black and white without its "and", and a camera shaking.
+    {"black and white", {"black white", "black n white", "blackwhite", "black & white", "", "", "", ""}},
+    {"camera shake",
+     {"camera hilne", "camera hilta", "camera hilna", "camera hilane", "camera shake wala", "", "", ""}},
     // Romanised Hindi: a little, said as "lightly".
     {"a bit", {"halka sa", "halki si", "halke se", "halka si", "hlka sa", "halki sa", "", ""}},
 };

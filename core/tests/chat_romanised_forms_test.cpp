@@ -716,6 +716,27 @@ TEST(RomanisedForms, AMuteOrALockTakenAwayFreesItAndCaptionsSwitchedOffGo) {
     EXPECT_EQ(misread(rows), "");
 }
 
+// Looks and effects named in everyday romanised Hindi ("black white", "barish wala effect", "camera hilne wala") are
+// those looks and effects.
+TEST(RomanisedForms, LooksAndEffectsInEverydayWordsAreThoseSteps) {
+    struct Named {
+        std::string_view words, want;
+        std::vector<std::string_view> frames;
+    };
+    const Named named[] = {
+        {"black white", "steps look(black and white)", {"{} karo", "video ko {} kar do", "isko {} kardo"}},
+        {"black n white", "steps look(black and white)", {"{} karo", "isko {} kr do"}},
+        {"barish wala effect", "steps effect(rain)", {"{} lagao", "video pe {} daal do"}},
+        {"baarish ka effect", "steps effect(rain)", {"{} lagao", "isme {} daalo"}},
+        {"chamak", "steps effect(sparkle)", {"video me {} daalo", "thodi {} lagao"}},
+        {"camera hilne wala effect", "steps effect(camera-shake)", {"{} lagao", "isko {} do"}}};
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (const Named& n : named)
+        for (std::string_view frame : n.frames)
+            rows.emplace_back(fmt::format(fmt::runtime(frame), n.words), std::string(n.want));
+    EXPECT_EQ(misread_composed(rows), "");
+}
+
 }  // namespace
 }  // namespace chat_romanised_forms_test
 }  // namespace core
