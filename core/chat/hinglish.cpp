@@ -623,9 +623,20 @@ constexpr Row words[] = {
     {"more", {"zada", "jada", "jaada", "zyaada", "jyaada", "ziada"}},
     {"remove", {"udao", "uda", "udado", "udaa"}},
     {"beat", {"taal"}},
-    // Rain and a sparkle, the effects' names in Hindi.
+    // The effects' and transitions' things in Hindi: rain, a sparkle, snow, a ghost, a heartbeat, lightning, smoke,
+    // embers, magic, a heart, a star, doors.
     {"rain", {"barish", "baarish", "barsaat"}},
     {"sparkle", {"chamak", "chamkeela", "chamkila"}},
+    {"snow", {"barf", "baraf", "barfbari", "barfbaari"}},
+    {"ghost", {"bhoot", "bhut"}},
+    {"heartbeat", {"dhadkan", "dhadkane"}},
+    {"lightning", {"bijli"}},
+    {"smoke", {"dhuan", "dhuaan", "dhuen", "dhua", "dhuwan"}},
+    {"embers", {"chingari", "chingariyan", "chingaariyan", "chingaari"}},
+    {"magic", {"jadoo", "jaadu", "jadu", "jaadoo"}},
+    {"heart", {"dil"}},
+    {"star", {"sitara", "sitaara", "sitare", "taara", "tara", "taare"}},
+    {"doors", {"darwaza", "darwaze", "darwaaza", "darwaaze"}},
     // Food, which by its letters' stem read as "kahan" (where) and made a request a question.
     {"food", {"khana", "khaana"}},
 };

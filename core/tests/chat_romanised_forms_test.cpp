@@ -729,7 +729,15 @@ TEST(RomanisedForms, LooksAndEffectsInEverydayWordsAreThoseSteps) {
         {"barish wala effect", "steps effect(rain)", {"{} lagao", "video pe {} daal do"}},
         {"baarish ka effect", "steps effect(rain)", {"{} lagao", "isme {} daalo"}},
         {"chamak", "steps effect(sparkle)", {"video me {} daalo", "thodi {} lagao"}},
-        {"camera hilne wala effect", "steps effect(camera-shake)", {"{} lagao", "isko {} do"}}};
+        {"camera hilne wala effect", "steps effect(camera-shake)", {"{} lagao", "isko {} do"}},
+        {"barf girne ka effect", "steps effect(snow)", {"{} daalo"}},
+        {"bhoot wala effect", "steps effect(ghost)", {"{} lagao"}},
+        {"dil ki dhadkan wala effect", "steps effect(heartbeat)", {"{} do"}},
+        {"bijli ka effect", "steps effect(lightning)", {"{} lagao"}},
+        {"dhuen ka effect", "steps effect(smoke)", {"{} daalo"}},
+        {"dil wala transition", "steps transition(heart)", {"{} lagao"}},
+        {"sitare wala transition", "steps transition(star)", {"{} lagao"}},
+        {"darwaze wala transition", "steps transition(doors)", {"{} daalo"}}};
     std::vector<std::pair<std::string, std::string>> rows;
     for (const Named& n : named)
         for (std::string_view frame : n.frames)
