@@ -633,6 +633,10 @@ constexpr Row words[] = {
     {"lightning", {"bijli"}},
     {"smoke", {"dhuan", "dhuaan", "dhuen", "dhua", "dhuwan"}},
     {"embers", {"chingari", "chingariyan", "chingaariyan", "chingaari"}},
+    {"circle", {"gola", "gol", "ghera"}},
+    {"box", {"dabba", "dibba", "dabbe"}},
+    {"line", {"lakeer", "lakir"}},
+    {"make", {"kheencho", "kheench", "khincho"}},
     {"magic", {"jadoo", "jaadu", "jadu", "jaadoo"}},
     {"heart", {"dil"}},
     {"star", {"sitara", "sitaara", "sitare", "taara", "tara", "taare"}},
@@ -1031,6 +1035,11 @@ constexpr Phrase phrases[] = {
     {"black and white", {"black white", "black n white", "blackwhite", "black & white", "", "", "", ""}},
     {"camera shake",
      {"camera hilne", "camera hilta", "camera hilna", "camera hilane", "camera shake wala", "", "", ""}},
+    // Romanised Hindi: all the rest.
+    {"rest", {"baaki sab kuch", "baaki sab", "baki sab", "baaki ka sab", "baaki ka", "baki ka", "", ""}},
+    // Romanised Hindi: zoomed inwards or outwards.
+    {"zoom in", {"andar zoom", "andar ki taraf zoom", "andar ki or zoom", "andar ki aur zoom", "", "", "", ""}},
+    {"zoom out", {"bahar zoom", "bahar ki taraf zoom", "bahar ki or zoom", "bahar ki aur zoom", "", "", "", ""}},
     // Romanised Hindi: a little, said as "lightly".
     {"a bit", {"halka sa", "halki si", "halke se", "halka si", "hlka sa", "halki sa", "", ""}},
 };
@@ -2003,7 +2012,12 @@ Tokens with_devanagari_orders_read(Tokens out) {
         if (out[i] != "put") continue;
         // "5 से 25 सेकंड तक का हिस्सा रखो": the span's part kept.
         const std::size_t end = out[i - 1] == "part" ? i - 2 : i - 1;
-        if (end >= 2 && unit(out[end]) && (out[end - 2] == "first" || out[end - 2] == "last" || out[end - 2] == "to")) {
+        // "video 25 second tak ka rakho" (to a time, from nowhere) is the video made that long.
+        const auto before = out.begin() + static_cast<std::ptrdiff_t>(end);
+        const bool span_to = end >= 2 && out[end - 2] == "to" && std::find(out.begin(), before, "from") != before;
+        // "10 se 20 second rakho": the span's first number said with no "to" of its own.
+        const bool span = span_to || (end >= 3 && out[end - 3] == "from" && number_word_value(out[end - 2]));
+        if (end >= 2 && unit(out[end]) && (out[end - 2] == "first" || out[end - 2] == "last" || span)) {
             out[i] = "only keep";
             kept = true;
         }
@@ -2345,8 +2359,8 @@ std::optional<std::string> english_form(std::string_view request) {
     }
     out = hd::with_dropped_object_said(hd::with_all_read(hd::with_speed_words_read(hd::with_video_edge_spans_read(
         hd::in_english_order(hd::with_how_it_is_dropped(hd::with_can_i_asked(std::move(out))))))));
-    if (std::ranges::any_of(base::decode_utf8(request), [](char32_t c) { return c >= 0x900 && c <= 0x97F; }))
-        out = hd::with_devanagari_orders_read(std::move(out));
+    // Hindi's own orders are the same in Latin letters ("20 se 30 second tak rakho baaki hatao", "ek gola banao").
+    out = hd::with_devanagari_orders_read(std::move(out));
     std::string text = " ";
     for (const std::string& w : out)
         if (!w.empty()) text += w + " ";

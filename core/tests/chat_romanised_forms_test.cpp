@@ -745,6 +745,27 @@ TEST(RomanisedForms, LooksAndEffectsInEverydayWordsAreThoseSteps) {
     EXPECT_EQ(misread_composed(rows), "");
 }
 
+// Hindi's own orders in Latin letters: a span kept with "rakho" and the rest taken away ("10 se 20 second rakho baaki
+// hatao") is that span kept, a shape made ("ek gola banao") is a shape added, a setting put up ("contrast upar karo")
+// is raised, and a zoom inwards or outwards ("andar zoom karo") is that movement; the video kept to a time stays its
+// length.
+TEST(RomanisedForms, HindisOwnOrdersInLatinLettersReadAsInDevanagari) {
+    constexpr std::pair<std::string_view, std::string_view> rows[] = {
+        {"10 se 20 second rakho baaki hatao", "steps keep_range(10-20)"},
+        {"20 se 30 second tak rakho baaki sab hata do", "steps keep_range(20-30)"},
+        {"5 se 15 sec rakho baki kaat do", "steps keep_range(5-15)"},
+        {"ek gola banao", "steps shape(circle)"},
+        {"ek lakeer kheencho", "steps shape(line)"},
+        {"ek dabba bana do", "steps shape(box)"},
+        {"contrast upar karo", "steps set(20contrast relative)"},
+        {"saturation thoda upar kar do", "steps set(10saturation relative)"},
+        {"andar zoom karo", "steps movement(zoom-in)"},
+        {"bahar ki taraf zoom kar do", "steps movement(zoom-out)"},
+        {"video 25 second tak ka rakho", "steps shorten(25)"},
+    };
+    EXPECT_EQ(misread(rows), "");
+}
+
 }  // namespace
 }  // namespace chat_romanised_forms_test
 }  // namespace core
