@@ -641,6 +641,9 @@ constexpr Row words[] = {
     {"heart", {"dil"}},
     {"star", {"sitara", "sitaara", "sitare", "taara", "tara", "taare"}},
     {"doors", {"darwaza", "darwaze", "darwaaza", "darwaaze"}},
+    // Light as a noun and lit as a state ("ujala badhao", "video ko roshan karo").
+    {"brightness", {"ujala", "ujaala", "ujaale"}},
+    {"brighter", {"roshan"}},
     // Food, which by its letters' stem read as "kahan" (where) and made a request a question.
     {"food", {"khana", "khaana"}},
 };

@@ -737,7 +737,9 @@ TEST(RomanisedForms, LooksAndEffectsInEverydayWordsAreThoseSteps) {
         {"dhuen ka effect", "steps effect(smoke)", {"{} daalo"}},
         {"dil wala transition", "steps transition(heart)", {"{} lagao"}},
         {"sitare wala transition", "steps transition(star)", {"{} lagao"}},
-        {"darwaze wala transition", "steps transition(doors)", {"{} daalo"}}};
+        {"darwaze wala transition", "steps transition(doors)", {"{} daalo"}},
+        {"ujala", "steps set(20exposure relative)", {"video me {} badhao", "{} badha do"}},
+        {"roshan", "steps set(20exposure relative)", {"video ko {} karo"}}};
     std::vector<std::pair<std::string, std::string>> rows;
     for (const Named& n : named)
         for (std::string_view frame : n.frames)
