@@ -644,6 +644,7 @@ constexpr Row words[] = {
     // Light as a noun and lit as a state ("ujala badhao", "video ko roshan karo").
     {"brightness", {"ujala", "ujaala", "ujaale"}},
     {"brighter", {"roshan"}},
+    {"better", {"behtar", "behtareen", "badhiya"}},
     // Food, which by its letters' stem read as "kahan" (where) and made a request a question.
     {"food", {"khana", "khaana"}},
 };
@@ -2113,6 +2114,8 @@ Tokens with_speed_words_read(Tokens out) {
         else if (w == "and" || w == "then") said_of.clear(), clause = i + 1;
         // "halka" of a sound is soft ("gaane ki awaaz halki karo"); of a colour it is pale, and "tez" is vivid.
         if (w == "light" && (said_of == "volume" || said_of == "music")) w = "quieter";
+        // "awaaz sudharo", "awaaz behtar karo": the sound fixed or made better is cleaned, as "fix the sound" is.
+        if (said_of == "volume" && (w == "fix" || w == "better" || w == "improve")) w = "clean";
         if (said_of == "colour" && (w == "faster*" || w == "slower*" || w == "light")) {
             // The colour's own word goes: the colour's strength is its saturation.
             w = w == "faster*" ? "more saturation" : "less saturation";

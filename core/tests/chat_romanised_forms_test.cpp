@@ -574,6 +574,9 @@ TEST(RomanisedForms, SoftSoundsVividColoursAndOtherSpellingsReadAsTheirSteps) {
         {"ye clip udao", "steps delete()"},
         {"bgm ki taal pe glitch lagao", "writer"},
         {"title halka sa upar karo", "steps set(-10text-position relative)"},
+        {"awaaz sudharo", "steps voice_clean()"},
+        {"awaaz behtar karo", "steps voice_clean()"},
+        {"is clip ki awaaz theek kar do", "steps voice_clean()"},
     };
     EXPECT_EQ(misread(rows), "");
 }
