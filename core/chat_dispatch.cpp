@@ -1357,7 +1357,9 @@ std::optional<ChatStep> clip_edit_words(const std::string& c) {
          (has(c, "cut") && any(c, {"here", "playhead"}) && base::split_white_space(c).size() <= 5) ||
          (any(c, {"cut", "chop"}) && has(c, "in two") && any(c, {"here", "playhead", "cursor"}))) &&
         !any(c, {"silence", "pauses", "into", "parts", "pieces", "every", "each", "equal", "equally", "audio", "screen",
-                 "until", "till", "up to", "upto"}) &&
+                 "until", "till", "up to", "upto",
+                 // Hindi's order of a side of the place ("yahan se pehle ka sab"), a span rather than the place.
+                 "here before", "here after", "playhead before", "playhead after"}) &&
         numbers_in(c).empty())
         return make(ChatAction::Split);
     // "delete it": the clip, where "remove it" may be a thing on it.

@@ -76,6 +76,8 @@ bool range_verb_matches(std::string_view p, ChatAction action) {
                       trimmed_to;
     // Cutting what comes after a time keeps what comes before it.
     if (action == ChatAction::KeepRange && cut && !keep && holds(p, {"after"})) return true;
+    // "10 se 20 second rakho baaki hatao": the rest cut is the span kept.
+    if (action == ChatAction::KeepRange && keep && cut && holds(p, {"baaki", "baki", "bakki"})) return true;
     if (left_out) return action == ChatAction::CutRange ? keep && !cut : cut && !keep;
     return action == ChatAction::CutRange ? cut && !keep : keep && !cut;
 }

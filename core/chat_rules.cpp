@@ -339,6 +339,14 @@ std::optional<ChatStep> clause_on_named_clip(std::string_view clause, std::strin
             const bool down = any(clause, {"decrease", "reduce", "lower", "less", "down"});
             if (up != down) return make(ChatAction::Set, up ? 125.0 : 80.0, text_size_by);
         }
+        // A little higher or lower ("title thoda upar karo", "move the title a bit up") moves it from where it is,
+        // as a share of the picture's height.
+        if (said_a_bit(clause) && numbers_in(clause).empty()) {
+            const bool up = any(clause, {"top", "up", "upper", "higher"});
+            const bool down = any(clause, {"bottom", "down", "lower"});
+            if (up != down)
+                return make(ChatAction::Set, up ? -10.0 : 10.0, "text-position " + std::string(relative_step_text));
+        }
         // Its place on the picture, as a percent from the top.
         if (any(clause, {"put", "move", "place", "make", "show", "position"}) || !numbers_in(clause).empty()) {
             if (any(clause, {"top", "upper"})) return make(ChatAction::Set, 15.0, "text-position");
@@ -554,8 +562,13 @@ std::optional<std::vector<ChatStep>> parse_english(std::string_view request, boo
         if (!step) {
             step = said_alone(clause, request, typed_in_english);
             if (step && (step->a == ChatAction::Music || step->a == ChatAction::Captions) && at + 1 < clauses.size() &&
-                words_of(clauses[at + 1]).size() > 1)
-                step.reset();
+                words_of(clauses[at + 1]).size() > 1) {
+                // "captions aur music daalo", "captions and music please": added with the next, which adds too.
+                const std::string then = without_clip_number(without_clip_time(in_plain_words(clauses[at + 1])));
+                std::optional<ChatStep> next = dispatch_clause(then, request);
+                if (!next) next = said_alone(then, request, typed_in_english);
+                if (!next || (next->a != ChatAction::Music && next->a != ChatAction::Captions)) step.reset();
+            }
         }
         // "the second clip is bad, delete it": a clause that only says how a thing is adds nothing to the others.
         if (!step && clauses.size() > 1 && says_how_it_is(clause)) continue;
@@ -578,7 +591,9 @@ std::optional<std::vector<ChatStep>> parse_english(std::string_view request, boo
     // A thing done on each beat ("zoom on every beat", "shake to the beat") is no step but the cuts on it: the steps
     // would do it once, over the whole clip.
     if (any(p, {"on the beat", "on beat", "on every beat", "on each beat", "to the beat", "with the beat",
-                "on the beats", "to the beats", "every beat", "each beat"}) &&
+                "on the beats", "to the beats", "every beat", "each beat",
+                // Hindi puts the postposition after the beat ("song ke beat pe").
+                "beat on", "beats on", "beat with", "beats with", "rhythm on", "rhythm with"}) &&
         std::ranges::none_of(steps, [](const ChatStep& s) { return s.a == ChatAction::BeatCut; }))
         return std::nullopt;
     if (steps.size() >= 2 && std::ranges::any_of(steps, [](const ChatStep& s) {

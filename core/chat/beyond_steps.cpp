@@ -115,7 +115,8 @@ const Beyond beyond[] = {
      "make captions in English or Hindi from the speech"},
     {{"robot", "robotic", "chipmunk", "deeper", "pitch", "autotune", "helium", "alien", "monster", "reverb",
       "voice changer"},
-     {"voice", "sound", "autotune", "voice changer"},
+     // Hindi's "awaaz" is the voice as well as its loudness ("meri awaaz robot jaisi bana do").
+     {"voice", "sound", "autotune", "voice changer", "volume"},
      {"music", "song"},
      "change how a voice sounds",
      "clean up a voice, remove noise or echo, or make a voice read your words aloud"},

@@ -170,6 +170,11 @@ constexpr std::string_view unread_phrases[] = {"second last",
                                                "\u091C\u093F\u0938\u092E\u0947\u0902",
                                                "\u0938\u093E\u0924\u0935\u0940\u0902"};
 
+// Romanised Hindi's second last ("aakhri se pehli clip"), which counts back from the end as "second last" does.
+constexpr std::string_view romanised_unread_phrases[] = {"aakhri se pehli", "aakhri se pehla", "aakhri se pehle",
+                                                         "akhri se pehli",  "akhri se pehle",  "last se pehli",
+                                                         "last se pehla",   "last se pehle"};
+
 // In Devanagari the middle, long and short name a clip only before its noun ("बीच वाली क्लिप", "छोटी क्लिप");
 // after it they say what to do with it or where ("क्लिप छोटी करो", "क्लिप के बीच में ट्रांज़िशन").
 constexpr std::string_view devanagari_unread_before_clip[] = {"\u092C\u0940\u091A", "\u0932\u0902\u092C\u0940",
@@ -257,6 +262,10 @@ constexpr std::string_view pointing_words[] = {"it",
                                                "use",
                                                "\u0907\u0938\u0947",
                                                "\u0907\u0938\u0915\u094B"};
+
+// Romanised Hindi's possessive and oblique forms of "it" and "that" ("music lagao aur uski awaaz kam karo").
+constexpr std::string_view romanised_pointing_words[] = {"uski", "uska", "uske", "iski", "iske",
+                                                         "usse", "unki", "unka", "unko"};
 
 // The words that point at the clip before its noun ("ye clip", "is wali clip").
 constexpr std::string_view this_words[] = {"this",         "ye",           "yeh",          "yah",
@@ -622,7 +631,10 @@ std::string with_number_before_clip_read(const std::string& prepared) {
 // A clip named by the one before or after it ("the clip after the third clip", "teesri clip ke baad wali clip",
 // "dusri clip se pehle wala clip"): the neighbour of a numbered or first clip; asked, when the words give no number
 // to count from. None when no clip is named so.
+std::optional<ClipReference> neighbour_of_this(const std::vector<std::string_view>& words);
+
 std::optional<ClipReference> neighbour_reference(const std::vector<std::string_view>& words) {
+    if (auto of_this = neighbour_of_this(words)) return of_this;
     constexpr std::string_view after_words[] = {"after", "baad", "bad"};
     constexpr std::string_view before_words[] = {"before", "pehle", "pahle", "phle"};
     constexpr std::string_view linking[] = {"ke", "ki", "ka", "se", "the"};
@@ -644,7 +656,8 @@ std::optional<ClipReference> neighbour_reference(const std::vector<std::string_v
             anchor.append(words[i]).append(" ");
         const std::vector<std::string_view> anchor_words = base::split_white_space(anchor);
         // After or before the clip in hand is the next or previous one.
-        if (std::ranges::any_of(anchor_words, [](std::string_view w) { return is_folded(w, this_words); }))
+        if (std::ranges::any_of(anchor_words,
+                                [](std::string_view w) { return is_folded(w, this_words) || w == "selected"; }))
             return select_ref(std::nullopt, after ? "next" : "previous");
         const std::optional<ClipReference> from = place_reference(anchor, anchor_words);
         if (!from) continue;
@@ -652,6 +665,24 @@ std::optional<ClipReference> neighbour_reference(const std::vector<std::string_v
         if (at.s == "clip" && at.v && (after || *at.v > 1)) return select_ref(*at.v + (after ? 1 : -1), "clip");
         if (at.s == "first" && after) return select_ref(2.0, "clip");
         return ClipReference{ClipReference::Kind::Unread, {}, 0.0};
+    }
+    return std::nullopt;
+}
+
+// "iske pehle wala clip", "isse agli clip", "iske aage wali clip": Hindi fuses "this" with its postposition, so the
+// clip before or after the one in hand is named with no clip noun to count from.
+std::optional<ClipReference> neighbour_of_this(const std::vector<std::string_view>& words) {
+    constexpr std::string_view fused_this[] = {"iske", "iski", "iska", "isse", "iskey", "iskay", "isake", "isase"};
+    constexpr std::string_view after_words[] = {"baad", "bad", "aage", "aagey", "age"};
+    constexpr std::string_view before_words[] = {"pehle", "pahle", "phle", "pehele", "pichhe", "piche", "peeche"};
+    constexpr std::string_view linking[] = {"ke", "ki", "ka", "se"};
+    for (std::size_t k = 0; k + 2 < words.size(); ++k) {
+        if (!is_folded(words[k], fused_this)) continue;
+        const bool after = is_folded(words[k + 1], after_words);
+        if (!after && !is_folded(words[k + 1], before_words)) continue;
+        std::size_t m = k + 2;
+        if (m + 1 < words.size() && (is_folded(words[m], joiners) || is_folded(words[m], linking))) ++m;
+        if (is_clip_noun(words[m])) return select_ref(std::nullopt, after ? "next" : "previous");
     }
     return std::nullopt;
 }
@@ -694,8 +725,8 @@ ClipReference read_clip_reference(std::string_view request) {
         if (crd::names_middle_clip(words)) return {ClipReference::Kind::Middle, {}, 0.0};
         // Ways of naming a clip that look like a place word but are not one ("second last", "the last two
         // clips", which counts back from an end the words do not give) go first.
-        if (crd::says_any(p, crd::unread_phrases) || crd::names_clip_by(p, crd::devanagari_unread_before_clip) ||
-            crd::last_ones_counted(words))
+        if (crd::says_any(p, crd::unread_phrases) || crd::says_any(p, crd::romanised_unread_phrases) ||
+            crd::names_clip_by(p, crd::devanagari_unread_before_clip) || crd::last_ones_counted(words))
             return {ClipReference::Kind::Unread, {}, 0.0};
         if (const auto t = crd::tied_time(words)) {
             // "split the second clip at 10 seconds": the place names the clip, the time where in it.
@@ -714,9 +745,11 @@ ClipReference read_clip_reference(std::string_view request) {
     if (crd::says_any(p, crd::video_start_phrases)) return {ClipReference::Kind::VideoStart, {}, 0.0};
     // "wali clip" after a word none of the above knows ("dog wali clip"); after a word that points at the
     // clip ("ye wala clip", "is wali clip") it is the clip pointed at, as "ye clip" is.
+    // "selected wali clip", "current wali clip": the clip in hand, as "ye wala clip" is.
+    constexpr std::string_view in_hand[] = {"selected", "select", "chuni", "current"};
     for (std::size_t i = 1; i + 1 < words.size(); ++i)
         if (crd::is_folded(words[i + 1], crd::clip_nouns) && crd::is_folded(words[i], crd::joiners) &&
-            !crd::is_folded(words[i - 1], crd::this_words))
+            !crd::is_folded(words[i - 1], crd::this_words) && !crd::is_folded(words[i - 1], in_hand))
             return {ClipReference::Kind::Unread, {}, 0.0};
     // A clip or thing a Hindi request names in words these tables lack ("दुसरी क्लिप", the English "सेकंड
     // क्लिप", "sangeet", "aakhari clip") is named by the request's English form, read once, without the words
@@ -758,7 +791,8 @@ std::vector<ClipReference> read_clause_references(std::string_view request) {
     std::vector<ClipReference> out;
     for (const std::string& clause : request_clauses(request)) {
         ClipReference ref = read_clip_reference(clause);
-        if (ref.kind == ClipReference::Kind::None && !out.empty() && crd::says_any(clause, crd::pointing_words))
+        if (ref.kind == ClipReference::Kind::None && !out.empty() &&
+            (crd::says_any(clause, crd::pointing_words) || crd::says_any(clause, crd::romanised_pointing_words)))
             ref = out.back();
         // "…the second clip, and the third": a place said alone after a clip named by its place is a clip.
         if (ref.kind == ClipReference::Kind::None && !out.empty() && out.back().kind == ClipReference::Kind::Select) {

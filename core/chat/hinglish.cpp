@@ -618,6 +618,35 @@ constexpr Row words[] = {
     {"warmth", {"\u0917\u0930\u094D\u092E\u093E\u0939\u091F", "\u0917\u0930\u092E\u093E\u0939\u091F"}},
     {"add", {"\u0932\u093E\u0913"}},
     {"make", {"\u092E\u093E\u0930\u094B"}},
+    // Romanised Hindi: light (soft, of a sound), more and blown away (gone) in other spellings, the beat's own word.
+    {"light", {"halka", "halki", "halke", "hlka", "hlki", "halkaa"}},
+    {"more", {"zada", "jada", "jaada", "zyaada", "jyaada", "ziada"}},
+    {"remove", {"udao", "uda", "udado", "udaa"}},
+    {"beat", {"taal"}},
+    // The effects' and transitions' things in Hindi: rain, a sparkle, snow, a ghost, a heartbeat, lightning, smoke,
+    // embers, magic, a heart, a star, doors.
+    {"rain", {"barish", "baarish", "barsaat"}},
+    {"sparkle", {"chamak", "chamkeela", "chamkila"}},
+    {"snow", {"barf", "baraf", "barfbari", "barfbaari"}},
+    {"ghost", {"bhoot", "bhut"}},
+    {"heartbeat", {"dhadkan", "dhadkane"}},
+    {"lightning", {"bijli"}},
+    {"smoke", {"dhuan", "dhuaan", "dhuen", "dhua", "dhuwan"}},
+    {"embers", {"chingari", "chingariyan", "chingaariyan", "chingaari"}},
+    {"circle", {"gola", "gol", "ghera"}},
+    {"box", {"dabba", "dibba", "dabbe"}},
+    {"line", {"lakeer", "lakir"}},
+    {"make", {"kheencho", "kheench", "khincho"}},
+    {"magic", {"jadoo", "jaadu", "jadu", "jaadoo"}},
+    {"heart", {"dil"}},
+    {"star", {"sitara", "sitaara", "sitare", "taara", "tara", "taare"}},
+    {"doors", {"darwaza", "darwaze", "darwaaza", "darwaaze"}},
+    // Light as a noun and lit as a state ("ujala badhao", "video ko roshan karo").
+    {"brightness", {"ujala", "ujaala", "ujaale"}},
+    {"brighter", {"roshan"}},
+    {"better", {"behtar", "behtareen", "badhiya"}},
+    // Food, which by its letters' stem read as "kahan" (where) and made a request a question.
+    {"food", {"khana", "khaana"}},
 };
 
 // Postpositions: after a time they go in front of it as the preposition; elsewhere they read as
@@ -988,6 +1017,35 @@ constexpr Phrase phrases[] = {
       "\u092C\u093E\u0939\u0930 \u0915\u0940 \u0913\u0930 \u091C\u093C\u0942\u092E",
       "\u092C\u093E\u0939\u0930 \u0915\u0940 \u0924\u0930\u092B \u091C\u093C\u0942\u092E",
       "\u092C\u093E\u0939\u0930 \u0915\u0940 \u0924\u0930\u092B\u093C \u091C\u093C\u0942\u092E", "", "", "", ""}},
+    // Romanised Hindi: haste said of the asking ("jaldi se isko delete karo") is no speed of the clip.
+    {"", {"jaldi se", "jldi se", "jaldi jaldi", "", "", "", "", ""}},
+    // Romanised Hindi: two parts in the oblique plural, undone as it was before, and done by the beat.
+    {"in two",
+     {"do hisso me", "do hisso mein", "do hisso", "do parts me", "do part me", "do tukdo me", "do tukde me",
+      "do tukdo"}},
+    {"undo",
+     {"wapas pehle jaisa", "pehle jaisa", "pehle jaise", "pehle jaisi", "jaisa tha waisa", "jaisa pehle tha",
+      "wapas waisa", ""}},
+    {"on", {"ke hisaab se", "ke hisab se", "ke hisaab say", "", "", "", "", ""}},
+    // Romanised Hindi: turned upside down ("ulta ghuma do") is half a turn, not the mirror "ulta" alone is.
+    {"rotate 180 degrees",
+     {"ulta ghumao", "ulta ghuma", "ulti ghumao", "ulti ghuma", "ulta ghumaa", "ulta ghuma do", "ulta ghumado", ""}},
+    // Romanised Hindi: a mute or a lock taken away is the sound or the track set free again.
+    {"unmute", {"mute hata", "mute hatao", "mute hata do", "mute nikalo", "mute nikal do", "mute hatado", "", ""}},
+    {"unlock",
+     {"lock hata", "lock hatao", "lock hata do", "lock kholo", "lock khol do", "lock khol", "lock nikalo",
+      "lock hatado"}},
+    // Romanised Hindi: black and white without its "and", and a camera shaking.
+    {"black and white", {"black white", "black n white", "blackwhite", "black & white", "", "", "", ""}},
+    {"camera shake",
+     {"camera hilne", "camera hilta", "camera hilna", "camera hilane", "camera shake wala", "", "", ""}},
+    // Romanised Hindi: all the rest.
+    {"rest", {"baaki sab kuch", "baaki sab", "baki sab", "baaki ka sab", "baaki ka", "baki ka", "", ""}},
+    // Romanised Hindi: zoomed inwards or outwards.
+    {"zoom in", {"andar zoom", "andar ki taraf zoom", "andar ki or zoom", "andar ki aur zoom", "", "", "", ""}},
+    {"zoom out", {"bahar zoom", "bahar ki taraf zoom", "bahar ki or zoom", "bahar ki aur zoom", "", "", "", ""}},
+    // Romanised Hindi: a little, said as "lightly".
+    {"a bit", {"halka sa", "halki si", "halke se", "halka si", "hlka sa", "halki sa", "", ""}},
 };
 
 // Words that only a Hindi or Hinglish request holds: one of them (or a Devanagari letter) makes the
@@ -1121,6 +1179,17 @@ constexpr DevanagariNumber devanagari_numbers[] = {{3, "\u0924\u0940\u0928"},
                                                    {98, "\u0905\u091F\u094D\u0920\u093E\u0928\u0935\u0947"},
                                                    {99, "\u0928\u093F\u0928\u094D\u092F\u093E\u0928\u0935\u0947"},
                                                    {100, "\u0938\u094C"}};
+// Romanised Hindi: the same from eleven ("bees se tees second", "pachas percent"), in their usual spellings; the
+// ones to ten stay words ("do" is also the helper, "ek" the article), and a spelling that is another word is left out
+// ("bara" big, "tera" yours, "saath" with).
+constexpr DevanagariNumber romanised_numbers[] = {
+    {11, "gyarah"},   {11, "gyaarah"},  {12, "barah"},    {12, "baarah"},  {13, "terah"},    {14, "chaudah"},
+    {14, "chodah"},   {15, "pandrah"},  {15, "pandra"},   {16, "solah"},   {17, "satrah"},   {18, "atharah"},
+    {18, "attharah"}, {19, "unnis"},    {19, "unees"},    {20, "bees"},    {21, "ikkis"},    {21, "ikees"},
+    {22, "bais"},     {22, "baees"},    {23, "teis"},     {24, "chaubis"}, {24, "chaubees"}, {25, "pachis"},
+    {25, "pachees"},  {25, "pachchis"}, {26, "chhabbis"}, {27, "sattais"}, {28, "atthais"},  {29, "untees"},
+    {30, "tees"},     {35, "paintis"},  {35, "paintees"}, {40, "chalis"},  {40, "chaalis"},  {45, "paintalis"},
+    {50, "pachas"},   {50, "pachaas"},  {70, "sattar"},   {80, "assi"},    {90, "nabbe"},    {100, "sau"}};
 
 std::string ascii_digits(std::string_view word) {
     std::string out;
@@ -1131,6 +1200,7 @@ std::string ascii_digits(std::string_view word) {
     static const std::unordered_map<std::string, int> numbers = [] {
         std::unordered_map<std::string, int> by_word;
         for (const DevanagariNumber& n : devanagari_numbers) by_word.emplace(folded(n.word), n.value);
+        for (const DevanagariNumber& n : romanised_numbers) by_word.emplace(folded(n.word), n.value);
         return by_word;
     }();
     if (const auto found = numbers.find(folded(out)); found != numbers.end()) return std::to_string(found->second);
@@ -1903,6 +1973,18 @@ Tokens with_all_read(Tokens out) {
                                            "songs",  "shots",  "pieces",   "words",   "everything"};
     const auto at = [&](std::size_t k) { return out.begin() + static_cast<std::ptrdiff_t>(k); };
     for (std::size_t i = 0; i < out.size(); ++i) {
+        // "playhead ke baad sab hatao": the rest of the video from the playhead, which no step's span says (the
+        // clip's part there is "the part after the playhead"); kept as typed, for the writer.
+        if (out[i] == "all" || out[i] == "everything") {
+            const std::size_t side = i > 0 && out[i - 1] == "rest" ? i - 1 : i;
+            if (side >= 2 && (out[side - 1] == "after" || out[side - 1] == "before" || out[side - 1] == "first") &&
+                (out[side - 2] == "here" || out[side - 2] == "playhead" || out[side - 2] == "cursor")) {
+                // "playhead ke pehle": before it, not the first of anything.
+                if (out[side - 1] == "first") out[side - 1] = "before";
+                out[i] = "sab";
+                continue;
+            }
+        }
         if (out[i] != "all") continue;
         if (i > 0 && (out[i - 1] == "seconds" || out[i - 1] == "minutes")) {
             out.erase(at(i--));
@@ -1934,7 +2016,12 @@ Tokens with_devanagari_orders_read(Tokens out) {
         if (out[i] != "put") continue;
         // "5 से 25 सेकंड तक का हिस्सा रखो": the span's part kept.
         const std::size_t end = out[i - 1] == "part" ? i - 2 : i - 1;
-        if (end >= 2 && unit(out[end]) && (out[end - 2] == "first" || out[end - 2] == "last" || out[end - 2] == "to")) {
+        // "video 25 second tak ka rakho" (to a time, from nowhere) is the video made that long.
+        const auto before = out.begin() + static_cast<std::ptrdiff_t>(end);
+        const bool span_to = end >= 2 && out[end - 2] == "to" && std::find(out.begin(), before, "from") != before;
+        // "10 se 20 second rakho": the span's first number said with no "to" of its own.
+        const bool span = span_to || (end >= 3 && out[end - 3] == "from" && number_word_value(out[end - 2]));
+        if (end >= 2 && unit(out[end]) && (out[end - 2] == "first" || out[end - 2] == "last" || span)) {
             out[i] = "only keep";
             kept = true;
         }
@@ -2003,7 +2090,7 @@ Tokens with_dropped_object_said(Tokens out) {
     constexpr std::string_view said_around[] = {"it", "make", "please", "plz", "pls"};
     std::string verb;
     for (const std::string& w : out) {
-        if (std::ranges::find(said_around, w) != std::end(said_around)) continue;
+        if (w.empty() || std::ranges::find(said_around, w) != std::end(said_around)) continue;
         if (!verb.empty() || std::ranges::find(clip_verbs, w) == std::end(clip_verbs)) return out;
         verb = w;
     }
@@ -2018,12 +2105,25 @@ Tokens with_dropped_object_said(Tokens out) {
 Tokens with_speed_words_read(Tokens out) {
     constexpr std::string_view music_nouns[] = {"music", "song", "audio", "sound", "voiceover"};
     std::string said_of;
-    std::size_t clause = 0;
+    std::size_t clause = 0, colour_at = 0;
     for (std::size_t i = 0; i < out.size(); ++i) {
         std::string& w = out[i];
         if (w == "volume" || w == "speed") said_of = w;
+        else if (w == "colour" || w == "color") said_of = "colour", colour_at = i;
         else if (std::ranges::find(music_nouns, w) != std::end(music_nouns) && said_of.empty()) said_of = "music";
         else if (w == "and" || w == "then") said_of.clear(), clause = i + 1;
+        // "halka" of a sound is soft ("gaane ki awaaz halki karo"); of a colour it is pale, and "tez" is vivid.
+        if (w == "light" && (said_of == "volume" || said_of == "music")) w = "quieter";
+        // "awaaz sudharo", "awaaz behtar karo": the sound fixed or made better is cleaned, as "fix the sound" is.
+        if (said_of == "volume" && (w == "fix" || w == "better" || w == "improve")) w = "clean";
+        if (said_of == "colour" && (w == "faster*" || w == "slower*" || w == "light")) {
+            // The colour's own word goes: the colour's strength is its saturation.
+            w = w == "faster*" ? "more saturation" : "less saturation";
+            out.erase(out.begin() + static_cast<std::ptrdiff_t>(colour_at));
+            said_of.clear();
+            --i;
+            continue;
+        }
         // Slow or fast said of the sound in English words ("awaaz slow karo") is never its speed either.
         if (w.ends_with('*')) w.pop_back();
         else if (said_of != "volume" || (w != "slower" && w != "faster")) continue;
@@ -2031,6 +2131,28 @@ Tokens with_speed_words_read(Tokens out) {
         for (std::size_t k = clause; k < out.size() && out[k] != "and" && out[k] != "then"; ++k)
             played = played || out[k] == "play" || out[k] == "speed" || out[k] == "motion";
         if (said_of == "volume" || (said_of == "music" && !played)) w = w == "slower" ? "quieter" : "louder";
+    }
+    return out;
+}
+
+// "shuru se 10 second tak hatao", "10 second se end tak hata do": with no clip named, a span from the video's start to
+// a time is the span from 0, and one from a time to the end is everything after it, where a clip's edge was trimmed.
+Tokens with_video_edge_spans_read(Tokens out) {
+    if (std::ranges::any_of(out, [](const std::string& w) { return w == "clip" || w == "clips"; })) return out;
+    for (std::size_t i = 0; i + 4 < out.size(); ++i) {
+        const bool time = number_word_value(out[i + 3]) && out[i + 4] == "seconds";
+        if (out[i] == "start" && out[i + 1] == "from" && out[i + 2] == "to" && time) {
+            out[i] = "from";
+            out[i + 1] = "0";
+            return out;
+        }
+        if (out[i] == "from" && number_word_value(out[i + 1]) && out[i + 2] == "seconds" && out[i + 3] == "end" &&
+            out[i + 4] == "until") {
+            out.erase(out.begin() + static_cast<std::ptrdiff_t>(i) + 3,
+                      out.begin() + static_cast<std::ptrdiff_t>(i) + 5);
+            out[i] = "everything after";
+            return out;
+        }
     }
     return out;
 }
@@ -2058,6 +2180,29 @@ std::optional<Tokens> hindi_words(std::string_view request) {
     for (std::size_t i = 0; i < t.size() && !hindi; ++i)
         hindi = std::ranges::any_of(phrases, [&](const Phrase& ph) { return matched_length(t, i, ph.hindi) > 0; });
     if (!hindi) return std::nullopt;
+    return t;
+}
+
+// "kuch cool sa karo", "video ko cool bana do": "cool" typed in a Hindi sentence is praise (great), not the cool look,
+// unless a look, a filter, a tone or a colour is named with it.
+Tokens with_praise_read(Tokens t) {
+    constexpr std::string_view looks[] = {"look", "filter", "tone", "colour", "color", "rang", "grade", "lut"};
+    if (std::ranges::any_of(t, [&](const std::string& w) { return in(w, looks); })) return t;
+    for (std::string& w : t)
+        if (w == "cool") w = "great";
+    return t;
+}
+
+// "subtitles band karo": what has no sound switched off ("band", elsewhere the sound's) is taken away.
+Tokens with_switched_off_read(Tokens t) {
+    constexpr std::string_view silent[] = {"captions", "caption", "subtitles", "subtitle", "title", "text"};
+    constexpr std::string_view sounding[] = {"music", "gaana", "gaane", "song",      "awaaz",  "awaz", "aawaz",
+                                             "audio", "sound", "voice", "voiceover", "volume", "clip", "video"};
+    if (std::ranges::none_of(t, [&](const std::string& w) { return in(w, silent); }) ||
+        std::ranges::any_of(t, [&](const std::string& w) { return in(w, sounding); }))
+        return t;
+    for (std::string& w : t)
+        if (w == "band" || w == "bandh") w = "hatao";
     return t;
 }
 
@@ -2120,7 +2265,8 @@ namespace hd = hinglish_detail;
 std::optional<std::string> english_form(std::string_view request) {
     std::optional<hd::Tokens> hindi = hd::hindi_words(request);
     if (!hindi) return std::nullopt;
-    const hd::Tokens t = hd::join_phrases(hd::with_participles_joined(std::move(*hindi)));
+    const hd::Tokens t = hd::join_phrases(
+        hd::with_participles_joined(hd::with_switched_off_read(hd::with_praise_read(std::move(*hindi)))));
     hd::Tokens out;
     // Where the time that a postposition follows starts in `out` (none: no time just before).
     constexpr std::size_t no_time = std::string::npos;
@@ -2217,10 +2363,10 @@ std::optional<std::string> english_form(std::string_view request) {
         }
         if (out.empty() || !number_word_value(out.back())) time_at = no_time;
     }
-    out = hd::with_dropped_object_said(hd::with_all_read(hd::with_speed_words_read(
-        hd::in_english_order(hd::with_how_it_is_dropped(hd::with_can_i_asked(std::move(out)))))));
-    if (std::ranges::any_of(base::decode_utf8(request), [](char32_t c) { return c >= 0x900 && c <= 0x97F; }))
-        out = hd::with_devanagari_orders_read(std::move(out));
+    out = hd::with_dropped_object_said(hd::with_all_read(hd::with_speed_words_read(hd::with_video_edge_spans_read(
+        hd::in_english_order(hd::with_how_it_is_dropped(hd::with_can_i_asked(std::move(out))))))));
+    // Hindi's own orders are the same in Latin letters ("20 se 30 second tak rakho baaki hatao", "ek gola banao").
+    out = hd::with_devanagari_orders_read(std::move(out));
     std::string text = " ";
     for (const std::string& w : out)
         if (!w.empty()) text += w + " ";
@@ -2296,10 +2442,20 @@ std::optional<std::string> words_then_their_verb(const std::vector<std::string_v
         {"bleep {}",
          {"\u092C\u0940\u092A \u0915\u0930\u094B", "\u092C\u0940\u092A \u0915\u0930 \u0926\u094B",
           "\u092C\u0940\u092A \u0915\u0930\u0947\u0902", "\u092C\u0940\u092A \u0915\u0940\u091C\u093F\u090F",
-          "\u092C\u0940\u092A \u0915\u0930 \u0926\u0940\u091C\u093F\u090F", "\u092C\u0940\u092A", "", "", "", ""}}};
-    constexpr std::string_view helpers[] = {
-        "\u0926\u094B", "\u0926\u0940\u091C\u093F\u090F",      "\u0926\u0947\u0902", "\u091C\u0940",
-        "please",       "\u092A\u094D\u0932\u0940\u091C\u093C"};
+          "\u092C\u0940\u092A \u0915\u0930 \u0926\u0940\u091C\u093F\u090F", "\u092C\u0940\u092A", "", "", "", ""}},
+        // Romanised Hindi's verbs of writing and saying.
+        {"add text that says \"{}\"",
+         {"likho", "likh do", "likhdo", "likhiye", "likh dijiye", "likh de", "likhna", "likhen", "likh dena", ""}},
+        {"say \"{}\"",
+         {"bolo", "bol do", "boliye", "bol ke sunao", "bolke sunao", "bol kar sunao", "bol dijiye", "bolna", "", ""}}};
+    constexpr std::string_view helpers[] = {"\u0926\u094B",
+                                            "\u0926\u0940\u091C\u093F\u090F",
+                                            "\u0926\u0947\u0902",
+                                            "\u091C\u0940",
+                                            "please",
+                                            "\u092A\u094D\u0932\u0940\u091C\u093C",
+                                            "pls",
+                                            "plz"};
     // Each word prepared once: every verb is tried at every word.
     hd::Tokens keys;
     for (std::string_view w : raw) keys.emplace_back(base::trim_white_space(prepare_text(w)));
@@ -2327,6 +2483,10 @@ std::optional<std::string> words_then_their_verb(const std::vector<std::string_v
                     hd::english_word_by_stem(w) || std::ranges::find(hd::known_names(), w) != hd::known_names().end())
                     return std::nullopt;
             }
+            // In Latin letters a word unquoted may name a thing as well as be the words to show ("hashtags likh do"):
+            // the words to show are typed as they will show, with a capital first.
+            if (!quoted && hd::latin_word(key(at)) && !(typed.front() >= 'A' && typed.front() <= 'Z'))
+                return std::nullopt;
             // A word bleeped is one word.
             if (text.empty() || !is_usable_text(text) ||
                 (verb.english.starts_with("bleep") && base::split_white_space(text).size() != 1))
@@ -2340,14 +2500,22 @@ std::optional<std::string> words_then_their_verb(const std::vector<std::string_v
 
 // "टाइटल डालो 'Hello'", "एक नया टेक्स्ट जोड़ो \"Sale\"": a new title or text, then its words in quotes at the end.
 std::optional<std::string> quoted_words_after_a_new_text(const std::vector<std::string_view>& raw) {
-    constexpr std::string_view leading[] = {"\u090F\u0915", "\u0928\u092F\u093E", "\u0928\u0908", "\u0928\u092F\u0940"};
+    constexpr std::string_view leading[] = {"\u090F\u0915", "\u0928\u092F\u093E", "\u0928\u0908", "\u0928\u092F\u0940",
+                                            // Romanised Hindi.
+                                            "ek", "naya", "nayi", "nai", "new"};
     constexpr std::string_view nouns[] = {"\u091F\u093E\u0907\u091F\u0932",
                                           "\u091F\u0947\u0915\u094D\u0938\u094D\u091F",
-                                          "\u0936\u0940\u0930\u094D\u0937\u0915"};
-    constexpr std::string_view add_verbs[] = {"\u0921\u093E\u0932\u094B",       "\u0921\u093E\u0932 \u0926\u094B",
-                                              "\u0932\u0917\u093E\u0913",       "\u0932\u0917\u093E \u0926\u094B",
-                                              "\u091C\u094B\u0921\u093C\u094B", "\u091C\u094B\u0921\u093C \u0926\u094B",
-                                              "\u092C\u0928\u093E\u0913",       "\u092C\u0928\u093E \u0926\u094B"};
+                                          "\u0936\u0940\u0930\u094D\u0937\u0915",
+                                          "title",
+                                          "text",
+                                          "heading"};
+    constexpr std::string_view add_verbs[] = {
+        "\u0921\u093E\u0932\u094B", "\u0921\u093E\u0932 \u0926\u094B", "\u0932\u0917\u093E\u0913",
+        "\u0932\u0917\u093E \u0926\u094B", "\u091C\u094B\u0921\u093C\u094B", "\u091C\u094B\u0921\u093C \u0926\u094B",
+        "\u092C\u0928\u093E\u0913", "\u092C\u0928\u093E \u0926\u094B",
+        // Romanised Hindi.
+        "daalo", "dalo", "daal do", "daaldo", "lagao", "laga do", "lagado", "jodo", "jod do", "banao", "bana do",
+        "add karo", "add kar do", "add kardo", "add krdo", "add kro"};
     const auto key = [&](std::size_t i) { return std::string(base::trim_white_space(prepare_text(raw[i]))); };
     std::size_t i = 0;
     while (i < raw.size() && hd::in(key(i), leading)) ++i;
@@ -2468,9 +2636,6 @@ std::optional<std::string> title_frame_english(const std::vector<std::string_vie
 std::optional<std::string> title_words_english(std::string_view request) {
     const std::vector<std::string_view> raw = base::split_white_space(request);
     if (std::optional<std::string> title = title_frame_english(raw)) return title;
-    // The frames below are Devanagari's: a request without its letters has none of them.
-    if (request.find("\xE0\xA4") == std::string_view::npos && request.find("\xE0\xA5") == std::string_view::npos)
-        return std::nullopt;
     if (std::optional<std::string> text = quoted_words_after_a_new_text(raw)) return text;
     return words_then_their_verb(raw);
 }

@@ -21,35 +21,13 @@ namespace {
 std::optional<ClipReference> question_about_a_thing(std::string_view request) {
     using chat_rule_words::any;
     const std::string p = prepare_text(request);
-    if (!any(p, {"how long",
-                 "how many",
-                 "how much",
-                 "what",
-                 "whats",
-                 "when",
-                 "where",
-                 "which",
-                 "kitna",
-                 "kitni",
-                 "kitne",
-                 "kya",
-                 "kaunsa",
-                 "kaunsi",
-                 "kaunse",
-                 "konsa",
-                 "konsi",
-                 "konse",
-                 "kaun",
-                 "kab",
-                 "kahan",
-                 "kaha",
-                 "\u0915\u093F\u0924\u0928\u093E",
-                 "\u0915\u093F\u0924\u0928\u0940",
-                 "\u0915\u093F\u0924\u0928\u0947",
-                 "\u0915\u094D\u092F\u093E",
-                 "\u0915\u092C",
-                 "\u0915\u0939\u093E\u0901",
-                 "\u0915\u0939\u093E\u0902"}))
+    if (!any(p,
+             {"how long", "how many", "how much", "what", "whats", "when", "where", "which", "kitna", "kitni", "kitne",
+              "kya", "kaunsa", "kaunsi", "kaunse", "konsa", "konsi", "konse", "kaun", "kab", "kahan", "kaha",
+              "\u0915\u093F\u0924\u0928\u093E", "\u0915\u093F\u0924\u0928\u0940", "\u0915\u093F\u0924\u0928\u0947",
+              "\u0915\u094D\u092F\u093E", "\u0915\u092C", "\u0915\u0939\u093E\u0901", "\u0915\u0939\u093E\u0902",
+              // Romanised Hindi asks by "tell" ("music ka naam batao").
+              "batao", "bataao", "btao", "bata do", "bataiye", "batana"}))
         return std::nullopt;
     if (any(p, {"how do", "how can", "how to", "how should", "do i", "can i", "should i", "kaise",
                 "\u0915\u0948\u0938\u0947", "button", "tab", "panel", "menu", "find", "option", "options", "setting",
@@ -132,13 +110,18 @@ bool asks_of_the_video_in_hindi(std::string_view request) {
     const auto is = [](std::string_view w, std::span<const std::string_view> list) {
         return std::ranges::find(list, w) != list.end();
     };
+    // "video ki duration batao": asked by "tell", in place of "kya hai".
+    static constexpr std::string_view tells[] = {"batao", "bataao", "btao", "bataiye", "batana"};
     const std::string p = said_once(request);
     std::vector<std::string_view> words;
     for (std::string_view w : base::split_white_space(p))
         if (!is(w, said_around)) words.push_back(w);
-    if (words.size() < 3 || !is(words.back(), copulas) || !is(words[words.size() - 2], asks) || !is(words[0], projects))
-        return false;
-    return words.size() == 3 || (words.size() == 4 && is(words[1], lengths));
+    std::size_t asked = words.size();
+    if (asked >= 1 && is(words.back(), tells)) asked -= 1;
+    else if (asked >= 2 && is(words.back(), copulas) && is(words[asked - 2], asks)) asked -= 2;
+    else return false;
+    if (asked == 0 || !is(words[0], projects)) return false;
+    return asked == 1 || (asked == 2 && is(words[1], lengths));
 }
 
 // A Hindi sentence that ends in its copula says how a thing is or asks it ("kya ye clip mute hai",

@@ -44,6 +44,26 @@ std::string misread(std::span<const std::pair<std::string_view, std::string_view
     return out;
 }
 
+// The same for requests composed in the test from its lists.
+std::string misread_composed(const std::vector<std::pair<std::string, std::string>>& rows) {
+    std::string out;
+    for (const auto& [request, want] : rows)
+        if (const std::string got = reading_of(request); got != want)
+            out += fmt::format("\n  {} -> {} (want {})", request, got, want);
+    return out;
+}
+
+// Each request made of a word of the first list and one of the second that is not read as `want`.
+std::string crossed_misreads(std::span<const std::string_view> firsts, std::span<const std::string_view> seconds,
+                             std::string_view want) {
+    std::string out;
+    for (std::string_view first : firsts)
+        for (std::string_view second : seconds)
+            if (const std::string request = fmt::format("{} {}", first, second), got = reading_of(request); got != want)
+                out += fmt::format("\n  {} -> {}", request, got);
+    return out;
+}
+
 // A request the rule parser reads but whose steps the typed words do not hold is no reading of its own: the
 // chat would answer it with nothing done, where the writer may read it. Requests of every kind, some whose
 // steps all drop away, none of which may leave an empty reading.
@@ -428,6 +448,325 @@ TEST(RomanisedForms, AVerbsParticipleJoinsTwoRequests) {
         {"music lagake video export karo", "steps music() export()"},
         {"pehli clip hata ke dusri mute karo", "steps delete() mute()"},
         {"title hata ke naya title lagao", "writer"},
+    };
+    EXPECT_EQ(misread(rows), "");
+}
+
+// Hindi fuses "this" with its postposition ("iske pehle", "isse baad", "iske aage"): the clip named so is the one
+// before or after the clip in hand, never the first clip nor a clip the words cannot tell.
+TEST(RomanisedForms, AClipBeforeOrAfterThisOneIsTheNeighbourOfTheClipInHand) {
+    constexpr std::string_view pronouns[] = {"iske", "iski", "isse", "iska"};
+    constexpr std::pair<std::string_view, std::string_view> sides[] = {
+        {"pehle", "previous"}, {"pahle", "previous"}, {"pichhe", "previous"}, {"baad", "next"}, {"aage", "next"}};
+    constexpr std::string_view nouns[] = {"wala clip", "wali clip", "ki clip", "vala clip", "waala clip"};
+    constexpr std::string_view verbs[] = {"mute karo", "hatao", "ko slow kr do"};
+    std::string missed;
+    const auto expect = [&](const std::string& request, std::string_view want) {
+        const ClipReference ref = read_clip_reference(request);
+        if (ref.kind != ClipReference::Kind::Select || ref.select.s != want)
+            missed += fmt::format("\n  {} -> '{}' (want the {} clip)", request, clip_reference_words(ref), want);
+    };
+    for (std::string_view pronoun : pronouns)
+        for (const auto& [side, want] : sides)
+            for (std::string_view noun : nouns)
+                for (std::string_view verb : verbs) expect(fmt::format("{} {} {} {}", pronoun, side, noun, verb), want);
+    expect("selected clip ke pehle wala clip mute karo", "previous");
+    expect("selected clip ke baad wali clip hatao", "next");
+    EXPECT_TRUE(missed.empty()) << missed;
+}
+
+// An effect put on the beat of the music in Hindi's order ("song ke beat pe glitch daalo") is done at each beat, which
+// no step does once over a clip: the writer takes it, and the music is not where the effect goes. The cuts on the beat
+// stay the beat cut.
+TEST(RomanisedForms, AnEffectOnTheBeatSaidInHindiIsNoStepDoneOnce) {
+    constexpr std::string_view beats[] = {"song ke beat pe", "gaane ki beat par", "music ke beats pe", "beat ke saath",
+                                          "bgm ki beat pe",  "har beat pe",       "music ki rhythm pe"};
+    constexpr std::string_view asks[] = {"glitch effect daalo", "zoom in karo", "shake effect laga do", "flash lagao"};
+    EXPECT_EQ(crossed_misreads(beats, asks, "writer"), "");
+    constexpr std::pair<std::string_view, std::string_view> cuts[] = {
+        {"beat pe cut karo", "steps beat_cut()"}, {"music ki beat pe cut lagao", "steps beat_cut()"}};
+    EXPECT_EQ(misread(cuts), "");
+}
+
+// Everything before or after the playhead ("playhead ke baad sab hata do") is the rest of the video on that side, which
+// no span of the steps names without the playhead's time: the writer takes it, where a trim fell on the caption under
+// the playhead. The clip's part there, a time's side and a cut at the place keep their steps.
+TEST(RomanisedForms, TheRestOfTheVideoBesideThePlayheadGoesToTheWriter) {
+    constexpr std::string_view places[] = {"playhead", "yahan", "yaha", "cursor"};
+    constexpr std::string_view sides[] = {"ke baad", "se pehle ka", "ke baad ka", "ke baad baaki", "ke pehle ka"};
+    constexpr std::string_view wholes[] = {"sab", "sab kuch"};
+    constexpr std::string_view verbs[] = {"hata do", "delete karo", "kaat do"};
+    std::string read;
+    for (std::string_view place : places)
+        for (std::string_view side : sides)
+            for (std::string_view whole : wholes)
+                for (std::string_view verb : verbs) {
+                    const std::string request = fmt::format("{} {} {} {}", place, side, whole, verb);
+                    if (const std::string got = reading_of(request); got != "writer")
+                        read += fmt::format("\n  {} -> {}", request, got);
+                }
+    EXPECT_TRUE(read.empty()) << read;
+    constexpr std::pair<std::string_view, std::string_view> kept[] = {
+        {"playhead ke baad wala part delete kr do", "steps trim_end()"},
+        {"10 second ke baad sab hata do", "steps keep_range(0-10)"},
+        {"yahan se kaat do", "steps split()"}};
+    EXPECT_EQ(misread(kept), "");
+}
+
+// A title or the captions moved a little ("title thoda upar karo", "move the title a bit up") move from where they are
+// by a share of the picture's height; put at the top or the bottom they go there.
+TEST(RomanisedForms, AThingMovedALittleMovesFromWhereItIs) {
+    constexpr std::string_view things[] = {"title", "title ko", "captions", "captions ko"};
+    constexpr std::string_view littles[] = {"thoda", "thodi", "thoda sa", "thora"};
+    constexpr std::pair<std::string_view, int> ways[] = {{"upar", -10}, {"neeche", 10}, {"niche", 10}};
+    constexpr std::string_view verbs[] = {"karo", "kr do", "kar dijiye"};
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (std::string_view thing : things)
+        for (std::string_view little : littles)
+            for (const auto& [way, by] : ways)
+                for (std::string_view verb : verbs)
+                    rows.emplace_back(fmt::format("{} {} {} {}", thing, little, way, verb),
+                                      fmt::format("steps set({}text-position relative)", by));
+    rows.emplace_back("move the title a bit up", "steps set(-10text-position relative)");
+    rows.emplace_back("move the captions a little down", "steps set(10text-position relative)");
+    rows.emplace_back("title ko upar karo", "steps set(15text-position)");
+    rows.emplace_back("captions ko neeche kar do", "steps set(85text-position)");
+    EXPECT_EQ(misread_composed(rows), "");
+}
+
+// Two things added in one breath ("captions aur music daalo", "captions and music please") are both added; a thing
+// said before a clause that does something else to it is still not added.
+TEST(RomanisedForms, TwoThingsAddedTogetherAreBothAdded) {
+    constexpr std::pair<std::string_view, std::string_view> pairs[] = {
+        {"captions", "music"}, {"subtitles", "gaana"}, {"music", "captions"}, {"ek gaana", "subtitles"}};
+    constexpr std::string_view joins[] = {"aur", "and"};
+    constexpr std::string_view verbs[] = {"daalo", "add karo", "laga do", "please", "add kr do"};
+    std::string missed;
+    for (const auto& [first, second] : pairs)
+        for (std::string_view join : joins)
+            for (std::string_view verb : verbs) {
+                const std::string request = fmt::format("{} {} {} {}", first, join, second, verb);
+                const std::string got = reading_of(request);
+                if (got.find("captions()") == std::string::npos || got.find("music()") == std::string::npos)
+                    missed += fmt::format("\n  {} -> {}", request, got);
+            }
+    EXPECT_TRUE(missed.empty()) << missed;
+    EXPECT_EQ(reading_of("music aur captions dono mute karo").find("music("), std::string::npos);
+}
+
+// "halka" said of a sound is soft, and "tez" or "halka" said of the colour is its strength; more and gone in other
+// spellings ("zada", "uda do") read as the usual words.
+TEST(RomanisedForms, SoftSoundsVividColoursAndOtherSpellingsReadAsTheirSteps) {
+    constexpr std::pair<std::string_view, std::string_view> rows[] = {
+        {"gaane ki awaaz halki karo", "steps volume(50relative)"},
+        {"music halka kar do", "steps volume(50relative)"},
+        {"background music halka krdo", "steps volume(50relative)"},
+        {"awaaz halki kr do", "steps volume(50relative)"},
+        {"music ki awaaz thodi halki karo", "steps volume(75relative)"},
+        {"music ko halka sa kam karo", "steps volume(75relative)"},
+        {"rang tez karo", "steps set(20saturation relative)"},
+        {"video ka rang thoda tez kar do", "steps set(10saturation relative)"},
+        {"colour tez krdo", "steps set(20saturation relative)"},
+        {"rang halka karo", "steps set(-20saturation relative)"},
+        {"awaz zada krdo", "steps volume(150relative)"},
+        {"volume jada kar do", "steps volume(150relative)"},
+        {"teesre clip ko uda do", "steps delete()"},
+        {"ye clip udao", "steps delete()"},
+        {"bgm ki taal pe glitch lagao", "writer"},
+        {"title halka sa upar karo", "steps set(-10text-position relative)"},
+        {"awaaz sudharo", "steps voice_clean()"},
+        {"awaaz behtar karo", "steps voice_clean()"},
+        {"is clip ki awaaz theek kar do", "steps voice_clean()"},
+    };
+    EXPECT_EQ(misread(rows), "");
+}
+
+// The words to show or to say, said before their verb in romanised Hindi ("Hello likho", "'Welcome' bolo") or after a
+// new title ("ek title daalo 'Hello World'"), are those words; a word unquoted and uncapitalised may name a thing, so
+// it is none ("hashtags likh do").
+TEST(RomanisedForms, WordsToShowOrSayAreThoseWords) {
+    constexpr std::pair<std::string_view, std::string_view> texts[] = {
+        {"Hello", "Hello"}, {"Namaste Dosto", "Namaste Dosto"}, {"\"Sale\"", "Sale"}, {"'big day'", "big day"}};
+    constexpr std::string_view writes[] = {"likho", "likh do", "likh dijiye", "likhdo"};
+    constexpr std::string_view says[] = {"bolo", "bol do", "bol ke sunao"};
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (const auto& [typed, words] : texts) {
+        for (std::string_view verb : writes)
+            rows.emplace_back(fmt::format("{} {}", typed, verb), fmt::format("steps text({})", words));
+        if (typed.starts_with('"') || typed.starts_with('\''))
+            for (std::string_view verb : says)
+                rows.emplace_back(fmt::format("{} {}", typed, verb), fmt::format("steps narrate({})", words));
+    }
+    for (std::string_view frame : {"ek title daalo {}", "naya text lagao {}", "title daalo {}", "ek text add karo {}"})
+        rows.emplace_back(fmt::format(fmt::runtime(frame), "'Hello World'"), "steps text(Hello World)");
+    EXPECT_EQ(misread_composed(rows), "");
+    for (std::string_view request : {"hashtags likh do", "caption likho", "kuch likho", "gaali ko beep kar do"})
+        EXPECT_EQ(reading_of(request).find("text("), std::string::npos) << request;
+}
+
+// A voice made to sound like another ("meri awaaz robot jaisi bana do") is no step, though Hindi's "awaaz" is also the
+// loudness: the chat says so.
+TEST(RomanisedForms, AVoiceMadeToSoundLikeAnotherSaysNoStepDoesIt) {
+    constexpr std::string_view voices[] = {"meri awaaz", "awaaz ko", "is clip ki awaaz", "meri aawaz"};
+    constexpr std::string_view likes[] = {"robot jaisi bana do", "chipmunk jaisi kar do", "robotic kar do"};
+    EXPECT_EQ(crossed_misreads(voices, likes, "reply"), "");
+}
+
+// The numbers from eleven said in romanised Hindi ("bees se tees second", "pachas percent") are those numbers
+// wherever a number goes: a time, the end of a span, a share.
+TEST(RomanisedForms, NumberWordsFromElevenAreTheirNumbers) {
+    constexpr std::pair<std::string_view, int> numbers[] = {{"gyarah", 11},  {"solah", 16}, {"bees", 20},
+                                                            {"pachees", 25}, {"tees", 30},  {"chalis", 40},
+                                                            {"pachas", 50},  {"assi", 80}};
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (const auto& [word, n] : numbers) {
+        rows.emplace_back(fmt::format("{} second pe split karo", word), fmt::format("steps split_at({})", n));
+        rows.emplace_back(fmt::format("music ko {} percent pe karo", word), fmt::format("steps volume({})", n));
+    }
+    rows.emplace_back("bees se tees second kaat do", "steps cut_range(20-30)");
+    rows.emplace_back("gyarah se pandrah second tak hatao", "steps cut_range(11-15)");
+    EXPECT_EQ(misread_composed(rows), "");
+}
+
+// The video or a thing asked of with "batao" (tell) in place of "kya hai" ("video ki duration batao", "music ka naam
+// batao") is answered from the video.
+TEST(RomanisedForms, ATellAskedOfTheVideoOrAThingIsAQuestion) {
+    constexpr std::string_view asked[] = {"video ki duration", "video ki length", "mere video ki lambai",
+                                          "music ka naam",     "title",           "dusri clip ki length"};
+    constexpr std::string_view tells[] = {"batao", "bataiye", "btao"};
+    EXPECT_EQ(crossed_misreads(asked, tells, "contents"), "");
+}
+
+// Haste said of the asking ("jaldi se isko delete karo") is no speed of the clip, and food ("khana") is no "kahan":
+// the request is what follows.
+TEST(RomanisedForms, HasteAndFoodAreNoSpeedNorQuestion) {
+    constexpr std::pair<std::string_view, std::string_view> rows[] = {
+        {"jaldi se isko delete karo", "steps delete()"}, {"jaldi se music lagao", "steps music()"},
+        {"isko jaldi se mute karo", "steps mute()"},     {"jldi se captions bana do", "steps captions()"},
+        {"khana wali clip hatao", "steps delete()"},
+    };
+    EXPECT_EQ(misread(rows), "");
+    EXPECT_NE(reading_of("jo clip khana dikhata hai use hatao"), "help");
+}
+
+// "cool" typed in a Hindi sentence with no look named is praise ("kuch cool sa karo"), not the cool look; made as it
+// was before ("wapas pehle jaisa karo") is undone; two parts in the oblique plural ("do hisso me") are a cut in two; a
+// thing done "ke hisaab se" (by) the beat is done on it.
+TEST(RomanisedForms, PraiseTheFormerStateTwoPartsAndByTheBeatReadAsMeant) {
+    constexpr std::pair<std::string_view, std::string_view> rows[] = {
+        {"kuch cool sa karo", "writer"},
+        {"video ko cool bana do", "writer"},
+        {"isko cool kar do", "writer"},
+        {"cool look do", "steps look(cool)"},
+        {"video ko cool tone me karo", "steps look(cool)"},
+        {"wapas pehle jaisa karo", "steps undo()"},
+        {"pehle jaisa kar do", "steps undo()"},
+        {"jaisa tha waisa kar do", "steps undo()"},
+        {"clip ko do hisso me kaato", "steps split(half)"},
+        {"isko do parts me kaat do", "steps split(half)"},
+        {"beat ke hisaab se glitch effect lagao", "writer"},
+        {"beat ke hisab se clips kaato", "steps beat_cut()"},
+    };
+    EXPECT_EQ(misread(rows), "");
+}
+
+// A picture turned upside down ("clip ko ulta ghuma do") is half a turn; "ulta" alone stays the mirror.
+TEST(RomanisedForms, APictureTurnedUpsideDownIsHalfATurn) {
+    constexpr std::string_view things[] = {"clip ko", "isko", "video ko", "dusri clip ko"};
+    constexpr std::string_view turns[] = {"ulta ghumao", "ulta ghuma do", "ulti ghuma do", "ulta ghumado"};
+    EXPECT_EQ(crossed_misreads(things, turns, "steps set(180rotation)"), "");
+    EXPECT_EQ(reading_of("clip ko ulta karo"), "steps flip()");
+}
+
+// With no clip named, a span from the video's start to a time ("shuru se 10 second tak hatao") is that span cut, and
+// one from a time to the end ("10 second se end tak hata do") everything after the time: neither is a clip's edge
+// trimmed.
+TEST(RomanisedForms, ASpanFromTheVideosStartOrToItsEndIsThatSpan) {
+    constexpr std::string_view starts[] = {"shuru se", "start se", "shuruaat se", "video ke shuru se"};
+    constexpr std::pair<std::string_view, std::string_view> times[] = {
+        {"10 second", "10"}, {"5 sec", "5"}, {"paanch second", "5"}};
+    constexpr std::string_view verbs[] = {"tak hatao", "tak kaat do", "tak delete karo"};
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (const auto& [time, n] : times) {
+        for (std::string_view start : starts)
+            for (std::string_view verb : verbs)
+                rows.emplace_back(fmt::format("{} {} {}", start, time, verb), fmt::format("steps cut_range(0-{})", n));
+        rows.emplace_back(fmt::format("{} se end tak hata do", time), fmt::format("steps keep_range(0-{})", n));
+    }
+    EXPECT_EQ(misread_composed(rows), "");
+    EXPECT_EQ(reading_of("dusri clip ke shuru se 2 second tak kaat do").find("cut_range"), std::string::npos);
+}
+
+// A mute or a lock taken away ("music ka mute hata do", "lock hatao music track se") is the sound or the track set
+// free, never muted or locked again; what has no sound switched off ("subtitles band karo") is taken away.
+TEST(RomanisedForms, AMuteOrALockTakenAwayFreesItAndCaptionsSwitchedOffGo) {
+    constexpr std::string_view taken[] = {"mute hata do", "mute hatao", "mute nikal do"};
+    for (std::string_view thing : {"music ka", "is clip ka", ""})
+        for (std::string_view away : taken) {
+            const std::string request = fmt::format("{} {}", thing, away);
+            EXPECT_EQ(reading_of(request).find("mute()"), std::string::npos) << request;
+        }
+    constexpr std::pair<std::string_view, std::string_view> rows[] = {
+        {"lock hatao music track se", "steps track(unlock)"},
+        {"music track ka lock hata do", "steps track(unlock)"},
+        {"video track ka lock khol do", "steps track(unlock)"},
+        {"subtitles band karo", "steps delete()"},
+        {"captions band kar do", "steps delete()"},
+        {"music band karo", "steps mute()"},
+        {"captions aur music band karo", "writer"},
+        {"title ko mute karo", "steps mute()"},
+    };
+    EXPECT_EQ(misread(rows), "");
+}
+
+// Looks and effects named in everyday romanised Hindi ("black white", "barish wala effect", "camera hilne wala") are
+// those looks and effects.
+TEST(RomanisedForms, LooksAndEffectsInEverydayWordsAreThoseSteps) {
+    struct Named {
+        std::string_view words, want;
+        std::vector<std::string_view> frames;
+    };
+    const Named named[] = {
+        {"black white", "steps look(black and white)", {"{} karo", "video ko {} kar do", "isko {} kardo"}},
+        {"black n white", "steps look(black and white)", {"{} karo", "isko {} kr do"}},
+        {"barish wala effect", "steps effect(rain)", {"{} lagao", "video pe {} daal do"}},
+        {"baarish ka effect", "steps effect(rain)", {"{} lagao", "isme {} daalo"}},
+        {"chamak", "steps effect(sparkle)", {"video me {} daalo", "thodi {} lagao"}},
+        {"camera hilne wala effect", "steps effect(camera-shake)", {"{} lagao", "isko {} do"}},
+        {"barf girne ka effect", "steps effect(snow)", {"{} daalo"}},
+        {"bhoot wala effect", "steps effect(ghost)", {"{} lagao"}},
+        {"dil ki dhadkan wala effect", "steps effect(heartbeat)", {"{} do"}},
+        {"bijli ka effect", "steps effect(lightning)", {"{} lagao"}},
+        {"dhuen ka effect", "steps effect(smoke)", {"{} daalo"}},
+        {"dil wala transition", "steps transition(heart)", {"{} lagao"}},
+        {"sitare wala transition", "steps transition(star)", {"{} lagao"}},
+        {"darwaze wala transition", "steps transition(doors)", {"{} daalo"}},
+        {"ujala", "steps set(20exposure relative)", {"video me {} badhao", "{} badha do"}},
+        {"roshan", "steps set(20exposure relative)", {"video ko {} karo"}}};
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (const Named& n : named)
+        for (std::string_view frame : n.frames)
+            rows.emplace_back(fmt::format(fmt::runtime(frame), n.words), std::string(n.want));
+    EXPECT_EQ(misread_composed(rows), "");
+}
+
+// Hindi's own orders in Latin letters: a span kept with "rakho" and the rest taken away ("10 se 20 second rakho baaki
+// hatao") is that span kept, a shape made ("ek gola banao") is a shape added, a setting put up ("contrast upar karo")
+// is raised, and a zoom inwards or outwards ("andar zoom karo") is that movement; the video kept to a time stays its
+// length.
+TEST(RomanisedForms, HindisOwnOrdersInLatinLettersReadAsInDevanagari) {
+    constexpr std::pair<std::string_view, std::string_view> rows[] = {
+        {"10 se 20 second rakho baaki hatao", "steps keep_range(10-20)"},
+        {"20 se 30 second tak rakho baaki sab hata do", "steps keep_range(20-30)"},
+        {"5 se 15 sec rakho baki kaat do", "steps keep_range(5-15)"},
+        {"ek gola banao", "steps shape(circle)"},
+        {"ek lakeer kheencho", "steps shape(line)"},
+        {"ek dabba bana do", "steps shape(box)"},
+        {"contrast upar karo", "steps set(20contrast relative)"},
+        {"saturation thoda upar kar do", "steps set(10saturation relative)"},
+        {"andar zoom karo", "steps movement(zoom-in)"},
+        {"bahar ki taraf zoom kar do", "steps movement(zoom-out)"},
+        {"video 25 second tak ka rakho", "steps shorten(25)"},
     };
     EXPECT_EQ(misread(rows), "");
 }

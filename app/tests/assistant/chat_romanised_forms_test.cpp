@@ -1,6 +1,7 @@
 // Romanised Hindi requests whose clip depends on the project: carried out in the Ask box on the project of a new
 // user, each must change exactly the clips it names.
 #include <algorithm>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,21 @@ struct Row {
     std::vector<std::string> changed;
 };
 
+// Each request carried out with its clip selected, against the clips it must change.
+void expect_changes(std::span<const Row> rows) {
+    for (const Row& row : rows) {
+        SCOPED_TRACE(fmt::format("{} with {} selected", row.request, row.selected));
+        pasta_project::AskView f;
+        app::select_only(f.v, std::string(row.selected));
+        const core::Project before = f.v.project;
+        app::submit_chat_request(f.v, std::string(row.request));
+        if (f.entries().back().kind == app::ChatEntryKind::Plan) app::apply_plan(f.v);
+        std::vector<std::string> changed = pasta_project::changed_clips(before, f.v.project);
+        std::ranges::sort(changed);
+        EXPECT_EQ(changed, row.changed) << pasta_project::last_answer(f.entries());
+    }
+}
+
 // Everything but the clip in hand ("is clip ko chhod ke sab", "everything except this clip") leaves out the
 // selected clip, whichever it is, and takes every other clip the step works on.
 TEST(RomanisedFormsOnTheProject, EverythingButTheClipInHandLeavesItOut) {
@@ -33,17 +49,47 @@ TEST(RomanisedFormsOnTheProject, EverythingButTheClipInHandLeavesItOut) {
         {"p2", "mute everything except this clip", {"m1", "p1", "p3", "p4", "v1"}},
         {"p3", "make every clip black and white except this one", {"p1", "p2", "p4"}},
     };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(fmt::format("{} with {} selected", row.request, row.selected));
-        pasta_project::AskView f;
-        app::select_only(f.v, std::string(row.selected));
-        const core::Project before = f.v.project;
-        app::submit_chat_request(f.v, std::string(row.request));
-        if (f.entries().back().kind == app::ChatEntryKind::Plan) app::apply_plan(f.v);
-        std::vector<std::string> changed = pasta_project::changed_clips(before, f.v.project);
-        std::ranges::sort(changed);
-        EXPECT_EQ(changed, row.changed) << pasta_project::last_answer(f.entries());
-    }
+    expect_changes(rows);
+}
+
+// The clip before or after the one in hand, said with Hindi's fused "this" ("iske pehle wala clip"), is that
+// neighbour of whichever clip is selected, and no other clip changes.
+TEST(RomanisedFormsOnTheProject, TheClipBeforeOrAfterThisOneIsTheSelectedClipsNeighbour) {
+    const Row rows[] = {
+        {"p2", "iske pehle wala clip mute karo", {"p1"}},
+        {"p2", "iske baad wali clip mute kr do", {"p3"}},
+        {"p3", "isse pehle ki clip black and white karo", {"p2"}},
+        {"p3", "iske aage wala clip mute karo", {"p4"}},
+        {"p4", "iske pichhe vala clip black and white kardo", {"p3"}},
+        {"p2", "selected clip ke baad wala clip mute karo", {"p3"}},
+    };
+    expect_changes(rows);
+}
+
+// A later clause that points back with Hindi's possessive ("uski awaaz", "uska volume") is about the thing the clause
+// before it named, never the clip in hand.
+TEST(RomanisedFormsOnTheProject, ItsSaidInHindiIsTheThingNamedBefore) {
+    const Row rows[] = {
+        {"p1", "music lagao aur uski awaaz kam karo", {"m1"}},
+        {"p1", "music daalo phir uska volume kam kar do", {"m1"}},
+        {"p1", "dusri clip ko slow karo aur uski awaaz band karo", {"p2"}},
+        {"p3", "voiceover ko fade in karo aur uski awaaz badhao", {"v1"}},
+    };
+    expect_changes(rows);
+}
+
+// The clip in hand named with "wali" ("selected wali clip") is that clip, and the one before the last in romanised
+// Hindi
+// ("aakhri se pehli clip") is asked as "second last" is, never the first clip.
+TEST(RomanisedFormsOnTheProject, TheSelectedOrTheSecondLastClipIsNotAnotherClip) {
+    const Row rows[] = {
+        {"p2", "selected wali clip mute karo", {"p2"}},
+        {"p3", "select wali clip ko black and white kardo", {"p3"}},
+        {"p2", "current wali clip mute kr do", {"p2"}},
+        {"p1", "aakhri se pehli clip mute karo", {}},
+        {"p2", "last se pehle wali clip black and white karo", {}},
+    };
+    expect_changes(rows);
 }
 
 }  // namespace
