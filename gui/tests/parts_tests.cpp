@@ -499,5 +499,99 @@ TEST(WindowParts, ARecordAfterPartsWereReplacedIsAWholeRecordAndAsksNothingOfThe
     }
 }
 
+// Which of the elements named a press at each point of a grid reaches.
+std::vector<std::string> presses_reach(const Window& w, const std::vector<std::string>& ids) {
+    std::vector<std::string> out;
+    for (float y = 1; y < 200; y += 3)
+        for (float x = 1; x < 200; x += 3)
+            for (const std::string& id : ids)
+                if (w.press_reaches({x, y}, id))
+                    out.push_back(id + " at " + std::to_string(x) + "," + std::to_string(y));
+    return out;
+}
+
+// A part frame takes the pointer where a whole frame would: the new builds' listeners and cursors, in
+// front of and behind the rest as painted, and the rest's as they stood. Two parts drawn alone of
+// random builds (one inside a strip moved and clipped), each frame one of them or both.
+TEST(WindowParts, APartFrameTakesThePointerAsAWholeFrameWould) {
+    TestApp t({.check_kept = false});
+    struct Look {
+        int seed = 1, playhead = 40;
+    } look;
+    std::vector<std::string> ids{"under", "over", "handle", "strip"};
+    for (int i = 0; i < 12; ++i) ids.push_back("b" + std::to_string(i));
+    const auto stage = [&] {
+        std::mt19937 rng(static_cast<uint32_t>(look.seed));
+        Div d = div().absolute().inset(px(0)).with(redrawn_alone("stage"));
+        for (int i = 0, n = static_cast<int>(rng() % 13); i < n; ++i) {
+            Div b = div()
+                        .id("b" + std::to_string(i))
+                        .absolute()
+                        .left(px(static_cast<float>(rng() % 90)))
+                        .top(px(static_cast<float>(rng() % 60)))
+                        .w(px(static_cast<float>(8 + rng() % 40)))
+                        .h(px(static_cast<float>(8 + rng() % 40)));
+            if (rng() % 2) b = std::move(b).on_click([](const ClickEvent&, Window&, App&) {});
+            else b = std::move(b).cursor(Cursor::PointingHand);
+            d = std::move(d).child(std::move(b));
+        }
+        return AnyElement(std::move(d));
+    };
+    const auto playhead = [&] {
+        return AnyElement(div()
+                              .absolute()
+                              .inset(px(0))
+                              .with(redrawn_alone("playhead"))
+                              .child(div()
+                                         .id("handle")
+                                         .absolute()
+                                         .left(px(static_cast<float>(look.playhead)))
+                                         .top(px(0))
+                                         .w(px(6))
+                                         .h(px(30))
+                                         .cursor(Cursor::ResizeLeftRight)));
+    };
+    guitest::open(t, {200, 200}, [&] {
+        return AnyElement(div()
+                              .size_full()
+                              .flex_col()
+                              .child(div().id("under").absolute().left(px(0)).top(px(0)).w(px(200)).h(px(200)).on_click(
+                                  [](const ClickEvent&, Window&, App&) {}))
+                              .child(div().relative().w(px(120)).h(px(90)).overflow_hidden().child(stage()))
+                              .child(div().id("over").absolute().left(px(60)).top(px(40)).w(px(30)).h(px(30)).on_click(
+                                  [](const ClickEvent&, Window&, App&) {}))
+                              .child(div()
+                                         .id("strip")
+                                         .relative()
+                                         .w(px(180))
+                                         .h(px(40))
+                                         .overflow_hidden()
+                                         .with(content_moved_by({-5, 0}))
+                                         .cursor(Cursor::Arrow)
+                                         .child(playhead())));
+    });
+    Window& w = t.main_window();
+    std::mt19937 rng(5);
+    for (int step = 0; step < 24; ++step) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        const uint32_t which = rng() % 3;
+        if (which != 1) {
+            look.seed = static_cast<int>(rng());
+            ASSERT_TRUE(w.redraw_part("stage", stage));
+        }
+        if (which != 0) {
+            look.playhead = static_cast<int>(rng() % 170);
+            ASSERT_TRUE(w.redraw_part("playhead", playhead));
+        }
+        const uint64_t built = w.frames_built();
+        t.run_until_parked();
+        ASSERT_EQ(w.frames_built(), built) << "not a part frame";
+        const std::vector<std::string> in_part_frame = presses_reach(w, ids);
+        w.refresh();
+        t.run_until_parked();
+        EXPECT_EQ(in_part_frame, presses_reach(w, ids));
+    }
+}
+
 }  // namespace
 }  // namespace parts_test
