@@ -250,12 +250,15 @@ PixelBox device_box(const Bounds& b, float scale) { return scaled_box(b, scale, 
 PixelBox outer_device_box(const Bounds& b, float scale) { return scaled_box(b, scale, true, 0); }
 PixelBox inner_device_box(const Bounds& b, float scale) { return scaled_box(b, scale, false, 0); }
 
+struct PartWalk;
+
 struct RecordWalk {
     float scale;
     const LayoutOptions& options;
     std::vector<PaintedPart>& parts;
     std::vector<MovingBox>& moving;
     uint32_t order = 0;
+    PartWalk* part_walk = nullptr;  // where the parts drawn alone are noted, when they are
     // The clips around: the pixels they leave whole, those they leave at all, and whether any of
     // them has round corners.
     PixelBox clip_in, clip_out;
@@ -263,6 +266,55 @@ struct RecordWalk {
     uint64_t group = 0;     // the moving box being walked, 0: none
     double sx = 0, sy = 0;  // its move, logical pixels
     bool in_opacity = false;
+};
+
+// A node around a part drawn alone, as the record last saw it: what it paints itself and whether it
+// runs paint steps or reports itself; its subtree's are its children's joined to those.
+struct RecordedAncestor {
+    ElementNode* node = nullptr;
+    PixelBox area;
+    bool steps = false;
+    bool reports = false;
+};
+
+// Where the record met a part drawn alone (Window::redraw_part) and what it recorded under it, so that
+// a frame in which only such parts were replaced records them again alone: the rest of the tree stands.
+// Its painting orders run from `first_order` up to `order_end`, kept free past what it used so that a
+// new build of the part may hold more nodes without moving the orders of all that follows.
+struct RecordedPartPlace {
+    std::string key;
+    uint64_t record_key = 0, context = 0;
+    PixelBox mask;
+    PixelCross flat_mask;
+    PixelBox clip_in, clip_out;
+    bool round_clip = false;
+    uint64_t group = 0;
+    double sx = 0, sy = 0;
+    bool in_opacity = false;
+    uint32_t first_order = 0, used_end = 0, order_end = 0;
+    std::vector<uint64_t> part_keys;          // sorted
+    std::vector<uint64_t> moving_keys;        // sorted
+    std::vector<RecordedAncestor> ancestors;  // outermost first
+};
+
+// What a record walk notes of the parts drawn alone.
+struct PartWalk {
+    std::vector<RecordedPartPlace> places;
+    std::vector<RecordedAncestor> chain;  // around the node being recorded, outermost first
+    bool inside_part = false;
+    bool nested = false;  // a part inside a part: its places do not stand alone
+};
+
+// Hung on a frame's root: its last record and where its parts were recorded, with the parts replaced
+// since. Kept on the root, which no part replacement reaches but the root's own.
+struct PartRecordMemo : ElementExtension {
+    bool usable = false;
+    float scale = 0;
+    PixelBox window;
+    uint64_t setup = 0;
+    PaintRecord last;
+    std::vector<RecordedPartPlace> places;
+    std::vector<std::string> replaced;
 };
 
 // A box's place as the look hashes it: inside a moving box, relative to the content, in doubles so
@@ -519,6 +571,32 @@ PixelBox record_node(ElementNode& n, uint64_t key, uint64_t context, const Pixel
         n.layout.steps_below = n.layout.reports_below = false;
         return {};
     }
+    PartWalk* pw = w.part_walk;
+    const bool part_root = pw && !n.extensions.empty() && n.find_extension<RedrawnAlone>();
+    std::optional<RecordedPartPlace> part_place;
+    size_t parts_at = 0, moving_at = 0;
+    if (part_root) {
+        if (pw->inside_part) pw->nested = true;
+        part_place.emplace();
+        RecordedPartPlace& at = *part_place;
+        at.key = n.find_extension<RedrawnAlone>()->key;
+        at.record_key = key;
+        at.context = context;
+        at.mask = mask;
+        at.flat_mask = flat_mask;
+        at.clip_in = w.clip_in;
+        at.clip_out = w.clip_out;
+        at.round_clip = w.round_clip;
+        at.group = w.group;
+        at.sx = w.sx;
+        at.sy = w.sy;
+        at.in_opacity = w.in_opacity;
+        at.first_order = w.order;
+        at.ancestors = pw->chain;
+        parts_at = w.parts.size();
+        moving_at = w.moving.size();
+        pw->inside_part = true;
+    }
     const uint32_t order = w.order++;
     n.layout.paint_order = order;
     Hasher ctx(context);
@@ -539,18 +617,47 @@ PixelBox record_node(ElementNode& n, uint64_t key, uint64_t context, const Pixel
     if (!p.area.empty())
         w.parts.push_back({key, p.look.h, p.area, p.every_frame, p.whole_only, order, w.group, p.flat, cover});
     PixelBox subtree = p.area;
-    if (!n.children.empty()) record_children(n, key, ctx, mask, flat_mask, w, order, subtree);
-    n.layout.painted = subtree;
     // As run_paint_steps and run_reports tell them.
-    n.layout.steps_below = (n.kind == NodeKind::Image && n.image) ||
+    const bool own_steps = (n.kind == NodeKind::Image && n.image) ||
                            (n.kind == NodeKind::Canvas && n.paint && !n.paint_key && !n.paints_nothing) ||
                            (n.kind == NodeKind::Custom && n.custom && !n.custom->paint_key());
-    n.layout.reports_below = (n.kind == NodeKind::Canvas && n.paint && n.paints_nothing) || reports_of(n);
+    const bool own_reports = (n.kind == NodeKind::Canvas && n.paint && n.paints_nothing) || reports_of(n);
+    if (!n.children.empty()) {
+        if (pw) pw->chain.push_back({&n, p.area, own_steps, own_reports});
+        record_children(n, key, ctx, mask, flat_mask, w, order, subtree);
+        if (pw) pw->chain.pop_back();
+    }
+    n.layout.painted = subtree;
+    n.layout.steps_below = own_steps;
+    n.layout.reports_below = own_reports;
     for (const auto& c : n.children) {
         n.layout.steps_below = n.layout.steps_below || c->layout.steps_below;
         n.layout.reports_below = n.layout.reports_below || c->layout.reports_below;
     }
+    if (part_place) {
+        for (size_t i = parts_at; i < w.parts.size(); ++i) part_place->part_keys.push_back(w.parts[i].key);
+        for (size_t i = moving_at; i < w.moving.size(); ++i) part_place->moving_keys.push_back(w.moving[i].key);
+        std::ranges::sort(part_place->part_keys);
+        std::ranges::sort(part_place->moving_keys);
+        // Room for a new build twice as large before the record must be made whole again.
+        part_place->used_end = w.order;
+        part_place->order_end = part_place->first_order + (w.order - part_place->first_order) * 2 + 64;
+        w.order = part_place->order_end;
+        pw->inside_part = false;
+        pw->places.push_back(std::move(*part_place));
+    }
     return subtree;
+}
+
+// The parts and moving boxes of `all` (sorted by key) with those of `gone` (sorted keys) taken out and
+// `added` put in, sorted by key again.
+template <class T>
+void splice_by_key(std::vector<T>& all, const std::vector<uint64_t>& gone, std::vector<T> added) {
+    std::erase_if(all, [&](const T& e) { return std::ranges::binary_search(gone, e.key); });
+    std::ranges::sort(added, {}, &T::key);
+    const auto mid = static_cast<ptrdiff_t>(all.size());
+    all.insert(all.end(), std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
+    std::inplace_merge(all.begin(), all.begin() + mid, all.end(), [](const T& a, const T& b) { return a.key < b.key; });
 }
 
 // Fewer, larger boxes: each Cairo clip box and each test against it costs, and small gaps between
@@ -724,6 +831,8 @@ bool Frame::replace_part(std::string_view key, std::unique_ptr<ElementNode> repl
     std::erase_if(parts_, [&](const PartPlace& p) {
         return (p.parent == place.parent && p.index == place.index) || (p.parent && holds_node(*slot, p.parent));
     });
+    if (!root_->extensions.empty())
+        if (auto* memo = root_->find_extension<frame_detail::PartRecordMemo>()) memo->replaced.push_back(place.key);
     slot = std::move(replacement);
     prepare_subtree(slot, place.inherited, options_);
     lay_out_in(*slot, bounds, percent_base, mask, options_);
@@ -765,13 +874,78 @@ void Frame::paint(Painter& painter, std::span<const PixelBox> damage, size_t box
 void Frame::run_reports(Painter& painter) { frame_detail::run_reports(*root_, painter, options_); }
 
 PaintRecord Frame::record(float scale_factor, PixelBox window, uint64_t setup) {
+    using frame_detail::PartRecordMemo;
+    auto* memo = root_->extensions.empty() ? nullptr : root_->find_extension<PartRecordMemo>();
+    // Only parts were replaced since the last record: they alone are recorded again.
+    const auto record_parts_again = [&](frame_detail::PartRecordMemo& m) {
+        using namespace frame_detail;
+        std::vector<std::string> replaced = std::exchange(m.replaced, {});
+        std::ranges::sort(replaced);
+        const auto [end, last] = std::ranges::unique(replaced);
+        replaced.erase(end, last);
+        for (const std::string& key : replaced) {
+            const auto place = std::ranges::find(m.places, key, &RecordedPartPlace::key);
+            const auto where = std::ranges::find(parts_, key, &PartPlace::key);
+            if (place == m.places.end() || where == parts_.end()) return false;
+            ElementNode& node = where->parent ? *where->parent->children[where->index] : *root_;
+            std::vector<PaintedPart> added;
+            std::vector<MovingBox> moving;
+            PartWalk walked;
+            walked.chain = place->ancestors;
+            RecordWalk walk{m.scale, options_, added, moving};
+            walk.order = place->first_order;
+            walk.part_walk = &walked;
+            walk.clip_in = place->clip_in;
+            walk.clip_out = place->clip_out;
+            walk.round_clip = place->round_clip;
+            walk.group = place->group;
+            walk.sx = place->sx;
+            walk.sy = place->sy;
+            walk.in_opacity = place->in_opacity;
+            record_node(node, place->record_key, place->context, place->mask, place->flat_mask, walk);
+            // A part within the new build, or one that outgrew its orders: the whole tree is recorded.
+            if (walked.nested || walked.places.size() != 1 || walked.places.front().used_end > place->order_end)
+                return false;
+            splice_by_key(m.last.parts, place->part_keys, std::move(added));
+            splice_by_key(m.last.moving, place->moving_keys, std::move(moving));
+            RecordedPartPlace& now = walked.places.front();
+            now.order_end = place->order_end;
+            *place = std::move(now);
+            // The nodes around it join what their children paint, as a whole record would have.
+            for (auto a = place->ancestors.rbegin(); a != place->ancestors.rend(); ++a) {
+                ElementNode& n = *a->node;
+                n.layout.painted = a->area;
+                n.layout.steps_below = a->steps;
+                n.layout.reports_below = a->reports;
+                for (const auto& c : n.children) {
+                    n.layout.painted = n.layout.painted.join(c->layout.painted);
+                    n.layout.steps_below = n.layout.steps_below || c->layout.steps_below;
+                    n.layout.reports_below = n.layout.reports_below || c->layout.reports_below;
+                }
+            }
+        }
+        return true;
+    };
+    if (memo && memo->usable && memo->scale == scale_factor && memo->window == window && memo->setup == setup &&
+        record_parts_again(*memo))
+        return memo->last;
     PaintRecord r;
     r.setup = setup;
+    frame_detail::PartWalk parts;
     frame_detail::RecordWalk walk{scale_factor, options_, r.parts, r.moving};
     walk.clip_in = walk.clip_out = window;
+    walk.part_walk = &parts;
     frame_detail::record_node(*root_, 1, 0, window, PixelCross::of(window), walk);
     std::sort(r.parts.begin(), r.parts.end(), [](const PaintedPart& a, const PaintedPart& b) { return a.key < b.key; });
     std::sort(r.moving.begin(), r.moving.end(), [](const MovingBox& a, const MovingBox& b) { return a.key < b.key; });
+    if (!memo) memo = &root_->extension<PartRecordMemo>();
+    *memo = {};
+    memo->usable = !parts.nested;
+    memo->scale = scale_factor;
+    memo->window = window;
+    memo->setup = setup;
+    memo->last = r;
+    memo->places = std::move(parts.places);
     return r;
 }
 

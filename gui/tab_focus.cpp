@@ -123,19 +123,20 @@ void collect_controls(const ElementNode& n, std::string& key, Walk& walk, bool i
     walk.region = outer_region;
 }
 
-// The scope painted last (the one in front).
-void find_scope(const ElementNode& n, std::string& key, Found& out) {
+// The scope painted last (the one in front), and the places among their parents' children that lead
+// to it from `n` (`at`: those that lead to `n`). Its key is made for it alone, after the walk: a frame
+// of playback walks the whole tree for it, and most elements are no scope.
+void find_scope(const ElementNode& n, std::vector<std::size_t>& at, Found& out, std::vector<std::size_t>& scope_at) {
     if (n.style.display == Display::None) return;
     if (n.find_extension<TabScopeMark>() && seen(n) &&
         (!out.scope || n.layout.paint_order >= out.scope->layout.paint_order)) {
         out.scope = &n;
-        out.scope_key = key;
+        scope_at = at;
     }
-    const std::size_t length = key.size();
     for (std::size_t i = 0; i < n.children.size(); ++i) {
-        append_segment(key, *n.children[i], i);
-        find_scope(*n.children[i], key, out);
-        key.resize(length);
+        at.push_back(i);
+        find_scope(*n.children[i], at, out, scope_at);
+        at.pop_back();
     }
 }
 
@@ -183,8 +184,16 @@ Found find(Window& w, bool controls = true) {
     const ElementNode& page = *f->root().children.front();
     std::string key;
     append_segment(key, page, 0);
-    find_scope(page, key, out);
-    if (!out.scope) {
+    std::vector<std::size_t> at, scope_at;
+    find_scope(page, at, out, scope_at);
+    if (out.scope) {
+        const ElementNode* n = &page;
+        for (const std::size_t i : scope_at) {
+            n = n->children[i].get();
+            append_segment(key, *n, i);
+        }
+        out.scope_key = key;
+    } else {
         out.scope = &page;
         out.scope_key = key;
         out.window = true;

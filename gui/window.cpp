@@ -227,29 +227,56 @@ void Window::prepare_elements(std::unique_ptr<ElementNode>& slot, std::string& k
     key.resize(parent_length);
 }
 
-void Window::collect_hitboxes(const ElementNode& root, std::string& key, size_t root_index) {
+namespace window_detail {
+
+// Where each part drawn alone (Window::redraw_part) lies among the window's hitboxes, which are in
+// painting order: a part frame puts the part's new hitboxes in place of its old ones, and those of the
+// rest of the window stand with the rest of the tree.
+struct PartHitboxes : WindowExtension {
+    struct Place {
+        std::string key;
+        Bounds reach;  // the part's reach
+        size_t begin = 0, end = 0;
+    };
+    std::vector<Place> places;
+    bool nested = false;  // a part inside a part: the window's hitboxes are collected whole
+};
+
+// The hitboxes of `n` and its subtree within `reach` in painting order, appended to `out`, with where
+// the parts drawn alone among them lie. The same keys as prepare_elements gave (the tree has the same
+// shape now), in the one buffer `key`, which holds the parent's key and gets it back.
+template <class Hitboxes>
+void collect_hitboxes_under(const ElementNode& n, size_t index, const Bounds& reach, std::string& key, Hitboxes& out,
+                            PartHitboxes& parts, bool in_part = false) {
+    if (n.style.display == Display::None) return;
+    const size_t parent_length = key.size();
+    append_key_segment(key, n, index);
+    const RedrawnAlone* part = n.extensions.empty() ? nullptr : n.find_extension<RedrawnAlone>();
+    if (part && in_part) parts.nested = true;
+    const size_t begin = out.size();
     // Each element takes input only within its reach (gui/reach.hpp): a part drawn past the box of an
     // element around it lies under whatever paints there.
-    const auto collect = [&](const auto& self, const ElementNode& n, size_t index, const Bounds& reach) -> void {
-        if (n.style.display == Display::None) return;
-        // The same keys as prepare_elements gave (the tree has the same shape now), in the one buffer.
-        const size_t parent_length = key.size();
-        window_detail::append_key_segment(key, n, index);
-        const bool scroll = n.scroll && window_detail::scrolls(n.style);
-        if (n.interactivity || scroll || n.style.cursor) {
-            const Bounds reached = n.layout.bounds.intersect(reach);
-            if (!reached.empty()) hitboxes_.push_back({&n, n.interactivity.get(), reached, n.layout.bounds, key});
-        }
-        // In painting order: absolutely placed children are in front of their in-flow siblings.
+    const bool scroll = n.scroll && scrolls(n.style);
+    if (n.interactivity || scroll || n.style.cursor) {
+        const Bounds reached = n.layout.bounds.intersect(reach);
+        if (!reached.empty()) out.push_back({&n, n.interactivity.get(), reached, n.layout.bounds, key});
+    }
+    // In painting order: absolutely placed children are in front of their in-flow siblings.
+    for (const bool absolute : {false, true})
         for (size_t i = 0; i < n.children.size(); ++i)
-            if (n.children[i]->style.position != Position::Absolute)
-                self(self, *n.children[i], i, child_reach(n, reach, *n.children[i]));
-        for (size_t i = 0; i < n.children.size(); ++i)
-            if (n.children[i]->style.position == Position::Absolute)
-                self(self, *n.children[i], i, child_reach(n, reach, *n.children[i]));
-        key.resize(parent_length);
-    };
-    collect(collect, root, root_index, root_reach(root));
+            if ((n.children[i]->style.position == Position::Absolute) == absolute)
+                collect_hitboxes_under(*n.children[i], i, child_reach(n, reach, *n.children[i]), key, out, parts,
+                                       in_part || part);
+    if (part) parts.places.push_back({part->key, reach, begin, out.size()});
+    key.resize(parent_length);
+}
+
+}  // namespace window_detail
+
+void Window::collect_hitboxes(const ElementNode& root, std::string& key, size_t root_index) {
+    auto& parts = extension<window_detail::PartHitboxes>();
+    parts = {};
+    window_detail::collect_hitboxes_under(root, root_index, root_reach(root), key, hitboxes_, parts);
 }
 
 AnyElement kept(std::string_view key, uint64_t version, const std::function<AnyElement()>& build) {
@@ -299,9 +326,9 @@ void Window::draw_parts() {
     auto due = std::exchange(parts_due_, {});
     if (!frame_) return;
     window_detail::CurrentWindow current(this);
-    // The hitboxes point into the tree the parts leave.
-    hitboxes_.clear();
     bool any = false;
+    auto& hit_parts = extension<window_detail::PartHitboxes>();
+    bool whole_hitboxes = hit_parts.nested;
     for (auto& [key, build] : due) {
         const auto place = part_places_.find(key);
         if (place == part_places_.end()) continue;
@@ -309,7 +336,34 @@ void Window::draw_parts() {
         if (!node) continue;
         std::string parent_key = place->second.first;
         prepare_elements(node, parent_key, place->second.second, 0);
-        any = frame_->replace_part(key, std::move(node)) || any;
+        const ElementNode* fresh = node.get();
+        if (!frame_->replace_part(key, std::move(node))) continue;
+        any = true;
+        // The part's hitboxes point into the tree it leaves: its new tree's take their place.
+        const auto at = std::ranges::find(hit_parts.places, key, &window_detail::PartHitboxes::Place::key);
+        if (whole_hitboxes || at == hit_parts.places.end()) {
+            whole_hitboxes = true;
+            continue;
+        }
+        decltype(hitboxes_) fresh_boxes;
+        window_detail::PartHitboxes inside;
+        window_detail::collect_hitboxes_under(*fresh, place->second.second, at->reach, parent_key, fresh_boxes, inside);
+        if (inside.nested || inside.places.size() != 1) {
+            whole_hitboxes = true;
+            continue;
+        }
+        const size_t begin = at->begin, end = at->end;
+        const auto first = hitboxes_.begin() + static_cast<ptrdiff_t>(begin);
+        hitboxes_.erase(first, hitboxes_.begin() + static_cast<ptrdiff_t>(end));
+        hitboxes_.insert(hitboxes_.begin() + static_cast<ptrdiff_t>(begin),
+                         std::make_move_iterator(fresh_boxes.begin()), std::make_move_iterator(fresh_boxes.end()));
+        const ptrdiff_t by = static_cast<ptrdiff_t>(fresh_boxes.size()) - static_cast<ptrdiff_t>(end - begin);
+        at->end = begin + fresh_boxes.size();
+        // The parts are not nested, so those after it in painting order come after it in the list.
+        for (auto other = at + 1; other != hit_parts.places.end(); ++other) {
+            other->begin = static_cast<size_t>(static_cast<ptrdiff_t>(other->begin) + by);
+            other->end = static_cast<size_t>(static_cast<ptrdiff_t>(other->end) + by);
+        }
     }
     std::string key;
     if (any) {
@@ -319,8 +373,11 @@ void Window::draw_parts() {
         surface_.paint(*frame_, options);
         if (app_->check_kept()) check_parts_match_whole(options);
     }
-    const ElementNode& page_layer = frame_->root();
-    if (!page_layer.children.empty()) collect_hitboxes(*page_layer.children.front(), key, 0);
+    if (whole_hitboxes) {
+        hitboxes_.clear();
+        const ElementNode& page_layer = frame_->root();
+        if (!page_layer.children.empty()) collect_hitboxes(*page_layer.children.front(), key, 0);
+    }
     if (any) frame_done();
 }
 

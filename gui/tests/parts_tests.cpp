@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <any>
+#include <numeric>
 #include <optional>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -309,6 +311,285 @@ TEST(WindowParts, EveryReportAndUnkeyedCanvasRunsInAPartFrameAsInAWholeOne) {
         EXPECT_LT(w.surface().last_damage().size(), 3u) << "more than the part and the canvas were painted";
         EXPECT_EQ(in_part_frame, whole_paint());
         EXPECT_EQ(std::ranges::count(in_part_frame, std::string("in the part")), look.report_in_part ? 1 : 0);
+    }
+}
+
+// A custom element that counts how often a record asks it what it paints.
+struct AskedWhatItPaints final : CustomElement {
+    int* asked;
+    explicit AskedWhatItPaints(int* a) : asked(a) {}
+    LayoutRequest request_layout(const LayoutScope&) override {
+        Style s;
+        s.width = px(12);
+        s.height = px(12);
+        return {s, {}};
+    }
+    void paint(const PaintInfo&, std::any&, Painter&) override {}
+    std::optional<uint64_t> paint_key() const override {
+        ++*asked;
+        return 7;
+    }
+};
+
+// The place of each value among the others: records that paint in the same order, whatever the
+// numbers.
+std::vector<size_t> ranks(const std::vector<uint32_t>& v) {
+    std::vector<size_t> at(v.size());
+    std::iota(at.begin(), at.end(), size_t{0});
+    std::ranges::stable_sort(at, [&](size_t a, size_t b) { return v[a] < v[b]; });
+    std::vector<size_t> out(v.size());
+    for (size_t i = 0; i < at.size(); ++i) out[at[i]] = i;
+    return out;
+}
+
+// Where a record and its nodes' layout differ from another's, the painting orders compared by rank;
+// empty when they do not.
+std::string record_difference(const PaintRecord& a, const PaintRecord& b) {
+    if (a.parts.size() != b.parts.size()) return "another number of parts";
+    if (a.moving.size() != b.moving.size()) return "another number of moving boxes";
+    std::vector<uint32_t> oa, ob;
+    for (size_t i = 0; i < a.parts.size(); ++i) {
+        const PaintedPart &x = a.parts[i], &y = b.parts[i];
+        if (x.key != y.key || x.look != y.look || x.area != y.area || x.every_frame != y.every_frame ||
+            x.whole_only != y.whole_only || x.moving != y.moving || x.flat != y.flat || x.cover != y.cover)
+            return "part " + std::to_string(i) + (x.look != y.look ? " look" : "") + (x.area != y.area ? " area" : "");
+        oa.push_back(x.order);
+        ob.push_back(y.order);
+    }
+    for (size_t i = 0; i < a.moving.size(); ++i) {
+        const MovingBox &x = a.moving[i], &y = b.moving[i];
+        if (x.key != y.key || x.look != y.look || x.clip != y.clip || x.dx != y.dx || x.dy != y.dy)
+            return "moving box " + std::to_string(i);
+        oa.push_back(x.first);
+        ob.push_back(y.first);
+    }
+    return ranks(oa) == ranks(ob) ? "" : "the painting order";
+}
+
+std::string layout_difference(const ElementNode& a, const ElementNode& b, std::vector<uint32_t>& oa,
+                              std::vector<uint32_t>& ob, const std::string& at = "") {
+    if (a.children.size() != b.children.size()) return at + ": another tree";
+    if (a.style.display != Display::None) {
+        if (a.layout.painted != b.layout.painted) return at + ": painted";
+        if (a.layout.steps_below != b.layout.steps_below || a.layout.reports_below != b.layout.reports_below)
+            return at + ": steps or reports below";
+        oa.push_back(a.layout.paint_order);
+        ob.push_back(b.layout.paint_order);
+    }
+    for (size_t i = 0; i < a.children.size(); ++i)
+        if (std::string d = layout_difference(*a.children[i], *b.children[i], oa, ob, at + "/" + std::to_string(i));
+            !d.empty())
+            return d;
+    return "";
+}
+
+// Playback replaces the stage's picture and the playhead every frame: the record after such a
+// replacement is what a whole record of the same tree gives (the parts, their painting order, each
+// node's painted area and what runs below it), while the rest of the tree is not asked again. Parts
+// of random builds, one inside a box whose content stands moved and clipped, with pictures, round
+// boxes, reports, canvases that only report, hidden boxes and opacity groups, in a box that clips
+// them or one they reach past; one build far larger than the first, and the scales of plain and
+// dense screens.
+TEST(WindowParts, ARecordAfterPartsWereReplacedIsAWholeRecordAndAsksNothingOfTheRest) {
+    struct Look {
+        int stage = 30, playhead = 40, seed = 0;
+        bool large = false;
+        bool clipped = true;
+    };
+    const Image dot = Image::from_bgra({2, 2, std::vector<uint8_t>(16, 255)});
+    const auto stage = [&dot](const Look& l) {
+        std::mt19937 rng(static_cast<uint32_t>(l.seed));
+        Div d = div().absolute().inset(px(0)).with(redrawn_alone("stage")).flex_row().flex_wrap();
+        for (int i = 0; i < (l.large ? 300 : l.stage); ++i) {
+            const uint32_t kind = rng() % 7;
+            const float side = static_cast<float>(4 + rng() % 20);
+            Div c = div().w(px(side)).h(px(side)).bg(rgb(0x102030 + (rng() % 200)));
+            if (kind == 0) c = std::move(c).rounded(static_cast<float>(rng() % 6));
+            if (kind == 1) c = std::move(c).child(img(dot));
+            if (kind == 2) c = std::move(c).report_painted(&report_name, "in the stage");
+            if (kind == 3) c = std::move(c).hidden();
+            if (kind == 4) c = std::move(c).opacity(0.5f).child(div().w(px(2)).h(px(2)).bg(rgb(0xFFFFFF)));
+            if (kind == 5)
+                c = std::move(c).child(
+                    canvas([](const PrepaintInfo&) { return std::any(); }, [](const PaintInfo&, std::any&, Painter&) {})
+                        .paints_nothing()
+                        .w(px(1))
+                        .h(px(1)));
+            d = std::move(d).child(std::move(c));
+        }
+        return AnyElement(std::move(d));
+    };
+    const auto playhead = [](const Look& l) {
+        return AnyElement(div()
+                              .absolute()
+                              .inset(px(0))
+                              .with(redrawn_alone("playhead"))
+                              .child(div()
+                                         .absolute()
+                                         .left(px(static_cast<float>(l.playhead)))
+                                         .top(px(0))
+                                         .w(px(2))
+                                         .h(px(30))
+                                         .bg(rgb(0xFF2040))));
+    };
+    int asked = 0;
+    const auto page = [&](const Look& l) {
+        Div strip = div()
+                        .relative()
+                        .h(px(40))
+                        .overflow_hidden()
+                        .bg(rgb(0x181818))
+                        .with(content_moved_by({-7, 0}))
+                        .child(div().absolute().left(px(0)).top(px(4)).w(px(300)).h(px(20)).bg(rgb(0x405060)))
+                        .child(playhead(l));
+        return AnyElement(div()
+                              .size_full()
+                              .flex_col()
+                              .bg(rgb(0x0E0F13))
+                              // A box that clips, as the stage's, or one the part's builds reach past.
+                              .child(l.clipped ? div()
+                                                     .relative()
+                                                     .w(px(160))
+                                                     .h(px(120))
+                                                     .rounded(10)
+                                                     .overflow_hidden()
+                                                     .bg(rgb(0x000000))
+                                                     .child(stage(l))
+                                               : div().relative().w(px(160)).h(px(40)).child(stage(l)))
+                              .child(custom(std::make_shared<AskedWhatItPaints>(&asked)))
+                              .child(div().report_painted(&report_name, "outside").child(text("time")))
+                              .child(std::move(strip)));
+    };
+    guitest::FixedText engine;
+    LayoutOptions options;
+    options.text = &engine;
+    const PixelBox window{0, 0, 400, 300};
+    for (const auto& [scale, clipped] : {std::pair{1.0f, true}, {1.5f, true}, {1.0f, false}, {1.25f, false}}) {
+        SCOPED_TRACE("scale " + std::to_string(scale) + (clipped ? ", clipped" : ""));
+        std::mt19937 rng(11);
+        Look look;
+        look.clipped = clipped;
+        Frame frame = Frame::lay_out(page(look), {400, 300}, options);
+        (void)frame.record(scale, window, 0);
+        for (int step = 0; step < 40; ++step) {
+            SCOPED_TRACE("step " + std::to_string(step));
+            const bool both = rng() % 3 == 0, the_stage = both || rng() % 2 == 0;
+            if (the_stage) {
+                look.seed = static_cast<int>(rng());
+                look.stage = static_cast<int>(rng() % 31);
+                look.large = step == 30;
+                ASSERT_TRUE(frame.replace_part("stage", stage(look).release()));
+            }
+            if (both || !the_stage) {
+                look.playhead = static_cast<int>(rng() % 300);
+                ASSERT_TRUE(frame.replace_part("playhead", playhead(look).release()));
+            }
+            const int asked_before = asked;
+            const PaintRecord now = frame.record(scale, window, 0);
+            // The large build outgrows what the stage's first build left it: the whole tree is recorded.
+            if (step != 30) {
+                EXPECT_EQ(asked, asked_before) << "the rest of the tree was recorded again";
+            }
+            Frame whole = Frame::lay_out(page(look), {400, 300}, options);
+            EXPECT_EQ(record_difference(now, whole.record(scale, window, 0)), "");
+            std::vector<uint32_t> oa, ob;
+            EXPECT_EQ(layout_difference(frame.root(), whole.root(), oa, ob), "");
+            EXPECT_EQ(ranks(oa), ranks(ob)) << "nodes painted in another order";
+        }
+    }
+}
+
+// Which of the elements named a press at each point of a grid reaches.
+std::vector<std::string> presses_reach(const Window& w, const std::vector<std::string>& ids) {
+    std::vector<std::string> out;
+    for (float y = 1; y < 200; y += 3)
+        for (float x = 1; x < 200; x += 3)
+            for (const std::string& id : ids)
+                if (w.press_reaches({x, y}, id))
+                    out.push_back(id + " at " + std::to_string(x) + "," + std::to_string(y));
+    return out;
+}
+
+// A part frame takes the pointer where a whole frame would: the new builds' listeners and cursors, in
+// front of and behind the rest as painted, and the rest's as they stood. Two parts drawn alone of
+// random builds (one inside a strip moved and clipped), each frame one of them or both.
+TEST(WindowParts, APartFrameTakesThePointerAsAWholeFrameWould) {
+    TestApp t({.check_kept = false});
+    struct Look {
+        int seed = 1, playhead = 40;
+    } look;
+    std::vector<std::string> ids{"under", "over", "handle", "strip"};
+    for (int i = 0; i < 12; ++i) ids.push_back("b" + std::to_string(i));
+    const auto stage = [&] {
+        std::mt19937 rng(static_cast<uint32_t>(look.seed));
+        Div d = div().absolute().inset(px(0)).with(redrawn_alone("stage"));
+        for (int i = 0, n = static_cast<int>(rng() % 13); i < n; ++i) {
+            Div b = div()
+                        .id("b" + std::to_string(i))
+                        .absolute()
+                        .left(px(static_cast<float>(rng() % 90)))
+                        .top(px(static_cast<float>(rng() % 60)))
+                        .w(px(static_cast<float>(8 + rng() % 40)))
+                        .h(px(static_cast<float>(8 + rng() % 40)));
+            if (rng() % 2) b = std::move(b).on_click([](const ClickEvent&, Window&, App&) {});
+            else b = std::move(b).cursor(Cursor::PointingHand);
+            d = std::move(d).child(std::move(b));
+        }
+        return AnyElement(std::move(d));
+    };
+    const auto playhead = [&] {
+        return AnyElement(div()
+                              .absolute()
+                              .inset(px(0))
+                              .with(redrawn_alone("playhead"))
+                              .child(div()
+                                         .id("handle")
+                                         .absolute()
+                                         .left(px(static_cast<float>(look.playhead)))
+                                         .top(px(0))
+                                         .w(px(6))
+                                         .h(px(30))
+                                         .cursor(Cursor::ResizeLeftRight)));
+    };
+    guitest::open(t, {200, 200}, [&] {
+        return AnyElement(div()
+                              .size_full()
+                              .flex_col()
+                              .child(div().id("under").absolute().left(px(0)).top(px(0)).w(px(200)).h(px(200)).on_click(
+                                  [](const ClickEvent&, Window&, App&) {}))
+                              .child(div().relative().w(px(120)).h(px(90)).overflow_hidden().child(stage()))
+                              .child(div().id("over").absolute().left(px(60)).top(px(40)).w(px(30)).h(px(30)).on_click(
+                                  [](const ClickEvent&, Window&, App&) {}))
+                              .child(div()
+                                         .id("strip")
+                                         .relative()
+                                         .w(px(180))
+                                         .h(px(40))
+                                         .overflow_hidden()
+                                         .with(content_moved_by({-5, 0}))
+                                         .cursor(Cursor::Arrow)
+                                         .child(playhead())));
+    });
+    Window& w = t.main_window();
+    std::mt19937 rng(5);
+    for (int step = 0; step < 24; ++step) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        const uint32_t which = rng() % 3;
+        if (which != 1) {
+            look.seed = static_cast<int>(rng());
+            ASSERT_TRUE(w.redraw_part("stage", stage));
+        }
+        if (which != 0) {
+            look.playhead = static_cast<int>(rng() % 170);
+            ASSERT_TRUE(w.redraw_part("playhead", playhead));
+        }
+        const uint64_t built = w.frames_built();
+        t.run_until_parked();
+        ASSERT_EQ(w.frames_built(), built) << "not a part frame";
+        const std::vector<std::string> in_part_frame = presses_reach(w, ids);
+        w.refresh();
+        t.run_until_parked();
+        EXPECT_EQ(in_part_frame, presses_reach(w, ids));
     }
 }
 
