@@ -24,37 +24,6 @@ bool is_word_alphanumeric(char32_t c) {
 
 std::string word_key(std::string_view text) { return std::string(trim_non_alphanumeric(base::to_lower(text))); }
 
-bool is_line_end_mark(char32_t c) {
-    switch (c) {
-    case U'.':
-    case U'!':
-    case U'?':
-    case U',':
-    case U':':
-    case U';':
-    case U'\u0964':
-    case U'\u0965':
-    case U'\u3002':
-    case U'\uFF01':
-    case U'\uFF1F':
-    case U'\uFF0C':
-    case U'\uFF1A':
-    case U'\uFF1B':
-    case U'\u3001':
-    case U'\u060C':
-    case U'\u061B':
-    case U'\u061F':
-    case U'\u2026': return true;
-    default: return false;
-    }
-}
-
-char32_t last_char(std::string_view text) {
-    char32_t last = 0;
-    for (base::CodePoint cp : base::CodePoints(text)) last = cp.value;
-    return last;
-}
-
 }  // namespace words_detail
 
 void sort_speech_words(std::vector<SpeechWord>& words) {
@@ -229,29 +198,6 @@ std::vector<double> word_weights(std::span<const SpeechWord> words) {
         out.push_back(n == 0 ? 1.0 : static_cast<double>(n));
     }
     return out;
-}
-
-std::vector<CaptionLine> group_caption_lines(std::span<const SpeechWord> words, std::size_t most_words,
-                                             double longest_seconds) {
-    std::vector<CaptionLine> lines;
-    CaptionLine current;
-    const auto close = [&] {
-        current.start = current.words.front().start;
-        current.end = current.words.back().end;
-        lines.push_back(std::move(current));
-        current = CaptionLine{};
-    };
-    for (const SpeechWord& w : words) {
-        if (!current.words.empty() && (current.words.size() >= most_words || w.start - current.words.back().end > 0.6 ||
-                                       w.end - current.words.front().start > longest_seconds))
-            close();
-        current.words.push_back(w);
-        if (!w.text.empty() && words_detail::is_line_end_mark(words_detail::last_char(w.text))) close();
-    }
-    if (!current.words.empty()) close();
-    for (std::size_t i = 1; i < lines.size(); ++i)
-        if (lines[i].start - lines[i - 1].end < 0.3) lines[i - 1].end = lines[i].start;
-    return lines;
 }
 
 std::string srt_time(double seconds) {

@@ -74,19 +74,7 @@ void sort_speech_words(std::vector<SpeechWord>& words);
 [[nodiscard]] std::vector<double> word_weights(std::span<const SpeechWord> words);
 
 // ---------------------------------------------------------------------------------------------
-// Caption lines and subtitles.
-
-struct CaptionLine {
-    std::vector<SpeechWord> words;
-    double start = 0;
-    double end = 0;
-};
-
-// Words shown together: a line closes before a word when it is full, after a pause over 0.6 s or
-// when it would last longer than `longest_seconds`, and after a word that ends in a line-ending
-// mark; gaps under 0.3 s between lines are closed by extending the earlier line.
-[[nodiscard]] std::vector<CaptionLine> group_caption_lines(std::span<const SpeechWord> words, std::size_t most_words,
-                                                           double longest_seconds);
+// Subtitles.
 
 struct SubtitleCue {
     double start = 0;

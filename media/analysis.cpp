@@ -25,36 +25,6 @@ std::optional<std::vector<GridPoint>> stabilize_sample_grid(uint32_t w, uint32_t
     return pts;
 }
 
-StabilizeCorrections stabilize_corrections(std::span<const PathSample> raw, std::span<const PathSample> smooth,
-                                           std::span<const double> times, double width, double height, double k) {
-    StabilizeCorrections out;
-    const size_t n = std::min({raw.size(), smooth.size(), times.size()});
-    for (size_t d = 0; d < n; ++d) {
-        // The correction moves the frame from where the camera went to where the smoothed camera
-        // goes: smoothed − raw. The opposite sign would double the shake.
-        const double t = std::clamp((smooth[d].angle - raw[d].angle) * 57.29577951308232, -1.5, 1.5);
-        const double dx = std::clamp((smooth[d].x - raw[d].x) / width, -0.05, 0.05);
-        const double dy = std::clamp((smooth[d].y - raw[d].y) / height, -0.05, 0.05);
-        const double rad = t / 57.29577951308232;
-        const double z = (std::sin(std::abs(rad)) * k + std::cos(rad)) * (2 * std::max(std::abs(dx), std::abs(dy)) + 1);
-        if (!std::isnan(z)) out.largest_zoom = std::max(out.largest_zoom, z);
-        out.frames.push_back({times[d], dx, dy, t});
-    }
-    return out;
-}
-
-std::vector<float> smoothed_zoom(std::span<const float> s, std::span<const float> f, size_t first, size_t last) {
-    std::vector<float> out;
-    const size_t n = s.size();
-    for (size_t j = first; j < last && j < n && j < f.size(); ++j) {
-        const size_t lo = j >= 6 ? j - 6 : 0, hi = std::min(j + 7, n);
-        float sum = 0;
-        for (size_t i = lo; i < hi; ++i) sum += s[i];
-        out.push_back(std::max(sum / float(hi - lo) * f[j], 0.75f));
-    }
-    return out;
-}
-
 std::vector<uint8_t> alpha_to_mask(std::span<const float> alphas) {
     std::vector<uint8_t> out(alphas.size());
     for (size_t i = 0; i < alphas.size(); ++i) out[i] = alphas[i] > 0.45f ? 1 : 0;

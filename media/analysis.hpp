@@ -20,27 +20,6 @@ struct GridPoint {
                                                                           uint32_t other_width, uint32_t other_height);
 using PointMatch = std::array<float, 4>;
 
-struct PathSample {
-    double x = 0, y = 0, angle = 0;  // pixels and radians
-};
-struct StabilizeCorrection {
-    double time = 0;
-    double dx = 0, dy = 0;  // fractions of width and height
-    double angle = 0;       // degrees
-};
-struct StabilizeCorrections {
-    std::vector<StabilizeCorrection> frames;
-    double largest_zoom = 1.0;
-};
-// Corrections that move each frame from its raw path onto the smoothed one (smoothed − raw).
-[[nodiscard]] StabilizeCorrections stabilize_corrections(std::span<const PathSample> raw,
-                                                         std::span<const PathSample> smooth,
-                                                         std::span<const double> times, double width, double height,
-                                                         double aspect_factor);
-// Per frame: the mean of the series over frames j − 6 … j + 6, times that frame's factor, at least 0.75.
-[[nodiscard]] std::vector<float> smoothed_zoom(std::span<const float> series, std::span<const float> factors,
-                                               size_t first, size_t last);
-
 // Person segmentation (256 × 256 grid).
 [[nodiscard]] std::vector<uint8_t> alpha_to_mask(std::span<const float> alphas);
 // Edge positions of an n × n mask holding 0, in the order top, bottom, left, right for each i

@@ -10,6 +10,7 @@
 #include "app/ui/view_events.hpp"
 #include "gui/tab_focus.hpp"
 #include "app/vexel/edit/edit_state.hpp"
+#include "app/vexel/media/asset_menu.hpp"
 #include "app/vexel/project/project_file.hpp"
 #include "app/vexel/project/projects.hpp"
 #include "app/vexel/project/quit.hpp"
@@ -173,9 +174,8 @@ gui::AnyElement render_project_overlays(const Vexel& v) {
                                    [](Vexel& view) {
                                        const ProjectMenu& at = *view.home.project_menu;
                                        // The box opens where the menu was.
-                                       view.edit->pending_rename = PendingRename{
-                                           at.id.empty() ? std::nullopt : std::optional(at.id), at.x, at.y};
-                                       view.home.project_menu.reset();
+                                       begin_rename(view, at.id.empty() ? std::nullopt : std::optional(at.id), at.x,
+                                                    at.y);
                                    }))
                        .child(item(v, "project-duplicate", "Duplicate",
                                    [](Vexel& view) { duplicate_project(view, menu_project(view)); }))

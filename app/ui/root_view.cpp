@@ -57,6 +57,7 @@
 #include "app/vexel/shortcuts/actions.hpp"
 #include "app/vexel/stage/canvas.hpp"
 #include "app/vexel/stage/playback.hpp"
+#include "app/vexel/stage/playback_tick.hpp"
 #include "app/vexel/templates/templates.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/timeline/clip_drag.hpp"
@@ -379,6 +380,7 @@ void attach_action_handlers(gui::Div& root, const Vexel& v, const gui::WeakEntit
     handle_op<vexel::PrevEdit>(root, view, [](Vexel& x) { jump_to_edit_point(x, false); });
     handle_op<vexel::NextEdit>(root, view, [](Vexel& x) { jump_to_edit_point(x, true); });
     handle_edit_op<vexel::AddMarker>(root, view, edit_with_undo_add_marker);
+    handle_edit_op<vexel::BleepHere>(root, view, [](Vexel& x) { (void)bleep_here(x); });
     handle_focused_op<vexel::Camera1>(root, view, [](Vexel& x) { cut_to_camera(x, 0); });
     handle_focused_op<vexel::Camera2>(root, view, [](Vexel& x) { cut_to_camera(x, 1); });
     handle_focused_op<vexel::Camera3>(root, view, [](Vexel& x) { cut_to_camera(x, 2); });

@@ -16,6 +16,7 @@
 #include "app/vexel/clips/clip_commands.hpp"
 #include "app/vexel/clips/quick_tools.hpp"
 #include "app/vexel/timeline/selection.hpp"
+#include "app/vexel/stage/playback_tick.hpp"
 #include "app/vexel/workspace/frame.hpp"
 #include "app/vexel/workspace/tool_gate.hpp"
 #include "app/vexel/workspace/workspace.hpp"
@@ -126,7 +127,7 @@ gui::AnyElement render_simple_edit_panel(Vexel& v, gui::Window& window) {
     basics.child(kit::rail_tool("ctx-delete", "trash", "Delete", v.selection.selected_clip.has_value())
                      .on_click(vexel_click(v, [](Vexel& view) { delete_selection(view); })));
     basics.child(kit::rail_tool("ctx-bleep", "volume", "Bleep", true).on_click(vexel_click(v, [](Vexel& view) {
-        add_bleep_from_panel(view);
+        (void)bleep_here(view);
     })));
     column.child(std::move(basics));
     ++placed;

@@ -42,6 +42,7 @@
 #include "app/vexel/timeline/beats.hpp"
 #include "app/vexel/timeline/focus_zooms.hpp"
 #include "app/vexel/timeline/selection.hpp"
+#include "app/vexel/stage/playback_tick.hpp"
 #include "app/vexel/workspace/framing_offer.hpp"
 #include "app/vexel/workspace/tool_edits.hpp"
 #include "app/vexel/voice/loudness.hpp"
@@ -231,7 +232,7 @@ void volume_section(Body& body, Vexel& v, const core::MediaClip& frame_clip) {
     body.child(tipped_chip(v, "bleep-here", "Bleep", false,
                            "Covers the marked part (I and O), or half a second at the playhead, with a beep. B does "
                            "the same.",
-                           [](Vexel& view) { add_bleep_from_panel(view); }));
+                           [](Vexel& view) { (void)bleep_here(view); }));
 }
 
 // ----- Fit & Fill -----

@@ -123,37 +123,6 @@ TEST(CaptionsWords, WordWeightsCountCharacters) {
     EXPECT_EQ(word_weights(w), (std::vector<double>{1, 1, 3}));
 }
 
-TEST(CaptionsLines, GroupingRules) {
-    struct Case {
-        const char* name;
-        std::vector<SpeechWord> words;
-        std::size_t most;
-        double longest;
-        std::vector<std::vector<std::string>> lines;
-    } cases[] = {
-        {"one word a line", {{"a", 0, 0.2}, {"b", 0.3, 0.5}}, 1, 5, {{"a"}, {"b"}}},
-        {"pause of 0.6 s stays", {{"a", 0, 0.25}, {"b", 0.85, 1.0}}, 5, 5, {{"a", "b"}}},
-        {"pause of 0.61 s splits", {{"a", 0, 0.25}, {"b", 0.86, 1.0}}, 5, 5, {{"a"}, {"b"}}},
-        {"comma closes", {{"a,", 0, 0.2}, {"b", 0.3, 0.5}}, 5, 5, {{"a,"}, {"b"}}},
-        {"quote after comma does not", {{"a,\"", 0, 0.2}, {"b", 0.3, 0.5}}, 5, 5, {{"a,\"", "b"}}},
-        {"danda closes", {{"\u0915\u0964", 0, 0.2}, {"b", 0.3, 0.5}}, 5, 5, {{"\u0915\u0964"}, {"b"}}},
-        {"too long", {{"a", 0, 1.0}, {"b", 1.0, 2.0}, {"c", 2.0, 3.5}}, 5, 3, {{"a", "b"}, {"c"}}},
-        {"no words", {}, 5, 5, {}},
-    };
-    for (const Case& c : cases) {
-        const auto lines = group_caption_lines(c.words, c.most, c.longest);
-        std::vector<std::vector<std::string>> got;
-        for (const auto& l : lines) got.push_back(texts(l.words));
-        EXPECT_EQ(got, c.lines) << c.name;
-    }
-    const auto gap = group_caption_lines(std::vector<SpeechWord>{{"a.", 1.0, 2.0}, {"b.", 2.2, 3.0}}, 5, 5);
-    EXPECT_DOUBLE_EQ(gap[0].end, 2.2);
-    const auto overlap = group_caption_lines(std::vector<SpeechWord>{{"a.", 1.0, 2.5}, {"b.", 2.4, 3.0}}, 5, 5);
-    EXPECT_DOUBLE_EQ(overlap[0].end, 2.4);
-    EXPECT_DOUBLE_EQ(overlap[1].start, 2.4);
-    EXPECT_DOUBLE_EQ(overlap[1].end, 3.0);
-}
-
 TEST(CaptionsSubtitles, SrtTextByteForByte) {
     EXPECT_EQ(srt_text({}), "");
     const std::vector<SubtitleCue> one{{0, 1.5, "Hello"}};

@@ -67,15 +67,6 @@ bool clip_pinned(const Clip& clip) {
     return v && v->is_bool() && v->as_bool();
 }
 
-// The records' defaulted operator== already compares floats numerically and optionals and lists as
-// the rules ask; these name the comparison the preview cache uses.
-bool curves_eq(const Curves& a, const Curves& b) { return a == b; }
-bool mask_eq(const Mask& a, const Mask& b) { return a == b; }
-bool grade_eq(const Grade& a, const Grade& b) { return a == b; }
-bool clip_effect_eq(const ClipEffect& a, const ClipEffect& b) { return a == b; }
-bool look_eq(const Look& a, const Look& b) { return a == b; }
-bool bubble_eq(const Bubble& a, const Bubble& b) { return a == b; }
-
 namespace extras_detail {
 
 constexpr std::array<std::string_view, 3> size_names{"S", "M", "L"};

@@ -43,17 +43,6 @@ namespace core {
 // Media and text clips: true only when "pinned" holds the literal true. Other kinds: false.
 [[nodiscard]] bool clip_pinned(const Clip& clip);
 
-// ----- record comparisons -----
-// Field by field: floats numerically (NaN never equal, -0 equals +0), optionals both absent or both
-// present and equal, lists by length and then element by element.
-
-[[nodiscard]] bool curves_eq(const Curves& a, const Curves& b);
-[[nodiscard]] bool mask_eq(const Mask& a, const Mask& b);
-[[nodiscard]] bool grade_eq(const Grade& a, const Grade& b);
-[[nodiscard]] bool clip_effect_eq(const ClipEffect& a, const ClipEffect& b);
-[[nodiscard]] bool look_eq(const Look& a, const Look& b);
-[[nodiscard]] bool bubble_eq(const Bubble& a, const Bubble& b);
-
 // ----- camera bubble names read from a value -----
 // A name string, or a one-member object whose value is null; other kinds fail naming what was found
 // and "string or map".

@@ -142,7 +142,7 @@ bool curve_points_hit(std::span<const CurvePoint> points, CurvePoint pointer, fl
         const float t = std::clamp(((pointer[0] - a[0]) * abx + (pointer[1] - a[1]) * aby) / len2, 0.0f, 1.0f);
         const float px = a[0] + abx * t - pointer[0];
         const float py = a[1] + aby * t - pointer[1];
-        if (std::sqrt(px * px + py * py) <= reach) return true;
+        if (std::hypot(px, py) <= reach) return true;
     }
     return false;
 }

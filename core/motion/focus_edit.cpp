@@ -9,6 +9,7 @@
 #include "core/motion/auto_zoom.hpp"
 #include "core/motion/focus.hpp"
 #include "core/ops/queries.hpp"
+#include "core/passes/zoom_lists.hpp"
 
 namespace core {
 
@@ -173,7 +174,7 @@ bool remove_focus_zooms(Project& project, std::string_view clip_id, std::string_
     MediaClip* clip = focus_edit_detail::editable_clip(project, clip_id);
     if (clip == nullptr || !clip->focus_zooms || clip->focus_zooms->empty()) return false;
     const std::size_t before = clip->focus_zooms->size();
-    std::erase_if(*clip->focus_zooms, [&](const FocusZoom& z) { return z.id == zoom_id; });
+    remove_focus_zoom(*clip->focus_zooms, zoom_id);
     const bool changed = clip->focus_zooms->size() != before;
     tidy_focus_zooms(*clip);
     return changed;

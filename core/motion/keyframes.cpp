@@ -4,6 +4,8 @@
 #include <cmath>
 #include <compare>
 
+#include "core/passes/key_lists.hpp"
+
 namespace core {
 
 namespace keyframes_detail {
@@ -15,11 +17,6 @@ bool total_less(double a, double b) { return std::strong_order(a, b) < 0; }
 void sort_keyframe_list(KeyframeList& list) {
     std::stable_sort(list.begin(), list.end(),
                      [](const Keyframe& a, const Keyframe& b) { return total_less(a.t, b.t); });
-}
-
-bool is_linear(const Keyframe& k) {
-    const JsonValue* v = k.extra.find("linear");
-    return v != nullptr && v->is_bool() && v->as_bool();
 }
 
 const KeyframeList* list_of(const ClipCommon& clip, std::string_view name) {
@@ -84,11 +81,9 @@ std::vector<KeyPoint> linear_keyframes(const ClipCommon& clip, std::string_view 
 }
 
 std::vector<KeyPoint> keyframes_of(const ClipCommon& clip, std::string_view name) {
-    std::vector<KeyPoint> out;
     const KeyframeList* list = keyframes_detail::list_of(clip, name);
-    if (list == nullptr) return out;
-    out.reserve(list->size());
-    for (const Keyframe& k : *list) out.push_back({k.t, k.v, keyframes_detail::is_linear(k)});
+    if (list == nullptr) return {};
+    std::vector<KeyPoint> out = keyframes_to_points(*list);
     sort_key_points(out);
     return out;
 }

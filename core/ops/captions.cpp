@@ -317,10 +317,10 @@ void retime_anchored_captions(Project& project, bool keep_auto_times) {
     for (const std::string& id : gone) project.clips.erase(id);
 }
 
-std::vector<CaptionGroup> group_caption_words(std::span<const SpeechWord> words, std::size_t most_words,
-                                              double longest) {
-    std::vector<CaptionGroup> out;
-    CaptionGroup current;
+std::vector<CaptionLine> group_caption_lines(std::span<const SpeechWord> words, std::size_t most_words,
+                                             double longest) {
+    std::vector<CaptionLine> out;
+    CaptionLine current;
     const auto close = [&] {
         if (current.words.empty()) return;
         current.start = current.words.front().start;
@@ -381,7 +381,7 @@ std::size_t build_captions(Project& project, std::size_t words_at_a_time, bool c
         heard.reserve(run.size());
         for (const TimelineWord* w : run) heard.push_back({w->text, w->start, w->end});
         std::size_t next = 0;
-        for (CaptionGroup& g : group_caption_words(heard, words_at_a_time, longest)) {
+        for (CaptionLine& g : group_caption_lines(heard, words_at_a_time, longest)) {
             PlannedCaption p;
             p.start = g.start;
             p.end = g.end;

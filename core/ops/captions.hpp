@@ -24,11 +24,11 @@ namespace core {
 using SpeechWord = TimedSpan;
 
 // One caption of a run of words: a consecutive slice of the words, from the first's start to the last's end.
-struct CaptionGroup {
+struct CaptionLine {
     std::vector<SpeechWord> words;
     double start = 0.0;
     double end = 0.0;
-    friend bool operator==(const CaptionGroup&, const CaptionGroup&) = default;
+    friend bool operator==(const CaptionLine&, const CaptionLine&) = default;
 };
 
 // One planned automatic caption; times in timeline seconds.
@@ -63,8 +63,8 @@ void retime_anchored_captions(Project& project, bool keep_auto_times = false);
 // Groups one run of words (in time order) into captions of at most `most_words` words and `longest`
 // seconds, closed at pauses over 0.6 s and after closing punctuation; a caption ending less than 0.3 s
 // before the next is stretched to it.
-[[nodiscard]] std::vector<CaptionGroup> group_caption_words(std::span<const SpeechWord> words, std::size_t most_words,
-                                                            double longest);
+[[nodiscard]] std::vector<CaptionLine> group_caption_lines(std::span<const SpeechWord> words, std::size_t most_words,
+                                                           double longest);
 
 // Makes the automatic captions again from the words on the timeline (`words_at_a_time` per caption at
 // most), after re-timing the anchored ones; edited and lyric captions stay, edited ones keep their span

@@ -5,6 +5,8 @@
 
 #include <fmt/format.h>
 
+#include "core/passes/overlap.hpp"
+
 namespace core {
 
 std::optional<std::size_t> free_effects_lane(std::span<const std::size_t> candidates, double start, double end,
@@ -34,9 +36,7 @@ std::string add_adjustment_layer(Project& project, std::string_view target_track
     const double placed_end = placed_start + snap_to_frames(end - placed_start, fps);
 
     if (!always_new) {
-        std::vector<std::size_t> candidates;
-        for (std::size_t pos = target; pos > 0; --pos) candidates.push_back(pos - 1);
-        if (const auto lane = free_effects_lane(candidates, placed_start, placed_end, project)) {
+        if (const auto lane = free_effects_lane(order_lanes_before(target), placed_start, placed_end, project)) {
             return project.tracks[*lane].id;
         }
     }

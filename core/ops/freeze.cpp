@@ -8,6 +8,7 @@
 #include "core/ops/moves.hpp"
 #include "core/ops/speed.hpp"
 #include "core/ops/trim.hpp"
+#include "core/passes/selection.hpp"
 
 namespace core {
 
@@ -83,11 +84,9 @@ bool replace_clip_media(Project& project, std::string_view clip_id, std::string_
                               : snap_to_frames(std::min(m->duration, quotient), fps);
 
     std::vector<std::string> members{std::string(clip_id)};
-    if (m->link_id) {
-        project.clips.each_with_link(*m->link_id, [&](const ClipMap::value_type& e) {
-            if (e.first != clip_id) members.push_back(e.first);
-        });
-    }
+    const std::optional<std::string_view> link =
+        m->link_id ? std::optional<std::string_view>(*m->link_id) : std::nullopt;
+    for (std::string& id : linked_clip_ids(project, clip_id, link)) members.push_back(std::move(id));
     for (const std::string& id : members) {
         Clip& c = project.clips.at(id);
         if (id != clip_id && on_locked_track(project, c)) continue;

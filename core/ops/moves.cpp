@@ -11,6 +11,7 @@
 #include "core/ops/clip_index.hpp"
 #include "core/ops/follow.hpp"
 #include "core/ops/magnet.hpp"
+#include "core/passes/ripple.hpp"
 
 namespace core {
 
@@ -294,10 +295,8 @@ void make_room(Project& project, std::string_view track_id, double at, double le
     }
     const ClipIdSet later_set(later.begin(), later.end());
     std::vector<PlannedMove> moves;
-    for (const std::string& id : with_linked_clips(project, later)) {
-        const Clip& c = project.clips.at(id);
-        if (c.track_id() != track_id || later_set.contains(id)) moves.push_back({id, c.start() + length});
-    }
+    for (TimedId& t : push_targets(project, with_linked_clips(project, later), track_id, later_set, length))
+        moves.push_back({std::move(t.id), t.time});
     apply_clip_moves(project, track_id, moves, true);
     if (main_track_id(project) == std::optional<std::string>(track_id)) follow_main_track(project, before);
 }

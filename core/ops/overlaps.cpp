@@ -10,6 +10,7 @@
 
 #include "core/ops/clip_index.hpp"
 #include "core/ops/magnet.hpp"
+#include "core/passes/overlap.hpp"
 
 namespace core {
 
@@ -159,15 +160,7 @@ std::size_t overlap_conflict_loop(Project& project, double step, int& iteration,
             continue;
         }
 
-        std::vector<std::size_t> candidates;
-        for (std::size_t pos = 0; pos < project.tracks.size(); ++pos) {
-            if (pos != cur) candidates.push_back(pos);
-        }
-        std::stable_sort(candidates.begin(), candidates.end(), [cur](std::size_t a, std::size_t b) {
-            const auto da = a > cur ? a - cur : cur - a;
-            const auto db = b > cur ? b - cur : cur - b;
-            return da < db;
-        });
+        const std::vector<std::size_t> candidates = order_lanes_by_distance(project.tracks.size(), cur);
         const MovingClipFacts facts{adjustment, target, kind, moving_id, step, moving_start, moving_end};
         std::string destination;
         if (const auto lane = find_lane_for(candidates, facts, project)) {

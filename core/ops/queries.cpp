@@ -1,5 +1,6 @@
 #include "core/look_keys.hpp"
 #include "core/ops/queries.hpp"
+#include "core/passes/track_filters.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -197,11 +198,7 @@ bool clip_not_on_locked_track(const Project& project, std::string_view clip_id) 
 }
 
 std::vector<std::string> unlocked_linked_clips(const Project& project, std::span<const std::string> ids) {
-    std::vector<std::string> out;
-    for (const std::string& id : with_linked_clips(project, ids)) {
-        if (clip_not_on_locked_track(project, id)) out.push_back(id);
-    }
-    return out;
+    return ids_off_locked_tracks(project, with_linked_clips(project, ids));
 }
 
 bool is_freeze(const MediaClip& clip) { return json_flag_on(clip.extra, "freeze"); }

@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "core/chat.hpp"
 #include "core/ops/magnet.hpp"
 #include "core/ops/trim.hpp"
+#include "core/passes/id_sets.hpp"
+#include "core/passes/ranges.hpp"
+#include "core/passes/track_filters.hpp"
 #include "core/passes/transcript_words.hpp"  // asset_has_speech
 
 namespace core {
@@ -33,26 +37,9 @@ bool is_music_clip(const Project& project, const Clip& clip) {
 
 double cut_ranges(Project& project, std::span<const std::pair<double, double>> ranges, MusicInCut music_cut) {
     const double fps = effective_fps(project);
-    std::vector<std::pair<double, double>> kept;
-    for (const auto& [s, e] : ranges) {
-        const double a = snap_to_frames(s, fps);
-        const double b = snap_to_frames(e, fps);
-        if (b - a >= 1.0 / fps - 1e-6) kept.emplace_back(a, b);
-    }
-    std::stable_sort(kept.begin(), kept.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
-    std::vector<std::pair<double, double>> merged;
-    for (const auto& r : kept) {
-        if (!merged.empty() && merged.back().second + 1e-6 >= r.first) {
-            merged.back().second = std::max(merged.back().second, r.second);
-        } else {
-            merged.push_back(r);
-        }
-    }
-
-    ClipIdSet music;
-    for (const auto& [id, c] : project.clips) {
-        if (music_cut == MusicInCut::ShortenToEnd && is_music_clip(project, c)) music.insert(id);
-    }
+    const std::vector<TimeSpan> merged =
+        merge_sorted_ranges(sort_stable_ranges(snap_ranges(static_cast<std::uint32_t>(fps), ranges, 1.0 / fps)), 1e-6);
+    const ClipIdSet music = music_cut == MusicInCut::ShortenToEnd ? music_clip_ids(project) : ClipIdSet{};
     const auto cuttable = [&](const std::string& id, const Clip& c) {
         return !music.contains(id) && !on_locked_track(project, c);
     };
@@ -61,10 +48,7 @@ double cut_ranges(Project& project, std::span<const std::pair<double, double>> r
     for (auto r = merged.rbegin(); r != merged.rend(); ++r) {
         const auto [s, e] = *r;
         const double d = e - s;
-        std::vector<std::string> ids;
-        for (const auto& [id, c] : project.clips) {
-            if (!music.contains(id)) ids.push_back(id);
-        }
+        const std::vector<std::string> ids = clip_ids_except(project, music);
         if (!ids.empty()) {
             (void)split_at(project, s, ids);
             // What starts inside the range and runs past it loses its front under its own id (a title

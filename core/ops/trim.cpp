@@ -11,6 +11,7 @@
 #include "core/ops/clip_index.hpp"
 #include "core/ops/follow.hpp"
 #include "core/ops/magnet.hpp"
+#include "core/passes/selection.hpp"
 
 namespace core {
 
@@ -179,12 +180,8 @@ std::vector<std::string> split_at(Project& project, double t, std::span<const st
     const bool limited = !ids.empty();
     const ClipIdSet group = limited ? with_linked_clips(project, ids) : ClipIdSet{};
 
-    std::vector<std::string> candidates;
-    for (const auto& [id, clip] : project.clips) {
-        if (limited && !group.contains(id)) continue;
-        if (on_locked_track(project, clip)) continue;
-        if (clip.start() + half < at && at < clip.start() + clip.duration() - half) candidates.push_back(id);
-    }
+    const std::vector<std::string> candidates =
+        clips_to_split(project, at, half, limited ? &group : nullptr, locked_track_ids(project));
     std::map<std::string, std::string, std::less<>> new_links;
     std::vector<std::string> made;
     for (const std::string& id : candidates) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/ops/range_cut.hpp"
 #include "core/passes/chapters.hpp"
 #include "core/passes/transcript_words.hpp"
 
@@ -16,11 +17,7 @@ const Clip* clip_with_id(const Project& project, std::string_view id) {
 TextSet music_clip_ids(const Project& project) {
     TextSet out;
     for (const auto& [id, clip] : project.clips) {
-        const auto* media = clip.get_if<MediaClip>();
-        if (media == nullptr || media->link_id) continue;
-        const auto asset = project.assets.find(media->asset_id);
-        if (asset == project.assets.end() || asset->second.kind != AssetKind::Audio) continue;
-        if (!asset_has_speech(project, media->asset_id)) out.insert(id);
+        if (is_music_clip(project, clip)) out.insert(id);
     }
     return out;
 }

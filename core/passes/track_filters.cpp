@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/float.hpp"
+#include "core/ops/queries.hpp"
 
 namespace core {
 
@@ -11,10 +12,7 @@ bool is_on_track_and_not_excluded(const Clip& clip, std::string_view track_id, c
 }
 
 bool is_off_locked_track(const Project& project, std::string_view clip_id) {
-    const Clip* clip = clip_with_id(project, clip_id);
-    if (clip == nullptr || project.tracks.empty()) return true;
-    const Track* track = find_track(project, clip->track_id());
-    return track == nullptr || !track->locked;
+    return clip_not_on_locked_track(project, clip_id);
 }
 
 bool is_other_clip_on_same_track(const Clip& clip, const Clip& given) {

@@ -123,16 +123,50 @@ TEST(CaptionGrouping, ClosesAtLimitsPausesAndPunctuation) {
         {"gap of 0.5 kept", heard({{"a.", 0, 1}, {"b", 1.5, 2}}), 6, {{0, 1}, {1.5, 2}}},
     };
     for (const auto& c : cases) {
-        const auto groups = group_caption_words(c.words, c.most, c.most == 1 ? 0.8 : 2.2);
+        const auto groups = group_caption_lines(c.words, c.most, c.most == 1 ? 0.8 : 2.2);
         std::vector<std::pair<double, double>> spans;
         std::size_t total = 0;
-        for (const CaptionGroup& g : groups) {
+        for (const CaptionLine& g : groups) {
             spans.emplace_back(g.start, g.end);
             total += g.words.size();
         }
         EXPECT_EQ(spans, c.spans) << c.name;
         EXPECT_EQ(total, c.words.size()) << c.name;
     }
+}
+
+TEST(CaptionGrouping, LineRules) {
+    struct Case {
+        const char* name;
+        std::vector<SpeechWord> words;
+        std::size_t most;
+        double longest;
+        std::vector<std::vector<std::string>> lines;
+    } cases[] = {
+        {"one word a line", {{"a", 0, 0.2}, {"b", 0.3, 0.5}}, 1, 5, {{"a"}, {"b"}}},
+        {"pause of 0.6 s stays", {{"a", 0, 0.25}, {"b", 0.85, 1.0}}, 5, 5, {{"a", "b"}}},
+        {"pause of 0.61 s splits", {{"a", 0, 0.25}, {"b", 0.86, 1.0}}, 5, 5, {{"a"}, {"b"}}},
+        {"comma closes", {{"a,", 0, 0.2}, {"b", 0.3, 0.5}}, 5, 5, {{"a,"}, {"b"}}},
+        {"quote after comma does not", {{"a,\"", 0, 0.2}, {"b", 0.3, 0.5}}, 5, 5, {{"a,\"", "b"}}},
+        {"danda closes", {{"\u0915\u0964", 0, 0.2}, {"b", 0.3, 0.5}}, 5, 5, {{"\u0915\u0964"}, {"b"}}},
+        {"too long", {{"a", 0, 1.0}, {"b", 1.0, 2.0}, {"c", 2.0, 3.5}}, 5, 3, {{"a", "b"}, {"c"}}},
+        {"no words", {}, 5, 5, {}},
+    };
+    for (const Case& c : cases) {
+        const auto lines = group_caption_lines(c.words, c.most, c.longest);
+        std::vector<std::vector<std::string>> got;
+        for (const auto& l : lines) {
+            got.emplace_back();
+            for (const SpeechWord& w : l.words) got.back().push_back(w.text);
+        }
+        EXPECT_EQ(got, c.lines) << c.name;
+    }
+    const auto gap = group_caption_lines(std::vector<SpeechWord>{{"a.", 1.0, 2.0}, {"b.", 2.2, 3.0}}, 5, 5);
+    EXPECT_DOUBLE_EQ(gap[0].end, 2.2);
+    const auto overlap = group_caption_lines(std::vector<SpeechWord>{{"a.", 1.0, 2.5}, {"b.", 2.4, 3.0}}, 5, 5);
+    EXPECT_DOUBLE_EQ(overlap[0].end, 2.4);
+    EXPECT_DOUBLE_EQ(overlap[1].start, 2.4);
+    EXPECT_DOUBLE_EQ(overlap[1].end, 3.0);
 }
 
 TEST(CaptionBuild, EditedCaptionsHiddenWordsStyleAndPlace) {

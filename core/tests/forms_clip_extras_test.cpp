@@ -202,31 +202,33 @@ TEST(FormsClipExtras, ValueFormsAndComparisons) {
     c.red = {{0.25f, 0.5f}};
     EXPECT_EQ(compact(c.to_value()), R"({"master":[],"red":[[0.25,0.5]],"green":[],"blue":[]})");
 
+    // The records compare field by field: floats numerically (NaN never equal, -0 equals +0),
+    // optionals and lists by presence, length and element.
     Mask a, b;
     a.feather = b.feather = std::nanf("");
-    EXPECT_FALSE(mask_eq(a, b));
+    EXPECT_FALSE(a == b);
     a.feather = 0.0f;
     b.feather = -0.0f;
-    EXPECT_TRUE(mask_eq(a, b));
+    EXPECT_TRUE(a == b);
     Curves longer = c;
     longer.red.push_back({1, 1});
-    EXPECT_FALSE(curves_eq(c, longer));
-    EXPECT_TRUE(curves_eq(c, Curves(c)));
+    EXPECT_FALSE(c == longer);
+    EXPECT_TRUE(c == Curves(c));
     ClipEffect e1, e2;
     e2.angle = 0.0f;
-    EXPECT_FALSE(clip_effect_eq(e1, e2));
+    EXPECT_FALSE(e1 == e2);
     e1.angle = -0.0f;
-    EXPECT_TRUE(clip_effect_eq(e1, e2));
+    EXPECT_TRUE(e1 == e2);
     Grade g1, g2;
     g2.highlights.level = 0.1f;
-    EXPECT_FALSE(grade_eq(g1, g2));
+    EXPECT_FALSE(g1 == g2);
     Look l1, l2;
     l2.log_profile = LogProfile::AppleLog;
-    EXPECT_FALSE(look_eq(l1, l2));
+    EXPECT_FALSE(l1 == l2);
     Bubble bub1, bub2;
     bub2.at = std::array<double, 2>{0.5, 0.5};
-    EXPECT_FALSE(bubble_eq(bub1, bub2));
-    EXPECT_TRUE(bubble_eq(bub1, Bubble{}));
+    EXPECT_FALSE(bub1 == bub2);
+    EXPECT_TRUE(bub1 == Bubble{});
 
     EXPECT_EQ(bubble_corner_from_value(json(R"("top-left")")), Bubble::Corner::TopLeft);
     EXPECT_EQ(bubble_corner_from_value(json(R"({"bottom-right": null})")), Bubble::Corner::BottomRight);

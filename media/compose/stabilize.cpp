@@ -3,6 +3,8 @@
 #include "base/float.hpp"
 #include "base/pool.hpp"
 #include "core/motion/keyframes.hpp"
+#include "media/analysis.hpp"
+#include "media/audio_media.hpp"
 #include "media/tracking.hpp"
 
 #include <algorithm>
@@ -14,7 +16,6 @@ namespace steady_detail {
 
 constexpr int32_t kBlock = 24;
 constexpr int32_t kSearch = 11;
-constexpr double kRadToDeg = 57.29577951308232;
 constexpr double kDegToRad = 0.017453292519943295;
 constexpr double kAngleLimit = 0.026179938779914945;  // 1.5°
 
@@ -112,16 +113,13 @@ FrameMotion estimate_frame_motion(const AnalysisFrame& prev, const AnalysisFrame
     using namespace steady_detail;
     FrameMotion m;
     if (!usable(prev) || !usable(cur) || prev.width != cur.width || prev.height != cur.height) return m;
-    if (prev.width <= 49 || prev.height <= 49) return m;
-    const uint32_t w = prev.width, h = prev.height;
-    std::vector<BlockMotion> grid(48);
+    const std::optional<std::vector<GridPoint>> points =
+        stabilize_sample_grid(prev.width, prev.height, cur.width, cur.height);
+    if (!points) return m;
+    std::vector<BlockMotion> grid(points->size());
     base::parallel_chunks(grid.size(), 1, [&](size_t begin, size_t end) {
-        for (size_t k = begin; k < end; ++k) {
-            const uint32_t i = uint32_t(k % 8), j = uint32_t(k / 8);
-            const int32_t x = int32_t(13 + (w - 50) * i / 7);
-            const int32_t y = int32_t(13 + (h - 50) * j / 5);
-            grid[k] = estimate_block_motion(prev, cur, x, y);
-        }
+        for (size_t k = begin; k < end; ++k)
+            grid[k] = estimate_block_motion(prev, cur, int32_t((*points)[k].x), int32_t((*points)[k].y));
     });
     std::vector<BlockMotion> found;
     for (const BlockMotion& b : grid)
@@ -249,26 +247,13 @@ StabilizationPlan plan_stabilization(std::span<const double> times, std::span<co
             const int64_t hi = std::min<int64_t>(int64_t(n) - 1, int64_t(i) + reach);
             for (int64_t j = lo; j <= hi; ++j) factor[size_t(j)] = 0.8;
         }
-        for (size_t j = 0; j < n; ++j) {
-            const size_t lo = j >= 6 ? j - 6 : 0, hi = std::min(n - 1, j + 6);
-            double sum = 0.0;
-            for (size_t q = lo; q <= hi; ++q) sum += factor[q];
-            widths[j] = std::max(0.75, widths[j] * sum / double(hi - lo + 1));
-        }
+        widths = shrink_smoothing_radius(n, factor, widths);
     }
 
     const double aspect = std::max(double(width) / height, double(height) / width);
-    for (size_t k = 0; k < n; ++k) {
-        SteadyPoint p;
-        p.time = times[k];
-        p.x = std::clamp((smooth[k].x - path[k].x) / width, -0.05, 0.05);
-        p.y = std::clamp((smooth[k].y - path[k].y) / height, -0.05, 0.05);
-        p.turn = std::clamp((smooth[k].angle - path[k].angle) * kRadToDeg, -1.5, 1.5);
-        const double t = p.turn * kDegToRad;
-        plan.zoom = std::max(plan.zoom, (std::sin(std::fabs(t)) * aspect + std::cos(t)) *
-                                            (1.0 + 2.0 * std::max(std::fabs(p.x), std::fabs(p.y))));
-        plan.points.push_back(p);
-    }
+    for (const StabilizationCorrection& c :
+         stabilization_corrections(smooth, path, width, height, times, aspect, 0, n, plan.zoom))
+        plan.points.push_back({c.time, c.dx, c.dy, c.angle});
     return plan;
 }
 

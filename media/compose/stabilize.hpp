@@ -4,6 +4,7 @@
 // one zoom for the clip; at render time apply_stabilization moves, turns and zooms each frame.
 #include "media/compose/layers.hpp"
 #include "media/ffmpeg.hpp"
+#include "media/audio_media.hpp"
 #include "media/frame.hpp"
 
 #include <cstdint>
@@ -45,9 +46,7 @@ struct StabilizationPlan {
     double zoom = 1.0;
 };
 
-struct PathPoint3 {
-    double x = 0.0, y = 0.0, angle = 0.0;
-};
+using PathPoint3 = PathPoint;
 
 // Sum of absolute differences over the 24 × 24 block, every step-th row and column.
 [[nodiscard]] double block_sad(const AnalysisFrame& a, const AnalysisFrame& b, int32_t ax, int32_t ay, int32_t bx,

@@ -222,33 +222,4 @@ core::Curves match_curves(const BgraFrame& frame, const BgraFrame& reference) {
     return out;
 }
 
-core::Curves auto_curves(const BgraFrame& frame) {
-    constexpr std::array<float, 3> kFractions{0.005f, 0.5f, 0.995f};
-    const PercentileSet p = channel_percentiles(frame, kFractions);  // [byte][lo, mid, hi]
-    const float black = std::min({p[2][0], p[1][0], p[0][0], 1.0f});
-    const float white = std::max({p[2][2], p[1][2], p[0][2], 0.0f});
-    std::array<float, 3> a{}, b{}, r{};
-    for (size_t ch = 0; ch < 3; ++ch) {
-        // Half way towards the common ends: the stretch evens the channels out without clipping them.
-        a[ch] = (p[ch][0] + black) / 2.0f;
-        b[ch] = (p[ch][2] + white) / 2.0f;
-        r[ch] = std::clamp((p[ch][1] - a[ch]) / std::max(b[ch] - a[ch], 0.05f), 0.02f, 0.98f);
-    }
-    const float target = (r[0] + r[1] + r[2]) / 3.0f;
-    auto points = [&](size_t ch) {
-        std::vector<core::CurvePoint> list;
-        if (b[ch] - a[ch] < 0.05f) return list;
-        const float mid_x = std::min(b[ch] - 0.01f, std::max(a[ch] + 0.01f, p[ch][1]));
-        list.push_back({a[ch], 0.0f});
-        list.push_back({mid_x, (r[ch] + target) / 2.0f});
-        list.push_back({b[ch], 1.0f});
-        return list;
-    };
-    core::Curves out;
-    out.red = points(2);
-    out.green = points(1);
-    out.blue = points(0);
-    return out;
-}
-
 }  // namespace media

@@ -41,9 +41,4 @@ void apply_channel_tables_reference(BgraFrame& frame, const ChannelTable& blue, 
 // Curves that bring the frame's 5 %, 50 % and 95 % levels per channel onto the reference's.
 [[nodiscard]] core::Curves match_curves(const BgraFrame& frame, const BgraFrame& reference);
 
-// Curves that stretch the frame's contrast and pull its colour cast towards neutral: per channel its
-// black point, middle and white point (0.5 %, 50 %, 99.5 % levels), each end half way to the common
-// end of the three channels; a channel narrower than 0.05 gets no curve. Master stays empty.
-[[nodiscard]] core::Curves auto_curves(const BgraFrame& frame);
-
 }  // namespace media

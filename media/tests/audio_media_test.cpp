@@ -66,6 +66,21 @@ TEST(MediaKernels, StabiliserBounds) {
     EXPECT_DOUBLE_EQ(c[0].angle, 1.5);
     EXPECT_DOUBLE_EQ(c[0].dx, 0.05);
     EXPECT_GT(zoom, 1.1);
+    // The camera drifted 4 px right of the smooth path: the correction moves the frame back left.
+    const std::vector<PathPoint> drifted = {{4, 0, 0.05}}, still = {{0, 0, 0}};
+    zoom = 1.0;
+    const auto back = stabilization_corrections(still, drifted, 100, 100, std::vector<double>{0.5}, 1.0, 0, 1, zoom);
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_DOUBLE_EQ(back[0].dx, -0.04);
+    EXPECT_DOUBLE_EQ(back[0].angle, -1.5);  // 0.05 rad is held to 1.5 degrees
+    EXPECT_GT(zoom, 1.0);
+    // The factors are averaged over six frames either side; each frame's own radius scales them.
+    const auto r = shrink_smoothing_radius(9, std::vector<double>{1, 2, 3, 4, 5, 6, 7, 8, 9},
+                                           std::vector<double>{1, 0.5, 1, 1, 1, 1, 1, 1, 0.01});
+    EXPECT_DOUBLE_EQ(r[0], 4.0);        // mean of 1..7
+    EXPECT_DOUBLE_EQ(r[1], 4.5 * 0.5);  // mean of 1..8, halved
+    EXPECT_DOUBLE_EQ(r[7], 5.5);        // mean of 2..9
+    EXPECT_DOUBLE_EQ(r[8], 0.75);       // never below 0.75
 
     BgraFrame f;
     f.width = 2;

@@ -290,6 +290,35 @@ TEST(KernelsAutoColour, CurvesFromPercentiles) {
     EXPECT_FLOAT_EQ(l.green[1][1], 0.02f);
 }
 
+TEST(KernelsAutoColour, StretchesAndEvensOutTheChannels) {
+    // A flat grey: every channel's range is 0, so no curve at all.
+    EXPECT_TRUE(media::auto_color_curves(solid(8, 8, 90, 90, 90)).is_identity());
+    EXPECT_TRUE(media::auto_color_curves(solid(8, 8, 90, 90, 90)).red.empty());
+    // A flat saturated colour: the channels' ends differ, so the stretch makes curves.
+    const core::Curves flat = media::auto_color_curves(solid(8, 8, 40, 200, 30));
+    EXPECT_EQ(flat.red.size(), 3u);
+    EXPECT_TRUE(flat.master.empty());
+
+    // A dull reddish ramp: each channel runs from 0 to 1 over its stretched range.
+    const BgraFrame dull = frame_of(200, 1, [](uint32_t x, uint32_t, uint8_t* q) {
+        q[0] = uint8_t(60 + x / 4);   // blue
+        q[1] = uint8_t(70 + x / 4);   // green
+        q[2] = uint8_t(110 + x / 4);  // red
+        q[3] = 255;
+    });
+    const core::Curves c = media::auto_color_curves(dull);
+    ASSERT_EQ(c.blue.size(), 3u);
+    EXPECT_FLOAT_EQ(c.red[0][1], 0.0f);
+    EXPECT_FLOAT_EQ(c.red[2][1], 1.0f);
+    // Each black point lies half way between its channel's low level and the lowest of all three.
+    EXPECT_NEAR(c.red[0][0], (110 / 255.0f + 60 / 255.0f) / 2, 1.0f / 255);
+    EXPECT_NEAR(c.blue[0][0], 60 / 255.0f, 1.0f / 255);
+    // The middles move towards one common output: the cast evens out.
+    const float spread_before = std::abs(c.red[1][0] - c.blue[1][0]);
+    const float spread_after = std::abs(c.red[1][1] - c.blue[1][1]);
+    EXPECT_LT(spread_after, spread_before);
+}
+
 TEST(KernelsScopes, KnownFrames) {
     const media::Scopes black = media::compute_scopes(solid(10, 10, 0, 0, 0));
     EXPECT_EQ(black.vectorscope[32 * 64 + 32], 1.0f);

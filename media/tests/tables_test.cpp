@@ -103,25 +103,6 @@ TEST(Analysis, StabiliseGridAndCorrections) {
             EXPECT_EQ((*grid)[size_t(j * 8 + i)].x, xs[i]);
             EXPECT_EQ((*grid)[size_t(j * 8 + i)].y, ys[j]);
         }
-    // The camera drifted 4 px right of the smooth path: the correction moves the frame back left.
-    const media::PathSample raw[] = {{4, 0, 0.05}}, smooth[] = {{0, 0, 0}};
-    const double times[] = {0.5};
-    auto c = media::stabilize_corrections(raw, smooth, times, 100, 100, 1.0);
-    ASSERT_EQ(c.frames.size(), 1u);
-    EXPECT_DOUBLE_EQ(c.frames[0].dx, -0.04);
-    EXPECT_DOUBLE_EQ(c.frames[0].angle, -1.5);  // 0.05 rad is clamped to 1.5 degrees
-    EXPECT_GT(c.largest_zoom, 1.0);
-    const media::PathSample far[] = {{-10, 0, 0}};
-    EXPECT_DOUBLE_EQ(media::stabilize_corrections(far, smooth, times, 100, 100, 1).frames[0].dx, 0.05);
-    // The series is averaged over six frames either side; each frame's own factor scales it.
-    const float s[] = {1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f, 8.0f, 9.0f},
-                f[] = {1.0f, 0.5f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0.01f};
-    auto z = media::smoothed_zoom(s, f, 0, 9);
-    ASSERT_EQ(z.size(), 9u);
-    EXPECT_FLOAT_EQ(z[0], 4.0f);         // mean of s[0..6]
-    EXPECT_FLOAT_EQ(z[1], 4.5f * 0.5f);  // mean of s[0..7], halved
-    EXPECT_FLOAT_EQ(z[7], 5.5f);         // mean of s[1..8]
-    EXPECT_FLOAT_EQ(z[8], 0.75f);        // never below 0.75
 }
 
 TEST(Analysis, MasksAndRows) {

@@ -241,6 +241,18 @@ TEST(ClipKeys, TheEditorWindowsRootRunsThem) {
     });
     ASSERT_TRUE(gui::simulate_keystrokes(k.t, "secondary-t").has_value());  // on a gap now: the sentence
     EXPECT_EQ(view.read(a).status.text, std::string(app::transition_needs_clip_text));
+
+    // B bleeps half a second at the playhead when nothing is marked, and selects the bleep.
+    change([](app::Vexel& v) { v.playback.playhead = 1.0; });
+    const std::size_t entries = view.read(a).history->undo.size();
+    ASSERT_TRUE(gui::simulate_keystrokes(k.t, "b").has_value());
+    EXPECT_EQ(view.read(a).history->undo.size(), entries + 1);
+    const std::optional<std::string> bleep = view.read(a).selection.selected_clip;
+    ASSERT_TRUE(bleep);
+    const core::Clip& made = view.read(a).project.clips.at(*bleep);
+    EXPECT_TRUE(made.is<core::BleepClip>());
+    EXPECT_NEAR(made.start(), 1.0, 1e-9);
+    EXPECT_NEAR(made.common().duration, 0.5, 1e-9);
     std::filesystem::remove_all(store);
 }
 

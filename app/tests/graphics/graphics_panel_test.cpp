@@ -159,6 +159,21 @@ TEST(GraphicSection, ClicksReachTheOperations) {
     EXPECT_EQ(fill_of("circle"), "#ff4d5e");
     EXPECT_EQ(w.vexel().history->undo.size(), 1u);
 
+    // The words of a shape grow to 0.4 of the frame, past the 0.2 a title stops at.
+    w.act([](app::Vexel& v) {
+        auto* t = v.project.clips.at("circle").get_if<core::TextClip>();
+        core::TextStyle style = core::TextStyle::merge_json(core::TextStyle::default_style(), t->style);
+        style.size = 0.2f;
+        t->style = style.to_value();
+    });
+    w.click("text-bigger");
+    const auto size_of = [&](const char* id) {
+        return core::TextStyle::merge_json(core::TextStyle::default_style(),
+                                           w.vexel().project.clips.at(id).get_if<core::TextClip>()->style)
+            .size;
+    };
+    EXPECT_FLOAT_EQ(size_of("circle"), 0.2f * 1.15f);
+
     w.click("gfx-see-50");
     EXPECT_DOUBLE_EQ(w.vexel().project.clips.at("circle").get_if<core::TextClip>()->transform.opacity, 0.5);
     w.click("anim-in");

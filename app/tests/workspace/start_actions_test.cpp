@@ -14,6 +14,7 @@
 #include "app/vexel/edit/undo_list.hpp"
 #include "core/forms/transition.hpp"
 #include "core/tests/ops_support.hpp"
+#include "media/compose/clip_look.hpp"
 #include "tests/support/media_fixtures.hpp"
 
 namespace start_actions_test {
@@ -72,6 +73,13 @@ TEST(StartActions, ToolWordsActOnTheFirstClipOfTheMainTrack) {
         EXPECT_EQ(v.selection.selected_clip, "c2");
         EXPECT_EQ(app::open_tool_number(v), tool(app::Tool::Transition));
         EXPECT_DOUBLE_EQ(v.playback.playhead, 4.5);
+        EXPECT_EQ(v.history->undo.size(), 1u);
+    }
+    {
+        // "look" gives the first clip the vintage look.
+        app::Vexel v = view();
+        ASSERT_TRUE(app::apply_start_tool(v, "look"));
+        EXPECT_EQ(media::read_clip_look(v.project.clips.at("c1")).filter, "vintage");
         EXPECT_EQ(v.history->undo.size(), 1u);
     }
     {

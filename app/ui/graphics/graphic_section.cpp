@@ -205,7 +205,8 @@ gui::Div words_row(Vexel& v, const EditedGraphic& edited, std::size_t n, const S
                      [](Vexel& x) { edit_with_undo_text_font(x); }));
     row_a.child(
         chip(v, "text-smaller", "A\u2212", false, "Smaller words", [](Vexel& x) { edit_with_undo_text_smaller(x); }));
-    row_a.child(chip(v, "text-bigger", "A+", false, "Bigger words", [](Vexel& x) { edit_with_undo_text_bigger(x); }));
+    row_a.child(
+        chip(v, "text-bigger", "A+", false, "Bigger words", [](Vexel& x) { edit_with_undo_graphic_text_bigger(x); }));
     if (k.has_shape) {
         gui::Div words = section_row("Words");
         for (const std::string_view colour : words_colours) {

@@ -38,6 +38,7 @@
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/timeline/timeline_pointer.hpp"
 #include "app/vexel/timeline/track_menu.hpp"
+#include "app/vexel/workspace/frame.hpp"
 #include "base/key_hash.hpp"
 #include "core/browse_lists.hpp"
 #include "core/forms/transition.hpp"
@@ -75,12 +76,6 @@ gui::Rgba bar_color(const core::Clip& clip, core::TrackKind track_kind) {
     case core::ClipKind::Bleep: return gui::rgb(0x8A2B3A);
     }
     return gui::rgb(0x2C3F63);
-}
-
-bool selected(const Vexel& v, const std::string& id) {
-    return v.selection.selected_clip == id ||
-           std::find(v.selection.also_selected.begin(), v.selection.also_selected.end(), id) !=
-               v.selection.also_selected.end();
 }
 
 const gui::Image* thumbnail(const Vexel& v, const std::string& key) {
@@ -151,7 +146,7 @@ gui::Div clip_bar(const Vexel& v, const TimelineGeometry& g, const Weak& weak, c
                   const TimelineRow& row) {
     const float x = g.lane_x(clip.start());
     const float span = static_cast<float>(clip.duration() * g.pixels_per_second);
-    const bool sel = selected(v, clip.id());
+    const bool sel = is_clip_selected(v, clip.id());
     const core::MediaClip* media = clip.get_if<core::MediaClip>();
     // A bar covers its clip's time and never more: a short clip keeps up to 4 px where its time is
     // that wide, and its border and padding give way to the width it has rather than widen it over

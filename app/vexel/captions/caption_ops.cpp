@@ -69,7 +69,7 @@ bool has_sound_to_hear(const core::Project& p) {
 std::string captions_srt(const Vexel& v) {
     const core::FlatProject flat = core::flatten_compounds(v.project);
     std::vector<captions::SubtitleCue> cues;
-    for (core::CaptionCue& c : core::sort_caption_cues(core::caption_cues(*flat)))
+    for (core::CaptionCue& c : core::subtitle_cues(*flat))
         cues.push_back(captions::SubtitleCue{c.start, c.end, std::move(c.text)});
     return captions::srt_text(cues);
 }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <utility>
 
+#include "app/vexel/clips/clip_commands.hpp"
 #include "app/vexel/edit/selected_clips.hpp"
 #include "app/vexel/vexel.hpp"
 #include "app/vexel/view/timeline_state.hpp"
@@ -32,12 +33,12 @@ SelectionFacts facts(const Vexel& v) {
     const double t = v.playback.playhead;
     const std::vector<std::string> ids = selected_clip_ids(v);
     f.count = ids.size();
+    f.linked = selection_has_links(v);
     for (const std::string& id : ids) {
         const core::Clip& c = v.project.clips.at(id);
         const double s = c.start();
         const double e = s + c.duration();
         if (s < t && t < e) f.covers = true;
-        if (c.link_id()) f.linked = true;
         const auto* m = c.get_if<core::MediaClip>();
         if (m == nullptr) continue;
         f.media = true;

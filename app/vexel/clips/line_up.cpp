@@ -8,6 +8,7 @@
 
 #include "app/shell/app_log.hpp"
 #include "app/vexel/clips/quick_tools.hpp"
+#include "app/vexel/edit/edit_commands.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/kit/failure_causes.hpp"
@@ -129,12 +130,7 @@ void apply_sync_result(Vexel& v, const SyncClipRef& reference, const SyncClipRef
             return;
         }
     }
-    std::vector<core::ShiftPlacement> moves;
-    for (const std::string& id : moving) {
-        const core::Clip& c = v.project.clips.at(id);
-        moves.push_back(core::ShiftPlacement{id, c.track_id(), c.start() + shift});
-    }
-    edit_with_undo(v, [&](core::Project& p) { core::shift_clips(p, moves); });
+    edit_with_undo_shift_for_sync(v, std::vector<std::string>(moving.begin(), moving.end()), shift);
     set_status(v, fmt::format("Lined up: the recording moved {:.2f} s {}. Undo puts it back.", std::abs(shift),
                               shift > 0.0 ? "later" : "earlier"));
 }

@@ -20,6 +20,7 @@
 #include "core/motion/retime.hpp"
 #include "core/ops/add_clips.hpp"
 #include "core/ops/adjustment.hpp"
+#include "core/ops/beats.hpp"
 #include "core/ops/bleeps.hpp"
 #include "core/ops/chapter_words.hpp"
 #include "core/ops/delete.hpp"
@@ -134,24 +135,15 @@ void edit_with_undo_noise_settings(Vexel& v, std::span<const NoiseResult> result
 }
 
 void edit_with_undo_beat_markers(Vexel& v, std::span<const double> times) {
-    edit_with_undo(v, [&](core::Project& p) {
-        core::remove_beat_markers(p.markers);
-        for (double t : times) {
-            if (!finite(t)) continue;
-            core::Marker m;
-            m.id = core::new_id();
-            m.time = core::snap_to_frames(p, t);
-            m.label = "Beat";
-            m.color = "#ffb020";
-            m.extra.set("beat", core::JsonValue(true));
-            p.markers.push_back(std::move(m));
-        }
-        sort_markers(p);
-    });
+    // A time that is no number would make a marker nowhere on the timeline.
+    std::vector<double> kept;
+    for (double t : times)
+        if (finite(t)) kept.push_back(t);
+    edit_with_undo(v, [&](core::Project& p) { core::set_beat_markers(p, kept); });
 }
 
 void edit_with_undo_clear_beat_markers(Vexel& v) {
-    edit_with_undo(v, [](core::Project& p) { core::remove_beat_markers(p.markers); });
+    edit_with_undo(v, [](core::Project& p) { core::clear_beat_markers(p); });
 }
 
 void edit_with_undo_delete_marker(Vexel& v, std::string_view marker_id) {

@@ -226,7 +226,7 @@ std::optional<media::BgraFrame> sample_frame(const FrameRequest& request) {
 std::optional<core::Curves> auto_colour_job(const FrameRequest& request) {
     const std::optional<media::BgraFrame> frame = sample_frame(request);
     if (!frame) return std::nullopt;
-    return media::auto_curves(*frame);
+    return media::auto_color_curves(*frame);
 }
 
 std::optional<core::Curves> match_colour_job(const MatchInput& input) {

@@ -14,6 +14,7 @@
 #include "app/vexel/stage/stage_state.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "app/vexel/edit/undo_list.hpp"
+#include "core/graphics/clip_geometry.hpp"
 #include "core/graphics/diagram_record.hpp"
 #include "core/look_keys.hpp"
 #include "core/motion/bubble_layout.hpp"
@@ -115,24 +116,18 @@ CanvasShape canvas_shape_for_graphic(const core::Graphic& g, float x, float y, f
     const float px = x * cw, py = y * ch;
     if (g.kind == core::GKind::Line) {
         s.kind = 1;
-        s.line_start_x = px;
-        s.line_start_y = py;
-        s.line_end_x = px + g.dx * cw;
-        s.line_end_y = py + g.dy * ch;
-        const float dx = s.line_end_x - s.line_start_x, dy = s.line_end_y - s.line_start_y;
-        s.control_x = (s.line_start_x + s.line_end_x) / 2.0f + g.bend * -dy;
-        s.control_y = (s.line_start_y + s.line_end_y) / 2.0f + g.bend * dx;
-        float lo_x = s.line_start_x, hi_x = lo_x, lo_y = s.line_start_y, hi_y = lo_y;
-        for (int i = 0; i <= 12; ++i) {
-            const float t = static_cast<float>(i) / 12.0f, a = (1 - t) * (1 - t), b = 2 * (1 - t) * t, c = t * t;
-            const float bx = a * s.line_start_x + b * s.control_x + c * s.line_end_x;
-            const float by = a * s.line_start_y + b * s.control_y + c * s.line_end_y;
-            lo_x = std::min(lo_x, bx), hi_x = std::max(hi_x, bx), lo_y = std::min(lo_y, by), hi_y = std::max(hi_y, by);
-        }
-        s.centre_x = (lo_x + hi_x) / 2.0f;
-        s.centre_y = (lo_y + hi_y) / 2.0f;
-        s.width = std::max(hi_x - lo_x, 1.0f);
-        s.height = std::max(hi_y - lo_y, 1.0f);
+        const core::LineCurve curve = core::line_curve(x, y, g.dx, g.dy, g.bend, cw, ch);
+        s.line_start_x = curve.start[0];
+        s.line_start_y = curve.start[1];
+        s.line_end_x = curve.end[0];
+        s.line_end_y = curve.end[1];
+        s.control_x = curve.control[0];
+        s.control_y = curve.control[1];
+        const core::CurveBox box = core::curve_points_box(core::sample_line_curve(curve, 12));
+        s.centre_x = box.centre[0];
+        s.centre_y = box.centre[1];
+        s.width = box.size[0];
+        s.height = box.size[1];
         return s;
     }
     s.centre_x = px;
@@ -179,18 +174,9 @@ std::array<CanvasPoint, 4> canvas_box_outline(const CanvasShape& s) {
 bool canvas_hit(const CanvasShape& s, float x, float y) {
     const float hw = s.width / 2.0f, hh = s.height / 2.0f;
     if (s.is_line()) {
-        CanvasPoint prev{s.line_start_x, s.line_start_y};
-        for (int i = 1; i <= 24; ++i) {
-            const float t = static_cast<float>(i) / 24.0f, a = (1 - t) * (1 - t), b = 2 * (1 - t) * t, c = t * t;
-            const CanvasPoint cur{a * s.line_start_x + b * s.control_x + c * s.line_end_x,
-                                  a * s.line_start_y + b * s.control_y + c * s.line_end_y};
-            const float dx = cur[0] - prev[0], dy = cur[1] - prev[1];
-            const float len2 = std::max(dx * dx + dy * dy, 0.000001f);
-            const float k = std::clamp(((x - prev[0]) * dx + (y - prev[1]) * dy) / len2, 0.0f, 1.0f);
-            if (std::hypot(x - (prev[0] + k * dx), y - (prev[1] + k * dy)) <= 10.0f) return true;
-            prev = cur;
-        }
-        return false;
+        const core::LineCurve curve{
+            {s.line_start_x, s.line_start_y}, {s.line_end_x, s.line_end_y}, {s.control_x, s.control_y}};
+        return core::curve_points_hit(core::sample_line_curve(curve, 24), {x, y});
     }
     if (s.shaped) {
         const float r = -s.rotation * canvas_d::kDeg;

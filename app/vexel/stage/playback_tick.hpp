@@ -8,7 +8,8 @@
 
 namespace app {
 
-// A bleep over the marked range, or 0.5 s at the playhead; the new bleep's id.
+// The Bleep buttons, the B key and the clip menu's "Bleep here": a bleep over the marked range, or
+// 0.5 s at the playhead, made the only selected clip; the new bleep's id.
 std::optional<std::string> bleep_here(Vexel& v);
 
 }  // namespace app

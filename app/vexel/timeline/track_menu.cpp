@@ -20,6 +20,7 @@
 #include "app/vexel/media/asset_menu.hpp"
 #include "app/vexel/media/media.hpp"
 #include "app/vexel/media/window_helpers.hpp"
+#include "app/vexel/stage/playback_tick.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/timeline/clip_labels.hpp"
 #include "app/vexel/timeline/drop.hpp"
@@ -176,8 +177,7 @@ void run_clip_action(Vexel& v, const MenuAction& action, std::optional<gui::Poin
             } else if constexpr (std::is_same_v<A, ma::BreakApart>) {
                 break_apart_compound(v);
             } else if constexpr (std::is_same_v<A, ma::BleepHere>) {
-                if (const auto id = edit_with_undo_add_bleep(v, marked_range(v), v.playback.playhead))
-                    select_only(v, *id);
+                (void)bleep_here(v);
             } else if constexpr (std::is_same_v<A, ma::Group>) {
                 group_selected_clips(v);
             } else if constexpr (std::is_same_v<A, ma::CopyLook>) {

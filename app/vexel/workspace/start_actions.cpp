@@ -23,7 +23,6 @@
 #include "app/vexel/media/media.hpp"
 #include "app/shell/settings_files.hpp"
 #include "core/ops/queries.hpp"
-#include "media/kernels/looks.hpp"
 
 namespace app {
 
@@ -92,8 +91,7 @@ bool apply_start_tool(Vexel& v, std::string_view tool) {
         }
     } else if (tool == "look") {
         show_tool(v, Tool::Filters);
-        const std::vector<media::LookPreset> looks = media::look_presets();
-        if (v.selection.selected_clip && !looks.empty()) edit_with_undo_look_filter(v, looks.front().id);
+        if (v.selection.selected_clip) edit_with_undo_vintage_look(v);
     } else if (tool == "overlay") {
         for (const auto& [id, asset] : v.project.assets) {
             if (asset.kind != core::AssetKind::Image) continue;

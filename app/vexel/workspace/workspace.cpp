@@ -61,8 +61,6 @@ void tool_strip_click(Vexel& v, std::uint8_t tool) {
     open_tool(v, tool);
 }
 
-void add_bleep_from_panel(Vexel& v) { (void)edit_with_undo_add_bleep(v, marked_range(v), v.playback.playhead); }
-
 void edit_with_undo_text_position(Vexel& v, double y) {
     if (!v.selection.selected_clip || !std::isfinite(y)) return;
     const std::string primary = *v.selection.selected_clip;

@@ -43,9 +43,6 @@ void rail_click(Vexel& v, const RailButton& button);
 // opens, closes or says why it cannot.
 void tool_strip_click(Vexel& v, std::uint8_t tool);
 
-// The Bleep button: a bleep over the In-Out range when one is marked, else half a second at the playhead.
-void add_bleep_from_panel(Vexel& v);
-
 // The title card's position presets: the primary title, or every caption when a caption is primary,
 // moves to the height `y` (a fraction of the frame), as one edit with undo.
 void edit_with_undo_text_position(Vexel& v, double y);
