@@ -66,6 +66,13 @@ private:
     std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
+// One variable set for the life of the guard, then put back as it was (a variable the test program
+// set for every test stays set for the tests after).
+class EnvVar : public EnvGuard {
+public:
+    EnvVar(const char* name, const std::string& value) : EnvGuard{{name, std::optional<std::string>(value)}} {}
+};
+
 inline std::string read_text(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});

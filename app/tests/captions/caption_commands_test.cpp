@@ -28,11 +28,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct EnvVar {
-    std::string name;
-    EnvVar(std::string n, const std::string& value) : name(std::move(n)) { ::setenv(name.c_str(), value.c_str(), 1); }
-    ~EnvVar() { ::unsetenv(name.c_str()); }
-};
+using shell_test::EnvVar;
 
 // A 6 s talking video with its words heard, on the video track from 0 s; a lyric line at 8 s.
 core::Project talking_project() {

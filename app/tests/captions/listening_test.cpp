@@ -90,11 +90,7 @@ TEST(ListenSound, AFileWithoutSoundGivesTheEnginesSentence) {
 
 // ----- the job through the stand-in worker -----
 
-struct EnvVar {
-    std::string name;
-    EnvVar(std::string n, const std::string& value) : name(std::move(n)) { ::setenv(name.c_str(), value.c_str(), 1); }
-    ~EnvVar() { ::unsetenv(name.c_str()); }
-};
+using shell_test::EnvVar;
 
 std::string progress_line(std::uint64_t done, std::uint64_t total, const std::string& words,
                           const std::string& language = "en") {
