@@ -1,6 +1,10 @@
 #include "core/forms/settings_docs.hpp"
 
 #include <array>
+#include <atomic>
+#include <csignal>
+#include <mutex>
+#include <utility>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -14,6 +18,7 @@
 #include <system_error>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -62,27 +67,41 @@ std::size_t key_index(const std::array<std::string_view, N>& keys, std::string_v
 
 // ----- files -----
 
-FormResult<std::string> read_file_bytes(const std::filesystem::path& file, std::uint64_t max_bytes) {
+namespace settings_docs_detail {
+
+struct OpenedForReading {
+    int fd = -1;
+    struct stat st {};
+};
+
+FormResult<OpenedForReading> open_for_reading(const std::filesystem::path& file, std::uint64_t max_bytes) {
     // Opened without blocking and checked before a byte is read: a FIFO, a device or a link to one
     // (/dev/zero) put where a document belongs would otherwise hang the reader or never end.
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) return std::unexpected(fmt::format("Couldn't open {}.", file.string()));
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
+    OpenedForReading o;
+    o.fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (o.fd < 0) return std::unexpected(fmt::format("Couldn't open {}.", file.string()));
+    if (::fstat(o.fd, &o.st) != 0 || !S_ISREG(o.st.st_mode)) {
+        ::close(o.fd);
         return std::unexpected(fmt::format("Couldn't open {}: it is not a plain file.", file.string()));
     }
-    if (static_cast<std::uint64_t>(st.st_size) > max_bytes) {
-        ::close(fd);
+    if (static_cast<std::uint64_t>(o.st.st_size) > max_bytes) {
+        ::close(o.fd);
         return std::unexpected(fmt::format("Couldn't open {}: it is too large.", file.string()));
     }
+    return o;
+}
+
+// Reads the opened file whole and closes it.
+FormResult<std::string> read_opened(const OpenedForReading& o, const std::filesystem::path& file,
+                                    std::uint64_t max_bytes) {
+    const int fd = o.fd;
     // Read straight into the text (a large project is not copied through a buffer); what a file that
     // grew since, or a file that names no size, holds besides comes after in pieces.
     // On ordinary pages: a large page is cleared whole when first touched, and fresh ones often come
     // from memory the system must back anew, which made a large project's read several times slower.
     std::string out;
     bool failed = false;
-    out.resize_and_overwrite(static_cast<std::size_t>(st.st_size), [&](char* p, std::size_t n) {
+    out.resize_and_overwrite(static_cast<std::size_t>(o.st.st_size), [&](char* p, std::size_t n) {
         std::size_t got = 0;
         while (got < n) {
             const ssize_t r = ::read(fd, p + got, n - got);
@@ -116,6 +135,159 @@ FormResult<std::string> read_file_bytes(const std::filesystem::path& file, std::
     }
     ::close(fd);
     return out;
+}
+
+// The mappings a reader holds, for the bus-error handler: a page of one that is gone (the file cut
+// short, or the disk failed) is replaced by zeros and the mapping marked, so the reader sees a damaged
+// text and reads the file again instead of the program ending. Slots, not a list: the handler may
+// take no lock.
+struct MappedSlot {
+    std::atomic<std::uintptr_t> begin{0}, end{0};
+    std::atomic<bool> lost{false};
+};
+constexpr int mapped_slots = 16;
+std::array<MappedSlot, mapped_slots> mapped_pages;
+std::atomic<bool> claimed_slots[mapped_slots];
+struct sigaction bus_before {};
+
+void on_bus_error(int sig, siginfo_t* info, void* context) {
+    const auto at = reinterpret_cast<std::uintptr_t>(info->si_addr);
+    for (MappedSlot& slot : mapped_pages) {
+        const std::uintptr_t begin = slot.begin.load(std::memory_order_acquire);
+        const std::uintptr_t end = slot.end.load(std::memory_order_acquire);
+        if (begin == 0 || at < begin || at >= end) continue;
+        const std::uintptr_t page = at & ~static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE) - 1);
+        void* zeros = ::mmap(reinterpret_cast<void*>(page), end - page, PROT_READ,
+                             MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
+        if (zeros == MAP_FAILED) break;
+        slot.lost.store(true, std::memory_order_release);
+        return;
+    }
+    // Not a mapping of ours: as it would have gone without this handler.
+    if ((bus_before.sa_flags & SA_SIGINFO) != 0 && bus_before.sa_sigaction != nullptr) {
+        bus_before.sa_sigaction(sig, info, context);
+    } else if (bus_before.sa_handler != SIG_DFL && bus_before.sa_handler != SIG_IGN) {
+        bus_before.sa_handler(sig);
+    } else {
+        ::signal(sig, SIG_DFL);  // the fault comes again on return and ends the program
+    }
+}
+
+int claim_mapped_slot() {
+    static std::once_flag installed;
+    static bool handler = false;
+    std::call_once(installed, [] {
+        struct sigaction action {};
+        action.sa_sigaction = on_bus_error;
+        action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+        sigemptyset(&action.sa_mask);
+        handler = ::sigaction(SIGBUS, &action, &bus_before) == 0;
+    });
+    if (!handler) return -1;
+    for (int i = 0; i < mapped_slots; ++i) {
+        bool free = false;
+        if (claimed_slots[i].compare_exchange_strong(free, true)) return i;
+    }
+    return -1;
+}
+
+// Below this a copy costs less than setting up and taking down a mapping.
+constexpr std::uint64_t map_from_bytes = 1u << 20;
+
+}  // namespace settings_docs_detail
+
+FormResult<std::string> read_file_bytes(const std::filesystem::path& file, std::uint64_t max_bytes) {
+    auto opened = settings_docs_detail::open_for_reading(file, max_bytes);
+    if (!opened) return std::unexpected(std::move(opened.error()));
+    return settings_docs_detail::read_opened(*opened, file, max_bytes);
+}
+
+FileText::FileText(FileText&& other) noexcept
+    : bytes_(std::move(other.bytes_)),
+      map_(std::exchange(other.map_, nullptr)),
+      size_(other.size_),
+      mapped_size_(other.mapped_size_),
+      fd_(std::exchange(other.fd_, -1)),
+      slot_(std::exchange(other.slot_, -1)),
+      modified_ns_(other.modified_ns_),
+      changed_ns_(other.changed_ns_) {}
+
+FileText& FileText::operator=(FileText&& other) noexcept {
+    if (this != &other) {
+        release();
+        bytes_ = std::move(other.bytes_);
+        map_ = std::exchange(other.map_, nullptr);
+        size_ = other.size_;
+        mapped_size_ = other.mapped_size_;
+        fd_ = std::exchange(other.fd_, -1);
+        slot_ = std::exchange(other.slot_, -1);
+        modified_ns_ = other.modified_ns_;
+        changed_ns_ = other.changed_ns_;
+    }
+    return *this;
+}
+
+FileText::~FileText() { release(); }
+
+void FileText::release() noexcept {
+    using namespace settings_docs_detail;
+    if (slot_ >= 0) {
+        mapped_pages[slot_].begin.store(0, std::memory_order_release);
+        mapped_pages[slot_].end.store(0, std::memory_order_release);
+        mapped_pages[slot_].lost.store(false, std::memory_order_release);
+    }
+    if (map_ != nullptr) ::munmap(const_cast<char*>(map_), mapped_size_);
+    if (slot_ >= 0) claimed_slots[slot_].store(false, std::memory_order_release);
+    if (fd_ >= 0) ::close(fd_);
+    map_ = nullptr;
+    fd_ = slot_ = -1;
+}
+
+namespace {
+std::int64_t settings_docs_ns(const struct timespec& t) {
+    return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+}  // namespace
+
+bool FileText::still_as_taken() const {
+    if (map_ == nullptr) return true;
+    if (settings_docs_detail::mapped_pages[slot_].lost.load(std::memory_order_acquire)) return false;
+    struct stat st {};
+    // The change time cannot be set back by another program: equal times and size are the same content.
+    return ::fstat(fd_, &st) == 0 && static_cast<std::uint64_t>(st.st_size) == size_ &&
+           settings_docs_ns(st.st_mtim) == modified_ns_ && settings_docs_ns(st.st_ctim) == changed_ns_;
+}
+
+FormResult<FileText> read_file_text(const std::filesystem::path& file, std::uint64_t max_bytes, bool map) {
+    using namespace settings_docs_detail;
+    auto opened = open_for_reading(file, max_bytes);
+    if (!opened) return std::unexpected(std::move(opened.error()));
+    const auto size = static_cast<std::uint64_t>(opened->st.st_size);
+    const int slot = map && size >= map_from_bytes ? claim_mapped_slot() : -1;
+    if (slot >= 0) {
+        const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+        const std::size_t length = (static_cast<std::size_t>(size) + page - 1) / page * page;
+        // Filled in at once: a fault on each page as the reader first meets it costs more than the read.
+        void* at = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE | MAP_POPULATE, opened->fd, 0);
+        if (at != MAP_FAILED) {
+            FileText text;
+            text.map_ = static_cast<const char*>(at);
+            text.size_ = static_cast<std::size_t>(size);
+            text.mapped_size_ = length;
+            text.fd_ = opened->fd;
+            text.slot_ = slot;
+            text.modified_ns_ = settings_docs_ns(opened->st.st_mtim);
+            text.changed_ns_ = settings_docs_ns(opened->st.st_ctim);
+            mapped_pages[slot].lost.store(false, std::memory_order_release);
+            mapped_pages[slot].end.store(reinterpret_cast<std::uintptr_t>(at) + length, std::memory_order_release);
+            mapped_pages[slot].begin.store(reinterpret_cast<std::uintptr_t>(at), std::memory_order_release);
+            return text;
+        }
+        claimed_slots[slot].store(false, std::memory_order_release);
+    }
+    auto bytes = read_opened(*opened, file, max_bytes);
+    if (!bytes) return std::unexpected(std::move(bytes.error()));
+    return FileText(std::move(*bytes));
 }
 
 namespace settings_docs_detail {

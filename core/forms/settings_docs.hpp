@@ -159,6 +159,39 @@ inline constexpr std::uint64_t max_read_file_bytes = 512ull << 20;
 // FIFO or device would block or never end) or holds more than `max_bytes`.
 [[nodiscard]] FormResult<std::string> read_file_bytes(const std::filesystem::path& file,
                                                       std::uint64_t max_bytes = max_read_file_bytes);
+// A large file's bytes taken for reading once, without a copy where the file system maps files: the
+// pages are the system's own cache of the file, so none are allocated, cleared or copied. A mapping
+// sees what another program writes into the file in place, so a reader asks `still_as_taken` once it
+// is done with the text and reads the file again (`read_file_text` with `map` false) when it is not:
+// what it read may be torn. A file cut short under the mapping reads as zeros there, never as a crash.
+// Small files, and any the system will not map, are read into memory as `read_file_bytes` does.
+class FileText {
+public:
+    FileText() = default;
+    explicit FileText(std::string bytes) : bytes_(std::move(bytes)) {}
+    FileText(FileText&& other) noexcept;
+    FileText& operator=(FileText&& other) noexcept;
+    FileText(const FileText&) = delete;
+    FileText& operator=(const FileText&) = delete;
+    ~FileText();
+    [[nodiscard]] std::string_view view() const noexcept { return map_ ? std::string_view(map_, size_) : bytes_; }
+    [[nodiscard]] bool mapped() const noexcept { return map_ != nullptr; }
+    // Whether the text is still the file's content as taken: always for bytes read into memory; for a
+    // mapping, while the file keeps its size and times and no page of it has gone from under it.
+    [[nodiscard]] bool still_as_taken() const;
+
+private:
+    friend FormResult<FileText> read_file_text(const std::filesystem::path&, std::uint64_t, bool);
+    void release() noexcept;
+    std::string bytes_;
+    const char* map_ = nullptr;
+    std::size_t size_ = 0, mapped_size_ = 0;
+    int fd_ = -1, slot_ = -1;
+    std::int64_t modified_ns_ = 0, changed_ns_ = 0;
+};
+// The same refusals and sentences as `read_file_bytes`.
+[[nodiscard]] FormResult<FileText> read_file_text(const std::filesystem::path& file,
+                                                  std::uint64_t max_bytes = max_read_file_bytes, bool map = true);
 // Opens a file to append to or write in place (`flags` with O_WRONLY or O_RDWR, O_APPEND, O_CREAT,
 // O_TRUNC...) without blocking in the open, and only when it is a plain file: a FIFO put where a log
 // belongs would otherwise hold the caller in open() until something reads it. A link in its place is

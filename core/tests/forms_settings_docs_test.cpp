@@ -6,12 +6,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "core/forms/outbox.hpp"
@@ -319,6 +321,117 @@ TEST_F(FormsDataFolder, AFileOpenedToWriteInPlaceReplacesALinkInItsPlace) {
     EXPECT_LT(open_plain_file_for_writing(dir_ / "app.log", O_WRONLY | O_APPEND), 0);
     EXPECT_TRUE(fs::is_symlink(dir_ / "app.log"));
     EXPECT_EQ(read(dir_ / "outside.txt"), "kept");
+}
+
+// ----- a large file's text taken without a copy: the same bytes and refusals as a plain read, and a
+// file another program changes under the text told apart (never a crash, never taken for the text read)
+
+// A few megabytes that differ page to page, so a torn or shifted text shows.
+std::string pages_of_text(std::size_t bytes, char salt) {
+    std::string s(bytes, ' ');
+    for (std::size_t i = 0; i < bytes; ++i) s[i] = static_cast<char>('a' + (i / 4096 + i * 7 + salt) % 26);
+    return s;
+}
+
+TEST_F(FormsDataFolder, AChangeUnderTheTextIsToldApartFromTheTextRead) {
+    const std::string original = pages_of_text(3u << 20, 0);
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> change;
+        bool still;  // the text is still the file's content as taken
+    };
+    const Case cases[] = {
+        {"left alone", [](const fs::path&) {}, true},
+        {"written over in place, same size",
+         [](const fs::path& f) {
+             const int fd = ::open(f.c_str(), O_WRONLY);
+             ASSERT_EQ(::pwrite(fd, "CHANGED", 7, 1u << 20), 7);
+             ::close(fd);
+         },
+         false},
+        {"written over, then its times set back",
+         [](const fs::path& f) {
+             struct stat before {};
+             ASSERT_EQ(::stat(f.c_str(), &before), 0);
+             const int fd = ::open(f.c_str(), O_WRONLY);
+             ASSERT_EQ(::pwrite(fd, "CHANGED", 7, 5), 7);
+             const struct timespec times[2] = {before.st_atim, before.st_mtim};
+             ASSERT_EQ(::futimens(fd, times), 0);
+             ::close(fd);
+         },
+         false},
+        {"cut short", [](const fs::path& f) { fs::resize_file(f, 5000); }, false},
+        {"cut to nothing", [](const fs::path& f) { fs::resize_file(f, 0); }, false},
+        {"grown", [](const fs::path& f) { std::ofstream(f, std::ios::binary | std::ios::app) << "more"; }, false},
+        // A whole new version put in its place: taking the old one's name away changes it too, so the
+        // reader reads the new version whole.
+        {"replaced by another file",
+         [this](const fs::path& f) {
+             write("other", pages_of_text(3u << 20, 5));
+             fs::rename(dir_ / "other", f);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        write("doc.json", original);
+        const fs::path file = dir_ / "doc.json";
+        auto text = core::read_file_text(file);
+        ASSERT_TRUE(text) << text.error();
+        EXPECT_TRUE(text->mapped());
+        EXPECT_EQ(text->view(), original);
+        c.change(file);
+        // Every byte is read after the change: a page gone from under the text must not end the program.
+        volatile std::size_t sum = 0;
+        for (const char ch : text->view()) sum = sum + static_cast<unsigned char>(ch);
+        EXPECT_EQ(text->still_as_taken(), c.still);
+        if (c.still) {
+            EXPECT_EQ(text->view(), original);
+        }
+        // Read again into memory, as a reader does then, it is the file as it is now.
+        auto again = core::read_file_text(file, core::max_read_file_bytes, false);
+        ASSERT_TRUE(again);
+        EXPECT_FALSE(again->mapped());
+        EXPECT_TRUE(again->still_as_taken());
+        EXPECT_EQ(std::string(again->view()), core::read_file_bytes(file).value_or("?"));
+    }
+}
+
+TEST_F(FormsDataFolder, GivesWhatAPlainReadGives) {
+    write("big.json", pages_of_text(2u << 20, 1));
+    write("small.json", "{\"a\": 1}");
+    write("empty.json", "");
+    const fs::path big = dir_ / "big.json", small = dir_ / "small.json", empty = dir_ / "empty.json";
+    fs::create_directories(dir_ / "folder");
+    struct Case {
+        fs::path file;
+        std::uint64_t most;
+    };
+    const Case cases[] = {{big, core::max_read_file_bytes},
+                          {small, core::max_read_file_bytes},
+                          {empty, core::max_read_file_bytes},
+                          {big, 1u << 20},
+                          {dir_ / "missing.json", core::max_read_file_bytes},
+                          {dir_ / "folder", core::max_read_file_bytes},
+                          {"/dev/zero", core::max_read_file_bytes}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.string() + " at most " + std::to_string(c.most));
+        const auto bytes = core::read_file_bytes(c.file, c.most);
+        for (const bool map : {true, false}) {
+            auto text = core::read_file_text(c.file, c.most, map);
+            ASSERT_EQ(text.has_value(), bytes.has_value());
+            if (!text) {
+                EXPECT_EQ(text.error(), bytes.error());
+                continue;
+            }
+            EXPECT_EQ(text->view(), *bytes);
+            EXPECT_TRUE(text->still_as_taken());
+            // A moved text keeps its bytes and its watch on the file.
+            core::FileText moved = std::move(*text);
+            EXPECT_EQ(moved.view(), *bytes);
+            EXPECT_TRUE(moved.still_as_taken());
+        }
+    }
 }
 
 }  // namespace forms_settings_docs_test

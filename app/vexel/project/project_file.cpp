@@ -76,6 +76,21 @@ inline constexpr const char* too_large_project =
 // Whole megabytes: a file's size rounded up, the most rounded down, so one over it never reads as equal.
 std::uint64_t megabytes_up(std::uint64_t bytes) { return (bytes + 999'999) / 1'000'000; }
 
+// The digest of the text an open read, worked out when first asked for. A mapped text that another
+// program wrote into since is no longer what was read: its digest is then one no content has, so the
+// file counts as changed unless it still lies as it was read.
+LaterDigest digest_of_read_later(core::FileText text) {
+    auto held = std::make_shared<core::FileText>(std::move(text));
+    return std::async(std::launch::deferred,
+                      [held]() mutable {
+                          ContentDigest digest = content_digest(held->view());
+                          if (!held->still_as_taken()) digest.fill(0);
+                          held.reset();
+                          return digest;
+                      })
+        .share();
+}
+
 std::expected<ReadDocument, std::string> read_document(const ProjectStore& store, const std::filesystem::path& path,
                                                        bool project_file) {
     std::error_code ec;
@@ -84,26 +99,39 @@ std::expected<ReadDocument, std::string> read_document(const ProjectStore& store
     if (!ec && size > caps.file)
         return std::unexpected(fmt::format(fmt::runtime(project_file_texts::too_large), file_name_text(path),
                                            megabytes_up(size), caps.file / 1'000'000));
-    auto text = core::read_file_bytes(path, caps.file);
-    if (!text) return std::unexpected(std::string());
-    if (core::project_text_fit(*text, caps) != core::ProjectFit::Fits)
-        return std::unexpected(fmt::format(fmt::runtime(project_file_detail::too_large_project), file_name_text(path),
-                                           megabytes_up(core::json_content_bytes(*text)), caps.content / 1'000'000));
     core::ProjectReadNotes notes;
     std::expected<core::Project, std::string> project = std::unexpected(std::string());
-    // Whether the store's copy is this very text is looked at while the text is read, when the text
-    // gives its id plainly: on a reopen the copy is as large as the file.
-    const std::optional<std::string> id = project_file ? core::project_id_in_text(*text) : std::nullopt;
+    std::optional<std::string> id;
     std::optional<bool> stored_as_read;
-    if (id && is_plain_project_id(*id)) {
-        base::parallel_invoke([&] { project = core::project_from_json(*text, &notes); },
-                              [&] { stored_as_read = project_store_holds_text(store, *id, *text); });
-    } else {
-        project = core::project_from_json(*text, &notes);
+    core::FormResult<core::FileText> text = std::unexpected(std::string());
+    // The text is first the file's own pages; another program's write into them meanwhile may have torn
+    // it, so it is then read again into memory, as a whole version of the file.
+    for (const bool map : {true, false}) {
+        text = core::read_file_text(path, caps.file, map);
+        if (!text) return std::unexpected(std::string());
+        const std::string_view bytes = text->view();
+        if (core::project_text_fit(bytes, caps) != core::ProjectFit::Fits) {
+            if (!text->still_as_taken()) continue;
+            return std::unexpected(fmt::format(fmt::runtime(project_file_detail::too_large_project),
+                                               file_name_text(path), megabytes_up(core::json_content_bytes(bytes)),
+                                               caps.content / 1'000'000));
+        }
+        notes = {};
+        stored_as_read.reset();
+        // Whether the store's copy is this very text is looked at while the text is read, when the text
+        // gives its id plainly: on a reopen the copy is as large as the file.
+        id = project_file ? core::project_id_in_text(bytes) : std::nullopt;
+        if (id && is_plain_project_id(*id)) {
+            base::parallel_invoke([&] { project = core::project_from_json(bytes, &notes); },
+                                  [&] { stored_as_read = project_store_holds_text(store, *id, bytes); });
+        } else {
+            project = core::project_from_json(bytes, &notes);
+        }
+        if (project && project_file && (!id || *id != project->id))
+            stored_as_read = project_store_holds_text(store, project->id, bytes);
+        if (text->still_as_taken()) break;
     }
     if (!project) return std::unexpected(std::string());
-    if (project_file && (!id || *id != project->id))
-        stored_as_read = project_store_holds_text(store, project->id, *text);
     if (project_file) {
         project->extra.set("projectFile", core::JsonValue(path.string()));
     } else if (const auto named = project_file_of(*project); named && !same_file(*named, path)) {
@@ -113,16 +141,16 @@ std::expected<ReadDocument, std::string> read_document(const ProjectStore& store
     ReadDocument read{std::move(*project), OpenedAs::Itself, {}};
     read.otherwise.read = notes;
     read.own_id = read.project.id;
-    if (project_file) read.file_read = content_place_as_seen(path, text->size());
+    if (project_file) read.file_read = content_place_as_seen(path, text->view().size());
     // Only a project file keeps the file it names as it was read; another document's was just taken out,
     // which the stored copy, the same text, would give back.
     const bool document_stored = project_file && stored_as_read.value_or(false);
     read.placed = place_in_store(store, read.project, &read.stored_name, document_stored, nullptr, &read.store_read);
     read.otherwise.new_id = read.placed != OpenedAs::Itself;
     if (document_stored && read.placed == OpenedAs::Itself)
-        read.store_read = content_place_as_seen(project_store_file(store, read.project.id), text->size());
+        read.store_read = content_place_as_seen(project_store_file(store, read.project.id), text->view().size());
     // One digest of the text serves the file and a store copy holding the same text.
-    if (project_file) read.read_digest = content_digest_later(std::make_shared<const std::string>(std::move(*text)));
+    if (project_file) read.read_digest = digest_of_read_later(std::move(*text));
     return read;
 }
 
