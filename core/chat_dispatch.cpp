@@ -1012,6 +1012,11 @@ Verdict look_words(const std::string& c, bool removing) {
                 "heading", "sticker", "track", "logo", "voiceover"}))
         return not_understood();
     if (stem(c, {"transition"})) return read_as(transition_step(c, removing));
+    // "glitch into the next clip": going into the next clip is the cut between the two, so a name said so is the
+    // transition's, though an effect or a movement has it too.
+    if (any(c, {"into the next", "into next", "into the following"}) && !removing &&
+        best_phrase_match(c, chat_list(ChatList::Transitions), transition_synonyms()))
+        return read_as(transition_step(c, removing));
     // A transition said by its name alone between clips ("a fade between these clips", "wipe between every
     // clip"): the place says what it is.
     if (any(c, {"between", "every cut", "each cut", "all cuts"}) && !removing &&
@@ -1234,6 +1239,9 @@ std::optional<ChatStep> sound_at_a_share(std::string_view c) {
         any(c, {"speed", "opacity", "transparent", "size", "crop", "zoom", "fade", "cut", "trim", "first", "last",
                 "seconds", "louder", "quieter", "brightness", "contrast", "saturation"}))
         return std::nullopt;
+    // "music volume -50%": a share with its minus is taken off the loudness the clip has.
+    if (const double n = numbers_in(c).front(); n < 0)
+        return relative_step(ChatAction::Volume, std::max(100.0 + n, 0.0));
     return make(ChatAction::Volume, numbers_in(c).front());
 }
 
@@ -1338,6 +1346,14 @@ std::optional<ChatStep> clip_edit_words(const std::string& c) {
     }
     if ((stem(c, {"revers"}) || any(c, {"backwards", "backward"})) && has_target && !any(c, {"order", "clips"}))
         return make(ChatAction::Reverse);
+    // "the rest of the clip from here" is its end trimmed; the rest of the video, or everything after here, is the
+    // video after the playhead on every track, which no trim of the clip in hand is.
+    if (any(c, {"remove", "cut", "delete", "trim", "get rid of", "erase", "chop"}) &&
+        any(c, {"playhead", "here", "cursor"})) {
+        if (has(c, "rest"))
+            return any(c, {"clip", "shot", "this"}) ? std::optional(make(ChatAction::TrimEnd)) : std::nullopt;
+        if (has(c, "after") && any(c, {"everything", "all"})) return std::nullopt;
+    }
     if (auto trim = edge_cut_at_playhead(c)) return trim;
     // "in half": the clip's middle, wherever the playhead is.
     if ((stem(c, {"split"}) || any(c, {"cut", "chop"})) && any(c, {"in half", "half", "halves", "in two"}) &&

@@ -298,5 +298,48 @@ TEST(EnglishForms, AShorterVideoWithinABoundIsThatLong) {
     EXPECT_EQ(failures, "");
 }
 
+// A name said of going into the next clip ("glitch into the next clip") is the transition of that name, though
+// an effect or a movement has the name too.
+TEST(EnglishForms, ANameSaidIntoTheNextClipIsThatTransition) {
+    std::string failures;
+    for (std::string_view name : {"glitch", "zoom", "spin", "slide", "fade"})
+        for (std::string_view frame :
+             {"{} into the next clip", "add a {} into the next shot", "can you {} into the next clip please"}) {
+            const std::string request = fmt::format(fmt::runtime(frame), name);
+            const std::string want = fmt::format("transition({}) ", name);
+            if (const std::string got = english_steps(request); got != want)
+                failures += fmt::format("\n  {} -> {} (want {})", request, got, want);
+        }
+    EXPECT_EQ(failures, "");
+}
+
+// The rest of the clip from the playhead is its end trimmed; the rest of the video, or everything after the
+// playhead, reaches past the clip in hand on every track, which no trim of it is: left to the writer.
+TEST(EnglishForms, TheRestOfTheClipIsItsEndAndEverythingAfterHereIsNoTrim) {
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"remove the rest of the clip from here", "trim_end() "},
+        {"delete the rest of this clip from here", "trim_end() "},
+        {"cut the rest of the shot from the playhead", "trim_end() "},
+        {"delete everything after here", "(no steps)"},
+        {"remove everything after the playhead", "(no steps)"},
+        {"get rid of everything after the cursor", "(no steps)"},
+        {"cut all after here", "(no steps)"},
+        {"delete the rest of the video from here", "(no steps)"},
+    };
+    EXPECT_EQ(english_read_otherwise(rows, {"{}", "{} please", "can you {}"}), "");
+}
+
+// A share said with its minus ("music volume -50%") is taken off the loudness the sound has, never a volume
+// below nothing.
+TEST(EnglishForms, AShareWithItsMinusLowersTheVolumeBySoMuch) {
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"music volume -50%", "volume(50relative) "},
+        {"song volume -20%", "volume(80relative) "},
+        {"voiceover -30 percent", "volume(70relative) "},
+        {"audio -100%", "volume(0relative) "},
+    };
+    EXPECT_EQ(english_read_otherwise(rows, {"{}", "{} pls"}), "");
+}
+
 }  // namespace
 }  // namespace chat_english_forms_test
