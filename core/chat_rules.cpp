@@ -254,9 +254,18 @@ std::vector<std::string> request_clauses(std::string_view request) {
         clauses.push_back(p);
         return clauses;
     }
+    // A sentence's end cuts as a comma does; a point between digits is a decimal's ("1.5x").
+    const auto cut_at = [&](std::size_t from) {
+        for (auto at = request.find_first_of(";,.?!", from); at != std::string_view::npos;
+             at = request.find_first_of(";,.?!", at + 1))
+            if (request[at] == ';' || request[at] == ',' || at + 1 == request.size() ||
+                std::isspace(static_cast<unsigned char>(request[at + 1])))
+                return at;
+        return std::string_view::npos;
+    };
     std::size_t start = 0;
     while (start <= request.size()) {
-        const auto cut = request.find_first_of(";,", start);
+        const auto cut = cut_at(start);
         const std::string_view piece =
             request.substr(start, cut == std::string_view::npos ? std::string_view::npos : cut - start);
         for (std::string& c : split_clauses(prepare_text(piece))) clauses.push_back(std::move(c));
@@ -546,6 +555,8 @@ std::optional<std::vector<ChatStep>> parse_english(std::string_view request, boo
                 return is_one(w, {"fix", "it", "that", "this", "please", "pls", "do", "now", "thanks", "them"});
             }))
             continue;
+        // "the music. turn it down": the thing named alone is what the next clause's "it" is, picked for it.
+        if (at + 1 < clauses.size() && names_what_the_next_points_at(given, clauses[at + 1])) continue;
         const std::string clause = without_clip_number(without_clip_time(in_plain_words(given)));
         auto step = dispatch_clause(clause, request);
         if (!step) step = clause_on_named_clip(clause, request);

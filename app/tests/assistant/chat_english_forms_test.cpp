@@ -150,5 +150,32 @@ TEST(EnglishFormsOnAProject, ATrackNamedByWhatItHoldsIsThatClipsTrack) {
               "nothing: Which track? For example \u201cmute track 2\u201d (counting from the top).");
 }
 
+// A sentence that only names a thing ("the music.", "look at the second clip.") is what "it" in the next one
+// is: the step falls on that thing, not on the clip in hand.
+TEST(EnglishFormsOnAProject, AThingNamedInTheSentenceBeforeIsWhatItIs) {
+    const std::pair<std::string_view, std::string_view> things[] = {
+        {"the music", "m1 "},       {"the song", "m1 "},      {"the voiceover", "v1 "},
+        {"the second clip", "p2 "}, {"the last clip", "p4 "},
+    };
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (const auto& [thing, id] : things)
+        for (std::string_view lead : {"{}. {}", "look at {}. {}", "{}, {}", "ok so {}? {}"})
+            for (std::string_view step : {"mute it", "turn it down please"})
+                rows.emplace_back(fmt::format(fmt::runtime(lead), thing, step), id);
+    EXPECT_EQ(english_rows_changed_otherwise(rows), "");
+}
+
+// The whole video is every clip the step works on, each kind of it: muted, its music and voice are too.
+TEST(EnglishFormsOnAProject, TheWholeVideoIsEveryClip) {
+    const std::vector<std::pair<std::string, std::string>> rows = {
+        {"mute the whole video", "m1 p1 p2 p3 p4 v1 "},
+        {"mute the entire video please", "m1 p1 p2 p3 p4 v1 "},
+        {"make the whole video black and white", "p1 p2 p3 p4 "},
+        {"can you make the entire video black and white", "p1 p2 p3 p4 "},
+        {"vintage look on the full video", "p1 p2 p3 p4 "},
+    };
+    EXPECT_EQ(english_rows_changed_otherwise(rows), "");
+}
+
 }  // namespace
 }  // namespace chat_english_forms_app_test
