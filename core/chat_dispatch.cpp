@@ -455,7 +455,8 @@ std::string with_complaint_as_wish(const std::string& clause) {
         {"loud", "quieter"},   {"noisy", "quieter"},   {"quiet", "louder"},     {"soft", "louder"},
         {"low", "louder"},     {"fast", "slower"},     {"quick", "slower"},     {"slow", "faster"},
         {"shaky", "steadier"}, {"wobbly", "steadier"}, {"jittery", "steadier"}, {"bright", "darker"},
-        {"dark", "brighter"},  {"dim", "brighter"}};
+        {"dark", "brighter"},  {"dim", "brighter"},    {"big", "smaller"},      {"large", "smaller"},
+        {"small", "bigger"},   {"tiny", "bigger"}};
     if (any(clause, std::span<const std::string_view>(negation_words))) return clause;
     const std::vector<std::string_view> words = base::split_white_space(clause);
     if (words.empty() || is_one(words.front(), {"is", "are", "does", "do", "was", "how", "what", "why", "isnt"}))
@@ -467,19 +468,79 @@ std::string with_complaint_as_wish(const std::string& clause) {
             out.append(is_one(w, {"shaky", "jittery", "wobbly"}) ? std::string_view("steadier") : w).append(" ");
         if (out != clause) return out;
     }
+    // "it's so loud", "the music is super loud": said of how a thing is, a word of much is too much.
+    const auto much = [&](std::size_t i) {
+        const bool so = words[i].size() >= 2 && words[i].starts_with("so") &&
+                        words[i].find_first_not_of('o', 1) == std::string_view::npos;
+        return i > 0 && i + 1 < words.size() &&
+               (so || is_one(words[i], {"super", "really", "very", "extremely", "insanely", "crazy", "way"})) &&
+               is_one(words[i - 1], {"is", "are", "its", "was", "sounds", "looks", "seems", "feels"}) &&
+               std::ranges::find(ways, words[i + 1], &std::pair<std::string_view, std::string_view>::first) !=
+                   std::end(ways);
+    };
     for (std::size_t i = 0; i + 1 < words.size(); ++i) {
-        if (words[i] != "too") continue;
+        if (words[i] != "too" && !much(i)) continue;
         const auto way = std::ranges::find(ways, words[i + 1], &std::pair<std::string_view, std::string_view>::first);
         if (way == std::end(ways)) return clause;
+        // Too big or too small is said of words here ("the title is too big"); said of a clip or the video it may
+        // be its file.
+        if (way->second.starts_with("smaller") || way->second.starts_with("bigger"))
+            if (!any(clause, {"title", "heading", "text", "caption", "captions", "subtitles", "words", "font"}))
+                return clause;
         // "a bit too", "way too": how much too much goes with it.
         std::size_t from = i;
         while (from > 0 && is_one(words[from - 1], {"way", "much", "bit", "little", "a", "kinda", "so", "far"})) --from;
         std::string out = " ";
+        // "it's too fast" is said of it: "it is faster" reads as the step on it.
         for (std::size_t j = 0; j < words.size(); ++j)
-            if (j < from || j > i) out.append(j == i + 1 ? way->second : words[j]).append(" ");
+            if (j < from || j > i)
+                out.append(j == i + 1                           ? way->second
+                           : words[j] == "its" && j + 1 == from ? "it is"
+                                                                : words[j])
+                    .append(" ");
         return out;
     }
     return clause;
+}
+
+// What a person cannot hear for another sound ("I can't hear myself over the music", "the music drowns out my
+// voice", "the music is louder than my voice") asks for that sound quieter; a sound they can barely hear ("I can
+// hardly hear the voiceover"), for it louder.
+std::string with_hearing_as_wish(std::string_view clause) {
+    const std::vector<std::string_view> words = base::split_white_space(clause);
+    const auto join = [&](std::size_t from, std::size_t to) {
+        std::string out;
+        for (std::size_t i = from; i < to; ++i)
+            if (!is_one(words[i], {"is", "are", "its", "was", "so", "really", "just", "always"}))
+                out.append(words[i]).append(" ");
+        return out;
+    };
+    const auto hear = std::ranges::find_if(words, [](std::string_view w) { return is_one(w, {"hear", "hearing"}); });
+    const std::size_t h = static_cast<std::size_t>(hear - words.begin());
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const bool over = words[i] == "over" && h < i && i + 1 < words.size();
+        const bool covers = is_one(words[i], {"drowns", "drowning", "drown", "overpowers", "overpowering", "overpower",
+                                              "overshadows", "overshadowing", "buries", "burying"});
+        const bool louder_than = words[i] == "louder" && i > 0 && is_one(words[i - 1], {"is", "are", "its", "way"}) &&
+                                 i + 1 < words.size() && words[i + 1] == "than";
+        if (over) return " make " + join(i + 1, words.size()) + "quieter ";
+        if ((covers || louder_than) && i > 0 && !join(0, i).empty()) return " make " + join(0, i) + "quieter ";
+    }
+    // "can barely hear", "can't hear", "hard to hear": the thing heard too little.
+    if (hear != words.end() && h > 0 && is_one(words[h - 1], {"barely", "hardly", "cant", "cannot", "couldnt", "to"}) &&
+        !(words[h - 1] == "to" && !(h > 1 && is_one(words[h - 2], {"hard", "difficult"})))) {
+        std::string thing = words[h - 1] == "to" ? std::string() : join(h + 1, words.size());
+        if (words[h - 1] == "to") {
+            std::size_t end = h - 2;
+            while (end > 0 && is_one(words[end - 1], {"is", "are", "its", "so", "really", "too", "kinda", "very"}))
+                --end;
+            thing = join(0, end);
+        }
+        if (thing.empty() || is_one(base::trim_white_space(thing), {"myself", "me", "anything"}))
+            return std::string(clause);
+        return " make " + thing + "louder ";
+    }
+    return std::string(clause);
 }
 
 // A wish said as how a thing should be ("can the title be blue", "the music should be quieter", "I want
@@ -538,8 +599,9 @@ std::string fmt_pair(std::string_view lead, std::string_view amount, std::string
 std::string without_courtesy(std::string_view clause) {
     std::string out(clause);
     for (std::string_view phrase :
-         {" please ", " pls ", " can you ", " could you ", " would you ", " hey ", " umm ", " um ", " just ", " maybe ",
-          " like ", " for me ", " now ", " ok ", " thank you ", " asap ", " already "}) {
+         {" please ",  " pls ",   " can you ", " could you ", " would you ", " hey ",       " umm ",       " um ",
+          " just ",    " maybe ", " like ",    " for me ",    " now ",       " ok ",        " thank you ", " asap ",
+          " already ", " ugh ",   " hmm ",     " lol ",       " btw ",       " real quick "}) {
         // Replacing by one blank can frame a new occurrence (" um um "), so go until none is left.
         while (out.find(phrase) != std::string::npos)
             for (auto at = out.find(phrase); at != std::string::npos; at = out.find(phrase, at + 1))
@@ -664,7 +726,7 @@ std::optional<ChatAction> undo_said_with_its_change(std::string_view whole) {
             if (verb) return std::nullopt;
             verb = w == "undo" ? ChatAction::Undo : ChatAction::Redo;
         } else if (!is_one(w, {"the", "last", "thing", "change", "edit", "step", "that", "it", "this", "one",
-                               "actually", "again", "previous"})) {
+                               "actually", "again", "previous", "oops", "whoops", "nvm"})) {
             return std::nullopt;
         }
     }
@@ -748,6 +810,9 @@ Verdict whole_video_words(const std::string& c, bool removing) {
     const std::size_t word_count = base::split_white_space(c).size();
     if ((any(c, {"shorten", "make it", "make this", "cut it down", "trim it down", "bring it down", "reduce it",
                  "get it down", "squeeze it", "condense", "cut it to", "trim it to"}) ||
+         // A span the video is trimmed to ("0:10-0:25") is what it keeps, no length.
+         (any(c, std::span<const std::string_view>(request_words::video_cut_to_words)) && numbers_in(c).size() == 1 &&
+          c.find(':') == std::string::npos) ||
          any(c, std::span<const std::string_view>(request_words::whole_length_words)) ||
          (has(c, "video") && any(c, {"make", "put"}))) &&
         !any(c, {"first", "last",   "final",   "from",   "between", "each",    "every",    "clip",  "clips",
@@ -1233,7 +1298,9 @@ std::optional<ChatStep> volume_in_words(std::string_view c) {
 // A sound said at a share of its level ("set the music to 50%", "put the voiceover at 30 percent"): its
 // volume, not the sound added again.
 std::optional<ChatStep> sound_at_a_share(std::string_view c) {
-    const bool share = c.find('%') != std::string_view::npos || has(c, "percent");
+    // "set the music to 50": a sound set to a bare number is set to that share of its loudness.
+    const bool share = c.find('%') != std::string_view::npos || has(c, "percent") ||
+                       (any(c, {"set", "put", "turn", "bring"}) && has(c, "to"));
     if (!share || !any(c, {"music", "song", "audio", "sound", "voiceover", "voice over"}) || has(c, "by") ||
         numbers_in(c).size() != 1 ||
         any(c, {"speed", "opacity", "transparent", "size", "crop", "zoom", "fade", "cut", "trim", "first", "last",
@@ -1390,7 +1457,8 @@ std::optional<ChatStep> clip_edit_words(const std::string& c) {
 using namespace chat_dispatch_detail;
 
 std::string in_plain_words(std::string_view clause) {
-    return with_plain_verb(with_particle_after_verb(with_plain_words(without_courtesy(clause))));
+    return with_complaint_as_wish(
+        with_plain_verb(with_particle_after_verb(with_plain_words(without_courtesy(with_hearing_as_wish(clause))))));
 }
 
 std::optional<ChatStep> dispatch_clause(std::string_view clause, std::string_view request) {

@@ -73,7 +73,11 @@ bool range_verb_matches(std::string_view p, ChatAction action) {
     const bool keep = holds(p, keep_phrases) ||
                       holds(p, {"rakho", "rakh", "rakhiye", "rakhna", "\u0930\u0916\u094B", "\u0930\u0916",
                                 "\u0930\u0916\u093F\u090F", "\u0930\u0916\u0947\u0902"}) ||
-                      trimmed_to;
+                      trimmed_to ||
+                      // "keep 10 to 20 seconds": the verb at a clause's head says what is kept.
+                      std::ranges::any_of(split_clauses(p), [](const std::string& clause) {
+                          return in_plain_words(clause).starts_with(" keep ");
+                      });
     // Cutting what comes after a time keeps what comes before it.
     if (action == ChatAction::KeepRange && cut && !keep && holds(p, {"after"})) return true;
     if (left_out) return action == ChatAction::CutRange ? keep && !cut : cut && !keep;
@@ -180,7 +184,7 @@ bool action_words_hold(ChatAction a, std::string_view p) {
                holds(p, {"second", "seconds", "sec", "secs", "s", "minute", "minutes", "min", "mins"}) &&
                (holds(p, {"shorten", "make it", "make this", "to be", "cut it down", "trim it down", "bring it down",
                           "reduce it", "get it down", "squeeze it", "condense", "cut it to", "trim it to"}) ||
-                holds(p, request_words::whole_length_words) ||
+                holds(p, request_words::video_cut_to_words) || holds(p, request_words::whole_length_words) ||
                 (holds(p, {"video"}) && holds(p, {"make", "put", "be"})));
     // The sound's step needs a word of the sound, so a verb of amount said of something else ("raftaar
     // badhao", "brightness kam karo") is never taken for the volume.
@@ -215,7 +219,7 @@ bool action_words_hold(ChatAction a, std::string_view p) {
     case ChatAction::GoTo:
         return holds(p, {"go to", "go back to", "jump", "move the playhead", "playhead", "seek", "skip to", "at",
                          "move to", "start", "beginning", "end"}) &&
-               (has_ascii_digit(p) || holds(p, {"start", "beginning", "end"}));
+               (says_a_number(p) || holds(p, {"start", "beginning", "end"}));
     case ChatAction::SplitAt:
         // "split at five seconds": the rules read a number word before a unit as its number.
         return has_ascii_digit(p) ||

@@ -723,7 +723,7 @@ std::optional<ChatStep> read_range_clause(std::string_view clause) {
                      !trimmed_to;
     const bool keep = any(clause, {"keep only", "only keep", "just keep", "keep just", "keep the first",
                                    "keep the last", "keep from", "keep between"}) ||
-                      (has(clause, "only") && has(clause, "put")) || trimmed_to;
+                      (has(clause, "only") && has(clause, "put")) || trimmed_to || clause.starts_with(" keep ");
     if (!cut && !keep) return std::nullopt;
     const ChatAction action = cut != span_left_out(clause) ? ChatAction::CutRange : ChatAction::KeepRange;
     if (any(clause, {"silence", "pauses", "noise", "caption", "captions", "music", "audio", "sound", "playhead", "here",

@@ -341,5 +341,49 @@ TEST(EnglishForms, AShareWithItsMinusLowersTheVolumeBySoMuch) {
     EXPECT_EQ(english_read_otherwise(rows, {"{}", "{} pls"}), "");
 }
 
+// How a thing is said with a word of much ("it's so loud", "the music is super loud", "its way too fast") is too
+// much of it, and asks for the other way as the plain complaint does; said as a wish ("make it so loud") it is none.
+TEST(EnglishForms, AComplaintWithAWordOfMuchAsksTheOtherWay) {
+    const std::pair<std::string_view, std::string_view> pairs[] = {
+        {"its so loud", "it is too loud"},
+        {"it's sooo loud", "it is too loud"},
+        {"the music is super loud", "the music is too loud"},
+        {"it's way too fast", "this is too fast"},
+        {"its really slow", "this is too slow"},
+        {"this clip is extremely dark", "this clip is too dark"},
+    };
+    EXPECT_EQ(english_pairs_read_otherwise(pairs, {"{}", "{} ugh", "hmm {}"}), "");
+    const std::pair<std::string_view, std::string_view> wishes[] = {{"make it so loud", "(no steps)"}};
+    EXPECT_EQ(english_read_otherwise(wishes, {"{}"}), "");
+}
+
+// A number said in words is the number wherever a step takes one: the playhead sent to "ten seconds", the video cut
+// to a length, a sound set to a bare share, a span kept with "keep" at the head; a span the video is trimmed to is
+// kept, no length.
+TEST(EnglishForms, NumbersAndSpansInEverydayFramesAreTheirSteps) {
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"jump to ten seconds", "go_to(10) "},
+        {"skip to twenty seconds", "go_to(20) "},
+        {"move the playhead to five seconds", "go_to(5) "},
+        {"trim the video to 45 seconds", "shorten(45) "},
+        {"cut my video down to 30 seconds", "shorten(30) "},
+        {"trim the video to just 0:10-0:25", "keep_range(10-25) "},
+        {"set the music to 50", "volume(50) "},
+        {"put the voiceover to 80", "volume(80) "},
+        {"keep 10 to 20 seconds", "keep_range(10-20) "},
+        {"keep 5 to 15 seconds", "keep_range(5-15) "},
+    };
+    EXPECT_EQ(english_read_otherwise(rows, {"{}", "{} please", "can you {}"}), "");
+}
+
+// An undo said with a word of dismay ("oops", "whoops", "nvm") is the undo.
+TEST(EnglishForms, AnUndoSaidWithAWordOfDismayIsTheUndo) {
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"oops undo", "undo() "}, {"whoops undo that", "undo() "}, {"nvm undo it", "undo() "},
+        {"ugh undo", "undo() "},  {"undo lol", "undo() "},
+    };
+    EXPECT_EQ(english_read_otherwise(rows, {"{}", "{} pls"}), "");
+}
+
 }  // namespace
 }  // namespace chat_english_forms_test

@@ -177,5 +177,32 @@ TEST(EnglishFormsOnAProject, TheWholeVideoIsEveryClip) {
     EXPECT_EQ(english_rows_changed_otherwise(rows), "");
 }
 
+// A sound that covers another ("the music drowns out my voice", "I can't hear myself over the music") is turned
+// down; a sound heard too little ("I can barely hear the voiceover") is turned up; words too big or too small are
+// their text size. Each changes the thing named and nothing else.
+TEST(EnglishFormsOnAProject, WhatCannotBeHeardOrReadChangesTheThingNamed) {
+    const std::pair<std::string_view, std::string_view> pairs[] = {
+        {"the music drowns me out", "make the music quieter"},
+        {"the music is drowning out my voice", "make the music quieter"},
+        {"I can't hear myself over the music", "make the music quieter"},
+        {"i cant hear the voiceover over the song", "make the song quieter"},
+        {"the background music is overpowering", "make the background music quieter"},
+        {"the music is louder than my voice", "make the music quieter"},
+        {"I can barely hear the voiceover", "make the voiceover louder"},
+        {"i can hardly hear this clip", "make this clip louder"},
+        {"the voiceover is hard to hear", "make the voiceover louder"},
+        {"the title is too big", "make the title smaller"},
+        {"the captions are way too small", "make the captions bigger"},
+    };
+    std::string failures;
+    for (const auto& [said, plain] : pairs) {
+        pasta_project::AskView f, g;
+        const std::string want = english_request_changed(g, plain);
+        if (const std::string got = english_request_changed(f, said); got != want || want.starts_with("nothing"))
+            failures += fmt::format("\n  {} -> {} (want {})", said, got, want);
+    }
+    EXPECT_EQ(failures, "");
+}
+
 }  // namespace
 }  // namespace chat_english_forms_app_test
