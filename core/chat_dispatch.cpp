@@ -1474,7 +1474,10 @@ std::optional<ChatStep> dispatch_clause(std::string_view clause, std::string_vie
     if (auto volume = sound_at_a_share(c)) return volume;
     // The sound switched off ("turn the sound off", "music off", "make it silent") is the clip muted; the sound taken
     // away may be the clip itself, so not here.
-    if ((any(c, {"sound", "audio", "music", "song", "voiceover", "voice over"}) && has(c, "off")) ||
+    // "something is off with the audio", "the sound seems off": off said of how a thing is, is wrong, not silent.
+    const bool off_as_wrong = any(c, {"is off", "are off", "looks off", "sounds off", "seems off", "feels off",
+                                      "off with", "something off", "a bit off", "little off"});
+    if ((any(c, {"sound", "audio", "music", "song", "voiceover", "voice over"}) && has(c, "off") && !off_as_wrong) ||
         (has(c, "silent") && any(c, {"make", "this", "it", "clip"}))) {
         if (!any(c, {"effect", "effects", "noise", "fade", "cut", "trim", "remove", "delete", "get rid of", "take",
                      "caption", "captions", "subtitles", "title", "text"}) &&

@@ -535,14 +535,55 @@ bool says_how_it_is(const std::string& clause) {
     const std::vector<std::string_view> words = words_of(clause);
     return words.size() >= 3 && is_one(words[0], {"the", "this", "that", "it", "its", "my"}) &&
            std::ranges::any_of(words, [](std::string_view w) {
-               return is_one(w, {"is", "are", "was", "looks", "seems", "sounds"});
+               return is_one(w, {"is", "are", "was", "looks", "seems", "sounds", "says", "reads"});
            });
+}
+
+// The steps that put a new thing on the video or a look over it, which a thing said to be there already does not
+// ask for again.
+bool adds_a_thing(ChatAction a) {
+    switch (a) {
+    case ChatAction::Transition:
+    case ChatAction::TransitionAll:
+    case ChatAction::Captions:
+    case ChatAction::Music:
+    case ChatAction::Text:
+    case ChatAction::Shape:
+    case ChatAction::Effect:
+    case ChatAction::Movement:
+    case ChatAction::Look:
+    case ChatAction::Cinematic: return true;
+    default: return false;
+    }
+}
+
+// A question of whether a thing should be done ("should i add music", "does this need captions", "would black and
+// white look better") asks for advice, not the edit; one asked of the listener ("would you mute it") is a request.
+bool asks_advice(std::string_view p) {
+    std::vector<std::string_view> words = words_of(p);
+    while (!words.empty() && is_one(words[0], {"hmm", "um", "umm", "uh", "so", "ok", "okay", "hey", "and"}))
+        words.erase(words.begin());
+    if (words.size() < 3) return false;
+    if (is_one(words[0], {"should", "shall"})) return is_one(words[1], {"i", "we", "it", "this", "the", "my"});
+    if (is_one(words[0], {"do", "did"})) return is_one(words[1], {"i", "we"}) && words[2] == "need";
+    if (is_one(words[0], {"does", "will"})) return !is_one(words[1], {"you", "u"});
+    if (words[0] == "would")
+        return !is_one(words[1], {"you", "u", "ya", "be", "love", "like"}) &&
+               std::ranges::any_of(words, [](std::string_view w) {
+                   return is_one(w, {"better", "nicer", "good"});
+               });
+    return false;
 }
 
 std::optional<std::vector<ChatStep>> parse_english(std::string_view request, bool typed_in_english = true) {
     const std::string p = prepare_text(request);
     if (auto step = infographic_request(p, request)) return std::vector<ChatStep>{std::move(*step)};
     if (any(p, {"upload", "post", "share", "publish", "send", "email", "tweet"})) return std::nullopt;
+    if (asks_advice(p)) return std::nullopt;
+    // "lower the music only when i talk": a step done while something happens is none the steps can time.
+    if (any(p, {"when i", "while i", "whenever i", "when he", "when she", "when they", "when someone", "only when",
+                "except when", "whenever someone"}))
+        return std::nullopt;
     if (tidy_up_request(p))
         return std::vector<ChatStep>{make(ChatAction::Fillers), make(ChatAction::Silences),
                                      make(ChatAction::VoiceClean)};
@@ -576,6 +617,9 @@ std::optional<std::vector<ChatStep>> parse_english(std::string_view request, boo
             }))
             continue;
         if (!step) return std::nullopt;
+        // "the transition is weird", "the video looks vintage", "the second caption says the wrong word": said of how a
+        // thing is, the thing is there already; no more of it is asked.
+        if (says_how_it_is(clause) && adds_a_thing(step->a)) return std::nullopt;
         if (!steps.empty() && steps.back().a == step->a) {
             // "music quieter and voice louder": one setting changed both ways is said of two things, which the
             // one step the clauses make cannot tell apart.

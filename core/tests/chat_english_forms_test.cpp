@@ -385,5 +385,30 @@ TEST(EnglishForms, AnUndoSaidWithAWordOfDismayIsTheUndo) {
     EXPECT_EQ(english_read_otherwise(rows, {"{}", "{} pls"}), "");
 }
 
+// Said of how a thing is ("the transition is weird", "the second caption says the wrong word"), asked whether it
+// should be done ("should i add music"), done only while something happens ("only when i talk"), or "off" as in
+// wrong: none is the edit, so each goes to the writer; the requests beside them still read as their steps.
+TEST(EnglishForms, HowAThingIsWhetherToDoItAndWhileSomethingHappensAreNoEdit) {
+    std::string failures;
+    for (std::string_view said :
+         {"the transition is weird", "the video looks vintage", "the second caption says the wrong word",
+          "this title reads wrong", "should i add music", "should we put captions on this", "does this need captions",
+          "do i need a transition here", "would black and white look better", "will it look good in black and white",
+          "lower the music only when i talk", "mute the music while i speak", "mute everything except when i speak",
+          "something is off with the audio", "the sound seems off"})
+        for (std::string_view frame : {"{}", "{}?", "hmm {}"}) {
+            const std::string request = fmt::format(fmt::runtime(frame), said);
+            if (const std::string got = english_steps(request); got != "(no steps)")
+                failures += fmt::format("\n  {} -> {}", request, got);
+        }
+    const std::pair<std::string_view, std::string_view> still[] = {
+        {"would you mute the music", "mute() "}, {"the video is too dark", "set(20exposure relative) "},
+        {"turn the sound off", "mute() "},       {"the video is boring, add some music", "music() "},
+        {"add a transition", "transition() "},
+    };
+    failures += english_read_otherwise(still, {"{}", "{} please"});
+    EXPECT_EQ(failures, "");
+}
+
 }  // namespace
 }  // namespace chat_english_forms_test
