@@ -25,7 +25,53 @@ constexpr std::string_view replacing[] = {"replace", "swap", "instead", "switch"
 }  // namespace chat_dispatch_detail
 
 // A time written with its unit joined on ("12s", "5sec", "2min") reads as the number and its unit.
-std::string with_units_apart(const std::string& clause) {
+namespace chat_dispatch_detail {
+
+// An English count in words to ninety-nine ("seven", "fifteen", "forty five") ending at word `at`: its value and the
+// word it starts at.
+std::optional<std::pair<double, std::size_t>> spelled_count_at(const std::vector<std::string_view>& w, std::size_t at) {
+    static constexpr std::string_view ones[] = {
+        "zero", "one",    "two",    "three",    "four",     "five",    "six",     "seven",     "eight",    "nine",
+        "ten",  "eleven", "twelve", "thirteen", "fourteen", "fifteen", "sixteen", "seventeen", "eighteen", "nineteen"};
+    static constexpr std::string_view tens[] = {"twenty", "thirty",  "forty",  "fifty",
+                                                "sixty",  "seventy", "eighty", "ninety"};
+    const auto index = [](std::span<const std::string_view> list, std::string_view x) {
+        return static_cast<std::size_t>(std::ranges::find(list, x) - list.begin());
+    };
+    if (const std::size_t t = index(tens, w[at]); t < std::size(tens)) return std::pair{20.0 + 10.0 * t, at};
+    // The ones may already be in digits ("forty 5"), from a reading of the last word alone.
+    const bool digit = w[at].size() == 1 && w[at][0] >= '1' && w[at][0] <= '9';
+    const std::size_t o = digit ? static_cast<std::size_t>(w[at][0] - '0') : index(ones, w[at]);
+    if (o >= std::size(ones)) return std::nullopt;
+    if (digit && !(at > 0 && index(tens, w[at - 1]) < std::size(tens))) return std::nullopt;
+    if (o >= 1 && o <= 9 && at > 0)
+        if (const std::size_t t = index(tens, w[at - 1]); t < std::size(tens))
+            return std::pair{20.0 + 10.0 * t + o, at - 1};
+    return std::pair{static_cast<double>(o), at};
+}
+
+}  // namespace chat_dispatch_detail
+
+// "forty five seconds": a count in words before a unit of time is its number.
+std::string with_counts_as_numbers(const std::string& text) {
+    const std::vector<std::string_view> said = base::split_white_space(text);
+    std::vector<std::string> words;
+    for (std::size_t i = 0; i < said.size(); ++i) {
+        const bool unit_next =
+            i + 1 < said.size() && chat_rule_words::is_one(said[i + 1], {"second", "seconds", "sec", "secs", "minute",
+                                                                         "minutes", "min", "mins"});
+        const auto count = unit_next ? chat_dispatch_detail::spelled_count_at(said, i) : std::nullopt;
+        // The tens word of "forty five" is taken into its count.
+        if (count && count->second < i && !words.empty()) words.pop_back();
+        words.push_back(count ? format_step_number(count->first) : std::string(said[i]));
+    }
+    std::string out = " ";
+    for (const std::string& w : words) out.append(w).append(" ");
+    return out;
+}
+
+std::string with_units_apart(const std::string& text) {
+    const std::string clause = with_counts_as_numbers(text);
     std::string out = " ";
     bool clock = false;  // the last word was a time in minutes and seconds
     for (std::string_view w : base::split_white_space(clause)) {
@@ -273,7 +319,7 @@ std::string with_plain_verb(const std::string& clause) {
         {"reset", "remove", {"crop", "filter", "transition", "effect", "ramp", "movement", "zoom"}},
         // "rewind to the beginning": the playhead taken back, no part played backwards.
         {"rewind", "go", {"to the beginning", "to the start", "to start", "to the top", "back to"}},
-        {"drop", "lower", {"volume"}},
+        {"drop", "lower", {"volume", "music", "song", "voiceover"}},
         // A verb of quieting said of a sound lowers it ("soften the music", "hush the song").
         {"soften", "lower", {"music", "song", "sound", "audio", "voice", "voiceover"}},
         {"hush", "lower", {"music", "song", "sound", "audio", "voice", "voiceover"}},
@@ -1403,6 +1449,9 @@ std::optional<ChatStep> clip_edit_words(const std::string& c) {
     }
     if (any(c, {"mute", "mute it", "mute this"}) && has_target) return make(ChatAction::Mute);
     // A part of the clip played back and forth: the rewind step, on the chosen clip at the playhead.
+    // Rewound to a time ("rewind to 0", "rewind to 10 seconds") is the playhead taken there.
+    if (stem(c, {"rewind"}) && has(c, "to") && numbers_in(c).size() == 1 && numbers_in(c).front() >= 0)
+        return make(ChatAction::GoTo, numbers_in(c).front());
     if (stem(c, {"rewind"}) && !stem(c, {"transition", "effect"})) return make(ChatAction::Rewind);
     if (auto factor = speed_factor(c)) {
         // A speed said by its number or its name ("2x", "half speed", "slow motion") is that speed.
@@ -1423,8 +1472,9 @@ std::optional<ChatStep> clip_edit_words(const std::string& c) {
     }
     if (auto trim = edge_cut_at_playhead(c)) return trim;
     // "in half": the clip's middle, wherever the playhead is.
-    if ((stem(c, {"split"}) || any(c, {"cut", "chop"})) && any(c, {"in half", "half", "halves", "in two"}) &&
-        numbers_in(c).empty() && !any(c, {"speed", "volume", "silence", "pauses", "every", "each", "audio"}) &&
+    if ((stem(c, {"split"}) || any(c, {"cut", "chop"})) &&
+        any(c, {"in half", "half", "halves", "in two", "in the middle", "down the middle"}) && numbers_in(c).empty() &&
+        !any(c, {"speed", "volume", "silence", "pauses", "every", "each", "audio"}) &&
         !(has(c, "in two") && any(c, {"here", "playhead", "cursor"})))
         return make(ChatAction::Split, std::nullopt, "half");
     // A clip's start or end put at the playhead ("make this clip start here", "is clip ka end yahan tak

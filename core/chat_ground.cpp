@@ -218,7 +218,7 @@ bool action_words_hold(ChatAction a, std::string_view p) {
                          "the previous", "clip", "all", "everything", "nothing", "deselect"});
     case ChatAction::GoTo:
         return holds(p, {"go to", "go back to", "jump", "move the playhead", "playhead", "seek", "skip to", "at",
-                         "move to", "start", "beginning", "end"}) &&
+                         "move to", "start", "beginning", "end", "rewind to"}) &&
                (says_a_number(p) || holds(p, {"start", "beginning", "end"}));
     case ChatAction::SplitAt:
         // "split at five seconds": the rules read a number word before a unit as its number.

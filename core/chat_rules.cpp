@@ -298,7 +298,10 @@ constexpr std::string_view named_clip_phrases[] = {"the background music",
                                                    "the voice over",
                                                    "voice over",
                                                    "the narration",
-                                                   "narration"};
+                                                   "narration",
+                                                   "the soundtrack",
+                                                   "soundtrack",
+                                                   "the tune"};
 
 bool works_on_a_clip(ChatAction a) {
     switch (a) {
@@ -408,7 +411,8 @@ std::string without_clip_time(const std::string& clause) {
 
 // "mute clip 3", "clip number 3", "3 number clip": the count names the clip (the chat picks it), so
 // the clause reads as one about "the clip" and the count is no amount.
-std::string without_clip_number(const std::string& clause) {
+std::string without_clip_number(const std::string& said) {
+    const std::string clause = with_counts_as_numbers(said);
     // A step that picks the clip itself keeps the count it picks by.
     if (any(clause, {"select", "pick", "choose", "click on", "go to"})) return clause;
     std::vector<std::string> w;
@@ -575,7 +579,8 @@ bool asks_advice(std::string_view p) {
     return false;
 }
 
-std::optional<std::vector<ChatStep>> parse_english(std::string_view request, bool typed_in_english = true) {
+std::optional<std::vector<ChatStep>> parse_english(std::string_view whole, bool typed_in_english = true) {
+    const std::string_view request = without_correction_first(whole);
     const std::string p = prepare_text(request);
     if (auto step = infographic_request(p, request)) return std::vector<ChatStep>{std::move(*step)};
     if (any(p, {"upload", "post", "share", "publish", "send", "email", "tweet"})) return std::nullopt;
@@ -645,7 +650,20 @@ std::optional<std::vector<ChatStep>> parse_english(std::string_view request, boo
 
 }  // namespace chat_rules_detail
 
-std::optional<std::vector<ChatStep>> chat_rule_parse(std::string_view request) {
+std::string_view without_correction_first(std::string_view request) {
+    const std::size_t cut = request.find_first_of(",.!;");
+    if (cut == std::string_view::npos) return request;
+    const std::string said = prepare_text(request.substr(0, cut));
+    const std::vector<std::string_view> head = words_of(said);
+    if (head.empty() || !std::ranges::all_of(head, [](std::string_view w) {
+            return is_one(w, {"no", "nope", "nah", "wait", "sorry", "oh", "actually", "oops", "hmm", "ok", "okay"});
+        }))
+        return request;
+    return request.substr(cut + 1);
+}
+
+std::optional<std::vector<ChatStep>> chat_rule_parse(std::string_view whole) {
+    const std::string_view request = without_correction_first(whole);
     const std::string p = prepare_text(request);
     if (base::trim_white_space(p).empty()) return std::nullopt;
     // The title's words keep their letters and case, so they are read from the request as typed.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <initializer_list>
 #include <span>
 #include <vector>
 
@@ -316,8 +317,8 @@ std::optional<ClipRole> named_role(std::string_view p) {
     static constexpr std::string_view loudness[] = {"louder", "quieter", "softer", "volume", "mute", "unmute",
                                                     "fade",   "lower",   "raise",  "boost",  "up",   "down"};
     if (says(p, "voice") && !says_any(p, made_or_cleaned) && says_any(p, loudness)) return ClipRole::VoiceOver;
-    // "bgm": the background music, as people shorten it.
-    if (says(p, "bgm")) return ClipRole::Music;
+    // "bgm": the background music, as people shorten it; the soundtrack and the tune are it too.
+    if (says_any(p, std::initializer_list<std::string_view>{"bgm", "soundtrack", "the tune"})) return ClipRole::Music;
     return std::nullopt;
 }
 

@@ -410,5 +410,49 @@ TEST(EnglishForms, HowAThingIsWhetherToDoItAndWhileSomethingHappensAreNoEdit) {
     EXPECT_EQ(failures, "");
 }
 
+// A count said in words to ninety-nine before a unit of time ("forty five seconds", "twelve seconds") is that
+// number in every step that takes a time, never the last word of it alone.
+TEST(EnglishForms, ACountInWordsBeforeAUnitIsItsNumber) {
+    struct Count {
+        std::string_view words;
+        int n;
+    };
+    const Count counts[] = {{"forty five", 45},  {"twelve", 12}, {"seventeen", 17},
+                            {"twenty five", 25}, {"fifty", 50},  {"sixty", 60}};
+    std::string failures;
+    for (const Count& c : counts)
+        for (std::string_view frame : {"make it {} seconds", "split at {} seconds", "go to {} seconds",
+                                       "add a marker at {} seconds", "cut the first {} seconds"}) {
+            const std::string words = fmt::format(fmt::runtime(frame), c.words);
+            const std::string digits = fmt::format(fmt::runtime(frame), c.n);
+            if (const std::string got = english_steps(words), want = english_steps(digits);
+                got != want || want == "(no steps)")
+                failures += fmt::format("\n  {} -> {} (want {})", words, got, want);
+        }
+    EXPECT_EQ(failures, "");
+}
+
+// A "no" or "sorry" said first, apart from the request, takes back the last answer: what follows it is read as said
+// alone, the steps a "no" guards aside. Rewound to a time is the playhead taken there; split in the middle is in half.
+TEST(EnglishForms, ACorrectionSaidFirstLeavesTheRequestAfterIt) {
+    const std::pair<std::string_view, std::string_view> pairs[] = {
+        {"no, mute the music", "mute the music"},
+        {"no wait, mute the second clip", "mute the second clip"},
+        {"sorry, make it black and white", "make it black and white"},
+        {"nope. speed it up", "speed it up"},
+        {"rewind to 0", "go to 0 seconds"},
+        {"rewind to 12 seconds", "go to 12 seconds"},
+        {"split it in the middle", "split it in half"},
+        {"cut this down the middle", "cut this in half"},
+    };
+    EXPECT_EQ(english_pairs_read_otherwise(pairs, {"{}", "{} please"}), "");
+    // "ok" only begins a request; a "no" inside one still refuses, and so may a "no" said first before a step that
+    // cannot be taken back by a look ("no, delete the second clip"): the writer reads those.
+    const std::pair<std::string_view, std::string_view> rows[] = {{"ok, mute the music", "mute() "},
+                                                                  {"no music please", "(no steps)"},
+                                                                  {"no, delete the second clip", "(no steps)"}};
+    EXPECT_EQ(english_read_otherwise(rows, {"{}"}), "");
+}
+
 }  // namespace
 }  // namespace chat_english_forms_test

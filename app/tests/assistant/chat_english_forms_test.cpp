@@ -204,5 +204,15 @@ TEST(EnglishFormsOnAProject, WhatCannotBeHeardOrReadChangesTheThingNamed) {
     EXPECT_EQ(failures, "");
 }
 
+// The soundtrack and the tune are the music; the music dropped is turned down.
+TEST(EnglishFormsOnAProject, TheSoundtrackAndTheTuneAreTheMusic) {
+    const std::vector<std::pair<std::string, std::string>> rows = {
+        {"mute the tune", "m1 "},           {"mute the soundtrack please", "m1 "},
+        {"fade out the soundtrack", "m1 "}, {"drop the music a bit", "m1 "},
+        {"drop the song", "m1 "},
+    };
+    EXPECT_EQ(english_rows_changed_otherwise(rows), "");
+}
+
 }  // namespace
 }  // namespace chat_english_forms_app_test
