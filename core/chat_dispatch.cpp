@@ -502,7 +502,8 @@ std::string with_complaint_as_wish(const std::string& clause) {
         {"low", "louder"},     {"fast", "slower"},     {"quick", "slower"},     {"slow", "faster"},
         {"shaky", "steadier"}, {"wobbly", "steadier"}, {"jittery", "steadier"}, {"bright", "darker"},
         {"dark", "brighter"},  {"dim", "brighter"},    {"big", "smaller"},      {"large", "smaller"},
-        {"small", "bigger"},   {"tiny", "bigger"}};
+        {"small", "bigger"},   {"tiny", "bigger"},     {"warm", "cooler"},      {"cold", "warmer"},
+        {"cool", "warmer"},    {"orange", "cooler"},   {"blue", "warmer"}};
     if (any(clause, std::span<const std::string_view>(negation_words))) return clause;
     const std::vector<std::string_view> words = base::split_white_space(clause);
     if (words.empty() || is_one(words.front(), {"is", "are", "does", "do", "was", "how", "what", "why", "isnt"}))
@@ -524,6 +525,22 @@ std::string with_complaint_as_wish(const std::string& clause) {
                std::ranges::find(ways, words[i + 1], &std::pair<std::string_view, std::string_view>::first) !=
                    std::end(ways);
     };
+    // "too much contrast", "too saturated": less of that setting.
+    for (std::size_t i = 0; i + 1 < words.size(); ++i)
+        if (words[i] == "too" &&
+            (is_one(words[i + 1], {"saturated", "contrasty", "grainy"}) ||
+             (words[i + 1] == "much" && i + 2 < words.size() &&
+              is_one(words[i + 2], {"contrast", "saturation", "grain", "vignette", "glow", "warmth"})))) {
+            std::string out = " ";
+            for (std::size_t j = 0; j < words.size(); ++j)
+                if (j != i && !(j == i + 1 && words[j] == "much"))
+                    out.append(j == i + 1 || (j == i + 2 && words[i + 1] == "much") ? "less " : "")
+                        .append(words[j] == "contrasty" ? "contrast"
+                                : words[j] == "grainy"  ? "grain"
+                                                        : words[j])
+                        .append(" ");
+            return out;
+        }
     for (std::size_t i = 0; i + 1 < words.size(); ++i) {
         if (words[i] != "too" && !much(i)) continue;
         const auto way = std::ranges::find(ways, words[i + 1], &std::pair<std::string_view, std::string_view>::first);

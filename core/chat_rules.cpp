@@ -165,6 +165,8 @@ std::vector<std::string> split_clauses(std::string_view piece) {
     std::string text(piece);
     replace_all(text, " black and white ", " blackandwhite ");
     replace_all(text, " b and w ", " blackandwhite ");
+    replace_all(text, " black n white ", " blackandwhite ");
+    replace_all(text, " b w ", " blackandwhite ");
     replace_all(text, " ums and uhs ", " ums uhs ");
     replace_all(text, " um and uh ", " um uh ");
     // One thing said with a joiner inside it is no second clause: a ramp's shape, a rewind's way, a brand kit's
@@ -352,7 +354,10 @@ std::optional<ChatStep> clause_on_named_clip(std::string_view clause, std::strin
             if (up != down) return make(ChatAction::Set, up ? 125.0 : 80.0, text_size_by);
         }
         // Its place on the picture, as a percent from the top.
-        if (any(clause, {"put", "move", "place", "make", "show", "position"}) || !numbers_in(clause).empty()) {
+        // Said with its place alone ("title at the bottom") or centred, it is put there.
+        if (any(clause, {"put", "move", "place", "make", "show", "position", "center", "centre", "at the top",
+                         "at the bottom", "to the top", "to the bottom"}) ||
+            !numbers_in(clause).empty()) {
             if (any(clause, {"top", "upper"})) return make(ChatAction::Set, 15.0, "text-position");
             if (any(clause, {"bottom", "lower"})) return make(ChatAction::Set, 85.0, "text-position");
             if (any(clause, {"middle", "center", "centre"})) return make(ChatAction::Set, 50.0, "text-position");
@@ -599,6 +604,12 @@ std::optional<std::vector<ChatStep>> parse_english(std::string_view whole, bool 
         // "the second clip is shaky, fix it": a clause that only asks for what another says adds nothing.
         if (std::ranges::all_of(words_of(given), [](std::string_view w) {
                 return is_one(w, {"fix", "it", "that", "this", "please", "pls", "do", "now", "thanks", "them"});
+            }))
+            continue;
+        // "im done, export it", "ok perfect, add captions": a clause that only says the person is done adds nothing.
+        if (at + 1 < clauses.size() && std::ranges::all_of(words_of(given), [](std::string_view w) {
+                return is_one(w, {"im", "i", "am", "done", "finished", "ready", "perfect", "great", "good", "ok",
+                                  "okay", "all", "looks", "nice"});
             }))
             continue;
         // "the music. turn it down": the thing named alone is what the next clause's "it" is, picked for it.

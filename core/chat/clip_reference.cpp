@@ -749,8 +749,9 @@ bool clip_last_word(std::string_view word) { return crd::is_folded(fold_text(wor
 
 std::string with_one_as_clip(std::string_view prepared) {
     std::vector<std::string_view> words = base::split_white_space(prepared);
-    for (std::size_t i = 1; i + 1 < words.size(); ++i)
-        if (words[i + 1] == "one" && words[i - 1] == "the" &&
+    // Said first, the place needs no article ("last one 2x").
+    for (std::size_t i = 0; i + 1 < words.size(); ++i)
+        if (words[i + 1] == "one" && (i == 0 || words[i - 1] == "the") &&
             (clip_place_word(words[i]) || crd::is_folded(words[i], crd::last_words) ||
              crd::is_folded(words[i], crd::next_words) || crd::is_folded(words[i], crd::previous_words)))
             words[i + 1] = "clip";

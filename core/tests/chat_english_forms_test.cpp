@@ -454,5 +454,25 @@ TEST(EnglishForms, ACorrectionSaidFirstLeavesTheRequestAfterIt) {
     EXPECT_EQ(english_read_otherwise(rows, {"{}"}), "");
 }
 
+// Too much of a setting ("too saturated", "too much contrast", "too warm") asks for less of it, black and white in
+// its short spellings is the look, and a clause that only says the person is done adds nothing to the next.
+TEST(EnglishForms, TooMuchOfASettingShortSpellingsAndDoneSaidFirst) {
+    const std::pair<std::string_view, std::string_view> pairs[] = {
+        {"its too saturated", "make it less saturated"},
+        {"too much contrast", "less contrast"},
+        {"the video is too warm", "make it cooler"},
+        {"its too cold", "make it warmer"},
+        {"b/w", "black and white"},
+        {"black n white", "black and white"},
+        {"im done, export it", "export it"},
+        {"ok perfect, add captions", "add captions"},
+    };
+    EXPECT_EQ(english_pairs_read_otherwise(pairs, {"{}", "{} pls"}), "");
+    // A title or the captions centred are put in the middle.
+    const std::pair<std::string_view, std::string_view> centred[] = {{"centre the title", "set(50text-position) "},
+                                                                     {"center the captions", "set(50text-position) "}};
+    EXPECT_EQ(english_read_otherwise(centred, {"{}", "{} please"}), "");
+}
+
 }  // namespace
 }  // namespace chat_english_forms_test

@@ -214,5 +214,16 @@ TEST(EnglishFormsOnAProject, TheSoundtrackAndTheTuneAreTheMusic) {
     EXPECT_EQ(english_rows_changed_otherwise(rows), "");
 }
 
+// A title said with its place alone is put there; a place said first with "one" needs no article.
+TEST(EnglishFormsOnAProject, ATitlesPlaceSaidAloneAndAPlaceSaidFirstNameTheirClip) {
+    const std::vector<std::pair<std::string, std::string>> rows = {
+        {"title at the bottom", "t1 "},
+        {"the title to the top", "t1 "},
+        {"last one 2x", "p4 "},
+        {"second one, mute it", "p2 "},
+    };
+    EXPECT_EQ(english_rows_changed_otherwise(rows), "");
+}
+
 }  // namespace
 }  // namespace chat_english_forms_app_test
