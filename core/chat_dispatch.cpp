@@ -139,6 +139,17 @@ std::string with_bare_result_as_command(const std::string& clause) {
     const auto made = [](std::string_view thing, std::string_view colour) {
         return " make the " + std::string(thing) + " " + std::string(colour) + " ";
     };
+    // "music up", "voiceover down a bit": a sound said with its way alone is turned that way (a sound named by its
+    // kind reads here as "this clip").
+    const std::size_t way = words.size() >= 3 && words[0] == "this" && words[1] == "clip" ? 2 : 1;
+    if (words.size() > way && words.size() <= way + 3 &&
+        (way == 2 || is_one(words[0], {"music", "song", "voiceover", "narration", "audio", "sound", "volume"})) &&
+        is_one(words[way], {"up", "down", "higher"})) {
+        std::string thing, rest;
+        for (std::size_t i = 0; i < way; ++i) thing.append(words[i]).append(" ");
+        for (std::size_t i = way + 1; i < words.size(); ++i) rest.append(words[i]).append(" ");
+        return " turn " + thing + (words[way] == "down" ? "down " : "up ") + rest;
+    }
     if (words.size() == 2 && is_colour(words[0]) && is_text(words[1])) return made(words[1], words[0]);
     if (words.size() == 3 && is_text(words[0]) && words[1] == "in" && is_colour(words[2]))
         return made(words[0], words[2]);

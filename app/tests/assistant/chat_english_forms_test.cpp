@@ -225,5 +225,24 @@ TEST(EnglishFormsOnAProject, ATitlesPlaceSaidAloneAndAPlaceSaidFirstNameTheirCli
     EXPECT_EQ(english_rows_changed_otherwise(rows), "");
 }
 
+// A sound said with its way alone ("music up", "voiceover down a bit") is turned that way, and no music is added.
+TEST(EnglishFormsOnAProject, ASoundSaidWithItsWayAloneIsTurnedThatWay) {
+    const std::pair<std::string_view, std::string_view> pairs[] = {
+        {"music up", "turn the music up"},
+        {"music higher please", "turn the music up please"},
+        {"music down a bit", "turn the music down a bit"},
+        {"voiceover up", "turn the voiceover up"},
+        {"song down", "turn the song down"},
+    };
+    std::string failures;
+    for (const auto& [said, plain] : pairs) {
+        pasta_project::AskView f, g;
+        const std::string want = english_request_changed(g, plain);
+        if (const std::string got = english_request_changed(f, said); got != want || want.starts_with("nothing"))
+            failures += fmt::format("\n  {} -> {} (want {})", said, got, want);
+    }
+    EXPECT_EQ(failures, "");
+}
+
 }  // namespace
 }  // namespace chat_english_forms_app_test
