@@ -1,6 +1,7 @@
 // English requests whose thing is known only from the project (which clip "the voice" or "the text" is),
 // typed into the Ask box of a new user's project as a person types them: each changes the clip it means and
 // nothing else, or answers with nothing changed where no clip can be meant.
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,18 @@ std::string english_rows_changed_otherwise(const std::vector<std::pair<std::stri
         pasta_project::AskView f;
         if (const std::string got = english_request_changed(f, request); got != want)
             failures += fmt::format("\n  {} -> {} (want {})", request, got, want);
+    }
+    return failures;
+}
+
+// Each request against the plain request beside it, which must change some clip: both change the same clips.
+std::string english_pairs_changed_otherwise(std::span<const std::pair<std::string_view, std::string_view>> pairs) {
+    std::string failures;
+    for (const auto& [said, plain] : pairs) {
+        pasta_project::AskView f, g;
+        const std::string want = english_request_changed(g, plain);
+        if (const std::string got = english_request_changed(f, said); got != want || want.starts_with("nothing"))
+            failures += fmt::format("\n  {} -> {} (want {})", said, got, want);
     }
     return failures;
 }
@@ -108,14 +121,7 @@ TEST(EnglishFormsOnAProject, APossessiveAndWhatTheVideoEndsWithChangeWhatThePlai
         {"start with a fade in", "fade in at the start"},
         {"finish with a fade out please", "fade out at the end please"},
     };
-    std::string failures;
-    for (const auto& [said, plain] : pairs) {
-        pasta_project::AskView f, g;
-        const std::string want = english_request_changed(g, plain);
-        if (const std::string got = english_request_changed(f, said); got != want || want.starts_with("nothing"))
-            failures += fmt::format("\n  {} -> {} (want {})", said, got, want);
-    }
-    EXPECT_EQ(failures, "");
+    EXPECT_EQ(english_pairs_changed_otherwise(pairs), "");
 }
 
 // A track named by what it holds ("lock the music track") is the track of that clip; with no number and nothing
@@ -194,14 +200,7 @@ TEST(EnglishFormsOnAProject, WhatCannotBeHeardOrReadChangesTheThingNamed) {
         {"the title is too big", "make the title smaller"},
         {"the captions are way too small", "make the captions bigger"},
     };
-    std::string failures;
-    for (const auto& [said, plain] : pairs) {
-        pasta_project::AskView f, g;
-        const std::string want = english_request_changed(g, plain);
-        if (const std::string got = english_request_changed(f, said); got != want || want.starts_with("nothing"))
-            failures += fmt::format("\n  {} -> {} (want {})", said, got, want);
-    }
-    EXPECT_EQ(failures, "");
+    EXPECT_EQ(english_pairs_changed_otherwise(pairs), "");
 }
 
 // The soundtrack and the tune are the music; the music dropped is turned down.
@@ -234,14 +233,7 @@ TEST(EnglishFormsOnAProject, ASoundSaidWithItsWayAloneIsTurnedThatWay) {
         {"voiceover up", "turn the voiceover up"},
         {"song down", "turn the song down"},
     };
-    std::string failures;
-    for (const auto& [said, plain] : pairs) {
-        pasta_project::AskView f, g;
-        const std::string want = english_request_changed(g, plain);
-        if (const std::string got = english_request_changed(f, said); got != want || want.starts_with("nothing"))
-            failures += fmt::format("\n  {} -> {} (want {})", said, got, want);
-    }
-    EXPECT_EQ(failures, "");
+    EXPECT_EQ(english_pairs_changed_otherwise(pairs), "");
 }
 
 }  // namespace
