@@ -159,18 +159,23 @@ std::string with_bare_result_as_command(const std::string& clause) {
     return clause;
 }
 
-// A time said as its mark ("at the 30 second mark", "the 0:20 mark") is that time.
+// A time said as its mark ("at the 30 second mark", "the 0:20 mark") or as so far in ("split 3 seconds in") is that
+// time.
 std::string with_mark_as_time(const std::string& clause) {
     std::vector<std::string_view> words = base::split_white_space(clause);
     std::string out = " ";
     for (std::size_t i = 0; i < words.size(); ++i) {
-        const bool mark = i + 2 < words.size() && number_word_value(words[i]) &&
-                          is_one(words[i + 1], {"second", "seconds", "sec", "minute", "minutes"}) &&
-                          words[i + 2] == "mark";
-        if (!mark) {
+        const bool timed = i + 2 < words.size() && number_word_value(words[i]) &&
+                           is_one(words[i + 1], {"second", "seconds", "sec", "minute", "minutes"});
+        const bool mark = timed && words[i + 2] == "mark";
+        // "3 seconds in" ends the clause or goes on to what is done there; "3 seconds into the clip" is the clip's.
+        const bool in = timed && words[i + 2] == "in" && (i + 3 == words.size() || words[i + 3] == "and") &&
+                        !(out.ends_with(" at ") || out.ends_with(" for "));
+        if (!mark && !in) {
             out.append(words[i]).append(" ");
             continue;
         }
+        if (in) out.append("at ");
         if (out.ends_with(" the ")) out.resize(out.size() - 4);
         const double seconds = *number_word_value(words[i]) * (words[i + 1].starts_with("m") ? 60.0 : 1.0);
         out.append(format_step_number(seconds)).append(" seconds ");
@@ -1093,7 +1098,13 @@ Verdict text_words(const std::string& c, std::string_view request, bool removing
         (has(c, "narration") && request.find(':') != std::string_view::npos)) {
         static constexpr std::string_view triggers[] = {
             "out loud:", "out loud", "saying", "says", "read out:", ":", "read out", "say", "read", "narrate"};
-        std::string text = text_after_phrase(request, triggers);
+        // "say welcome out loud": said last, "out loud" is how the words are said, not where they begin.
+        std::string_view said = base::trim_white_space(request);
+        while (!said.empty() && (said.back() == '.' || said.back() == '!')) said.remove_suffix(1);
+        for (std::string_view how : {" out loud", " aloud"})
+            if (said.size() > how.size() && base::to_lower(std::string(said.substr(said.size() - how.size()))) == how)
+                said.remove_suffix(how.size());
+        std::string text = text_after_phrase(said, triggers);
         if (!is_usable_text(text)) return not_understood();
         return make(ChatAction::Narrate, std::nullopt, std::move(text));
     }

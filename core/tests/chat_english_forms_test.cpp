@@ -474,5 +474,19 @@ TEST(EnglishForms, TooMuchOfASettingShortSpellingsAndDoneSaidFirst) {
     EXPECT_EQ(english_read_otherwise(centred, {"{}", "{} please"}), "");
 }
 
+// Words to be said "out loud" said last are the words before it, and a time said as so far in ("3 seconds in") is
+// that time.
+TEST(EnglishForms, OutLoudSaidLastAndATimeSoFarInAreRead) {
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"say welcome to my channel out loud", "narrate(welcome to my channel) "},
+        {"read thanks for watching aloud", "narrate(thanks for watching) "},
+        {"split 3 seconds in", "split_at(3) "},
+        {"cut 5 seconds in", "split_at(5) "},
+        {"add a marker 10 seconds in", "marker(10) "},
+        {"fade in 2 seconds", "fade_in(2) "},
+    };
+    EXPECT_EQ(english_read_otherwise(rows, {"{}", "{}."}), "");
+}
+
 }  // namespace
 }  // namespace chat_english_forms_test
