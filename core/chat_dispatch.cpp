@@ -139,6 +139,13 @@ std::string with_bare_result_as_command(const std::string& clause) {
     const auto made = [](std::string_view thing, std::string_view colour) {
         return " make the " + std::string(thing) + " " + std::string(colour) + " ";
     };
+    // "the music has to go", "this clip needs to go": a thing that must go is taken away.
+    if (words.size() >= 3 && words.back() == "go" && words[words.size() - 2] == "to" &&
+        is_one(words[words.size() - 3], {"has", "needs", "have", "need", "got"})) {
+        std::string thing;
+        for (std::size_t i = 0; i + 3 < words.size(); ++i) thing.append(words[i]).append(" ");
+        if (!thing.empty()) return " delete the " + thing;
+    }
     // "music up", "voiceover down a bit": a sound said with its way alone is turned that way (a sound named by its
     // kind reads here as "this clip").
     const std::size_t way = words.size() >= 3 && words[0] == "this" && words[1] == "clip" ? 2 : 1;

@@ -134,6 +134,11 @@ bool range_fits(const ChatStep& step, std::string_view p, double limit) {
 
 // The words of a clip taken away.
 constexpr std::string_view delete_words[] = {"delete",
+                                             "has to go",
+                                             "needs to go",
+                                             "need to go",
+                                             "have to go",
+                                             "got to go",
                                              "remove",
                                              "erase",
                                              "discard",

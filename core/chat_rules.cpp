@@ -245,6 +245,13 @@ std::vector<std::string> split_clauses(std::string_view piece) {
             }
         clip_said = clip_said || noun;
     }
+    // "delete the third", "mute the last": a place said last after "the" is a clip.
+    for (std::string& clause : pieces) {
+        const std::vector<std::string_view> ws = words_of(clause);
+        if (ws.size() >= 3 && ws[ws.size() - 2] == "the" && !is_number_word(ws.back()) &&
+            (clip_place_word(ws.back()) || clip_last_word(ws.back())) && std::ranges::none_of(ws, clip_noun))
+            clause += "clip ";
+    }
     return pieces;
 }
 

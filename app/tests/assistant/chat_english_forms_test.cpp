@@ -236,5 +236,18 @@ TEST(EnglishFormsOnAProject, ASoundSaidWithItsWayAloneIsTurnedThatWay) {
     EXPECT_EQ(english_pairs_changed_otherwise(pairs), "");
 }
 
+// A place said last after "the" is that clip ("delete the third"), and a thing that has to go is taken away.
+TEST(EnglishFormsOnAProject, APlaceSaidLastAndAThingThatHasToGo) {
+    const std::vector<std::pair<std::string, std::string>> rows = {
+        {"delete the third", "p3 "},
+        {"mute the last", "p4 "},
+        {"speed up the second", "p2 "},
+        {"the music has to go", "m1 "},
+        {"the second clip needs to go", "p2 "},
+        {"the voiceover has to go please", "v1 "},
+    };
+    EXPECT_EQ(english_rows_changed_otherwise(rows), "");
+}
+
 }  // namespace
 }  // namespace chat_english_forms_app_test
