@@ -178,6 +178,15 @@ std::vector<std::string> split_clauses(std::string_view piece) {
         for (std::string_view part : {" and logo ", " and colors ", " and colours ", " and fonts "})
             replace_all(text, part, std::string(" ") + std::string(part.substr(5)));
     replace_all(text, " copy and paste ", " duplicate ");
+    // "a minute and a half", "half a minute": one time, in seconds, not two clauses.
+    for (const auto& [half, seconds] :
+         {std::pair<std::string_view, std::string_view>{" a minute and a half ", " 90 seconds "},
+          {" one and a half minutes ", " 90 seconds "},
+          {" 1 and a half minutes ", " 90 seconds "},
+          {" two and a half minutes ", " 150 seconds "},
+          {" half a minute ", " 30 seconds "},
+          {" a second and a half ", " 1.5 seconds "}})
+        replace_all(text, half, seconds);
     std::vector<std::string> words;
     for (std::string_view w : words_of(text)) words.emplace_back(w);
     // "ums and ahs", "um aur uh": the sounds said between words are one list, not two clauses.

@@ -488,5 +488,17 @@ TEST(EnglishForms, OutLoudSaidLastAndATimeSoFarInAreRead) {
     EXPECT_EQ(english_read_otherwise(rows, {"{}", "{}."}), "");
 }
 
+// A time with its half ("a minute and a half", "half a minute") is one time, not two clauses joined by "and".
+TEST(EnglishForms, ATimeWithItsHalfIsOneTime) {
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"go to a minute and a half", "go_to(90) "},
+        {"jump to one and a half minutes", "go_to(90) "},
+        {"make the video a minute and a half", "shorten(90) "},
+        {"make it half a minute", "shorten(30) "},
+        {"make it two and a half minutes long", "shorten(150) "},
+    };
+    EXPECT_EQ(english_read_otherwise(rows, {"{}", "{} please"}), "");
+}
+
 }  // namespace
 }  // namespace chat_english_forms_test
