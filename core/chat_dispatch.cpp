@@ -195,9 +195,9 @@ std::string with_mark_as_time(const std::string& clause) {
 // "turn the music down") is put back after the verb, where the words of each step are read.
 std::string with_particle_after_verb(const std::string& clause) {
     static constexpr std::pair<std::string_view, std::array<std::string_view, 2>> verbs[] = {
-        {"fade", {"in", "out"}},   {"speed", {"up", ""}},    {"slow", {"down", ""}},
-        {"turn", {"up", "down"}},  {"zoom", {"in", "out"}},  {"take", {"off", "out"}},
-        {"bring", {"up", "down"}}, {"slide", {"in", "out"}}, {"cut", {"out", ""}}};
+        {"fade", {"in", "out"}}, {"speed", {"up", ""}},    {"slow", {"down", ""}},    {"turn", {"up", "down"}},
+        {"zoom", {"in", "out"}}, {"take", {"off", "out"}}, {"bring", {"up", "down"}}, {"slide", {"in", "out"}},
+        {"cut", {"out", ""}},    {"crank", {"up", ""}},    {"pump", {"up", ""}}};
     std::vector<std::string_view> words = base::split_white_space(clause);
     for (std::size_t i = 0; i + 2 < words.size(); ++i)
         for (const auto& [verb, particles] : verbs) {

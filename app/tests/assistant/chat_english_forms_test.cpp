@@ -249,5 +249,15 @@ TEST(EnglishFormsOnAProject, APlaceSaidLastAndAThingThatHasToGo) {
     EXPECT_EQ(english_rows_changed_otherwise(rows), "");
 }
 
+// A sound cranked or pumped up with the thing between the verb and its "up" is turned up, as "turn it up" is.
+TEST(EnglishFormsOnAProject, ASoundCrankedUpIsTurnedUp) {
+    const std::pair<std::string_view, std::string_view> pairs[] = {
+        {"crank the music up", "turn the music up"},
+        {"crank it up", "turn it up"},
+        {"pump the voiceover up a bit", "turn the voiceover up a bit"},
+    };
+    EXPECT_EQ(english_pairs_changed_otherwise(pairs), "");
+}
+
 }  // namespace
 }  // namespace chat_english_forms_app_test
