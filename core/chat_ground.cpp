@@ -194,9 +194,13 @@ bool action_words_hold(ChatAction a, std::string_view p) {
     // The sound's step needs a word of the sound, so a verb of amount said of something else ("raftaar
     // badhao", "brightness kam karo") is never taken for the volume.
     case ChatAction::Volume:
-        return holds(p, {"volume", "sound", "audio", "loud", "louder", "loudness", "quiet", "quieter", "softer",
-                         "turn up", "turn it up", "turn down", "turn it down", "music", "song", "voice", "voiceover",
-                         "awaaz", "\u0906\u0935\u093E\u091C\u093C"}) ||
+        return holds(p, {"volume",       "sound",      "audio",
+                         "loud",         "louder",     "loudness",
+                         "quiet",        "quieter",    "softer",
+                         "turn up",      "turn it up", "turn down",
+                         "turn it down", "music",      "song",
+                         "voice",        "voiceover",  "soundtrack",
+                         "tune",         "awaaz",      "\u0906\u0935\u093E\u091C\u093C"}) ||
                (has_word(p, "turn") && holds(p, {"up", "down"}));
     case ChatAction::Flip: return holds(p, {"flip", "flipped", "mirror", "mirrored", "mirror image", "palat"});
     case ChatAction::Duplicate:

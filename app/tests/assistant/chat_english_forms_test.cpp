@@ -208,7 +208,7 @@ TEST(EnglishFormsOnAProject, TheSoundtrackAndTheTuneAreTheMusic) {
     const std::vector<std::pair<std::string, std::string>> rows = {
         {"mute the tune", "m1 "},           {"mute the soundtrack please", "m1 "},
         {"fade out the soundtrack", "m1 "}, {"drop the music a bit", "m1 "},
-        {"drop the song", "m1 "},
+        {"drop the song", "m1 "},           {"lower the soundtrack", "m1 "},
     };
     EXPECT_EQ(english_rows_changed_otherwise(rows), "");
 }
