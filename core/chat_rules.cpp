@@ -319,7 +319,8 @@ constexpr std::string_view named_clip_phrases[] = {"the background music",
                                                    "narration",
                                                    "the soundtrack",
                                                    "soundtrack",
-                                                   "the tune"};
+                                                   "the tune",
+                                                   "my voice"};
 
 bool works_on_a_clip(ChatAction a) {
     switch (a) {

@@ -56,8 +56,9 @@ std::string english_pairs_changed_otherwise(std::span<const std::pair<std::strin
 // "voice" said alone where its loudness changes is the voice laid over the video, not the piece in hand.
 TEST(EnglishFormsOnAProject, TheVoiceWhoseLoudnessChangesIsTheVoiceOver) {
     std::vector<std::pair<std::string, std::string>> rows;
-    for (std::string_view said : {"louder voice", "quieter voice", "voice louder", "voice volume down",
-                                  "make the voice a bit quieter", "fade out voice", "fade the voice out"})
+    for (std::string_view said :
+         {"louder voice", "quieter voice", "voice louder", "voice volume down", "make the voice a bit quieter",
+          "fade out voice", "fade the voice out", "turn up my voice", "mute my voice", "fade out my voice"})
         for (std::string_view frame : {"{}", "{} please", "can you {}"})
             rows.emplace_back(fmt::format(fmt::runtime(frame), said), "v1 ");
     EXPECT_EQ(english_rows_changed_otherwise(rows), "");
