@@ -25,7 +25,53 @@ constexpr std::string_view replacing[] = {"replace", "swap", "instead", "switch"
 }  // namespace chat_dispatch_detail
 
 // A time written with its unit joined on ("12s", "5sec", "2min") reads as the number and its unit.
-std::string with_units_apart(const std::string& clause) {
+namespace chat_dispatch_detail {
+
+// An English count in words to ninety-nine ("seven", "fifteen", "forty five") ending at word `at`: its value and the
+// word it starts at.
+std::optional<std::pair<double, std::size_t>> spelled_count_at(const std::vector<std::string_view>& w, std::size_t at) {
+    static constexpr std::string_view ones[] = {
+        "zero", "one",    "two",    "three",    "four",     "five",    "six",     "seven",     "eight",    "nine",
+        "ten",  "eleven", "twelve", "thirteen", "fourteen", "fifteen", "sixteen", "seventeen", "eighteen", "nineteen"};
+    static constexpr std::string_view tens[] = {"twenty", "thirty",  "forty",  "fifty",
+                                                "sixty",  "seventy", "eighty", "ninety"};
+    const auto index = [](std::span<const std::string_view> list, std::string_view x) {
+        return static_cast<std::size_t>(std::ranges::find(list, x) - list.begin());
+    };
+    if (const std::size_t t = index(tens, w[at]); t < std::size(tens)) return std::pair{20.0 + 10.0 * t, at};
+    // The ones may already be in digits ("forty 5"), from a reading of the last word alone.
+    const bool digit = w[at].size() == 1 && w[at][0] >= '1' && w[at][0] <= '9';
+    const std::size_t o = digit ? static_cast<std::size_t>(w[at][0] - '0') : index(ones, w[at]);
+    if (o >= std::size(ones)) return std::nullopt;
+    if (digit && !(at > 0 && index(tens, w[at - 1]) < std::size(tens))) return std::nullopt;
+    if (o >= 1 && o <= 9 && at > 0)
+        if (const std::size_t t = index(tens, w[at - 1]); t < std::size(tens))
+            return std::pair{20.0 + 10.0 * t + o, at - 1};
+    return std::pair{static_cast<double>(o), at};
+}
+
+}  // namespace chat_dispatch_detail
+
+// "forty five seconds": a count in words before a unit of time is its number.
+std::string with_counts_as_numbers(const std::string& text) {
+    const std::vector<std::string_view> said = base::split_white_space(text);
+    std::vector<std::string> words;
+    for (std::size_t i = 0; i < said.size(); ++i) {
+        const bool unit_next =
+            i + 1 < said.size() && chat_rule_words::is_one(said[i + 1], {"second", "seconds", "sec", "secs", "minute",
+                                                                         "minutes", "min", "mins"});
+        const auto count = unit_next ? chat_dispatch_detail::spelled_count_at(said, i) : std::nullopt;
+        // The tens word of "forty five" is taken into its count.
+        if (count && count->second < i && !words.empty()) words.pop_back();
+        words.push_back(count ? format_step_number(count->first) : std::string(said[i]));
+    }
+    std::string out = " ";
+    for (const std::string& w : words) out.append(w).append(" ");
+    return out;
+}
+
+std::string with_units_apart(const std::string& text) {
+    const std::string clause = with_counts_as_numbers(text);
     std::string out = " ";
     bool clock = false;  // the last word was a time in minutes and seconds
     for (std::string_view w : base::split_white_space(clause)) {
@@ -93,6 +139,24 @@ std::string with_bare_result_as_command(const std::string& clause) {
     const auto made = [](std::string_view thing, std::string_view colour) {
         return " make the " + std::string(thing) + " " + std::string(colour) + " ";
     };
+    // "the music has to go", "this clip needs to go": a thing that must go is taken away.
+    if (words.size() >= 3 && words.back() == "go" && words[words.size() - 2] == "to" &&
+        is_one(words[words.size() - 3], {"has", "needs", "have", "need", "got"})) {
+        std::string thing;
+        for (std::size_t i = 0; i + 3 < words.size(); ++i) thing.append(words[i]).append(" ");
+        if (!thing.empty()) return " delete the " + thing;
+    }
+    // "music up", "voiceover down a bit": a sound said with its way alone is turned that way (a sound named by its
+    // kind reads here as "this clip").
+    const std::size_t way = words.size() >= 3 && words[0] == "this" && words[1] == "clip" ? 2 : 1;
+    if (words.size() > way && words.size() <= way + 3 &&
+        (way == 2 || is_one(words[0], {"music", "song", "voiceover", "narration", "audio", "sound", "volume"})) &&
+        is_one(words[way], {"up", "down", "higher"})) {
+        std::string thing, rest;
+        for (std::size_t i = 0; i < way; ++i) thing.append(words[i]).append(" ");
+        for (std::size_t i = way + 1; i < words.size(); ++i) rest.append(words[i]).append(" ");
+        return " turn " + thing + (words[way] == "down" ? "down " : "up ") + rest;
+    }
     if (words.size() == 2 && is_colour(words[0]) && is_text(words[1])) return made(words[1], words[0]);
     if (words.size() == 3 && is_text(words[0]) && words[1] == "in" && is_colour(words[2]))
         return made(words[0], words[2]);
@@ -102,18 +166,23 @@ std::string with_bare_result_as_command(const std::string& clause) {
     return clause;
 }
 
-// A time said as its mark ("at the 30 second mark", "the 0:20 mark") is that time.
+// A time said as its mark ("at the 30 second mark", "the 0:20 mark") or as so far in ("split 3 seconds in") is that
+// time.
 std::string with_mark_as_time(const std::string& clause) {
     std::vector<std::string_view> words = base::split_white_space(clause);
     std::string out = " ";
     for (std::size_t i = 0; i < words.size(); ++i) {
-        const bool mark = i + 2 < words.size() && number_word_value(words[i]) &&
-                          is_one(words[i + 1], {"second", "seconds", "sec", "minute", "minutes"}) &&
-                          words[i + 2] == "mark";
-        if (!mark) {
+        const bool timed = i + 2 < words.size() && number_word_value(words[i]) &&
+                           is_one(words[i + 1], {"second", "seconds", "sec", "minute", "minutes"});
+        const bool mark = timed && words[i + 2] == "mark";
+        // "3 seconds in" ends the clause or goes on to what is done there; "3 seconds into the clip" is the clip's.
+        const bool in = timed && words[i + 2] == "in" && (i + 3 == words.size() || words[i + 3] == "and") &&
+                        !(out.ends_with(" at ") || out.ends_with(" for "));
+        if (!mark && !in) {
             out.append(words[i]).append(" ");
             continue;
         }
+        if (in) out.append("at ");
         if (out.ends_with(" the ")) out.resize(out.size() - 4);
         const double seconds = *number_word_value(words[i]) * (words[i + 1].starts_with("m") ? 60.0 : 1.0);
         out.append(format_step_number(seconds)).append(" seconds ");
@@ -126,9 +195,9 @@ std::string with_mark_as_time(const std::string& clause) {
 // "turn the music down") is put back after the verb, where the words of each step are read.
 std::string with_particle_after_verb(const std::string& clause) {
     static constexpr std::pair<std::string_view, std::array<std::string_view, 2>> verbs[] = {
-        {"fade", {"in", "out"}},   {"speed", {"up", ""}},    {"slow", {"down", ""}},
-        {"turn", {"up", "down"}},  {"zoom", {"in", "out"}},  {"take", {"off", "out"}},
-        {"bring", {"up", "down"}}, {"slide", {"in", "out"}}, {"cut", {"out", ""}}};
+        {"fade", {"in", "out"}}, {"speed", {"up", ""}},    {"slow", {"down", ""}},    {"turn", {"up", "down"}},
+        {"zoom", {"in", "out"}}, {"take", {"off", "out"}}, {"bring", {"up", "down"}}, {"slide", {"in", "out"}},
+        {"cut", {"out", ""}},    {"crank", {"up", ""}},    {"pump", {"up", ""}}};
     std::vector<std::string_view> words = base::split_white_space(clause);
     for (std::size_t i = 0; i + 2 < words.size(); ++i)
         for (const auto& [verb, particles] : verbs) {
@@ -273,7 +342,7 @@ std::string with_plain_verb(const std::string& clause) {
         {"reset", "remove", {"crop", "filter", "transition", "effect", "ramp", "movement", "zoom"}},
         // "rewind to the beginning": the playhead taken back, no part played backwards.
         {"rewind", "go", {"to the beginning", "to the start", "to start", "to the top", "back to"}},
-        {"drop", "lower", {"volume"}},
+        {"drop", "lower", {"volume", "music", "song", "voiceover"}},
         // A verb of quieting said of a sound lowers it ("soften the music", "hush the song").
         {"soften", "lower", {"music", "song", "sound", "audio", "voice", "voiceover"}},
         {"hush", "lower", {"music", "song", "sound", "audio", "voice", "voiceover"}},
@@ -455,7 +524,9 @@ std::string with_complaint_as_wish(const std::string& clause) {
         {"loud", "quieter"},   {"noisy", "quieter"},   {"quiet", "louder"},     {"soft", "louder"},
         {"low", "louder"},     {"fast", "slower"},     {"quick", "slower"},     {"slow", "faster"},
         {"shaky", "steadier"}, {"wobbly", "steadier"}, {"jittery", "steadier"}, {"bright", "darker"},
-        {"dark", "brighter"},  {"dim", "brighter"}};
+        {"dark", "brighter"},  {"dim", "brighter"},    {"big", "smaller"},      {"large", "smaller"},
+        {"small", "bigger"},   {"tiny", "bigger"},     {"warm", "cooler"},      {"cold", "warmer"},
+        {"cool", "warmer"},    {"orange", "cooler"},   {"blue", "warmer"}};
     if (any(clause, std::span<const std::string_view>(negation_words))) return clause;
     const std::vector<std::string_view> words = base::split_white_space(clause);
     if (words.empty() || is_one(words.front(), {"is", "are", "does", "do", "was", "how", "what", "why", "isnt"}))
@@ -467,19 +538,95 @@ std::string with_complaint_as_wish(const std::string& clause) {
             out.append(is_one(w, {"shaky", "jittery", "wobbly"}) ? std::string_view("steadier") : w).append(" ");
         if (out != clause) return out;
     }
+    // "it's so loud", "the music is super loud": said of how a thing is, a word of much is too much.
+    const auto much = [&](std::size_t i) {
+        const bool so = words[i].size() >= 2 && words[i].starts_with("so") &&
+                        words[i].find_first_not_of('o', 1) == std::string_view::npos;
+        return i > 0 && i + 1 < words.size() &&
+               (so || is_one(words[i], {"super", "really", "very", "extremely", "insanely", "crazy", "way"})) &&
+               is_one(words[i - 1], {"is", "are", "its", "was", "sounds", "looks", "seems", "feels"}) &&
+               std::ranges::find(ways, words[i + 1], &std::pair<std::string_view, std::string_view>::first) !=
+                   std::end(ways);
+    };
+    // "too much contrast", "too saturated": less of that setting.
+    for (std::size_t i = 0; i + 1 < words.size(); ++i)
+        if (words[i] == "too" &&
+            (is_one(words[i + 1], {"saturated", "contrasty", "grainy"}) ||
+             (words[i + 1] == "much" && i + 2 < words.size() &&
+              is_one(words[i + 2], {"contrast", "saturation", "grain", "vignette", "glow", "warmth"})))) {
+            std::string out = " ";
+            for (std::size_t j = 0; j < words.size(); ++j)
+                if (j != i && !(j == i + 1 && words[j] == "much"))
+                    out.append(j == i + 1 || (j == i + 2 && words[i + 1] == "much") ? "less " : "")
+                        .append(words[j] == "contrasty" ? "contrast"
+                                : words[j] == "grainy"  ? "grain"
+                                                        : words[j])
+                        .append(" ");
+            return out;
+        }
     for (std::size_t i = 0; i + 1 < words.size(); ++i) {
-        if (words[i] != "too") continue;
+        if (words[i] != "too" && !much(i)) continue;
         const auto way = std::ranges::find(ways, words[i + 1], &std::pair<std::string_view, std::string_view>::first);
         if (way == std::end(ways)) return clause;
+        // Too big or too small is said of words here ("the title is too big"); said of a clip or the video it may
+        // be its file.
+        if (way->second.starts_with("smaller") || way->second.starts_with("bigger"))
+            if (!any(clause, {"title", "heading", "text", "caption", "captions", "subtitles", "words", "font"}))
+                return clause;
         // "a bit too", "way too": how much too much goes with it.
         std::size_t from = i;
         while (from > 0 && is_one(words[from - 1], {"way", "much", "bit", "little", "a", "kinda", "so", "far"})) --from;
         std::string out = " ";
+        // "it's too fast" is said of it: "it is faster" reads as the step on it.
         for (std::size_t j = 0; j < words.size(); ++j)
-            if (j < from || j > i) out.append(j == i + 1 ? way->second : words[j]).append(" ");
+            if (j < from || j > i)
+                out.append(j == i + 1                           ? way->second
+                           : words[j] == "its" && j + 1 == from ? "it is"
+                                                                : words[j])
+                    .append(" ");
         return out;
     }
     return clause;
+}
+
+// What a person cannot hear for another sound ("I can't hear myself over the music", "the music drowns out my
+// voice", "the music is louder than my voice") asks for that sound quieter; a sound they can barely hear ("I can
+// hardly hear the voiceover"), for it louder.
+std::string with_hearing_as_wish(std::string_view clause) {
+    const std::vector<std::string_view> words = base::split_white_space(clause);
+    const auto join = [&](std::size_t from, std::size_t to) {
+        std::string out;
+        for (std::size_t i = from; i < to; ++i)
+            if (!is_one(words[i], {"is", "are", "its", "was", "so", "really", "just", "always"}))
+                out.append(words[i]).append(" ");
+        return out;
+    };
+    const auto hear = std::ranges::find_if(words, [](std::string_view w) { return is_one(w, {"hear", "hearing"}); });
+    const std::size_t h = static_cast<std::size_t>(hear - words.begin());
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const bool over = words[i] == "over" && h < i && i + 1 < words.size();
+        const bool covers = is_one(words[i], {"drowns", "drowning", "drown", "overpowers", "overpowering", "overpower",
+                                              "overshadows", "overshadowing", "buries", "burying"});
+        const bool louder_than = words[i] == "louder" && i > 0 && is_one(words[i - 1], {"is", "are", "its", "way"}) &&
+                                 i + 1 < words.size() && words[i + 1] == "than";
+        if (over) return " make " + join(i + 1, words.size()) + "quieter ";
+        if ((covers || louder_than) && i > 0 && !join(0, i).empty()) return " make " + join(0, i) + "quieter ";
+    }
+    // "can barely hear", "can't hear", "hard to hear": the thing heard too little.
+    if (hear != words.end() && h > 0 && is_one(words[h - 1], {"barely", "hardly", "cant", "cannot", "couldnt", "to"}) &&
+        !(words[h - 1] == "to" && !(h > 1 && is_one(words[h - 2], {"hard", "difficult"})))) {
+        std::string thing = words[h - 1] == "to" ? std::string() : join(h + 1, words.size());
+        if (words[h - 1] == "to") {
+            std::size_t end = h - 2;
+            while (end > 0 && is_one(words[end - 1], {"is", "are", "its", "so", "really", "too", "kinda", "very"}))
+                --end;
+            thing = join(0, end);
+        }
+        if (thing.empty() || is_one(base::trim_white_space(thing), {"myself", "me", "anything"}))
+            return std::string(clause);
+        return " make " + thing + "louder ";
+    }
+    return std::string(clause);
 }
 
 // A wish said as how a thing should be ("can the title be blue", "the music should be quieter", "I want
@@ -538,8 +685,9 @@ std::string fmt_pair(std::string_view lead, std::string_view amount, std::string
 std::string without_courtesy(std::string_view clause) {
     std::string out(clause);
     for (std::string_view phrase :
-         {" please ", " pls ", " can you ", " could you ", " would you ", " hey ", " umm ", " um ", " just ", " maybe ",
-          " like ", " for me ", " now ", " ok ", " thank you ", " asap ", " already "}) {
+         {" please ",  " pls ",   " can you ", " could you ", " would you ", " hey ",       " umm ",       " um ",
+          " just ",    " maybe ", " like ",    " for me ",    " now ",       " ok ",        " thank you ", " asap ",
+          " already ", " ugh ",   " hmm ",     " lol ",       " btw ",       " real quick "}) {
         // Replacing by one blank can frame a new occurrence (" um um "), so go until none is left.
         while (out.find(phrase) != std::string::npos)
             for (auto at = out.find(phrase); at != std::string::npos; at = out.find(phrase, at + 1))
@@ -664,7 +812,7 @@ std::optional<ChatAction> undo_said_with_its_change(std::string_view whole) {
             if (verb) return std::nullopt;
             verb = w == "undo" ? ChatAction::Undo : ChatAction::Redo;
         } else if (!is_one(w, {"the", "last", "thing", "change", "edit", "step", "that", "it", "this", "one",
-                               "actually", "again", "previous"})) {
+                               "actually", "again", "previous", "oops", "whoops", "nvm"})) {
             return std::nullopt;
         }
     }
@@ -748,6 +896,9 @@ Verdict whole_video_words(const std::string& c, bool removing) {
     const std::size_t word_count = base::split_white_space(c).size();
     if ((any(c, {"shorten", "make it", "make this", "cut it down", "trim it down", "bring it down", "reduce it",
                  "get it down", "squeeze it", "condense", "cut it to", "trim it to"}) ||
+         // A span the video is trimmed to ("0:10-0:25") is what it keeps, no length.
+         (any(c, std::span<const std::string_view>(request_words::video_cut_to_words)) && numbers_in(c).size() == 1 &&
+          c.find(':') == std::string::npos) ||
          any(c, std::span<const std::string_view>(request_words::whole_length_words)) ||
          (has(c, "video") && any(c, {"make", "put"}))) &&
         !any(c, {"first", "last",   "final",   "from",   "between", "each",    "every",    "clip",  "clips",
@@ -954,7 +1105,13 @@ Verdict text_words(const std::string& c, std::string_view request, bool removing
         (has(c, "narration") && request.find(':') != std::string_view::npos)) {
         static constexpr std::string_view triggers[] = {
             "out loud:", "out loud", "saying", "says", "read out:", ":", "read out", "say", "read", "narrate"};
-        std::string text = text_after_phrase(request, triggers);
+        // "say welcome out loud": said last, "out loud" is how the words are said, not where they begin.
+        std::string_view said = base::trim_white_space(request);
+        while (!said.empty() && (said.back() == '.' || said.back() == '!')) said.remove_suffix(1);
+        for (std::string_view how : {" out loud", " aloud"})
+            if (said.size() > how.size() && base::to_lower(std::string(said.substr(said.size() - how.size()))) == how)
+                said.remove_suffix(how.size());
+        std::string text = text_after_phrase(said, triggers);
         if (!is_usable_text(text)) return not_understood();
         return make(ChatAction::Narrate, std::nullopt, std::move(text));
     }
@@ -1012,6 +1169,11 @@ Verdict look_words(const std::string& c, bool removing) {
                 "heading", "sticker", "track", "logo", "voiceover"}))
         return not_understood();
     if (stem(c, {"transition"})) return read_as(transition_step(c, removing));
+    // "glitch into the next clip": going into the next clip is the cut between the two, so a name said so is the
+    // transition's, though an effect or a movement has it too.
+    if (any(c, {"into the next", "into next", "into the following"}) && !removing &&
+        best_phrase_match(c, chat_list(ChatList::Transitions), transition_synonyms()))
+        return read_as(transition_step(c, removing));
     // A transition said by its name alone between clips ("a fade between these clips", "wipe between every
     // clip"): the place says what it is.
     if (any(c, {"between", "every cut", "each cut", "all cuts"}) && !removing &&
@@ -1228,12 +1390,17 @@ std::optional<ChatStep> volume_in_words(std::string_view c) {
 // A sound said at a share of its level ("set the music to 50%", "put the voiceover at 30 percent"): its
 // volume, not the sound added again.
 std::optional<ChatStep> sound_at_a_share(std::string_view c) {
-    const bool share = c.find('%') != std::string_view::npos || has(c, "percent");
+    // "set the music to 50": a sound set to a bare number is set to that share of its loudness.
+    const bool share = c.find('%') != std::string_view::npos || has(c, "percent") ||
+                       (any(c, {"set", "put", "turn", "bring"}) && has(c, "to"));
     if (!share || !any(c, {"music", "song", "audio", "sound", "voiceover", "voice over"}) || has(c, "by") ||
         numbers_in(c).size() != 1 ||
         any(c, {"speed", "opacity", "transparent", "size", "crop", "zoom", "fade", "cut", "trim", "first", "last",
                 "seconds", "louder", "quieter", "brightness", "contrast", "saturation"}))
         return std::nullopt;
+    // "music volume -50%": a share with its minus is taken off the loudness the clip has.
+    if (const double n = numbers_in(c).front(); n < 0)
+        return relative_step(ChatAction::Volume, std::max(100.0 + n, 0.0));
     return make(ChatAction::Volume, numbers_in(c).front());
 }
 
@@ -1328,6 +1495,9 @@ std::optional<ChatStep> clip_edit_words(const std::string& c) {
     }
     if (any(c, {"mute", "mute it", "mute this"}) && has_target) return make(ChatAction::Mute);
     // A part of the clip played back and forth: the rewind step, on the chosen clip at the playhead.
+    // Rewound to a time ("rewind to 0", "rewind to 10 seconds") is the playhead taken there.
+    if (stem(c, {"rewind"}) && has(c, "to") && numbers_in(c).size() == 1 && numbers_in(c).front() >= 0)
+        return make(ChatAction::GoTo, numbers_in(c).front());
     if (stem(c, {"rewind"}) && !stem(c, {"transition", "effect"})) return make(ChatAction::Rewind);
     if (auto factor = speed_factor(c)) {
         // A speed said by its number or its name ("2x", "half speed", "slow motion") is that speed.
@@ -1338,10 +1508,19 @@ std::optional<ChatStep> clip_edit_words(const std::string& c) {
     }
     if ((stem(c, {"revers"}) || any(c, {"backwards", "backward"})) && has_target && !any(c, {"order", "clips"}))
         return make(ChatAction::Reverse);
+    // "the rest of the clip from here" is its end trimmed; the rest of the video, or everything after here, is the
+    // video after the playhead on every track, which no trim of the clip in hand is.
+    if (any(c, {"remove", "cut", "delete", "trim", "get rid of", "erase", "chop"}) &&
+        any(c, {"playhead", "here", "cursor"})) {
+        if (has(c, "rest"))
+            return any(c, {"clip", "shot", "this"}) ? std::optional(make(ChatAction::TrimEnd)) : std::nullopt;
+        if (has(c, "after") && any(c, {"everything", "all"})) return std::nullopt;
+    }
     if (auto trim = edge_cut_at_playhead(c)) return trim;
     // "in half": the clip's middle, wherever the playhead is.
-    if ((stem(c, {"split"}) || any(c, {"cut", "chop"})) && any(c, {"in half", "half", "halves", "in two"}) &&
-        numbers_in(c).empty() && !any(c, {"speed", "volume", "silence", "pauses", "every", "each", "audio"}) &&
+    if ((stem(c, {"split"}) || any(c, {"cut", "chop"})) &&
+        any(c, {"in half", "half", "halves", "in two", "in the middle", "down the middle"}) && numbers_in(c).empty() &&
+        !any(c, {"speed", "volume", "silence", "pauses", "every", "each", "audio"}) &&
         !(has(c, "in two") && any(c, {"here", "playhead", "cursor"})))
         return make(ChatAction::Split, std::nullopt, "half");
     // A clip's start or end put at the playhead ("make this clip start here", "is clip ka end yahan tak
@@ -1376,7 +1555,8 @@ std::optional<ChatStep> clip_edit_words(const std::string& c) {
 using namespace chat_dispatch_detail;
 
 std::string in_plain_words(std::string_view clause) {
-    return with_plain_verb(with_particle_after_verb(with_plain_words(without_courtesy(clause))));
+    return with_complaint_as_wish(
+        with_plain_verb(with_particle_after_verb(with_plain_words(without_courtesy(with_hearing_as_wish(clause))))));
 }
 
 std::optional<ChatStep> dispatch_clause(std::string_view clause, std::string_view request) {
@@ -1392,7 +1572,10 @@ std::optional<ChatStep> dispatch_clause(std::string_view clause, std::string_vie
     if (auto volume = sound_at_a_share(c)) return volume;
     // The sound switched off ("turn the sound off", "music off", "make it silent") is the clip muted; the sound taken
     // away may be the clip itself, so not here.
-    if ((any(c, {"sound", "audio", "music", "song", "voiceover", "voice over"}) && has(c, "off")) ||
+    // "something is off with the audio", "the sound seems off": off said of how a thing is, is wrong, not silent.
+    const bool off_as_wrong = any(c, {"is off", "are off", "looks off", "sounds off", "seems off", "feels off",
+                                      "off with", "something off", "a bit off", "little off"});
+    if ((any(c, {"sound", "audio", "music", "song", "voiceover", "voice over"}) && has(c, "off") && !off_as_wrong) ||
         (has(c, "silent") && any(c, {"make", "this", "it", "clip"}))) {
         if (!any(c, {"effect", "effects", "noise", "fade", "cut", "trim", "remove", "delete", "get rid of", "take",
                      "caption", "captions", "subtitles", "title", "text"}) &&

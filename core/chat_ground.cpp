@@ -73,7 +73,11 @@ bool range_verb_matches(std::string_view p, ChatAction action) {
     const bool keep = holds(p, keep_phrases) ||
                       holds(p, {"rakho", "rakh", "rakhiye", "rakhna", "\u0930\u0916\u094B", "\u0930\u0916",
                                 "\u0930\u0916\u093F\u090F", "\u0930\u0916\u0947\u0902"}) ||
-                      trimmed_to;
+                      trimmed_to ||
+                      // "keep 10 to 20 seconds": the verb at a clause's head says what is kept.
+                      std::ranges::any_of(split_clauses(p), [](const std::string& clause) {
+                          return in_plain_words(clause).starts_with(" keep ");
+                      });
     // Cutting what comes after a time keeps what comes before it.
     if (action == ChatAction::KeepRange && cut && !keep && holds(p, {"after"})) return true;
     // "10 se 20 second rakho baaki hatao": the rest cut is the span kept.
@@ -132,6 +136,11 @@ bool range_fits(const ChatStep& step, std::string_view p, double limit) {
 
 // The words of a clip taken away.
 constexpr std::string_view delete_words[] = {"delete",
+                                             "has to go",
+                                             "needs to go",
+                                             "need to go",
+                                             "have to go",
+                                             "got to go",
                                              "remove",
                                              "erase",
                                              "discard",
@@ -182,14 +191,18 @@ bool action_words_hold(ChatAction a, std::string_view p) {
                holds(p, {"second", "seconds", "sec", "secs", "s", "minute", "minutes", "min", "mins"}) &&
                (holds(p, {"shorten", "make it", "make this", "to be", "cut it down", "trim it down", "bring it down",
                           "reduce it", "get it down", "squeeze it", "condense", "cut it to", "trim it to"}) ||
-                holds(p, request_words::whole_length_words) ||
+                holds(p, request_words::video_cut_to_words) || holds(p, request_words::whole_length_words) ||
                 (holds(p, {"video"}) && holds(p, {"make", "put", "be"})));
     // The sound's step needs a word of the sound, so a verb of amount said of something else ("raftaar
     // badhao", "brightness kam karo") is never taken for the volume.
     case ChatAction::Volume:
-        return holds(p, {"volume", "sound", "audio", "loud", "louder", "loudness", "quiet", "quieter", "softer",
-                         "turn up", "turn it up", "turn down", "turn it down", "music", "song", "voice", "voiceover",
-                         "awaaz", "\u0906\u0935\u093E\u091C\u093C"}) ||
+        return holds(p, {"volume",       "sound",      "audio",
+                         "loud",         "louder",     "loudness",
+                         "quiet",        "quieter",    "softer",
+                         "turn up",      "turn it up", "turn down",
+                         "turn it down", "music",      "song",
+                         "voice",        "voiceover",  "soundtrack",
+                         "tune",         "awaaz",      "\u0906\u0935\u093E\u091C\u093C"}) ||
                (has_word(p, "turn") && holds(p, {"up", "down"}));
     case ChatAction::Flip: return holds(p, {"flip", "flipped", "mirror", "mirrored", "mirror image", "palat"});
     case ChatAction::Duplicate:
@@ -216,8 +229,8 @@ bool action_words_hold(ChatAction a, std::string_view p) {
                          "the previous", "clip", "all", "everything", "nothing", "deselect"});
     case ChatAction::GoTo:
         return holds(p, {"go to", "go back to", "jump", "move the playhead", "playhead", "seek", "skip to", "at",
-                         "move to", "start", "beginning", "end"}) &&
-               (has_ascii_digit(p) || holds(p, {"start", "beginning", "end"}));
+                         "move to", "start", "beginning", "end", "rewind to"}) &&
+               (says_a_number(p) || holds(p, {"start", "beginning", "end"}));
     case ChatAction::SplitAt:
         // "split at five seconds": the rules read a number word before a unit as its number.
         return has_ascii_digit(p) ||

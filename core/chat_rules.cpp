@@ -165,6 +165,8 @@ std::vector<std::string> split_clauses(std::string_view piece) {
     std::string text(piece);
     replace_all(text, " black and white ", " blackandwhite ");
     replace_all(text, " b and w ", " blackandwhite ");
+    replace_all(text, " black n white ", " blackandwhite ");
+    replace_all(text, " b w ", " blackandwhite ");
     replace_all(text, " ums and uhs ", " ums uhs ");
     replace_all(text, " um and uh ", " um uh ");
     // One thing said with a joiner inside it is no second clause: a ramp's shape, a rewind's way, a brand kit's
@@ -176,6 +178,15 @@ std::vector<std::string> split_clauses(std::string_view piece) {
         for (std::string_view part : {" and logo ", " and colors ", " and colours ", " and fonts "})
             replace_all(text, part, std::string(" ") + std::string(part.substr(5)));
     replace_all(text, " copy and paste ", " duplicate ");
+    // "a minute and a half", "half a minute": one time, in seconds, not two clauses.
+    for (const auto& [half, seconds] :
+         {std::pair<std::string_view, std::string_view>{" a minute and a half ", " 90 seconds "},
+          {" one and a half minutes ", " 90 seconds "},
+          {" 1 and a half minutes ", " 90 seconds "},
+          {" two and a half minutes ", " 150 seconds "},
+          {" half a minute ", " 30 seconds "},
+          {" a second and a half ", " 1.5 seconds "}})
+        replace_all(text, half, seconds);
     std::vector<std::string> words;
     for (std::string_view w : words_of(text)) words.emplace_back(w);
     // "ums and ahs", "um aur uh": the sounds said between words are one list, not two clauses.
@@ -243,6 +254,13 @@ std::vector<std::string> split_clauses(std::string_view piece) {
             }
         clip_said = clip_said || noun;
     }
+    // "delete the third", "mute the last": a place said last after "the" is a clip.
+    for (std::string& clause : pieces) {
+        const std::vector<std::string_view> ws = words_of(clause);
+        if (ws.size() >= 3 && ws[ws.size() - 2] == "the" && !is_number_word(ws.back()) &&
+            (clip_place_word(ws.back()) || clip_last_word(ws.back())) && std::ranges::none_of(ws, clip_noun))
+            clause += "clip ";
+    }
     return pieces;
 }
 
@@ -254,9 +272,18 @@ std::vector<std::string> request_clauses(std::string_view request) {
         clauses.push_back(p);
         return clauses;
     }
+    // A sentence's end cuts as a comma does; a point between digits is a decimal's ("1.5x").
+    const auto cut_at = [&](std::size_t from) {
+        for (auto at = request.find_first_of(";,.?!", from); at != std::string_view::npos;
+             at = request.find_first_of(";,.?!", at + 1))
+            if (request[at] == ';' || request[at] == ',' || at + 1 == request.size() ||
+                std::isspace(static_cast<unsigned char>(request[at + 1])))
+                return at;
+        return std::string_view::npos;
+    };
     std::size_t start = 0;
     while (start <= request.size()) {
-        const auto cut = request.find_first_of(";,", start);
+        const auto cut = cut_at(start);
         const std::string_view piece =
             request.substr(start, cut == std::string_view::npos ? std::string_view::npos : cut - start);
         for (std::string& c : split_clauses(prepare_text(piece))) clauses.push_back(std::move(c));
@@ -289,7 +316,11 @@ constexpr std::string_view named_clip_phrases[] = {"the background music",
                                                    "the voice over",
                                                    "voice over",
                                                    "the narration",
-                                                   "narration"};
+                                                   "narration",
+                                                   "the soundtrack",
+                                                   "soundtrack",
+                                                   "the tune",
+                                                   "my voice"};
 
 bool works_on_a_clip(ChatAction a) {
     switch (a) {
@@ -348,7 +379,10 @@ std::optional<ChatStep> clause_on_named_clip(std::string_view clause, std::strin
                 return make(ChatAction::Set, up ? -10.0 : 10.0, "text-position " + std::string(relative_step_text));
         }
         // Its place on the picture, as a percent from the top.
-        if (any(clause, {"put", "move", "place", "make", "show", "position"}) || !numbers_in(clause).empty()) {
+        // Said with its place alone ("title at the bottom") or centred, it is put there.
+        if (any(clause, {"put", "move", "place", "make", "show", "position", "center", "centre", "at the top",
+                         "at the bottom", "to the top", "to the bottom"}) ||
+            !numbers_in(clause).empty()) {
             if (any(clause, {"top", "upper"})) return make(ChatAction::Set, 15.0, "text-position");
             if (any(clause, {"bottom", "lower"})) return make(ChatAction::Set, 85.0, "text-position");
             if (any(clause, {"middle", "center", "centre"})) return make(ChatAction::Set, 50.0, "text-position");
@@ -407,7 +441,8 @@ std::string without_clip_time(const std::string& clause) {
 
 // "mute clip 3", "clip number 3", "3 number clip": the count names the clip (the chat picks it), so
 // the clause reads as one about "the clip" and the count is no amount.
-std::string without_clip_number(const std::string& clause) {
+std::string without_clip_number(const std::string& said) {
+    const std::string clause = with_counts_as_numbers(said);
     // A step that picks the clip itself keeps the count it picks by.
     if (any(clause, {"select", "pick", "choose", "click on", "go to"})) return clause;
     std::vector<std::string> w;
@@ -534,14 +569,56 @@ bool says_how_it_is(const std::string& clause) {
     const std::vector<std::string_view> words = words_of(clause);
     return words.size() >= 3 && is_one(words[0], {"the", "this", "that", "it", "its", "my"}) &&
            std::ranges::any_of(words, [](std::string_view w) {
-               return is_one(w, {"is", "are", "was", "looks", "seems", "sounds"});
+               return is_one(w, {"is", "are", "was", "looks", "seems", "sounds", "says", "reads"});
            });
 }
 
-std::optional<std::vector<ChatStep>> parse_english(std::string_view request, bool typed_in_english = true) {
+// The steps that put a new thing on the video or a look over it, which a thing said to be there already does not
+// ask for again.
+bool adds_a_thing(ChatAction a) {
+    switch (a) {
+    case ChatAction::Transition:
+    case ChatAction::TransitionAll:
+    case ChatAction::Captions:
+    case ChatAction::Music:
+    case ChatAction::Text:
+    case ChatAction::Shape:
+    case ChatAction::Effect:
+    case ChatAction::Movement:
+    case ChatAction::Look:
+    case ChatAction::Cinematic: return true;
+    default: return false;
+    }
+}
+
+// A question of whether a thing should be done ("should i add music", "does this need captions", "would black and
+// white look better") asks for advice, not the edit; one asked of the listener ("would you mute it") is a request.
+bool asks_advice(std::string_view p) {
+    std::vector<std::string_view> words = words_of(p);
+    while (!words.empty() && is_one(words[0], {"hmm", "um", "umm", "uh", "so", "ok", "okay", "hey", "and"}))
+        words.erase(words.begin());
+    if (words.size() < 3) return false;
+    if (is_one(words[0], {"should", "shall"})) return is_one(words[1], {"i", "we", "it", "this", "the", "my"});
+    if (is_one(words[0], {"do", "did"})) return is_one(words[1], {"i", "we"}) && words[2] == "need";
+    if (is_one(words[0], {"does", "will"})) return !is_one(words[1], {"you", "u"});
+    if (words[0] == "would")
+        return !is_one(words[1], {"you", "u", "ya", "be", "love", "like"}) &&
+               std::ranges::any_of(words, [](std::string_view w) {
+                   return is_one(w, {"better", "nicer", "good"});
+               });
+    return false;
+}
+
+std::optional<std::vector<ChatStep>> parse_english(std::string_view whole, bool typed_in_english = true) {
+    const std::string_view request = without_correction_first(whole);
     const std::string p = prepare_text(request);
     if (auto step = infographic_request(p, request)) return std::vector<ChatStep>{std::move(*step)};
     if (any(p, {"upload", "post", "share", "publish", "send", "email", "tweet"})) return std::nullopt;
+    if (asks_advice(p)) return std::nullopt;
+    // "lower the music only when i talk": a step done while something happens is none the steps can time.
+    if (any(p, {"when i", "while i", "whenever i", "when he", "when she", "when they", "when someone", "only when",
+                "except when", "whenever someone"}))
+        return std::nullopt;
     if (tidy_up_request(p))
         return std::vector<ChatStep>{make(ChatAction::Fillers), make(ChatAction::Silences),
                                      make(ChatAction::VoiceClean)};
@@ -554,6 +631,14 @@ std::optional<std::vector<ChatStep>> parse_english(std::string_view request, boo
                 return is_one(w, {"fix", "it", "that", "this", "please", "pls", "do", "now", "thanks", "them"});
             }))
             continue;
+        // "im done, export it", "ok perfect, add captions": a clause that only says the person is done adds nothing.
+        if (at + 1 < clauses.size() && std::ranges::all_of(words_of(given), [](std::string_view w) {
+                return is_one(w, {"im", "i", "am", "done", "finished", "ready", "perfect", "great", "good", "ok",
+                                  "okay", "all", "looks", "nice"});
+            }))
+            continue;
+        // "the music. turn it down": the thing named alone is what the next clause's "it" is, picked for it.
+        if (at + 1 < clauses.size() && names_what_the_next_points_at(given, clauses[at + 1])) continue;
         const std::string clause = without_clip_number(without_clip_time(in_plain_words(given)));
         auto step = dispatch_clause(clause, request);
         if (!step) step = clause_on_named_clip(clause, request);
@@ -578,6 +663,9 @@ std::optional<std::vector<ChatStep>> parse_english(std::string_view request, boo
             }))
             continue;
         if (!step) return std::nullopt;
+        // "the transition is weird", "the video looks vintage", "the second caption says the wrong word": said of how a
+        // thing is, the thing is there already; no more of it is asked.
+        if (says_how_it_is(clause) && adds_a_thing(step->a)) return std::nullopt;
         if (!steps.empty() && steps.back().a == step->a) {
             // "music quieter and voice louder": one setting changed both ways is said of two things, which the
             // one step the clauses make cannot tell apart.
@@ -605,7 +693,20 @@ std::optional<std::vector<ChatStep>> parse_english(std::string_view request, boo
 
 }  // namespace chat_rules_detail
 
-std::optional<std::vector<ChatStep>> chat_rule_parse(std::string_view request) {
+std::string_view without_correction_first(std::string_view request) {
+    const std::size_t cut = request.find_first_of(",.!;");
+    if (cut == std::string_view::npos) return request;
+    const std::string said = prepare_text(request.substr(0, cut));
+    const std::vector<std::string_view> head = words_of(said);
+    if (head.empty() || !std::ranges::all_of(head, [](std::string_view w) {
+            return is_one(w, {"no", "nope", "nah", "wait", "sorry", "oh", "actually", "oops", "hmm", "ok", "okay"});
+        }))
+        return request;
+    return request.substr(cut + 1);
+}
+
+std::optional<std::vector<ChatStep>> chat_rule_parse(std::string_view whole) {
+    const std::string_view request = without_correction_first(whole);
     const std::string p = prepare_text(request);
     if (base::trim_white_space(p).empty()) return std::nullopt;
     // The title's words keep their letters and case, so they are read from the request as typed.
@@ -727,7 +828,7 @@ std::optional<ChatStep> read_range_clause(std::string_view clause) {
                      !trimmed_to;
     const bool keep = any(clause, {"keep only", "only keep", "just keep", "keep just", "keep the first",
                                    "keep the last", "keep from", "keep between"}) ||
-                      (has(clause, "only") && has(clause, "put")) || trimmed_to;
+                      (has(clause, "only") && has(clause, "put")) || trimmed_to || clause.starts_with(" keep ");
     if (!cut && !keep) return std::nullopt;
     const ChatAction action = cut != span_left_out(clause) ? ChatAction::CutRange : ChatAction::KeepRange;
     if (any(clause, {"silence", "pauses", "noise", "caption", "captions", "music", "audio", "sound", "playhead", "here",

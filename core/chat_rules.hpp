@@ -27,8 +27,13 @@ namespace core {
 [[nodiscard]] std::vector<std::string> request_clauses(std::string_view request);
 // The clauses of one prepared piece of a request, each framed by one blank at each end.
 [[nodiscard]] std::vector<std::string> split_clauses(std::string_view piece);
+// The request without a first piece that only takes back the last answer or begins this one ("no, mute the
+// music", "no wait, the second clip", "ok, mute it"): what follows it is the request.
+[[nodiscard]] std::string_view without_correction_first(std::string_view request);
 // At most one step for one prepared clause; the raw request supplies quoted texts.
 [[nodiscard]] std::optional<ChatStep> dispatch_clause(std::string_view clause, std::string_view request);
+// The text with each count said in words before a unit of time ("forty five seconds") in digits.
+[[nodiscard]] std::string with_counts_as_numbers(const std::string& text);
 // The text with each time written with its unit joined on ("12s", "2min", "0:20") as its number and unit.
 [[nodiscard]] std::string with_units_apart(const std::string& text);
 // The prepared clause in the words the readers know: other words for a thing or an action ("subs",

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <initializer_list>
 #include <span>
 #include <vector>
 
@@ -214,14 +215,18 @@ constexpr std::string_view video_start_phrases[] = {"at the start",
                                                     "\u0936\u0941\u0930\u0942 \u092E\u0947\u0902",
                                                     "\u0936\u0941\u0930\u0941\u0906\u0924 \u092E\u0947\u0902"};
 
-// Every piece of the video ("speed up everything", "sab clips ko 1.5x karo"), and the whole video said in
-// romanised Hindi ("pura video").
+// Every piece of the video ("speed up everything", "sab clips ko 1.5x karo"), and the whole video ("mute the
+// whole video", romanised Hindi's "pura video").
 constexpr std::string_view every_clip_phrases[] = {"everything",
                                                    "all clips",
                                                    "all the clips",
                                                    "all of the clips",
                                                    "every clip",
                                                    "each clip",
+                                                   "whole video",
+                                                   "entire video",
+                                                   "full video",
+                                                   "whole thing",
                                                    "sab kuch",
                                                    "\u0938\u092C \u0915\u0941\u091B",
                                                    "all shots",
@@ -321,8 +326,8 @@ std::optional<ClipRole> named_role(std::string_view p) {
     static constexpr std::string_view loudness[] = {"louder", "quieter", "softer", "volume", "mute", "unmute",
                                                     "fade",   "lower",   "raise",  "boost",  "up",   "down"};
     if (says(p, "voice") && !says_any(p, made_or_cleaned) && says_any(p, loudness)) return ClipRole::VoiceOver;
-    // "bgm": the background music, as people shorten it.
-    if (says(p, "bgm")) return ClipRole::Music;
+    // "bgm": the background music, as people shorten it; the soundtrack and the tune are it too.
+    if (says_any(p, std::initializer_list<std::string_view>{"bgm", "soundtrack", "the tune"})) return ClipRole::Music;
     return std::nullopt;
 }
 
@@ -777,8 +782,9 @@ bool clip_last_word(std::string_view word) { return crd::is_folded(fold_text(wor
 
 std::string with_one_as_clip(std::string_view prepared) {
     std::vector<std::string_view> words = base::split_white_space(prepared);
-    for (std::size_t i = 1; i + 1 < words.size(); ++i)
-        if (words[i + 1] == "one" && words[i - 1] == "the" &&
+    // Said first, the place needs no article ("last one 2x").
+    for (std::size_t i = 0; i + 1 < words.size(); ++i)
+        if (words[i + 1] == "one" && (i == 0 || words[i - 1] == "the") &&
             (clip_place_word(words[i]) || crd::is_folded(words[i], crd::last_words) ||
              crd::is_folded(words[i], crd::next_words) || crd::is_folded(words[i], crd::previous_words)))
             words[i + 1] = "clip";
@@ -787,13 +793,46 @@ std::string with_one_as_clip(std::string_view prepared) {
     return out;
 }
 
+bool names_what_the_next_points_at(std::string_view clause, std::string_view next) {
+    if (!crd::says_any(prepare_text(next), crd::pointing_words)) return false;
+    // The words that only turn the listener to a thing: "look at", "see", "check out", "ok so".
+    static constexpr std::string_view lead_ins[] = {"look", "at",   "see",  "check", "out",   "about", "so",
+                                                    "ok",   "okay", "now",  "hey",   "right", "um",    "the",
+                                                    "my",   "our",  "your", "on",    "over",  "there", "that"};
+    const std::string p = with_one_as_clip(prepare_text(clause));
+    using Kind = ClipReference::Kind;
+    const Kind kind = read_clip_reference(p).kind;
+    if (kind == Kind::None || kind == Kind::Unread || kind == Kind::Every || kind == Kind::AllBut) return false;
+    const auto kind_word = [](std::string_view w) {
+        return std::ranges::any_of(request_words::kinds, [&](const request_words::KindWords& k) {
+            return std::ranges::any_of(
+                k.words, [&](std::string_view phrase) { return crd::says(" " + std::string(phrase) + " ", w); });
+        });
+    };
+    return std::ranges::all_of(base::split_white_space(p), [&](std::string_view w) {
+        return crd::is_folded(w, lead_ins) || crd::is_folded(w, crd::clip_nouns) || w == "clips" ||
+               clip_place_word(w) || clip_last_word(w) || crd::is_folded(w, crd::first_words) ||
+               crd::is_folded(w, crd::next_words) || crd::is_folded(w, crd::previous_words) || kind_word(w);
+    });
+}
+
 std::vector<ClipReference> read_clause_references(std::string_view request) {
     std::vector<ClipReference> out;
-    for (const std::string& clause : request_clauses(request)) {
+    const std::vector<std::string> clauses = request_clauses(request);
+    std::optional<ClipReference> named_before;
+    for (std::size_t at = 0; at < clauses.size(); ++at) {
+        const std::string& clause = clauses[at];
+        // "the music. turn it down": the sentence that only names the thing is no step of its own.
+        if (at + 1 < clauses.size() && names_what_the_next_points_at(clause, clauses[at + 1])) {
+            named_before = read_clip_reference(clause);
+            continue;
+        }
         ClipReference ref = read_clip_reference(clause);
-        if (ref.kind == ClipReference::Kind::None && !out.empty() &&
-            (crd::says_any(clause, crd::pointing_words) || crd::says_any(clause, crd::romanised_pointing_words)))
-            ref = out.back();
+        const bool points_back =
+            crd::says_any(clause, crd::pointing_words) || crd::says_any(clause, crd::romanised_pointing_words);
+        if (ref.kind == ClipReference::Kind::None && named_before && points_back) ref = *named_before;
+        else if (ref.kind == ClipReference::Kind::None && !out.empty() && points_back) ref = out.back();
+        named_before.reset();
         // "…the second clip, and the third": a place said alone after a clip named by its place is a clip.
         if (ref.kind == ClipReference::Kind::None && !out.empty() && out.back().kind == ClipReference::Kind::Select) {
             std::string with_noun = " ";

@@ -70,6 +70,9 @@ struct ClipReference {
 // that names no clip but points back at one ("and make it black and white") takes the reference of
 // the clause before it.
 [[nodiscard]] std::vector<ClipReference> read_clause_references(std::string_view request);
+// "the music", "look at the second clip": a clause that only names a thing, said before one that points at it
+// ("turn it down"), so that thing is what the pointing clause's "it" is.
+[[nodiscard]] bool names_what_the_next_points_at(std::string_view clause, std::string_view next);
 
 // The clips of the project a reference names, in timeline order: the main-track clip of a place or
 // time, every main-track clip, every clip of a role, or the main-track clip of the video's end or

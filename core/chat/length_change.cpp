@@ -89,8 +89,11 @@ std::optional<LengthChange> read_length_change(std::string_view request) {
     if (refused || has_says_word(e) ||
         chat_rule_words::any(e, {"how", "what", "why", "where", "when", "after", "before", "between"}))
         return std::nullopt;
-    // A fade's or a transition's length is its own, not the clip's.
-    if (chat_rule_words::any(e, {"fade", "fades", "transition", "transitions"})) return std::nullopt;
+    // A fade's or a transition's length is its own, not the clip's; the whole video's is the video's, not each
+    // clip's.
+    if (chat_rule_words::any(e, {"fade", "fades", "transition", "transitions", "whole video", "entire video",
+                                 "full video", "whole thing"}))
+        return std::nullopt;
     const std::vector<std::string_view> w = base::split_white_space(e);
     const std::optional<d::Amount> amount = d::find_amount(w);
     if (!amount) return std::nullopt;

@@ -196,6 +196,11 @@ inline constexpr std::string_view whole_length_words[] = {
     "get it",      "keep it",   "in total",       "max",        "maximum",      "version"};
 
 // What a clip is, by the words people use for it in each language; the first is the English word.
+// The whole video cut or trimmed to a length ("trim the video to 45 seconds", "cut my video down to a minute").
+inline constexpr std::string_view video_cut_to_words[] = {
+    "trim the video to", "cut the video to", "trim the video down to", "cut the video down to",
+    "trim my video to",  "cut my video to",  "trim my video down to",  "cut my video down to"};
+
 struct KindWords {
     ClipRole role;
     std::array<std::string_view, 12> words;

@@ -298,5 +298,207 @@ TEST(EnglishForms, AShorterVideoWithinABoundIsThatLong) {
     EXPECT_EQ(failures, "");
 }
 
+// A name said of going into the next clip ("glitch into the next clip") is the transition of that name, though
+// an effect or a movement has the name too.
+TEST(EnglishForms, ANameSaidIntoTheNextClipIsThatTransition) {
+    std::string failures;
+    for (std::string_view name : {"glitch", "zoom", "spin", "slide", "fade"})
+        for (std::string_view frame :
+             {"{} into the next clip", "add a {} into the next shot", "can you {} into the next clip please"}) {
+            const std::string request = fmt::format(fmt::runtime(frame), name);
+            const std::string want = fmt::format("transition({}) ", name);
+            if (const std::string got = english_steps(request); got != want)
+                failures += fmt::format("\n  {} -> {} (want {})", request, got, want);
+        }
+    EXPECT_EQ(failures, "");
+}
+
+// The rest of the clip from the playhead is its end trimmed; the rest of the video, or everything after the
+// playhead, reaches past the clip in hand on every track, which no trim of it is: left to the writer.
+TEST(EnglishForms, TheRestOfTheClipIsItsEndAndEverythingAfterHereIsNoTrim) {
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"remove the rest of the clip from here", "trim_end() "},
+        {"delete the rest of this clip from here", "trim_end() "},
+        {"cut the rest of the shot from the playhead", "trim_end() "},
+        {"delete everything after here", "(no steps)"},
+        {"remove everything after the playhead", "(no steps)"},
+        {"get rid of everything after the cursor", "(no steps)"},
+        {"cut all after here", "(no steps)"},
+        {"delete the rest of the video from here", "(no steps)"},
+    };
+    EXPECT_EQ(english_read_otherwise(rows, {"{}", "{} please", "can you {}"}), "");
+}
+
+// A share said with its minus ("music volume -50%") is taken off the loudness the sound has, never a volume
+// below nothing.
+TEST(EnglishForms, AShareWithItsMinusLowersTheVolumeBySoMuch) {
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"music volume -50%", "volume(50relative) "},
+        {"song volume -20%", "volume(80relative) "},
+        {"voiceover -30 percent", "volume(70relative) "},
+        {"audio -100%", "volume(0relative) "},
+    };
+    EXPECT_EQ(english_read_otherwise(rows, {"{}", "{} pls"}), "");
+}
+
+// How a thing is said with a word of much ("it's so loud", "the music is super loud", "its way too fast") is too
+// much of it, and asks for the other way as the plain complaint does; said as a wish ("make it so loud") it is none.
+TEST(EnglishForms, AComplaintWithAWordOfMuchAsksTheOtherWay) {
+    const std::pair<std::string_view, std::string_view> pairs[] = {
+        {"its so loud", "it is too loud"},
+        {"it's sooo loud", "it is too loud"},
+        {"the music is super loud", "the music is too loud"},
+        {"it's way too fast", "this is too fast"},
+        {"its really slow", "this is too slow"},
+        {"this clip is extremely dark", "this clip is too dark"},
+    };
+    EXPECT_EQ(english_pairs_read_otherwise(pairs, {"{}", "{} ugh", "hmm {}"}), "");
+    const std::pair<std::string_view, std::string_view> wishes[] = {{"make it so loud", "(no steps)"}};
+    EXPECT_EQ(english_read_otherwise(wishes, {"{}"}), "");
+}
+
+// A number said in words is the number wherever a step takes one: the playhead sent to "ten seconds", the video cut
+// to a length, a sound set to a bare share, a span kept with "keep" at the head; a span the video is trimmed to is
+// kept, no length.
+TEST(EnglishForms, NumbersAndSpansInEverydayFramesAreTheirSteps) {
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"jump to ten seconds", "go_to(10) "},
+        {"skip to twenty seconds", "go_to(20) "},
+        {"move the playhead to five seconds", "go_to(5) "},
+        {"trim the video to 45 seconds", "shorten(45) "},
+        {"cut my video down to 30 seconds", "shorten(30) "},
+        {"trim the video to just 0:10-0:25", "keep_range(10-25) "},
+        {"set the music to 50", "volume(50) "},
+        {"put the voiceover to 80", "volume(80) "},
+        {"keep 10 to 20 seconds", "keep_range(10-20) "},
+        {"keep 5 to 15 seconds", "keep_range(5-15) "},
+    };
+    EXPECT_EQ(english_read_otherwise(rows, {"{}", "{} please", "can you {}"}), "");
+}
+
+// An undo said with a word of dismay ("oops", "whoops", "nvm") is the undo.
+TEST(EnglishForms, AnUndoSaidWithAWordOfDismayIsTheUndo) {
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"oops undo", "undo() "}, {"whoops undo that", "undo() "}, {"nvm undo it", "undo() "},
+        {"ugh undo", "undo() "},  {"undo lol", "undo() "},
+    };
+    EXPECT_EQ(english_read_otherwise(rows, {"{}", "{} pls"}), "");
+}
+
+// Said of how a thing is ("the transition is weird", "the second caption says the wrong word"), asked whether it
+// should be done ("should i add music"), done only while something happens ("only when i talk"), or "off" as in
+// wrong: none is the edit, so each goes to the writer; the requests beside them still read as their steps.
+TEST(EnglishForms, HowAThingIsWhetherToDoItAndWhileSomethingHappensAreNoEdit) {
+    std::string failures;
+    for (std::string_view said :
+         {"the transition is weird", "the video looks vintage", "the second caption says the wrong word",
+          "this title reads wrong", "should i add music", "should we put captions on this", "does this need captions",
+          "do i need a transition here", "would black and white look better", "will it look good in black and white",
+          "lower the music only when i talk", "mute the music while i speak", "mute everything except when i speak",
+          "something is off with the audio", "the sound seems off"})
+        for (std::string_view frame : {"{}", "{}?", "hmm {}"}) {
+            const std::string request = fmt::format(fmt::runtime(frame), said);
+            if (const std::string got = english_steps(request); got != "(no steps)")
+                failures += fmt::format("\n  {} -> {}", request, got);
+        }
+    const std::pair<std::string_view, std::string_view> still[] = {
+        {"would you mute the music", "mute() "}, {"the video is too dark", "set(20exposure relative) "},
+        {"turn the sound off", "mute() "},       {"the video is boring, add some music", "music() "},
+        {"add a transition", "transition() "},
+    };
+    failures += english_read_otherwise(still, {"{}", "{} please"});
+    EXPECT_EQ(failures, "");
+}
+
+// A count said in words to ninety-nine before a unit of time ("forty five seconds", "twelve seconds") is that
+// number in every step that takes a time, never the last word of it alone.
+TEST(EnglishForms, ACountInWordsBeforeAUnitIsItsNumber) {
+    struct Count {
+        std::string_view words;
+        int n;
+    };
+    const Count counts[] = {{"forty five", 45},  {"twelve", 12}, {"seventeen", 17},
+                            {"twenty five", 25}, {"fifty", 50},  {"sixty", 60}};
+    std::string failures;
+    for (const Count& c : counts)
+        for (std::string_view frame : {"make it {} seconds", "split at {} seconds", "go to {} seconds",
+                                       "add a marker at {} seconds", "cut the first {} seconds"}) {
+            const std::string words = fmt::format(fmt::runtime(frame), c.words);
+            const std::string digits = fmt::format(fmt::runtime(frame), c.n);
+            if (const std::string got = english_steps(words), want = english_steps(digits);
+                got != want || want == "(no steps)")
+                failures += fmt::format("\n  {} -> {} (want {})", words, got, want);
+        }
+    EXPECT_EQ(failures, "");
+}
+
+// A "no" or "sorry" said first, apart from the request, takes back the last answer: what follows it is read as said
+// alone, the steps a "no" guards aside. Rewound to a time is the playhead taken there; split in the middle is in half.
+TEST(EnglishForms, ACorrectionSaidFirstLeavesTheRequestAfterIt) {
+    const std::pair<std::string_view, std::string_view> pairs[] = {
+        {"no, mute the music", "mute the music"},
+        {"no wait, mute the second clip", "mute the second clip"},
+        {"sorry, make it black and white", "make it black and white"},
+        {"nope. speed it up", "speed it up"},
+        {"rewind to 0", "go to 0 seconds"},
+        {"rewind to 12 seconds", "go to 12 seconds"},
+        {"split it in the middle", "split it in half"},
+        {"cut this down the middle", "cut this in half"},
+    };
+    EXPECT_EQ(english_pairs_read_otherwise(pairs, {"{}", "{} please"}), "");
+    // "ok" only begins a request; a "no" inside one still refuses, and so may a "no" said first before a step that
+    // cannot be taken back by a look ("no, delete the second clip"): the writer reads those.
+    const std::pair<std::string_view, std::string_view> rows[] = {{"ok, mute the music", "mute() "},
+                                                                  {"no music please", "(no steps)"},
+                                                                  {"no, delete the second clip", "(no steps)"}};
+    EXPECT_EQ(english_read_otherwise(rows, {"{}"}), "");
+}
+
+// Too much of a setting ("too saturated", "too much contrast", "too warm") asks for less of it, black and white in
+// its short spellings is the look, and a clause that only says the person is done adds nothing to the next.
+TEST(EnglishForms, TooMuchOfASettingShortSpellingsAndDoneSaidFirst) {
+    const std::pair<std::string_view, std::string_view> pairs[] = {
+        {"its too saturated", "make it less saturated"},
+        {"too much contrast", "less contrast"},
+        {"the video is too warm", "make it cooler"},
+        {"its too cold", "make it warmer"},
+        {"b/w", "black and white"},
+        {"black n white", "black and white"},
+        {"im done, export it", "export it"},
+        {"ok perfect, add captions", "add captions"},
+    };
+    EXPECT_EQ(english_pairs_read_otherwise(pairs, {"{}", "{} pls"}), "");
+    // A title or the captions centred are put in the middle.
+    const std::pair<std::string_view, std::string_view> centred[] = {{"centre the title", "set(50text-position) "},
+                                                                     {"center the captions", "set(50text-position) "}};
+    EXPECT_EQ(english_read_otherwise(centred, {"{}", "{} please"}), "");
+}
+
+// Words to be said "out loud" said last are the words before it, and a time said as so far in ("3 seconds in") is
+// that time.
+TEST(EnglishForms, OutLoudSaidLastAndATimeSoFarInAreRead) {
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"say welcome to my channel out loud", "narrate(welcome to my channel) "},
+        {"read thanks for watching aloud", "narrate(thanks for watching) "},
+        {"split 3 seconds in", "split_at(3) "},
+        {"cut 5 seconds in", "split_at(5) "},
+        {"add a marker 10 seconds in", "marker(10) "},
+        {"fade in 2 seconds", "fade_in(2) "},
+    };
+    EXPECT_EQ(english_read_otherwise(rows, {"{}", "{}."}), "");
+}
+
+// A time with its half ("a minute and a half", "half a minute") is one time, not two clauses joined by "and".
+TEST(EnglishForms, ATimeWithItsHalfIsOneTime) {
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"go to a minute and a half", "go_to(90) "},
+        {"jump to one and a half minutes", "go_to(90) "},
+        {"make the video a minute and a half", "shorten(90) "},
+        {"make it half a minute", "shorten(30) "},
+        {"make it two and a half minutes long", "shorten(150) "},
+    };
+    EXPECT_EQ(english_read_otherwise(rows, {"{}", "{} please"}), "");
+}
+
 }  // namespace
 }  // namespace chat_english_forms_test

@@ -1,6 +1,7 @@
 // English requests whose thing is known only from the project (which clip "the voice" or "the text" is),
 // typed into the Ask box of a new user's project as a person types them: each changes the clip it means and
 // nothing else, or answers with nothing changed where no clip can be meant.
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,11 +41,24 @@ std::string english_rows_changed_otherwise(const std::vector<std::pair<std::stri
     return failures;
 }
 
+// Each request against the plain request beside it, which must change some clip: both change the same clips.
+std::string english_pairs_changed_otherwise(std::span<const std::pair<std::string_view, std::string_view>> pairs) {
+    std::string failures;
+    for (const auto& [said, plain] : pairs) {
+        pasta_project::AskView f, g;
+        const std::string want = english_request_changed(g, plain);
+        if (const std::string got = english_request_changed(f, said); got != want || want.starts_with("nothing"))
+            failures += fmt::format("\n  {} -> {} (want {})", said, got, want);
+    }
+    return failures;
+}
+
 // "voice" said alone where its loudness changes is the voice laid over the video, not the piece in hand.
 TEST(EnglishFormsOnAProject, TheVoiceWhoseLoudnessChangesIsTheVoiceOver) {
     std::vector<std::pair<std::string, std::string>> rows;
-    for (std::string_view said : {"louder voice", "quieter voice", "voice louder", "voice volume down",
-                                  "make the voice a bit quieter", "fade out voice", "fade the voice out"})
+    for (std::string_view said :
+         {"louder voice", "quieter voice", "voice louder", "voice volume down", "make the voice a bit quieter",
+          "fade out voice", "fade the voice out", "turn up my voice", "mute my voice", "fade out my voice"})
         for (std::string_view frame : {"{}", "{} please", "can you {}"})
             rows.emplace_back(fmt::format(fmt::runtime(frame), said), "v1 ");
     EXPECT_EQ(english_rows_changed_otherwise(rows), "");
@@ -108,14 +122,7 @@ TEST(EnglishFormsOnAProject, APossessiveAndWhatTheVideoEndsWithChangeWhatThePlai
         {"start with a fade in", "fade in at the start"},
         {"finish with a fade out please", "fade out at the end please"},
     };
-    std::string failures;
-    for (const auto& [said, plain] : pairs) {
-        pasta_project::AskView f, g;
-        const std::string want = english_request_changed(g, plain);
-        if (const std::string got = english_request_changed(f, said); got != want || want.starts_with("nothing"))
-            failures += fmt::format("\n  {} -> {} (want {})", said, got, want);
-    }
-    EXPECT_EQ(failures, "");
+    EXPECT_EQ(english_pairs_changed_otherwise(pairs), "");
 }
 
 // A track named by what it holds ("lock the music track") is the track of that clip; with no number and nothing
@@ -148,6 +155,109 @@ TEST(EnglishFormsOnAProject, ATrackNamedByWhatItHoldsIsThatClipsTrack) {
     app::clear_selection(f.v);
     EXPECT_EQ(english_request_changed(f, "lock the video track"),
               "nothing: Which track? For example \u201cmute track 2\u201d (counting from the top).");
+}
+
+// A sentence that only names a thing ("the music.", "look at the second clip.") is what "it" in the next one
+// is: the step falls on that thing, not on the clip in hand.
+TEST(EnglishFormsOnAProject, AThingNamedInTheSentenceBeforeIsWhatItIs) {
+    const std::pair<std::string_view, std::string_view> things[] = {
+        {"the music", "m1 "},       {"the song", "m1 "},      {"the voiceover", "v1 "},
+        {"the second clip", "p2 "}, {"the last clip", "p4 "},
+    };
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (const auto& [thing, id] : things)
+        for (std::string_view lead : {"{}. {}", "look at {}. {}", "{}, {}", "ok so {}? {}"})
+            for (std::string_view step : {"mute it", "turn it down please"})
+                rows.emplace_back(fmt::format(fmt::runtime(lead), thing, step), id);
+    EXPECT_EQ(english_rows_changed_otherwise(rows), "");
+}
+
+// The whole video is every clip the step works on, each kind of it: muted, its music and voice are too.
+TEST(EnglishFormsOnAProject, TheWholeVideoIsEveryClip) {
+    const std::vector<std::pair<std::string, std::string>> rows = {
+        {"mute the whole video", "m1 p1 p2 p3 p4 v1 "},
+        {"mute the entire video please", "m1 p1 p2 p3 p4 v1 "},
+        {"make the whole video black and white", "p1 p2 p3 p4 "},
+        {"can you make the entire video black and white", "p1 p2 p3 p4 "},
+        {"vintage look on the full video", "p1 p2 p3 p4 "},
+    };
+    EXPECT_EQ(english_rows_changed_otherwise(rows), "");
+}
+
+// A sound that covers another ("the music drowns out my voice", "I can't hear myself over the music") is turned
+// down; a sound heard too little ("I can barely hear the voiceover") is turned up; words too big or too small are
+// their text size. Each changes the thing named and nothing else.
+TEST(EnglishFormsOnAProject, WhatCannotBeHeardOrReadChangesTheThingNamed) {
+    const std::pair<std::string_view, std::string_view> pairs[] = {
+        {"the music drowns me out", "make the music quieter"},
+        {"the music is drowning out my voice", "make the music quieter"},
+        {"I can't hear myself over the music", "make the music quieter"},
+        {"i cant hear the voiceover over the song", "make the song quieter"},
+        {"the background music is overpowering", "make the background music quieter"},
+        {"the music is louder than my voice", "make the music quieter"},
+        {"I can barely hear the voiceover", "make the voiceover louder"},
+        {"i can hardly hear this clip", "make this clip louder"},
+        {"the voiceover is hard to hear", "make the voiceover louder"},
+        {"the title is too big", "make the title smaller"},
+        {"the captions are way too small", "make the captions bigger"},
+    };
+    EXPECT_EQ(english_pairs_changed_otherwise(pairs), "");
+}
+
+// The soundtrack and the tune are the music; the music dropped is turned down.
+TEST(EnglishFormsOnAProject, TheSoundtrackAndTheTuneAreTheMusic) {
+    const std::vector<std::pair<std::string, std::string>> rows = {
+        {"mute the tune", "m1 "},           {"mute the soundtrack please", "m1 "},
+        {"fade out the soundtrack", "m1 "}, {"drop the music a bit", "m1 "},
+        {"drop the song", "m1 "},           {"lower the soundtrack", "m1 "},
+    };
+    EXPECT_EQ(english_rows_changed_otherwise(rows), "");
+}
+
+// A title said with its place alone is put there; a place said first with "one" needs no article.
+TEST(EnglishFormsOnAProject, ATitlesPlaceSaidAloneAndAPlaceSaidFirstNameTheirClip) {
+    const std::vector<std::pair<std::string, std::string>> rows = {
+        {"title at the bottom", "t1 "},
+        {"the title to the top", "t1 "},
+        {"last one 2x", "p4 "},
+        {"second one, mute it", "p2 "},
+    };
+    EXPECT_EQ(english_rows_changed_otherwise(rows), "");
+}
+
+// A sound said with its way alone ("music up", "voiceover down a bit") is turned that way, and no music is added.
+TEST(EnglishFormsOnAProject, ASoundSaidWithItsWayAloneIsTurnedThatWay) {
+    const std::pair<std::string_view, std::string_view> pairs[] = {
+        {"music up", "turn the music up"},
+        {"music higher please", "turn the music up please"},
+        {"music down a bit", "turn the music down a bit"},
+        {"voiceover up", "turn the voiceover up"},
+        {"song down", "turn the song down"},
+    };
+    EXPECT_EQ(english_pairs_changed_otherwise(pairs), "");
+}
+
+// A place said last after "the" is that clip ("delete the third"), and a thing that has to go is taken away.
+TEST(EnglishFormsOnAProject, APlaceSaidLastAndAThingThatHasToGo) {
+    const std::vector<std::pair<std::string, std::string>> rows = {
+        {"delete the third", "p3 "},
+        {"mute the last", "p4 "},
+        {"speed up the second", "p2 "},
+        {"the music has to go", "m1 "},
+        {"the second clip needs to go", "p2 "},
+        {"the voiceover has to go please", "v1 "},
+    };
+    EXPECT_EQ(english_rows_changed_otherwise(rows), "");
+}
+
+// A sound cranked or pumped up with the thing between the verb and its "up" is turned up, as "turn it up" is.
+TEST(EnglishFormsOnAProject, ASoundCrankedUpIsTurnedUp) {
+    const std::pair<std::string_view, std::string_view> pairs[] = {
+        {"crank the music up", "turn the music up"},
+        {"crank it up", "turn it up"},
+        {"pump the voiceover up a bit", "turn the voiceover up a bit"},
+    };
+    EXPECT_EQ(english_pairs_changed_otherwise(pairs), "");
 }
 
 }  // namespace
