@@ -618,6 +618,16 @@ constexpr Row words[] = {
     {"warmth", {"\u0917\u0930\u094D\u092E\u093E\u0939\u091F", "\u0917\u0930\u092E\u093E\u0939\u091F"}},
     {"add", {"\u0932\u093E\u0913"}},
     {"make", {"\u092E\u093E\u0930\u094B"}},
+    // Devanagari: quite (as very), bright and a reel in English written in Devanagari, the normal in
+    // Hindi's own word, and transparent in it.
+    {"a lot", {"\u0915\u093E\u092B\u0940", "\u0915\u093E\u092B\u093C\u0940"}},
+    {"bright",
+     {"\u091A\u092E\u0915\u0940\u0932\u093E", "\u091A\u092E\u0915\u0940\u0932\u0940",
+      "\u091A\u092E\u0915\u0940\u0932\u0947", "\u091A\u092E\u0915\u0926\u093E\u0930"}},
+    {"reel", {"\u0930\u0940\u0932"}},
+    {"reels", {"\u0930\u0940\u0932\u094D\u0938", "\u0930\u0940\u0932\u094B\u0902"}},
+    {"normal", {"\u0938\u093E\u092E\u093E\u0928\u094D\u092F", "\u0928\u093E\u0930\u094D\u092E\u0932"}},
+    {"more transparent", {"\u092A\u093E\u0930\u0926\u0930\u094D\u0936\u0940"}},
 };
 
 // Postpositions: after a time they go in front of it as the preposition; elsewhere they read as
@@ -988,6 +998,43 @@ constexpr Phrase phrases[] = {
       "\u092C\u093E\u0939\u0930 \u0915\u0940 \u0913\u0930 \u091C\u093C\u0942\u092E",
       "\u092C\u093E\u0939\u0930 \u0915\u0940 \u0924\u0930\u092B \u091C\u093C\u0942\u092E",
       "\u092C\u093E\u0939\u0930 \u0915\u0940 \u0924\u0930\u092B\u093C \u091C\u093C\u0942\u092E", "", "", "", ""}},
+    // Devanagari: one's own voice is the voice laid over the video; everything behind is the background; half
+    // transparent is half the opacity; what was just done, taken back; how a thing seems or sounds is the copula.
+    {"voiceover",
+     {"\u092E\u0947\u0930\u0940 \u0906\u0935\u093E\u091C\u093C", "\u092E\u0947\u0930\u0940 \u0906\u0935\u093E\u091C",
+      "\u0905\u092A\u0928\u0940 \u0906\u0935\u093E\u091C\u093C", "\u0905\u092A\u0928\u0940 \u0906\u0935\u093E\u091C",
+      "\u0939\u092E\u093E\u0930\u0940 \u0906\u0935\u093E\u091C\u093C",
+      "\u0939\u092E\u093E\u0930\u0940 \u0906\u0935\u093E\u091C", "\u092E\u0947\u0930\u0940 \u0935\u0949\u092F\u0938",
+      "\u092E\u0947\u0930\u0940 \u0935\u0949\u0907\u0938"}},
+    {"background",
+     {"\u092A\u0940\u091B\u0947 \u0915\u093E \u0938\u092C \u0915\u0941\u091B",
+      "\u092A\u0940\u091B\u0947 \u0915\u093E \u0938\u092C",
+      "\u092A\u0940\u091B\u0947 \u0915\u0940 \u0938\u092C \u091A\u0940\u091C\u093C\u0947\u0902",
+      "\u092A\u0940\u091B\u0947 \u0915\u093E \u0938\u093E\u0930\u093E",
+      "\u092A\u0940\u091B\u0947 \u0915\u0940 \u0939\u0930 \u091A\u0940\u091C\u093C",
+      "\u092A\u0940\u091B\u0947 \u0938\u092C \u0915\u0941\u091B", "", ""}},
+    {"opacity 50",
+     {"\u0906\u0927\u093E \u091F\u094D\u0930\u093E\u0902\u0938\u092A\u0947\u0930\u0947\u0902\u091F",
+      "\u0906\u0927\u0940 \u091F\u094D\u0930\u093E\u0902\u0938\u092A\u0947\u0930\u0947\u0902\u091F",
+      "\u0906\u0927\u093E \u092A\u093E\u0930\u0926\u0930\u094D\u0936\u0940",
+      "\u0906\u0927\u0940 \u092A\u093E\u0930\u0926\u0930\u094D\u0936\u0940", "", "", "", ""}},
+    {"undo",
+     {"\u091C\u094B \u0905\u092D\u0940 \u0915\u093F\u092F\u093E",
+      "\u0905\u092D\u0940 \u091C\u094B \u0915\u093F\u092F\u093E",
+      "\u091C\u094B \u092E\u0948\u0902\u0928\u0947 \u0905\u092D\u0940 \u0915\u093F\u092F\u093E",
+      "\u092E\u0948\u0902\u0928\u0947 \u0905\u092D\u0940 \u091C\u094B \u0915\u093F\u092F\u093E",
+      "\u0905\u092D\u0940 \u0935\u093E\u0932\u093E \u092C\u0926\u0932\u093E\u0935",
+      "\u092A\u093F\u091B\u0932\u093E \u092C\u0926\u0932\u093E\u0935",
+      "\u0906\u0916\u093F\u0930\u0940 \u092C\u0926\u0932\u093E\u0935",
+      "\u0932\u093E\u0938\u094D\u091F \u092C\u0926\u0932\u093E\u0935"}},
+    {"voice track",
+     {"\u0935\u0949\u092F\u0938 \u091F\u094D\u0930\u0948\u0915",
+      "\u0935\u0949\u0907\u0938 \u091F\u094D\u0930\u0948\u0915", "", "", "", "", "", ""}},
+    {"\u0939\u0948",
+     {"\u0932\u0917 \u0930\u0939\u093E \u0939\u0948", "\u0932\u0917 \u0930\u0939\u0940 \u0939\u0948",
+      "\u0932\u0917\u0924\u093E \u0939\u0948", "\u0932\u0917\u0924\u0940 \u0939\u0948",
+      "\u092C\u091C \u0930\u0939\u093E \u0939\u0948", "\u092C\u091C \u0930\u0939\u0940 \u0939\u0948",
+      "\u0939\u094B \u0917\u092F\u093E \u0939\u0948", "\u0939\u094B \u0917\u0908 \u0939\u0948"}},
 };
 
 // Words that only a Hindi or Hinglish request holds: one of them (or a Devanagari letter) makes the
@@ -1972,25 +2019,99 @@ Tokens with_devanagari_orders_read(Tokens out) {
     return out;
 }
 
+// More of Devanagari's orders, read once the words are English: the rest of a clip ("क्लिप का बाकी हिस्सा") is
+// what comes after here in it, its start part up to here what comes before; the normal speed is 1x; the sound of
+// all made even is the loudness evened out; every second beat is every 2nd; what was just done, taken away, is
+// the undo.
+Tokens with_devanagari_parts_read(Tokens out) {
+    const auto at = [&](std::size_t i, std::string_view w) { return i < out.size() && out[i] == w; };
+    const auto erase = [&](std::size_t i, std::size_t n) {
+        out.erase(out.begin() + static_cast<std::ptrdiff_t>(i), out.begin() + static_cast<std::ptrdiff_t>(i + n));
+    };
+    const auto here_said = [&](std::string_view span) {
+        for (std::size_t i = 0; i + 1 < out.size(); ++i)
+            if (out[i] == "here" && out[i + 1] == span) return std::optional<std::size_t>(i);
+        return std::optional<std::size_t>();
+    };
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const bool rest = out[i] == "rest" && (at(i + 1, "part") || here_said("from"));
+        const bool start = out[i] == "start" && at(i + 1, "part") && here_said("until");
+        if (!rest && !start) continue;
+        if (const std::optional<std::size_t> h = here_said(rest ? "from" : "until")) {
+            erase(*h, 2);
+            if (*h < i) i -= 2;
+        }
+        erase(i, at(i + 1, "part") ? 2 : 1);
+        out.insert(out.begin() + static_cast<std::ptrdiff_t>(i), {"everything", rest ? "after" : "before", "here"});
+        break;
+    }
+    for (std::size_t i = 0; i + 1 < out.size(); ++i)
+        if ((out[i] == "speed" && out[i + 1] == "normal") || (out[i] == "normal" && out[i + 1] == "speed"))
+            out[i] = "speed", out[i + 1] = "1x";
+    constexpr std::string_view ordinals[][2] = {{"second", "2nd"}, {"third", "3rd"}, {"fourth", "4th"}};
+    for (std::size_t i = 0; i + 2 < out.size(); ++i)
+        for (const auto& [word, digits] : ordinals)
+            if (out[i] == "every" && out[i + 1] == word && out[i + 2] == "beat") out[i + 1] = digits;
+    // "सभी क्लिप्स की आवाज़ बराबर करो": nothing but the sound of all said even.
+    constexpr std::string_view all_words[] = {"all", "every", "clip", "clips", "everything"};
+    if (out.size() >= 3 && out.back() == "make" && (out[out.size() - 2] == "even" || out[out.size() - 2] == "same") &&
+        out[out.size() - 3] == "volume" && std::all_of(out.begin(), out.end() - 3, [&](std::string_view w) {
+            return std::ranges::find(all_words, w) != std::end(all_words);
+        }))
+        return {"even", "out", "the", "volume"};
+    // "रील के लिए म्यूज़िक डालो": what is done for reels is what is asked, where the reels alone ask for their frame;
+    // saved for them is exported.
+    constexpr std::string_view framed[] = {"reel", "reels", "for", "make", "it", "this", "video", "ready"};
+    for (std::size_t i = 0; i + 1 < out.size(); ++i)
+        if ((out[i] == "reel" || out[i] == "reels") && out[i + 1] == "for" &&
+            std::ranges::any_of(out,
+                                [&](std::string_view w) { return std::ranges::find(framed, w) == std::end(framed); })) {
+            erase(i, 2);
+            std::ranges::replace(out, std::string("save"), std::string("export"));
+            break;
+        }
+    // "रील बना दो", "इस वीडियो से रील बनाओ": a reel made, alone or from a video, is a short made, where a video made
+    // into one ("इसे रील बना दो") takes its frame.
+    if (const std::size_t n = out.size(); n >= 2 && out[n - 1] == "make" &&
+                                          (out[n - 2] == "reel" || out[n - 2] == "reels") &&
+                                          (n == 2 || out[n - 3] == "from"))
+        return {"make", "a", "reel"};
+    // "मेरी आवाज़ साफ़ करो": the voice made clearer is the voice of the video, whichever clip holds it.
+    constexpr std::string_view cleaned[] = {"clean", "clear", "clearer", "noise", "better"};
+    if (std::ranges::any_of(out,
+                            [&](std::string_view w) { return std::ranges::find(cleaned, w) != std::end(cleaned); }))
+        std::ranges::replace(out, std::string("voiceover"), std::string("my voice"));
+    constexpr std::string_view taken_away[] = {"that", "it", "remove", "delete", "take back", "make", "please"};
+    if (!out.empty() && out.front() == "undo" && std::all_of(out.begin() + 1, out.end(), [&](std::string_view w) {
+            return std::ranges::find(taken_away, w) != std::end(taken_away);
+        }))
+        return {"undo"};
+    return out;
+}
+
+// Devanagari's copula, kept as typed inside a sentence until how a thing is has been told apart.
+constexpr std::string_view devanagari_copula = "\u0939\u0948";
+
 // "music bahut tez hai, kam karo": how a thing is, said with the copula before what to do about it, is no change of
 // its own; the words between the thing and the copula go, so the thing is what the request changes.
 Tokens with_how_it_is_dropped(Tokens out) {
-    constexpr std::string_view how[] = {"a lot",  "a bit",  "too",     "very",     "louder", "quieter", "faster",
-                                        "slower", "bigger", "smaller", "brighter", "darker", "longer",  "shorter",
-                                        "slow",   "fast",   "loud",    "quiet",    "big",    "small",   "long",
-                                        "short",  "reduce", "less",    "more",     "bright", "dark"};
+    constexpr std::string_view how[] = {
+        "a lot",    "a bit",  "too",    "very",    "louder", "quieter", "faster", "slower", "bigger", "smaller",
+        "brighter", "darker", "longer", "shorter", "slow",   "fast",    "loud",   "quiet",  "big",    "small",
+        "long",     "short",  "reduce", "less",    "more",   "bright",  "dark",   "lower",  "higher"};
     const auto says_how = [&](std::string_view w) {
         if (w.ends_with('*')) w.remove_suffix(1);
         return std::ranges::find(how, w) != std::end(how);
     };
     for (std::size_t h = 1; h + 1 < out.size(); ++h) {
-        if (out[h] != "hai" && out[h] != "hain") continue;
+        if (out[h] != "hai" && out[h] != "hain" && out[h] != devanagari_copula) continue;
         std::size_t from = h;
         while (from > 0 && says_how(out[from - 1])) --from;
         if (from == h) continue;
         out.erase(out.begin() + static_cast<std::ptrdiff_t>(from), out.begin() + static_cast<std::ptrdiff_t>(h) + 1);
         break;
     }
+    std::erase(out, devanagari_copula);
     return out;
 }
 
@@ -2097,7 +2218,11 @@ void push_english_word(const Tokens& t, std::size_t& i, bool after_time, Tokens&
     const auto marked = [](std::string_view english) {
         return english == "faster" || english == "slower" ? std::string(english) + "*" : std::string(english);
     };
-    if (std::optional<std::string> joined = loanword_in_two(t, i)) {
+    // "म्यूजिक बहुत तेज़ है, धीमा करो": the copula inside a sentence is kept, so how a thing is can be told from
+    // what to do about it.
+    if ((w == devanagari_copula || w == "\u0939\u0948\u0902") && i + 1 < t.size()) {
+        out.emplace_back(devanagari_copula);
+    } else if (std::optional<std::string> joined = loanword_in_two(t, i)) {
         out.push_back(std::move(*joined));
         ++i;
     } else if (const std::optional<std::string_view> english = english_word(w)) {
@@ -2220,7 +2345,7 @@ std::optional<std::string> english_form(std::string_view request) {
     out = hd::with_dropped_object_said(hd::with_all_read(hd::with_speed_words_read(
         hd::in_english_order(hd::with_how_it_is_dropped(hd::with_can_i_asked(std::move(out)))))));
     if (std::ranges::any_of(base::decode_utf8(request), [](char32_t c) { return c >= 0x900 && c <= 0x97F; }))
-        out = hd::with_devanagari_orders_read(std::move(out));
+        out = hd::with_devanagari_parts_read(hd::with_devanagari_orders_read(std::move(out)));
     std::string text = " ";
     for (const std::string& w : out)
         if (!w.empty()) text += w + " ";

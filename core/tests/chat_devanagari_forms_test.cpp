@@ -245,6 +245,58 @@ TEST(DevanagariForms, ASettingPutUpOrDownAndATakeBackAloneReadAsTheirSteps) {
               "");
 }
 
+// How a thing is, said before what to do about it ("म्यूजिक बहुत तेज़ है, धीमा करो"), is no change of its own: the
+// command's direction holds, either way, in any of the ways the complaint is put.
+TEST(DevanagariForms, AComplaintBeforeACommandDoesWhatTheCommandSays) {
+    struct Said {
+        std::string_view complaint, command, want;
+    };
+    const Said said[] = {
+        {"बहुत तेज़ है,", "धीमा करो", "volume(50relative) "},
+        {"बहुत लाउड है", "कम कर दो", "volume(50relative) "},
+        {"काफी तेज़ लग रहा है,", "थोड़ा धीमा करो", "volume(75relative) "},
+        {"ज़्यादा जोर से बज रहा है।", "कम करो", "volume(50relative) "},
+        {"बहुत धीमा है,", "तेज़ करो", "volume(150relative) "},
+        {"बहुत हल्का है", "थोड़ा बढ़ाओ", "volume(125relative) "},
+    };
+    std::string missed;
+    for (const std::string_view thing : {"म्यूजिक", "गाना", "बैकग्राउंड म्यूज़िक"})
+        for (const auto& [complaint, command, want] : said)
+            if (const std::string request = fmt::format("{} {} {}", thing, complaint, command);
+                read_as(request) != want)
+                missed += fmt::format("\n  {} -> {} (want {})", request, read_as(request), want);
+    EXPECT_EQ(missed, "");
+    EXPECT_EQ(read_as("ये क्लिप बहुत तेज़ है, धीमा करो"), "speed(0.5relative) ");
+    EXPECT_EQ(read_as("वीडियो बहुत चमकीला है, थोड़ा डार्क करो"), "set(-10exposure relative) ");
+}
+
+// The normal speed, half transparent, what was just done taken away, every second beat, the sound of all clips
+// made even, a voice's track, and reels: made, or what is done for them.
+TEST(DevanagariForms, NormalSpeedHalfTransparentUndoBeatsEvenSoundAndReelsReadAsTheirSteps) {
+    EXPECT_EQ(misread({
+                  {"स्पीड नॉर्मल करो", "speed(1) "},
+                  {"क्लिप की स्पीड सामान्य कर दो", "speed(1) "},
+                  {"नॉर्मल स्पीड पर चलाओ", "speed(1) "},
+                  {"आधा ट्रांसपेरेंट करो", "set(50opacity) "},
+                  {"क्लिप को आधा पारदर्शी कर दो", "set(50opacity) "},
+                  {"जो अभी किया वो हटा दो", "undo() "},
+                  {"मैंने अभी जो किया उसे वापस लो", "undo() "},
+                  {"पिछला बदलाव हटाओ", "undo() "},
+                  {"हर दूसरी बीट पर कट करो", "beat_cut(2) "},
+                  {"सभी क्लिप्स की आवाज़ बराबर करो", "loudness() "},
+                  {"सब क्लिप्स का वॉल्यूम एक जैसा करो", "loudness() "},
+                  {"वॉयस ट्रैक छुपाओ", "track(hide) "},
+                  {"रील बना दो", "make_short() "},
+                  {"इस वीडियो से रील बनाओ", "make_short() "},
+                  {"इसे रील बना दो", "format(9:16) "},
+                  {"रील के लिए म्यूज़िक डालो", "music() "},
+                  {"रील्स के लिए एक्सपोर्ट कर दो", "export() "},
+                  {"वीडियो को रील्स के लिए वर्टिकल करो", "format(9:16) "},
+                  {"मेरी आवाज़ साफ़ करो", "voice_clean() "},
+              }),
+              "");
+}
+
 }  // namespace
 }  // namespace chat_devanagari_forms_test
 }  // namespace core
