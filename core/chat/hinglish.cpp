@@ -628,6 +628,12 @@ constexpr Row words[] = {
     {"reels", {"\u0930\u0940\u0932\u094D\u0938", "\u0930\u0940\u0932\u094B\u0902"}},
     {"normal", {"\u0938\u093E\u092E\u093E\u0928\u094D\u092F", "\u0928\u093E\u0930\u094D\u092E\u0932"}},
     {"more transparent", {"\u092A\u093E\u0930\u0926\u0930\u094D\u0936\u0940"}},
+    // Devanagari: its (of that one) and trembling.
+    {"its", {"\u0909\u0938\u0915\u0947", "\u0909\u0938\u0915\u0940", "\u0909\u0938\u0915\u093E"}},
+    {"shaky",
+     {"\u0915\u093E\u0902\u092A\u0924\u093E", "\u0915\u093E\u0902\u092A\u0924\u0940",
+      "\u0915\u093E\u0902\u092A\u0924\u0947", "\u0915\u093E\u0901\u092A\u0924\u093E",
+      "\u0915\u093E\u0901\u092A\u0924\u0940", "\u0915\u093E\u0901\u092A\u0924\u0947"}},
 };
 
 // Postpositions: after a time they go in front of it as the preposition; elsewhere they read as
@@ -1027,6 +1033,18 @@ constexpr Phrase phrases[] = {
       "\u092A\u093F\u091B\u0932\u093E \u092C\u0926\u0932\u093E\u0935",
       "\u0906\u0916\u093F\u0930\u0940 \u092C\u0926\u0932\u093E\u0935",
       "\u0932\u093E\u0938\u094D\u091F \u092C\u0926\u0932\u093E\u0935"}},
+    {"sparkle effect",
+     {"\u091A\u092E\u0915 \u0935\u093E\u0932\u093E \u0907\u092B\u093C\u0947\u0915\u094D\u091F",
+      "\u091A\u092E\u0915\u0928\u0947 \u0935\u093E\u0932\u093E \u0907\u092B\u093C\u0947\u0915\u094D\u091F",
+      "\u091A\u092E\u0915 \u0935\u093E\u0932\u093E \u0907\u092B\u0947\u0915\u094D\u091F",
+      "\u091A\u092E\u0915\u0928\u0947 \u0935\u093E\u0932\u093E \u0907\u092B\u0947\u0915\u094D\u091F",
+      "\u091A\u092E\u0915 \u0907\u092B\u093C\u0947\u0915\u094D\u091F",
+      "\u091A\u092E\u0915 \u0907\u092B\u0947\u0915\u094D\u091F", "", ""}},
+    {"turn on",
+     {"\u091A\u093E\u0932\u0942 \u0915\u0930\u094B", "\u091A\u093E\u0932\u0942 \u0915\u0930 \u0926\u094B",
+      "\u091A\u093E\u0932\u0942 \u0915\u0940\u091C\u093F\u090F",
+      "\u091A\u093E\u0932\u0942 \u0915\u0930 \u0926\u0940\u091C\u093F\u090F", "\u0911\u0928 \u0915\u0930\u094B",
+      "\u0911\u0928 \u0915\u0930 \u0926\u094B", "", ""}},
     {"voice track",
      {"\u0935\u0949\u092F\u0938 \u091F\u094D\u0930\u0948\u0915",
       "\u0935\u0949\u0907\u0938 \u091F\u094D\u0930\u0948\u0915", "", "", "", "", "", ""}},
@@ -2021,13 +2039,32 @@ Tokens with_devanagari_orders_read(Tokens out) {
 
 // More of Devanagari's orders, read once the words are English: the rest of a clip ("क्लिप का बाकी हिस्सा") is
 // what comes after here in it, its start part up to here what comes before; the normal speed is 1x; the sound of
-// all made even is the loudness evened out; every second beat is every 2nd; what was just done, taken away, is
-// the undo.
+// all made even is the loudness evened out; every second beat is every 2nd; a multiple of the size is that size;
+// a size to save at is the export's.
+// Takes the `n` tokens from `i` on out.
+void erase_tokens(Tokens& t, std::size_t i, std::size_t n) {
+    t.erase(t.begin() + static_cast<std::ptrdiff_t>(i), t.begin() + static_cast<std::ptrdiff_t>(i + n));
+}
+
+// Said beside a Devanagari request's order, read once the words are English: a clause of what it is for, a thing
+// not wanted before what to do with it, played backwards before its verb.
+Tokens with_devanagari_asides_read(Tokens out) {
+    // "ताकि आवाज़ सुनाई दे": a clause of what it is for says why, not what to do.
+    if (const auto so_that = std::ranges::find(out, std::string("\u0924\u093E\u0915\u093F")); so_that != out.begin())
+        out.erase(so_that, out.end());
+    // "ये क्लिप नहीं चाहिए, हटा दो": a thing not wanted, then what to do with it.
+    for (std::size_t i = 0; i + 2 < out.size(); ++i)
+        if (out[i] == "dont" && out[i + 1] == "want" &&
+            (out[i + 2] == "remove" || out[i + 2] == "delete" || out[i + 2] == "cut"))
+            erase_tokens(out, i, 2);
+    // "पीछे की तरफ चलाओ": played backwards, said before its verb.
+    for (std::size_t i = 0; i + 1 < out.size(); ++i)
+        if (out[i] == "backwards" && out[i + 1] == "play") std::swap(out[i], out[i + 1]);
+    return out;
+}
+
 Tokens with_devanagari_parts_read(Tokens out) {
     const auto at = [&](std::size_t i, std::string_view w) { return i < out.size() && out[i] == w; };
-    const auto erase = [&](std::size_t i, std::size_t n) {
-        out.erase(out.begin() + static_cast<std::ptrdiff_t>(i), out.begin() + static_cast<std::ptrdiff_t>(i + n));
-    };
     const auto here_said = [&](std::string_view span) {
         for (std::size_t i = 0; i + 1 < out.size(); ++i)
             if (out[i] == "here" && out[i + 1] == span) return std::optional<std::size_t>(i);
@@ -2038,10 +2075,10 @@ Tokens with_devanagari_parts_read(Tokens out) {
         const bool start = out[i] == "start" && at(i + 1, "part") && here_said("until");
         if (!rest && !start) continue;
         if (const std::optional<std::size_t> h = here_said(rest ? "from" : "until")) {
-            erase(*h, 2);
+            erase_tokens(out, *h, 2);
             if (*h < i) i -= 2;
         }
-        erase(i, at(i + 1, "part") ? 2 : 1);
+        erase_tokens(out, i, at(i + 1, "part") ? 2 : 1);
         out.insert(out.begin() + static_cast<std::ptrdiff_t>(i), {"everything", rest ? "after" : "before", "here"});
         break;
     }
@@ -2059,6 +2096,26 @@ Tokens with_devanagari_parts_read(Tokens out) {
             return std::ranges::find(all_words, w) != std::end(all_words);
         }))
         return {"even", "out", "the", "volume"};
+    // "डेढ़ गुना बड़ा करो": a multiple of the size, where "times" alone is the speed's.
+    for (std::size_t i = 0; i + 2 < out.size(); ++i)
+        if (const std::optional<double> n = number_word_value(out[i]);
+            n && *n > 0 && out[i + 1] == "times" && (out[i + 2] == "bigger" || out[i + 2] == "smaller")) {
+            out[i] = "size";
+            out[i + 1] = format_step_number(std::round(out[i + 2] == "bigger" ? *n * 100 : 100 / *n));
+            out[i + 2] = "%";
+        }
+    // "1080 में सेव करो", "4K में निकालो": a video saved or taken out at a size is exported.
+    constexpr std::string_view sizes[] = {"720", "1080", "4k", "720p", "1080p"};
+    for (std::size_t i = 0; i + 2 < out.size(); ++i)
+        if (std::ranges::find(sizes, out[i]) != std::end(sizes) && out[i + 1] == "in" &&
+            (out[i + 2] == "save" || out[i + 2] == "remove" || out[i + 2] == "download"))
+            out = {"export", "in", out[i]};
+    return out;
+}
+
+// The things of a Devanagari request, read once the words are English: reels and what is done for them, one's
+// own voice made clearer, and what was just done taken away.
+Tokens with_devanagari_things_read(Tokens out) {
     // "रील के लिए म्यूज़िक डालो": what is done for reels is what is asked, where the reels alone ask for their frame;
     // saved for them is exported.
     constexpr std::string_view framed[] = {"reel", "reels", "for", "make", "it", "this", "video", "ready"};
@@ -2066,7 +2123,7 @@ Tokens with_devanagari_parts_read(Tokens out) {
         if ((out[i] == "reel" || out[i] == "reels") && out[i + 1] == "for" &&
             std::ranges::any_of(out,
                                 [&](std::string_view w) { return std::ranges::find(framed, w) == std::end(framed); })) {
-            erase(i, 2);
+            erase_tokens(out, i, 2);
             std::ranges::replace(out, std::string("save"), std::string("export"));
             break;
         }
@@ -2081,6 +2138,7 @@ Tokens with_devanagari_parts_read(Tokens out) {
     if (std::ranges::any_of(out,
                             [&](std::string_view w) { return std::ranges::find(cleaned, w) != std::end(cleaned); }))
         std::ranges::replace(out, std::string("voiceover"), std::string("my voice"));
+    // "जो अभी किया वो हटा दो": what was just done, taken away, is the undo.
     constexpr std::string_view taken_away[] = {"that", "it", "remove", "delete", "take back", "make", "please"};
     if (!out.empty() && out.front() == "undo" && std::all_of(out.begin() + 1, out.end(), [&](std::string_view w) {
             return std::ranges::find(taken_away, w) != std::end(taken_away);
@@ -2345,7 +2403,8 @@ std::optional<std::string> english_form(std::string_view request) {
     out = hd::with_dropped_object_said(hd::with_all_read(hd::with_speed_words_read(
         hd::in_english_order(hd::with_how_it_is_dropped(hd::with_can_i_asked(std::move(out)))))));
     if (std::ranges::any_of(base::decode_utf8(request), [](char32_t c) { return c >= 0x900 && c <= 0x97F; }))
-        out = hd::with_devanagari_parts_read(hd::with_devanagari_orders_read(std::move(out)));
+        out = hd::with_devanagari_things_read(hd::with_devanagari_parts_read(
+            hd::with_devanagari_asides_read(hd::with_devanagari_orders_read(std::move(out)))));
     std::string text = " ";
     for (const std::string& w : out)
         if (!w.empty()) text += w + " ";

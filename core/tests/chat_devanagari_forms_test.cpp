@@ -297,6 +297,28 @@ TEST(DevanagariForms, NormalSpeedHalfTransparentUndoBeatsEvenSoundAndReelsReadAs
               "");
 }
 
+// A multiple of the size ("डेढ़ गुना बड़ा"), a clause of what a change is for ("ताकि …"), a size to save or take the
+// video out at, a sparkle, captions switched on, what belongs to that one, trembling; and an amount of degrees or
+// percent after the clip noun names no clip.
+TEST(DevanagariForms, MultiplesOfSizePurposesExportSizesAndSwitchesReadAsTheirSteps) {
+    EXPECT_EQ(misread({
+                  {"क्लिप को डेढ़ गुना बड़ा करो", "set(150size) "},
+                  {"इसे दो गुना बड़ा कर दो", "set(200size) "},
+                  {"क्लिप दो गुना छोटी करो", "set(50size) "},
+                  {"बैकग्राउंड म्यूज़िक को धीमा करो ताकि आवाज़ सुनाई दे", "volume(50relative) "},
+                  {"कैप्शन डालो ताकि सब समझ सकें", "captions() "},
+                  {"1080 में सेव करो", "export(1080) "},
+                  {"4K में निकालो", "export(4k) "},
+                  {"चमक वाला इफ़ेक्ट डालो", "effect(sparkle) "},
+                  {"ऑटो कैप्शन चालू करो", "captions() "},
+                  {"जो बोला है उसके कैप्शन बना दो", "captions() "},
+                  {"कांपता हुआ वीडियो ठीक करो", "steady() "},
+              }),
+              "");
+    for (const std::string_view request : {"क्लिप 90 डिग्री घुमा दो", "क्लिप 50 प्रतिशत तेज़ करो"})
+        EXPECT_TRUE(read_clip_reference(request) == read_clip_reference("क्लिप घुमा दो")) << request;
+}
+
 }  // namespace
 }  // namespace chat_devanagari_forms_test
 }  // namespace core
