@@ -277,6 +277,8 @@ constexpr Row words[] = {
     {"echo", {"\u0907\u0915\u094B", "\u0908\u0915\u094B"}},
     {"noise", {"\u0928\u0949\u0907\u091C\u093C", "\u0928\u0949\u0907\u091C", "\u0928\u0949\u092F\u091C\u093C"}},
     {"shaky", {"\u0936\u0947\u0915\u0940"}},
+    // Devanagari: a cry before the request.
+    {"", {"\u0905\u0930\u0947", "\u0913\u0939", "\u0909\u092B\u093C", "\u0909\u092B\u094D\u092B"}},
     {"slow", {"\u0938\u094D\u0932\u094B"}},
     {"lock", {"\u0932\u0949\u0915"}},
     {"size", {"\u0938\u093E\u0907\u091C\u093C", "\u0938\u093E\u0907\u091C"}},
@@ -1637,7 +1639,11 @@ constexpr std::string_view verb_helpers[] = {"\u0926\u094B",
                                              "\u0932\u094B",
                                              "\u0926\u0940\u091C\u093F\u090F\u0917\u093E",
                                              "\u0926\u0940\u091C\u093F\u092F\u0947",
-                                             "\u0926\u0947\u0928\u093E"};
+                                             "\u0926\u0947\u0928\u093E",
+                                             "\u0926\u094B\u0917\u0947",
+                                             "\u0926\u094B\u0917\u0940",
+                                             "\u0926\u0947\u0902\u0917\u0947",
+                                             "\u0926\u0947\u0902\u0917\u0940"};
 
 // The English words the readers know beside the step language's own names, which people also write
 // in Devanagari ("वर्टिकल", "स्टेबल").
@@ -2104,6 +2110,14 @@ Tokens with_devanagari_parts_read(Tokens out) {
             out[i + 1] = format_step_number(std::round(out[i + 2] == "bigger" ? *n * 100 : 100 / *n));
             out[i + 2] = "%";
         }
+    // "एक सौ बीस": a hundred and a number after it are one number.
+    for (std::size_t i = 0; i + 1 < out.size(); ++i)
+        if (const std::optional<double> n = number_word_value(out[i + 1]);
+            out[i] == "100" && n && *n >= 1 && *n < 100) {
+            out[i] = format_step_number(100 + *n);
+            erase_tokens(out, i + 1, 1);
+            if (i > 0 && (out[i - 1] == "a" || out[i - 1] == "1")) erase_tokens(out, i - 1, 1);
+        }
     // "1080 में सेव करो", "4K में निकालो": a video saved or taken out at a size is exported.
     constexpr std::string_view sizes[] = {"720", "1080", "4k", "720p", "1080p"};
     for (std::size_t i = 0; i + 2 < out.size(); ++i)
@@ -2138,6 +2152,14 @@ Tokens with_devanagari_things_read(Tokens out) {
     if (std::ranges::any_of(out,
                             [&](std::string_view w) { return std::ranges::find(cleaned, w) != std::end(cleaned); }))
         std::ranges::replace(out, std::string("voiceover"), std::string("my voice"));
+    // "म्यूजिक वाली ट्रैक धीमी करो": a track's sound made louder or quieter is the sound of what it holds, since a track
+    // has no loudness of its own.
+    constexpr std::string_view held[] = {"music", "voiceover", "voice", "audio", "video"};
+    constexpr std::string_view loudness[] = {"quieter", "louder", "volume", "a bit"};
+    for (std::size_t i = 1; i + 1 < out.size(); ++i)
+        if (out[i] == "track" && std::ranges::find(held, out[i - 1]) != std::end(held) &&
+            std::ranges::find(loudness, out[i + 1]) != std::end(loudness))
+            erase_tokens(out, i, 1);
     // "जो अभी किया वो हटा दो": what was just done, taken away, is the undo.
     constexpr std::string_view taken_away[] = {"that", "it", "remove", "delete", "take back", "make", "please"};
     if (!out.empty() && out.front() == "undo" && std::all_of(out.begin() + 1, out.end(), [&](std::string_view w) {

@@ -319,6 +319,27 @@ TEST(DevanagariForms, MultiplesOfSizePurposesExportSizesAndSwitchesReadAsTheirSt
         EXPECT_TRUE(read_clip_reference(request) == read_clip_reference("क्लिप घुमा दो")) << request;
 }
 
+// A track's sound made louder or quieter is the sound of what it holds ("म्यूजिक वाली ट्रैक धीमी करो" added a track), a
+// voice-over spelled with "य" names it, a cry before the request, a hundred and more said in words, and the helper
+// asked of the future.
+TEST(DevanagariForms, ATracksSoundCriesHundredsAndTheFuturesHelperReadAsTheirSteps) {
+    EXPECT_EQ(misread({
+                  {"म्यूजिक वाली ट्रैक धीमी करो", "volume(50relative) "},
+                  {"म्यूज़िक ट्रैक थोड़ा तेज़ कर दो", "volume(125relative) "},
+                  {"अरे ये क्लिप हटाओ यार", "delete() "},
+                  {"उफ़ म्यूज़िक म्यूट करो", "mute() "},
+                  {"साइज़ एक सौ बीस प्रतिशत करो", "set(120size) "},
+                  {"वॉल्यूम सौ पचास कर दो", "volume(150) "},
+                  {"कोई अच्छा सा गाना डाल दोगे?", "music() "},
+              }),
+              "");
+    const ClipReference music = read_clip_reference("mute the music");
+    const ClipReference voice = read_clip_reference("mute the voiceover");
+    EXPECT_TRUE(read_clip_reference("म्यूजिक वाली ट्रैक धीमी करो") == music);
+    EXPECT_TRUE(read_clip_reference("वॉयसओवर वाली क्लिप हटाओ") == voice);
+    EXPECT_TRUE(read_clip_reference("वॉयसओवर म्यूट करो") == voice);
+}
+
 }  // namespace
 }  // namespace chat_devanagari_forms_test
 }  // namespace core
