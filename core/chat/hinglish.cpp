@@ -277,8 +277,6 @@ constexpr Row words[] = {
     {"echo", {"\u0907\u0915\u094B", "\u0908\u0915\u094B"}},
     {"noise", {"\u0928\u0949\u0907\u091C\u093C", "\u0928\u0949\u0907\u091C", "\u0928\u0949\u092F\u091C\u093C"}},
     {"shaky", {"\u0936\u0947\u0915\u0940"}},
-    // Devanagari: a cry before the request.
-    {"", {"\u0905\u0930\u0947", "\u0913\u0939", "\u0909\u092B\u093C", "\u0909\u092B\u094D\u092B"}},
     {"slow", {"\u0938\u094D\u0932\u094B"}},
     {"lock", {"\u0932\u0949\u0915"}},
     {"size", {"\u0938\u093E\u0907\u091C\u093C", "\u0938\u093E\u0907\u091C"}},
@@ -636,6 +634,21 @@ constexpr Row words[] = {
      {"\u0915\u093E\u0902\u092A\u0924\u093E", "\u0915\u093E\u0902\u092A\u0924\u0940",
       "\u0915\u093E\u0902\u092A\u0924\u0947", "\u0915\u093E\u0901\u092A\u0924\u093E",
       "\u0915\u093E\u0901\u092A\u0924\u0940", "\u0915\u093E\u0901\u092A\u0924\u0947"}},
+    // Devanagari: a robot in English written in Devanagari.
+    {"robot",
+     {"\u0930\u094B\u092C\u094B\u091F", "\u0930\u094B\u092C\u0949\u091F",
+      "\u0930\u094B\u092C\u094B\u091F\u093F\u0915"}},
+    // Devanagari: a cry before the request.
+    {"", {"\u0905\u0930\u0947", "\u0913\u0939", "\u0909\u092B\u093C", "\u0909\u092B\u094D\u092B"}},
+    // Devanagari: the editor's things in formal Hindi (selected, an image, a transition, degrees, the ordinals).
+    {"selected", {"\u091A\u092F\u0928\u093F\u0924"}},
+    {"image", {"\u091B\u0935\u093F"}},
+    {"transition", {"\u0938\u0902\u0915\u094D\u0930\u092E\u0923"}},
+    {"degrees", {"\u0905\u0902\u0936"}},
+    {"first", {"\u092A\u094D\u0930\u0925\u092E"}},
+    {"second", {"\u0926\u094D\u0935\u093F\u0924\u0940\u092F"}},
+    {"third", {"\u0924\u0943\u0924\u0940\u092F"}},
+    {"fourth", {"\u091A\u0924\u0941\u0930\u094D\u0925"}},
 };
 
 // Postpositions: after a time they go in front of it as the preposition; elsewhere they read as
@@ -1047,6 +1060,13 @@ constexpr Phrase phrases[] = {
       "\u091A\u093E\u0932\u0942 \u0915\u0940\u091C\u093F\u090F",
       "\u091A\u093E\u0932\u0942 \u0915\u0930 \u0926\u0940\u091C\u093F\u090F", "\u0911\u0928 \u0915\u0930\u094B",
       "\u0911\u0928 \u0915\u0930 \u0926\u094B", "", ""}},
+    {"fade transition",
+     {"\u092B\u0940\u0915\u093E \u0938\u0902\u0915\u094D\u0930\u092E\u0923",
+      "\u092B\u0947\u0921 \u0938\u0902\u0915\u094D\u0930\u092E\u0923", "", "", "", "", "", ""}},
+    {"freeze",
+     {"\u091A\u093F\u0924\u094D\u0930 \u0938\u094D\u0925\u093F\u0930",
+      "\u092B\u094D\u0930\u0947\u092E \u0938\u094D\u0925\u093F\u0930",
+      "\u0924\u0938\u094D\u0935\u0940\u0930 \u0938\u094D\u0925\u093F\u0930", "", "", "", "", ""}},
     {"voice track",
      {"\u0935\u0949\u092F\u0938 \u091F\u094D\u0930\u0948\u0915",
       "\u0935\u0949\u0907\u0938 \u091F\u094D\u0930\u0948\u0915", "", "", "", "", "", ""}},
@@ -2063,6 +2083,11 @@ Tokens with_devanagari_asides_read(Tokens out) {
         if (out[i] == "dont" && out[i + 1] == "want" &&
             (out[i + 2] == "remove" || out[i + 2] == "delete" || out[i + 2] == "cut"))
             erase_tokens(out, i, 2);
+    // "संगीत मौन करें": a thing silenced is muted.
+    if (out.size() >= 2 && out[out.size() - 2] == "silence" && out.back() == "make") {
+        out.pop_back();
+        out.back() = "mute";
+    }
     // "पीछे की तरफ चलाओ": played backwards, said before its verb.
     for (std::size_t i = 0; i + 1 < out.size(); ++i)
         if (out[i] == "backwards" && out[i + 1] == "play") std::swap(out[i], out[i + 1]);
@@ -2110,6 +2135,15 @@ Tokens with_devanagari_parts_read(Tokens out) {
             out[i + 1] = format_step_number(std::round(out[i + 2] == "bigger" ? *n * 100 : 100 / *n));
             out[i + 2] = "%";
         }
+    // "आकार दोगुना कीजिए": the size doubled, tripled or halved.
+    constexpr std::pair<std::string_view, std::string_view> multiples[] = {
+        {"double", "200"}, {"triple", "300"}, {"half", "50"}};
+    for (std::size_t i = 0; i + 1 < out.size(); ++i)
+        for (const auto& [word, size] : multiples)
+            if (out[i] == "size" && out[i + 1] == word) {
+                out[i + 1] = size;
+                out.insert(out.begin() + static_cast<std::ptrdiff_t>(i + 2), "%");
+            }
     // "एक सौ बीस": a hundred and a number after it are one number.
     for (std::size_t i = 0; i + 1 < out.size(); ++i)
         if (const std::optional<double> n = number_word_value(out[i + 1]);
@@ -2160,6 +2194,17 @@ Tokens with_devanagari_things_read(Tokens out) {
         if (out[i] == "track" && std::ranges::find(held, out[i - 1]) != std::end(held) &&
             std::ranges::find(loudness, out[i + 1]) != std::end(loudness))
             erase_tokens(out, i, 1);
+    // "आवाज़ से शोर हटाइए": the noise taken from a sound is the noise taken out.
+    for (std::size_t i = 1; i + 1 < out.size(); ++i)
+        if (out[i] == "from" && out[i + 1] == "noise") {
+            erase_tokens(out, i - 1, 2);
+            break;
+        }
+    // "आवाज़ रोबोट जैसी कर दो", "आवाज़ से शोर हटाइए": a sound made like a robot's or rid of noise is a voice's, not
+    // its loudness.
+    if (std::ranges::find(out, std::string("robot")) != out.end() ||
+        std::ranges::find(out, std::string("noise")) != out.end())
+        std::ranges::replace(out, std::string("volume"), std::string("voice"));
     // "जो अभी किया वो हटा दो": what was just done, taken away, is the undo.
     constexpr std::string_view taken_away[] = {"that", "it", "remove", "delete", "take back", "make", "please"};
     if (!out.empty() && out.front() == "undo" && std::all_of(out.begin() + 1, out.end(), [&](std::string_view w) {

@@ -340,6 +340,27 @@ TEST(DevanagariForms, ATracksSoundCriesHundredsAndTheFuturesHelperReadAsTheirSte
     EXPECT_TRUE(read_clip_reference("वॉयसओवर म्यूट करो") == voice);
 }
 
+// Requests in formal Hindi: a thing silenced, the selected clip, a mirror image, a transition, a still picture (no
+// steadying), degrees, the ordinals, the size doubled; and a voice made like a robot's or rid of noise.
+TEST(DevanagariForms, FormalHindiAndAVoicesSoundReadAsTheirSteps) {
+    EXPECT_EQ(misread({
+                  {"संगीत मौन करें", "mute() "},
+                  {"चयनित क्लिप मिटाइए", "delete() "},
+                  {"दर्पण छवि बनाइए", "flip() "},
+                  {"फीका संक्रमण लगाइए", "transition(fade) "},
+                  {"चित्र स्थिर कीजिए", "freeze(2) "},
+                  {"वीडियो को स्थिर कीजिए", "steady() "},
+                  {"90 अंश घुमाइए", "set(90rotation) "},
+                  {"तृतीय क्लिप हटाइए", "delete() "},
+                  {"आकार दोगुना कीजिए", "set(200size) "},
+                  {"आवाज़ से शोर हटाइए", "voice_clean() "},
+              }),
+              "");
+    EXPECT_TRUE(read_clip_reference("तृतीय क्लिप हटाइए") == read_clip_reference("delete the third clip"));
+    for (const std::string_view request : {"आवाज़ रोबोट जैसी कर दो", "आवाज़ को रोबोटिक कर दो"})
+        EXPECT_TRUE(std::holds_alternative<ReplyReading>(read_typed_request(request))) << request;
+}
+
 }  // namespace
 }  // namespace chat_devanagari_forms_test
 }  // namespace core
