@@ -629,7 +629,8 @@ constexpr Row words[] = {
     {"normal", {"\u0938\u093E\u092E\u093E\u0928\u094D\u092F", "\u0928\u093E\u0930\u094D\u092E\u0932"}},
     {"more transparent", {"\u092A\u093E\u0930\u0926\u0930\u094D\u0936\u0940"}},
     // Devanagari: its (of that one) and trembling.
-    {"its", {"\u0909\u0938\u0915\u0947", "\u0909\u0938\u0915\u0940", "\u0909\u0938\u0915\u093E"}},
+    {"its",
+     {"\u0909\u0938\u0915\u0947", "\u0909\u0938\u0915\u0940", "\u0909\u0938\u0915\u093E", "\u0907\u0938\u0915\u0947"}},
     {"shaky",
      {"\u0915\u093E\u0902\u092A\u0924\u093E", "\u0915\u093E\u0902\u092A\u0924\u0940",
       "\u0915\u093E\u0902\u092A\u0924\u0947", "\u0915\u093E\u0901\u092A\u0924\u093E",
@@ -1067,6 +1068,11 @@ constexpr Phrase phrases[] = {
      {"\u091A\u093F\u0924\u094D\u0930 \u0938\u094D\u0925\u093F\u0930",
       "\u092B\u094D\u0930\u0947\u092E \u0938\u094D\u0925\u093F\u0930",
       "\u0924\u0938\u094D\u0935\u0940\u0930 \u0938\u094D\u0925\u093F\u0930", "", "", "", "", ""}},
+    {"except",
+     {"\u091B\u094B\u0921\u093C \u0915\u0930", "\u091B\u094B\u0921\u093C \u0915\u0947",
+      "\u0915\u094B \u091B\u094B\u0921\u093C \u0915\u0930", "\u0915\u094B \u091B\u094B\u0921\u093C\u0915\u0947",
+      "\u091B\u094B\u0921\u093C\u0915\u0947", "\u0915\u0947 \u0938\u093F\u0935\u093E",
+      "\u0915\u0947 \u0938\u093F\u0935\u093E\u092F", ""}},
     {"voice track",
      {"\u0935\u0949\u092F\u0938 \u091F\u094D\u0930\u0948\u0915",
       "\u0935\u0949\u0907\u0938 \u091F\u094D\u0930\u0948\u0915", "", "", "", "", "", ""}},
@@ -2144,6 +2150,16 @@ Tokens with_devanagari_parts_read(Tokens out) {
                 out[i + 1] = size;
                 out.insert(out.begin() + static_cast<std::ptrdiff_t>(i + 2), "%");
             }
+    // "शुरू से 5 सेकंड काट दो": so many seconds cut from the start or the end of the video are its first or last; of a
+    // clip ("क्लिप को शुरू से 2 सेकंड छोटा करो") they stay its edge's.
+    constexpr std::string_view cuts[] = {"cut", "remove", "delete"};
+    const bool clip_said = std::ranges::find(out, std::string("clip")) != out.end();
+    for (std::size_t i = 0; i + 4 < out.size() && !clip_said; ++i)
+        if ((out[i] == "start" || out[i] == "end") && out[i + 1] == "from" && number_word_value(out[i + 2]) &&
+            out[i + 3] == "seconds" && std::ranges::find(cuts, out[i + 4]) != std::end(cuts)) {
+            out[i] = out[i] == "start" ? "first" : "last";
+            erase_tokens(out, i + 1, 1);
+        }
     // "एक सौ बीस": a hundred and a number after it are one number.
     for (std::size_t i = 0; i + 1 < out.size(); ++i)
         if (const std::optional<double> n = number_word_value(out[i + 1]);

@@ -361,6 +361,21 @@ TEST(DevanagariForms, FormalHindiAndAVoicesSoundReadAsTheirSteps) {
         EXPECT_TRUE(std::holds_alternative<ReplyReading>(read_typed_request(request))) << request;
 }
 
+// So many seconds from the start or the end ("शुरू से 5 सेकंड") are its first or last seconds, where the first clip's
+// start or the last clip's end was trimmed; every clip but one said with "छोड़ कर"; what belongs to this one.
+TEST(DevanagariForms, SecondsFromAnEdgeAllButOneAndThisOnesReadAsTheirSteps) {
+    EXPECT_EQ(misread({
+                  {"शुरू से 5 सेकंड काट दो", "cut_range(0-5) "},
+                  {"आखिर से 5 सेकंड काट दो", "cut_range(last 5) "},
+                  {"अंत से 3 सेकंड हटा दो", "cut_range(last 3) "},
+                  {"इसके सबटाइटल बनाओ", "captions() "},
+              }),
+              "");
+    for (const std::string_view request : {"पहली क्लिप को छोड़ कर सब म्यूट करो", "पहली क्लिप छोड़ के सब म्यूट करो"})
+        EXPECT_TRUE(read_clip_reference(request) == read_clip_reference("mute everything except the first clip"))
+            << request;
+}
+
 }  // namespace
 }  // namespace chat_devanagari_forms_test
 }  // namespace core
