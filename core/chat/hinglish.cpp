@@ -2675,7 +2675,10 @@ std::optional<std::string> title_frame_english(const std::vector<std::string_vie
                                              "\u0915\u0930\u094B",
                                              "\u0915\u0930 \u0926\u094B",
                                              "\u0915\u0940\u091C\u093F\u090F",
-                                             "\u0930\u0916\u094B"};
+                                             "\u0930\u0916\u094B",
+                                             "\u0939\u094B\u0928\u093E \u091A\u093E\u0939\u093F\u090F",
+                                             "\u0939\u094B \u091C\u093E\u090F",
+                                             "\u091A\u093E\u0939\u093F\u090F"};
     const std::size_t change = on_screen ? 0 : hd::raw_phrase_length(raw, i, changed_into);
     // New words in quotes made the title's with the do-verb alone ("title ko 'Hello' kar do").
     const bool quoted = change == 0 && !on_screen && i < raw.size() && hd::without_quotes(raw[i]) != raw[i];

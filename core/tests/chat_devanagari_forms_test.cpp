@@ -10,6 +10,7 @@
 
 #include "core/chat.hpp"
 #include "core/chat/clip_reference.hpp"
+#include "core/chat/hinglish.hpp"
 #include "core/chat/length_change.hpp"
 #include "core/chat/typed_request.hpp"
 #include "core/tests/chat_steps_support.hpp"
@@ -374,6 +375,14 @@ TEST(DevanagariForms, SecondsFromAnEdgeAllButOneAndThisOnesReadAsTheirSteps) {
     for (const std::string_view request : {"पहली क्लिप को छोड़ कर सब म्यूट करो", "पहली क्लिप छोड़ के सब म्यूट करो"})
         EXPECT_TRUE(read_clip_reference(request) == read_clip_reference("mute everything except the first clip"))
             << request;
+}
+
+// The title's new words said as what it should be ("टाइटल 'Hello' होना चाहिए") are its words.
+TEST(DevanagariForms, TheTitlesWordsSaidAsWhatItShouldBeAreItsWords) {
+    for (const std::string_view request : {"टाइटल 'Hello' होना चाहिए", "टाइटल में 'Hello' होना चाहिए",
+                                           "टाइटल का टेक्स्ट 'Hello' होना चाहिए", "टाइटल 'Hello' हो जाए"})
+        EXPECT_EQ(title_words_english(request), "change the title to \"Hello\"") << request;
+    EXPECT_EQ(title_words_english("टाइटल चाहिए"), std::nullopt);
 }
 
 }  // namespace
