@@ -14,30 +14,6 @@
 namespace chat_devanagari_forms_app_test {
 namespace {
 
-using app::ChatEntryKind;
-
-// The clips the request changed, its plan applied; the answer when it changed nothing.
-std::string devanagari_request_changed(pasta_project::AskView& f, std::string_view request) {
-    const core::Project before = f.v.project;
-    app::submit_chat_request(f.v, std::string(request));
-    if (f.entries().back().kind == ChatEntryKind::Plan) app::apply_plan(f.v);
-    std::vector<std::string> changed = pasta_project::changed_clips(before, f.v.project);
-    std::ranges::sort(changed);
-    std::string out;
-    for (const std::string& id : changed) out += id + " ";
-    return out.empty() ? "nothing: " + pasta_project::last_answer(f.entries()) : out;
-}
-
-std::string devanagari_rows_changed_otherwise(const std::vector<std::pair<std::string, std::string>>& rows) {
-    std::string failures;
-    for (const auto& [request, want] : rows) {
-        pasta_project::AskView f;
-        if (const std::string got = devanagari_request_changed(f, request); got != want)
-            failures += fmt::format("\n  {} -> {} (want {})", request, got, want);
-    }
-    return failures;
-}
-
 // The person's own voice ("मेरी आवाज़", "अपनी आवाज़") is the voice laid over the video, not the piece in hand.
 TEST(DevanagariFormsOnAProject, MyVoiceIsTheVoiceOver) {
     std::vector<std::pair<std::string, std::string>> rows;
@@ -45,7 +21,7 @@ TEST(DevanagariFormsOnAProject, MyVoiceIsTheVoiceOver) {
         for (std::string_view done : {"तेज़ करो", "धीमी कर दो", "थोड़ी बढ़ा दो", "कम करो", "लाउड कर दीजिए", "को ज़ोर से करो",
                                       "में फेड इन करो", "धीरे-धीरे बंद करो"})
             rows.emplace_back(fmt::format("{} {}", whose, done), "v1 ");
-    EXPECT_EQ(devanagari_rows_changed_otherwise(rows), "");
+    EXPECT_EQ(pasta_project::rows_changed_otherwise(rows), "");
 }
 
 // The rest of a clip from here ("क्लिप का बाकी हिस्सा यहाँ से") is what comes after the playhead in the clip in
@@ -55,7 +31,7 @@ TEST(DevanagariFormsOnAProject, TheRestOfTheClipFromHereIsCutOffTheClipInHand) {
          {"क्लिप का बाकी हिस्सा यहाँ से हटा दो", "क्लिप का बाक़ी हिस्सा यहां से हटा दो", "यहाँ से क्लिप का बाकी हिस्सा काट दो",
           "क्लिप का बाकी भाग यहाँ से डिलीट करो", "क्लिप का शुरू वाला हिस्सा यहाँ तक हटा दो"}) {
         pasta_project::AskView f;
-        EXPECT_EQ(devanagari_request_changed(f, request), "p1 ") << request;
+        EXPECT_EQ(pasta_project::request_changed(f, request), "p1 ") << request;
         ASSERT_TRUE(f.v.project.clips.contains("p1")) << request;
         EXPECT_NEAR(f.v.project.clips.at("p1").duration(), request.find("शुरू") == std::string_view::npos ? 5.0 : 3.0,
                     1e-6)
@@ -69,7 +45,7 @@ TEST(DevanagariFormsOnAProject, EverythingBehindIsTheBackgroundOfTheClipInHand) 
     for (std::string_view behind : {"पीछे का सब", "पीछे का सारा", "पीछे की सब चीज़ें"})
         for (std::string_view done : {"धुंधला कर दो", "ब्लर करो", "धुंधला कर दीजिए"})
             rows.emplace_back(fmt::format("{} {}", behind, done), "p1 ");
-    EXPECT_EQ(devanagari_rows_changed_otherwise(rows), "");
+    EXPECT_EQ(pasta_project::rows_changed_otherwise(rows), "");
 }
 
 }  // namespace
