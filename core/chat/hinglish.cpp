@@ -2094,6 +2094,13 @@ Tokens with_devanagari_asides_read(Tokens out) {
         out.pop_back();
         out.back() = "mute";
     }
+    // "इसे हटा दो", "इस वाले को निकाल दो": the clip in hand taken away, with nothing else said, is deleted.
+    if (out.size() == 2 && out[0] == "it" && out[1] == "remove") return {"delete", "it"};
+    // "म्यूज़िक को थोड़ा पीछे कर दो": a sound put back behind the rest is made quieter.
+    for (std::size_t i = 1; i + 1 < out.size(); ++i)
+        if (out[i] == "behind" && out[i + 1] == "make" &&
+            (out[i - 1] == "music" || (out[i - 1] == "a bit" && i >= 2 && out[i - 2] == "music")))
+            out[i] = "quieter";
     // "पीछे की तरफ चलाओ": played backwards, said before its verb.
     for (std::size_t i = 0; i + 1 < out.size(); ++i)
         if (out[i] == "backwards" && out[i + 1] == "play") std::swap(out[i], out[i + 1]);

@@ -385,6 +385,19 @@ TEST(DevanagariForms, TheTitlesWordsSaidAsWhatItShouldBeAreItsWords) {
     EXPECT_EQ(title_words_english("टाइटल चाहिए"), std::nullopt);
 }
 
+// The clip in hand taken away with nothing else said ("इसे हटा दो") is deleted, and a sound put back behind the
+// rest ("म्यूज़िक को पीछे कर दो") made quieter.
+TEST(DevanagariForms, ThisTakenAwayAndASoundPutBackReadAsTheirSteps) {
+    EXPECT_EQ(misread({
+                  {"इसे निकाल दो", "delete() "},
+                  {"इस वाले को हटाओ", "delete() "},
+                  {"इसे हटा दीजिए", "delete() "},
+                  {"म्यूज़िक को थोड़ा पीछे कर दो", "volume(75relative) "},
+                  {"गाना पीछे कर दो", "volume(50relative) "},
+              }),
+              "");
+}
+
 }  // namespace
 }  // namespace chat_devanagari_forms_test
 }  // namespace core
