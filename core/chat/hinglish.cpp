@@ -1073,6 +1073,13 @@ constexpr Phrase phrases[] = {
       "\u0915\u094B \u091B\u094B\u0921\u093C \u0915\u0930", "\u0915\u094B \u091B\u094B\u0921\u093C\u0915\u0947",
       "\u091B\u094B\u0921\u093C\u0915\u0947", "\u0915\u0947 \u0938\u093F\u0935\u093E",
       "\u0915\u0947 \u0938\u093F\u0935\u093E\u092F", ""}},
+    {"",
+     {"\u091A\u093E\u0939\u0924\u093E \u0939\u0942\u0901", "\u091A\u093E\u0939\u0924\u093E \u0939\u0942\u0902",
+      "\u091A\u093E\u0939\u0924\u0940 \u0939\u0942\u0901", "\u091A\u093E\u0939\u0924\u0940 \u0939\u0942\u0902",
+      "\u091A\u093E\u0939\u0924\u0947 \u0939\u0948\u0902",
+      "\u092E\u0948\u0902 \u091A\u093E\u0939\u0924\u093E \u0939\u0942\u0901",
+      "\u092E\u0948\u0902 \u091A\u093E\u0939\u0924\u0940 \u0939\u0942\u0901",
+      "\u092E\u0948\u0902 \u091A\u093E\u0939\u0924\u093E \u0939\u0942\u0902"}},
     {"voice track",
      {"\u0935\u0949\u092F\u0938 \u091F\u094D\u0930\u0948\u0915",
       "\u0935\u0949\u0907\u0938 \u091F\u094D\u0930\u0948\u0915", "", "", "", "", "", ""}},
@@ -2101,6 +2108,13 @@ Tokens with_devanagari_asides_read(Tokens out) {
         if (out[i] == "behind" && out[i + 1] == "make" &&
             (out[i - 1] == "music" || (out[i - 1] == "a bit" && i >= 2 && out[i - 2] == "music")))
             out[i] = "quieter";
+    // "म्यूज़िक म्यूट कर देंगे क्या": a thing asked to be done, the question word last, is asked for.
+    constexpr std::string_view done[] = {"make", "add", "remove", "delete", "mute", "cut", "put"};
+    if (out.size() >= 2 && out.back() == "\u0915\u094D\u092F\u093E" &&
+        std::ranges::find(done, out[out.size() - 2]) != std::end(done))
+        out.pop_back();
+    // "मैं ये क्लिप हटाना चाहता हूँ": I, who want it done, am no thing of the request.
+    if (!out.empty() && out.front() == "\u092E\u0948\u0902") out.erase(out.begin());
     // "पीछे की तरफ चलाओ": played backwards, said before its verb.
     for (std::size_t i = 0; i + 1 < out.size(); ++i)
         if (out[i] == "backwards" && out[i + 1] == "play") std::swap(out[i], out[i + 1]);

@@ -398,6 +398,18 @@ TEST(DevanagariForms, ThisTakenAwayAndASoundPutBackReadAsTheirSteps) {
               "");
 }
 
+// A thing asked to be done with the question word last ("म्यूज़िक म्यूट कर देंगे क्या") is asked for, not a question
+// about the video, and so is a thing I want done ("मैं ये क्लिप हटाना चाहता हूँ").
+TEST(DevanagariForms, AThingAskedForOrWantedDoneReadsAsItsStep) {
+    EXPECT_EQ(misread({
+                  {"म्यूज़िक म्यूट कर देंगे क्या", "mute() "},
+                  {"कैप्शन डाल दोगे क्या", "captions() "},
+                  {"मैं ये क्लिप हटाना चाहता हूँ", "delete() "},
+                  {"मैं कैप्शन जोड़ना चाहती हूँ", "captions() "},
+              }),
+              "");
+}
+
 }  // namespace
 }  // namespace chat_devanagari_forms_test
 }  // namespace core
