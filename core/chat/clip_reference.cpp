@@ -389,7 +389,16 @@ std::optional<double> clip_number(const std::vector<std::string_view>& words) {
                 (is_folded(words[at + 1], seconds_words) || is_folded(words[at + 1], times_words)))
                 continue;
             // "rotate the clip 90 degrees", "the clip 50 percent louder": an amount of the clip's, not its place.
-            static constexpr std::string_view amounts[] = {"degrees", "degree", "percent", "%", "times", "x"};
+            static constexpr std::string_view amounts[] = {"degrees",
+                                                           "degree",
+                                                           "percent",
+                                                           "%",
+                                                           "times",
+                                                           "x",
+                                                           "\u0921\u093F\u0917\u094D\u0930\u0940",
+                                                           "\u092A\u094D\u0930\u0924\u093F\u0936\u0924",
+                                                           "\u092A\u0930\u0938\u0947\u0902\u091F",
+                                                           "\u092B\u093C\u0940\u0938\u0926\u0940"};
             if (at + 1 < words.size() && is_folded(words[at + 1], amounts)) continue;
             if (const auto n = count_word(words[at])) return n;
         } else if (i + 2 < words.size() && is_folded(words[i + 1], request_words::number_nouns)) {

@@ -647,6 +647,38 @@ constexpr Row words[] = {
     {"better", {"behtar", "behtareen", "badhiya"}},
     // Food, which by its letters' stem read as "kahan" (where) and made a request a question.
     {"food", {"khana", "khaana"}},
+    // Devanagari: quite (as very), bright and a reel in English written in Devanagari, the normal in
+    // Hindi's own word, and transparent in it.
+    {"a lot", {"\u0915\u093E\u092B\u0940", "\u0915\u093E\u092B\u093C\u0940"}},
+    {"bright",
+     {"\u091A\u092E\u0915\u0940\u0932\u093E", "\u091A\u092E\u0915\u0940\u0932\u0940",
+      "\u091A\u092E\u0915\u0940\u0932\u0947", "\u091A\u092E\u0915\u0926\u093E\u0930"}},
+    {"reel", {"\u0930\u0940\u0932"}},
+    {"reels", {"\u0930\u0940\u0932\u094D\u0938", "\u0930\u0940\u0932\u094B\u0902"}},
+    {"normal", {"\u0938\u093E\u092E\u093E\u0928\u094D\u092F", "\u0928\u093E\u0930\u094D\u092E\u0932"}},
+    {"more transparent", {"\u092A\u093E\u0930\u0926\u0930\u094D\u0936\u0940"}},
+    // Devanagari: its (of that one) and trembling.
+    {"its",
+     {"\u0909\u0938\u0915\u0947", "\u0909\u0938\u0915\u0940", "\u0909\u0938\u0915\u093E", "\u0907\u0938\u0915\u0947"}},
+    {"shaky",
+     {"\u0915\u093E\u0902\u092A\u0924\u093E", "\u0915\u093E\u0902\u092A\u0924\u0940",
+      "\u0915\u093E\u0902\u092A\u0924\u0947", "\u0915\u093E\u0901\u092A\u0924\u093E",
+      "\u0915\u093E\u0901\u092A\u0924\u0940", "\u0915\u093E\u0901\u092A\u0924\u0947"}},
+    // Devanagari: a robot in English written in Devanagari.
+    {"robot",
+     {"\u0930\u094B\u092C\u094B\u091F", "\u0930\u094B\u092C\u0949\u091F",
+      "\u0930\u094B\u092C\u094B\u091F\u093F\u0915"}},
+    // Devanagari: a cry before the request.
+    {"", {"\u0905\u0930\u0947", "\u0913\u0939", "\u0909\u092B\u093C", "\u0909\u092B\u094D\u092B"}},
+    // Devanagari: the editor's things in formal Hindi (selected, an image, a transition, degrees, the ordinals).
+    {"selected", {"\u091A\u092F\u0928\u093F\u0924"}},
+    {"image", {"\u091B\u0935\u093F"}},
+    {"transition", {"\u0938\u0902\u0915\u094D\u0930\u092E\u0923"}},
+    {"degrees", {"\u0905\u0902\u0936"}},
+    {"first", {"\u092A\u094D\u0930\u0925\u092E"}},
+    {"second", {"\u0926\u094D\u0935\u093F\u0924\u0940\u092F"}},
+    {"third", {"\u0924\u0943\u0924\u0940\u092F"}},
+    {"fourth", {"\u091A\u0924\u0941\u0930\u094D\u0925"}},
 };
 
 // Postpositions: after a time they go in front of it as the preposition; elsewhere they read as
@@ -1046,6 +1078,74 @@ constexpr Phrase phrases[] = {
     {"zoom out", {"bahar zoom", "bahar ki taraf zoom", "bahar ki or zoom", "bahar ki aur zoom", "", "", "", ""}},
     // Romanised Hindi: a little, said as "lightly".
     {"a bit", {"halka sa", "halki si", "halke se", "halka si", "hlka sa", "halki sa", "", ""}},
+    // Devanagari: one's own voice is the voice laid over the video; everything behind is the background; half
+    // transparent is half the opacity; what was just done, taken back; how a thing seems or sounds is the copula.
+    {"voiceover",
+     {"\u092E\u0947\u0930\u0940 \u0906\u0935\u093E\u091C\u093C", "\u092E\u0947\u0930\u0940 \u0906\u0935\u093E\u091C",
+      "\u0905\u092A\u0928\u0940 \u0906\u0935\u093E\u091C\u093C", "\u0905\u092A\u0928\u0940 \u0906\u0935\u093E\u091C",
+      "\u0939\u092E\u093E\u0930\u0940 \u0906\u0935\u093E\u091C\u093C",
+      "\u0939\u092E\u093E\u0930\u0940 \u0906\u0935\u093E\u091C", "\u092E\u0947\u0930\u0940 \u0935\u0949\u092F\u0938",
+      "\u092E\u0947\u0930\u0940 \u0935\u0949\u0907\u0938"}},
+    {"background",
+     {"\u092A\u0940\u091B\u0947 \u0915\u093E \u0938\u092C \u0915\u0941\u091B",
+      "\u092A\u0940\u091B\u0947 \u0915\u093E \u0938\u092C",
+      "\u092A\u0940\u091B\u0947 \u0915\u0940 \u0938\u092C \u091A\u0940\u091C\u093C\u0947\u0902",
+      "\u092A\u0940\u091B\u0947 \u0915\u093E \u0938\u093E\u0930\u093E",
+      "\u092A\u0940\u091B\u0947 \u0915\u0940 \u0939\u0930 \u091A\u0940\u091C\u093C",
+      "\u092A\u0940\u091B\u0947 \u0938\u092C \u0915\u0941\u091B", "", ""}},
+    {"opacity 50",
+     {"\u0906\u0927\u093E \u091F\u094D\u0930\u093E\u0902\u0938\u092A\u0947\u0930\u0947\u0902\u091F",
+      "\u0906\u0927\u0940 \u091F\u094D\u0930\u093E\u0902\u0938\u092A\u0947\u0930\u0947\u0902\u091F",
+      "\u0906\u0927\u093E \u092A\u093E\u0930\u0926\u0930\u094D\u0936\u0940",
+      "\u0906\u0927\u0940 \u092A\u093E\u0930\u0926\u0930\u094D\u0936\u0940", "", "", "", ""}},
+    {"undo",
+     {"\u091C\u094B \u0905\u092D\u0940 \u0915\u093F\u092F\u093E",
+      "\u0905\u092D\u0940 \u091C\u094B \u0915\u093F\u092F\u093E",
+      "\u091C\u094B \u092E\u0948\u0902\u0928\u0947 \u0905\u092D\u0940 \u0915\u093F\u092F\u093E",
+      "\u092E\u0948\u0902\u0928\u0947 \u0905\u092D\u0940 \u091C\u094B \u0915\u093F\u092F\u093E",
+      "\u0905\u092D\u0940 \u0935\u093E\u0932\u093E \u092C\u0926\u0932\u093E\u0935",
+      "\u092A\u093F\u091B\u0932\u093E \u092C\u0926\u0932\u093E\u0935",
+      "\u0906\u0916\u093F\u0930\u0940 \u092C\u0926\u0932\u093E\u0935",
+      "\u0932\u093E\u0938\u094D\u091F \u092C\u0926\u0932\u093E\u0935"}},
+    {"sparkle effect",
+     {"\u091A\u092E\u0915 \u0935\u093E\u0932\u093E \u0907\u092B\u093C\u0947\u0915\u094D\u091F",
+      "\u091A\u092E\u0915\u0928\u0947 \u0935\u093E\u0932\u093E \u0907\u092B\u093C\u0947\u0915\u094D\u091F",
+      "\u091A\u092E\u0915 \u0935\u093E\u0932\u093E \u0907\u092B\u0947\u0915\u094D\u091F",
+      "\u091A\u092E\u0915\u0928\u0947 \u0935\u093E\u0932\u093E \u0907\u092B\u0947\u0915\u094D\u091F",
+      "\u091A\u092E\u0915 \u0907\u092B\u093C\u0947\u0915\u094D\u091F",
+      "\u091A\u092E\u0915 \u0907\u092B\u0947\u0915\u094D\u091F", "", ""}},
+    {"turn on",
+     {"\u091A\u093E\u0932\u0942 \u0915\u0930\u094B", "\u091A\u093E\u0932\u0942 \u0915\u0930 \u0926\u094B",
+      "\u091A\u093E\u0932\u0942 \u0915\u0940\u091C\u093F\u090F",
+      "\u091A\u093E\u0932\u0942 \u0915\u0930 \u0926\u0940\u091C\u093F\u090F", "\u0911\u0928 \u0915\u0930\u094B",
+      "\u0911\u0928 \u0915\u0930 \u0926\u094B", "", ""}},
+    {"fade transition",
+     {"\u092B\u0940\u0915\u093E \u0938\u0902\u0915\u094D\u0930\u092E\u0923",
+      "\u092B\u0947\u0921 \u0938\u0902\u0915\u094D\u0930\u092E\u0923", "", "", "", "", "", ""}},
+    {"freeze",
+     {"\u091A\u093F\u0924\u094D\u0930 \u0938\u094D\u0925\u093F\u0930",
+      "\u092B\u094D\u0930\u0947\u092E \u0938\u094D\u0925\u093F\u0930",
+      "\u0924\u0938\u094D\u0935\u0940\u0930 \u0938\u094D\u0925\u093F\u0930", "", "", "", "", ""}},
+    {"except",
+     {"\u091B\u094B\u0921\u093C \u0915\u0930", "\u091B\u094B\u0921\u093C \u0915\u0947",
+      "\u0915\u094B \u091B\u094B\u0921\u093C \u0915\u0930", "\u0915\u094B \u091B\u094B\u0921\u093C\u0915\u0947",
+      "\u091B\u094B\u0921\u093C\u0915\u0947", "\u0915\u0947 \u0938\u093F\u0935\u093E",
+      "\u0915\u0947 \u0938\u093F\u0935\u093E\u092F", ""}},
+    {"",
+     {"\u091A\u093E\u0939\u0924\u093E \u0939\u0942\u0901", "\u091A\u093E\u0939\u0924\u093E \u0939\u0942\u0902",
+      "\u091A\u093E\u0939\u0924\u0940 \u0939\u0942\u0901", "\u091A\u093E\u0939\u0924\u0940 \u0939\u0942\u0902",
+      "\u091A\u093E\u0939\u0924\u0947 \u0939\u0948\u0902",
+      "\u092E\u0948\u0902 \u091A\u093E\u0939\u0924\u093E \u0939\u0942\u0901",
+      "\u092E\u0948\u0902 \u091A\u093E\u0939\u0924\u0940 \u0939\u0942\u0901",
+      "\u092E\u0948\u0902 \u091A\u093E\u0939\u0924\u093E \u0939\u0942\u0902"}},
+    {"voice track",
+     {"\u0935\u0949\u092F\u0938 \u091F\u094D\u0930\u0948\u0915",
+      "\u0935\u0949\u0907\u0938 \u091F\u094D\u0930\u0948\u0915", "", "", "", "", "", ""}},
+    {"\u0939\u0948",
+     {"\u0932\u0917 \u0930\u0939\u093E \u0939\u0948", "\u0932\u0917 \u0930\u0939\u0940 \u0939\u0948",
+      "\u0932\u0917\u0924\u093E \u0939\u0948", "\u0932\u0917\u0924\u0940 \u0939\u0948",
+      "\u092C\u091C \u0930\u0939\u093E \u0939\u0948", "\u092C\u091C \u0930\u0939\u0940 \u0939\u0948",
+      "\u0939\u094B \u0917\u092F\u093E \u0939\u0948", "\u0939\u094B \u0917\u0908 \u0939\u0948"}},
 };
 
 // Words that only a Hindi or Hinglish request holds: one of them (or a Devanagari letter) makes the
@@ -1642,7 +1742,11 @@ constexpr std::string_view verb_helpers[] = {"\u0926\u094B",
                                              "\u0932\u094B",
                                              "\u0926\u0940\u091C\u093F\u090F\u0917\u093E",
                                              "\u0926\u0940\u091C\u093F\u092F\u0947",
-                                             "\u0926\u0947\u0928\u093E"};
+                                             "\u0926\u0947\u0928\u093E",
+                                             "\u0926\u094B\u0917\u0947",
+                                             "\u0926\u094B\u0917\u0940",
+                                             "\u0926\u0947\u0902\u0917\u0947",
+                                             "\u0926\u0947\u0902\u0917\u0940"};
 
 // The English words the readers know beside the step language's own names, which people also write
 // in Devanagari ("वर्टिकल", "स्टेबल").
@@ -2059,25 +2163,204 @@ Tokens with_devanagari_orders_read(Tokens out) {
     return out;
 }
 
+// More of Devanagari's orders, read once the words are English: the rest of a clip ("क्लिप का बाकी हिस्सा") is
+// what comes after here in it, its start part up to here what comes before; the normal speed is 1x; the sound of
+// all made even is the loudness evened out; every second beat is every 2nd; a multiple of the size is that size;
+// a size to save at is the export's.
+// Takes the `n` tokens from `i` on out.
+void erase_tokens(Tokens& t, std::size_t i, std::size_t n) {
+    t.erase(t.begin() + static_cast<std::ptrdiff_t>(i), t.begin() + static_cast<std::ptrdiff_t>(i + n));
+}
+
+// Said beside a Devanagari request's order, read once the words are English: a clause of what it is for, a thing
+// not wanted before what to do with it, played backwards before its verb.
+Tokens with_devanagari_asides_read(Tokens out) {
+    // "ताकि आवाज़ सुनाई दे": a clause of what it is for says why, not what to do.
+    if (const auto so_that = std::ranges::find(out, std::string("\u0924\u093E\u0915\u093F")); so_that != out.begin())
+        out.erase(so_that, out.end());
+    // "ये क्लिप नहीं चाहिए, हटा दो": a thing not wanted, then what to do with it.
+    for (std::size_t i = 0; i + 2 < out.size(); ++i)
+        if (out[i] == "dont" && out[i + 1] == "want" &&
+            (out[i + 2] == "remove" || out[i + 2] == "delete" || out[i + 2] == "cut"))
+            erase_tokens(out, i, 2);
+    // "संगीत मौन करें": a thing silenced is muted.
+    if (out.size() >= 2 && out[out.size() - 2] == "silence" && out.back() == "make") {
+        out.pop_back();
+        out.back() = "mute";
+    }
+    // "इसे हटा दो", "इस वाले को निकाल दो": the clip in hand taken away, with nothing else said, is deleted.
+    if (out.size() == 2 && out[0] == "it" && out[1] == "remove") return {"delete", "it"};
+    // "म्यूज़िक को थोड़ा पीछे कर दो": a sound put back behind the rest is made quieter.
+    for (std::size_t i = 1; i + 1 < out.size(); ++i)
+        if (out[i] == "behind" && out[i + 1] == "make" &&
+            (out[i - 1] == "music" || (out[i - 1] == "a bit" && i >= 2 && out[i - 2] == "music")))
+            out[i] = "quieter";
+    // "म्यूज़िक म्यूट कर देंगे क्या": a thing asked to be done, the question word last, is asked for.
+    constexpr std::string_view done[] = {"make", "add", "remove", "delete", "mute", "cut", "put"};
+    if (out.size() >= 2 && out.back() == "\u0915\u094D\u092F\u093E" &&
+        std::ranges::find(done, out[out.size() - 2]) != std::end(done))
+        out.pop_back();
+    // "मैं ये क्लिप हटाना चाहता हूँ": I, who want it done, am no thing of the request.
+    if (!out.empty() && out.front() == "\u092E\u0948\u0902") out.erase(out.begin());
+    // "पीछे की तरफ चलाओ": played backwards, said before its verb.
+    for (std::size_t i = 0; i + 1 < out.size(); ++i)
+        if (out[i] == "backwards" && out[i + 1] == "play") std::swap(out[i], out[i + 1]);
+    return out;
+}
+
+Tokens with_devanagari_parts_read(Tokens out) {
+    const auto at = [&](std::size_t i, std::string_view w) { return i < out.size() && out[i] == w; };
+    const auto here_said = [&](std::string_view span) {
+        for (std::size_t i = 0; i + 1 < out.size(); ++i)
+            if (out[i] == "here" && out[i + 1] == span) return std::optional<std::size_t>(i);
+        return std::optional<std::size_t>();
+    };
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const bool rest = out[i] == "rest" && (at(i + 1, "part") || here_said("from"));
+        const bool start = out[i] == "start" && at(i + 1, "part") && here_said("until");
+        if (!rest && !start) continue;
+        if (const std::optional<std::size_t> h = here_said(rest ? "from" : "until")) {
+            erase_tokens(out, *h, 2);
+            if (*h < i) i -= 2;
+        }
+        erase_tokens(out, i, at(i + 1, "part") ? 2 : 1);
+        out.insert(out.begin() + static_cast<std::ptrdiff_t>(i), {"everything", rest ? "after" : "before", "here"});
+        break;
+    }
+    for (std::size_t i = 0; i + 1 < out.size(); ++i)
+        if ((out[i] == "speed" && out[i + 1] == "normal") || (out[i] == "normal" && out[i + 1] == "speed"))
+            out[i] = "speed", out[i + 1] = "1x";
+    constexpr std::string_view ordinals[][2] = {{"second", "2nd"}, {"third", "3rd"}, {"fourth", "4th"}};
+    for (std::size_t i = 0; i + 2 < out.size(); ++i)
+        for (const auto& [word, digits] : ordinals)
+            if (out[i] == "every" && out[i + 1] == word && out[i + 2] == "beat") out[i + 1] = digits;
+    // "सभी क्लिप्स की आवाज़ बराबर करो": nothing but the sound of all said even.
+    constexpr std::string_view all_words[] = {"all", "every", "clip", "clips", "everything"};
+    if (out.size() >= 3 && out.back() == "make" && (out[out.size() - 2] == "even" || out[out.size() - 2] == "same") &&
+        out[out.size() - 3] == "volume" && std::all_of(out.begin(), out.end() - 3, [&](std::string_view w) {
+            return std::ranges::find(all_words, w) != std::end(all_words);
+        }))
+        return {"even", "out", "the", "volume"};
+    // "डेढ़ गुना बड़ा करो": a multiple of the size, where "times" alone is the speed's.
+    for (std::size_t i = 0; i + 2 < out.size(); ++i)
+        if (const std::optional<double> n = number_word_value(out[i]);
+            n && *n > 0 && out[i + 1] == "times" && (out[i + 2] == "bigger" || out[i + 2] == "smaller")) {
+            out[i] = "size";
+            out[i + 1] = format_step_number(std::round(out[i + 2] == "bigger" ? *n * 100 : 100 / *n));
+            out[i + 2] = "%";
+        }
+    // "आकार दोगुना कीजिए": the size doubled, tripled or halved.
+    constexpr std::pair<std::string_view, std::string_view> multiples[] = {
+        {"double", "200"}, {"triple", "300"}, {"half", "50"}};
+    for (std::size_t i = 0; i + 1 < out.size(); ++i)
+        for (const auto& [word, size] : multiples)
+            if (out[i] == "size" && out[i + 1] == word) {
+                out[i + 1] = size;
+                out.insert(out.begin() + static_cast<std::ptrdiff_t>(i + 2), "%");
+            }
+    // "शुरू से 5 सेकंड काट दो": so many seconds cut from the start or the end of the video are its first or last; of a
+    // clip ("क्लिप को शुरू से 2 सेकंड छोटा करो") they stay its edge's.
+    constexpr std::string_view cuts[] = {"cut", "remove", "delete"};
+    const bool clip_said = std::ranges::find(out, std::string("clip")) != out.end();
+    for (std::size_t i = 0; i + 4 < out.size() && !clip_said; ++i)
+        if ((out[i] == "start" || out[i] == "end") && out[i + 1] == "from" && number_word_value(out[i + 2]) &&
+            out[i + 3] == "seconds" && std::ranges::find(cuts, out[i + 4]) != std::end(cuts)) {
+            out[i] = out[i] == "start" ? "first" : "last";
+            erase_tokens(out, i + 1, 1);
+        }
+    // "एक सौ बीस": a hundred and a number after it are one number.
+    for (std::size_t i = 0; i + 1 < out.size(); ++i)
+        if (const std::optional<double> n = number_word_value(out[i + 1]);
+            out[i] == "100" && n && *n >= 1 && *n < 100) {
+            out[i] = format_step_number(100 + *n);
+            erase_tokens(out, i + 1, 1);
+            if (i > 0 && (out[i - 1] == "a" || out[i - 1] == "1")) erase_tokens(out, i - 1, 1);
+        }
+    // "1080 में सेव करो", "4K में निकालो": a video saved or taken out at a size is exported.
+    constexpr std::string_view sizes[] = {"720", "1080", "4k", "720p", "1080p"};
+    for (std::size_t i = 0; i + 2 < out.size(); ++i)
+        if (std::ranges::find(sizes, out[i]) != std::end(sizes) && out[i + 1] == "in" &&
+            (out[i + 2] == "save" || out[i + 2] == "remove" || out[i + 2] == "download"))
+            out = {"export", "in", out[i]};
+    return out;
+}
+
+// The things of a Devanagari request, read once the words are English: reels and what is done for them, one's
+// own voice made clearer, and what was just done taken away.
+Tokens with_devanagari_things_read(Tokens out) {
+    // "रील के लिए म्यूज़िक डालो": what is done for reels is what is asked, where the reels alone ask for their frame;
+    // saved for them is exported.
+    constexpr std::string_view framed[] = {"reel", "reels", "for", "make", "it", "this", "video", "ready"};
+    for (std::size_t i = 0; i + 1 < out.size(); ++i)
+        if ((out[i] == "reel" || out[i] == "reels") && out[i + 1] == "for" &&
+            std::ranges::any_of(out,
+                                [&](std::string_view w) { return std::ranges::find(framed, w) == std::end(framed); })) {
+            erase_tokens(out, i, 2);
+            std::ranges::replace(out, std::string("save"), std::string("export"));
+            break;
+        }
+    // "रील बना दो", "इस वीडियो से रील बनाओ": a reel made, alone or from a video, is a short made, where a video made
+    // into one ("इसे रील बना दो") takes its frame.
+    if (const std::size_t n = out.size(); n >= 2 && out[n - 1] == "make" &&
+                                          (out[n - 2] == "reel" || out[n - 2] == "reels") &&
+                                          (n == 2 || out[n - 3] == "from"))
+        return {"make", "a", "reel"};
+    // "मेरी आवाज़ साफ़ करो": the voice made clearer is the voice of the video, whichever clip holds it.
+    constexpr std::string_view cleaned[] = {"clean", "clear", "clearer", "noise", "better"};
+    if (std::ranges::any_of(out,
+                            [&](std::string_view w) { return std::ranges::find(cleaned, w) != std::end(cleaned); }))
+        std::ranges::replace(out, std::string("voiceover"), std::string("my voice"));
+    // "म्यूजिक वाली ट्रैक धीमी करो": a track's sound made louder or quieter is the sound of what it holds, since a track
+    // has no loudness of its own.
+    constexpr std::string_view held[] = {"music", "voiceover", "voice", "audio", "video"};
+    constexpr std::string_view loudness[] = {"quieter", "louder", "volume", "a bit"};
+    for (std::size_t i = 1; i + 1 < out.size(); ++i)
+        if (out[i] == "track" && std::ranges::find(held, out[i - 1]) != std::end(held) &&
+            std::ranges::find(loudness, out[i + 1]) != std::end(loudness))
+            erase_tokens(out, i, 1);
+    // "आवाज़ से शोर हटाइए": the noise taken from a sound is the noise taken out.
+    for (std::size_t i = 1; i + 1 < out.size(); ++i)
+        if (out[i] == "from" && out[i + 1] == "noise") {
+            erase_tokens(out, i - 1, 2);
+            break;
+        }
+    // "आवाज़ रोबोट जैसी कर दो", "आवाज़ से शोर हटाइए": a sound made like a robot's or rid of noise is a voice's, not
+    // its loudness.
+    if (std::ranges::find(out, std::string("robot")) != out.end() ||
+        std::ranges::find(out, std::string("noise")) != out.end())
+        std::ranges::replace(out, std::string("volume"), std::string("voice"));
+    // "जो अभी किया वो हटा दो": what was just done, taken away, is the undo.
+    constexpr std::string_view taken_away[] = {"that", "it", "remove", "delete", "take back", "make", "please"};
+    if (!out.empty() && out.front() == "undo" && std::all_of(out.begin() + 1, out.end(), [&](std::string_view w) {
+            return std::ranges::find(taken_away, w) != std::end(taken_away);
+        }))
+        return {"undo"};
+    return out;
+}
+
+// Devanagari's copula, kept as typed inside a sentence until how a thing is has been told apart.
+constexpr std::string_view devanagari_copula = "\u0939\u0948";
+
 // "music bahut tez hai, kam karo": how a thing is, said with the copula before what to do about it, is no change of
 // its own; the words between the thing and the copula go, so the thing is what the request changes.
 Tokens with_how_it_is_dropped(Tokens out) {
-    constexpr std::string_view how[] = {"a lot",  "a bit",  "too",     "very",     "louder", "quieter", "faster",
-                                        "slower", "bigger", "smaller", "brighter", "darker", "longer",  "shorter",
-                                        "slow",   "fast",   "loud",    "quiet",    "big",    "small",   "long",
-                                        "short",  "reduce", "less",    "more",     "bright", "dark"};
+    constexpr std::string_view how[] = {
+        "a lot",    "a bit",  "too",    "very",    "louder", "quieter", "faster", "slower", "bigger", "smaller",
+        "brighter", "darker", "longer", "shorter", "slow",   "fast",    "loud",   "quiet",  "big",    "small",
+        "long",     "short",  "reduce", "less",    "more",   "bright",  "dark",   "lower",  "higher"};
     const auto says_how = [&](std::string_view w) {
         if (w.ends_with('*')) w.remove_suffix(1);
         return std::ranges::find(how, w) != std::end(how);
     };
     for (std::size_t h = 1; h + 1 < out.size(); ++h) {
-        if (out[h] != "hai" && out[h] != "hain") continue;
+        if (out[h] != "hai" && out[h] != "hain" && out[h] != devanagari_copula) continue;
         std::size_t from = h;
         while (from > 0 && says_how(out[from - 1])) --from;
         if (from == h) continue;
         out.erase(out.begin() + static_cast<std::ptrdiff_t>(from), out.begin() + static_cast<std::ptrdiff_t>(h) + 1);
         break;
     }
+    std::erase(out, devanagari_copula);
     return out;
 }
 
@@ -2242,7 +2525,11 @@ void push_english_word(const Tokens& t, std::size_t& i, bool after_time, Tokens&
     const auto marked = [](std::string_view english) {
         return english == "faster" || english == "slower" ? std::string(english) + "*" : std::string(english);
     };
-    if (std::optional<std::string> joined = loanword_in_two(t, i)) {
+    // "म्यूजिक बहुत तेज़ है, धीमा करो": the copula inside a sentence is kept, so how a thing is can be told from
+    // what to do about it.
+    if ((w == devanagari_copula || w == "\u0939\u0948\u0902") && i + 1 < t.size()) {
+        out.emplace_back(devanagari_copula);
+    } else if (std::optional<std::string> joined = loanword_in_two(t, i)) {
         out.push_back(std::move(*joined));
         ++i;
     } else if (const std::optional<std::string_view> english = english_word(w)) {
@@ -2367,6 +2654,9 @@ std::optional<std::string> english_form(std::string_view request) {
         hd::in_english_order(hd::with_how_it_is_dropped(hd::with_can_i_asked(std::move(out))))))));
     // Hindi's own orders are the same in Latin letters ("20 se 30 second tak rakho baaki hatao", "ek gola banao").
     out = hd::with_devanagari_orders_read(std::move(out));
+    if (std::ranges::any_of(base::decode_utf8(request), [](char32_t c) { return c >= 0x900 && c <= 0x97F; }))
+        out = hd::with_devanagari_things_read(
+            hd::with_devanagari_parts_read(hd::with_devanagari_asides_read(std::move(out))));
     std::string text = " ";
     for (const std::string& w : out)
         if (!w.empty()) text += w + " ";
@@ -2576,7 +2866,10 @@ std::optional<std::string> title_frame_english(const std::vector<std::string_vie
                                              "\u0915\u0930\u094B",
                                              "\u0915\u0930 \u0926\u094B",
                                              "\u0915\u0940\u091C\u093F\u090F",
-                                             "\u0930\u0916\u094B"};
+                                             "\u0930\u0916\u094B",
+                                             "\u0939\u094B\u0928\u093E \u091A\u093E\u0939\u093F\u090F",
+                                             "\u0939\u094B \u091C\u093E\u090F",
+                                             "\u091A\u093E\u0939\u093F\u090F"};
     const std::size_t change = on_screen ? 0 : hd::raw_phrase_length(raw, i, changed_into);
     // New words in quotes made the title's with the do-verb alone ("title ko 'Hello' kar do").
     const bool quoted = change == 0 && !on_screen && i < raw.size() && hd::without_quotes(raw[i]) != raw[i];

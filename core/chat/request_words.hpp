@@ -218,7 +218,7 @@ inline constexpr KindWords kinds[] = {
       "\u0938\u092C\u091F\u093E\u0907\u091F\u0932", "subs"}},
     {ClipRole::VoiceOver,
      {"voiceover", "voice over", "voice-over", "narration", "\u0935\u0949\u0907\u0938\u0913\u0935\u0930",
-      "\u0935\u0949\u0907\u0938 \u0913\u0935\u0930", "vo",
+      "\u0935\u0949\u0907\u0938 \u0913\u0935\u0930", "vo", "\u0935\u0949\u092F\u0938\u0913\u0935\u0930",
       // The person's own voice is the voice they laid over the video.
       "my voice", "the voice"}},
 };

@@ -10,6 +10,7 @@
 
 #include "core/chat.hpp"
 #include "core/chat/clip_reference.hpp"
+#include "core/chat/hinglish.hpp"
 #include "core/chat/length_change.hpp"
 #include "core/chat/typed_request.hpp"
 #include "core/tests/chat_steps_support.hpp"
@@ -241,6 +242,170 @@ TEST(DevanagariForms, ASettingPutUpOrDownAndATakeBackAloneReadAsTheirSteps) {
                   {"सैचुरेशन नीचे कर दो", "set(-20saturation relative) "},
                   {"ब्राइटनेस थोड़ी ऊपर करो", "set(10exposure relative) "},
                   {"वापस लो", "undo() "},
+              }),
+              "");
+}
+
+// How a thing is, said before what to do about it ("म्यूजिक बहुत तेज़ है, धीमा करो"), is no change of its own: the
+// command's direction holds, either way, in any of the ways the complaint is put.
+TEST(DevanagariForms, AComplaintBeforeACommandDoesWhatTheCommandSays) {
+    struct Said {
+        std::string_view complaint, command, want;
+    };
+    const Said said[] = {
+        {"बहुत तेज़ है,", "धीमा करो", "volume(50relative) "},
+        {"बहुत लाउड है", "कम कर दो", "volume(50relative) "},
+        {"काफी तेज़ लग रहा है,", "थोड़ा धीमा करो", "volume(75relative) "},
+        {"ज़्यादा जोर से बज रहा है।", "कम करो", "volume(50relative) "},
+        {"बहुत धीमा है,", "तेज़ करो", "volume(150relative) "},
+        {"बहुत हल्का है", "थोड़ा बढ़ाओ", "volume(125relative) "},
+    };
+    std::string missed;
+    for (const std::string_view thing : {"म्यूजिक", "गाना", "बैकग्राउंड म्यूज़िक"})
+        for (const auto& [complaint, command, want] : said)
+            if (const std::string request = fmt::format("{} {} {}", thing, complaint, command);
+                read_as(request) != want)
+                missed += fmt::format("\n  {} -> {} (want {})", request, read_as(request), want);
+    EXPECT_EQ(missed, "");
+    EXPECT_EQ(read_as("ये क्लिप बहुत तेज़ है, धीमा करो"), "speed(0.5relative) ");
+    EXPECT_EQ(read_as("वीडियो बहुत चमकीला है, थोड़ा डार्क करो"), "set(-10exposure relative) ");
+}
+
+// The normal speed, half transparent, what was just done taken away, every second beat, the sound of all clips
+// made even, a voice's track, and reels: made, or what is done for them.
+TEST(DevanagariForms, NormalSpeedHalfTransparentUndoBeatsEvenSoundAndReelsReadAsTheirSteps) {
+    EXPECT_EQ(misread({
+                  {"स्पीड नॉर्मल करो", "speed(1) "},
+                  {"क्लिप की स्पीड सामान्य कर दो", "speed(1) "},
+                  {"नॉर्मल स्पीड पर चलाओ", "speed(1) "},
+                  {"आधा ट्रांसपेरेंट करो", "set(50opacity) "},
+                  {"क्लिप को आधा पारदर्शी कर दो", "set(50opacity) "},
+                  {"जो अभी किया वो हटा दो", "undo() "},
+                  {"मैंने अभी जो किया उसे वापस लो", "undo() "},
+                  {"पिछला बदलाव हटाओ", "undo() "},
+                  {"हर दूसरी बीट पर कट करो", "beat_cut(2) "},
+                  {"सभी क्लिप्स की आवाज़ बराबर करो", "loudness() "},
+                  {"सब क्लिप्स का वॉल्यूम एक जैसा करो", "loudness() "},
+                  {"वॉयस ट्रैक छुपाओ", "track(hide) "},
+                  {"रील बना दो", "make_short() "},
+                  {"इस वीडियो से रील बनाओ", "make_short() "},
+                  {"इसे रील बना दो", "format(9:16) "},
+                  {"रील के लिए म्यूज़िक डालो", "music() "},
+                  {"रील्स के लिए एक्सपोर्ट कर दो", "export() "},
+                  {"वीडियो को रील्स के लिए वर्टिकल करो", "format(9:16) "},
+                  {"मेरी आवाज़ साफ़ करो", "voice_clean() "},
+              }),
+              "");
+}
+
+// A multiple of the size ("डेढ़ गुना बड़ा"), a clause of what a change is for ("ताकि …"), a size to save or take the
+// video out at, a sparkle, captions switched on, what belongs to that one, trembling; and an amount of degrees or
+// percent after the clip noun names no clip.
+TEST(DevanagariForms, MultiplesOfSizePurposesExportSizesAndSwitchesReadAsTheirSteps) {
+    EXPECT_EQ(misread({
+                  {"क्लिप को डेढ़ गुना बड़ा करो", "set(150size) "},
+                  {"इसे दो गुना बड़ा कर दो", "set(200size) "},
+                  {"क्लिप दो गुना छोटी करो", "set(50size) "},
+                  {"बैकग्राउंड म्यूज़िक को धीमा करो ताकि आवाज़ सुनाई दे", "volume(50relative) "},
+                  {"कैप्शन डालो ताकि सब समझ सकें", "captions() "},
+                  {"1080 में सेव करो", "export(1080) "},
+                  {"4K में निकालो", "export(4k) "},
+                  {"चमक वाला इफ़ेक्ट डालो", "effect(sparkle) "},
+                  {"ऑटो कैप्शन चालू करो", "captions() "},
+                  {"जो बोला है उसके कैप्शन बना दो", "captions() "},
+                  {"कांपता हुआ वीडियो ठीक करो", "steady() "},
+              }),
+              "");
+    for (const std::string_view request : {"क्लिप 90 डिग्री घुमा दो", "क्लिप 50 प्रतिशत तेज़ करो"})
+        EXPECT_TRUE(read_clip_reference(request) == read_clip_reference("क्लिप घुमा दो")) << request;
+}
+
+// A track's sound made louder or quieter is the sound of what it holds ("म्यूजिक वाली ट्रैक धीमी करो" added a track), a
+// voice-over spelled with "य" names it, a cry before the request, a hundred and more said in words, and the helper
+// asked of the future.
+TEST(DevanagariForms, ATracksSoundCriesHundredsAndTheFuturesHelperReadAsTheirSteps) {
+    EXPECT_EQ(misread({
+                  {"म्यूजिक वाली ट्रैक धीमी करो", "volume(50relative) "},
+                  {"म्यूज़िक ट्रैक थोड़ा तेज़ कर दो", "volume(125relative) "},
+                  {"अरे ये क्लिप हटाओ यार", "delete() "},
+                  {"उफ़ म्यूज़िक म्यूट करो", "mute() "},
+                  {"साइज़ एक सौ बीस प्रतिशत करो", "set(120size) "},
+                  {"वॉल्यूम सौ पचास कर दो", "volume(150) "},
+                  {"कोई अच्छा सा गाना डाल दोगे?", "music() "},
+              }),
+              "");
+    const ClipReference music = read_clip_reference("mute the music");
+    const ClipReference voice = read_clip_reference("mute the voiceover");
+    EXPECT_TRUE(read_clip_reference("म्यूजिक वाली ट्रैक धीमी करो") == music);
+    EXPECT_TRUE(read_clip_reference("वॉयसओवर वाली क्लिप हटाओ") == voice);
+    EXPECT_TRUE(read_clip_reference("वॉयसओवर म्यूट करो") == voice);
+}
+
+// Requests in formal Hindi: a thing silenced, the selected clip, a mirror image, a transition, a still picture (no
+// steadying), degrees, the ordinals, the size doubled; and a voice made like a robot's or rid of noise.
+TEST(DevanagariForms, FormalHindiAndAVoicesSoundReadAsTheirSteps) {
+    EXPECT_EQ(misread({
+                  {"संगीत मौन करें", "mute() "},
+                  {"चयनित क्लिप मिटाइए", "delete() "},
+                  {"दर्पण छवि बनाइए", "flip() "},
+                  {"फीका संक्रमण लगाइए", "transition(fade) "},
+                  {"चित्र स्थिर कीजिए", "freeze(2) "},
+                  {"वीडियो को स्थिर कीजिए", "steady() "},
+                  {"90 अंश घुमाइए", "set(90rotation) "},
+                  {"तृतीय क्लिप हटाइए", "delete() "},
+                  {"आकार दोगुना कीजिए", "set(200size) "},
+                  {"आवाज़ से शोर हटाइए", "voice_clean() "},
+              }),
+              "");
+    EXPECT_TRUE(read_clip_reference("तृतीय क्लिप हटाइए") == read_clip_reference("delete the third clip"));
+    for (const std::string_view request : {"आवाज़ रोबोट जैसी कर दो", "आवाज़ को रोबोटिक कर दो"})
+        EXPECT_TRUE(std::holds_alternative<ReplyReading>(read_typed_request(request))) << request;
+}
+
+// So many seconds from the start or the end ("शुरू से 5 सेकंड") are its first or last seconds, where the first clip's
+// start or the last clip's end was trimmed; every clip but one said with "छोड़ कर"; what belongs to this one.
+TEST(DevanagariForms, SecondsFromAnEdgeAllButOneAndThisOnesReadAsTheirSteps) {
+    EXPECT_EQ(misread({
+                  {"शुरू से 5 सेकंड काट दो", "cut_range(0-5) "},
+                  {"आखिर से 5 सेकंड काट दो", "cut_range(last 5) "},
+                  {"अंत से 3 सेकंड हटा दो", "cut_range(last 3) "},
+                  {"इसके सबटाइटल बनाओ", "captions() "},
+              }),
+              "");
+    for (const std::string_view request : {"पहली क्लिप को छोड़ कर सब म्यूट करो", "पहली क्लिप छोड़ के सब म्यूट करो"})
+        EXPECT_TRUE(read_clip_reference(request) == read_clip_reference("mute everything except the first clip"))
+            << request;
+}
+
+// The title's new words said as what it should be ("टाइटल 'Hello' होना चाहिए") are its words.
+TEST(DevanagariForms, TheTitlesWordsSaidAsWhatItShouldBeAreItsWords) {
+    for (const std::string_view request : {"टाइटल 'Hello' होना चाहिए", "टाइटल में 'Hello' होना चाहिए",
+                                           "टाइटल का टेक्स्ट 'Hello' होना चाहिए", "टाइटल 'Hello' हो जाए"})
+        EXPECT_EQ(title_words_english(request), "change the title to \"Hello\"") << request;
+    EXPECT_EQ(title_words_english("टाइटल चाहिए"), std::nullopt);
+}
+
+// The clip in hand taken away with nothing else said ("इसे हटा दो") is deleted, and a sound put back behind the
+// rest ("म्यूज़िक को पीछे कर दो") made quieter.
+TEST(DevanagariForms, ThisTakenAwayAndASoundPutBackReadAsTheirSteps) {
+    EXPECT_EQ(misread({
+                  {"इसे निकाल दो", "delete() "},
+                  {"इस वाले को हटाओ", "delete() "},
+                  {"इसे हटा दीजिए", "delete() "},
+                  {"म्यूज़िक को थोड़ा पीछे कर दो", "volume(75relative) "},
+                  {"गाना पीछे कर दो", "volume(50relative) "},
+              }),
+              "");
+}
+
+// A thing asked to be done with the question word last ("म्यूज़िक म्यूट कर देंगे क्या") is asked for, not a question
+// about the video, and so is a thing I want done ("मैं ये क्लिप हटाना चाहता हूँ").
+TEST(DevanagariForms, AThingAskedForOrWantedDoneReadsAsItsStep) {
+    EXPECT_EQ(misread({
+                  {"म्यूज़िक म्यूट कर देंगे क्या", "mute() "},
+                  {"कैप्शन डाल दोगे क्या", "captions() "},
+                  {"मैं ये क्लिप हटाना चाहता हूँ", "delete() "},
+                  {"मैं कैप्शन जोड़ना चाहती हूँ", "captions() "},
               }),
               "");
 }

@@ -17,37 +17,13 @@
 namespace chat_english_forms_app_test {
 namespace {
 
-using app::ChatEntryKind;
-
-// What the request changed on the project, its plan applied; the answer when it changed nothing.
-std::string english_request_changed(pasta_project::AskView& f, std::string_view request) {
-    const core::Project before = f.v.project;
-    app::submit_chat_request(f.v, std::string(request));
-    if (f.entries().back().kind == ChatEntryKind::Plan) app::apply_plan(f.v);
-    std::vector<std::string> changed = pasta_project::changed_clips(before, f.v.project);
-    std::ranges::sort(changed);
-    std::string out;
-    for (const std::string& id : changed) out += id + " ";
-    return out.empty() ? "nothing: " + pasta_project::last_answer(f.entries()) : out;
-}
-
-std::string english_rows_changed_otherwise(const std::vector<std::pair<std::string, std::string>>& rows) {
-    std::string failures;
-    for (const auto& [request, want] : rows) {
-        pasta_project::AskView f;
-        if (const std::string got = english_request_changed(f, request); got != want)
-            failures += fmt::format("\n  {} -> {} (want {})", request, got, want);
-    }
-    return failures;
-}
-
 // Each request against the plain request beside it, which must change some clip: both change the same clips.
 std::string english_pairs_changed_otherwise(std::span<const std::pair<std::string_view, std::string_view>> pairs) {
     std::string failures;
     for (const auto& [said, plain] : pairs) {
         pasta_project::AskView f, g;
-        const std::string want = english_request_changed(g, plain);
-        if (const std::string got = english_request_changed(f, said); got != want || want.starts_with("nothing"))
+        const std::string want = pasta_project::request_changed(g, plain);
+        if (const std::string got = pasta_project::request_changed(f, said); got != want || want.starts_with("nothing"))
             failures += fmt::format("\n  {} -> {} (want {})", said, got, want);
     }
     return failures;
@@ -61,7 +37,7 @@ TEST(EnglishFormsOnAProject, TheVoiceWhoseLoudnessChangesIsTheVoiceOver) {
           "fade out voice", "fade the voice out", "turn up my voice", "mute my voice", "fade out my voice"})
         for (std::string_view frame : {"{}", "{} please", "can you {}"})
             rows.emplace_back(fmt::format(fmt::runtime(frame), said), "v1 ");
-    EXPECT_EQ(english_rows_changed_otherwise(rows), "");
+    EXPECT_EQ(pasta_project::rows_changed_otherwise(rows), "");
 }
 
 // A title's colour, look or entrance asked with no title in hand and none under the playhead falls on the
@@ -72,13 +48,13 @@ TEST(EnglishFormsOnAProject, ATextStepFallsOnTheOneTitleOrAsksWhichOfTwo) {
                                   "make the text uppercase", "give the text a shadow", "make the words pop in"})
         for (std::string_view frame : {"{}", "{} please"})
             rows.emplace_back(fmt::format(fmt::runtime(frame), said), "t1 ");
-    EXPECT_EQ(english_rows_changed_otherwise(rows), "");
+    EXPECT_EQ(pasta_project::rows_changed_otherwise(rows), "");
 
     pasta_project::AskView f;
     core::TextClip second = opstest::text("t2", "text", 20.0, 3.0);
     second.text = "Thanks";
     opstest::put(f.v.project, second);
-    EXPECT_EQ(english_request_changed(f, "make the words yellow"),
+    EXPECT_EQ(pasta_project::request_changed(f, "make the words yellow"),
               "nothing: Click a title first (or the captions), or move the playhead onto one.");
 }
 
@@ -93,7 +69,7 @@ TEST(EnglishFormsOnAProject, TheIntroAndTheOutroAreTheFirstAndLastClip) {
         {"mute the muisc", "m1 "},           {"remove the clip after this one", "p2 "},
         {"make the tittle red", "t1 "},
     };
-    EXPECT_EQ(english_rows_changed_otherwise(rows), "");
+    EXPECT_EQ(pasta_project::rows_changed_otherwise(rows), "");
 }
 
 // "everything" said of a part before or after the playhead is that part of the clip in hand, not every clip; and
@@ -107,7 +83,7 @@ TEST(EnglishFormsOnAProject, EverythingOfASpanIsThePartAndTheBgmIsTheMusic) {
         {"mute the bgm", "m1 "},
         {"fade out the bgm", "m1 "},
     };
-    EXPECT_EQ(english_rows_changed_otherwise(rows), "");
+    EXPECT_EQ(pasta_project::rows_changed_otherwise(rows), "");
 }
 
 // A thing's possessive is the thing ("the music's too loud"), and what the video starts or ends with is at its start
@@ -142,7 +118,7 @@ TEST(EnglishFormsOnAProject, ATrackNamedByWhatItHoldsIsThatClipsTrack) {
     std::string failures;
     for (const Row& row : rows) {
         pasta_project::AskView f;
-        english_request_changed(f, row.request);
+        pasta_project::request_changed(f, row.request);
         std::string flagged;
         for (const core::Track& t : f.v.project.tracks)
             if (t.*row.flag) flagged += t.id + " ";
@@ -153,7 +129,7 @@ TEST(EnglishFormsOnAProject, ATrackNamedByWhatItHoldsIsThatClipsTrack) {
 
     pasta_project::AskView f;
     app::clear_selection(f.v);
-    EXPECT_EQ(english_request_changed(f, "lock the video track"),
+    EXPECT_EQ(pasta_project::request_changed(f, "lock the video track"),
               "nothing: Which track? For example \u201cmute track 2\u201d (counting from the top).");
 }
 
@@ -169,7 +145,7 @@ TEST(EnglishFormsOnAProject, AThingNamedInTheSentenceBeforeIsWhatItIs) {
         for (std::string_view lead : {"{}. {}", "look at {}. {}", "{}, {}", "ok so {}? {}"})
             for (std::string_view step : {"mute it", "turn it down please"})
                 rows.emplace_back(fmt::format(fmt::runtime(lead), thing, step), id);
-    EXPECT_EQ(english_rows_changed_otherwise(rows), "");
+    EXPECT_EQ(pasta_project::rows_changed_otherwise(rows), "");
 }
 
 // The whole video is every clip the step works on, each kind of it: muted, its music and voice are too.
@@ -181,7 +157,7 @@ TEST(EnglishFormsOnAProject, TheWholeVideoIsEveryClip) {
         {"can you make the entire video black and white", "p1 p2 p3 p4 "},
         {"vintage look on the full video", "p1 p2 p3 p4 "},
     };
-    EXPECT_EQ(english_rows_changed_otherwise(rows), "");
+    EXPECT_EQ(pasta_project::rows_changed_otherwise(rows), "");
 }
 
 // A sound that covers another ("the music drowns out my voice", "I can't hear myself over the music") is turned
@@ -211,7 +187,7 @@ TEST(EnglishFormsOnAProject, TheSoundtrackAndTheTuneAreTheMusic) {
         {"fade out the soundtrack", "m1 "}, {"drop the music a bit", "m1 "},
         {"drop the song", "m1 "},           {"lower the soundtrack", "m1 "},
     };
-    EXPECT_EQ(english_rows_changed_otherwise(rows), "");
+    EXPECT_EQ(pasta_project::rows_changed_otherwise(rows), "");
 }
 
 // A title said with its place alone is put there; a place said first with "one" needs no article.
@@ -222,7 +198,7 @@ TEST(EnglishFormsOnAProject, ATitlesPlaceSaidAloneAndAPlaceSaidFirstNameTheirCli
         {"last one 2x", "p4 "},
         {"second one, mute it", "p2 "},
     };
-    EXPECT_EQ(english_rows_changed_otherwise(rows), "");
+    EXPECT_EQ(pasta_project::rows_changed_otherwise(rows), "");
 }
 
 // A sound said with its way alone ("music up", "voiceover down a bit") is turned that way, and no music is added.
@@ -247,7 +223,7 @@ TEST(EnglishFormsOnAProject, APlaceSaidLastAndAThingThatHasToGo) {
         {"the second clip needs to go", "p2 "},
         {"the voiceover has to go please", "v1 "},
     };
-    EXPECT_EQ(english_rows_changed_otherwise(rows), "");
+    EXPECT_EQ(pasta_project::rows_changed_otherwise(rows), "");
 }
 
 // A sound cranked or pumped up with the thing between the verb and its "up" is turned up, as "turn it up" is.

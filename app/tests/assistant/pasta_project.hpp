@@ -3,10 +3,16 @@
 // main track, the music under all of it and on to 40 s, a made narration over 0.9-2.13 s, the title
 // "Pasta night" over 0-3 s (linked to the first piece, so the magnet's delete takes it along) and one
 // caption line per piece. With it, what a request changed and what the chat said last.
+#include <algorithm>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "app/tests/shell_support.hpp"
+#include "app/vexel/assistant/chat.hpp"
 #include "app/vexel/assistant/chat_state.hpp"
 #include "app/vexel/assistant/assistant_state.hpp"
 #include "app/vexel/timeline/selection.hpp"
@@ -113,6 +119,30 @@ inline std::string last_answer(const std::vector<app::ChatEntry>& entries) {
         for (const app::ResultLine& r : e.outcomes)
             if (!r.ok) return r.text;
     return e.text;
+}
+
+// The clips a request typed into the Ask box changed, its plan applied ("p1 t1 "); the answer when it changed
+// nothing.
+inline std::string request_changed(AskView& f, std::string_view request) {
+    const core::Project before = f.v.project;
+    app::submit_chat_request(f.v, std::string(request));
+    if (f.entries().back().kind == app::ChatEntryKind::Plan) app::apply_plan(f.v);
+    std::vector<std::string> changed = changed_clips(before, f.v.project);
+    std::ranges::sort(changed);
+    std::string out;
+    for (const std::string& id : changed) out += id + " ";
+    return out.empty() ? "nothing: " + last_answer(f.entries()) : out;
+}
+
+// Each request typed on a new user's project: a line for each that changed other clips than the wanted ones.
+inline std::string rows_changed_otherwise(const std::vector<std::pair<std::string, std::string>>& rows) {
+    std::string failures;
+    for (const auto& [request, want] : rows) {
+        AskView f;
+        if (const std::string got = request_changed(f, request); got != want)
+            failures += fmt::format("\n  {} -> {} (want {})", request, got, want);
+    }
+    return failures;
 }
 
 }  // namespace pasta_project

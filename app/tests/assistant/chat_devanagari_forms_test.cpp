@@ -1,0 +1,52 @@
+// Requests typed in Hindi's own script whose thing is known only from the project (which clip "my voice" or "the
+// rest of the clip" is), typed into the Ask box of a new user's project: each changes the clip it means and
+// nothing else. Every list is written here, apart from the reading's tables.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include "app/tests/assistant/pasta_project.hpp"
+#include "app/vexel/assistant/chat.hpp"
+
+namespace chat_devanagari_forms_app_test {
+namespace {
+
+// The person's own voice ("मेरी आवाज़", "अपनी आवाज़") is the voice laid over the video, not the piece in hand.
+TEST(DevanagariFormsOnAProject, MyVoiceIsTheVoiceOver) {
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (std::string_view whose : {"मेरी आवाज़", "मेरी आवाज", "अपनी आवाज़", "हमारी आवाज़"})
+        for (std::string_view done : {"तेज़ करो", "धीमी कर दो", "थोड़ी बढ़ा दो", "कम करो", "लाउड कर दीजिए", "को ज़ोर से करो",
+                                      "में फेड इन करो", "धीरे-धीरे बंद करो"})
+            rows.emplace_back(fmt::format("{} {}", whose, done), "v1 ");
+    EXPECT_EQ(pasta_project::rows_changed_otherwise(rows), "");
+}
+
+// The rest of a clip from here ("क्लिप का बाकी हिस्सा यहाँ से") is what comes after the playhead in the clip in
+// hand, its start part up to here what comes before it: that clip is shortened, never deleted.
+TEST(DevanagariFormsOnAProject, TheRestOfTheClipFromHereIsCutOffTheClipInHand) {
+    for (const std::string_view request :
+         {"क्लिप का बाकी हिस्सा यहाँ से हटा दो", "क्लिप का बाक़ी हिस्सा यहां से हटा दो", "यहाँ से क्लिप का बाकी हिस्सा काट दो",
+          "क्लिप का बाकी भाग यहाँ से डिलीट करो", "क्लिप का शुरू वाला हिस्सा यहाँ तक हटा दो"}) {
+        pasta_project::AskView f;
+        EXPECT_EQ(pasta_project::request_changed(f, request), "p1 ") << request;
+        ASSERT_TRUE(f.v.project.clips.contains("p1")) << request;
+        EXPECT_NEAR(f.v.project.clips.at("p1").duration(), request.find("शुरू") == std::string_view::npos ? 5.0 : 3.0,
+                    1e-6)
+            << request;
+    }
+}
+
+// Everything behind ("पीछे का सब") is the background of the clip in hand, not every clip.
+TEST(DevanagariFormsOnAProject, EverythingBehindIsTheBackgroundOfTheClipInHand) {
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (std::string_view behind : {"पीछे का सब", "पीछे का सारा", "पीछे की सब चीज़ें"})
+        for (std::string_view done : {"धुंधला कर दो", "ब्लर करो", "धुंधला कर दीजिए"})
+            rows.emplace_back(fmt::format("{} {}", behind, done), "p1 ");
+    EXPECT_EQ(pasta_project::rows_changed_otherwise(rows), "");
+}
+
+}  // namespace
+}  // namespace chat_devanagari_forms_app_test
