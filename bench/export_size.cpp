@@ -264,7 +264,7 @@ int main(int argc, char** argv) {
         else which = arg;
     }
     if (make_only) {
-        for (std::size_t row = 0; row < rows; ++row) (void)export_test::generated_case(seed, row);
+        for (std::size_t row = first_row; row < first_row + rows; ++row) (void)export_test::generated_case(seed, row);
         return 0;
     }
     cpu_set_t usable;
@@ -290,7 +290,7 @@ int main(int argc, char** argv) {
         double worst_time = 0, worst_ratio = 1, worst_measured = 1;
         std::size_t within = 0, measured_within = 0, rough = 0;
         const auto off = [](double r) { return std::abs(r - 1.0); };
-        for (std::size_t row = first_row; row < rows; ++row) {
+        for (std::size_t row = first_row; row < first_row + rows; ++row) {
             const Measured m = measure(work, export_test::generated_case(seed, row).size_case, sizes);
             times.push_back(m.figure_time);
             measured_times.push_back(m.measured_time);
