@@ -2164,7 +2164,7 @@ Tokens with_devanagari_orders_read(Tokens out) {
 }
 
 // More of Devanagari's orders, read once the words are English: the rest of a clip ("क्लिप का बाकी हिस्सा") is
-// what comes after here in it, its start part up to here what comes before; the normal speed is 1x; the sound of
+// its part after here, its start part up to here what comes before; the normal speed is 1x; the sound of
 // all made even is the loudness evened out; every second beat is every 2nd; a multiple of the size is that size;
 // a size to save at is the export's.
 // Takes the `n` tokens from `i` on out.
@@ -2224,7 +2224,10 @@ Tokens with_devanagari_parts_read(Tokens out) {
             if (*h < i) i -= 2;
         }
         erase_tokens(out, i, at(i + 1, "part") ? 2 : 1);
-        out.insert(out.begin() + static_cast<std::ptrdiff_t>(i), {"everything", rest ? "after" : "before", "here"});
+        // The rest as English says it of a clip ("the rest of the clip from here", its end), never everything after
+        // here, which reaches past the clip in hand.
+        const Tokens said = rest ? Tokens{"the", "rest", "from", "here"} : Tokens{"everything", "before", "here"};
+        out.insert(out.begin() + static_cast<std::ptrdiff_t>(i), said.begin(), said.end());
         break;
     }
     for (std::size_t i = 0; i + 1 < out.size(); ++i)
