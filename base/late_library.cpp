@@ -48,12 +48,22 @@ struct OpenedImports {
     std::expected<void, std::string> result;
 };
 
-std::mutex imports_mutex;
-std::map<const LateImports*, OpenedImports> imports_opened;
+struct ImportsOpened {
+    std::mutex mutex;
+    std::map<const LateImports*, OpenedImports> groups;
+};
+
+// Never destroyed: a function bound late may be called for the first time by a static object's destructor
+// as the program ends, after the statics of this file would have gone.
+ImportsOpened& imports_opened() {
+    static ImportsOpened* opened = new ImportsOpened;
+    return *opened;
+}
 
 const OpenedImports& opened_imports(const LateImports& group) {
-    std::lock_guard lock(imports_mutex);
-    auto [it, added] = imports_opened.try_emplace(&group);
+    ImportsOpened& opened = imports_opened();
+    std::lock_guard lock(opened.mutex);
+    auto [it, added] = opened.groups.try_emplace(&group);
     if (added) {
         for (std::size_t i = 0; i < group.file_count; ++i) {
             auto library = open_late_library(group.files[i]);
