@@ -6,6 +6,7 @@
 
 #include "core/ops/moves.hpp"
 #include "core/passes/selection.hpp"
+#include "core/passes/timing.hpp"
 #include "core/passes/track_filters.hpp"
 
 namespace core {
@@ -49,14 +50,6 @@ void follow_move_time_marks(Project& project, Delta delta) {
 
 }  // namespace
 
-bool clip_may_follow(const Project& project, std::string_view clip_id) {
-    const auto it = project.clips.find(std::string(clip_id));
-    if (it == project.clips.end()) return false;
-    if (on_locked_track(project, it->second)) return false;
-    const auto main = main_track_id(project);
-    return !main || it->second.track_id() != *main;
-}
-
 void follow_main_track(Project& project, const TrackLayout& before) {
     std::vector<MovedSpan> spans;
     for (const LayoutEntry& e : before) {
@@ -67,20 +60,13 @@ void follow_main_track(Project& project, const TrackLayout& before) {
     }
     if (spans.empty()) return;
 
-    std::map<std::string, double, std::less<>> shifts;  // first value stored for an id stays
+    TimeMap shifts;  // first value stored for an id stays
     for (const std::string& id : movable_clip_ids(project, main_track_id(project))) {
         const double shift = follow_shift_at(spans, project.clips.at(id).start());
         if (std::abs(shift) <= 1e-6) continue;
         for (const std::string& member : with_linked_clips(project, id)) shifts.emplace(member, shift);
     }
-    const double fps = effective_fps(project);
-    std::vector<PlannedMove> moves;
-    for (const auto& [id, shift] : shifts) {
-        if (!clip_may_follow(project, id)) continue;
-        const double start = project.clips.at(id).start();
-        moves.push_back({id, snap_to_frames(std::max(0.0, start + shift), fps)});
-    }
-    apply_clip_moves(project, "", moves, false);
+    apply_clip_moves(project, "", shifted_starts(shifts, project, main_track_id(project)), false);
     follow_move_time_marks(project, [&](double t) { return follow_shift_at(spans, t); });
 }
 
@@ -88,7 +74,7 @@ void ripple_main_track_cuts(Project& project, std::span<const TimeSpan> spans) {
     if (spans.empty()) return;
     const std::vector<std::string> followers = movable_clip_ids(project, main_track_id(project));
     const std::vector<std::string> inside = clips_inside_ranges(project, followers, spans);
-    std::map<std::string, double, std::less<>> shifts;
+    TimeMap shifts;
     const ClipIdSet inside_set(inside.begin(), inside.end());
     for (const std::string& id : followers) {
         if (inside_set.contains(id)) continue;
@@ -103,14 +89,7 @@ void ripple_main_track_cuts(Project& project, std::span<const TimeSpan> spans) {
         project.clips.erase(id);
         shifts.erase(id);
     }
-    const double fps = effective_fps(project);
-    std::vector<PlannedMove> moves;
-    for (const auto& [id, g] : shifts) {
-        if (!clip_may_follow(project, id)) continue;
-        const double start = project.clips.at(id).start();
-        moves.push_back({id, snap_to_frames(std::max(0.0, start - g), fps)});
-    }
-    apply_clip_moves(project, "", moves, false);
+    apply_clip_moves(project, "", shifted_starts_back(shifts, project, main_track_id(project)), false);
     follow_move_time_marks(project, [&](double t) { return -removed_time_before(spans, t); });
 }
 

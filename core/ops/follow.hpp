@@ -13,9 +13,6 @@ namespace core {
 
 using TimeSpan = std::pair<double, double>;  // (start, end) in seconds
 
-// False for a clip on a locked track or on the main track.
-[[nodiscard]] bool clip_may_follow(const Project& project, std::string_view clip_id);
-
 // Moves followers, markers, cover time and marks by the shift of the main-track clip they lay over, given
 // the main-track layout taken before the edit.
 void follow_main_track(Project& project, const TrackLayout& before);
