@@ -11,6 +11,7 @@
 #include "core/ops/hidden_words.hpp"
 #include "core/ops/magnet.hpp"
 #include "core/ops/moves.hpp"
+#include "core/passes/selection.hpp"
 
 namespace core {
 
@@ -160,10 +161,7 @@ std::size_t remove_empty_tracks(Project& project, std::span<const std::string> t
 }
 
 std::pair<std::vector<std::string>, bool> clips_using_asset(const Project& project, std::string_view asset_id) {
-    std::vector<std::string> ids;
-    for (const auto& [id, c] : project.clips) {
-        if (const auto* m = c.get_if<MediaClip>(); m != nullptr && m->asset_id == asset_id) ids.push_back(id);
-    }
+    std::vector<std::string> ids = clip_ids_of_asset(project, asset_id);
     bool compound = false;
     const JsonValue* compounds = project.extra.find("compounds");
     if (compounds != nullptr && compounds->is_object()) {

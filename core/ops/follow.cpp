@@ -5,6 +5,9 @@
 #include <map>
 
 #include "core/ops/moves.hpp"
+#include "core/passes/selection.hpp"
+#include "core/passes/timing.hpp"
+#include "core/passes/track_filters.hpp"
 
 namespace core {
 
@@ -47,35 +50,6 @@ void follow_move_time_marks(Project& project, Delta delta) {
 
 }  // namespace
 
-std::vector<std::string> follower_clip_ids(const Project& project) {
-    const auto main = main_track_id(project);
-    std::vector<std::string> out;
-    for (const auto& [id, clip] : project.clips) {
-        if (clip.is<CaptionClip>()) continue;
-        if (main && clip.track_id() == *main) continue;
-        const Track* t = find_track(project, clip.track_id());
-        if (t == nullptr || t->locked || t->kind == TrackKind::Audio) continue;
-        out.push_back(id);
-    }
-    return out;
-}
-
-bool clip_may_follow(const Project& project, std::string_view clip_id) {
-    const auto it = project.clips.find(std::string(clip_id));
-    if (it == project.clips.end()) return false;
-    if (on_locked_track(project, it->second)) return false;
-    const auto main = main_track_id(project);
-    return !main || it->second.track_id() != *main;
-}
-
-bool clip_inside_ranges(const Project& project, std::string_view clip_id, std::span<const TimeSpan> ranges) {
-    const Clip& c = project.clips.find(std::string(clip_id))->second;
-    for (const auto& [start, end] : ranges) {
-        if (c.start() >= start - 1e-6 && c.start() + c.duration() <= end + 1e-6) return true;
-    }
-    return false;
-}
-
 void follow_main_track(Project& project, const TrackLayout& before) {
     std::vector<MovedSpan> spans;
     for (const LayoutEntry& e : before) {
@@ -86,31 +60,21 @@ void follow_main_track(Project& project, const TrackLayout& before) {
     }
     if (spans.empty()) return;
 
-    std::map<std::string, double, std::less<>> shifts;  // first value stored for an id stays
-    for (const std::string& id : follower_clip_ids(project)) {
+    TimeMap shifts;  // first value stored for an id stays
+    for (const std::string& id : movable_clip_ids(project, main_track_id(project))) {
         const double shift = follow_shift_at(spans, project.clips.at(id).start());
         if (std::abs(shift) <= 1e-6) continue;
         for (const std::string& member : with_linked_clips(project, id)) shifts.emplace(member, shift);
     }
-    const double fps = effective_fps(project);
-    std::vector<PlannedMove> moves;
-    for (const auto& [id, shift] : shifts) {
-        if (!clip_may_follow(project, id)) continue;
-        const double start = project.clips.at(id).start();
-        moves.push_back({id, snap_to_frames(std::max(0.0, start + shift), fps)});
-    }
-    apply_clip_moves(project, "", moves, false);
+    apply_clip_moves(project, "", shifted_starts(shifts, project, main_track_id(project)), false);
     follow_move_time_marks(project, [&](double t) { return follow_shift_at(spans, t); });
 }
 
 void ripple_main_track_cuts(Project& project, std::span<const TimeSpan> spans) {
     if (spans.empty()) return;
-    const std::vector<std::string> followers = follower_clip_ids(project);
-    std::vector<std::string> inside;
-    std::map<std::string, double, std::less<>> shifts;
-    for (const std::string& id : followers) {
-        if (clip_inside_ranges(project, id, spans)) inside.push_back(id);
-    }
+    const std::vector<std::string> followers = movable_clip_ids(project, main_track_id(project));
+    const std::vector<std::string> inside = clips_inside_ranges(project, followers, spans);
+    TimeMap shifts;
     const ClipIdSet inside_set(inside.begin(), inside.end());
     for (const std::string& id : followers) {
         if (inside_set.contains(id)) continue;
@@ -121,32 +85,21 @@ void ripple_main_track_cuts(Project& project, std::span<const TimeSpan> spans) {
     // A follower inside removed time takes its linked clips along only where they lie inside that time too:
     // a linked main-track clip outside the cut stays.
     for (const std::string& id : unlocked_linked_clips(project, inside)) {
-        if (!inside_set.contains(id) && !clip_inside_ranges(project, id, spans)) continue;
+        if (!inside_set.contains(id) && !inside_any_range(id, project, spans)) continue;
         project.clips.erase(id);
         shifts.erase(id);
     }
-    const double fps = effective_fps(project);
-    std::vector<PlannedMove> moves;
-    for (const auto& [id, g] : shifts) {
-        if (!clip_may_follow(project, id)) continue;
-        const double start = project.clips.at(id).start();
-        moves.push_back({id, snap_to_frames(std::max(0.0, start - g), fps)});
-    }
-    apply_clip_moves(project, "", moves, false);
+    apply_clip_moves(project, "", shifted_starts_back(shifts, project, main_track_id(project)), false);
     follow_move_time_marks(project, [&](double t) { return -removed_time_before(spans, t); });
 }
 
 std::vector<TimeSpan> main_track_spans(std::span<const Track> tracks, std::span<const Clip> removed) {
-    std::vector<TimeSpan> out;
     const Track* main = nullptr;
     for (const Track& t : tracks) {
         if (t.kind == TrackKind::Video) main = &t;
     }
-    if (main == nullptr) return out;
-    for (const Clip& c : removed) {
-        if (c.track_id() == main->id) out.emplace_back(c.start(), c.start() + c.duration());
-    }
-    return out;
+    if (main == nullptr) return {};
+    return spans_on_track(removed, main->id);
 }
 
 }  // namespace core

@@ -13,15 +13,6 @@ namespace core {
 
 using TimeSpan = std::pair<double, double>;  // (start, end) in seconds
 
-// Clips that are no captions, not on the main track, on an existing unlocked track that is no audio track;
-// in id order.
-[[nodiscard]] std::vector<std::string> follower_clip_ids(const Project& project);
-// False for a clip on a locked track or on the main track.
-[[nodiscard]] bool clip_may_follow(const Project& project, std::string_view clip_id);
-// Whether the (existing) clip lies wholly inside one of the ranges, 1e-6 s tolerance.
-[[nodiscard]] bool clip_inside_ranges(const Project& project, std::string_view clip_id,
-                                      std::span<const TimeSpan> ranges);
-
 // Moves followers, markers, cover time and marks by the shift of the main-track clip they lay over, given
 // the main-track layout taken before the edit.
 void follow_main_track(Project& project, const TrackLayout& before);

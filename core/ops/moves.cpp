@@ -353,15 +353,9 @@ void close_gap_keeping(Project& project, std::string_view track_id, double from,
     const TrackLayout before = main_track_layout(project);
     const double shift = plan->shift;
     const ClipIdSet later_set(plan->later.begin(), plan->later.end());
-    std::vector<PlannedMove> moves;
-    for (const std::string& id : with_linked_clips(project, plan->later)) {
-        if (keep.contains(id)) continue;
-        const Clip& c = project.clips.at(id);
-        if (c.track_id() != track_id || later_set.contains(id)) {
-            moves.push_back({id, std::max(c.start() - shift, 0.0)});
-        }
-    }
-    apply_clip_moves(project, track_id, moves, true);
+    apply_clip_moves(project, track_id,
+                     pull_targets(project, with_linked_clips(project, plan->later), keep, later_set, track_id, shift),
+                     true);
     if (main_track_id(project) == std::optional<std::string>(track_id)) follow_main_track(project, before);
 }
 

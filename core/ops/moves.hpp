@@ -9,15 +9,14 @@
 #include <vector>
 
 #include "core/ops/queries.hpp"
+#include "core/passes/timing.hpp"
 
 namespace core {
 
 class ClipIndex;
 
-struct PlannedMove {
-    std::string id;
-    double start = 0.0;
-};
+// A clip's id and the start it is to get.
+using PlannedMove = ClipStart;
 
 // Moves the clips of the working track as planned; partners on other tracks move only where they land
 // clear (checked on audio tracks, on the main track and, with check_video, on other video tracks). A

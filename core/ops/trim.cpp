@@ -12,6 +12,7 @@
 #include "core/ops/follow.hpp"
 #include "core/ops/magnet.hpp"
 #include "core/passes/selection.hpp"
+#include "core/passes/track_filters.hpp"
 
 namespace core {
 
@@ -268,9 +269,8 @@ std::pair<double, double> trim_limits(const Project& project, std::string_view c
     double highest = trim_infinity;
     if (edge == TrimEdge::Start) {
         if (!magnetic_main) {
-            for (const auto& [id, other] : project.clips) {
-                if (id == clip_id || other.track_id() != clip.track_id()) continue;
-                const double other_end = other.start() + other.duration();
+            for (const Clip* other : other_clips_on_track(project, clip)) {
+                const double other_end = other->start() + other->duration();
                 if (other_end <= start + half) lowest = trim_raise(lowest, other_end);
             }
         }
@@ -278,9 +278,8 @@ std::pair<double, double> trim_limits(const Project& project, std::string_view c
         highest = end - frame;
     } else {
         if (!magnetic_main) {
-            for (const auto& [id, other] : project.clips) {
-                if (id == clip_id || other.track_id() != clip.track_id()) continue;
-                if (other.start() >= end - half) highest = trim_lower(highest, other.start());
+            for (const Clip* other : other_clips_on_track(project, clip)) {
+                if (other->start() >= end - half) highest = trim_lower(highest, other->start());
             }
         }
         if (room) highest = trim_lower(highest, end + *room);

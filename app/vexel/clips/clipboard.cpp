@@ -12,6 +12,7 @@
 #include "app/vexel/edit/selected_clips.hpp"
 #include "app/vexel/vexel.hpp"
 #include "core/ops/paste.hpp"
+#include "core/passes/selection.hpp"
 
 namespace app {
 
@@ -34,9 +35,8 @@ bool copy_clips(Vexel& v) {
     if (ids.empty()) return false;
     ClipClipboard board;
     std::set<std::string, std::less<>> asset_ids;
-    for (const std::string& id : core::with_linked_clips(v.project, ids)) {
-        const core::Clip& c = v.project.clips.at(id);
-        board.clips.push_back(c);
+    board.clips = core::copy_clips_of_set(v.project, core::with_linked_clips(v.project, ids));
+    for (const core::Clip& c : board.clips) {
         if (const core::MediaClip* m = c.get_if<core::MediaClip>()) {
             const auto a = v.project.assets.find(m->asset_id);
             if (a != v.project.assets.end() && asset_ids.insert(m->asset_id).second) board.assets.push_back(a->second);

@@ -19,6 +19,7 @@
 #include "core/media_files.hpp"
 #include "core/ops/add_clips.hpp"
 #include "core/ops/queries.hpp"
+#include "core/passes/selection.hpp"
 #include "media/preview/copy_map.hpp"
 
 namespace app {
@@ -47,9 +48,7 @@ bool file_missing(const core::Asset& a) {
 }
 
 bool used_on_timeline(const core::Project& p, std::string_view asset_id) {
-    for (const auto& [id, clip] : p.clips)
-        if (const auto* m = clip.get_if<core::MediaClip>(); m && m->asset_id == asset_id) return true;
-    return false;
+    return !core::clip_ids_of_asset(p, asset_id).empty();
 }
 
 void open_menu(Vexel& v, std::vector<MenuEntry> entries, float x, float y) {
