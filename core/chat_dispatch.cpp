@@ -941,9 +941,11 @@ Verdict whole_video_words(const std::string& c, bool removing) {
     // One caption that says its words is new text on the picture ("add a caption that says hi").
     const bool one_caption_said = has(c, "caption") && has_says_word(c);
     // Made higher or lower ("captions upar karo": "captions top make") the captions move; no new ones are made.
+    // Put at a place ("put the captions at the bottom") they move too.
     const bool moved =
         any(c, {"top", "bottom", "up", "down", "higher", "lower", "middle", "center", "centre", "between"}) &&
-        !any(c, {"add", "generate", "put", "create", "need", "want", "auto", "transcribe"});
+        !any(c, {"add", "generate", "create", "need", "want", "auto", "transcribe"}) &&
+        (!has(c, "put") || any(c, {"at the", "to the", "in the"}));
     if ((stem(c, {"caption", "subtitl"}) || transcribed) && !one_caption_said && !moved &&
         any(c, {"add", "make", "generate", "put", "create", "need", "want", "auto", "english", "hindi", "transcribe",
                 "turn on", "on"}) &&
@@ -1401,6 +1403,11 @@ std::optional<ChatStep> sound_at_a_share(std::string_view c) {
     // "music volume -50%": a share with its minus is taken off the loudness the clip has.
     if (const double n = numbers_in(c).front(); n < 0)
         return relative_step(ChatAction::Volume, std::max(100.0 + n, 0.0));
+    // "music volume down 20%", "voiceover up 10 percent": a share said with its way and no level to reach is a
+    // change by it.
+    const bool down = any(c, {"down", "less", "lower", "decrease", "reduce"});
+    if (down != any(c, {"up", "more", "raise", "increase", "boost"}) && !any(c, {"to", "at"}))
+        return relative_step(ChatAction::Volume, std::max(100.0 + (down ? -1 : 1) * numbers_in(c).front(), 0.0));
     return make(ChatAction::Volume, numbers_in(c).front());
 }
 

@@ -500,5 +500,36 @@ TEST(EnglishForms, ATimeWithItsHalfIsOneTime) {
     EXPECT_EQ(english_read_otherwise(rows, {"{}", "{} please"}), "");
 }
 
+// A share of the loudness said with its way or its sign is a change by it; one said with a level to reach is that
+// level.
+TEST(EnglishForms, AShareSaidWithItsWayIsAChangeByIt) {
+    const std::pair<std::string_view, std::string_view> pairs[] = {
+        {"music volume +20%", "turn the music up by 20%"},
+        {"music volume down 20%", "turn the music down by 20%"},
+        {"voiceover volume up 15 percent", "turn the voiceover up by 15 percent"},
+        {"song +10%", "turn the song up by 10%"},
+        {"lower the music 40%", "turn the music down by 40%"},
+    };
+    EXPECT_EQ(english_pairs_read_otherwise(pairs, {"{}", "{} please"}), "");
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"bring the music volume down to 30%", "volume(30) "},
+        {"turn the music up to 80 percent", "volume(80) "},
+        // Asked for less or more of a sound, it is never the sound added.
+        {"less music", "(no steps)"},
+        {"more music", "(no steps)"},
+    };
+    EXPECT_EQ(english_read_otherwise(rows, {"{}"}), "");
+}
+
+// Words put at a place on the screen move there; no new words are made.
+TEST(EnglishForms, WordsPutAtAPlaceMoveThere) {
+    const std::pair<std::string_view, std::string_view> pairs[] = {
+        {"put the captions at the bottom", "move the captions to the bottom"},
+        {"put the captions at the top", "move the captions to the top"},
+        {"put the title in the middle", "move the title to the middle"},
+    };
+    EXPECT_EQ(english_pairs_read_otherwise(pairs, {"{}", "{} please"}), "");
+}
+
 }  // namespace
 }  // namespace chat_english_forms_test
