@@ -1117,7 +1117,6 @@ Verdict text_words(const std::string& c, std::string_view request, bool removing
         if (!is_usable_text(text)) return not_understood();
         return make(ChatAction::Narrate, std::nullopt, std::move(text));
     }
-    if (auto written = words_written_on_the_picture(c, request)) return make(ChatAction::Text, std::nullopt, *written);
     if (any(c, {"text", "title", "write", "type", "words", "show the words", "caption"}) && !removing &&
         (has_says_word(c) || request.find(':') != std::string_view::npos)) {
         static constexpr std::string_view triggers[] = {"that says", "saying", "says", "reads",
@@ -1574,6 +1573,8 @@ std::optional<ChatStep> dispatch_clause(std::string_view clause, std::string_vie
     // What a text says is its words, never a request ("add text that says Follow me" is no reframe).
     if (any(c, {"says", "saying", "reads"}))
         if (Verdict v = text_words(c, request, removing)) return *v;
+    // So are the words to write ("write "follow me" on the video", "add the text "face the music"").
+    if (auto written = words_written_on_the_picture(c, request)) return make(ChatAction::Text, std::nullopt, *written);
     if (auto step = setting_direction_step(c)) return step;
     if (auto fade = slow_entrance_or_exit(c)) return fade;
     if (auto volume = sound_at_a_share(c)) return volume;

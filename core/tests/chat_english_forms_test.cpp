@@ -531,5 +531,20 @@ TEST(EnglishForms, WordsPutAtAPlaceMoveThere) {
     EXPECT_EQ(english_pairs_read_otherwise(pairs, {"{}", "{} please"}), "");
 }
 
+// Words to write on the picture are its words, however much they sound like a request of their own.
+TEST(EnglishForms, WordsToWriteAreTheWordsEvenWhenTheyNameAStep) {
+    std::string failures;
+    for (std::string_view words : {"follow me", "face the music", "add music", "speed up", "black and white",
+                                   "cut to the chase", "keep your face in frame"})
+        for (std::string_view frame : {"write \"{}\" on the video", "put \"{}\" on the screen", "add the text \"{}\"",
+                                       "write {} on the screen"}) {
+            const std::string request = fmt::format(fmt::runtime(frame), words);
+            const std::string want = fmt::format("text({}) ", words);
+            if (const std::string got = english_steps(request); got != want)
+                failures += fmt::format("\n  {} -> {} (want {})", request, got, want);
+        }
+    EXPECT_EQ(failures, "");
+}
+
 }  // namespace
 }  // namespace chat_english_forms_test
