@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "core/chat.hpp"
+#include "core/chat/length_change.hpp"
 #include "core/chat/typed_request.hpp"
 #include "core/chat_rules.hpp"
 
@@ -544,6 +545,35 @@ TEST(EnglishForms, WordsToWriteAreTheWordsEvenWhenTheyNameAStep) {
                 failures += fmt::format("\n  {} -> {} (want {})", request, got, want);
         }
     EXPECT_EQ(failures, "");
+}
+
+// A clip cut or trimmed to a length is made that long: each reads as the length change its plain request says.
+TEST(EnglishForms, AClipCutToALengthIsThatLong) {
+    const std::pair<std::string_view, std::string_view> pairs[] = {
+        {"trim clip 2 to 5 seconds", "make clip 2 5 seconds long"},
+        {"cut the first clip down to 3 seconds", "make the first clip 3 seconds long"},
+        {"chop the third clip to 2 seconds", "make the third clip 2 seconds long"},
+        {"trim the last clip down to 4s", "make the last clip 4 seconds long"},
+    };
+    std::string failures;
+    for (const auto& [said, plain] : pairs) {
+        const TypedReading want = read_typed_request(plain), got = read_typed_request(said);
+        const auto* w = std::get_if<LengthChange>(&want);
+        const auto* g = std::get_if<LengthChange>(&got);
+        if (w == nullptr || g == nullptr || !(*w == *g))
+            failures += fmt::format("\n  {} -> {} (want {})", said, english_steps(said), english_steps(plain));
+    }
+    EXPECT_EQ(failures, "");
+}
+
+// A thing switched off is never the thing added.
+TEST(EnglishForms, AThingSwitchedOffIsNeverAdded) {
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"captions off", "(no steps)"},
+        {"subtitles off", "(no steps)"},
+        {"music off", "mute() "},
+    };
+    EXPECT_EQ(english_read_otherwise(rows, {"{}", "{} please"}), "");
 }
 
 }  // namespace
