@@ -47,6 +47,20 @@ std::string english_read_otherwise(std::span<const std::pair<std::string_view, s
     return failures;
 }
 
+// Each name in each frame against the steps the name makes of `want` ("transition({}) ").
+std::string english_names_read_otherwise(std::initializer_list<std::string_view> names, std::string_view want,
+                                         std::initializer_list<std::string_view> frames) {
+    std::string failures;
+    for (std::string_view name : names)
+        for (std::string_view frame : frames) {
+            const std::string request = fmt::format(fmt::runtime(frame), name);
+            const std::string steps = fmt::format(fmt::runtime(want), name);
+            if (const std::string got = english_steps(request); got != steps)
+                failures += fmt::format("\n  {} -> {} (want {})", request, got, steps);
+        }
+    return failures;
+}
+
 // Each request in each frame against the plain request beside it, which must read as some steps.
 std::string english_pairs_read_otherwise(std::span<const std::pair<std::string_view, std::string_view>> pairs,
                                          std::initializer_list<std::string_view> frames) {
@@ -302,16 +316,10 @@ TEST(EnglishForms, AShorterVideoWithinABoundIsThatLong) {
 // A name said of going into the next clip ("glitch into the next clip") is the transition of that name, though
 // an effect or a movement has the name too.
 TEST(EnglishForms, ANameSaidIntoTheNextClipIsThatTransition) {
-    std::string failures;
-    for (std::string_view name : {"glitch", "zoom", "spin", "slide", "fade"})
-        for (std::string_view frame :
-             {"{} into the next clip", "add a {} into the next shot", "can you {} into the next clip please"}) {
-            const std::string request = fmt::format(fmt::runtime(frame), name);
-            const std::string want = fmt::format("transition({}) ", name);
-            if (const std::string got = english_steps(request); got != want)
-                failures += fmt::format("\n  {} -> {} (want {})", request, got, want);
-        }
-    EXPECT_EQ(failures, "");
+    EXPECT_EQ(english_names_read_otherwise(
+                  {"glitch", "zoom", "spin", "slide", "fade"}, "transition({}) ",
+                  {"{} into the next clip", "add a {} into the next shot", "can you {} into the next clip please"}),
+              "");
 }
 
 // The rest of the clip from the playhead is its end trimmed; the rest of the video, or everything after the
@@ -534,17 +542,12 @@ TEST(EnglishForms, WordsPutAtAPlaceMoveThere) {
 
 // Words to write on the picture are its words, however much they sound like a request of their own.
 TEST(EnglishForms, WordsToWriteAreTheWordsEvenWhenTheyNameAStep) {
-    std::string failures;
-    for (std::string_view words : {"follow me", "face the music", "add music", "speed up", "black and white",
-                                   "cut to the chase", "keep your face in frame"})
-        for (std::string_view frame : {"write \"{}\" on the video", "put \"{}\" on the screen", "add the text \"{}\"",
-                                       "write {} on the screen"}) {
-            const std::string request = fmt::format(fmt::runtime(frame), words);
-            const std::string want = fmt::format("text({}) ", words);
-            if (const std::string got = english_steps(request); got != want)
-                failures += fmt::format("\n  {} -> {} (want {})", request, got, want);
-        }
-    EXPECT_EQ(failures, "");
+    EXPECT_EQ(english_names_read_otherwise({"follow me", "face the music", "add music", "speed up", "black and white",
+                                            "cut to the chase", "keep your face in frame"},
+                                           "text({}) ",
+                                           {"write \"{}\" on the video", "put \"{}\" on the screen",
+                                            "add the text \"{}\"", "write {} on the screen"}),
+              "");
 }
 
 // A clip cut or trimmed to a length is made that long: each reads as the length change its plain request says.
