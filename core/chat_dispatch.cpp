@@ -1380,7 +1380,7 @@ std::optional<ChatStep> setting_direction_step(std::string_view c) {
 // The volume said in words, with no number ("music ki awaaz aadhi", "lower the volume a bit"): half
 // or double, or a direction with its usual amount, half of it for "a bit".
 std::optional<ChatStep> volume_in_words(std::string_view c) {
-    if (has(c, "half")) return relative_step(ChatAction::Volume, 50.0);
+    if (any(c, {"half", "halve", "halved"})) return relative_step(ChatAction::Volume, 50.0);
     if (has(c, "double")) return relative_step(ChatAction::Volume, 200.0);
     const bool down = any(c, {"down", "less", "lower", "decrease", "reduce"});
     const bool up = any(c, {"up", "more", "raise", "increase", "higher", "boost"});

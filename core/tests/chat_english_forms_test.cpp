@@ -579,5 +579,15 @@ TEST(EnglishForms, AThingSwitchedOffIsNeverAdded) {
     EXPECT_EQ(english_read_otherwise(rows, {"{}", "{} please"}), "");
 }
 
+// The volume halved is half as loud, as the volume in half is.
+TEST(EnglishForms, TheVolumeHalvedIsHalfAsLoud) {
+    const std::pair<std::string_view, std::string_view> pairs[] = {
+        {"halve the volume", "cut the volume in half"},
+        {"halve the music volume", "cut the music volume in half"},
+        {"halve the volume of clip 2", "cut the volume of clip 2 in half"},
+    };
+    EXPECT_EQ(english_pairs_read_otherwise(pairs, {"{}", "{} please"}), "");
+}
+
 }  // namespace
 }  // namespace chat_english_forms_test
