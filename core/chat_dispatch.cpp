@@ -941,9 +941,11 @@ Verdict whole_video_words(const std::string& c, bool removing) {
     // One caption that says its words is new text on the picture ("add a caption that says hi").
     const bool one_caption_said = has(c, "caption") && has_says_word(c);
     // Made higher or lower ("captions upar karo": "captions top make") the captions move; no new ones are made.
+    // Put at a place ("put the captions at the bottom") they move too.
     const bool moved =
         any(c, {"top", "bottom", "up", "down", "higher", "lower", "middle", "center", "centre", "between"}) &&
-        !any(c, {"add", "generate", "put", "create", "need", "want", "auto", "transcribe"});
+        !any(c, {"add", "generate", "create", "need", "want", "auto", "transcribe"}) &&
+        (!has(c, "put") || any(c, {"at the", "to the", "in the"}));
     if ((stem(c, {"caption", "subtitl"}) || transcribed) && !one_caption_said && !moved &&
         any(c, {"add", "make", "generate", "put", "create", "need", "want", "auto", "english", "hindi", "transcribe",
                 "turn on", "on"}) &&
@@ -1115,7 +1117,6 @@ Verdict text_words(const std::string& c, std::string_view request, bool removing
         if (!is_usable_text(text)) return not_understood();
         return make(ChatAction::Narrate, std::nullopt, std::move(text));
     }
-    if (auto written = words_written_on_the_picture(c, request)) return make(ChatAction::Text, std::nullopt, *written);
     if (any(c, {"text", "title", "write", "type", "words", "show the words", "caption"}) && !removing &&
         (has_says_word(c) || request.find(':') != std::string_view::npos)) {
         static constexpr std::string_view triggers[] = {"that says", "saying", "says", "reads",
@@ -1379,7 +1380,7 @@ std::optional<ChatStep> setting_direction_step(std::string_view c) {
 // The volume said in words, with no number ("music ki awaaz aadhi", "lower the volume a bit"): half
 // or double, or a direction with its usual amount, half of it for "a bit".
 std::optional<ChatStep> volume_in_words(std::string_view c) {
-    if (has(c, "half")) return relative_step(ChatAction::Volume, 50.0);
+    if (any(c, {"half", "halve", "halved"})) return relative_step(ChatAction::Volume, 50.0);
     if (has(c, "double")) return relative_step(ChatAction::Volume, 200.0);
     const bool down = any(c, {"down", "less", "lower", "decrease", "reduce"});
     const bool up = any(c, {"up", "more", "raise", "increase", "higher", "boost"});
@@ -1401,6 +1402,11 @@ std::optional<ChatStep> sound_at_a_share(std::string_view c) {
     // "music volume -50%": a share with its minus is taken off the loudness the clip has.
     if (const double n = numbers_in(c).front(); n < 0)
         return relative_step(ChatAction::Volume, std::max(100.0 + n, 0.0));
+    // "music volume down 20%", "voiceover up 10 percent": a share said with its way and no level to reach is a
+    // change by it.
+    const bool down = any(c, {"down", "less", "lower", "decrease", "reduce"});
+    if (down != any(c, {"up", "more", "raise", "increase", "boost"}) && !any(c, {"to", "at"}))
+        return relative_step(ChatAction::Volume, std::max(100.0 + (down ? -1 : 1) * numbers_in(c).front(), 0.0));
     return make(ChatAction::Volume, numbers_in(c).front());
 }
 
@@ -1567,6 +1573,8 @@ std::optional<ChatStep> dispatch_clause(std::string_view clause, std::string_vie
     // What a text says is its words, never a request ("add text that says Follow me" is no reframe).
     if (any(c, {"says", "saying", "reads"}))
         if (Verdict v = text_words(c, request, removing)) return *v;
+    // So are the words to write ("write "follow me" on the video", "add the text "face the music"").
+    if (auto written = words_written_on_the_picture(c, request)) return make(ChatAction::Text, std::nullopt, *written);
     if (auto step = setting_direction_step(c)) return step;
     if (auto fade = slow_entrance_or_exit(c)) return fade;
     if (auto volume = sound_at_a_share(c)) return volume;

@@ -524,6 +524,9 @@ std::optional<ChatStep> said_alone(const std::string& clause, std::string_view r
     if (words.size() != 1 && !(words.size() == 2 && typed_in_english)) return std::nullopt;
     // "bouncing captions": a way of moving said before the thing is more than the thing.
     if (words.size() == 2 && words[0].ends_with("ing")) return std::nullopt;
+    // "less music", "captions off": a word of how much before the thing, or a switch after it, asks something else
+    // of it than the thing.
+    if (words.size() == 2 && (is_one(words[0], {"less", "more"}) || words[1] == "off")) return std::nullopt;
     const std::string said = words.size() == 1 ? std::string(words[0]) : fmt_two(words[0], words[1]);
     for (const std::string& frame : {" " + said + " this clip ", " add " + said + " ", " open " + said + " "}) {
         std::optional<ChatStep> step = dispatch_clause(frame, request);

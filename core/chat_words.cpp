@@ -141,7 +141,10 @@ std::string prepare_text(std::string_view text) {
         // A minus sign before a number ("exposure -20") is kept; a dash between numbers is not.
         const bool minus =
             c == U'-' && out.back() == ' ' && i + 1 < chars.size() && chat_words_detail::ascii_digit(chars[i + 1]);
-        if (c == U'&') {
+        if (c == U'+' && out.back() == ' ' && i + 1 < chars.size() && chat_words_detail::ascii_digit(chars[i + 1])) {
+            // A plus sign before a number ("volume +20%") says a rise by it.
+            out += "up ";
+        } else if (c == U'&') {
             // "black & white", "mute it & fade it out": the sign is the word.
             out += out.back() == ' ' ? "and " : " and ";
         } else if (time_colon || minus || chat_words_detail::kept(c)) {

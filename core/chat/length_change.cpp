@@ -65,7 +65,9 @@ std::optional<int> change_kind(std::string_view e, const std::vector<std::string
         // "shorter to 3 seconds" ("3 second tak chhota") is the length it ends at, not the change.
         if (any(e, std::span<const std::string_view>(l.english))) return to ? 0 : l.sign;
     const bool to_a_length = a.first > 0 && (w[a.first - 1] == "for" || to);
+    // Cut or trimmed to a length ("trim clip 2 to 5 seconds", "cut the first clip down to 3 seconds"), it is that long.
     const bool set_to = (to_a_length && any(e, std::span<const std::string_view>(rw::length_for_verbs))) ||
+                        (to && any(e, std::span<const std::string_view>(rw::length_off_verbs))) ||
                         (a.unit + 1 < w.size() && w[a.unit + 1] == "long");
     if (set_to) return 0;
     // "trim 2 seconds off the end", "remove 2 seconds from the start of clip 3": taken from an edge.

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "core/chat.hpp"
+#include "core/chat/length_change.hpp"
 #include "core/chat/typed_request.hpp"
 #include "core/chat_rules.hpp"
 
@@ -42,6 +43,20 @@ std::string english_read_otherwise(std::span<const std::pair<std::string_view, s
             const std::string request = fmt::format(fmt::runtime(frame), said);
             if (const std::string got = english_steps(request); got != want)
                 failures += fmt::format("\n  {} -> {} (want {})", request, got, want);
+        }
+    return failures;
+}
+
+// Each name in each frame against the steps the name makes of `want` ("transition({}) ").
+std::string english_names_read_otherwise(std::initializer_list<std::string_view> names, std::string_view want,
+                                         std::initializer_list<std::string_view> frames) {
+    std::string failures;
+    for (std::string_view name : names)
+        for (std::string_view frame : frames) {
+            const std::string request = fmt::format(fmt::runtime(frame), name);
+            const std::string steps = fmt::format(fmt::runtime(want), name);
+            if (const std::string got = english_steps(request); got != steps)
+                failures += fmt::format("\n  {} -> {} (want {})", request, got, steps);
         }
     return failures;
 }
@@ -301,16 +316,10 @@ TEST(EnglishForms, AShorterVideoWithinABoundIsThatLong) {
 // A name said of going into the next clip ("glitch into the next clip") is the transition of that name, though
 // an effect or a movement has the name too.
 TEST(EnglishForms, ANameSaidIntoTheNextClipIsThatTransition) {
-    std::string failures;
-    for (std::string_view name : {"glitch", "zoom", "spin", "slide", "fade"})
-        for (std::string_view frame :
-             {"{} into the next clip", "add a {} into the next shot", "can you {} into the next clip please"}) {
-            const std::string request = fmt::format(fmt::runtime(frame), name);
-            const std::string want = fmt::format("transition({}) ", name);
-            if (const std::string got = english_steps(request); got != want)
-                failures += fmt::format("\n  {} -> {} (want {})", request, got, want);
-        }
-    EXPECT_EQ(failures, "");
+    EXPECT_EQ(english_names_read_otherwise(
+                  {"glitch", "zoom", "spin", "slide", "fade"}, "transition({}) ",
+                  {"{} into the next clip", "add a {} into the next shot", "can you {} into the next clip please"}),
+              "");
 }
 
 // The rest of the clip from the playhead is its end trimmed; the rest of the video, or everything after the
@@ -498,6 +507,86 @@ TEST(EnglishForms, ATimeWithItsHalfIsOneTime) {
         {"make it two and a half minutes long", "shorten(150) "},
     };
     EXPECT_EQ(english_read_otherwise(rows, {"{}", "{} please"}), "");
+}
+
+// A share of the loudness said with its way or its sign is a change by it; one said with a level to reach is that
+// level.
+TEST(EnglishForms, AShareSaidWithItsWayIsAChangeByIt) {
+    const std::pair<std::string_view, std::string_view> pairs[] = {
+        {"music volume +20%", "turn the music up by 20%"},
+        {"music volume down 20%", "turn the music down by 20%"},
+        {"voiceover volume up 15 percent", "turn the voiceover up by 15 percent"},
+        {"song +10%", "turn the song up by 10%"},
+        {"lower the music 40%", "turn the music down by 40%"},
+    };
+    EXPECT_EQ(english_pairs_read_otherwise(pairs, {"{}", "{} please"}), "");
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"bring the music volume down to 30%", "volume(30) "},
+        {"turn the music up to 80 percent", "volume(80) "},
+        // Asked for less or more of a sound, it is never the sound added.
+        {"less music", "(no steps)"},
+        {"more music", "(no steps)"},
+    };
+    EXPECT_EQ(english_read_otherwise(rows, {"{}"}), "");
+}
+
+// Words put at a place on the screen move there; no new words are made.
+TEST(EnglishForms, WordsPutAtAPlaceMoveThere) {
+    const std::pair<std::string_view, std::string_view> pairs[] = {
+        {"put the captions at the bottom", "move the captions to the bottom"},
+        {"put the captions at the top", "move the captions to the top"},
+        {"put the title in the middle", "move the title to the middle"},
+    };
+    EXPECT_EQ(english_pairs_read_otherwise(pairs, {"{}", "{} please"}), "");
+}
+
+// Words to write on the picture are its words, however much they sound like a request of their own.
+TEST(EnglishForms, WordsToWriteAreTheWordsEvenWhenTheyNameAStep) {
+    EXPECT_EQ(english_names_read_otherwise({"follow me", "face the music", "add music", "speed up", "black and white",
+                                            "cut to the chase", "keep your face in frame"},
+                                           "text({}) ",
+                                           {"write \"{}\" on the video", "put \"{}\" on the screen",
+                                            "add the text \"{}\"", "write {} on the screen"}),
+              "");
+}
+
+// A clip cut or trimmed to a length is made that long: each reads as the length change its plain request says.
+TEST(EnglishForms, AClipCutToALengthIsThatLong) {
+    const std::pair<std::string_view, std::string_view> pairs[] = {
+        {"trim clip 2 to 5 seconds", "make clip 2 5 seconds long"},
+        {"cut the first clip down to 3 seconds", "make the first clip 3 seconds long"},
+        {"chop the third clip to 2 seconds", "make the third clip 2 seconds long"},
+        {"trim the last clip down to 4s", "make the last clip 4 seconds long"},
+    };
+    std::string failures;
+    for (const auto& [said, plain] : pairs) {
+        const TypedReading want = read_typed_request(plain), got = read_typed_request(said);
+        const auto* w = std::get_if<LengthChange>(&want);
+        const auto* g = std::get_if<LengthChange>(&got);
+        if (w == nullptr || g == nullptr || !(*w == *g))
+            failures += fmt::format("\n  {} -> {} (want {})", said, english_steps(said), english_steps(plain));
+    }
+    EXPECT_EQ(failures, "");
+}
+
+// A thing switched off is never the thing added.
+TEST(EnglishForms, AThingSwitchedOffIsNeverAdded) {
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"captions off", "(no steps)"},
+        {"subtitles off", "(no steps)"},
+        {"music off", "mute() "},
+    };
+    EXPECT_EQ(english_read_otherwise(rows, {"{}", "{} please"}), "");
+}
+
+// The volume halved is half as loud, as the volume in half is.
+TEST(EnglishForms, TheVolumeHalvedIsHalfAsLoud) {
+    const std::pair<std::string_view, std::string_view> pairs[] = {
+        {"halve the volume", "cut the volume in half"},
+        {"halve the music volume", "cut the music volume in half"},
+        {"halve the volume of clip 2", "cut the volume of clip 2 in half"},
+    };
+    EXPECT_EQ(english_pairs_read_otherwise(pairs, {"{}", "{} please"}), "");
 }
 
 }  // namespace
