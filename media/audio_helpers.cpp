@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <compare>
 #include <numbers>
 
 namespace media {
@@ -55,7 +56,7 @@ std::vector<std::vector<float>> speaker_activity_curves(const std::vector<std::v
         std::vector<float> loud;
         for (size_t i = 0; i < frames && i < e.size(); ++i)
             if (e[i] > 0.0001f) loud.push_back(e[i]);
-        std::sort(loud.begin(), loud.end());
+        std::ranges::sort(loud, [](float a, float b) { return std::strong_order(a, b) < 0; });
         const float r = loud.empty() ? 1.0f : std::max(loud[loud.size() * 9 / 10], 0.0001f);
         std::vector<double> S(frames + 1, 0.0);
         for (size_t j = 0; j < frames; ++j) S[j + 1] = S[j] + double(j < e.size() ? e[j] / r : 0.0f);

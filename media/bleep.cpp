@@ -1,5 +1,7 @@
 #include "media/bleep.hpp"
 
+#include "media/audio_helpers.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -33,20 +35,6 @@ std::vector<float> record_scratch_samples(double rate, std::size_t count) {
         const double tone = 0.25 * std::sin(2.0 * std::numbers::pi * phase);
         const double e = std::pow(std::sin(std::numbers::pi * p), 0.6) * std::exp(-t / 0.9);
         out[i] = static_cast<float>((tone * std::min(std::fabs(band), 1.0) + 0.9 * band) * e);
-    }
-    return out;
-}
-
-std::vector<float> bleep_boing_samples(double rate, std::size_t count) {
-    std::vector<float> out(count);
-    double phi = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        const double t = static_cast<double>(i) / rate;
-        const double pitch = 170.0 + 520.0 * (1.0 - std::exp(-t / 0.03)) * (0.35 + 0.65 * std::exp(-t / 0.22));
-        const double v = 1.0 + 0.16 * std::sin(69.11503837897544 * t) * std::min(t / 0.05, 1.0) * std::exp(-t / 0.45);
-        phi += v * 2.0 * std::numbers::pi * pitch / rate;
-        out[i] = static_cast<float>(std::exp(-t / 0.38) * std::min(t / 0.004, 1.0) *
-                                    (std::sin(phi) + 0.35 * std::sin(2 * phi) + 0.12 * std::sin(3 * phi)));
     }
     return out;
 }
@@ -91,7 +79,11 @@ std::vector<float> bleep_sound(std::uint8_t kind, std::uint32_t rate, double sec
     if (kind == 1) return std::vector<float>(n, 0.0f);
     std::vector<float> s;
     switch (kind) {
-    case 2: s = bleep_boing_samples(fs, n); break;
+    case 2: {
+        double phase = 0.0;
+        s = bleep_tone(0, n, fs, phase);
+        break;
+    }
     case 3: s = bleep_quack_samples(fs, n); break;
     case 4: s = record_scratch_samples(fs, n); break;
     default:

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <numbers>
 
+#include "media/audio_helpers.hpp"
 #include "media/audio_reader.hpp"
 #include "media/denoise_fft.hpp"
 
@@ -176,9 +177,7 @@ void Denoiser::run_hop() {
     std::copy(hop_input_.begin(), hop_input_.end(), analysis_.end() - 256);
     for (std::size_t i = 0; i < 1024; ++i) spectrum_[i] = {analysis_[i] * window_[i], 0.0f};
     fft_->forward(spectrum_);
-    float power[513];
-    for (std::size_t j = 0; j <= 512; ++j)
-        power[j] = spectrum_[j].real() * spectrum_[j].real() + spectrum_[j].imag() * spectrum_[j].imag();
+    const std::vector<float> power = power_spectrum(spectrum_, 0, 512);
     const float floor = 0.25f - 0.2f * amount_;
     const float over = 1.0f + 2.5f * amount_;
     for (std::size_t j = 0; j <= 512; ++j) {

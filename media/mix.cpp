@@ -5,6 +5,7 @@
 #include <deque>
 #include <numbers>
 
+#include "media/audio_helpers.hpp"
 #include "media/audio_reader.hpp"
 #include "media/bleep.hpp"
 #include "media/stretch.hpp"
@@ -117,12 +118,8 @@ public:
         inner_->read(out);
         if (!denoisers_) return;
         const std::size_t frames = out.size() / 2;
-        left_.resize(frames);
-        right_.resize(frames);
-        for (std::size_t i = 0; i < frames; ++i) {
-            left_[i] = out[2 * i];
-            right_[i] = out[2 * i + 1];
-        }
+        left_ = stereo_channel(out, StereoSide::left, 0, frames);
+        right_ = stereo_channel(out, StereoSide::right, 0, frames);
         denoisers_->first.process(left_);
         denoisers_->second.process(right_);
         for (std::size_t i = 0; i < frames; ++i) {

@@ -5,6 +5,7 @@
 #include <compare>
 #include <complex>
 
+#include "media/audio_helpers.hpp"
 #include "media/audio_reader.hpp"
 #include "media/denoise.hpp"
 #include "media/denoise_fft.hpp"
@@ -31,16 +32,10 @@ SignalMatch podcast_signal_match(std::span<const float> a, std::span<const float
     std::size_t n = 1;
     while (n < a.size() + b.size()) n <<= 1;
     const auto fft = ComplexFft::of_size(n);
-    std::vector<std::complex<float>> fa(n), fb(n);
-    for (std::size_t i = 0; i < a.size(); ++i) fa[i] = {a[i], 0.0f};
-    for (std::size_t i = 0; i < b.size(); ++i) fb[i] = {b[i], 0.0f};
+    std::vector<std::complex<float>> fa = padded_complex_input(a, n), fb = padded_complex_input(b, n);
     fft->forward(fa);
     fft->forward(fb);
-    for (std::size_t k = 0; k < n; ++k) {
-        const std::complex<float> c = fa[k] * std::conj(fb[k]);
-        const float m = std::abs(c);
-        fa[k] = c / (m > 1e-9f ? m : 1e-9f);
-    }
+    fa = cross_spectrum_podcast(fa, fb, 0, n);
     fft->inverse(fa);
     const auto la = static_cast<std::int64_t>(a.size()), lb = static_cast<std::int64_t>(b.size());
     const std::int64_t min_overlap = std::min(la, lb) / 5;
@@ -135,30 +130,13 @@ MediaResult<PodcastSound> podcast_sound(const std::filesystem::path& path) {
     return out;
 }
 
-std::vector<float> smooth_speaker_levels(std::span<const float> track, std::size_t count) {
-    std::vector<float> loud;
-    for (std::size_t i = 0; i < count; ++i)
-        if (track[i] > 1e-4f) loud.push_back(track[i]);
-    std::ranges::sort(loud, [](float x, float y) { return std::strong_order(x, y) < 0; });
-    const float ref = loud.empty() ? 1.0f : std::max(loud[9 * loud.size() / 10], 1e-4f);
-    std::vector<float> prefix(count + 1, 0.0f);
-    for (std::size_t j = 0; j < count; ++j) prefix[j + 1] = prefix[j] + track[j] / ref;
-    std::vector<float> out(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::size_t lo = i >= 50 ? i - 50 : 0, hi = std::min(i + 50, count);
-        out[i] = (prefix[hi] - prefix[lo]) / static_cast<float>(hi - lo);
-    }
-    return out;
-}
-
 std::vector<SwitchPoint> speaker_switch_plan(const std::vector<std::vector<float>>& tracks,
                                              double shortest_shot_seconds) {
     if (tracks.empty()) return {};
     std::size_t t_len = SIZE_MAX;
     for (const auto& t : tracks) t_len = std::min(t_len, t.size());
     if (t_len == 0) return {};
-    std::vector<std::vector<float>> smooth;
-    for (const auto& t : tracks) smooth.push_back(smooth_speaker_levels(t, t_len));
+    const std::vector<std::vector<float>> smooth = speaker_activity_curves(tracks, t_len);
     auto loudest = [&](std::size_t s) {
         std::size_t best = 0;
         for (std::size_t c = 1; c < smooth.size(); ++c)

@@ -39,7 +39,6 @@ struct SignalMatch {
 [[nodiscard]] SignalMatch podcast_signal_match(std::span<const float> a, std::span<const float> b);
 // One RMS level per 10 ms, trailing exact zeros dropped.
 [[nodiscard]] MediaResult<std::vector<float>> speaker_levels(const std::filesystem::path& path);
-[[nodiscard]] std::vector<float> smooth_speaker_levels(std::span<const float> track, std::size_t count);
 [[nodiscard]] std::vector<SwitchPoint> speaker_switch_plan(const std::vector<std::vector<float>>& tracks,
                                                            double shortest_shot_seconds);
 

@@ -5,6 +5,7 @@
 #include <complex>
 #include <vector>
 
+#include "media/audio_helpers.hpp"
 #include "media/denoise_fft.hpp"
 
 namespace media {
@@ -38,11 +39,7 @@ std::optional<SyncMatch> align_audio_by_correlation(std::span<const float> first
     const auto fft = ComplexFft::of_size(n);
     auto a = sync_spectrum(first, *fft);
     auto b = sync_spectrum(second, *fft);
-    for (std::size_t k = 0; k < n; ++k) {
-        std::complex<float> c = a[k] * std::conj(b[k]);
-        const float m = std::hypot(c.real(), c.imag());
-        a[k] = m > 1e-9f ? c / (m + 1e-6f) : std::complex<float>(0.0f, 0.0f);
-    }
+    a = cross_spectrum_sync(a, b, 0, n);
     fft->inverse(a);
     std::vector<float> r(n);
     for (std::size_t k = 0; k < n; ++k) r[k] = a[k].real() / static_cast<float>(n);

@@ -8,6 +8,7 @@
 
 #include "base/float.hpp"
 #include "base/unicode.hpp"
+#include "core/forms/text_ops.hpp"
 
 #include <fmt/format.h>
 
@@ -482,8 +483,7 @@ std::optional<std::vector<std::string>> parse_titles_answer(std::string_view ans
         while (!rest.empty() && (rest.front() == '#' || rest.front() == '*' || rest.front() == '-'))
             rest.remove_prefix(1);
         rest = base::trim_white_space(rest);
-        std::size_t digits = 0;
-        while (digits < rest.size() && rest[digits] >= '0' && rest[digits] <= '9') ++digits;
+        const std::size_t digits = take_leading_digits(rest).size();
         if (digits == 0) return;
         std::uint64_t number = 0;
         const auto [end, ec] = std::from_chars(rest.data(), rest.data() + digits, number);

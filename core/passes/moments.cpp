@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 
 #include "base/unicode.hpp"
+#include "core/forms/text_ops.hpp"
 
 namespace core {
 
@@ -76,12 +77,6 @@ std::string_view strip_non_alphanumeric(std::string_view word) {
         at += cp.size;
     }
     return from < to ? word.substr(from, to - from) : std::string_view{};
-}
-
-std::string take_chars(std::string_view text, std::size_t count) {
-    std::size_t byte = 0;
-    for (std::size_t n = 0; n < count && byte < text.size(); ++n) byte += base::decode_utf8_at(text, byte).size;
-    return std::string(text.substr(0, byte));
 }
 
 constexpr std::array<std::string_view, 30> hook_phrases{
@@ -310,12 +305,8 @@ MomentAnswer parse_moment_answer(std::string_view answer) {
         const std::string lower = base::to_lower(rest);
         if (lower.size() < 5) continue;
         if (lower.starts_with("score")) {
-            std::string_view tail = std::string_view(lower).substr(5);
-            const std::size_t digit = tail.find_first_of("0123456789");
-            if (digit == std::string_view::npos) continue;
-            tail.remove_prefix(digit);
-            const std::size_t run = std::min(tail.find_first_not_of("0123456789."), tail.size());
-            const std::string_view number = tail.substr(0, run);
+            const std::string number = first_number_text(std::string_view(lower).substr(5));
+            if (number.empty()) continue;
             double value = 0.0;
             const auto [ptr, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
             if (ec != std::errc() || ptr != number.data() + number.size()) continue;
@@ -337,7 +328,7 @@ MomentAnswer parse_moment_answer(std::string_view answer) {
                 }
             }
             title = base::trim_white_space(title);
-            if (!title.empty()) out.title = moments_detail::take_chars(title, 80);
+            if (!title.empty()) out.title = take_chars(title, 80);
         }
     }
     return out;
@@ -386,7 +377,7 @@ std::string moment_meta_line(const Moment& m) {
 }
 
 std::string moment_quote(std::string_view text) {
-    std::string out = "“" + moments_detail::take_chars(text, 150);
+    std::string out = "“" + take_chars(text, 150);
     if (base::code_point_count(text) > 150) out += "…";
     return out + "”";
 }

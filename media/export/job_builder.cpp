@@ -8,6 +8,7 @@
 
 #include "core/motion/keyframes.hpp"
 #include "core/motion/ramp.hpp"
+#include "core/ops/bleeps.hpp"
 #include "core/ops/clip_props.hpp"
 #include "core/ops/queries.hpp"
 #include "core/passes/transcript_words.hpp"
@@ -40,27 +41,12 @@ struct MuteRanges {
 };
 
 MuteRanges builder_bleep_mute_ranges(const core::Project& project) {
-    std::vector<const core::BleepClip*> bleeps;
-    for (const auto& [id, clip] : project.clips) {
-        if (const auto* b = clip.get_if<core::BleepClip>()) bleeps.push_back(b);
-    }
-    std::stable_sort(bleeps.begin(), bleeps.end(),
-                     [](const core::BleepClip* a, const core::BleepClip* b) { return a->start < b->start; });
-    const auto merged = [&](bool music) -> std::shared_ptr<const std::vector<std::pair<double, double>>> {
-        std::vector<std::pair<double, double>> ranges;
-        for (const core::BleepClip* b : bleeps) {
-            if (music && b->mute != "all") continue;
-            const double from = b->start, to = b->start + b->duration;
-            if (!ranges.empty() && from <= ranges.back().second + 1e-9) {
-                ranges.back().second = std::max(ranges.back().second, to);
-            } else {
-                ranges.emplace_back(from, to);
-            }
-        }
+    const auto shared = [&](bool music) -> std::shared_ptr<const std::vector<std::pair<double, double>>> {
+        std::vector<std::pair<double, double>> ranges = core::bleep_ranges(project, music);
         if (ranges.empty()) return nullptr;
         return std::make_shared<const std::vector<std::pair<double, double>>>(std::move(ranges));
     };
-    return MuteRanges{merged(false), merged(true)};
+    return MuteRanges{shared(false), shared(true)};
 }
 
 // What every clip's source needs to know of the whole project, gathered in one pass so that building

@@ -39,10 +39,19 @@ TEST(Podcast, ShortBurstsMerge) {
     EXPECT_EQ(longer.size(), 3u);
 }
 
-TEST(Podcast, SmoothingUsesTheLoudLevel) {
-    std::vector<float> t(200, 0.2f);
-    auto s = smooth_speaker_levels(t, t.size());
-    for (float v : s) EXPECT_NEAR(v, 1.0f, 1e-5f);
+// Three hours in, the running loudness sums are past a million: a quiet speaker there (0.16 of their
+// loud level, above the 0.15 that makes a switch) still takes the shot.
+TEST(Podcast, QuietSpeakerLateInALongRecordingStillTakesTheShot) {
+    constexpr std::size_t talks = 1'050'000, answers = 10'000, steps = talks + answers + 40'000;
+    std::vector<float> host(steps, 0.0f), guest(steps, 0.0f);
+    for (std::size_t i = 0; i < talks; ++i) guest[i] = 1.0f;
+    for (std::size_t i = talks; i < talks + answers; ++i) host[i] = 1.0f;
+    for (std::size_t i = talks + answers; i < steps; ++i) guest[i] = 0.16f;
+    const auto plan = speaker_switch_plan({host, guest}, 0.0);
+    ASSERT_EQ(plan.size(), 3u);
+    EXPECT_EQ(plan[1].camera, 0u);
+    EXPECT_EQ(plan[2].camera, 1u);
+    EXPECT_NEAR(double(plan[2].start_step), double(talks + answers), 60.0);
 }
 
 TEST(Podcast, OffsetsAndLevelsOfFiles) {

@@ -30,6 +30,8 @@
 #include "core/motion/focus_edit.hpp"
 #include "core/ops/add_clips.hpp"
 #include "core/ops/bleeps.hpp"
+#include "core/ops/clip_props.hpp"
+#include "media/clip_sound.hpp"
 #include "core/ops/captions.hpp"
 #include "core/ops/drag.hpp"
 #include "core/ops/overlaps.hpp"
@@ -42,7 +44,6 @@ namespace clip_drag_detail {
 constexpr float start_threshold_px = 3.0f;
 constexpr float snap_px = 8.0f;
 constexpr float playhead_grab_px = 5.0f;
-constexpr double touch_epsilon = 1e-6;
 
 // Halves away from zero, to a grid of 1/per.
 double round_to(double value, double per) { return std::round(value * per) / per; }
@@ -209,16 +210,6 @@ SnapContext snap_context(const Vexel& v) {
     return {v.timeline->snapping, v.playback.playhead, v.timeline->timeline_zoom};
 }
 
-std::optional<double> nearest_clip_edge(const core::Project& p, double t, double tolerance, std::string_view dragged) {
-    std::optional<double> best;
-    for (const auto& [id, clip] : p.clips) {
-        if (id == dragged) continue;
-        clip_drag_detail::offer(best, clip.start(), t, tolerance);
-        clip_drag_detail::offer(best, clip.start() + clip.duration(), t, tolerance);
-    }
-    return best;
-}
-
 std::optional<double> snap_time(const SnapContext& c, double t, const core::Project& p, std::string_view dragged) {
     if (!c.snapping) return std::nullopt;
     const double tol = static_cast<double>(clip_drag_detail::snap_px / c.pixels_per_second);
@@ -226,8 +217,10 @@ std::optional<double> snap_time(const SnapContext& c, double t, const core::Proj
     clip_drag_detail::offer(best, c.playhead, t, tol);
     clip_drag_detail::offer(best, 0.0, t, tol);
     for (const core::Marker& m : p.markers) clip_drag_detail::offer(best, m.time, t, tol);
-    if (const auto edge = nearest_clip_edge(p, t, tol, dragged)) clip_drag_detail::offer(best, *edge, t, tol);
-    return best;
+    // NaN stands for no candidate yet: every edge in reach is nearer than it.
+    const double found = media::snap_to_clip_edges(p.clips, dragged, t, tol, best.value_or(std::nan("")));
+    if (std::isnan(found)) return std::nullopt;
+    return found;
 }
 
 DragContext drag_context(const Vexel& v, const TimelineGeometry& g) {
@@ -373,18 +366,10 @@ void press_clip_body(Vexel& v, const std::string& clip_id, double drawn_start, c
 
 void press_trim_handle(Vexel& v, const std::string& clip_id, DragEdge edge, const gui::MouseDownEvent& e) {
     ClipDragKind kind = DragTrim{edge};
-    const auto self = v.project.clips.find(clip_id);
-    if (e.modifiers.alt && self != v.project.clips.end()) {
-        const core::Clip& c = self->second;
-        const double at = edge == DragEdge::Start ? c.start() : c.start() + c.duration();
-        for (const auto& [id, other] : v.project.clips) {
-            if (id == clip_id || other.track_id() != c.track_id()) continue;
-            const double touch = edge == DragEdge::Start ? other.start() + other.duration() : other.start();
-            if (std::abs(touch - at) <= clip_drag_detail::touch_epsilon) {
-                kind = edge == DragEdge::End ? DragRoll{clip_id, id} : DragRoll{id, clip_id};
-                break;
-            }
-        }
+    if (e.modifiers.alt) {
+        const bool after = edge == DragEdge::End;
+        if (const auto id = core::touching_clip(v.project, clip_id, after))
+            kind = after ? DragRoll{clip_id, *id} : DragRoll{*id, clip_id};
     }
     press_clip(v, clip_id, std::move(kind), e.position);
 }

@@ -36,10 +36,6 @@ struct SnapContext {
 };
 [[nodiscard]] SnapContext snap_context(const Vexel& v);
 
-// The first clip start or end (clip id order, start before end, the dragged clip left out) strictly
-// within `tolerance` of t, or a later one strictly closer.
-[[nodiscard]] std::optional<double> nearest_clip_edge(const core::Project& p, double t, double tolerance,
-                                                      std::string_view dragged);
 // The playhead, 0, the markers and the other clips' edges pull a time within 8 px; the nearest wins,
 // ties to the earliest candidate in that order.
 [[nodiscard]] std::optional<double> snap_time(const SnapContext& c, double t, const core::Project& p,

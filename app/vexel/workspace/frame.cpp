@@ -27,6 +27,7 @@
 #include "app/shell/file_guard.hpp"
 #include "core/look_keys.hpp"
 #include "core/media_files.hpp"
+#include "core/time.hpp"
 #include "core/forms/layer_steps.hpp"
 #include "core/motion/bubble_layout.hpp"
 #include "core/ops/clip_props.hpp"
@@ -113,7 +114,8 @@ std::string save_state_label(const Vexel& v) {
     if (v.save->conflict) return changed_files_texts::save_label;
     if (v.project_revision == v.save->saved_revision) {
         if (v.save->last_saved_at && !empty)
-            return fmt::format("Saved {:02}:{:02} ✓", v.save->last_saved_at->first, v.save->last_saved_at->second);
+            return "Saved " + core::hour_minute_text(v.save->last_saved_at->first, v.save->last_saved_at->second) +
+                   " ✓";
         return "All changes saved ✓";
     }
     if (!empty) return "Saving…";

@@ -22,6 +22,7 @@
 #include "app/vexel/vexel.hpp"
 #include "base/thread.hpp"
 #include "base/unicode.hpp"
+#include "core/forms/text_ops.hpp"
 #include "platform/credentials.hpp"
 
 namespace app {
@@ -552,8 +553,7 @@ std::optional<std::vector<std::string>> read_numbered_answer(std::string_view an
         pos = end + 1;
         // Models number their lines every which way ("3.", "3)", "3:", "3 |"): whatever marks follow the
         // number are passed over, and a number with nothing after it leaves its line to a later one.
-        std::size_t digits = 0;
-        while (digits < line.size() && line[digits] >= '0' && line[digits] <= '9') ++digits;
+        const std::size_t digits = core::take_leading_digits(line).size();
         if (digits == 0) continue;
         std::uint64_t n = 0;
         const auto [end_of_number, ec] = std::from_chars(line.data(), line.data() + digits, n);
