@@ -39,6 +39,11 @@ std::vector<float> record_scratch_samples(double rate, std::size_t count) {
     return out;
 }
 
+std::vector<float> bleep_boing_samples(double rate, std::size_t count) {
+    double phase = 0.0;
+    return bleep_tone(0, count, rate, phase);
+}
+
 std::vector<float> bleep_quack_samples(double rate, std::size_t count) {
     struct Resonator {
         double a1, a2, gain, y1 = 0, y2 = 0;
@@ -79,11 +84,7 @@ std::vector<float> bleep_sound(std::uint8_t kind, std::uint32_t rate, double sec
     if (kind == 1) return std::vector<float>(n, 0.0f);
     std::vector<float> s;
     switch (kind) {
-    case 2: {
-        double phase = 0.0;
-        s = bleep_tone(0, n, fs, phase);
-        break;
-    }
+    case 2: s = bleep_boing_samples(fs, n); break;
     case 3: s = bleep_quack_samples(fs, n); break;
     case 4: s = record_scratch_samples(fs, n); break;
     default:

@@ -17,6 +17,8 @@ inline constexpr std::uint8_t kBleepMediaSource = 255;
 [[nodiscard]] std::vector<float> bleep_sound(std::uint8_t kind, std::uint32_t rate, double seconds);
 
 [[nodiscard]] std::vector<float> record_scratch_samples(double rate, std::size_t count);
+// The bleep tone from its first sample.
+[[nodiscard]] std::vector<float> bleep_boing_samples(double rate, std::size_t count);
 [[nodiscard]] std::vector<float> bleep_quack_samples(double rate, std::size_t count);
 
 }  // namespace media

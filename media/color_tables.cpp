@@ -1,5 +1,8 @@
 #include "media/color_tables.hpp"
 
+#include "media/audio_media.hpp"
+#include "media/export/tint.hpp"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -151,18 +154,13 @@ std::array<LutAxisTable, 3> lut_axis_tables(uint32_t size, const RgbF& lo, const
     return out;
 }
 
-std::array<uint8_t, 3> colour_to_rgb8(float v, const RgbF& colour) {
-    std::array<uint8_t, 3> e{};
-    for (int k = 0; k < 3; ++k)
-        e[k] = uint8_t(ct_to_u32(ct_clamp(ct_clamp(colour[k] * v, 0.0f, 1.0f) * 255.0f + 0.5f, 0.0f, 255.0f)));
-    return e;
-}
+std::array<uint8_t, 3> colour_to_rgb8(float v, const RgbF& colour) { return tint_rgb({0, 1, 2}, v, colour); }
 
 std::vector<std::array<uint8_t, 3>> build_rgb_ramp(int start, int end, float scale, const RgbF& colour) {
     std::vector<std::array<uint8_t, 3>> out;
     if (end < start) return out;
     out.reserve(size_t(end - start + 1));
-    for (int i = start; i <= end; ++i) out.push_back(colour_to_rgb8(float(i) / 255.0f * scale, colour));
+    for (int i = start; i <= end; ++i) out.push_back(rgb_ramp_entry(static_cast<uint32_t>(i), scale, colour));
     return out;
 }
 

@@ -3,6 +3,8 @@
 #include "base/float.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "dfnet/ort.hpp"
+#include "media/analysis.hpp"
+#include "media/audio_media.hpp"
 #include "media/compose/masks.hpp"
 
 #include <algorithm>
@@ -17,27 +19,6 @@ namespace segment_detail {
 
 constexpr size_t kCells = size_t(kPersonMapSide) * kPersonMapSide;
 constexpr int kSide = int(kPersonMapSide);
-
-// Max (dilate) or min (erode) over a 7 × 7 window cut at the border, rows then columns.
-std::vector<uint8_t> square_filter(const std::vector<uint8_t>& in, bool dilate) {
-    std::vector<uint8_t> tmp(kCells), out(kCells);
-    auto pick = [dilate](uint8_t a, uint8_t b) { return dilate ? std::max(a, b) : std::min(a, b); };
-    for (int y = 0; y < kSide; ++y)
-        for (int x = 0; x < kSide; ++x) {
-            uint8_t v = in[size_t(y) * kSide + x];
-            for (int d = std::max(0, x - 3); d <= std::min(kSide - 1, x + 3); ++d)
-                v = pick(v, in[size_t(y) * kSide + d]);
-            tmp[size_t(y) * kSide + x] = v;
-        }
-    for (int y = 0; y < kSide; ++y)
-        for (int x = 0; x < kSide; ++x) {
-            uint8_t v = tmp[size_t(y) * kSide + x];
-            for (int d = std::max(0, y - 3); d <= std::min(kSide - 1, y + 3); ++d)
-                v = pick(v, tmp[size_t(d) * kSide + x]);
-            out[size_t(y) * kSide + x] = v;
-        }
-    return out;
-}
 
 }  // namespace segment_detail
 
@@ -118,26 +99,20 @@ std::vector<float> segmentation_input(const RgbaFrame& frame) {
 PersonMap clean_person_map(std::vector<float> a) {
     using namespace segment_detail;
     a.resize(kCells, 0.0f);
-    std::vector<uint8_t> m(kCells);
-    for (size_t k = 0; k < kCells; ++k) m[k] = a[k] > 0.45f ? 1 : 0;
-    const std::vector<uint8_t> c = square_filter(square_filter(m, true), false);
+    const std::vector<uint8_t> m = alpha_to_mask(a);
+    const std::vector<uint8_t> c = mask_morphology(kPersonMapSide, mask_morphology(kPersonMapSide, m, 1), 0);
 
     // Background: reached from the border through cells outside the closed mask.
     std::vector<uint8_t> background(kCells, 0);
     std::vector<uint32_t> stack;
-    auto seed = [&](int y, int x) {
-        const size_t k = size_t(y) * kSide + x;
+    auto seed_at = [&](size_t k) {
         if (!c[k] && !background[k]) {
             background[k] = 1;
             stack.push_back(uint32_t(k));
         }
     };
-    for (int t = 0; t < kSide; ++t) {
-        seed(0, t);
-        seed(kSide - 1, t);
-        seed(t, 0);
-        seed(t, kSide - 1);
-    }
+    auto seed = [&](int y, int x) { seed_at(size_t(y) * kSide + x); };
+    for (const size_t k : border_seeds(c)) seed_at(k);
     while (!stack.empty()) {
         const uint32_t k = stack.back();
         stack.pop_back();
@@ -252,9 +227,7 @@ std::vector<float> guided_filter(const std::vector<float>& guide, const std::vec
     }
     const auto mean_a = box_mean(a, width, height, radius);
     const auto mean_b = box_mean(b, width, height, radius);
-    std::vector<float> q(n);
-    for (size_t k = 0; k < n; ++k) q[k] = mean_a[k] * guide[k] + mean_b[k];
-    return q;
+    return guided_output(mean_a, mean_b, guide, 0, n);
 }
 
 std::vector<uint8_t> person_matte_from_map(const RgbaFrame& frame, const PersonMap& map) {
@@ -275,7 +248,7 @@ std::vector<uint8_t> person_matte_from_map(const RgbaFrame& frame, const PersonM
         return taps;
     };
     const auto rows = axis(h), cols = axis(w);
-    std::vector<float> scaled(n), guide(n);
+    std::vector<float> scaled(n);
     const float* m = map.values.data();
     for (uint32_t y = 0; y < h; ++y) {
         const auto& ry = rows[y];
@@ -285,10 +258,9 @@ std::vector<uint8_t> person_matte_from_map(const RgbaFrame& frame, const PersonM
             const float bottom = m[size_t(ry.hi) * 256 + cx.lo] * (1.0f - cx.f) + m[size_t(ry.hi) * 256 + cx.hi] * cx.f;
             const size_t k = size_t(y) * w + x;
             scaled[k] = top * (1.0f - ry.f) + bottom * ry.f;
-            const uint8_t* p = frame.data.data() + k * 4;
-            guide[k] = (0.114f * float(p[0]) + 0.587f * float(p[1]) + 0.299f * float(p[2])) / 255.0f;
         }
     }
+    const std::vector<float> guide = guide_luma(frame.data);
     const uint32_t radius = std::max<uint32_t>(std::max(w, h) / 180, 2);
     const auto filtered = guided_filter(guide, scaled, w, h, radius, 0.002f);
     std::vector<uint8_t> out(n);

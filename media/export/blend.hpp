@@ -2,6 +2,7 @@
 // Putting a finished layer picture onto the opaque canvas of an output frame: position, opacity,
 // reveal rectangle, seven blend modes, and shutter motion blur as the mean of whole composites.
 #include "media/frame.hpp"
+#include "media/layer_draw.hpp"
 
 #include <array>
 #include <cstdint>
@@ -71,13 +72,14 @@ MotionOffsets motion_blur_offsets_for(double shutter_angle, double t, uint32_t W
     const double d = std::sqrt(a * a + b * b + c * c + e * e);
     if (!(d >= 0.5)) return out;
     const ShutterPlacement pt = placement_at(t);
-    const int64_t n = std::clamp<int64_t>(round_to_i64(d / 2.5), 4, 16);
-    out.reserve(size_t(n));
-    for (int64_t i = 0; i < n; ++i) {
-        const double ti = (t - shutter / 2) + (double(i) + 0.5) / double(n) * shutter;
-        const ShutterPlacement pi = placement_at(ti);
-        out.emplace_back(pi.x - pt.x, pi.y - pt.y);
-    }
+    const auto n = static_cast<uint32_t>(std::clamp<int64_t>(round_to_i64(d / 2.5), 4, 16));
+    const media::PlacementAt centre = [&](double when) {
+        const ShutterPlacement p = placement_at(when);
+        return Offset2{p.x, p.y};
+    };
+    out.reserve(n);
+    for (const Offset2& o : motion_blur_offsets(centre, t, shutter, n, 0, n, {pt.x, pt.y}))
+        out.emplace_back(o.dx, o.dy);
     return out;
 }
 

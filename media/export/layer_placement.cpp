@@ -48,7 +48,7 @@ std::optional<LayerPlacement> layer_placement(const Layer& layer, double t, uint
                                               uint32_t out_width, uint32_t out_height, bool raw) {
     LayerPlacement p;
     p.motion = transition_look_at(layer.transition, t);
-    if (!(p.motion.opacity > 0.0f) || !(p.motion.reveal > 0.0f)) return std::nullopt;
+    if (!transition_look_visible(p.motion)) return std::nullopt;
     p.transform = clip_placement_at(layer, t);
     const TransitionLook& m = p.motion;
     const Placement& tr = p.transform;

@@ -11,6 +11,8 @@
 #include "media/convert.hpp"
 #include "media/effects/effects.hpp"
 #include "media/export/blend.hpp"
+#include "media/frame_blend.hpp"
+#include "media/layer_draw.hpp"
 #include "media/export/layer_placement.hpp"
 #include "media/export/progress.hpp"
 #include "media/export/timing.hpp"
@@ -188,13 +190,6 @@ bool render_effect_active(const Layer& layer, double t) {
     for (const auto& adj : layer.adjustments)
         if (adj && adj->effect && adj->active_at(t)) return true;
     return false;
-}
-
-// canvas = ((256 − w) × canvas + w × group + 128) >> 8, byte by byte.
-void render_mix_frames(std::span<uint8_t> a, std::span<const uint8_t> b, uint32_t w) {
-    base::parallel_chunks(a.size(), 4096, [&](size_t begin, size_t end) {
-        for (size_t i = begin; i < end; ++i) a[i] = uint8_t(((256 - w) * a[i] + w * b[i] + 128) >> 8);
-    });
 }
 
 bool render_same_group(const Layer& blurred, const Layer& sharp) {
@@ -386,7 +381,7 @@ Bytes render_export_frame(const std::vector<Layer>& layers, uint32_t W, uint32_t
             ensure_canvas();
             if (!started) render_fill_black(canvas);
             const float clamped = std::isnan(group_opacity) ? 0.0f : std::clamp(group_opacity, 0.0f, 1.0f);
-            render_mix_frames(canvas, group, uint32_t(std::min(256.0f, std::round(clamped * 256.0f))));
+            blend_frames_weighted(canvas, group, uint32_t(std::min(256.0f, std::round(clamped * 256.0f))));
             started = true;
         }
         render_give_buffer(state, std::move(group), size, 2);
@@ -409,18 +404,19 @@ BgraFrame render_still_frame(const std::vector<Layer>& layers,
                              uint32_t H) {
     FrameJob job;
     job.time = t;
-    const size_t n = std::min(layers.size(), pictures.size());
-    for (size_t i = 0; i < n; ++i) {
-        const Layer& layer = layers[i];
-        if (!pictures[i] || !(layer.start <= t && t < layer.start + layer.duration)) continue;
+    using Picture = std::shared_ptr<const BgraFrame>;
+    const auto prepare = [&](size_t i, const Layer& layer, const Picture& picture) -> std::optional<LayerInput> {
+        if (!picture) return std::nullopt;
         // The picture at the size the layer's source would be decoded for this canvas.
-        const FrameSize size = still_layer_size(layer, pictures[i]->width, pictures[i]->height, W, H);
+        const FrameSize size = still_layer_size(layer, picture->width, picture->height, W, H);
         auto resized = std::make_shared<const BgraFrame>(
-            frame_resize(*pictures[i], std::max<uint32_t>(size.width, 2), std::max<uint32_t>(size.height, 2)));
+            frame_resize(*picture, std::max<uint32_t>(size.width, 2), std::max<uint32_t>(size.height, 2)));
         auto placement = layer_placement(layer, t, resized->width, resized->height, W, H, false);
-        if (!placement) continue;
-        job.layers.push_back(LayerInput{StillPicture{std::move(resized)}, std::move(*placement), i, 1});
-    }
+        if (!placement) return std::nullopt;
+        return LayerInput{StillPicture{std::move(resized)}, std::move(*placement), i, 1};
+    };
+    for (auto& [i, input] : still_frame_sources<Layer, Picture, LayerInput>(layers, pictures, t, prepare))
+        job.layers.push_back(std::move(input));
     DrawState state;
     BgraFrame out;
     out.data = render_export_frame(layers, W, H, std::move(job), state);

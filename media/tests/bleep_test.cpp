@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "media/audio_helpers.hpp"
 #include "media/bleep.hpp"
 
 namespace {
@@ -73,8 +72,7 @@ double period_at(const std::vector<float>& x, std::size_t at, std::size_t shorte
 }
 
 TEST(Bleep, BoingPitchRisesToItsPeakThenSettles) {
-    double phase = 0.0;
-    const auto boing = media::bleep_tone(0, 48000, 48000.0, phase);
+    const auto boing = media::bleep_boing_samples(48000.0, 48000);
     // The pitch rises from 170 Hz to about 558 Hz at 79 ms and settles toward 352 Hz, under an 11 Hz
     // vibrato of up to 16 %: the heard frequency at 79 ms lies within that vibrato of 558 Hz, and the
     // start and the end are far lower.

@@ -412,8 +412,7 @@ std::string layer_key(const media::LayerItem& item) {
 
 bool layer_visible_at(const media::Layer& layer, double t) {
     if (!(layer.start <= t && t < layer.start + layer.duration)) return false;
-    const media::TransitionLook look = media::transition_look_at(layer.transition, t);
-    return look.opacity > 0.0f && look.reveal > 0.0f;
+    return media::transition_look_visible(media::transition_look_at(layer.transition, t));
 }
 
 namespace stage_detail {
