@@ -264,10 +264,6 @@ bool is_mark(char32_t c) noexcept {
     return t == U_NON_SPACING_MARK || t == U_COMBINING_SPACING_MARK || t == U_ENCLOSING_MARK;
 }
 
-bool is_control(char32_t c) noexcept {
-    return unicode_detail::is_code_point(c) && u_charType(static_cast<UChar32>(c)) == U_CONTROL_CHAR;
-}
-
 std::string_view trim_white_space(std::string_view text) noexcept {
     std::size_t begin = text.size();
     std::size_t end = 0;

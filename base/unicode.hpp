@@ -98,7 +98,6 @@ void append_utf8(std::string& out, char32_t c);
 [[nodiscard]] bool is_uppercase(char32_t c) noexcept;     // property Uppercase
 [[nodiscard]] bool is_lowercase(char32_t c) noexcept;     // property Lowercase
 [[nodiscard]] bool is_mark(char32_t c) noexcept;          // general category Mn, Mc or Me
-[[nodiscard]] bool is_control(char32_t c) noexcept;       // general category Cc
 
 // The text without Unicode white space at both ends (a view into `text`).
 [[nodiscard]] std::string_view trim_white_space(std::string_view text) noexcept;

@@ -124,7 +124,6 @@ TEST(Unicode, PropertiesTable) {
     }
     EXPECT_TRUE(base::is_mark(U'\u093C'));
     EXPECT_TRUE(base::is_lowercase(U'\u00DF'));
-    EXPECT_TRUE(base::is_control(U'\u0085'));
 }
 
 TEST(Unicode, WhiteSpaceTrimAndSplit) {

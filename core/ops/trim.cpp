@@ -11,6 +11,7 @@
 #include "core/ops/clip_index.hpp"
 #include "core/ops/follow.hpp"
 #include "core/ops/magnet.hpp"
+#include "core/passes/caption_words.hpp"
 #include "core/passes/selection.hpp"
 #include "core/passes/track_filters.hpp"
 
@@ -97,14 +98,7 @@ void trim_start_to(Clip& clip, double t) {
         shift_focus_zooms(*m, d);
         fit_focus_zooms(*m);
     } else if (auto* cap = clip.get_if<CaptionClip>()) {
-        std::vector<CaptionWord> words;
-        for (CaptionWord w : cap->words) {
-            w.start = std::max(w.start - d, 0.0);
-            w.end -= d;
-            if (w.end <= 1e-6) continue;
-            words.push_back(std::move(w));
-        }
-        cap->words = std::move(words);
+        cap->words = words_after_cut(std::move(cap->words), d);
     }
 }
 

@@ -313,6 +313,21 @@ TEST(AiRequests, OverTlsTheCertificateIsChecked) {
     serving.join();
 }
 
+// Gemini lists a model under more than one spelling of its name ("models/" once or twice): the picker
+// offers it once.
+TEST(AiModels, AGeminiModelListedTwiceIsOfferedOnce) {
+    FakeProvider fake;
+    fake.reply = [](const httplib::Request&) -> std::pair<int, std::string> {
+        return {200,
+                R"({"models":[{"name":"models/gemini-2.5-flash","supportedGenerationMethods":["generateContent"]},)"
+                R"({"name":"models/models/gemini-2.5-flash","supportedGenerationMethods":["generateContent"]},)"
+                R"({"name":"models/gemini-2.5-pro","supportedGenerationMethods":["generateContent"]},)"
+                R"({"name":"models/gemini-2.5-pro","supportedGenerationMethods":["generateContent"]}]})"};
+    };
+    EXPECT_EQ(list_ai_models(AiProvider::Gemini, "k"),
+              (std::vector<std::string>{"gemini-2.5-pro", "gemini-2.5-flash"}));
+}
+
 TEST(AiModels, ListsAreFilteredOrderedAndApplied) {
     FakeProvider fake;
     fake.reply = [](const httplib::Request& req) -> std::pair<int, std::string> {

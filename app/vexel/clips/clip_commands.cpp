@@ -13,6 +13,7 @@
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/timeline/clip_labels.hpp"
 #include "app/vexel/timeline/focus_zooms.hpp"
+#include "core/forms/layer_steps.hpp"
 #include "core/forms/transition.hpp"
 #include "core/ids.hpp"
 #include "core/ops/delete.hpp"
@@ -159,7 +160,7 @@ void nudge_selected_clips(Vexel& v, int frames) {
             const std::optional<std::string> main = core::main_track_id(p);
             if (main && core::is_magnet_track(p, *main)) {
                 for (const std::string& id : ids) {
-                    if (p.clips.at(id).track_id() == *main) main_ids.push_back(id);
+                    if (core::clip_on_track(p, id, *main)) main_ids.push_back(id);
                 }
             }
             if (!main_ids.empty()) (void)core::step_main_clips(p, main_ids, frames > 0);
@@ -167,11 +168,10 @@ void nudge_selected_clips(Vexel& v, int frames) {
             std::vector<core::ShiftPlacement> moves;
             for (const std::string& id : core::with_linked_clips(p, ids)) {
                 if (moved.contains(id)) continue;
-                const core::Clip& c = p.clips.at(id);
-                const double start = c.start() + step;
+                auto move = core::nudge_move_of(p, id, step);
                 // A start that is not a number would make the clean-up pass drop the clip.
-                if (!std::isfinite(start)) continue;
-                moves.push_back({id, c.track_id(), start});
+                if (!move || !std::isfinite(move->start)) continue;
+                moves.push_back({std::move(move->clip_id), std::move(move->track_id), move->start});
             }
             if (!moves.empty()) core::shift_clips(p, moves);
         },

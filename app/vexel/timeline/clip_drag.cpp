@@ -25,6 +25,7 @@
 #include "app/vexel/timeline/clip_labels.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "app/vexel/edit/undo_list.hpp"
+#include "core/forms/layer_steps.hpp"
 #include "core/forms/transition.hpp"
 #include "core/ids.hpp"
 #include "core/motion/focus_edit.hpp"
@@ -127,10 +128,8 @@ void apply_move(const StepState& s, const DragMove& m) {
     std::vector<core::ShiftPlacement> placements;
     placements.reserve(moving.size());
     for (const auto& [id, copy_id] : moving) {
-        const auto it = w.clips.find(id);
-        if (it == w.clips.end()) continue;
-        placements.push_back(
-            {copy_id, id == s.drag.clip_id ? target : it->second.track_id(), it->second.start() + delta});
+        auto move = core::drag_move_of(w, id, s.drag.clip_id, target, delta);
+        if (move) placements.push_back({copy_id, std::move(move->track_id), move->start});
     }
     core::shift_clips(b, placements, s.drag.index.get());
 }

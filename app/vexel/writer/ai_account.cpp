@@ -10,6 +10,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <set>
 
 #include <fmt/format.h>
 
@@ -22,6 +23,7 @@
 #include "app/vexel/vexel.hpp"
 #include "base/thread.hpp"
 #include "base/unicode.hpp"
+#include "core/forms/layer_steps.hpp"
 #include "core/forms/text_ops.hpp"
 #include "platform/credentials.hpp"
 
@@ -447,17 +449,10 @@ std::vector<std::string> parse_model_list(core::AiProvider p, const core::JsonVa
     if (p == core::AiProvider::Gemini) {
         const core::JsonValue* models = ai_at(doc, {"models"});
         if (const core::JsonArray* a = models ? models->if_array() : nullptr) {
+            std::set<std::string> given;
             for (const core::JsonValue& m : *a) {
-                const core::JsonValue* methods = ai_at(m, {"supportedGenerationMethods"});
-                const core::JsonValue* name = ai_at(m, {"name"});
-                if (!methods || !methods->is_array() || !name || !name->is_string()) continue;
-                if (std::ranges::none_of(methods->as_array(), [](const core::JsonValue& x) {
-                        return x.is_string() && x.as_string() == "generateContent";
-                    }))
-                    continue;
-                std::string_view id = name->as_string();
-                while (id.starts_with("models/")) id.remove_prefix(7);
-                if (is_gemini_chat_model(id)) ids.emplace_back(id);
+                const auto id = core::gemini_model_name(m, given);
+                if (id && is_gemini_chat_model(*id)) ids.push_back(*id);
             }
         }
     } else if (p == core::AiProvider::OpenAi) {
