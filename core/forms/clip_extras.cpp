@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "core/graphics/clip_geometry.hpp"
 #include "core/look_keys.hpp"
 #include "core/motion/keyframes.hpp"
 
@@ -91,14 +92,6 @@ FormResult<Bubble::Shape> bubble_shape_from_value(const JsonValue& v) {
     return extras_detail::bubble_enum<Bubble::Shape>(v, extras_detail::shape_names);
 }
 
-Keyframe keyframe_from_point(const KeyPoint& point) {
-    Keyframe k;
-    k.t = point.t;
-    k.v = point.v;
-    k.extra.set("linear", JsonValue(true));
-    return k;
-}
-
 void clip_replace_keyframes(ClipCommon& clip, std::string_view name, const std::vector<KeyPoint>& points) {
     if (points.empty()) {
         if (!clip.keyframes) return;
@@ -107,11 +100,8 @@ void clip_replace_keyframes(ClipCommon& clip, std::string_view name, const std::
         if (clip.keyframes->empty()) clip.keyframes.reset();
         return;
     }
-    KeyframeList list;
-    list.reserve(points.size());
-    for (const KeyPoint& p : points) list.push_back(keyframe_from_point(p));
     if (!clip.keyframes) clip.keyframes.emplace();
-    (*clip.keyframes)[std::string(name)] = std::move(list);
+    (*clip.keyframes)[std::string(name)] = keyframes_from_points(points);
 }
 
 KeyframeList& clip_keyframes_entry(MediaClip& clip, std::string_view name) {

@@ -52,8 +52,6 @@ namespace core {
 
 // ----- keyframe lists -----
 
-// A stored key from a point: its t and v, and an open map holding only "linear": true.
-[[nodiscard]] Keyframe keyframe_from_point(const KeyPoint& point);
 // Stores the points as the property's whole track, each key with the extra "linear": true (the
 // points' own flag is not consulted), in the given order. An empty list removes the track, and the
 // keyframes map when it becomes empty; on a clip without keyframes it changes nothing.

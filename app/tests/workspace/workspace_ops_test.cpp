@@ -35,6 +35,7 @@
 #include "app/vexel/workspace/menu_bar_state.hpp"
 #include "app/vexel/workspace/tool_gate.hpp"
 #include "app/vexel/workspace/workspace.hpp"
+#include "core/graphics/clip_geometry.hpp"
 #include "core/forms/layer_steps.hpp"
 #include "core/ops/face_frame.hpp"
 #include "gui/test_app.hpp"
@@ -380,7 +381,7 @@ TEST(FramingOffer, EachCardFramesTheOfferedClipsAsOneEdit) {
     }
     // The layout scale: capped at 1 for a wide picture, 0.6 for a tall one in a tall frame.
     const core::Project p = framing_project(core::FrameFormat::Portrait, 1080, 1920);
-    EXPECT_DOUBLE_EQ(*app::headline_layout_scale(p, opstest::media_of(p, "c1"), 1080.0 / 1920.0), 0.6);
+    EXPECT_DOUBLE_EQ(core::headline_clip_scale(p, 1080.0 / 1920.0, opstest::media_of(p, "c1"))->scale, 0.6);
 }
 
 TEST(TitlePopups, ThePressThatClosedAListDoesNotOpenItAgain) {

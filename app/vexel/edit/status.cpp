@@ -67,12 +67,4 @@ void show_pending_notice(Vexel& v) {
     v.history->trim();
 }
 
-std::string format_clock_time(double t) {
-    const double tenths = std::isfinite(t) ? std::round(std::max(t, 0.0) * 10.0) : 0.0;
-    const auto n = tenths >= 1.8e19 ? UINT64_MAX : static_cast<std::uint64_t>(tenths);
-    const std::uint64_t m = n / 600, s = (n / 10) % 60, d = n % 10;
-    if (d == 0) return fmt::format("{}:{:02}", m, s);
-    return fmt::format("{}:{:02}.{}", m, s, d);
-}
-
 }  // namespace app

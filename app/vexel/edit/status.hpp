@@ -25,8 +25,4 @@ void status_change_format(Vexel& v);
 // back after pushes that do not trim.
 void show_pending_notice(Vexel& v);
 
-// A time as minutes, a colon and two-digit seconds, with a point and the tenths when they are not 0
-// ("0:05.3", "1:00"); negative and non-finite times read 0:00.
-[[nodiscard]] std::string format_clock_time(double t);
-
 }  // namespace app

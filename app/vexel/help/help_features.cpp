@@ -4,6 +4,7 @@
 
 #include "app/vexel/workspace/menus.hpp"
 #include "base/unicode.hpp"
+#include "core/graphics/search_and_times.hpp"
 
 namespace app {
 
@@ -313,31 +314,19 @@ constexpr std::array<FeatureGroup, 7> groups{{
     {"Share", share},
 }};
 
-std::string search_text(const HelpFeature& f) {
-    std::string joined;
-    joined.reserve(f.name.size() + f.place.size() + f.description.size() + 2);
-    joined.append(f.name).append(" ").append(f.place).append(" ").append(f.description);
-    return base::to_lower(joined);
-}
-
 }  // namespace help_features_detail
 
 std::span<const FeatureGroup> feature_groups() { return help_features_detail::groups; }
 
 std::vector<std::string_view> search_features(std::string_view query) {
     const std::string lowered = base::to_lower(base::trim_white_space(query));
-    const std::vector<std::string_view> words = base::split_white_space(lowered);
+    const std::vector<std::string_view> split = base::split_white_space(lowered);
+    const std::vector<std::string> words(split.begin(), split.end());
     std::vector<std::string_view> found;
     for (const FeatureGroup& g : help_features_detail::groups) {
         for (const HelpFeature& f : g.features) {
-            if (words.empty()) {
-                found.push_back(f.name);
-                continue;
-            }
-            const std::string haystack = help_features_detail::search_text(f);
-            bool all = true;
-            for (std::string_view w : words) all = all && haystack.find(w) != std::string::npos;
-            if (all) found.push_back(f.name);
+            const core::HelpEntry entry{std::string(f.name), std::string(f.place), std::string(f.description)};
+            if (core::help_entry_matches(words, entry)) found.push_back(f.name);
         }
     }
     return found;

@@ -20,6 +20,7 @@
 #include "app/vexel/look/speed_ramp.hpp"
 #include "app/vexel/stage/canvas.hpp"
 #include "app/vexel/edit/undo_list.hpp"
+#include "core/ops/adjustment.hpp"
 #include "core/forms/clip_extras.hpp"
 #include "core/forms/layer_steps.hpp"
 #include "core/forms/mask.hpp"
@@ -521,8 +522,8 @@ void apply_effect_choice(Vexel& v, const core::ClipEffect& effect) {
 std::optional<std::string> effect_range_label(const Vexel& v, std::string_view clip_id) {
     const core::Clip* clip = clip_by_id(v.project, clip_id);
     if (clip == nullptr) return std::nullopt;
-    return "The effect runs from " + format_clock_time(clip->start()) + " to " +
-           format_clock_time(clip->start() + clip->duration()) +
+    return "The effect runs from " + core::clock_label(clip->start()) + " to " +
+           core::clock_label(clip->start() + clip->duration()) +
            ". Drag its ends on the timeline to change it. If you move the clip, move this too.";
 }
 

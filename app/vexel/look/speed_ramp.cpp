@@ -12,6 +12,7 @@
 #include "app/vexel/look/appearance_detail.hpp"
 #include "app/vexel/stage/stage_state.hpp"
 #include "app/vexel/edit/undo_list.hpp"
+#include "core/graphics/clip_geometry.hpp"
 #include "core/motion/ramp.hpp"
 #include "core/ops/clip_index.hpp"
 #include "core/motion/retime.hpp"
@@ -43,11 +44,7 @@ double ramp_level(double speed) { return (std::log(speed) + std::log(5.0)) / std
 RampGraphInputs ramp_graph_inputs(const core::MediaClip& clip, double playhead) {
     RampGraphInputs in;
     const std::vector<double> points = ramp_working_points(clip);
-    in.curve.reserve(41);
-    for (int i = 0; i <= 40; ++i) {
-        const double u = i / 40.0;
-        in.curve.push_back({static_cast<float>(u), static_cast<float>(ramp_level(core::ramp_factor_at(points, u)))});
-    }
+    in.curve = core::speed_ramp_curve_points(points);
     const std::size_t n = points.size();
     for (std::size_t k = 0; k < n; ++k) {
         const double x = n > 1 ? static_cast<double>(k) / static_cast<double>(n - 1) : 0.0;

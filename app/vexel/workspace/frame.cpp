@@ -25,6 +25,7 @@
 #include "app/vexel/workspace/workspace_state.hpp"
 #include "app/vexel/project/save_state.hpp"
 #include "app/shell/file_guard.hpp"
+#include "core/graphics/clip_geometry.hpp"
 #include "core/look_keys.hpp"
 #include "core/media_files.hpp"
 #include "core/time.hpp"
@@ -167,8 +168,8 @@ bool change_frame_shape(core::Project& p, core::FrameFormat format, bool headlin
         const auto asset = p.assets.find(m->asset_id);
         if (asset == p.assets.end() || asset->second.kind == core::AssetKind::Audio) continue;
         if (headline && m->track_id == *main && is_blur_fill(*m)) {
-            if (const std::optional<double> s = headline_layout_scale(p, *m, aspect)) {
-                m->transform.scale = *s;
+            if (const auto s = core::headline_clip_scale(p, aspect, *m)) {
+                m->transform.scale = s->scale;
                 m->transform.x = 0.5;
                 m->transform.y = 0.5;
             }

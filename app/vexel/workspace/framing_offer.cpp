@@ -20,6 +20,7 @@
 #include "app/vexel/workspace/tool_gate.hpp"
 #include "app/vexel/workspace/workspace.hpp"
 #include "app/vexel/edit/undo_list.hpp"
+#include "core/graphics/clip_geometry.hpp"
 #include "core/forms/style_presets.hpp"
 #include "core/look_keys.hpp"
 #include "core/motion/presets.hpp"
@@ -133,18 +134,6 @@ bool has_headline_layout(const core::Project& p) {
     });
 }
 
-std::optional<double> headline_layout_scale(const core::Project& p, const core::MediaClip& clip, double a) {
-    const auto it = p.assets.find(clip.asset_id);
-    if (it == p.assets.end() || it->second.kind == core::AssetKind::Audio) return std::nullopt;
-    const core::Asset& asset = it->second;
-    if (!asset.width || !asset.height || *asset.height == 0) return std::nullopt;
-    const double w = std::clamp(1.0 - clip.crop.left - clip.crop.right, 0.02, 1.0);
-    const double h = std::clamp(1.0 - clip.crop.top - clip.crop.bottom, 0.02, 1.0);
-    const double m = (static_cast<double>(*asset.width) * w) / (static_cast<double>(*asset.height) * h);
-    if (a > m) return 0.6;
-    return std::min(0.6 * m / a, 1.0);
-}
-
 void edit_with_undo_headline_layout(Vexel& v) {
     // The layout refits every clip of the main track, so it is made as edit_beside makes an edit: whether it
     // turns on, and the headline it makes, are found where it is made.
@@ -165,7 +154,7 @@ void edit_with_undo_headline_layout(Vexel& v) {
             for (const auto& [id, clip] : p.clips) {
                 const auto* m = clip.get_if<core::MediaClip>();
                 if (m == nullptr || m->track_id != *main) continue;
-                if (auto s = headline_layout_scale(p, *m, a)) scales.emplace(id, *s);
+                if (auto s = core::headline_clip_scale(p, a, *m)) scales.emplace(id, s->scale);
             }
             for (const auto& [id, s] : scales) {
                 auto& m = *p.clips.at(id).get_if<core::MediaClip>();

@@ -71,8 +71,5 @@ void apply_framing_choice(Vexel& v, FramingChoice choice);
 // their blurred copies, a headline above and an action line below (left out when there are captions).
 void edit_with_undo_headline_layout(Vexel& v);
 [[nodiscard]] bool has_headline_layout(const core::Project& p);
-// The scale of a picture in the layout for a frame aspect; none without a known picture size.
-[[nodiscard]] std::optional<double> headline_layout_scale(const core::Project& p, const core::MediaClip& clip,
-                                                          double frame_aspect);
 
 }  // namespace app

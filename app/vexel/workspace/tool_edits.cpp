@@ -16,6 +16,7 @@
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/look/appearance_detail.hpp"
+#include "core/ops/adjustment.hpp"
 #include "core/look_keys.hpp"
 #include "core/motion/keyframes.hpp"
 #include "core/ops/clip_props.hpp"
@@ -120,14 +121,14 @@ std::string rewind_range_text(const Vexel& v, const core::MediaClip& clip) {
     const std::optional<double> in = v.edit->rewind_start;
     const std::optional<double> out = v.edit->rewind_end;
     if (in && !out)
-        return "Starts at " + format_clock_time(*in) + ". Now move the playhead to where it ends and press End here.";
+        return "Starts at " + core::clock_label(*in) + ". Now move the playhead to where it ends and press End here.";
     if (out && !in)
-        return "Ends at " + format_clock_time(*out) +
+        return "Ends at " + core::clock_label(*out) +
                ". Now move the playhead to where it starts and press Start here.";
     const double s = clip.start;
     const double e = clip.start + clip.duration;
     const auto span = [](double a, double b) {
-        return fmt::format("{} to {} ({:.1f} s)", format_clock_time(a), format_clock_time(b), b - a);
+        return fmt::format("{} to {} ({:.1f} s)", core::clock_label(a), core::clock_label(b), b - a);
     };
     if (in && out) {
         const double a = std::max(*in, s);
