@@ -1,5 +1,7 @@
 #include "core/motion/follow_path.hpp"
 
+#include "core/passes/key_lists.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <compare>
@@ -62,14 +64,7 @@ void simplify_into(std::span<const PathSample> points, std::vector<PathSample>& 
 std::vector<double> median_filter(std::span<const double> values) {
     const std::size_t n = values.size();
     std::vector<double> out(n);
-    std::vector<double> window;
-    for (std::size_t i = 0; i < n; ++i) {
-        const std::size_t r = std::min({std::size_t{2}, i, n - 1 - i});
-        window.assign(values.begin() + static_cast<std::ptrdiff_t>(i - r),
-                      values.begin() + static_cast<std::ptrdiff_t>(i + r + 1));
-        std::sort(window.begin(), window.end(), [](double a, double b) { return std::strong_order(a, b) < 0; });
-        out[i] = window[window.size() / 2];
-    }
+    for (std::size_t i = 0; i < n; ++i) out[i] = median_at(values, i);
     return out;
 }
 
@@ -92,11 +87,7 @@ std::vector<KeyPoint> smooth_follow_path(std::span<const PathSample> samples, do
         lo = 1.0 - zoom / 2.0;
         hi = zoom / 2.0;
     }
-    std::vector<double> wanted(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        wanted[i] = std::min(hi, std::max(lo, 0.5 - (samples[i].v - 0.5) * zoom));
-    }
-    const std::vector<double> centres = median_filter(wanted);
+    const std::vector<double> centres = median_filter(pan_offsets(samples, zoom));
 
     const double t0 = samples.front().t;
     const double t_last = samples.back().t;
@@ -120,8 +111,7 @@ std::vector<KeyPoint> smooth_follow_path(std::span<const PathSample> samples, do
         p = next;
     }
 
-    for (const PathSample& s : simplify_path(path)) keys.push_back({s.t, s.v, true});
-    return keys;
+    return linear_key_points(simplify_path(path));
 }
 
 }  // namespace core

@@ -613,6 +613,12 @@ TEST(StepHandlers, LookEffectAndMotionActions) {
          },
          step(A::BlurBackground), false,
          "That clip already has a mask you made. Remove it first if you want the background blurred instead."},
+        {"blur behind a clip whose background is blurred already",
+         [](app::Vexel& v) {
+             app::select_only(v, "c1");
+             app::edit_with_undo_set_mask(v, app::background_blur_mask());
+         },
+         step(A::BlurBackground), true, ""},
         {"cinematic twice",
          [](app::Vexel& v) {
              v.project.clips.at("c1").extra().insert("cinematic", core::JsonValue(true));

@@ -445,12 +445,10 @@ R picture_action(Vexel& v, const core::ChatStep& step, const std::string& plan) 
     case ChatAction::BlurBackground: {
         if (auto r = pick_clip_for_step(v)) return refuse(*r);
         if (auto r = check_selection_for_step(v, false)) return refuse(*r);
-        for (const std::string& id : selected_clip_ids(v)) {
-            if (core::clip_mask(v.project.clips.at(id)))
-                return refuse(
-                    "That clip already has a mask you made. Remove it first if you want the background blurred "
-                    "instead.");
-        }
+        if (core::clip_with_mask(selected_clip_ids(v), v.project.clips))
+            return refuse(
+                "That clip already has a mask you made. Remove it first if you want the background blurred "
+                "instead.");
         edit_with_undo_set_mask(v, background_blur_mask());
         return StepResult::answer(plan);
     }
