@@ -1,6 +1,5 @@
 #include "media/color_tables.hpp"
 
-#include "media/audio_media.hpp"
 #include "media/export/tint.hpp"
 
 #include <algorithm>
@@ -160,7 +159,7 @@ std::vector<std::array<uint8_t, 3>> build_rgb_ramp(int start, int end, float sca
     std::vector<std::array<uint8_t, 3>> out;
     if (end < start) return out;
     out.reserve(size_t(end - start + 1));
-    for (int i = start; i <= end; ++i) out.push_back(rgb_ramp_entry(static_cast<uint32_t>(i), scale, colour));
+    for (int i = start; i <= end; ++i) out.push_back(colour_to_rgb8(float(i) / 255.0f * scale, colour));
     return out;
 }
 

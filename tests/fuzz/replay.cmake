@@ -16,7 +16,7 @@ if(TARGET core)
   endforeach()
   # The .cube parser builds on its own, without the rest of media.
   korvane_fuzz_replay(lut SOURCES ${PROJECT_SOURCE_DIR}/media/kernels/cube_parse.cpp
-                      ${PROJECT_SOURCE_DIR}/media/color_tables.cpp LIBS core)
+                      ${PROJECT_SOURCE_DIR}/media/color_tables.cpp ${PROJECT_SOURCE_DIR}/media/export/tint.cpp LIBS core)
   korvane_fuzz_replay(parameter_sets SOURCES ${PROJECT_SOURCE_DIR}/media/parameter_sets.cpp LIBS core)
 endif()
 
