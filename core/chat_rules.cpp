@@ -702,7 +702,8 @@ std::string_view without_correction_first(std::string_view request) {
     const std::string said = prepare_text(request.substr(0, cut));
     const std::vector<std::string_view> head = words_of(said);
     if (head.empty() || !std::ranges::all_of(head, [](std::string_view w) {
-            return is_one(w, {"no", "nope", "nah", "wait", "sorry", "oh", "actually", "oops", "hmm", "ok", "okay"});
+            return is_one(w, {"no", "nope", "nah", "wait", "sorry", "oh", "actually", "oops", "hmm", "ok", "okay",
+                              "never", "mind", "nevermind", "nvm"});
         }))
         return request;
     return request.substr(cut + 1);

@@ -144,7 +144,12 @@ bool asks_what_video_holds(std::string_view question) {
     const auto says = [&](std::span<const std::string_view> words) {
         return std::ranges::any_of(words, [&](std::string_view w) { return has_word(p, w); });
     };
-    return says(phrases) || (says(measures) && says(projects) && !says(advice));
+    // "what's the total length": the whole is the project's, whatever it is called.
+    static constexpr std::string_view asks[] = {"what", "whats", "how", "tell me"};
+    static constexpr std::string_view totals[] = {"total length", "total duration", "total runtime",
+                                                  "total time",   "overall length", "runtime"};
+    return says(phrases) || (says(measures) && says(projects) && !says(advice)) ||
+           (says(asks) && says(totals) && !says(advice));
 }
 
 std::optional<std::string> answer_where_question(std::string_view question, const std::vector<GuideEntry>& guide) {

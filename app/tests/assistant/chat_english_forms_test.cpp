@@ -9,10 +9,12 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "app/shell/settings_files.hpp"
 #include "app/tests/assistant/pasta_project.hpp"
 #include "app/vexel/assistant/chat.hpp"
 #include "app/vexel/edit/selected_clips.hpp"
 #include "app/vexel/timeline/selection.hpp"
+#include "core/chat/typed_request.hpp"
 
 namespace chat_english_forms_app_test {
 namespace {
@@ -234,6 +236,74 @@ TEST(EnglishFormsOnAProject, ASoundCrankedUpIsTurnedUp) {
         {"pump the voiceover up a bit", "turn the voiceover up a bit"},
     };
     EXPECT_EQ(english_pairs_changed_otherwise(pairs), "");
+}
+
+// A cutting verb whose whole object is a sound or the title takes it away; said with a place it cuts in it.
+TEST(EnglishFormsOnAProject, ASoundOrTheTitleCutIsTakenAway) {
+    const std::vector<std::pair<std::string, std::string>> rows = {
+        {"cut the voiceover", "v1 "},       {"chop out the background music", "m1 "},
+        {"cut the song out please", "m1 "}, {"snip the narration", "v1 "},
+        {"cut the music here", "m1 "},
+    };
+    EXPECT_EQ(pasta_project::rows_changed_otherwise(rows), "");
+    pasta_project::AskView f;
+    pasta_project::request_changed(f, "cut the music here");
+    EXPECT_EQ(std::ranges::count_if(f.v.project.clips, [](const auto& c) { return c.second.track_id() == "music"; }),
+              2);
+}
+
+// "It all" and "all of it" are every clip the step works on, each kind of it.
+TEST(EnglishFormsOnAProject, ItAllIsEveryClip) {
+    const std::vector<std::pair<std::string, std::string>> rows = {
+        {"silence it all", "m1 p1 p2 p3 p4 v1 "},
+        {"turn all of it down", "m1 p1 p2 p3 p4 v1 "},
+        {"make it all louder please", "m1 p1 p2 p3 p4 v1 "},
+        {"make it all black and white", "p1 p2 p3 p4 "},
+    };
+    EXPECT_EQ(pasta_project::rows_changed_otherwise(rows), "");
+}
+
+// A clip's edge cut off with no place or amount is that edge trimmed, never the clip cut in two.
+TEST(EnglishFormsOnAProject, AnEdgeCutOffIsTrimmed) {
+    const std::vector<std::pair<std::string, std::string>> rows = {
+        {"chop off the end of this clip", "p1 "},
+        {"cut the end off this clip", "p1 "},
+        {"lop off the beginning of this clip", "p1 "},
+        {"trim off the tail of the clip please", "p1 "},
+    };
+    EXPECT_EQ(pasta_project::rows_changed_otherwise(rows), "");
+    pasta_project::AskView f;
+    pasta_project::request_changed(f, "chop off the end of this clip");
+    EXPECT_EQ(f.v.project.clips.size(), pasta_project::project().clips.size());
+}
+
+// A track named by its sound and said with how loud is that sound turned; it adds no track.
+TEST(EnglishFormsOnAProject, ATrackMadeQuieterIsItsSound) {
+    const std::vector<std::pair<std::string, std::string>> rows = {
+        {"turn the music track down", "m1 "},
+        {"make the voice track quieter", "v1 "},
+        {"lower the volume of the music track please", "m1 "},
+        {"make the voiceover track louder", "v1 "},
+    };
+    EXPECT_EQ(pasta_project::rows_changed_otherwise(rows), "");
+    pasta_project::AskView f;
+    pasta_project::request_changed(f, "make the audio 1 track softer");
+    EXPECT_EQ(f.v.project.tracks.size(), pasta_project::project().tracks.size());
+}
+
+// Captions asked in each language the captions can hear take that language's code.
+TEST(EnglishFormsOnAProject, CaptionsInALanguageTakeItsCode) {
+    std::string failures;
+    for (std::size_t i = 1; i < app::caption_languages.size(); ++i)
+        for (std::string_view frame : {"add {} captions", "{} subtitles please"}) {
+            const std::string request = fmt::format(fmt::runtime(frame), app::caption_languages[i].label);
+            const core::TypedReading r = core::read_typed_request(request);
+            const auto* steps = std::get_if<core::StepsReading>(&r);
+            if (steps == nullptr || steps->steps.size() != 1 || steps->steps[0].a != core::ChatAction::Captions ||
+                steps->steps[0].s != app::caption_languages[i].code)
+                failures += "\n  " + request;
+        }
+    EXPECT_EQ(failures, "");
 }
 
 }  // namespace
