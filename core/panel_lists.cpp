@@ -140,7 +140,10 @@ bool asks_what_video_holds(std::string_view question) {
                                                     "the project", "the timeline", "clips",     "वीडियो"};
     // "how long should a reel be", "how do I …": advice and how-to stay help questions.
     static constexpr std::string_view advice[] = {"should", "can i", "do i", "to make", "to add", "best", "ideal"};
-    const std::string p = prepare_text(question);
+    std::string p = prepare_text(question);
+    // "how many clips do i have": what one has is asked, no how-to.
+    for (std::string_view have : {" do i have ", " do we have ", " have i got ", " have we got "})
+        if (const std::size_t at = p.find(have); at != std::string::npos) p.replace(at, have.size(), " there are ");
     const auto says = [&](std::span<const std::string_view> words) {
         return std::ranges::any_of(words, [&](std::string_view w) { return has_word(p, w); });
     };

@@ -615,11 +615,24 @@ TEST(EnglishForms, AnAmountInWordsIsItsNumber) {
 // A zoom's place may follow its verb with no "on"; a clip looped is repeated.
 TEST(EnglishForms, AZoomsPlaceRightAfterItsVerbAndALoopedClip) {
     const std::pair<std::string_view, std::string_view> pairs[] = {
-        {"punch in bottom right", "zoom in on the bottom right"}, {"zoom in top left", "zoom in on the top left"},
-        {"punch in left side", "zoom in on the left side"},       {"loop this clip", "repeat this clip"},
+        {"punch in bottom right", "zoom in on the bottom right"},
+        {"zoom in top left", "zoom in on the top left"},
+        {"punch in left side", "zoom in on the left side"},
+        {"zoom in at the top", "zoom in on the top"},
+        {"loop this clip", "repeat this clip"},
         {"loop the third clip", "repeat the third clip"},
     };
     EXPECT_EQ(english_pairs_read_otherwise(pairs, {"{}", "can you {}"}), "");
+}
+
+// A clause that names no thing after one that named the title or the captions is of that text: bigger is its size.
+TEST(EnglishForms, AClauseAfterTheTitleIsOfTheTitle) {
+    const std::pair<std::string_view, std::string_view> pairs[] = {
+        {"make the title red and bigger", "make the title red and make the title bigger"},
+        {"make the captions yellow and smaller", "make the captions yellow and make the captions smaller"},
+        {"give the title an outline, then make it bigger", "give the title an outline, then make the title bigger"},
+    };
+    EXPECT_EQ(english_pairs_read_otherwise(pairs, {"{}", "{} please"}), "");
 }
 
 }  // namespace

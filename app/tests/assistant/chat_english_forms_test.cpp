@@ -306,5 +306,19 @@ TEST(EnglishFormsOnAProject, CaptionsInALanguageTakeItsCode) {
     EXPECT_EQ(failures, "");
 }
 
+// A question of the clip in hand, or of how many clips one has, is answered from the project, never by a help answer.
+TEST(EnglishFormsOnAProject, AQuestionOfTheClipInHandOrOfWhatOneHasIsAnswered) {
+    for (std::string_view asked : {"how long is this clip", "how long is the selected clip?"}) {
+        pasta_project::AskView f;
+        EXPECT_EQ(pasta_project::request_changed(f, asked), "nothing: This clip is “talk.mp4” (0-8 s), 8 seconds long.")
+            << asked;
+    }
+    for (std::string_view asked : {"how many clips do i have", "how many clips have i got"}) {
+        pasta_project::AskView f;
+        EXPECT_TRUE(pasta_project::request_changed(f, asked).starts_with("nothing: Your video is 40.0 seconds long"))
+            << asked;
+    }
+}
+
 }  // namespace
 }  // namespace chat_english_forms_app_test
