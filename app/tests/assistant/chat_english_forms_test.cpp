@@ -320,5 +320,19 @@ TEST(EnglishFormsOnAProject, AQuestionOfTheClipInHandOrOfWhatOneHasIsAnswered) {
     }
 }
 
+// What a narration made from typed words says is told with it, as a title's words are; an amount from an edge of the
+// clip in hand trims that clip.
+TEST(EnglishFormsOnAProject, ANarrationSaysItsWordsAndAnAmountFromThisClipsEdgeTrimsIt) {
+    pasta_project::AskView f;
+    EXPECT_EQ(pasta_project::request_changed(f, "what does the voiceover say"),
+              "nothing: The voice-over is \u201cNarration 1\u201d (0.9-2.1 s), 1.2 seconds long. It says \u201cPasta "
+              "tonight\u201d.");
+    const std::vector<std::pair<std::string, std::string>> rows = {
+        {"trim 2 seconds from the end of this clip", "p1 "},
+        {"cut a second from the start of this one please", "p1 "},
+    };
+    EXPECT_EQ(pasta_project::rows_changed_otherwise(rows), "");
+}
+
 }  // namespace
 }  // namespace chat_english_forms_app_test
