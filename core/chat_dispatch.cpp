@@ -1513,6 +1513,22 @@ std::optional<ChatStep> edge_cut_at_playhead(const std::string& c) {
     return std::nullopt;
 }
 
+// "remove the watermark from the clip": the words between the verb and "from" name another thing than the clip.
+bool something_taken_from_the_clip(std::string_view c) {
+    const std::vector<std::string_view> w = base::split_white_space(c);
+    const auto from = std::ranges::find(w, std::string_view("from"));
+    if (from == w.end()) return false;
+    auto verb = std::ranges::find_if(w.begin(), from, [](std::string_view x) {
+        return is_one(x, {"delete", "remove", "rid", "away", "erase", "out"});
+    });
+    if (verb == from) return false;
+    if (is_one(*verb, {"rid"}) && verb + 1 != from && *(verb + 1) == "of") ++verb;
+    return std::any_of(verb + 1, from, [](std::string_view x) {
+        return !is_one(x, {"the", "this", "that", "it", "clip", "clips", "selected", "one", "shot", "out", "of"}) &&
+               !clip_place_word(x) && !clip_last_word(x);
+    });
+}
+
 // The edits of the chosen clip itself: a frozen picture, fades, sound, speed, direction, trims,
 // cuts and deletes.
 std::optional<ChatStep> clip_edit_words(const std::string& c) {
@@ -1623,8 +1639,10 @@ std::optional<ChatStep> clip_edit_words(const std::string& c) {
                  "here before", "here after", "playhead before", "playhead after"}) &&
         numbers_in(c).empty())
         return make(ChatAction::Split);
-    // "delete it": the clip, where "remove it" may be a thing on it.
+    // "delete it": the clip, where "remove it" may be a thing on it; a thing taken from the clip ("remove the watermark
+    // from the clip") is not the clip.
     if (any(c, {"delete", "remove", "get rid of", "throw away", "erase", "take out", "cut out"}) &&
+        !something_taken_from_the_clip(c) &&
         (any(c, {"this", "that", "selected", "selection", "clip", "clips"}) || any(c, {"delete it", "erase it"})) &&
         // "remove the first half of the clip" is a part of it, not the clip.
         !any(c, {"silence", "pauses", "noise", "filter", "look", "everything", "all", "half"}))

@@ -334,5 +334,32 @@ TEST(EnglishFormsOnAProject, ANarrationSaysItsWordsAndAnAmountFromThisClipsEdgeT
     EXPECT_EQ(pasta_project::rows_changed_otherwise(rows), "");
 }
 
+// A thing taken from the clip is not the clip deleted; the clip itself taken from the timeline is.
+TEST(EnglishFormsOnAProject, AThingTakenFromTheClipIsNotTheClip) {
+    for (std::string_view asked : {"remove the watermark from the clip", "get rid of the logo from this clip"}) {
+        pasta_project::AskView f;
+        EXPECT_TRUE(pasta_project::request_changed(f, asked).starts_with("nothing")) << asked;
+    }
+    const std::vector<std::pair<std::string, std::string>> rows = {
+        {"delete this clip from the timeline", "p1 t1 "},
+        {"remove the second clip from the video", "p2 "},
+    };
+    EXPECT_EQ(pasta_project::rows_changed_otherwise(rows), "");
+}
+
+// What the captions say is told by their lines' words, and what the whole holds is the video's contents.
+TEST(EnglishFormsOnAProject, WhatTheCaptionsSayAndWhatTheWholeHolds) {
+    pasta_project::AskView f;
+    EXPECT_EQ(pasta_project::request_changed(f, "what do the captions say"),
+              "nothing: The captions are 4 lines (0-36.7 s), 36.7 seconds in all. They say \u201cline 1\u201d, "
+              "\u201cline 2\u201d, \u201cline 3\u201d and 1 more.");
+    for (std::string_view asked :
+         {"what's on the timeline", "what is in this project", "how long is the whole thing"}) {
+        pasta_project::AskView g;
+        EXPECT_TRUE(pasta_project::request_changed(g, asked).starts_with("nothing: Your video is 40.0 seconds long"))
+            << asked;
+    }
+}
+
 }  // namespace
 }  // namespace chat_english_forms_app_test

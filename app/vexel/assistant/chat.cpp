@@ -327,6 +327,23 @@ std::string words_it_says(const core::Project& project, const std::string& id) {
     return fmt::format(" It says \u201c{}\u201d.", text->as_string());
 }
 
+// " They say “…”, “…” and 2 more.": the first caption lines' words, which tell what the captions are.
+std::string what_the_lines_say(const core::Project& project, const std::vector<std::string>& ids) {
+    constexpr std::size_t shown = 3;
+    std::vector<std::string> said;
+    for (std::size_t i = 0; i < ids.size() && i < shown; ++i) {
+        std::string line;
+        if (const auto* c = project.clips.at(ids[i]).get_if<core::CaptionClip>())
+            for (const core::CaptionWord& w : c->words) line.append(line.empty() ? "" : " ").append(w.text);
+        said.push_back("\u201c" + line + "\u201d");
+    }
+    std::string out = " They say ";
+    for (std::size_t i = 0; i < said.size(); ++i)
+        out += (i == 0 ? "" : i + 1 == said.size() && ids.size() <= shown ? " and " : ", ") + said[i];
+    if (ids.size() > shown) out += fmt::format(" and {} more", ids.size() - shown);
+    return out + ".";
+}
+
 // What one thing of the video is, from the project: the clip or clips the question names, each with
 // where it sits and how long it lasts.
 std::string thing_contents_text(const Vexel& v, const core::ClipReference& about) {
@@ -344,8 +361,9 @@ std::string thing_contents_text(const Vexel& v, const core::ClipReference& about
     if (ids->size() > 1) {
         const bool lines = std::ranges::all_of(
             *ids, [&](const std::string& id) { return v.project.clips.at(id).is<core::CaptionClip>(); });
-        return fmt::format("{} are {} {} ({}-{} s), {} seconds in all.", words, ids->size(), lines ? "lines" : "clips",
-                           tenths(start), tenths(end), tenths(end - start));
+        return fmt::format("{} are {} {} ({}-{} s), {} seconds in all.{}", words, ids->size(),
+                           lines ? "lines" : "clips", tenths(start), tenths(end), tenths(end - start),
+                           lines ? what_the_lines_say(v.project, *ids) : std::string());
     }
     std::string label = clip_label_in(v.project, ids->front()).value_or("a clip");
     // A title's words say what it is: "the title “Hi”".
