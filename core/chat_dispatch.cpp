@@ -52,14 +52,16 @@ std::optional<std::pair<double, std::size_t>> spelled_count_at(const std::vector
 
 }  // namespace chat_dispatch_detail
 
-// "forty five seconds": a count in words before a unit of time is its number.
+// "forty five seconds", "twenty percent": a count in words before its unit is its number.
 std::string with_counts_as_numbers(const std::string& text) {
     const std::vector<std::string_view> said = base::split_white_space(text);
     std::vector<std::string> words;
     for (std::size_t i = 0; i < said.size(); ++i) {
+        // A count is a number before a unit of time, a share ("twenty percent") or a multiple ("four times").
         const bool unit_next =
-            i + 1 < said.size() && chat_rule_words::is_one(said[i + 1], {"second", "seconds", "sec", "secs", "minute",
-                                                                         "minutes", "min", "mins"});
+            i + 1 < said.size() &&
+            chat_rule_words::is_one(said[i + 1], {"second", "seconds", "sec", "secs", "minute", "minutes", "min",
+                                                  "mins", "percent", "%", "times", "x"});
         const auto count = unit_next ? chat_dispatch_detail::spelled_count_at(said, i) : std::nullopt;
         // The tens word of "forty five" is taken into its count.
         if (count && count->second < i && !words.empty()) words.pop_back();
@@ -287,6 +289,24 @@ std::string_view verb_misspelled(std::string_view w) {
     return {};
 }
 
+// "cut the music", "chop out the voiceover": a cutting verb whose whole object is a sound or the title named by its
+// kind takes it away; said with a place, a time or a part ("cut the music here", "cut the end of the song") it cuts
+// in it.
+std::optional<std::string> named_thing_cut_away(std::string_view command) {
+    static constexpr std::string_view things[] = {"music",     "background music", "song",      "soundtrack",
+                                                  "voiceover", "voice over",       "narration", "title"};
+    std::vector<std::string_view> w = base::split_white_space(command);
+    if (w.empty() || !is_one(w.front(), {"cut", "chop", "snip"})) return std::nullopt;
+    std::size_t from = 1, to = w.size();
+    if (from < to && w[from] == "out") ++from;
+    if (from < to && is_one(w[from], {"the", "my", "that", "this"})) ++from;
+    if (to > from && is_one(w[to - 1], {"out", "completely", "entirely"})) --to;
+    std::string thing;
+    for (std::size_t i = from; i < to; ++i) thing.append(i > from ? " " : "").append(w[i]);
+    if (std::ranges::find(things, thing) == std::end(things)) return std::nullopt;
+    return "delete the " + thing + " ";
+}
+
 // A verb said in other words at the head of a command ("trash the third clip", "slice it here", "silence
 // the music") is the verb the readers know; elsewhere in the clause the word may be a thing ("remove the
 // silence", "take a break"). A verb whose sense needs its object names the words of that object.
@@ -306,7 +326,9 @@ std::string with_plain_verb(const std::string& clause) {
         {"dump", "delete", {}},
         {"lose", "delete", {}},
         {"throw out", "delete", {}},
-        {"silence", "mute", {"audio", "sound", "music", "song", "voice", "voiceover", "clip", "it", "this"}},
+        {"silence",
+         "mute",
+         {"audio", "sound", "music", "song", "voice", "voiceover", "clip", "it", "this", "everything"}},
         {"kill", "mute", {"audio", "sound", "music", "song", "voice", "voiceover"}},
         {"no sound on", "mute", {}},
         {"no sound for", "mute", {}},
@@ -314,7 +336,7 @@ std::string with_plain_verb(const std::string& clause) {
         {"no audio for", "mute", {}},
         {"drop", "delete", {"clip", "clips", "shot", "it", "this", "that", "one"}},
         {"nuke", "delete", {"clip", "clips", "shot", "it", "this", "that", "one"}},
-        {"scrap", "delete", {"clip", "clips", "shot", "it", "this", "that", "one"}},
+        {"scrap", "delete", {"clip", "clips", "shot", "it", "this", "one"}},
         {"chuck", "delete", {"clip", "clips", "shot", "it", "this", "that", "one"}},
         {"junk", "delete", {"clip", "clips", "shot", "it", "this", "that", "one"}},
         {"yeet", "delete", {"clip", "clips", "shot", "it", "this", "that", "one"}},
@@ -322,6 +344,8 @@ std::string with_plain_verb(const std::string& clause) {
         // "stop this clip here": it ends there, no refusal.
         {"stop", "end", {"here", "playhead", "cursor"}},
         {"dupe", "duplicate", {}},
+        // A clip looped plays again after itself, as one repeated does.
+        {"loop", "repeat", {"clip", "clips", "shot", "it", "this", "one"}},
         // A clip clicked or highlighted is picked; a spot bookmarked is marked.
         {"click on", "select", {}},
         {"click", "select", {"clip", "clips", "one"}},
@@ -389,6 +413,8 @@ std::string with_plain_verb(const std::string& clause) {
         const std::size_t end = out.find(' ', head);
         out = out.substr(0, head) + std::string(verb) + out.substr(end);
     }
+    if (const auto taken = named_thing_cut_away(std::string_view(out).substr(head)))
+        return out.substr(0, head) + *taken;
     for (const Synonym& s : synonyms) {
         const std::string said = std::string(s.said) + " ";
         if (!std::string_view(out).substr(head).starts_with(said)) continue;
@@ -402,6 +428,23 @@ std::string with_plain_verb(const std::string& clause) {
 
 // Other words people use for a thing or an action ("subs", "slo-mo", "ctrl z") are the words
 // the readers know; a sign said as a word ("exposure minus 20") is the sign.
+// "make the music track quieter", "turn the voice track down": a track named by its sound, said with how loud, is
+// that sound; a track locked, hidden or muted stays a track.
+std::string with_track_as_its_sound(std::string clause) {
+    if (!any(clause, {"quieter", "louder", "softer", "volume", "loud", "quiet", "soft", "down", "up", "lower", "raise",
+                      "boost", "reduce", "decrease", "increase", "percent", "%"}) ||
+        any(clause, {"mute", "unmute", "lock", "unlock", "hide", "show", "add", "new", "another", "create"}))
+        return clause;
+    static constexpr std::pair<std::string_view, std::string_view> tracks[] = {
+        {" music track ", " music "},         {" song track ", " song "},
+        {" voice track ", " voiceover "},     {" voiceover track ", " voiceover "},
+        {" narration track ", " narration "}, {" voice over track ", " voiceover "}};
+    for (auto [track, sound] : tracks)
+        for (auto at = clause.find(track); at != std::string::npos; at = clause.find(track, at + 1))
+            clause.replace(at, track.size(), sound);
+    return clause;
+}
+
 std::string with_plain_words(const std::string& clause) {
     static constexpr std::pair<std::string_view, std::string_view> words[] = {
         {" subs ", " subtitles "},
@@ -504,6 +547,9 @@ std::string with_plain_words(const std::string& clause) {
         {" blur me ", " blur my face "},
         {" keep me ", " keep the speaker "},
         {" follow me ", " follow the speaker "},
+        // "mute it all", "turn all of it down": all of the video, every clip the step works on.
+        {" it all ", " everything "},
+        {" all of it ", " everything "},
     };
     std::string out = clause;
     for (auto [said, plain] : words)
@@ -514,7 +560,7 @@ std::string with_plain_words(const std::string& clause) {
                 break;
             out.replace(at, said.size(), plain);
         }
-    return out;
+    return with_track_as_its_sound(std::move(out));
 }
 
 // A complaint that a thing is too much of something ("the music is too loud", "this clip is way too
@@ -807,30 +853,40 @@ Verdict read_as(std::optional<ChatStep> step) { return Verdict(std::in_place, st
 std::optional<ChatAction> undo_said_with_its_change(std::string_view whole) {
     const std::vector<std::string_view> words = base::split_white_space(whole);
     std::optional<ChatAction> verb;
+    // A change thrown away ("scratch that", "forget the last edit", "never mind, cancel that") is undone; such a
+    // verb's "it" or "this" may be the clip in hand, so only "that" or the last change points at the change.
+    bool discarded = false, at_the_change = false;
     for (std::string_view w : words) {
-        if (w == "undo" || w == "redo") {
+        const bool discard = is_one(w, {"scratch", "scrap", "forget", "cancel", "discard"});
+        if (w == "undo" || w == "redo" || discard) {
             if (verb) return std::nullopt;
-            verb = w == "undo" ? ChatAction::Undo : ChatAction::Redo;
-        } else if (!is_one(w, {"the", "last", "thing", "change", "edit", "step", "that", "it", "this", "one",
-                               "actually", "again", "previous", "oops", "whoops", "nvm"})) {
+            verb = w == "redo" ? ChatAction::Redo : ChatAction::Undo;
+            discarded = discard;
+        } else if (is_one(w, {"that", "last", "previous"})) {
+            at_the_change = true;
+        } else if (!is_one(w, {"the",      "thing", "change", "edit",   "step", "it",    "this", "one",
+                               "actually", "again", "oops",   "whoops", "nvm",  "never", "mind", "nevermind",
+                               "what",     "you",   "i",      "just",   "did",  "undid", "made"})) {
             return std::nullopt;
         }
     }
+    if (discarded && !at_the_change) return std::nullopt;
     return verb;
 }
 
 // Undo and redo said alone; questions, refusals and the caption and ramp words the rules leave to
 // the model.
 Verdict guard_words(const std::string& c) {
-    if (any(c, std::span<const std::string_view>(negation_words))) return not_understood();
     const std::string_view whole = base::trim_white_space(c);
+    // Before the denials, which "cancel that" and "never mind" are not: they throw a change away.
+    if (const std::optional<ChatAction> one = undo_said_with_its_change(whole)) return make(*one);
+    if (any(c, std::span<const std::string_view>(negation_words))) return not_understood();
     for (std::string_view w : {"undo", "oops", "revert", "undo it", "go back", "undo that", "undo this", "undo last",
                                "undo the last change", "take that back", "take it back"})
         if (whole == w) return make(ChatAction::Undo);
     for (std::string_view w : {"redo", "redo it", "redo that", "redo this", "redo the last change"})
         if (whole == w) return make(ChatAction::Redo);
-    // "undo the last thing", "actually redo it": the verb with words that point at one change only.
-    if (const std::optional<ChatAction> one = undo_said_with_its_change(whole)) return make(*one);
+    // "undo the last thing", "actually redo it": the verb with words that point at one change only, read above.
     // "go back a step", "remove the last change": the last change taken back.
     if ((has(c, "step") && any(c, {"back", "behind"}) && !any(c, {"clip", "clips", "playhead"})) ||
         (any(c, {"change", "edit"}) && any(c, {"last", "previous"}) && any(c, {"remove", "take back", "cancel"})))
@@ -892,6 +948,18 @@ Verdict export_words(const std::string& c) {
 
 // What works on the whole video: its length, loudness, chapters, pauses, captions, frame, sound,
 // export and music.
+// The language the captions are heard in, by its English name ("spanish subtitles"): the code the captions take;
+// none said, they find it themselves.
+std::string_view caption_language_code(std::string_view c) {
+    static constexpr std::pair<std::string_view, std::string_view> languages[] = {
+        {"english", "en"}, {"hindi", "hi"},     {"hinglish", "hi"}, {"marathi", "mr"},  {"tamil", "ta"},
+        {"telugu", "te"},  {"bengali", "bn"},   {"bangla", "bn"},   {"gujarati", "gu"}, {"punjabi", "pa"},
+        {"kannada", "kn"}, {"malayalam", "ml"}, {"spanish", "es"},  {"french", "fr"},   {"portuguese", "pt"}};
+    for (auto [name, code] : languages)
+        if (has(c, name)) return code;
+    return "";
+}
+
 Verdict whole_video_words(const std::string& c, bool removing) {
     const std::size_t word_count = base::split_white_space(c).size();
     if ((any(c, {"shorten", "make it", "make this", "cut it down", "trim it down", "bring it down", "reduce it",
@@ -953,8 +1021,7 @@ Verdict whole_video_words(const std::string& c, bool removing) {
         // Their animation by name is how they come in, not new captions ("make the captions bounce").
         std::ranges::none_of(chat_list(ChatList::TextAnimations),
                              [&](std::string_view label) { return label != "none" && mentions_animation(c, label); })) {
-        const char* language = any(c, {"hindi", "hinglish"}) ? "hi" : has(c, "english") ? "en" : "";
-        return make(ChatAction::Captions, std::nullopt, language);
+        return make(ChatAction::Captions, std::nullopt, std::string(caption_language_code(c)));
     }
     if (stem(c, {"reframe"}) ||
         (any(c, {"face", "speaker", "person"}) &&
@@ -1304,7 +1371,8 @@ std::optional<ChatStep> direction_step(std::string_view c) {
         const double neutral = d.action == ChatAction::Volume ? 100.0 : 1.0;
         const bool a_bit = said_a_bit(c);
         const double amount = a_bit ? neutral + (d.amount - neutral) / 2 : d.amount;
-        if (any(c, {"this", "that", "it", "clip", "clips", "selected"})) return relative_step(d.action, amount);
+        if (any(c, {"this", "that", "it", "clip", "clips", "selected", "everything"}))
+            return relative_step(d.action, amount);
         std::string rest(c);
         const std::string phrase = " " + std::string(*said) + " ";
         rest.replace(rest.find(phrase), phrase.size(), " ");
@@ -1434,7 +1502,31 @@ std::optional<ChatStep> edge_cut_at_playhead(const std::string& c) {
     if (trim_verb && any(c, {"start", "beginning", "front"}) && any(c, {"playhead", "here", "cursor"}))
         return make(ChatAction::TrimStart);
     if (trim_verb && has(c, "end") && any(c, {"playhead", "here", "cursor"})) return make(ChatAction::TrimEnd);
+    // "chop off the end of clip 3", "cut the end off the last clip": a clip's edge cut off, with no place or amount
+    // said, is that edge trimmed, never a cut in two; the video's edges are a span of it.
+    const bool cut_off = any(c, {"cut", "chop", "lop", "snip", "trim", "shave"}) && has(c, "off");
+    const bool front = any(c, {"start", "beginning", "front"}), back = any(c, {"end", "ending", "tail"});
+    if (cut_off && front != back && numbers_in(c).empty() &&
+        !any(c, {"video", "silence", "silences", "pauses", "sound", "audio", "music", "title", "text", "caption",
+                 "captions", "fade"}))
+        return make(front ? ChatAction::TrimStart : ChatAction::TrimEnd);
     return std::nullopt;
+}
+
+// "remove the watermark from the clip": the words between the verb and "from" name another thing than the clip.
+bool something_taken_from_the_clip(std::string_view c) {
+    const std::vector<std::string_view> w = base::split_white_space(c);
+    const auto from = std::ranges::find(w, std::string_view("from"));
+    if (from == w.end()) return false;
+    auto verb = std::ranges::find_if(w.begin(), from, [](std::string_view x) {
+        return is_one(x, {"delete", "remove", "rid", "away", "erase", "out"});
+    });
+    if (verb == from) return false;
+    if (is_one(*verb, {"rid"}) && verb + 1 != from && *(verb + 1) == "of") ++verb;
+    return std::any_of(verb + 1, from, [](std::string_view x) {
+        return !is_one(x, {"the", "this", "that", "it", "clip", "clips", "selected", "one", "shot", "out", "of"}) &&
+               !clip_place_word(x) && !clip_last_word(x);
+    });
 }
 
 // The edits of the chosen clip itself: a frozen picture, fades, sound, speed, direction, trims,
@@ -1547,8 +1639,10 @@ std::optional<ChatStep> clip_edit_words(const std::string& c) {
                  "here before", "here after", "playhead before", "playhead after"}) &&
         numbers_in(c).empty())
         return make(ChatAction::Split);
-    // "delete it": the clip, where "remove it" may be a thing on it.
+    // "delete it": the clip, where "remove it" may be a thing on it; a thing taken from the clip ("remove the watermark
+    // from the clip") is not the clip.
     if (any(c, {"delete", "remove", "get rid of", "throw away", "erase", "take out", "cut out"}) &&
+        !something_taken_from_the_clip(c) &&
         (any(c, {"this", "that", "selected", "selection", "clip", "clips"}) || any(c, {"delete it", "erase it"})) &&
         // "remove the first half of the clip" is a part of it, not the clip.
         !any(c, {"silence", "pauses", "noise", "filter", "look", "everything", "all", "half"}))

@@ -258,9 +258,28 @@ bool action_words_hold(ChatAction a, std::string_view p) {
         return holds(p, {"export", "render", "save", "output", "\u090F\u0915\u094D\u0938\u092A\u094B\u0930\u094D\u091F",
                          "\u0930\u0947\u0902\u0921\u0930", "\u0938\u0947\u0935"});
     case ChatAction::Undo:
-        return holds(p, {"undo", "go back", "revert", "scrap", "oops", "take back", "take that back", "take it back",
-                         "\u0935\u093E\u092A\u0938", "\u092A\u093F\u091B\u0932\u093E", "\u092A\u093F\u091B\u0932\u0947",
-                         "wapas", "pichla", "pichhla", "wapas jao", "back karo", "step", "\u0915\u0926\u092E"});
+        return holds(p, {"undo",
+                         "go back",
+                         "revert",
+                         "scrap",
+                         "scratch",
+                         "forget",
+                         "cancel",
+                         "discard",
+                         "oops",
+                         "take back",
+                         "take that back",
+                         "take it back",
+                         "\u0935\u093E\u092A\u0938",
+                         "\u092A\u093F\u091B\u0932\u093E",
+                         "\u092A\u093F\u091B\u0932\u0947",
+                         "wapas",
+                         "pichla",
+                         "pichhla",
+                         "wapas jao",
+                         "back karo",
+                         "step",
+                         "\u0915\u0926\u092E"});
     case ChatAction::Redo:
         return holds(p, {"redo", "put it back", "bring it back", "restore", "\u092B\u093F\u0930 \u0938\u0947",
                          "\u0926\u094B\u092C\u093E\u0930\u093E", "dobara", "phir se"});
@@ -470,6 +489,14 @@ std::vector<ChatStep> ground_steps(std::string_view request, std::vector<ChatSte
         std::ranges::any_of(chat_rule_words::negation_words, [&](std::string_view w) { return has_word(asked, w); }) ||
         hindi_no;
     const bool refused = holds(p, refusal_words) || hindi_no;
+    // "cancel that", "never mind, undo it": the change thrown away is no denial of its undo.
+    std::string thrown_away = asked;
+    for (std::string_view away : {" never mind ", " nevermind ", " cancel "})
+        for (auto at = thrown_away.find(away); at != std::string::npos; at = thrown_away.find(away, at))
+            thrown_away.replace(at, away.size(), " ");
+    const bool undo_denied = hindi_no || std::ranges::any_of(chat_rule_words::negation_words, [&](std::string_view w) {
+                                 return has_word(thrown_away, w);
+                             });
     // "zoom in every clip" names the clips a movement works on, each its own; "between every clip" or
     // "on every cut" asks for what a movement or an effect on one clip is not.
     const ClipReference::Kind named = read_clip_reference(request).kind;
@@ -483,7 +510,8 @@ std::vector<ChatStep> ground_steps(std::string_view request, std::vector<ChatSte
         } else if (!action_words_hold(step.a, timed)) {
             continue;
         }
-        if ((negation_guarded(step.a) && negated) || (refusal_guarded(step.a) && refused)) continue;
+        const bool denied = step.a == ChatAction::Undo ? undo_denied : negated;
+        if ((negation_guarded(step.a) && denied) || (refusal_guarded(step.a) && refused)) continue;
         if (!item_named(step, p) && !item_named(step, plain)) continue;
         if ((step.a == ChatAction::Effect || step.a == ChatAction::Movement || step.a == ChatAction::Cinematic ||
              step.a == ChatAction::BlurBackground) &&

@@ -65,6 +65,8 @@ std::optional<ChatStep> animate_from_to(const Clause& c) {
     return make(ChatAction::Animate, std::nullopt, std::move(text));
 }
 
+std::string_view first_of(std::string_view text) { return text.substr(0, text.find(' ')); }
+
 std::optional<ChatStep> select_go_to_zoom(const Clause& c) {
     const std::string_view t = c.text;
     if (any(t, {"select", "pick", "choose", "click on", "go to", "go back to"}) &&
@@ -91,7 +93,19 @@ std::optional<ChatStep> select_go_to_zoom(const Clause& c) {
         if (auto time = time_in(c)) return make(ChatAction::GoTo, *time);
     }
     // A zoom toward a place of the picture ("zoom in on the right", "zoom to the left side").
+    // The place may follow the verb with no "on" ("punch in bottom right", "zoom in top left", "zoom in at the top").
+    const bool place_next = std::ranges::any_of(std::array{"zoom in ", "punch in "}, [&](std::string_view verb) {
+        const std::size_t at = t.find(std::string(" ") + std::string(verb));
+        if (at == std::string_view::npos) return false;
+        std::string_view next = t.substr(at + verb.size() + 1);
+        // "zoom in at the top": the place said with its "at".
+        for (std::string_view lead : {"at ", "the "})
+            if (next.starts_with(lead)) next.remove_prefix(lead.size());
+        next = first_of(next);
+        return is_one(next, {"top", "bottom", "left", "right", "upper", "lower"});
+    });
     const bool toward =
+        place_next ||
         any(t, {"zoom in on", "zoom into", "zoom in to", "magnify", "get closer to", "punch in on", "punch into"}) ||
         (has(t, "zoom") && !has(t, "out") && any(t, {"side", "corner", "on", "towards"}));
     if (toward && !any(t, {"every", "each", "all", "slowly", "slow"})) {
@@ -159,7 +173,9 @@ std::optional<ChatStep> shape_track_bleep_templates(const Clause& c) {
             {"video", {"video", "picture", "pictures", "photos", "footage"}},
             {"audio", {"audio", "music", "sound", "song", "voiceover"}},
             {"text", {"text", "title", "titles", "caption", "captions"}}};
-        if ((any(t, {"add", "new", "make", "another"}) || has(t, "create")) && !c.removing && !track_op)
+        // Nor is one made louder or quieter ("make the audio 2 track softer").
+        const bool loudness = any(t, {"quieter", "louder", "softer", "volume", "loud", "quiet", "soft"});
+        if ((any(t, {"add", "new", "make", "another"}) || has(t, "create")) && !c.removing && !track_op && !loudness)
             for (const auto& [kind, words] : kinds)
                 if (any(t, words)) return make(ChatAction::AddTrack, std::nullopt, std::string(kind));
     }

@@ -612,6 +612,21 @@ bool asks_advice(std::string_view p) {
     return false;
 }
 
+std::optional<ChatStep> clause_of_text_named_before(const std::string& clause, std::string_view before,
+                                                    std::string_view request) {
+    const auto names = [](std::string_view c) {
+        return std::ranges::find_if(named_clip_phrases, [&](std::string_view w) { return has_word(c, w); });
+    };
+    if (names(clause) != std::end(named_clip_phrases) ||
+        any(clause, {"this", "clip", "clips", "video", "everything", "all"}))
+        return std::nullopt;
+    const auto named = names(before);
+    if (named == std::end(named_clip_phrases) ||
+        !any(framed(*named), {"title", "heading", "text", "captions", "subtitles"}))
+        return std::nullopt;
+    return clause_on_named_clip(clause + std::string(*named) + " ", request);
+}
+
 std::optional<std::vector<ChatStep>> parse_english(std::string_view whole, bool typed_in_english = true) {
     const std::string_view request = without_correction_first(whole);
     const std::string p = prepare_text(request);
@@ -643,7 +658,11 @@ std::optional<std::vector<ChatStep>> parse_english(std::string_view whole, bool 
         // "the music. turn it down": the thing named alone is what the next clause's "it" is, picked for it.
         if (at + 1 < clauses.size() && names_what_the_next_points_at(given, clauses[at + 1])) continue;
         const std::string clause = without_clip_number(without_clip_time(in_plain_words(given)));
-        auto step = dispatch_clause(clause, request);
+        // "make the title red and bigger", "... then make it bigger": a clause that names no other thing is of the
+        // title or the captions the clause before named, whose size is their text's.
+        std::optional<ChatStep> step =
+            at > 0 ? clause_of_text_named_before(clause, clauses[at - 1], request) : std::nullopt;
+        if (!step) step = dispatch_clause(clause, request);
         if (!step) step = clause_on_named_clip(clause, request);
         // A thing said alone before a clause that does something is one of the things that clause does it to
         // ("the music and the voiceover mute", "music aur voiceover dono mute karo"), not the thing added.
@@ -702,7 +721,8 @@ std::string_view without_correction_first(std::string_view request) {
     const std::string said = prepare_text(request.substr(0, cut));
     const std::vector<std::string_view> head = words_of(said);
     if (head.empty() || !std::ranges::all_of(head, [](std::string_view w) {
-            return is_one(w, {"no", "nope", "nah", "wait", "sorry", "oh", "actually", "oops", "hmm", "ok", "okay"});
+            return is_one(w, {"no", "nope", "nah", "wait", "sorry", "oh", "actually", "oops", "hmm", "ok", "okay",
+                              "never", "mind", "nevermind", "nvm"});
         }))
         return request;
     return request.substr(cut + 1);

@@ -6,6 +6,8 @@
 #include <span>
 #include <system_error>
 
+#include <fmt/format.h>
+
 #include "base/unicode.hpp"
 #include "core/chat.hpp"
 #include "core/media_files.hpp"
@@ -136,15 +138,31 @@ bool asks_what_video_holds(std::string_view question) {
     static constexpr std::string_view measures[] = {"how long",    "how many", "how much", "length of",
                                                     "duration of", "kitna",    "kitni",    "kitne",
                                                     "कितना",       "कितनी",    "कितने"};
-    static constexpr std::string_view projects[] = {"my video",    "this video",   "the video", "video", "my project",
-                                                    "the project", "the timeline", "clips",     "वीडियो"};
+    static constexpr std::string_view projects[] = {"my video",    "this video",   "the video",    "video",
+                                                    "my project",  "the project",  "the timeline", "clips",
+                                                    "whole thing", "entire thing", "वीडियो"};
     // "how long should a reel be", "how do I …": advice and how-to stay help questions.
     static constexpr std::string_view advice[] = {"should", "can i", "do i", "to make", "to add", "best", "ideal"};
-    const std::string p = prepare_text(question);
+    std::string p = prepare_text(question);
+    // "how many clips do i have": what one has is asked, no how-to.
+    for (std::string_view have : {" do i have ", " do we have ", " have i got ", " have we got "})
+        if (const std::size_t at = p.find(have); at != std::string::npos) p.replace(at, have.size(), " there are ");
     const auto says = [&](std::span<const std::string_view> words) {
         return std::ranges::any_of(words, [&](std::string_view w) { return has_word(p, w); });
     };
-    return says(phrases) || (says(measures) && says(projects) && !says(advice));
+    // "what's the total length": the whole is the project's, whatever it is called.
+    static constexpr std::string_view asks[] = {"what", "whats", "how", "tell me"};
+    static constexpr std::string_view totals[] = {"total length", "total duration", "total runtime",
+                                                  "total time",   "overall length", "runtime"};
+    // "what's on the timeline", "what is in this project": what the whole holds, however it is named.
+    bool holds = false;
+    for (std::string_view ask : {"what is", "whats", "what s"})
+        for (std::string_view at : {"in", "on"})
+            for (std::string_view whose : {"my", "the", "this"})
+                for (std::string_view whole : {"video", "timeline", "project"})
+                    holds = holds || has_word(p, fmt::format("{} {} {} {}", ask, at, whose, whole));
+    return holds || says(phrases) || (says(measures) && says(projects) && !says(advice)) ||
+           (says(asks) && says(totals) && !says(advice));
 }
 
 std::optional<std::string> answer_where_question(std::string_view question, const std::vector<GuideEntry>& guide) {

@@ -227,6 +227,8 @@ constexpr std::string_view every_clip_phrases[] = {"everything",
                                                    "entire video",
                                                    "full video",
                                                    "whole thing",
+                                                   "it all",
+                                                   "all of it",
                                                    "sab kuch",
                                                    "\u0938\u092C \u0915\u0941\u091B",
                                                    "all shots",
@@ -1038,6 +1040,7 @@ std::string clip_reference_words(const ClipReference& reference) {
     }
     const std::string& s = reference.select.s;
     if (s == "last" || s == "first" || s == "next" || s == "previous") return "the " + s + " clip";
+    if (s == "this") return "this clip";
     static constexpr std::string_view ordinal_names[] = {"first", "second", "third", "fourth", "fifth", "sixth"};
     const double n = reference.select.v.value_or(0);
     if (n >= 1 && n <= 6 && n == std::floor(n))

@@ -129,7 +129,10 @@ std::optional<LengthChange> read_length_change(std::string_view request) {
     // A length to set with no clip named is the whole video's ("make it 30 seconds long"), and so is an
     // amount said in English as cut from its start or end ("cut 5 seconds from the start"): a stretch of
     // the video.
-    if ((change.to_length || (!english && !chat_rule_words::has(e, "off") && chat_rule_words::has(e, "from"))) &&
+    // Said of the clip in hand ("2 seconds from the end of this clip"), it is that clip's.
+    const bool clip_in_hand = chat_rule_words::any(rest, {"this clip", "this one", "the selected clip", "this shot"});
+    if ((change.to_length ||
+         (!english && !chat_rule_words::has(e, "off") && chat_rule_words::has(e, "from") && !clip_in_hand)) &&
         change.clip.kind == ClipReference::Kind::None)
         return std::nullopt;
     // An amount off the start or end of the video is a stretch of it, not of the chosen clip.

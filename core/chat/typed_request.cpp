@@ -51,8 +51,12 @@ std::optional<ClipReference> question_about_a_thing(std::string_view request) {
             continue;
         asked.append(w).append(" ");
     }
-    const ClipReference ref = read_clip_reference(asked);
+    ClipReference ref = read_clip_reference(asked);
     using Kind = ClipReference::Kind;
+    // "how long is this clip": the clip in hand, which no place names.
+    if (ref.kind == Kind::None &&
+        chat_rule_words::any(asked, {"this clip", "this one", "this shot", "the selected clip", "the current clip"}))
+        ref = {Kind::Select, {ChatAction::Select, std::nullopt, "this"}, 0.0};
     if (ref.kind == Kind::None || ref.kind == Kind::Unread || ref.kind == Kind::Every || ref.kind == Kind::AllBut)
         return std::nullopt;
     return ref;

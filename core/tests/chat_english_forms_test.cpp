@@ -589,5 +589,51 @@ TEST(EnglishForms, TheVolumeHalvedIsHalfAsLoud) {
     EXPECT_EQ(english_pairs_read_otherwise(pairs, {"{}", "{} please"}), "");
 }
 
+// A change thrown away is the last change undone, said with "that" or the change itself; after such a verb "this"
+// or a clip is the clip in hand, and an undo denied is none.
+TEST(EnglishForms, AChangeThrownAwayIsUndone) {
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"scratch that", "undo() "},        {"cancel that", "undo() "},           {"forget the last edit", "undo() "},
+        {"discard that change", "undo() "}, {"never mind, undo that", "undo() "}, {"undo what you just did", "undo() "},
+        {"redo what i undid", "redo() "},   {"scrap this clip", "delete() "},     {"dont undo that", "(no steps)"},
+    };
+    EXPECT_EQ(english_read_otherwise(rows, {"{}", "{} please", "ok {}"}), "");
+}
+
+// An amount said in words before its unit ("twenty percent", "four times") is its number.
+TEST(EnglishForms, AnAmountInWordsIsItsNumber) {
+    const std::pair<std::string_view, std::string_view> pairs[] = {
+        {"bring the music down to twenty percent", "bring the music down to 20 percent"},
+        {"speed it up four times", "speed it up 4 times"},
+        {"crop fifteen percent off the right", "crop 15 percent off the right"},
+        {"set the volume to forty five percent", "set the volume to 45 percent"},
+        {"make clip 2 three times faster", "make clip 2 3 times faster"},
+    };
+    EXPECT_EQ(english_pairs_read_otherwise(pairs, {"{}", "{} please"}), "");
+}
+
+// A zoom's place may follow its verb with no "on"; a clip looped is repeated.
+TEST(EnglishForms, AZoomsPlaceRightAfterItsVerbAndALoopedClip) {
+    const std::pair<std::string_view, std::string_view> pairs[] = {
+        {"punch in bottom right", "zoom in on the bottom right"},
+        {"zoom in top left", "zoom in on the top left"},
+        {"punch in left side", "zoom in on the left side"},
+        {"zoom in at the top", "zoom in on the top"},
+        {"loop this clip", "repeat this clip"},
+        {"loop the third clip", "repeat the third clip"},
+    };
+    EXPECT_EQ(english_pairs_read_otherwise(pairs, {"{}", "can you {}"}), "");
+}
+
+// A clause that names no thing after one that named the title or the captions is of that text: bigger is its size.
+TEST(EnglishForms, AClauseAfterTheTitleIsOfTheTitle) {
+    const std::pair<std::string_view, std::string_view> pairs[] = {
+        {"make the title red and bigger", "make the title red and make the title bigger"},
+        {"make the captions yellow and smaller", "make the captions yellow and make the captions smaller"},
+        {"give the title an outline, then make it bigger", "give the title an outline, then make the title bigger"},
+    };
+    EXPECT_EQ(english_pairs_read_otherwise(pairs, {"{}", "{} please"}), "");
+}
+
 }  // namespace
 }  // namespace chat_english_forms_test

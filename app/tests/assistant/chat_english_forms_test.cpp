@@ -9,10 +9,12 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "app/shell/settings_files.hpp"
 #include "app/tests/assistant/pasta_project.hpp"
 #include "app/vexel/assistant/chat.hpp"
 #include "app/vexel/edit/selected_clips.hpp"
 #include "app/vexel/timeline/selection.hpp"
+#include "core/chat/typed_request.hpp"
 
 namespace chat_english_forms_app_test {
 namespace {
@@ -234,6 +236,129 @@ TEST(EnglishFormsOnAProject, ASoundCrankedUpIsTurnedUp) {
         {"pump the voiceover up a bit", "turn the voiceover up a bit"},
     };
     EXPECT_EQ(english_pairs_changed_otherwise(pairs), "");
+}
+
+// A cutting verb whose whole object is a sound or the title takes it away; said with a place it cuts in it.
+TEST(EnglishFormsOnAProject, ASoundOrTheTitleCutIsTakenAway) {
+    const std::vector<std::pair<std::string, std::string>> rows = {
+        {"cut the voiceover", "v1 "},       {"chop out the background music", "m1 "},
+        {"cut the song out please", "m1 "}, {"snip the narration", "v1 "},
+        {"cut the music here", "m1 "},
+    };
+    EXPECT_EQ(pasta_project::rows_changed_otherwise(rows), "");
+    pasta_project::AskView f;
+    pasta_project::request_changed(f, "cut the music here");
+    EXPECT_EQ(std::ranges::count_if(f.v.project.clips, [](const auto& c) { return c.second.track_id() == "music"; }),
+              2);
+}
+
+// "It all" and "all of it" are every clip the step works on, each kind of it.
+TEST(EnglishFormsOnAProject, ItAllIsEveryClip) {
+    const std::vector<std::pair<std::string, std::string>> rows = {
+        {"silence it all", "m1 p1 p2 p3 p4 v1 "},
+        {"turn all of it down", "m1 p1 p2 p3 p4 v1 "},
+        {"make it all louder please", "m1 p1 p2 p3 p4 v1 "},
+        {"make it all black and white", "p1 p2 p3 p4 "},
+    };
+    EXPECT_EQ(pasta_project::rows_changed_otherwise(rows), "");
+}
+
+// A clip's edge cut off with no place or amount is that edge trimmed, never the clip cut in two.
+TEST(EnglishFormsOnAProject, AnEdgeCutOffIsTrimmed) {
+    const std::vector<std::pair<std::string, std::string>> rows = {
+        {"chop off the end of this clip", "p1 "},
+        {"cut the end off this clip", "p1 "},
+        {"lop off the beginning of this clip", "p1 "},
+        {"trim off the tail of the clip please", "p1 "},
+    };
+    EXPECT_EQ(pasta_project::rows_changed_otherwise(rows), "");
+    pasta_project::AskView f;
+    pasta_project::request_changed(f, "chop off the end of this clip");
+    EXPECT_EQ(f.v.project.clips.size(), pasta_project::project().clips.size());
+}
+
+// A track named by its sound and said with how loud is that sound turned; it adds no track.
+TEST(EnglishFormsOnAProject, ATrackMadeQuieterIsItsSound) {
+    const std::vector<std::pair<std::string, std::string>> rows = {
+        {"turn the music track down", "m1 "},
+        {"make the voice track quieter", "v1 "},
+        {"lower the volume of the music track please", "m1 "},
+        {"make the voiceover track louder", "v1 "},
+    };
+    EXPECT_EQ(pasta_project::rows_changed_otherwise(rows), "");
+    pasta_project::AskView f;
+    pasta_project::request_changed(f, "make the audio 1 track softer");
+    EXPECT_EQ(f.v.project.tracks.size(), pasta_project::project().tracks.size());
+}
+
+// Captions asked in each language the captions can hear take that language's code.
+TEST(EnglishFormsOnAProject, CaptionsInALanguageTakeItsCode) {
+    std::string failures;
+    for (std::size_t i = 1; i < app::caption_languages.size(); ++i)
+        for (std::string_view frame : {"add {} captions", "{} subtitles please"}) {
+            const std::string request = fmt::format(fmt::runtime(frame), app::caption_languages[i].label);
+            const core::TypedReading r = core::read_typed_request(request);
+            const auto* steps = std::get_if<core::StepsReading>(&r);
+            if (steps == nullptr || steps->steps.size() != 1 || steps->steps[0].a != core::ChatAction::Captions ||
+                steps->steps[0].s != app::caption_languages[i].code)
+                failures += "\n  " + request;
+        }
+    EXPECT_EQ(failures, "");
+}
+
+// A question of the clip in hand, or of how many clips one has, is answered from the project, never by a help answer.
+TEST(EnglishFormsOnAProject, AQuestionOfTheClipInHandOrOfWhatOneHasIsAnswered) {
+    for (std::string_view asked : {"how long is this clip", "how long is the selected clip?"}) {
+        pasta_project::AskView f;
+        EXPECT_EQ(pasta_project::request_changed(f, asked), "nothing: This clip is “talk.mp4” (0-8 s), 8 seconds long.")
+            << asked;
+    }
+    for (std::string_view asked : {"how many clips do i have", "how many clips have i got"}) {
+        pasta_project::AskView f;
+        EXPECT_TRUE(pasta_project::request_changed(f, asked).starts_with("nothing: Your video is 40.0 seconds long"))
+            << asked;
+    }
+}
+
+// What a narration made from typed words says is told with it, as a title's words are; an amount from an edge of the
+// clip in hand trims that clip.
+TEST(EnglishFormsOnAProject, ANarrationSaysItsWordsAndAnAmountFromThisClipsEdgeTrimsIt) {
+    pasta_project::AskView f;
+    EXPECT_EQ(pasta_project::request_changed(f, "what does the voiceover say"),
+              "nothing: The voice-over is \u201cNarration 1\u201d (0.9-2.1 s), 1.2 seconds long. It says \u201cPasta "
+              "tonight\u201d.");
+    const std::vector<std::pair<std::string, std::string>> rows = {
+        {"trim 2 seconds from the end of this clip", "p1 "},
+        {"cut a second from the start of this one please", "p1 "},
+    };
+    EXPECT_EQ(pasta_project::rows_changed_otherwise(rows), "");
+}
+
+// A thing taken from the clip is not the clip deleted; the clip itself taken from the timeline is.
+TEST(EnglishFormsOnAProject, AThingTakenFromTheClipIsNotTheClip) {
+    for (std::string_view asked : {"remove the watermark from the clip", "get rid of the logo from this clip"}) {
+        pasta_project::AskView f;
+        EXPECT_TRUE(pasta_project::request_changed(f, asked).starts_with("nothing")) << asked;
+    }
+    const std::vector<std::pair<std::string, std::string>> rows = {
+        {"delete this clip from the timeline", "p1 t1 "},
+        {"remove the second clip from the video", "p2 "},
+    };
+    EXPECT_EQ(pasta_project::rows_changed_otherwise(rows), "");
+}
+
+// What the captions say is told by their lines' words, and what the whole holds is the video's contents.
+TEST(EnglishFormsOnAProject, WhatTheCaptionsSayAndWhatTheWholeHolds) {
+    pasta_project::AskView f;
+    EXPECT_EQ(pasta_project::request_changed(f, "what do the captions say"),
+              "nothing: The captions are 4 lines (0-36.7 s), 36.7 seconds in all. They say \u201cline 1\u201d, "
+              "\u201cline 2\u201d, \u201cline 3\u201d and 1 more.");
+    for (std::string_view asked :
+         {"what's on the timeline", "what is in this project", "how long is the whole thing"}) {
+        pasta_project::AskView g;
+        EXPECT_TRUE(pasta_project::request_changed(g, asked).starts_with("nothing: Your video is 40.0 seconds long"))
+            << asked;
+    }
 }
 
 }  // namespace

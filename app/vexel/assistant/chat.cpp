@@ -315,6 +315,35 @@ std::string video_contents_text(const core::Project& project) {
 std::expected<std::vector<std::string>, std::string> clips_of_reference(const Vexel& v, const core::ClipReference& ref);
 std::string capitalised(std::string text);
 
+// " It says “…”.": the words a narration made from typed words speaks, which tell what it is as a title's do; empty
+// for any other clip.
+std::string words_it_says(const core::Project& project, const std::string& id) {
+    const auto* media = project.clips.at(id).get_if<core::MediaClip>();
+    const auto asset = media ? project.assets.find(media->asset_id) : project.assets.end();
+    if (asset == project.assets.end()) return {};
+    const core::JsonValue* voice = asset->second.extra.find("aiVoice");
+    const core::JsonValue* text = voice && voice->is_object() ? voice->as_object().find("text") : nullptr;
+    if (text == nullptr || !text->is_string() || text->as_string().empty()) return {};
+    return fmt::format(" It says \u201c{}\u201d.", text->as_string());
+}
+
+// " They say “…”, “…” and 2 more.": the first caption lines' words, which tell what the captions are.
+std::string what_the_lines_say(const core::Project& project, const std::vector<std::string>& ids) {
+    constexpr std::size_t shown = 3;
+    std::vector<std::string> said;
+    for (std::size_t i = 0; i < ids.size() && i < shown; ++i) {
+        std::string line;
+        if (const auto* c = project.clips.at(ids[i]).get_if<core::CaptionClip>())
+            for (const core::CaptionWord& w : c->words) line.append(line.empty() ? "" : " ").append(w.text);
+        said.push_back("\u201c" + line + "\u201d");
+    }
+    std::string out = " They say ";
+    for (std::size_t i = 0; i < said.size(); ++i)
+        out += (i == 0 ? "" : i + 1 == said.size() && ids.size() <= shown ? " and " : ", ") + said[i];
+    if (ids.size() > shown) out += fmt::format(" and {} more", ids.size() - shown);
+    return out + ".";
+}
+
 // What one thing of the video is, from the project: the clip or clips the question names, each with
 // where it sits and how long it lasts.
 std::string thing_contents_text(const Vexel& v, const core::ClipReference& about) {
@@ -332,14 +361,15 @@ std::string thing_contents_text(const Vexel& v, const core::ClipReference& about
     if (ids->size() > 1) {
         const bool lines = std::ranges::all_of(
             *ids, [&](const std::string& id) { return v.project.clips.at(id).is<core::CaptionClip>(); });
-        return fmt::format("{} are {} {} ({}-{} s), {} seconds in all.", words, ids->size(), lines ? "lines" : "clips",
-                           tenths(start), tenths(end), tenths(end - start));
+        return fmt::format("{} are {} {} ({}-{} s), {} seconds in all.{}", words, ids->size(),
+                           lines ? "lines" : "clips", tenths(start), tenths(end), tenths(end - start),
+                           lines ? what_the_lines_say(v.project, *ids) : std::string());
     }
     std::string label = clip_label_in(v.project, ids->front()).value_or("a clip");
     // A title's words say what it is: "the title “Hi”".
     if (constexpr std::string_view title = "the title "; label.starts_with(title)) label.erase(0, title.size());
-    return fmt::format("{} is {} ({}-{} s), {} seconds long.", words, label, tenths(start), tenths(end),
-                       tenths(end - start));
+    return fmt::format("{} is {} ({}-{} s), {} seconds long.{}", words, label, tenths(start), tenths(end),
+                       tenths(end - start), words_it_says(v.project, ids->front()));
 }
 
 }  // namespace chat_detail
