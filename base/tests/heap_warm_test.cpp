@@ -62,6 +62,13 @@ long faults_making_records(bool warm) {
 // Records made after the heap was warmed for them find their pages there: a cold heap takes a fault
 // for about every page they fill (2,048 for 8 MB), a warmed one next to none.
 TEST(WarmHeap, RecordsMadeAfterwardsTakeNextToNoPageFaults) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer's allocator holds freed memory back rather than reusing it";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "AddressSanitizer's allocator holds freed memory back rather than reusing it";
+#endif
+#endif
     const long cold = faults_making_records(false);
     const long warmed = faults_making_records(true);
     ASSERT_GE(cold, 0);
