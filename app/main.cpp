@@ -85,6 +85,9 @@ int main(int argc, char** argv) {
         std::filesystem::create_directories(keyboard, ec);
         if (!ec) setenv("XCOMPOSECACHE", keyboard.c_str(), 0);
     }
+    // A real display only: without one SDL would fall back to drawing nowhere. Set before the read
+    // ahead, as the compose cache's folder is.
+    setenv("SDL_VIDEODRIVER", "x11,wayland", 0);
     // A project named on the command line is read while the window and its libraries start.
     app::read_project_ahead(args, app::editor_project_store());
     // Captions of long recordings run in a child copy of this program, or in the program the
@@ -92,8 +95,6 @@ int main(int argc, char** argv) {
     if (const char* worker = std::getenv("VEXEL_CAPTIONS_WORKER_PROGRAM"); worker != nullptr && *worker != '\0')
         captions::set_worker_command({worker, {"--captions-worker"}});
     captions::register_captions_worker();
-    // A real display only: without one SDL would fall back to drawing nowhere.
-    setenv("SDL_VIDEODRIVER", "x11,wayland", 0);
     // A request the window system refuses (a window already gone) is a line in app.log, never the end
     // of the editor and of a recording in progress.
     gui::set_window_system_error_log([](std::string_view sentence) { app::write_app_log(sentence); });

@@ -13,6 +13,7 @@
 #include "core/json_cuts.hpp"
 #include "core/project_caps.hpp"
 
+#include "base/heap_warm.hpp"
 #include "base/pool.hpp"
 
 namespace core {
@@ -247,6 +248,9 @@ std::optional<std::size_t> find_root_clips(std::string_view text) {
 // The clips of one piece, read where they stand in the text, as deep as in the document (inside the
 // root object and the clips map).
 std::optional<ClipsInOrder> read_clips_piece(std::string_view members) {
+    // Its clips' records take about as many bytes as their text: made in pages made ready at once,
+    // not in a page fault for each page they fill.
+    base::warm_heap(members.size());
     JsonReader pr = JsonReader::members_of(members, 2);
     ClipsInOrder got;
     got.items.reserve(members.size() / 256);

@@ -22,6 +22,7 @@
 #include "app/vexel/captions/listening.hpp"
 #include "app/vexel/export/export_state.hpp"
 #include "app/vexel/look/clip_jobs.hpp"
+#include "app/vexel/media/timeline_pictures.hpp"
 #include "app/vexel/stage/playback.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/stage/stage_state.hpp"
@@ -712,6 +713,26 @@ TEST(StagePictures, ALateAnswerNearerThePlayheadIsShownAndTheRestingOneIsExact) 
     EXPECT_TRUE(app::take_preview_frame(v, std::move(*rest)));
     EXPECT_DOUBLE_EQ(shown_time(), 0.6);
     EXPECT_EQ(v.stage->engine->frames().size(), 0u);
+}
+
+// What an open holds for its first picture (the timeline's pictures and peaks, the preview copies)
+// waits until the window has put that picture on screen: the frames drawn while it is decoded, and
+// its arrival, are no reason to start them.
+TEST(StagePictures, WhatWaitsForTheFirstPictureStartsOnceItIsOnScreen) {
+    app::Vexel v = app::Vexel::for_tests(with_video(), {});
+    v.stage->engine = std::make_shared<::media::PreviewEngine>(
+        ::media::start_preview_decoder(std::make_shared<::media::PreviewCopyMap>()));
+    app::hold_timeline_pictures(v);
+    v.playback.playhead = 0.5;
+    ASSERT_TRUE(app::request_stage_pictures(v));
+    app::stage_frame_presented(v);
+    EXPECT_TRUE(v.timeline->pictures_held_since) << "released by a frame drawn before the picture came";
+    auto answer = v.stage->engine->frames().recv_timeout(30s);
+    ASSERT_TRUE(answer);
+    ASSERT_TRUE(app::take_preview_frame(v, std::move(*answer)));
+    EXPECT_TRUE(v.timeline->pictures_held_since) << "released as the picture came, before it was on screen";
+    app::stage_frame_presented(v);
+    EXPECT_FALSE(v.timeline->pictures_held_since);
 }
 
 // While playing, the pictures come from those the decoder converted ahead; once stopped, the same

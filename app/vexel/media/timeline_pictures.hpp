@@ -17,10 +17,11 @@ namespace app {
 // yet; the first ask starts the threads and the loops that take their replies. Nothing without an app
 // to run the loops.
 void request_timeline_pictures(Vexel& v);
-// An opened project's pictures and peaks, and its videos' preview copies, are asked once the stage has
-// taken an answer or wants no picture (release_timeline_pictures), or timeline_pictures_most_held
-// after the open at the latest: decoding them beside the stage's first picture would slow that
-// picture on a busy machine. Held before the project is put into the editor.
+// An opened project's pictures and peaks, and its videos' preview copies, are asked once the window
+// has put the stage's first picture on screen or the stage wants none (release_timeline_pictures), or
+// timeline_pictures_most_held after the open at the latest: decoding them beside that picture, or
+// beside the frame that shows it, would slow it on a busy machine. Held before the project is put
+// into the editor.
 void hold_timeline_pictures(Vexel& v);
 // Ends the hold (nothing when none): the timeline's pictures and peaks and the preview copies are
 // asked at once.

@@ -551,7 +551,6 @@ bool take_preview_frame(Vexel& v, media::PreviewFrame frame) {
     // Each answer is a moment to retry the preview copies whose deletion had to wait (a decoder
     // held them); the queue is empty and the call free almost always.
     if (v.stage->copies) v.stage->copies->prune_queue();
-    release_timeline_pictures(v);
     // A picture that would be shown well after its sound was heard looks out of step: it is left
     // out, and the stage keeps the one before until one that would be in time arrives. How late it
     // would be is how late it arrives and how long the window lately took to present a picture; the
@@ -589,6 +588,9 @@ bool drain_preview_frames(Vexel& v) {
 void stage_frame_presented(Vexel& v) {
     const std::optional<StageState::PictureToPresent> presented = std::exchange(v.stage->picture_to_present, {});
     if (!presented) return;
+    // What waited for the first picture starts once it is on screen: started when the picture came, it
+    // shared the cores with the frame that shows it.
+    release_timeline_pictures(v);
     if (v.services.picture_shown) v.services.picture_shown(presented->source_frames);
     if (!presented->moment_and_heard) return;
     const std::optional<double> heard = stage_detail::sound_heard(v);

@@ -106,7 +106,8 @@ void note_playhead_drawn(Vexel& v, gui::Instant now);
 bool take_preview_frame(Vexel& v, media::PreviewFrame frame);
 // Takes every frame waiting on the engine's channel; true when one was shown.
 bool drain_preview_frames(Vexel& v);
-// The window presented a frame: a picture taken since the last one is now on screen.
+// The window presented a frame: a picture taken since the last one is now on screen, and what an open
+// held for its first picture is asked (release_timeline_pictures).
 void stage_frame_presented(Vexel& v);
 // A preview copy of a source finished: the next render asks again (and gets the copy's pictures)
 // while the pictures shown now stay until the new ones arrive.
