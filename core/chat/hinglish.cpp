@@ -194,6 +194,8 @@ constexpr Row words[] = {
     {"clean", {"saaf", "\u0938\u093E\u092B\u093C", "\u0938\u093E\u092B"}},
     {"noise", {"shor", "\u0936\u094B\u0930"}},
     {"again", {"dobara", "dubara", "\u0926\u094B\u092C\u093E\u0930\u093E"}},
+    {"repeat",
+     {"dohrao", "dohraao", "\u0926\u094B\u0939\u0930\u093E\u0913", "\u0926\u094B\u0939\u0930\u093E\u0907\u090F"}},
     {"for", {"liye", "liey", "\u0932\u093F\u090F"}},
     {"with", {"saath", "\u0938\u093E\u0925"}},
     {"behind", {"peeche", "piche", "pichhe", "\u092A\u0940\u091B\u0947"}},
@@ -211,7 +213,10 @@ constexpr Row words[] = {
     {"go", {"jao", "jaao", "\u091C\u093E\u0913"}},
     {"my", {"meri", "mera", "\u092E\u0947\u0930\u0940", "\u092E\u0947\u0930\u093E", "\u092E\u0947\u0930\u0947"}},
     {"word", {"shabd", "\u0936\u092C\u094D\u0926"}},
-    {"say", {"bol", "bolo", "\u092C\u094B\u0932", "\u092C\u094B\u0932\u094B"}},
+    {"say",
+     {"bol", "bolo", "\u092C\u094B\u0932", "\u092C\u094B\u0932\u094B", "kaho", "kahiye", "\u0915\u0939\u094B",
+      "\u0915\u0939\u0947\u0902", "\u0915\u0939\u093F\u090F", "\u0915\u0939\u0947"}},
+    {"ai", {"\u090F\u0906\u0908", "\u090F\u0906\u0907"}},
     {"apply", {"\u0932\u093E\u0917\u0942"}},
     {"new", {"naya", "nayi", "naye"}},
     {"highlights",
@@ -842,6 +847,10 @@ constexpr Phrase phrases[] = {
     {"redo",
      {"phir se karo", "fir se karo", "phir se kar do", "\u092B\u093F\u0930 \u0938\u0947 \u0915\u0930\u094B",
       "\u092B\u093F\u0930 \u0938\u0947 \u0915\u0930 \u0926\u094B", "", "", ""}},
+    // Said of a thing, once more is again ("ye clip phir se lagao", "इसे एक बार और लगा दो").
+    {"again",
+     {"phir se", "fir se", "ek baar aur", "ek bar aur", "\u092B\u093F\u0930 \u0938\u0947",
+      "\u090F\u0915 \u092C\u093E\u0930 \u0914\u0930", "\u090F\u0915 \u0914\u0930 \u092C\u093E\u0930", ""}},
     // The parts where it is quiet ("chup wale hisse") are the silences, where "chup karao" mutes.
     {"silence",
      {"chup wale", "chup wala", "chup wali", "\u091A\u0941\u092A \u0935\u093E\u0932\u0947",
@@ -1759,7 +1768,7 @@ constexpr std::string_view spoken_english[] = {
     "auto",       "green",      "colour",     "color",      "filter",   "effect",    "transition",  "motion",
     "correct",    "upload",     "post",       "clean",      "clear",    "silence",   "crop",        "delete",
     "remove",     "double",     "center",     "blur",       "render",   "normalize", "whatsapp",    "facebook",
-    "silent",     "design",     "border",     "horizontal", "diagram",  "flowchart"};
+    "silent",     "design",     "border",     "horizontal", "diagram",  "flowchart", "repeat"};
 
 // An English word of the step language written in Devanagari ("रिवाइंड", "चैप्टर"): the word of the
 // step language's own names that sounds the same, when only one does and it has at least three sounds.
@@ -2421,6 +2430,31 @@ Tokens with_speed_words_read(Tokens out) {
     return out;
 }
 
+// "आवाज़ में कहो 'Hello'", "ek awaaz daalo jo kahe: ...": the sound's noun said with a verb of saying is the voice
+// that says the words, where elsewhere it is the sound's loudness; a request of two parts keeps both readings.
+Tokens with_voice_that_says_read(Tokens out) {
+    const auto holds = [&](std::string_view w) { return std::ranges::find(out, w) != out.end(); };
+    if (!holds("say") || holds("and") || holds("then")) return out;
+    for (std::string& w : out)
+        if (w == "volume") w = "voice";
+    return out;
+}
+
+// "पीछे हल्का म्यूज़िक डालो", "tez gaana lagao": Hindi puts an adjective before its noun, so one before the music that
+// is added says what music to add, where after the music with the do-verb it changes it ("म्यूज़िक हल्का करो").
+Tokens with_kind_of_music_read(Tokens out) {
+    constexpr std::string_view kinds[] = {"lower", "louder", "quieter", "slower", "faster", "higher", "softer"};
+    const auto music = std::ranges::find_if(out, [](const std::string& w) { return w == "music" || w == "song"; });
+    if (music == out.end() || std::find(music, out.end(), "add") == out.end() ||
+        std::ranges::find(out, "make") != out.end())
+        return out;
+    const auto kind = [&](const std::string& w) {
+        return in(w.ends_with('*') ? std::string_view(w).substr(0, w.size() - 1) : std::string_view(w), kinds);
+    };
+    out.erase(std::remove_if(out.begin(), music, kind), music);
+    return out;
+}
+
 // "shuru se 10 second tak hatao", "10 second se end tak hata do": with no clip named, a span from the video's start to
 // a time is the span from 0, and one from a time to the end is everything after it, where a clip's edge was trimmed.
 Tokens with_video_edge_spans_read(Tokens out) {
@@ -2479,16 +2513,23 @@ Tokens with_praise_read(Tokens t) {
     return t;
 }
 
-// "subtitles band karo": what has no sound switched off ("band", elsewhere the sound's) is taken away.
+// "subtitles band karo", "सबटाइटल बंद करो": what has no sound switched off ("band", elsewhere the sound's) is taken
+// away. A word is told by what it reads as, so both scripts and every spelling of the names are one.
 Tokens with_switched_off_read(Tokens t) {
     constexpr std::string_view silent[] = {"captions", "caption", "subtitles", "subtitle", "title", "text"};
     constexpr std::string_view sounding[] = {"music", "gaana", "gaane", "song",      "awaaz",  "awaz", "aawaz",
                                              "audio", "sound", "voice", "voiceover", "volume", "clip", "video"};
-    if (std::ranges::none_of(t, [&](const std::string& w) { return in(w, silent); }) ||
-        std::ranges::any_of(t, [&](const std::string& w) { return in(w, sounding); }))
+    const auto reads_as = [](const std::string& w, std::span<const std::string_view> list) {
+        if (in(w, list)) return true;
+        if (const std::optional<std::string_view> english = english_word(w)) return in(*english, list);
+        const std::optional<std::string> name = latin_word(w) ? std::nullopt : loanword(w);
+        return name && in(*name, list);
+    };
+    if (std::ranges::none_of(t, [&](const std::string& w) { return reads_as(w, silent); }) ||
+        std::ranges::any_of(t, [&](const std::string& w) { return reads_as(w, sounding); }))
         return t;
     for (std::string& w : t)
-        if (w == "band" || w == "bandh") w = "hatao";
+        if (w == "band" || w == "bandh" || w == "\u092C\u0902\u0926") w = "hatao";
     return t;
 }
 
@@ -2655,6 +2696,7 @@ std::optional<std::string> english_form(std::string_view request) {
     }
     out = hd::with_dropped_object_said(hd::with_all_read(hd::with_speed_words_read(hd::with_video_edge_spans_read(
         hd::in_english_order(hd::with_how_it_is_dropped(hd::with_can_i_asked(std::move(out))))))));
+    out = hd::with_kind_of_music_read(hd::with_voice_that_says_read(std::move(out)));
     // Hindi's own orders are the same in Latin letters ("20 se 30 second tak rakho baaki hatao", "ek gola banao").
     out = hd::with_devanagari_orders_read(std::move(out));
     if (std::ranges::any_of(base::decode_utf8(request), [](char32_t c) { return c >= 0x900 && c <= 0x97F; }))

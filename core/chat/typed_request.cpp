@@ -127,8 +127,26 @@ bool asks_of_the_video_in_hindi(std::string_view request) {
 // A Hindi sentence that ends in its copula says how a thing is or asks it ("kya ye clip mute hai",
 // "music bahut tez hai"), unless an infinitive or "chahiye" before it makes it a wish ("isko mute karna
 // hai"): no edit is read from it.
+// The request without the words it gives as a text: those after a colon that is no ratio or time ("ये बोलो: खाना
+// तैयार है") and those in quotes. What the words say is no sentence of the request's own.
+std::string without_given_words(std::string_view request) {
+    std::size_t colon = request.find(':');
+    const auto digit = [&](std::size_t i) { return request[i] >= '0' && request[i] <= '9'; };
+    while (colon != std::string_view::npos && colon > 0 && colon + 1 < request.size() && digit(colon - 1) &&
+           digit(colon + 1))
+        colon = request.find(':', colon + 1);
+    std::string out(request.substr(0, colon));
+    for (const char quote : {'"', '\''})
+        for (std::size_t open = out.find(quote); open != std::string::npos; open = out.find(quote, open)) {
+            const std::size_t close = out.find(quote, open + 1);
+            if (close == std::string::npos) break;
+            out.erase(open, close + 1 - open);
+        }
+    return out;
+}
+
 bool says_how_things_are(std::string_view request) {
-    const std::string p = prepare_text(request);
+    const std::string p = prepare_text(without_given_words(request));
     const std::vector<std::string_view> words = base::split_white_space(p);
     if (words.size() < 2) return false;
     static constexpr std::string_view copulas[] = {"hai", "hain", "hei", "tha", "thi", "है", "हैं", "था", "थी", "थे"};

@@ -410,6 +410,54 @@ TEST(DevanagariForms, AThingAskedForOrWantedDoneReadsAsItsStep) {
               "");
 }
 
+// The words given to say or write (after a colon, or in quotes) are no sentence of the request: one that ends in
+// "है" is still said, where a request of its own that ends so tells how a thing is.
+TEST(DevanagariForms, WordsGivenToSayEndingInTheCopulaAreStillSaid) {
+    EXPECT_EQ(misread({
+                  {"ये बोलो: खाना बन गया है", "narrate(खाना बन गया है) "},
+                  {"वॉयस ओवर डालो: आज मौसम अच्छा है", "narrate(आज मौसम अच्छा है) "},
+                  {"नैरेशन जोड़ दो: हम तैयार हैं", "narrate(हम तैयार हैं) "},
+                  {"म्यूज़िक बहुत तेज़ है", "(no steps)"},
+              }),
+              "");
+}
+
+// The sound's noun with a verb of saying is a voice that says the words; with no such verb it stays the
+// loudness.
+TEST(DevanagariForms, AVoiceThatSaysWordsIsANarration) {
+    EXPECT_EQ(misread({
+                  {"एक आवाज़ जोड़ो जो कहे: स्वागत है", "narrate(स्वागत है) "},
+                  {"आवाज़ से बोलो: चलो शुरू करें", "narrate(चलो शुरू करें) "},
+                  {"एआई आवाज़ में कहो: अलविदा", "narrate(अलविदा) "},
+                  {"गाने की आवाज़ कम कर दो", "volume(50relative) "},
+              }),
+              "");
+}
+
+// An adjective before the music that is added says which music (Hindi puts it before its noun); after the music,
+// with the do-verb, it changes the music there is.
+TEST(DevanagariForms, AnAdjectiveBeforeMusicAddedSaysWhichMusic) {
+    EXPECT_EQ(misread({
+                  {"हल्का सा गाना जोड़ दो", "music() "},
+                  {"धीमा म्यूज़िक लगाओ", "music() "},
+                  {"पीछे तेज़ संगीत डालो", "music() "},
+                  {"म्यूज़िक धीमा करो", "volume(50relative) "},
+              }),
+              "");
+}
+
+// A clip repeated, or put in once more, is a copy of it.
+TEST(DevanagariForms, AClipRepeatedOrPutInOnceMoreIsACopy) {
+    EXPECT_EQ(misread({
+                  {"तीसरी क्लिप दोहराओ", "duplicate() "},
+                  {"इस क्लिप को रिपीट कर दो", "duplicate() "},
+                  {"ये वाली क्लिप फिर से डालो", "duplicate() "},
+                  {"इसको एक बार और लगाओ", "duplicate() "},
+                  {"फिर से करो", "redo() "},
+              }),
+              "");
+}
+
 }  // namespace
 }  // namespace chat_devanagari_forms_test
 }  // namespace core
