@@ -164,6 +164,7 @@ constexpr Row words[] = {
      {"\u0907\u0938\u0947", "\u0907\u0938\u0915\u094B", "\u092F\u0939", "\u092F\u0947", "\u0907\u0938",
       "\u0909\u0938\u0947", "\u0907\u0938\u0938\u0947"}},
     {"its", {"iska", "iski", "iske", "\u0907\u0938\u0915\u093E", "\u0907\u0938\u0915\u0940"}},
+    {"in it", {"\u0907\u0938\u092E\u0947\u0902", "\u0909\u0938\u092E\u0947\u0902"}},
     {"all",
      {"sab", "sabhi", "saare", "saari", "sare", "\u0938\u092C", "\u0938\u092D\u0940", "\u0938\u093E\u0930\u0947"}},
     // Words a Latin request keeps as they are, which in Devanagari must be read.
@@ -213,6 +214,8 @@ constexpr Row words[] = {
     {"go", {"jao", "jaao", "\u091C\u093E\u0913"}},
     {"my", {"meri", "mera", "\u092E\u0947\u0930\u0940", "\u092E\u0947\u0930\u093E", "\u092E\u0947\u0930\u0947"}},
     {"word", {"shabd", "\u0936\u092C\u094D\u0926"}},
+    {"letters", {"akshar", "\u0905\u0915\u094D\u0937\u0930"}},
+    {"total", {"\u0915\u0941\u0932"}},
     {"say",
      {"bol", "bolo", "\u092C\u094B\u0932", "\u092C\u094B\u0932\u094B", "kaho", "kahiye", "\u0915\u0939\u094B",
       "\u0915\u0939\u0947\u0902", "\u0915\u0939\u093F\u090F", "\u0915\u0939\u0947"}},
@@ -326,6 +329,8 @@ constexpr Row words[] = {
      {"mujhe", "mujhko", "hume", "humein", "hamein", "aap", "tum", "\u092E\u0941\u091D\u0947",
       "\u092E\u0941\u091D\u0915\u094B", "\u0939\u092E\u0947\u0902", "\u0906\u092A", "\u0924\u0941\u092E"}},
     {"", {"\u0928\u093E", "\u092D\u093E\u0908", "\u092F\u093E\u0930"}},
+    // "Quite" and "fully" say nothing more of a step that is whole already ("आवाज़ बिल्कुल बंद करो").
+    {"", {"bilkul", "\u092C\u093F\u0932\u094D\u0915\u0941\u0932", "\u092C\u093F\u0932\u0915\u0941\u0932"}},
     {"can",
      {"sakte", "sakti", "sakta", "skte", "sakoge", "sakogi", "\u0938\u0915\u0924\u0947", "\u0938\u0915\u0924\u0940",
       "\u0938\u0915\u0924\u093E", "\u0938\u0915\u094B\u0917\u0947"}},
@@ -847,6 +852,24 @@ constexpr Phrase phrases[] = {
     {"redo",
      {"phir se karo", "fir se karo", "phir se kar do", "\u092B\u093F\u0930 \u0938\u0947 \u0915\u0930\u094B",
       "\u092B\u093F\u0930 \u0938\u0947 \u0915\u0930 \u0926\u094B", "", "", ""}},
+    // Made to vanish is taken away; done quickly is faster; read out is said.
+    {"remove",
+     {"gayab kar do", "gayab karo", "\u0917\u093E\u092F\u092C \u0915\u0930 \u0926\u094B",
+      "\u0917\u093E\u092F\u092C \u0915\u0930\u094B", "\u0917\u093E\u092F\u092C \u0915\u0930", "", "", ""}},
+    {"faster",
+     {"tezi se", "teji se", "\u0924\u0947\u091C\u093C\u0940 \u0938\u0947", "\u0924\u0947\u091C\u0940 \u0938\u0947", "",
+      "", "", ""}},
+    {"say",
+     {"padhkar sunao", "padh kar sunao", "\u092A\u0922\u093C\u0915\u0930 \u0938\u0941\u0928\u093E\u0913",
+      "\u092A\u0922\u093C \u0915\u0930 \u0938\u0941\u0928\u093E\u0913", "", "", "", ""}},
+    // All around a thing, and one after another.
+    {"around",
+     {"charon or", "charo taraf", "charon taraf", "\u091A\u093E\u0930\u094B\u0902 \u0913\u0930",
+      "\u091A\u093E\u0930\u094B\u0902 \u0924\u0930\u092B", "\u091A\u093E\u0930\u094B\u0902 \u0924\u0930\u092B\u093C",
+      "", ""}},
+    {"one by one",
+     {"ek ek karke", "ek ek karkay", "\u090F\u0915 \u090F\u0915 \u0915\u0930\u0915\u0947",
+      "\u090F\u0915-\u090F\u0915 \u0915\u0930\u0915\u0947", "", "", "", ""}},
     // Said of a thing, once more is again ("ye clip phir se lagao", "इसे एक बार और लगा दो").
     {"again",
      {"phir se", "fir se", "ek baar aur", "ek bar aur", "\u092B\u093F\u0930 \u0938\u0947",
@@ -1768,7 +1791,8 @@ constexpr std::string_view spoken_english[] = {
     "auto",       "green",      "colour",     "color",      "filter",   "effect",    "transition",  "motion",
     "correct",    "upload",     "post",       "clean",      "clear",    "silence",   "crop",        "delete",
     "remove",     "double",     "center",     "blur",       "render",   "normalize", "whatsapp",    "facebook",
-    "silent",     "design",     "border",     "horizontal", "diagram",  "flowchart", "repeat"};
+    "silent",     "design",     "border",     "horizontal", "diagram",  "flowchart", "repeat",      "mobile",
+    "vlog"};
 
 // An English word of the step language written in Devanagari ("रिवाइंड", "चैप्टर"): the word of the
 // step language's own names that sounds the same, when only one does and it has at least three sounds.
@@ -1841,9 +1865,10 @@ std::optional<std::string> loanword_of_sounds(std::string_view w) {
     const bool hindi_stem = english_word_by_stem(w).has_value();
     if (!matched && !hindi_stem && sounds.back() == "n" && (w.ends_with("\u094B\u0902") || w.ends_with("\u0947\u0902")))
         found = word_of(Sounds(sounds.begin(), sounds.end() - 1));
-    // The English plural written on a name that has none ("मार्कर्स", "ट्रांज़िशन्स") is the name.
+    // The English plural written on a name that has none ("मार्कर्स", "क्लिप्स", "शॉर्ट्स") is the name's plural, which
+    // the readers tell from the one ("between clips" is between every two).
     if (!matched && !hindi_stem && sounds.size() > 3 && sounds.back() == "s" && w.ends_with("\u094D\u0938"))
-        found = word_of(Sounds(sounds.begin(), sounds.end() - 1));
+        if ((found = word_of(Sounds(sounds.begin(), sounds.end() - 1))) && !found->ends_with('s')) *found += 's';
     // The English z is ज़, which people often write without its dot ("फ्रीज", "ट्रांजिशन"): a word no name
     // sounds like with ज is tried as ज़.
     if (!matched && std::ranges::find(sounds, "j") != sounds.end()) {
@@ -2048,6 +2073,11 @@ Tokens in_english_order(Tokens out) {
     if (go != out.end() && go + 1 == out.end() && out.size() >= 4 && out[0] == "at" && is_time(1)) {
         out.erase(go);
         out[0] = "go to";
+    } else if (go != out.end() && go + 1 == out.end() && out.size() >= 3 && *(go - 1) == "on" &&
+               std::ranges::find(out, "clip") != out.end()) {
+        // "अगली क्लिप पर जाओ": a clip gone to is the place said before the verb.
+        out.erase(go - 1, out.end());
+        out.insert(out.begin(), "go to");
     } else if (go != out.end() && go + 1 == out.end()) {
         // "shuru mein jao", "video ke shuru par jao": the start is a place to go too.
         std::string place;
@@ -2440,18 +2470,43 @@ Tokens with_voice_that_says_read(Tokens out) {
     return out;
 }
 
-// "पीछे हल्का म्यूज़िक डालो", "tez gaana lagao": Hindi puts an adjective before its noun, so one before the music that
-// is added says what music to add, where after the music with the do-verb it changes it ("म्यूज़िक हल्का करो").
-Tokens with_kind_of_music_read(Tokens out) {
-    constexpr std::string_view kinds[] = {"lower", "louder", "quieter", "slower", "faster", "higher", "softer"};
-    const auto music = std::ranges::find_if(out, [](const std::string& w) { return w == "music" || w == "song"; });
-    if (music == out.end() || std::find(music, out.end(), "add") == out.end() ||
+// "पीछे हल्का म्यूज़िक डालो", "धीमा ज़ूम इन डालो": Hindi puts an adjective before its noun, so one before the thing
+// that is added says what kind of it to add, where after the thing with the do-verb it changes it ("म्यूज़िक हल्का
+// करो"). Before a zoom it is the zoom's own ("slow zoom in"); before the music it is no step of its own, and
+// neither is a word of the kind the tables do not know ("रोमांटिक गाना").
+Tokens with_kind_of_added_thing_read(Tokens out) {
+    constexpr std::pair<std::string_view, std::string_view> kinds[] = {
+        {"lower", "soft"},  {"quieter", "soft"}, {"softer", "soft"}, {"louder", "loud"},
+        {"higher", "loud"}, {"slower", "slow"},  {"faster", "fast"}};
+    constexpr std::string_view things[] = {"music", "song", "zoom"};
+    const auto thing = std::ranges::find_if(out, [&](const std::string& w) { return in(w, things); });
+    if (thing == out.end() || std::find(thing, out.end(), "add") == out.end() ||
         std::ranges::find(out, "make") != out.end())
         return out;
-    const auto kind = [&](const std::string& w) {
-        return in(w.ends_with('*') ? std::string_view(w).substr(0, w.size() - 1) : std::string_view(w), kinds);
-    };
-    out.erase(std::remove_if(out.begin(), music, kind), music);
+    const bool music = *thing != "zoom";
+    for (auto w = out.begin(); w != thing; ++w) {
+        const std::string_view plain = w->ends_with('*') ? std::string_view(*w).substr(0, w->size() - 1) : *w;
+        for (const auto& [change, kind] : kinds)
+            if (plain == change) *w = music ? "" : std::string(kind);
+    }
+    if (music && thing != out.begin() && !latin_word(*(thing - 1))) (thing - 1)->clear();
+    std::erase(out, std::string());
+    return out;
+}
+
+// Read once the words are English, in Hindi's order: a warm or cool colour given is that look ("ठंडा रंग दो"); the
+// sound's noun before "mute" says nothing more ("इसकी आवाज़ म्यूट करो"); "और" just before the verb that ends the
+// request is one more, not a second request ("एक कॉपी और बना दो").
+Tokens with_tones_sounds_and_more_read(Tokens out) {
+    constexpr std::string_view tones[] = {"warm", "cool"};
+    constexpr std::string_view sounds[] = {"volume", "sound"};
+    constexpr std::string_view verbs[] = {"make", "add"};
+    for (std::size_t i = 0; i + 1 < out.size(); ++i) {
+        if (in(out[i], tones) && (out[i + 1] == "colour" || out[i + 1] == "color")) out[i + 1] = "look";
+        if (in(out[i], sounds) && out[i + 1] == "mute" && i > 0) out[i].clear();
+        if (out[i] == "and" && i + 2 == out.size() && in(out[i + 1], verbs)) out[i] = "more";
+    }
+    std::erase(out, std::string());
     return out;
 }
 
@@ -2510,6 +2565,14 @@ Tokens with_praise_read(Tokens t) {
     if (std::ranges::any_of(t, [&](const std::string& w) { return in(w, looks); })) return t;
     for (std::string& w : t)
         if (w == "cool") w = "great";
+    return t;
+}
+
+// "गाने के बोल बदलो": after a possessive, "बोल" is a noun, the words of a song, not the verb of saying.
+Tokens with_words_of_a_song_read(Tokens t) {
+    constexpr std::string_view said[] = {"bol", "\u092C\u094B\u0932"};
+    for (std::size_t i = 1; i < t.size(); ++i)
+        if (in(t[i], said) && in(t[i - 1], of_words)) t[i] = "lyrics";
     return t;
 }
 
@@ -2596,8 +2659,8 @@ namespace hd = hinglish_detail;
 std::optional<std::string> english_form(std::string_view request) {
     std::optional<hd::Tokens> hindi = hd::hindi_words(request);
     if (!hindi) return std::nullopt;
-    const hd::Tokens t = hd::join_phrases(
-        hd::with_participles_joined(hd::with_switched_off_read(hd::with_praise_read(std::move(*hindi)))));
+    const hd::Tokens t = hd::join_phrases(hd::with_participles_joined(
+        hd::with_switched_off_read(hd::with_words_of_a_song_read(hd::with_praise_read(std::move(*hindi))))));
     hd::Tokens out;
     // Where the time that a postposition follows starts in `out` (none: no time just before).
     constexpr std::size_t no_time = std::string::npos;
@@ -2674,6 +2737,10 @@ std::optional<std::string> english_form(std::string_view request) {
                                            number_word_value(out[time_at - 1]) && post->before_time == "at";
                     out.insert(out.begin() + static_cast<std::ptrdiff_t>(time_at),
                                std::string(ends_span ? "to" : post->before_time));
+                } else if (post->before_time == "to" && out.size() >= 3 && out[out.size() - 3] == "from" &&
+                           number_word_value(out[out.size() - 2]) && number_word_value(out.back())) {
+                    // "0 से 100 तक": a span of plain numbers, the second its end.
+                    out.insert(out.end() - 1, "to");
                 } else if (!post->elsewhere.empty()) {
                     out.push_back(std::string(post->elsewhere));
                 }
@@ -2696,7 +2763,8 @@ std::optional<std::string> english_form(std::string_view request) {
     }
     out = hd::with_dropped_object_said(hd::with_all_read(hd::with_speed_words_read(hd::with_video_edge_spans_read(
         hd::in_english_order(hd::with_how_it_is_dropped(hd::with_can_i_asked(std::move(out))))))));
-    out = hd::with_kind_of_music_read(hd::with_voice_that_says_read(std::move(out)));
+    out = hd::with_tones_sounds_and_more_read(
+        hd::with_kind_of_added_thing_read(hd::with_voice_that_says_read(std::move(out))));
     // Hindi's own orders are the same in Latin letters ("20 se 30 second tak rakho baaki hatao", "ek gola banao").
     out = hd::with_devanagari_orders_read(std::move(out));
     if (std::ranges::any_of(base::decode_utf8(request), [](char32_t c) { return c >= 0x900 && c <= 0x97F; }))

@@ -26,8 +26,10 @@ std::optional<ClipReference> question_about_a_thing(std::string_view request) {
               "kya", "kaunsa", "kaunsi", "kaunse", "konsa", "konsi", "konse", "kaun", "kab", "kahan", "kaha",
               "\u0915\u093F\u0924\u0928\u093E", "\u0915\u093F\u0924\u0928\u0940", "\u0915\u093F\u0924\u0928\u0947",
               "\u0915\u094D\u092F\u093E", "\u0915\u092C", "\u0915\u0939\u093E\u0901", "\u0915\u0939\u093E\u0902",
-              // Romanised Hindi asks by "tell" ("music ka naam batao").
-              "batao", "bataao", "btao", "bata do", "bataiye", "batana"}))
+              // Hindi asks by "tell" ("music ka naam batao", "वीडियो की लंबाई बताओ").
+              "batao", "bataao", "btao", "bata do", "bataiye", "batana", "\u092C\u0924\u093E\u0913",
+              "\u092C\u0924\u093E\u0907\u090F", "\u092C\u0924\u093E \u0926\u094B", "\u092C\u0924\u093E\u090F\u0902",
+              "\u092C\u0924\u093E\u0928\u093E"}))
         return std::nullopt;
     if (any(p, {"how do", "how can", "how to", "how should", "do i", "can i", "should i", "kaise",
                 "\u0915\u0948\u0938\u0947", "button", "tab", "panel", "menu", "find", "option", "options", "setting",
@@ -93,6 +95,7 @@ bool asks_of_the_video_in_hindi(std::string_view request) {
                                                        "ki",
                                                        "ke",
                                                        "total",
+                                                       "\u0915\u0941\u0932",
                                                        "\u092E\u0947\u0930\u0947",
                                                        "\u0907\u0938",
                                                        "\u092E\u0947\u0902",
@@ -111,7 +114,15 @@ bool asks_of_the_video_in_hindi(std::string_view request) {
         return std::ranges::find(list, w) != list.end();
     };
     // "video ki duration batao": asked by "tell", in place of "kya hai".
-    static constexpr std::string_view tells[] = {"batao", "bataao", "btao", "bataiye", "batana"};
+    static constexpr std::string_view tells[] = {"batao",
+                                                 "bataao",
+                                                 "btao",
+                                                 "bataiye",
+                                                 "batana",
+                                                 "\u092C\u0924\u093E\u0913",
+                                                 "\u092C\u0924\u093E\u0907\u090F",
+                                                 "\u092C\u0924\u093E\u090F\u0902",
+                                                 "\u092C\u0924\u093E\u0928\u093E"};
     const std::string p = said_once(request);
     std::vector<std::string_view> words;
     for (std::string_view w : base::split_white_space(p))
