@@ -2533,6 +2533,16 @@ Tokens with_tones_sounds_and_more_read(Tokens out) {
         if (in(out[i], sounds) && out[i + 1] == "mute" && i > 0) out[i].clear();
         if (out[i] == "and" && i + 2 == out.size() && in(out[i + 1], verbs)) out[i] = "more";
     }
+    // "दूसरी क्लिप को 3 सेकंड कम करो": a clip or the title made so many seconds less or more is that much shorter or
+    // longer; of a fade or a transition it is theirs.
+    constexpr std::string_view lengthened[] = {"clip", "title"};
+    constexpr std::string_view own_lengths[] = {"fade", "transition", "effect", "zoom", "freeze"};
+    if (std::ranges::any_of(out, [&](const std::string& w) { return in(w, lengthened); }) &&
+        std::ranges::none_of(out, [&](const std::string& w) { return in(w, own_lengths); }))
+        for (std::size_t i = 2; i < out.size(); ++i)
+            if (out[i - 1] == "seconds" && number_word_value(out[i - 2]) &&
+                (out[i] == "reduce" || out[i] == "increase"))
+                out[i] = out[i] == "reduce" ? "shorter" : "longer";
     std::erase(out, std::string());
     return out;
 }

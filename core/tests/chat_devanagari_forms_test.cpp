@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -454,6 +455,53 @@ TEST(DevanagariForms, AClipRepeatedOrPutInOnceMoreIsACopy) {
                   {"ये वाली क्लिप फिर से डालो", "duplicate() "},
                   {"इसको एक बार और लगाओ", "duplicate() "},
                   {"फिर से करो", "redo() "},
+              }),
+              "");
+}
+
+// What no step does, said in Hindi's words (clips swapped or brought to the front, the video translated, emoji,
+// a thumbnail, people taken out of the picture, a voice made to sound like a robot), gets the sentence that says
+// so; a face blurred is still a step.
+TEST(DevanagariForms, WhatNoStepDoesSaidInHindiIsSaidSo) {
+    std::string missed;
+    for (std::string_view request :
+         {"चौथी और पहली क्लिप की जगह बदलो", "आखिरी क्लिप को सबसे आगे ले आओ", "वीडियो का जर्मन में अनुवाद कर दो",
+          "कुछ इमोजी लगा दो", "इसका थंबनेल बना दो", "पीछे खड़े लोगों को हटाओ", "मेरी आवाज़ रोबोट जैसी कर दो"})
+        if (!std::holds_alternative<ReplyReading>(read_typed_request(request)))
+            missed += fmt::format("\n  {}", request);
+    EXPECT_EQ(missed, "");
+    EXPECT_EQ(read_as("लोगों के चेहरे ब्लर करो"), "face_blur() ");
+}
+
+// A question asked with "बताओ" (tell) is answered from the project, as one asked with "क्या है".
+TEST(DevanagariForms, AQuestionAskedWithTellIsAboutTheProject) {
+    std::string missed;
+    for (std::string_view request : {"तीसरी क्लिप की लंबाई बताओ", "गाने का नाम बताइए", "वीडियो की कुल लंबाई बताओ"})
+        if (!std::holds_alternative<ContentsReading>(read_typed_request(request)))
+            missed += fmt::format("\n  {}", request);
+    EXPECT_EQ(missed, "");
+}
+
+// Forms whose reading did something else or nothing: an English plural written in Devanagari, a span of plain
+// numbers, the words of a song, words written after a colon, a clip made seconds less, the place gone to, all
+// around a title, a word of a kind before the music, the sound's noun before mute, a tone's colour, a title's
+// letters, one more copy.
+TEST(DevanagariForms, PluralsSpansSongWordsAndEverydayFormsReadAsTheirSteps) {
+    EXPECT_EQ(misread({
+                  {"इसे यूट्यूब शॉर्ट्स के लिए बना दो", "format(9:16) "},
+                  {"ओपेसिटी 20 से 80 तक धीरे धीरे बढ़ाओ", "animate(opacity|20|80) "},
+                  {"गाने के बोल बदल दो", "(no steps)"},
+                  {"स्क्रीन पर लिखो: शुभ रात्रि", "text(शुभ रात्रि) "},
+                  {"तीसरी क्लिप को 2 सेकंड कम कर दो", "trim_end() "},
+                  {"फेड 2 सेकंड कम करो", "(no steps)"},
+                  {"अगली क्लिप पर जाओ", "select(next) "},
+                  {"टाइटल के चारों तरफ़ आउटलाइन लगाओ", "text_style(outline) "},
+                  {"धीमा ज़ूम आउट डालो", "movement(zoom-out) "},
+                  {"कोई रोमांटिक गाना लगाओ", "music() "},
+                  {"इसकी आवाज़ म्यूट करो", "mute() "},
+                  {"तीसरी क्लिप को ठंडा रंग दो", "look(cool) "},
+                  {"कैप्शन के अक्षर बड़े करो", "set(125text-size relative) "},
+                  {"इसकी एक कॉपी और बना दो", "duplicate() "},
               }),
               "");
 }
