@@ -195,8 +195,6 @@ constexpr Row words[] = {
     {"clean", {"saaf", "\u0938\u093E\u092B\u093C", "\u0938\u093E\u092B"}},
     {"noise", {"shor", "\u0936\u094B\u0930"}},
     {"again", {"dobara", "dubara", "\u0926\u094B\u092C\u093E\u0930\u093E"}},
-    {"repeat",
-     {"dohrao", "dohraao", "\u0926\u094B\u0939\u0930\u093E\u0913", "\u0926\u094B\u0939\u0930\u093E\u0907\u090F"}},
     {"for", {"liye", "liey", "\u0932\u093F\u090F"}},
     {"with", {"saath", "\u0938\u093E\u0925"}},
     {"behind", {"peeche", "piche", "pichhe", "\u092A\u0940\u091B\u0947"}},
@@ -228,9 +226,7 @@ constexpr Row words[] = {
     {"car", {"\u0915\u093E\u0930", "\u0917\u093E\u0921\u093C\u0940"}},
     {"emoji", {"\u0907\u092E\u094B\u091C\u0940"}},
     {"gif", {"\u091C\u0940\u0906\u0908\u090F\u092B", "\u091C\u093F\u092B"}},
-    {"say",
-     {"bol", "bolo", "\u092C\u094B\u0932", "\u092C\u094B\u0932\u094B", "kaho", "kahiye", "\u0915\u0939\u094B",
-      "\u0915\u0939\u0947\u0902", "\u0915\u0939\u093F\u090F", "\u0915\u0939\u0947"}},
+    {"say", {"bol", "bolo", "\u092C\u094B\u0932", "\u092C\u094B\u0932\u094B"}},
     {"ai", {"\u090F\u0906\u0908", "\u090F\u0906\u0907"}},
     {"apply", {"\u0932\u093E\u0917\u0942"}},
     {"new", {"naya", "nayi", "naye"}},
@@ -2605,6 +2601,25 @@ Tokens with_praise_read(Tokens t) {
     return t;
 }
 
+// "आवाज़ में कहो 'Hello'", "jo kahe: ...", "इसे दोहराओ": the forms of "कहना" are the verb of saying, as those of
+// "बोलना" are, and those of "दोहराना" repeating. Only the forms themselves: a word made on the same stem is another
+// word ("कहानी" is a story, "कहाँ" where, "दोहरी" double).
+Tokens with_saying_read(Tokens t) {
+    constexpr std::string_view repeated[] = {"dohrao", "dohraao", "\u0926\u094B\u0939\u0930\u093E\u0913",
+                                             "\u0926\u094B\u0939\u0930\u093E\u0907\u090F"};
+    for (std::string& w : t)
+        if (in(w, repeated)) w = "repeat";
+    constexpr std::string_view said[] = {"kaho",
+                                         "kahiye",
+                                         "\u0915\u0939\u094B",
+                                         "\u0915\u0939\u0947\u0902",
+                                         "\u0915\u0939\u093F\u090F",
+                                         "\u0915\u0939\u0947"};
+    for (std::string& w : t)
+        if (in(w, said)) w = "bolo";
+    return t;
+}
+
 // "गाने के बोल बदलो": after a possessive, "बोल" is a noun, the words of a song, not the verb of saying.
 Tokens with_words_of_a_song_read(Tokens t) {
     constexpr std::string_view said[] = {"bol", "\u092C\u094B\u0932"};
@@ -2696,8 +2711,8 @@ namespace hd = hinglish_detail;
 std::optional<std::string> english_form(std::string_view request) {
     std::optional<hd::Tokens> hindi = hd::hindi_words(request);
     if (!hindi) return std::nullopt;
-    const hd::Tokens t = hd::join_phrases(hd::with_participles_joined(
-        hd::with_switched_off_read(hd::with_words_of_a_song_read(hd::with_praise_read(std::move(*hindi))))));
+    const hd::Tokens t = hd::join_phrases(hd::with_participles_joined(hd::with_switched_off_read(
+        hd::with_words_of_a_song_read(hd::with_saying_read(hd::with_praise_read(std::move(*hindi)))))));
     hd::Tokens out;
     // Where the time that a postposition follows starts in `out` (none: no time just before).
     constexpr std::size_t no_time = std::string::npos;

@@ -26,6 +26,8 @@ std::optional<ClipReference> question_about_a_thing(std::string_view request) {
               "kya", "kaunsa", "kaunsi", "kaunse", "konsa", "konsi", "konse", "kaun", "kab", "kahan", "kaha",
               "\u0915\u093F\u0924\u0928\u093E", "\u0915\u093F\u0924\u0928\u0940", "\u0915\u093F\u0924\u0928\u0947",
               "\u0915\u094D\u092F\u093E", "\u0915\u092C", "\u0915\u0939\u093E\u0901", "\u0915\u0939\u093E\u0902",
+              // Which one, in Devanagari as in Latin letters ("गाना कौन सा है").
+              "\u0915\u094C\u0928", "\u0915\u094C\u0928\u0938\u093E", "\u0915\u094C\u0928\u0938\u0940",
               // Hindi asks by "tell" ("music ka naam batao", "वीडियो की लंबाई बताओ").
               "batao", "bataao", "btao", "bata do", "bataiye", "batana", "\u092C\u0924\u093E\u0913",
               "\u092C\u0924\u093E\u0907\u090F", "\u092C\u0924\u093E \u0926\u094B", "\u092C\u0924\u093E\u090F\u0902",
@@ -76,8 +78,12 @@ std::string said_once(std::string_view request) {
 // Hindi asks of the video in its own order: what the video, the timeline or the project holds ("timeline pe kya
 // hai", "project me kya kya hai") or its length, the possessive before it ("video ki length kya hai").
 bool asks_of_the_video_in_hindi(std::string_view request) {
-    static constexpr std::string_view projects[] = {"video", "timeline", "project",
-                                                    "\u0935\u0940\u0921\u093F\u092F\u094B"};
+    static constexpr std::string_view projects[] = {"video",
+                                                    "timeline",
+                                                    "project",
+                                                    "\u0935\u0940\u0921\u093F\u092F\u094B",
+                                                    "\u091F\u093E\u0907\u092E\u0932\u093E\u0907\u0928",
+                                                    "\u092A\u094D\u0930\u094B\u091C\u0947\u0915\u094D\u091F"};
     static constexpr std::string_view lengths[] = {"length", "duration", "lambai", "\u0932\u0902\u092C\u093E\u0908"};
     static constexpr std::string_view said_around[] = {"mera",
                                                        "mere",

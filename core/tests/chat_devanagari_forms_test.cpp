@@ -431,6 +431,8 @@ TEST(DevanagariForms, AVoiceThatSaysWordsIsANarration) {
                   {"आवाज़ से बोलो: चलो शुरू करें", "narrate(चलो शुरू करें) "},
                   {"एआई आवाज़ में कहो: अलविदा", "narrate(अलविदा) "},
                   {"गाने की आवाज़ कम कर दो", "volume(50relative) "},
+                  // A story is no verb of saying, though its stem is.
+                  {"मेरे लिए एक कहानी लिखो", "(no steps)"},
               }),
               "");
 }
@@ -455,6 +457,8 @@ TEST(DevanagariForms, AClipRepeatedOrPutInOnceMoreIsACopy) {
                   {"ये वाली क्लिप फिर से डालो", "duplicate() "},
                   {"इसको एक बार और लगाओ", "duplicate() "},
                   {"फिर से करो", "redo() "},
+                  // Double is no repeat, though its stem is.
+                  {"इस क्लिप को दोहरी स्पीड पर चलाओ", "(no steps)"},
               }),
               "");
 }
