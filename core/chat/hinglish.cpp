@@ -2543,6 +2543,22 @@ Tokens with_tones_sounds_and_more_read(Tokens out) {
     return out;
 }
 
+// "क्लिप्स के बीच ट्रांज़िशन लगाओ": a transition between the clips, none of them named, is between every two (the
+// plural is written as its one in the request's words, and a transition sits between clips, never inside one).
+Tokens with_between_clips_read(Tokens out) {
+    constexpr std::string_view named[] = {"first", "second", "third", "fourth", "last",  "next", "previous",
+                                          "and",   "it",     "this",  "its",    "every", "all"};
+    const auto holds = [&](std::string_view w) { return std::ranges::find(out, w) != out.end(); };
+    if (!holds("transition") || !holds("between") || !(holds("clip") || holds("clips")) ||
+        std::ranges::any_of(out, [&](const std::string& w) { return in(w, named) || number_word_value(w); }))
+        return out;
+    // English says it first: "between clips".
+    std::erase(out, std::string("between"));
+    for (std::string& w : out)
+        if (w == "clip" || w == "clips") w = "between clips";
+    return out;
+}
+
 // "shuru se 10 second tak hatao", "10 second se end tak hata do": with no clip named, a span from the video's start to
 // a time is the span from 0, and one from a time to the end is everything after it, where a clip's edge was trimmed.
 Tokens with_video_edge_spans_read(Tokens out) {
@@ -2815,8 +2831,8 @@ std::optional<std::string> english_form(std::string_view request) {
     }
     out = hd::with_dropped_object_said(hd::with_all_read(hd::with_speed_words_read(hd::with_video_edge_spans_read(
         hd::in_english_order(hd::with_how_it_is_dropped(hd::with_can_i_asked(std::move(out))))))));
-    out = hd::with_tones_sounds_and_more_read(
-        hd::with_kind_of_added_thing_read(hd::with_voice_that_says_read(std::move(out))));
+    out = hd::with_between_clips_read(hd::with_tones_sounds_and_more_read(
+        hd::with_kind_of_added_thing_read(hd::with_voice_that_says_read(std::move(out)))));
     // Hindi's own orders are the same in Latin letters ("20 se 30 second tak rakho baaki hatao", "ek gola banao").
     out = hd::with_devanagari_orders_read(std::move(out));
     if (std::ranges::any_of(base::decode_utf8(request), [](char32_t c) { return c >= 0x900 && c <= 0x97F; }))

@@ -477,10 +477,12 @@ TEST(DevanagariForms, WhatNoStepDoesSaidInHindiIsSaidSo) {
     EXPECT_EQ(read_as("लोगों के चेहरे ब्लर करो"), "face_blur() ");
 }
 
-// A question asked with "बताओ" (tell) is answered from the project, as one asked with "क्या है".
-TEST(DevanagariForms, AQuestionAskedWithTellIsAboutTheProject) {
+// A question asked with "बताओ" (tell) or "कौन" (which), or of the timeline, is answered from the project, as one
+// asked with "क्या है".
+TEST(DevanagariForms, AQuestionAskedWithTellOrWhichIsAboutTheProject) {
     std::string missed;
-    for (std::string_view request : {"तीसरी क्लिप की लंबाई बताओ", "गाने का नाम बताइए", "वीडियो की कुल लंबाई बताओ"})
+    for (std::string_view request : {"तीसरी क्लिप की लंबाई बताओ", "गाने का नाम बताइए", "वीडियो की कुल लंबाई बताओ",
+                                     "वॉइसओवर कौन सा है", "टाइमलाइन पर क्या क्या है"})
         if (!std::holds_alternative<ContentsReading>(read_typed_request(request)))
             missed += fmt::format("\n  {}", request);
     EXPECT_EQ(missed, "");
@@ -493,6 +495,8 @@ TEST(DevanagariForms, AQuestionAskedWithTellIsAboutTheProject) {
 TEST(DevanagariForms, PluralsSpansSongWordsAndEverydayFormsReadAsTheirSteps) {
     EXPECT_EQ(misread({
                   {"इसे यूट्यूब शॉर्ट्स के लिए बना दो", "format(9:16) "},
+                  {"क्लिप्स के बीच स्लाइड ट्रांज़िशन जोड़ो", "transition_all(slide) "},
+                  {"पहली और दूसरी क्लिप के बीच स्लाइड ट्रांज़िशन जोड़ो", "transition(slide) "},
                   {"ओपेसिटी 20 से 80 तक धीरे धीरे बढ़ाओ", "animate(opacity|20|80) "},
                   {"गाने के बोल बदल दो", "(no steps)"},
                   {"स्क्रीन पर लिखो: शुभ रात्रि", "text(शुभ रात्रि) "},
