@@ -514,6 +514,17 @@ TEST(DevanagariForms, PluralsSpansSongWordsAndEverydayFormsReadAsTheirSteps) {
               "");
 }
 
+// How a title comes in or goes said with the participle of doing it ("करते हुए आए", "होते हुए जाए") or "while
+// coming" ("आते समय") is its animation in or out.
+TEST(DevanagariForms, ATitleComingInOrGoingWithAParticipleIsItsAnimation) {
+    EXPECT_EQ(misread({
+                  {"टाइटल फेड करते हुए आए", "text_animation(fade) "},
+                  {"टाइटल स्लाइड होते हुए जाए", "text_animation_out(slide) "},
+                  {"टाइटल आते समय पॉप हो", "text_animation(pop) "},
+              }),
+              "");
+}
+
 }  // namespace
 }  // namespace chat_devanagari_forms_test
 }  // namespace core
