@@ -881,6 +881,10 @@ constexpr Phrase phrases[] = {
       "\u0938\u092C\u0938\u0947 \u092A\u0939\u0932\u0947 \u0932\u0947 \u0906\u0913",
       "\u0938\u092C\u0938\u0947 \u0906\u0917\u0947 \u0932\u0947 \u0906\u0913",
       "\u0936\u0941\u0930\u0942 \u092E\u0947\u0902 \u0932\u0947 \u0906\u0913", "", "", ""}},
+    // After that is then ("म्यूट करो उसके बाद कैप्शन बनाओ").
+    {"then",
+     {"uske baad", "us ke baad", "\u0909\u0938\u0915\u0947 \u092C\u093E\u0926",
+      "\u0909\u0938 \u0915\u0947 \u092C\u093E\u0926", "", "", "", ""}},
     // All around a thing, and one after another.
     {"around",
      {"charon or", "charo taraf", "charon taraf", "\u091A\u093E\u0930\u094B\u0902 \u0913\u0930",
@@ -2680,6 +2684,21 @@ Tokens with_switched_off_read(Tokens t) {
 // "title hata ke naya title lagao", "clip kaat ke music lagao": a verb's participle ("hata ke", "lagake") before more
 // words is the first of two requests, joined as "and".
 Tokens with_participles_joined(Tokens t) {
+    // "हटाकर", "काटकर": a verb with the participle's "कर" written on it, then more words, is the first request. The
+    // verb as the tables write it ("काट"), or a stem in "ा" as a verb's is ("लगा", "मिटा"); an English name that ends
+    // so ("मार्कर", "स्टिकर") has a virama or another vowel sign before it and is no verb.
+    constexpr std::string_view done_first[] = {"remove", "cut", "delete", "add", "mute", "split", "trim", "put"};
+    constexpr std::string_view written_on = "\u0915\u0930";
+    for (std::size_t i = 0; i + 1 < t.size(); ++i) {
+        if (!t[i].ends_with(written_on) || t[i].size() <= written_on.size() + 3 || english_word(t[i])) continue;
+        const std::string verb = t[i].substr(0, t[i].size() - written_on.size());
+        const std::optional<std::string_view> english = english_word(verb)         ? english_word(verb)
+                                                        : verb.ends_with("\u093E") ? english_word_by_stem(verb)
+                                                                                   : std::nullopt;
+        if (!english || !in(*english, done_first)) continue;
+        t[i] = verb;
+        t.insert(t.begin() + static_cast<std::ptrdiff_t>(i) + 1, "and");
+    }
     constexpr std::string_view verbs[] = {"remove", "cut", "delete", "add", "mute", "split", "trim", "put"};
     constexpr std::string_view participles[] = {"ke", "karke", "krke"};
     constexpr std::string_view postpositions_after[] = {"baad", "bad", "pehle", "liye", "saath", "bina"};

@@ -525,6 +525,18 @@ TEST(DevanagariForms, ATitleComingInOrGoingWithAParticipleIsItsAnimation) {
               "");
 }
 
+// Two requests joined in Hindi's ways: "उसके बाद" (after that), and the first verb's participle written on it
+// ("मिटाकर", "लगाकर"), which a name that ends the same way ("मार्कर") is not.
+TEST(DevanagariForms, TwoRequestsJoinedByAfterThatOrAParticipleAreBoth) {
+    EXPECT_EQ(misread({
+                  {"चौथी क्लिप हटाओ उसके बाद म्यूज़िक डालो", "delete() music() "},
+                  {"दूसरी क्लिप को मिटाकर तीसरी को म्यूट करो", "delete() mute() "},
+                  {"गाना लगाकर सबटाइटल बनाओ", "music() captions() "},
+                  {"आठ सेकंड पर मार्कर लगाओ", "marker(8) "},
+              }),
+              "");
+}
+
 }  // namespace
 }  // namespace chat_devanagari_forms_test
 }  // namespace core
