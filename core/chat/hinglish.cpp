@@ -2814,8 +2814,10 @@ std::optional<std::string> english_form(std::string_view request) {
         } else {
             // "pehle wale ko": the one of that place, a clip.
             constexpr std::string_view places[] = {"first", "second", "third", "fourth", "last", "next", "previous"};
-            if (time_at == no_time && hd::in(w, hd::postpositions[1].hindi) && !out.empty() &&
-                std::ranges::find(places, std::string_view(out.back())) != std::end(places)) {
+            // "दूसरी को म्यूट करो": a place with the object's "को" is a clip too, never the unit "second".
+            constexpr std::string_view object_marks[] = {"ko", "\u0915\u094B"};
+            if (time_at == no_time && (hd::in(w, hd::postpositions[1].hindi) || hd::in(w, object_marks)) &&
+                !out.empty() && std::ranges::find(places, std::string_view(out.back())) != std::end(places)) {
                 out.emplace_back("clip");
                 continue;
             }
