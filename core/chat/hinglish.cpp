@@ -2724,6 +2724,20 @@ Tokens with_participles_joined(Tokens t) {
     return t;
 }
 
+// The words read as English put in the order the English readers take, Hindi's orders read: those of both scripts,
+// then those only a Devanagari request has.
+Tokens in_hindi_orders_read(Tokens out, bool devanagari) {
+    out = with_dropped_object_said(with_all_read(with_speed_words_read(
+        with_video_edge_spans_read(in_english_order(with_how_it_is_dropped(with_can_i_asked(std::move(out))))))));
+    out = with_between_clips_read(
+        with_tones_sounds_and_more_read(with_kind_of_added_thing_read(with_voice_that_says_read(std::move(out)))));
+    // Hindi's own orders are the same in Latin letters ("20 se 30 second tak rakho baaki hatao", "ek gola banao").
+    out = with_devanagari_orders_read(std::move(out));
+    if (devanagari)
+        out = with_devanagari_things_read(with_devanagari_parts_read(with_devanagari_asides_read(std::move(out))));
+    return out;
+}
+
 // One word read as English: a loanword written as two words (both taken), a word of the tables, a loanword by its
 // sounds, a word by its stem, or the word itself where none knows it. `after_time`: a time was said just before.
 void push_english_word(const Tokens& t, std::size_t& i, bool after_time, Tokens& out) {
@@ -2863,15 +2877,9 @@ std::optional<std::string> english_form(std::string_view request) {
         }
         if (out.empty() || !number_word_value(out.back())) time_at = no_time;
     }
-    out = hd::with_dropped_object_said(hd::with_all_read(hd::with_speed_words_read(hd::with_video_edge_spans_read(
-        hd::in_english_order(hd::with_how_it_is_dropped(hd::with_can_i_asked(std::move(out))))))));
-    out = hd::with_between_clips_read(hd::with_tones_sounds_and_more_read(
-        hd::with_kind_of_added_thing_read(hd::with_voice_that_says_read(std::move(out)))));
-    // Hindi's own orders are the same in Latin letters ("20 se 30 second tak rakho baaki hatao", "ek gola banao").
-    out = hd::with_devanagari_orders_read(std::move(out));
-    if (std::ranges::any_of(base::decode_utf8(request), [](char32_t c) { return c >= 0x900 && c <= 0x97F; }))
-        out = hd::with_devanagari_things_read(
-            hd::with_devanagari_parts_read(hd::with_devanagari_asides_read(std::move(out))));
+    out = hd::in_hindi_orders_read(std::move(out), std::ranges::any_of(base::decode_utf8(request), [](char32_t c) {
+                                       return c >= 0x900 && c <= 0x97F;
+                                   }));
     std::string text = " ";
     for (const std::string& w : out)
         if (!w.empty()) text += w + " ";
