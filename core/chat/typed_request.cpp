@@ -40,7 +40,15 @@ std::optional<ClipReference> question_about_a_thing(std::string_view request) {
     // Hinglish asks how in the first person's wish ("music kahan se add karu", "sticker kahan lagaun"), from
     // where ("kahan se"), or whether one can ("kya main ... daal sakta hu").
     if (any(p, {"kahan se", "kaha se", "karu", "karun", "karoon", "lagau", "lagaun", "daalu", "daalun", "dalu", "banau",
-                "banaun", "milega", "milta", "milte", "sakta", "sakti"}))
+                "banaun", "milega", "milta", "milte", "sakta", "sakti",
+                // The same in Devanagari ("गाना कहाँ से डालूं", "कैप्शन कहाँ मिलेंगे").
+                "\u0915\u0939\u093E\u0901 \u0938\u0947", "\u0915\u0939\u093E\u0902 \u0938\u0947",
+                "\u0921\u093E\u0932\u0942\u0902", "\u0921\u093E\u0932\u0942\u0901", "\u0915\u0930\u0942\u0902",
+                "\u0915\u0930\u0942\u0901", "\u0932\u0917\u093E\u090A\u0902", "\u0932\u0917\u093E\u090A\u0901",
+                "\u092C\u0928\u093E\u090A\u0902", "\u092C\u0928\u093E\u090A\u0901",
+                "\u092E\u093F\u0932\u0947\u0917\u093E", "\u092E\u093F\u0932\u0947\u0902\u0917\u0947",
+                "\u092E\u093F\u0932\u0947\u0917\u0940", "\u092E\u093F\u0932\u0924\u093E",
+                "\u092E\u093F\u0932\u0924\u0940", "\u0938\u0915\u0924\u093E", "\u0938\u0915\u0924\u0940"}))
         return std::nullopt;
     // "kitni lambi": how long, which names no long clip.
     std::string asked = " ";

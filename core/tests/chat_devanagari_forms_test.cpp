@@ -537,6 +537,14 @@ TEST(DevanagariForms, TwoRequestsJoinedByAfterThatOrAParticipleAreBoth) {
               "");
 }
 
+// Where I find or put a thing, asked in the first person ("कहाँ से डालूं", "कहाँ मिलेंगे"), is a how-to question for
+// the help answers, not a question about what the project holds.
+TEST(DevanagariForms, WhereIFindOrPutAThingIsAHowToQuestion) {
+    for (std::string_view request : {"म्यूज़िक कहाँ से डालूं", "स्टिकर कहाँ मिलेंगे", "टाइटल कहाँ से बदल सकता हूँ"})
+        EXPECT_TRUE(std::holds_alternative<HelpReading>(read_typed_request(request))) << request;
+    EXPECT_TRUE(std::holds_alternative<ContentsReading>(read_typed_request("टाइटल में क्या लिखा है")));
+}
+
 }  // namespace
 }  // namespace chat_devanagari_forms_test
 }  // namespace core
