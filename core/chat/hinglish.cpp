@@ -221,6 +221,11 @@ constexpr Row words[] = {
      {"anuvad", "anuvaad", "\u0905\u0928\u0941\u0935\u093E\u0926",
       "\u091F\u094D\u0930\u093E\u0902\u0938\u0932\u0947\u091F"}},
     {"dub", {"\u0921\u092C"}},
+    // The size and the device a video is saved for, written in Devanagari ("एचडी में एक्सपोर्ट करो").
+    {"hd", {"\u090F\u091A\u0921\u0940"}},
+    {"full", {"\u092B\u0941\u0932", "\u092B\u093C\u0941\u0932"}},
+    {"quality", {"\u0915\u094D\u0935\u093E\u0932\u093F\u091F\u0940"}},
+    {"phone", {"\u092B\u093C\u094B\u0928", "\u092B\u094B\u0928"}},
     // More of what no step does: people and things taken out of the picture, emoji and GIFs.
     {"people", {"\u0932\u094B\u0917\u094B\u0902", "\u0932\u094B\u0917"}},
     {"car", {"\u0915\u093E\u0930", "\u0917\u093E\u0921\u093C\u0940"}},

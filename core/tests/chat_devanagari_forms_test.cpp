@@ -510,6 +510,8 @@ TEST(DevanagariForms, PluralsSpansSongWordsAndEverydayFormsReadAsTheirSteps) {
                   {"तीसरी क्लिप को ठंडा रंग दो", "look(cool) "},
                   {"कैप्शन के अक्षर बड़े करो", "set(125text-size relative) "},
                   {"इसकी एक कॉपी और बना दो", "duplicate() "},
+                  {"फुल एचडी में एक्सपोर्ट कर दो", "export(1080) "},
+                  {"फ़ोन के लिए वीडियो वर्टिकल कर दो", "format(9:16) "},
               }),
               "");
 }
