@@ -1144,8 +1144,9 @@ Verdict text_words(const std::string& c, std::string_view request, bool removing
     // "make the title say …", "change the title to …": the title's own words, not a voice reading them.
     // A change "to" something is new words only when no look of the title is named ("change the title
     // colour to red" is a colour).
+    // "change the title: Hello" says the new words after the colon as "to" does.
     const bool renamed =
-        any(c, {"change", "rename", "edit"}) && has(c, "to") &&
+        any(c, {"change", "rename", "edit"}) && (has(c, "to") || request.find(':') != std::string_view::npos) &&
         !any(c, {"colour", "color", "font", "size", "bigger", "smaller", "larger", "animation", "animate", "style",
                  "bold", "outline", "shadow", "position", "uppercase", "caps", "box", "glow", "background"}) &&
         std::ranges::none_of(text_colours(), [&](const TextColour& t) { return has_colour_word(c, t.name); });

@@ -753,7 +753,7 @@ std::optional<std::vector<ChatStep>> chat_rule_parse(std::string_view whole) {
         const std::optional<std::string> head = english_form(request.substr(0, colon));
         if (head && !typed.empty() && !has_non_ascii_letter(*head) &&
             !any(*head, std::span<const std::string_view>(hindi_words)))
-            return parse_english(*head + ": " + std::string(typed), false);
+            return parse_english(std::string(base::trim_white_space(*head)) + ": " + std::string(typed), false);
     }
     const std::string_view text = english ? std::string_view(*english) : request;
     if (has_non_ascii_letter(text)) return std::nullopt;

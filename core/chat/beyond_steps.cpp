@@ -116,7 +116,7 @@ const Beyond beyond[] = {
     {{"robot", "robotic", "chipmunk", "deeper", "pitch", "autotune", "helium", "alien", "monster", "reverb",
       "voice changer"},
      // Hindi's "awaaz" is the voice as well as its loudness ("meri awaaz robot jaisi bana do").
-     {"voice", "sound", "autotune", "voice changer", "volume"},
+     {"voice", "sound", "autotune", "voice changer", "volume", "voiceover"},
      {"music", "song"},
      "change how a voice sounds",
      "clean up a voice, remove noise or echo, or make a voice read your words aloud"},

@@ -164,6 +164,7 @@ constexpr Row words[] = {
      {"\u0907\u0938\u0947", "\u0907\u0938\u0915\u094B", "\u092F\u0939", "\u092F\u0947", "\u0907\u0938",
       "\u0909\u0938\u0947", "\u0907\u0938\u0938\u0947"}},
     {"its", {"iska", "iski", "iske", "\u0907\u0938\u0915\u093E", "\u0907\u0938\u0915\u0940"}},
+    {"in it", {"\u0907\u0938\u092E\u0947\u0902", "\u0909\u0938\u092E\u0947\u0902"}},
     {"all",
      {"sab", "sabhi", "saare", "saari", "sare", "\u0938\u092C", "\u0938\u092D\u0940", "\u0938\u093E\u0930\u0947"}},
     // Words a Latin request keeps as they are, which in Devanagari must be read.
@@ -211,7 +212,27 @@ constexpr Row words[] = {
     {"go", {"jao", "jaao", "\u091C\u093E\u0913"}},
     {"my", {"meri", "mera", "\u092E\u0947\u0930\u0940", "\u092E\u0947\u0930\u093E", "\u092E\u0947\u0930\u0947"}},
     {"word", {"shabd", "\u0936\u092C\u094D\u0926"}},
+    {"write",
+     {"\u0932\u093F\u0916\u094B", "\u0932\u093F\u0916", "\u0932\u093F\u0916\u093F\u090F",
+      "\u0932\u093F\u0916\u0947\u0902"}},
+    {"letters", {"akshar", "\u0905\u0915\u094D\u0937\u0930"}},
+    {"total", {"\u0915\u0941\u0932"}},
+    {"translate",
+     {"anuvad", "anuvaad", "\u0905\u0928\u0941\u0935\u093E\u0926",
+      "\u091F\u094D\u0930\u093E\u0902\u0938\u0932\u0947\u091F"}},
+    {"dub", {"\u0921\u092C"}},
+    // The size and the device a video is saved for, written in Devanagari ("एचडी में एक्सपोर्ट करो").
+    {"hd", {"\u090F\u091A\u0921\u0940"}},
+    {"full", {"\u092B\u0941\u0932", "\u092B\u093C\u0941\u0932"}},
+    {"quality", {"\u0915\u094D\u0935\u093E\u0932\u093F\u091F\u0940"}},
+    {"phone", {"\u092B\u093C\u094B\u0928", "\u092B\u094B\u0928"}},
+    // More of what no step does: people and things taken out of the picture, emoji and GIFs.
+    {"people", {"\u0932\u094B\u0917\u094B\u0902", "\u0932\u094B\u0917"}},
+    {"car", {"\u0915\u093E\u0930", "\u0917\u093E\u0921\u093C\u0940"}},
+    {"emoji", {"\u0907\u092E\u094B\u091C\u0940"}},
+    {"gif", {"\u091C\u0940\u0906\u0908\u090F\u092B", "\u091C\u093F\u092B"}},
     {"say", {"bol", "bolo", "\u092C\u094B\u0932", "\u092C\u094B\u0932\u094B"}},
+    {"ai", {"\u090F\u0906\u0908", "\u090F\u0906\u0907"}},
     {"apply", {"\u0932\u093E\u0917\u0942"}},
     {"new", {"naya", "nayi", "naye"}},
     {"highlights",
@@ -321,6 +342,8 @@ constexpr Row words[] = {
      {"mujhe", "mujhko", "hume", "humein", "hamein", "aap", "tum", "\u092E\u0941\u091D\u0947",
       "\u092E\u0941\u091D\u0915\u094B", "\u0939\u092E\u0947\u0902", "\u0906\u092A", "\u0924\u0941\u092E"}},
     {"", {"\u0928\u093E", "\u092D\u093E\u0908", "\u092F\u093E\u0930"}},
+    // "Quite" and "fully" say nothing more of a step that is whole already ("आवाज़ बिल्कुल बंद करो").
+    {"", {"bilkul", "\u092C\u093F\u0932\u094D\u0915\u0941\u0932", "\u092C\u093F\u0932\u0915\u0941\u0932"}},
     {"can",
      {"sakte", "sakti", "sakta", "skte", "sakoge", "sakogi", "\u0938\u0915\u0924\u0947", "\u0938\u0915\u0924\u0940",
       "\u0938\u0915\u0924\u093E", "\u0938\u0915\u094B\u0917\u0947"}},
@@ -842,6 +865,51 @@ constexpr Phrase phrases[] = {
     {"redo",
      {"phir se karo", "fir se karo", "phir se kar do", "\u092B\u093F\u0930 \u0938\u0947 \u0915\u0930\u094B",
       "\u092B\u093F\u0930 \u0938\u0947 \u0915\u0930 \u0926\u094B", "", "", ""}},
+    // Made to vanish is taken away; done quickly is faster; read out is said.
+    {"remove",
+     {"gayab kar do", "gayab karo", "\u0917\u093E\u092F\u092C \u0915\u0930 \u0926\u094B",
+      "\u0917\u093E\u092F\u092C \u0915\u0930\u094B", "\u0917\u093E\u092F\u092C \u0915\u0930", "", "", ""}},
+    {"faster",
+     {"tezi se", "teji se", "\u0924\u0947\u091C\u093C\u0940 \u0938\u0947", "\u0924\u0947\u091C\u0940 \u0938\u0947", "",
+      "", "", ""}},
+    {"say",
+     {"padhkar sunao", "padh kar sunao", "\u092A\u0922\u093C\u0915\u0930 \u0938\u0941\u0928\u093E\u0913",
+      "\u092A\u0922\u093C \u0915\u0930 \u0938\u0941\u0928\u093E\u0913", "", "", "", ""}},
+    // What no step does, said in Hindi: two clips swapped, a clip brought to the front.
+    {"frame rate", {"frame rate", "\u092B\u094D\u0930\u0947\u092E \u0930\u0947\u091F", "", "", "", "", "", ""}},
+    {"swap",
+     {"jagah badlo", "jagah badal do", "adla badli", "\u091C\u0917\u0939 \u092C\u0926\u0932 \u0926\u094B",
+      "\u091C\u0917\u0939 \u092C\u0926\u0932\u094B", "\u091C\u0917\u0939 \u092C\u0926\u0932",
+      "\u0905\u0926\u0932\u093E \u092C\u0926\u0932\u0940", ""}},
+    {"to the start move",
+     {"sabse pehle le aao", "sabse aage le aao",
+      "\u0938\u092C\u0938\u0947 \u092A\u0939\u0932\u0947 \u0932\u0947 \u0906\u0913",
+      "\u0938\u092C\u0938\u0947 \u0906\u0917\u0947 \u0932\u0947 \u0906\u0913",
+      "\u0936\u0941\u0930\u0942 \u092E\u0947\u0902 \u0932\u0947 \u0906\u0913", "", "", ""}},
+    // After that is then ("म्यूट करो उसके बाद कैप्शन बनाओ").
+    {"then",
+     {"uske baad", "us ke baad", "\u0909\u0938\u0915\u0947 \u092C\u093E\u0926",
+      "\u0909\u0938 \u0915\u0947 \u092C\u093E\u0926", "", "", "", ""}},
+    // All around a thing, and one after another.
+    {"around",
+     {"charon or", "charo taraf", "charon taraf", "\u091A\u093E\u0930\u094B\u0902 \u0913\u0930",
+      "\u091A\u093E\u0930\u094B\u0902 \u0924\u0930\u092B", "\u091A\u093E\u0930\u094B\u0902 \u0924\u0930\u092B\u093C",
+      "", ""}},
+    {"when it comes in",
+     {"aate samay", "aate waqt", "\u0906\u0924\u0947 \u0938\u092E\u092F", "\u0906\u0924\u0947 \u0935\u0915\u094D\u0924",
+      "\u0906\u0924\u0947 \u0935\u0915\u093C\u094D\u0924", "", "", ""}},
+    {"word by word",
+     {"ek ek shabd karke", "shabd dar shabd",
+      "\u090F\u0915 \u090F\u0915 \u0936\u092C\u094D\u0926 \u0915\u0930\u0915\u0947",
+      "\u090F\u0915 \u090F\u0915 \u0936\u092C\u094D\u0926",
+      "\u0936\u092C\u094D\u0926 \u0926\u0930 \u0936\u092C\u094D\u0926", "", "", ""}},
+    {"one by one",
+     {"ek ek karke", "ek ek karkay", "\u090F\u0915 \u090F\u0915 \u0915\u0930\u0915\u0947",
+      "\u090F\u0915-\u090F\u0915 \u0915\u0930\u0915\u0947", "", "", "", ""}},
+    // Said of a thing, once more is again ("ye clip phir se lagao", "इसे एक बार और लगा दो").
+    {"again",
+     {"phir se", "fir se", "ek baar aur", "ek bar aur", "\u092B\u093F\u0930 \u0938\u0947",
+      "\u090F\u0915 \u092C\u093E\u0930 \u0914\u0930", "\u090F\u0915 \u0914\u0930 \u092C\u093E\u0930", ""}},
     // The parts where it is quiet ("chup wale hisse") are the silences, where "chup karao" mutes.
     {"silence",
      {"chup wale", "chup wala", "chup wali", "\u091A\u0941\u092A \u0935\u093E\u0932\u0947",
@@ -956,6 +1024,15 @@ constexpr Phrase phrases[] = {
     {"away",
      {"\u0939\u094B \u0915\u0930 \u091C\u093E\u090F", "\u0939\u094B \u0915\u0947 \u091C\u093E\u090F", "", "", "", "",
       "", ""}},
+    // How a thing comes or goes said with the participle of doing it ("स्लाइड करते हुए आए", "ज़ूम होते हुए जाए").
+    {"comes in",
+     {"karte hue aaye", "hote hue aaye", "\u0915\u0930\u0924\u0947 \u0939\u0941\u090F \u0906\u090F",
+      "\u0939\u094B\u0924\u0947 \u0939\u0941\u090F \u0906\u090F",
+      "\u0915\u0930\u0924\u0947 \u0939\u0941\u090F \u0906\u090F\u0902",
+      "\u0939\u094B\u0924\u0947 \u0939\u0941\u090F \u0906\u090F\u0902", "", ""}},
+    {"away",
+     {"karte hue jaye", "hote hue jaye", "\u0915\u0930\u0924\u0947 \u0939\u0941\u090F \u091C\u093E\u090F",
+      "\u0939\u094B\u0924\u0947 \u0939\u0941\u090F \u091C\u093E\u090F", "", "", "", ""}},
     // Devanagari: done again, background music and colour correction in Hindi's own words.
     {"redo",
      {"\u092A\u0941\u0928\u0903 \u0915\u0930\u0947\u0902", "\u092A\u0941\u0928\u0903 \u0915\u0930\u094B",
@@ -1751,15 +1828,16 @@ constexpr std::string_view verb_helpers[] = {"\u0926\u094B",
 // The English words the readers know beside the step language's own names, which people also write
 // in Devanagari ("वर्टिकल", "स्टेबल").
 constexpr std::string_view spoken_english[] = {
-    "vertical",   "landscape",  "portrait",   "square",     "stable",   "stabilize", "smooth",      "footage",
-    "typewriter", "animation",  "style",      "stylish",    "loudness", "balance",   "level",       "timeline",
-    "youtube",    "tiktok",     "highlights", "moments",    "vintage",  "branding",  "screen",      "montage",
-    "sticker",    "correction", "background", "camera",     "censor",   "selection", "english",     "subtitles",
-    "instagram",  "recipe",     "sound",      "frame",      "bullet",   "film",      "transparent", "narration",
-    "auto",       "green",      "colour",     "color",      "filter",   "effect",    "transition",  "motion",
-    "correct",    "upload",     "post",       "clean",      "clear",    "silence",   "crop",        "delete",
-    "remove",     "double",     "center",     "blur",       "render",   "normalize", "whatsapp",    "facebook",
-    "silent",     "design",     "border",     "horizontal", "diagram",  "flowchart"};
+    "vertical", "landscape", "portrait", "square", "stable", "stabilize", "smooth", "footage", "typewriter",
+    "animation", "style", "stylish", "loudness", "balance", "level", "timeline", "youtube", "tiktok", "highlights",
+    "moments", "vintage", "branding", "screen", "montage", "sticker", "correction", "background", "camera", "censor",
+    "selection", "english", "subtitles", "instagram", "recipe", "sound", "frame", "bullet", "film", "transparent",
+    "narration", "auto", "green", "colour", "color", "filter", "effect", "transition", "motion", "correct", "upload",
+    "post", "clean", "clear", "silence", "crop", "delete", "remove", "double", "center", "blur", "render", "normalize",
+    "whatsapp", "facebook", "silent", "design", "border", "horizontal", "diagram", "flowchart", "repeat", "mobile",
+    "vlog",
+    // The things no step does, which the chat says so of.
+    "robot", "thumbnail", "hashtag", "hashtags", "script", "description", "record", "watermark"};
 
 // An English word of the step language written in Devanagari ("रिवाइंड", "चैप्टर"): the word of the
 // step language's own names that sounds the same, when only one does and it has at least three sounds.
@@ -1832,9 +1910,10 @@ std::optional<std::string> loanword_of_sounds(std::string_view w) {
     const bool hindi_stem = english_word_by_stem(w).has_value();
     if (!matched && !hindi_stem && sounds.back() == "n" && (w.ends_with("\u094B\u0902") || w.ends_with("\u0947\u0902")))
         found = word_of(Sounds(sounds.begin(), sounds.end() - 1));
-    // The English plural written on a name that has none ("मार्कर्स", "ट्रांज़िशन्स") is the name.
+    // The English plural written on a name that has none ("मार्कर्स", "क्लिप्स", "शॉर्ट्स") is the name's plural, which
+    // the readers tell from the one ("between clips" is between every two).
     if (!matched && !hindi_stem && sounds.size() > 3 && sounds.back() == "s" && w.ends_with("\u094D\u0938"))
-        found = word_of(Sounds(sounds.begin(), sounds.end() - 1));
+        if ((found = word_of(Sounds(sounds.begin(), sounds.end() - 1))) && !found->ends_with('s')) *found += 's';
     // The English z is ज़, which people often write without its dot ("फ्रीज", "ट्रांजिशन"): a word no name
     // sounds like with ज is tried as ज़.
     if (!matched && std::ranges::find(sounds, "j") != sounds.end()) {
@@ -2039,6 +2118,11 @@ Tokens in_english_order(Tokens out) {
     if (go != out.end() && go + 1 == out.end() && out.size() >= 4 && out[0] == "at" && is_time(1)) {
         out.erase(go);
         out[0] = "go to";
+    } else if (go != out.end() && go + 1 == out.end() && out.size() >= 3 && *(go - 1) == "on" &&
+               std::ranges::find(out, "clip") != out.end()) {
+        // "अगली क्लिप पर जाओ": a clip gone to is the place said before the verb.
+        out.erase(go - 1, out.end());
+        out.insert(out.begin(), "go to");
     } else if (go != out.end() && go + 1 == out.end()) {
         // "shuru mein jao", "video ke shuru par jao": the start is a place to go too.
         std::string place;
@@ -2421,6 +2505,82 @@ Tokens with_speed_words_read(Tokens out) {
     return out;
 }
 
+// "आवाज़ में कहो 'Hello'", "ek awaaz daalo jo kahe: ...": the sound's noun said with a verb of saying is the voice
+// that says the words, where elsewhere it is the sound's loudness; a request of two parts keeps both readings.
+Tokens with_voice_that_says_read(Tokens out) {
+    const auto holds = [&](std::string_view w) { return std::ranges::find(out, w) != out.end(); };
+    if (!holds("say") || holds("and") || holds("then")) return out;
+    for (std::string& w : out)
+        if (w == "volume") w = "voice";
+    return out;
+}
+
+// "पीछे हल्का म्यूज़िक डालो", "धीमा ज़ूम इन डालो": Hindi puts an adjective before its noun, so one before the thing
+// that is added says what kind of it to add, where after the thing with the do-verb it changes it ("म्यूज़िक हल्का
+// करो"). Before a zoom it is the zoom's own ("slow zoom in"); before the music it is no step of its own, and
+// neither is a word of the kind the tables do not know ("रोमांटिक गाना").
+Tokens with_kind_of_added_thing_read(Tokens out) {
+    constexpr std::pair<std::string_view, std::string_view> kinds[] = {
+        {"lower", "soft"},  {"quieter", "soft"}, {"softer", "soft"}, {"louder", "loud"},
+        {"higher", "loud"}, {"slower", "slow"},  {"faster", "fast"}};
+    constexpr std::string_view things[] = {"music", "song", "zoom"};
+    const auto thing = std::ranges::find_if(out, [&](const std::string& w) { return in(w, things); });
+    if (thing == out.end() || std::find(thing, out.end(), "add") == out.end() ||
+        std::ranges::find(out, "make") != out.end())
+        return out;
+    const bool music = *thing != "zoom";
+    for (auto w = out.begin(); w != thing; ++w) {
+        const std::string_view plain = w->ends_with('*') ? std::string_view(*w).substr(0, w->size() - 1) : *w;
+        for (const auto& [change, kind] : kinds)
+            if (plain == change) *w = music ? "" : std::string(kind);
+    }
+    if (music && thing != out.begin() && !latin_word(*(thing - 1))) (thing - 1)->clear();
+    std::erase(out, std::string());
+    return out;
+}
+
+// Read once the words are English, in Hindi's order: a warm or cool colour given is that look ("ठंडा रंग दो"); the
+// sound's noun before "mute" says nothing more ("इसकी आवाज़ म्यूट करो"); "और" just before the verb that ends the
+// request is one more, not a second request ("एक कॉपी और बना दो").
+Tokens with_tones_sounds_and_more_read(Tokens out) {
+    constexpr std::string_view tones[] = {"warm", "cool"};
+    constexpr std::string_view sounds[] = {"volume", "sound"};
+    constexpr std::string_view verbs[] = {"make", "add"};
+    for (std::size_t i = 0; i + 1 < out.size(); ++i) {
+        if (in(out[i], tones) && (out[i + 1] == "colour" || out[i + 1] == "color")) out[i + 1] = "look";
+        if (in(out[i], sounds) && out[i + 1] == "mute" && i > 0) out[i].clear();
+        if (out[i] == "and" && i + 2 == out.size() && in(out[i + 1], verbs)) out[i] = "more";
+    }
+    // "दूसरी क्लिप को 3 सेकंड कम करो": a clip or the title made so many seconds less or more is that much shorter or
+    // longer; of a fade or a transition it is theirs.
+    constexpr std::string_view lengthened[] = {"clip", "title"};
+    constexpr std::string_view own_lengths[] = {"fade", "transition", "effect", "zoom", "freeze"};
+    if (std::ranges::any_of(out, [&](const std::string& w) { return in(w, lengthened); }) &&
+        std::ranges::none_of(out, [&](const std::string& w) { return in(w, own_lengths); }))
+        for (std::size_t i = 2; i < out.size(); ++i)
+            if (out[i - 1] == "seconds" && number_word_value(out[i - 2]) &&
+                (out[i] == "reduce" || out[i] == "increase"))
+                out[i] = out[i] == "reduce" ? "shorter" : "longer";
+    std::erase(out, std::string());
+    return out;
+}
+
+// "क्लिप्स के बीच ट्रांज़िशन लगाओ": a transition between the clips, none of them named, is between every two (the
+// plural is written as its one in the request's words, and a transition sits between clips, never inside one).
+Tokens with_between_clips_read(Tokens out) {
+    constexpr std::string_view named[] = {"first", "second", "third", "fourth", "last",  "next", "previous",
+                                          "and",   "it",     "this",  "its",    "every", "all"};
+    const auto holds = [&](std::string_view w) { return std::ranges::find(out, w) != out.end(); };
+    if (!holds("transition") || !holds("between") || !(holds("clip") || holds("clips")) ||
+        std::ranges::any_of(out, [&](const std::string& w) { return in(w, named) || number_word_value(w); }))
+        return out;
+    // English says it first: "between clips".
+    std::erase(out, std::string("between"));
+    for (std::string& w : out)
+        if (w == "clip" || w == "clips") w = "between clips";
+    return out;
+}
+
 // "shuru se 10 second tak hatao", "10 second se end tak hata do": with no clip named, a span from the video's start to
 // a time is the span from 0, and one from a time to the end is everything after it, where a clip's edge was trimmed.
 Tokens with_video_edge_spans_read(Tokens out) {
@@ -2479,22 +2639,71 @@ Tokens with_praise_read(Tokens t) {
     return t;
 }
 
-// "subtitles band karo": what has no sound switched off ("band", elsewhere the sound's) is taken away.
+// "आवाज़ में कहो 'Hello'", "jo kahe: ...", "इसे दोहराओ": the forms of "कहना" are the verb of saying, as those of
+// "बोलना" are, and those of "दोहराना" repeating. Only the forms themselves: a word made on the same stem is another
+// word ("कहानी" is a story, "कहाँ" where, "दोहरी" double).
+Tokens with_saying_read(Tokens t) {
+    constexpr std::string_view repeated[] = {"dohrao", "dohraao", "\u0926\u094B\u0939\u0930\u093E\u0913",
+                                             "\u0926\u094B\u0939\u0930\u093E\u0907\u090F"};
+    for (std::string& w : t)
+        if (in(w, repeated)) w = "repeat";
+    constexpr std::string_view said[] = {"kaho",
+                                         "kahiye",
+                                         "\u0915\u0939\u094B",
+                                         "\u0915\u0939\u0947\u0902",
+                                         "\u0915\u0939\u093F\u090F",
+                                         "\u0915\u0939\u0947"};
+    for (std::string& w : t)
+        if (in(w, said)) w = "bolo";
+    return t;
+}
+
+// "गाने के बोल बदलो": after a possessive, "बोल" is a noun, the words of a song, not the verb of saying.
+Tokens with_words_of_a_song_read(Tokens t) {
+    constexpr std::string_view said[] = {"bol", "\u092C\u094B\u0932"};
+    for (std::size_t i = 1; i < t.size(); ++i)
+        if (in(t[i], said) && in(t[i - 1], of_words)) t[i] = "lyrics";
+    return t;
+}
+
+// "subtitles band karo", "सबटाइटल बंद करो": what has no sound switched off ("band", elsewhere the sound's) is taken
+// away. A word is told by what it reads as, so both scripts and every spelling of the names are one.
 Tokens with_switched_off_read(Tokens t) {
     constexpr std::string_view silent[] = {"captions", "caption", "subtitles", "subtitle", "title", "text"};
     constexpr std::string_view sounding[] = {"music", "gaana", "gaane", "song",      "awaaz",  "awaz", "aawaz",
                                              "audio", "sound", "voice", "voiceover", "volume", "clip", "video"};
-    if (std::ranges::none_of(t, [&](const std::string& w) { return in(w, silent); }) ||
-        std::ranges::any_of(t, [&](const std::string& w) { return in(w, sounding); }))
+    const auto reads_as = [](const std::string& w, std::span<const std::string_view> list) {
+        if (in(w, list)) return true;
+        if (const std::optional<std::string_view> english = english_word(w)) return in(*english, list);
+        const std::optional<std::string> name = latin_word(w) ? std::nullopt : loanword(w);
+        return name && in(*name, list);
+    };
+    if (std::ranges::none_of(t, [&](const std::string& w) { return reads_as(w, silent); }) ||
+        std::ranges::any_of(t, [&](const std::string& w) { return reads_as(w, sounding); }))
         return t;
     for (std::string& w : t)
-        if (w == "band" || w == "bandh") w = "hatao";
+        if (w == "band" || w == "bandh" || w == "\u092C\u0902\u0926") w = "hatao";
     return t;
 }
 
 // "title hata ke naya title lagao", "clip kaat ke music lagao": a verb's participle ("hata ke", "lagake") before more
 // words is the first of two requests, joined as "and".
 Tokens with_participles_joined(Tokens t) {
+    // "हटाकर", "काटकर": a verb with the participle's "कर" written on it, then more words, is the first request. The
+    // verb as the tables write it ("काट"), or a stem in "ा" as a verb's is ("लगा", "मिटा"); an English name that ends
+    // so ("मार्कर", "स्टिकर") has a virama or another vowel sign before it and is no verb.
+    constexpr std::string_view done_first[] = {"remove", "cut", "delete", "add", "mute", "split", "trim", "put"};
+    constexpr std::string_view written_on = "\u0915\u0930";
+    for (std::size_t i = 0; i + 1 < t.size(); ++i) {
+        if (!t[i].ends_with(written_on) || t[i].size() <= written_on.size() + 3 || english_word(t[i])) continue;
+        const std::string verb = t[i].substr(0, t[i].size() - written_on.size());
+        const std::optional<std::string_view> english = english_word(verb)         ? english_word(verb)
+                                                        : verb.ends_with("\u093E") ? english_word_by_stem(verb)
+                                                                                   : std::nullopt;
+        if (!english || !in(*english, done_first)) continue;
+        t[i] = verb;
+        t.insert(t.begin() + static_cast<std::ptrdiff_t>(i) + 1, "and");
+    }
     constexpr std::string_view verbs[] = {"remove", "cut", "delete", "add", "mute", "split", "trim", "put"};
     constexpr std::string_view participles[] = {"ke", "karke", "krke"};
     constexpr std::string_view postpositions_after[] = {"baad", "bad", "pehle", "liye", "saath", "bina"};
@@ -2518,6 +2727,20 @@ Tokens with_participles_joined(Tokens t) {
         }
     }
     return t;
+}
+
+// The words read as English put in the order the English readers take, Hindi's orders read: those of both scripts,
+// then those only a Devanagari request has.
+Tokens in_hindi_orders_read(Tokens out, bool devanagari) {
+    out = with_dropped_object_said(with_all_read(with_speed_words_read(
+        with_video_edge_spans_read(in_english_order(with_how_it_is_dropped(with_can_i_asked(std::move(out))))))));
+    out = with_between_clips_read(
+        with_tones_sounds_and_more_read(with_kind_of_added_thing_read(with_voice_that_says_read(std::move(out)))));
+    // Hindi's own orders are the same in Latin letters ("20 se 30 second tak rakho baaki hatao", "ek gola banao").
+    out = with_devanagari_orders_read(std::move(out));
+    if (devanagari)
+        out = with_devanagari_things_read(with_devanagari_parts_read(with_devanagari_asides_read(std::move(out))));
+    return out;
 }
 
 // One word read as English: a loanword written as two words (both taken), a word of the tables, a loanword by its
@@ -2555,8 +2778,8 @@ namespace hd = hinglish_detail;
 std::optional<std::string> english_form(std::string_view request) {
     std::optional<hd::Tokens> hindi = hd::hindi_words(request);
     if (!hindi) return std::nullopt;
-    const hd::Tokens t = hd::join_phrases(
-        hd::with_participles_joined(hd::with_switched_off_read(hd::with_praise_read(std::move(*hindi)))));
+    const hd::Tokens t = hd::join_phrases(hd::with_participles_joined(hd::with_switched_off_read(
+        hd::with_words_of_a_song_read(hd::with_saying_read(hd::with_praise_read(std::move(*hindi)))))));
     hd::Tokens out;
     // Where the time that a postposition follows starts in `out` (none: no time just before).
     constexpr std::size_t no_time = std::string::npos;
@@ -2610,8 +2833,10 @@ std::optional<std::string> english_form(std::string_view request) {
         } else {
             // "pehle wale ko": the one of that place, a clip.
             constexpr std::string_view places[] = {"first", "second", "third", "fourth", "last", "next", "previous"};
-            if (time_at == no_time && hd::in(w, hd::postpositions[1].hindi) && !out.empty() &&
-                std::ranges::find(places, std::string_view(out.back())) != std::end(places)) {
+            // "दूसरी को म्यूट करो": a place with the object's "को" is a clip too, never the unit "second".
+            constexpr std::string_view object_marks[] = {"ko", "\u0915\u094B"};
+            if (time_at == no_time && (hd::in(w, hd::postpositions[1].hindi) || hd::in(w, object_marks)) &&
+                !out.empty() && std::ranges::find(places, std::string_view(out.back())) != std::end(places)) {
                 out.emplace_back("clip");
                 continue;
             }
@@ -2633,6 +2858,10 @@ std::optional<std::string> english_form(std::string_view request) {
                                            number_word_value(out[time_at - 1]) && post->before_time == "at";
                     out.insert(out.begin() + static_cast<std::ptrdiff_t>(time_at),
                                std::string(ends_span ? "to" : post->before_time));
+                } else if (post->before_time == "to" && out.size() >= 3 && out[out.size() - 3] == "from" &&
+                           number_word_value(out[out.size() - 2]) && number_word_value(out.back())) {
+                    // "0 से 100 तक": a span of plain numbers, the second its end.
+                    out.insert(out.end() - 1, "to");
                 } else if (!post->elsewhere.empty()) {
                     out.push_back(std::string(post->elsewhere));
                 }
@@ -2653,13 +2882,9 @@ std::optional<std::string> english_form(std::string_view request) {
         }
         if (out.empty() || !number_word_value(out.back())) time_at = no_time;
     }
-    out = hd::with_dropped_object_said(hd::with_all_read(hd::with_speed_words_read(hd::with_video_edge_spans_read(
-        hd::in_english_order(hd::with_how_it_is_dropped(hd::with_can_i_asked(std::move(out))))))));
-    // Hindi's own orders are the same in Latin letters ("20 se 30 second tak rakho baaki hatao", "ek gola banao").
-    out = hd::with_devanagari_orders_read(std::move(out));
-    if (std::ranges::any_of(base::decode_utf8(request), [](char32_t c) { return c >= 0x900 && c <= 0x97F; }))
-        out = hd::with_devanagari_things_read(
-            hd::with_devanagari_parts_read(hd::with_devanagari_asides_read(std::move(out))));
+    out = hd::in_hindi_orders_read(std::move(out), std::ranges::any_of(base::decode_utf8(request), [](char32_t c) {
+                                       return c >= 0x900 && c <= 0x97F;
+                                   }));
     std::string text = " ";
     for (const std::string& w : out)
         if (!w.empty()) text += w + " ";

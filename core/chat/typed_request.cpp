@@ -26,8 +26,12 @@ std::optional<ClipReference> question_about_a_thing(std::string_view request) {
               "kya", "kaunsa", "kaunsi", "kaunse", "konsa", "konsi", "konse", "kaun", "kab", "kahan", "kaha",
               "\u0915\u093F\u0924\u0928\u093E", "\u0915\u093F\u0924\u0928\u0940", "\u0915\u093F\u0924\u0928\u0947",
               "\u0915\u094D\u092F\u093E", "\u0915\u092C", "\u0915\u0939\u093E\u0901", "\u0915\u0939\u093E\u0902",
-              // Romanised Hindi asks by "tell" ("music ka naam batao").
-              "batao", "bataao", "btao", "bata do", "bataiye", "batana"}))
+              // Which one, in Devanagari as in Latin letters ("गाना कौन सा है").
+              "\u0915\u094C\u0928", "\u0915\u094C\u0928\u0938\u093E", "\u0915\u094C\u0928\u0938\u0940",
+              // Hindi asks by "tell" ("music ka naam batao", "वीडियो की लंबाई बताओ").
+              "batao", "bataao", "btao", "bata do", "bataiye", "batana", "\u092C\u0924\u093E\u0913",
+              "\u092C\u0924\u093E\u0907\u090F", "\u092C\u0924\u093E \u0926\u094B", "\u092C\u0924\u093E\u090F\u0902",
+              "\u092C\u0924\u093E\u0928\u093E"}))
         return std::nullopt;
     if (any(p, {"how do", "how can", "how to", "how should", "do i", "can i", "should i", "kaise",
                 "\u0915\u0948\u0938\u0947", "button", "tab", "panel", "menu", "find", "option", "options", "setting",
@@ -36,7 +40,15 @@ std::optional<ClipReference> question_about_a_thing(std::string_view request) {
     // Hinglish asks how in the first person's wish ("music kahan se add karu", "sticker kahan lagaun"), from
     // where ("kahan se"), or whether one can ("kya main ... daal sakta hu").
     if (any(p, {"kahan se", "kaha se", "karu", "karun", "karoon", "lagau", "lagaun", "daalu", "daalun", "dalu", "banau",
-                "banaun", "milega", "milta", "milte", "sakta", "sakti"}))
+                "banaun", "milega", "milta", "milte", "sakta", "sakti",
+                // The same in Devanagari ("गाना कहाँ से डालूं", "कैप्शन कहाँ मिलेंगे").
+                "\u0915\u0939\u093E\u0901 \u0938\u0947", "\u0915\u0939\u093E\u0902 \u0938\u0947",
+                "\u0921\u093E\u0932\u0942\u0902", "\u0921\u093E\u0932\u0942\u0901", "\u0915\u0930\u0942\u0902",
+                "\u0915\u0930\u0942\u0901", "\u0932\u0917\u093E\u090A\u0902", "\u0932\u0917\u093E\u090A\u0901",
+                "\u092C\u0928\u093E\u090A\u0902", "\u092C\u0928\u093E\u090A\u0901",
+                "\u092E\u093F\u0932\u0947\u0917\u093E", "\u092E\u093F\u0932\u0947\u0902\u0917\u0947",
+                "\u092E\u093F\u0932\u0947\u0917\u0940", "\u092E\u093F\u0932\u0924\u093E",
+                "\u092E\u093F\u0932\u0924\u0940", "\u0938\u0915\u0924\u093E", "\u0938\u0915\u0924\u0940"}))
         return std::nullopt;
     // "kitni lambi": how long, which names no long clip.
     std::string asked = " ";
@@ -78,8 +90,12 @@ std::string said_once(std::string_view request) {
 // Hindi asks of the video in its own order: what the video, the timeline or the project holds ("timeline pe kya
 // hai", "project me kya kya hai") or its length, the possessive before it ("video ki length kya hai").
 bool asks_of_the_video_in_hindi(std::string_view request) {
-    static constexpr std::string_view projects[] = {"video", "timeline", "project",
-                                                    "\u0935\u0940\u0921\u093F\u092F\u094B"};
+    static constexpr std::string_view projects[] = {"video",
+                                                    "timeline",
+                                                    "project",
+                                                    "\u0935\u0940\u0921\u093F\u092F\u094B",
+                                                    "\u091F\u093E\u0907\u092E\u0932\u093E\u0907\u0928",
+                                                    "\u092A\u094D\u0930\u094B\u091C\u0947\u0915\u094D\u091F"};
     static constexpr std::string_view lengths[] = {"length", "duration", "lambai", "\u0932\u0902\u092C\u093E\u0908"};
     static constexpr std::string_view said_around[] = {"mera",
                                                        "mere",
@@ -97,6 +113,7 @@ bool asks_of_the_video_in_hindi(std::string_view request) {
                                                        "ki",
                                                        "ke",
                                                        "total",
+                                                       "\u0915\u0941\u0932",
                                                        "\u092E\u0947\u0930\u0947",
                                                        "\u0907\u0938",
                                                        "\u092E\u0947\u0902",
@@ -115,7 +132,15 @@ bool asks_of_the_video_in_hindi(std::string_view request) {
         return std::ranges::find(list, w) != list.end();
     };
     // "video ki duration batao": asked by "tell", in place of "kya hai".
-    static constexpr std::string_view tells[] = {"batao", "bataao", "btao", "bataiye", "batana"};
+    static constexpr std::string_view tells[] = {"batao",
+                                                 "bataao",
+                                                 "btao",
+                                                 "bataiye",
+                                                 "batana",
+                                                 "\u092C\u0924\u093E\u0913",
+                                                 "\u092C\u0924\u093E\u0907\u090F",
+                                                 "\u092C\u0924\u093E\u090F\u0902",
+                                                 "\u092C\u0924\u093E\u0928\u093E"};
     const std::string p = said_once(request);
     std::vector<std::string_view> words;
     for (std::string_view w : base::split_white_space(p))
@@ -131,8 +156,26 @@ bool asks_of_the_video_in_hindi(std::string_view request) {
 // A Hindi sentence that ends in its copula says how a thing is or asks it ("kya ye clip mute hai",
 // "music bahut tez hai"), unless an infinitive or "chahiye" before it makes it a wish ("isko mute karna
 // hai"): no edit is read from it.
+// The request without the words it gives as a text: those after a colon that is no ratio or time ("ये बोलो: खाना
+// तैयार है") and those in quotes. What the words say is no sentence of the request's own.
+std::string without_given_words(std::string_view request) {
+    std::size_t colon = request.find(':');
+    const auto digit = [&](std::size_t i) { return request[i] >= '0' && request[i] <= '9'; };
+    while (colon != std::string_view::npos && colon > 0 && colon + 1 < request.size() && digit(colon - 1) &&
+           digit(colon + 1))
+        colon = request.find(':', colon + 1);
+    std::string out(request.substr(0, colon));
+    for (const char quote : {'"', '\''})
+        for (std::size_t open = out.find(quote); open != std::string::npos; open = out.find(quote, open)) {
+            const std::size_t close = out.find(quote, open + 1);
+            if (close == std::string::npos) break;
+            out.erase(open, close + 1 - open);
+        }
+    return out;
+}
+
 bool says_how_things_are(std::string_view request) {
-    const std::string p = prepare_text(request);
+    const std::string p = prepare_text(without_given_words(request));
     const std::vector<std::string_view> words = base::split_white_space(p);
     if (words.size() < 2) return false;
     static constexpr std::string_view copulas[] = {"hai", "hain", "hei", "tha", "thi", "है", "हैं", "था", "थी", "थे"};

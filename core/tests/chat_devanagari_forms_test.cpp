@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -408,6 +409,142 @@ TEST(DevanagariForms, AThingAskedForOrWantedDoneReadsAsItsStep) {
                   {"मैं कैप्शन जोड़ना चाहती हूँ", "captions() "},
               }),
               "");
+}
+
+// The words given to say or write (after a colon, or in quotes) are no sentence of the request: one that ends in
+// "है" is still said, where a request of its own that ends so tells how a thing is.
+TEST(DevanagariForms, WordsGivenToSayEndingInTheCopulaAreStillSaid) {
+    EXPECT_EQ(misread({
+                  {"ये बोलो: खाना बन गया है", "narrate(खाना बन गया है) "},
+                  {"वॉयस ओवर डालो: आज मौसम अच्छा है", "narrate(आज मौसम अच्छा है) "},
+                  {"नैरेशन जोड़ दो: हम तैयार हैं", "narrate(हम तैयार हैं) "},
+                  {"म्यूज़िक बहुत तेज़ है", "(no steps)"},
+              }),
+              "");
+}
+
+// The sound's noun with a verb of saying is a voice that says the words; with no such verb it stays the
+// loudness.
+TEST(DevanagariForms, AVoiceThatSaysWordsIsANarration) {
+    EXPECT_EQ(misread({
+                  {"एक आवाज़ जोड़ो जो कहे: स्वागत है", "narrate(स्वागत है) "},
+                  {"आवाज़ से बोलो: चलो शुरू करें", "narrate(चलो शुरू करें) "},
+                  {"एआई आवाज़ में कहो: अलविदा", "narrate(अलविदा) "},
+                  {"गाने की आवाज़ कम कर दो", "volume(50relative) "},
+                  // A story is no verb of saying, though its stem is.
+                  {"मेरे लिए एक कहानी लिखो", "(no steps)"},
+              }),
+              "");
+}
+
+// An adjective before the music that is added says which music (Hindi puts it before its noun); after the music,
+// with the do-verb, it changes the music there is.
+TEST(DevanagariForms, AnAdjectiveBeforeMusicAddedSaysWhichMusic) {
+    EXPECT_EQ(misread({
+                  {"हल्का सा गाना जोड़ दो", "music() "},
+                  {"धीमा म्यूज़िक लगाओ", "music() "},
+                  {"पीछे तेज़ संगीत डालो", "music() "},
+                  {"म्यूज़िक धीमा करो", "volume(50relative) "},
+              }),
+              "");
+}
+
+// A clip repeated, or put in once more, is a copy of it.
+TEST(DevanagariForms, AClipRepeatedOrPutInOnceMoreIsACopy) {
+    EXPECT_EQ(misread({
+                  {"तीसरी क्लिप दोहराओ", "duplicate() "},
+                  {"इस क्लिप को रिपीट कर दो", "duplicate() "},
+                  {"ये वाली क्लिप फिर से डालो", "duplicate() "},
+                  {"इसको एक बार और लगाओ", "duplicate() "},
+                  {"फिर से करो", "redo() "},
+                  // Double is no repeat, though its stem is.
+                  {"इस क्लिप को दोहरी स्पीड पर चलाओ", "(no steps)"},
+              }),
+              "");
+}
+
+// What no step does, said in Hindi's words (clips swapped or brought to the front, the video translated, emoji,
+// a thumbnail, people taken out of the picture, a voice made to sound like a robot), gets the sentence that says
+// so; a face blurred is still a step.
+TEST(DevanagariForms, WhatNoStepDoesSaidInHindiIsSaidSo) {
+    std::string missed;
+    for (std::string_view request :
+         {"चौथी और पहली क्लिप की जगह बदलो", "आखिरी क्लिप को सबसे आगे ले आओ", "वीडियो का जर्मन में अनुवाद कर दो",
+          "कुछ इमोजी लगा दो", "इसका थंबनेल बना दो", "पीछे खड़े लोगों को हटाओ", "मेरी आवाज़ रोबोट जैसी कर दो"})
+        if (!std::holds_alternative<ReplyReading>(read_typed_request(request)))
+            missed += fmt::format("\n  {}", request);
+    EXPECT_EQ(missed, "");
+    EXPECT_EQ(read_as("लोगों के चेहरे ब्लर करो"), "face_blur() ");
+}
+
+// A question asked with "बताओ" (tell) or "कौन" (which), or of the timeline, is answered from the project, as one
+// asked with "क्या है".
+TEST(DevanagariForms, AQuestionAskedWithTellOrWhichIsAboutTheProject) {
+    std::string missed;
+    for (std::string_view request : {"तीसरी क्लिप की लंबाई बताओ", "गाने का नाम बताइए", "वीडियो की कुल लंबाई बताओ",
+                                     "वॉइसओवर कौन सा है", "टाइमलाइन पर क्या क्या है"})
+        if (!std::holds_alternative<ContentsReading>(read_typed_request(request)))
+            missed += fmt::format("\n  {}", request);
+    EXPECT_EQ(missed, "");
+}
+
+// Forms whose reading did something else or nothing: an English plural written in Devanagari, a span of plain
+// numbers, the words of a song, words written after a colon, a clip made seconds less, the place gone to, all
+// around a title, a word of a kind before the music, the sound's noun before mute, a tone's colour, a title's
+// letters, one more copy.
+TEST(DevanagariForms, PluralsSpansSongWordsAndEverydayFormsReadAsTheirSteps) {
+    EXPECT_EQ(misread({
+                  {"इसे यूट्यूब शॉर्ट्स के लिए बना दो", "format(9:16) "},
+                  {"क्लिप्स के बीच स्लाइड ट्रांज़िशन जोड़ो", "transition_all(slide) "},
+                  {"पहली और दूसरी क्लिप के बीच स्लाइड ट्रांज़िशन जोड़ो", "transition(slide) "},
+                  {"ओपेसिटी 20 से 80 तक धीरे धीरे बढ़ाओ", "animate(opacity|20|80) "},
+                  {"गाने के बोल बदल दो", "(no steps)"},
+                  {"स्क्रीन पर लिखो: शुभ रात्रि", "text(शुभ रात्रि) "},
+                  {"तीसरी क्लिप को 2 सेकंड कम कर दो", "trim_end() "},
+                  {"फेड 2 सेकंड कम करो", "(no steps)"},
+                  {"अगली क्लिप पर जाओ", "select(next) "},
+                  {"टाइटल के चारों तरफ़ आउटलाइन लगाओ", "text_style(outline) "},
+                  {"धीमा ज़ूम आउट डालो", "movement(zoom-out) "},
+                  {"कोई रोमांटिक गाना लगाओ", "music() "},
+                  {"इसकी आवाज़ म्यूट करो", "mute() "},
+                  {"तीसरी क्लिप को ठंडा रंग दो", "look(cool) "},
+                  {"कैप्शन के अक्षर बड़े करो", "set(125text-size relative) "},
+                  {"इसकी एक कॉपी और बना दो", "duplicate() "},
+                  {"फुल एचडी में एक्सपोर्ट कर दो", "export(1080) "},
+                  {"फ़ोन के लिए वीडियो वर्टिकल कर दो", "format(9:16) "},
+              }),
+              "");
+}
+
+// How a title comes in or goes said with the participle of doing it ("करते हुए आए", "होते हुए जाए") or "while
+// coming" ("आते समय") is its animation in or out.
+TEST(DevanagariForms, ATitleComingInOrGoingWithAParticipleIsItsAnimation) {
+    EXPECT_EQ(misread({
+                  {"टाइटल फेड करते हुए आए", "text_animation(fade) "},
+                  {"टाइटल स्लाइड होते हुए जाए", "text_animation_out(slide) "},
+                  {"टाइटल आते समय पॉप हो", "text_animation(pop) "},
+              }),
+              "");
+}
+
+// Two requests joined in Hindi's ways: "उसके बाद" (after that), and the first verb's participle written on it
+// ("मिटाकर", "लगाकर"), which a name that ends the same way ("मार्कर") is not.
+TEST(DevanagariForms, TwoRequestsJoinedByAfterThatOrAParticipleAreBoth) {
+    EXPECT_EQ(misread({
+                  {"चौथी क्लिप हटाओ उसके बाद म्यूज़िक डालो", "delete() music() "},
+                  {"दूसरी क्लिप को मिटाकर तीसरी को म्यूट करो", "delete() mute() "},
+                  {"गाना लगाकर सबटाइटल बनाओ", "music() captions() "},
+                  {"आठ सेकंड पर मार्कर लगाओ", "marker(8) "},
+              }),
+              "");
+}
+
+// Where I find or put a thing, asked in the first person ("कहाँ से डालूं", "कहाँ मिलेंगे"), is a how-to question for
+// the help answers, not a question about what the project holds.
+TEST(DevanagariForms, WhereIFindOrPutAThingIsAHowToQuestion) {
+    for (std::string_view request : {"म्यूज़िक कहाँ से डालूं", "स्टिकर कहाँ मिलेंगे", "टाइटल कहाँ से बदल सकता हूँ"})
+        EXPECT_TRUE(std::holds_alternative<HelpReading>(read_typed_request(request))) << request;
+    EXPECT_TRUE(std::holds_alternative<ContentsReading>(read_typed_request("टाइटल में क्या लिखा है")));
 }
 
 }  // namespace

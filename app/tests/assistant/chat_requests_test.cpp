@@ -306,6 +306,10 @@ TEST(ChatRequests, EachRequestChangesWhatItNamesAndTheReplyNamesExactlyThat) {
          {"t1"},
          Field::Bigger},
         {"\u092E\u094D\u092F\u0942\u091C\u093F\u0915 \u092C\u0902\u0926 \u0915\u0930\u094B", {"m1"}, Field::Muted},
+        // The captions have no sound: switched off, they go.
+        {"\u0915\u0948\u092A\u094D\u0936\u0928 \u092C\u0902\u0926 \u0915\u0930 \u0926\u094B",
+         {"k1", "k2", "k3", "k4"},
+         Field::Gone},
         {"\u0905\u0902\u0924 \u092E\u0947\u0902 \u092B\u0947\u0921 \u0906\u0909\u091F \u0915\u0930\u094B",
          {"m1", "p4"},
          Field::FadeOut},
@@ -358,6 +362,9 @@ TEST(ChatRequests, EachRequestChangesWhatItNamesAndTheReplyNamesExactlyThat) {
         // A title's words are changed in place.
         {"make the title say Hello World", {"t1"}, Field::Worded},
         {"change the title to say Hello World", {"t1"}, Field::Worded},
+        // The new words after a colon change the title as "to" does, where a new title was added beside it.
+        {"change the title: Hello World", {"t1"}, Field::Worded},
+        {"\u0936\u0940\u0930\u094D\u0937\u0915 \u092C\u0926\u0932 \u0926\u094B: Hello World", {"t1"}, Field::Worded},
         {"make the title read Hello World", {"t1"}, Field::Worded},
         {"title mein 'Hello World' likho", {"t1"}, Field::Worded},
         {"\u091F\u093E\u0907\u091F\u0932 \u092E\u0947\u0902 \u201CHello World\u201D \u0932\u093F\u0916\u094B",
