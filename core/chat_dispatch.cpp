@@ -1077,8 +1077,12 @@ Verdict text_words(const std::string& c, std::string_view request, bool removing
     // "make the title say …", "change the title to …": the title's own words, not a voice reading them.
     // A change "to" something is new words only when no look of the title is named ("change the title
     // colour to red" is a colour).
+    // So is the title changed or written in with its new words after a colon ("change the title: Hello", "title
+    // mein likho: Hello").
+    const bool after_colon = request.find(':') != std::string_view::npos;
     const bool renamed =
-        any(c, {"change", "rename", "edit"}) && has(c, "to") &&
+        ((any(c, {"change", "rename", "edit"}) && (has(c, "to") || after_colon)) ||
+         (after_colon && any(c, {"write", "type"}) && any(c, {"in", "on"}))) &&
         !any(c, {"colour", "color", "font", "size", "bigger", "smaller", "larger", "animation", "animate", "style",
                  "bold", "outline", "shadow", "position", "uppercase", "caps", "box", "glow", "background"}) &&
         std::ranges::none_of(text_colours(), [&](const TextColour& t) { return has_colour_word(c, t.name); });

@@ -116,6 +116,7 @@ constexpr Row words[] = {
     {"top", {"upar", "oopar", "\u090A\u092A\u0930"}},
     {"show", {"dikhao", "dikha", "dikhaao", "\u0926\u093F\u0916\u093E\u0913", "\u0926\u093F\u0916\u093E"}},
     {"put", {"rakho", "rakh", "\u0930\u0916\u094B", "\u0930\u0916"}},
+    {"write", {"likho", "likh", "likhiye", "likhdo", "likhna", "likhen"}},
     {"change", {"badlo", "badal", "\u092C\u0926\u0932\u094B", "\u092C\u0926\u0932"}},
     {"longer",
      {"lamba", "lambi", "lambe", "\u0932\u0902\u092C\u093E", "\u0932\u0902\u092C\u0940", "\u0932\u0902\u092C\u0947"}},
@@ -159,11 +160,11 @@ constexpr Row words[] = {
     {"start", {"shuru", "shuruat", "\u0936\u0941\u0930\u0942", "\u0936\u0941\u0930\u0941\u0906\u0924"}},
     {"end", {"ant", "aakhir", "\u0905\u0902\u0924", "\u0906\u0916\u093F\u0930"}},
     // Pronouns and the words that point at the picked clip.
-    {"it", {"ye", "yeh", "is", "isko", "ise", "isey", "isse", "woh", "usko"}},
+    {"it", {"ye", "yeh", "is", "isko", "ise", "isey", "isse", "woh", "usko", "wo", "voh"}},
     {"it",
      {"\u0907\u0938\u0947", "\u0907\u0938\u0915\u094B", "\u092F\u0939", "\u092F\u0947", "\u0907\u0938",
       "\u0909\u0938\u0947", "\u0907\u0938\u0938\u0947"}},
-    {"its", {"iska", "iski", "iske", "\u0907\u0938\u0915\u093E", "\u0907\u0938\u0915\u0940"}},
+    {"its", {"iska", "iski", "iske", "\u0907\u0938\u0915\u093E", "\u0907\u0938\u0915\u0940", "uska", "uski", "uske"}},
     {"all",
      {"sab", "sabhi", "saare", "saari", "sare", "\u0938\u092C", "\u0938\u092D\u0940", "\u0938\u093E\u0930\u0947"}},
     // Words a Latin request keeps as they are, which in Devanagari must be read.
@@ -2479,6 +2480,24 @@ Tokens with_praise_read(Tokens t) {
     return t;
 }
 
+// "jahan koi nahi bol raha wo kaat do", "jo umm bola hai usko hatao": after a clause of "jo" or "jahan" the pronoun
+// that takes it up stands for what the clause names, not for the clip in hand; it goes, and the clause says it.
+Tokens with_correlative_dropped(Tokens t) {
+    constexpr std::string_view relatives[] = {"jo",  "jaha",  "jahan",   "jahaan", "jab",
+                                              "jis", "jisme", "jismein", "jinme"};
+    constexpr std::string_view correlatives[] = {"wo",   "woh",  "voh",  "use",   "usko",
+                                                 "usse", "unko", "unhe", "wahan", "waha"};
+    bool related = false;
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        if (in(t[i], relatives)) related = true;
+        else if (related && in(t[i], correlatives)) {
+            t.erase(t.begin() + static_cast<std::ptrdiff_t>(i--));
+            related = false;
+        }
+    }
+    return t;
+}
+
 // "subtitles band karo": what has no sound switched off ("band", elsewhere the sound's) is taken away.
 Tokens with_switched_off_read(Tokens t) {
     constexpr std::string_view silent[] = {"captions", "caption", "subtitles", "subtitle", "title", "text"};
@@ -2555,8 +2574,8 @@ namespace hd = hinglish_detail;
 std::optional<std::string> english_form(std::string_view request) {
     std::optional<hd::Tokens> hindi = hd::hindi_words(request);
     if (!hindi) return std::nullopt;
-    const hd::Tokens t = hd::join_phrases(
-        hd::with_participles_joined(hd::with_switched_off_read(hd::with_praise_read(std::move(*hindi)))));
+    const hd::Tokens t = hd::join_phrases(hd::with_participles_joined(
+        hd::with_switched_off_read(hd::with_praise_read(hd::with_correlative_dropped(std::move(*hindi))))));
     hd::Tokens out;
     // Where the time that a postposition follows starts in `out` (none: no time just before).
     constexpr std::size_t no_time = std::string::npos;

@@ -1,6 +1,7 @@
 #include "core/chat/typed_request.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <span>
 #include <vector>
 
@@ -128,7 +129,19 @@ bool asks_of_the_video_in_hindi(std::string_view request) {
 // "music bahut tez hai"), unless an infinitive or "chahiye" before it makes it a wish ("isko mute karna
 // hai"): no edit is read from it.
 bool says_how_things_are(std::string_view request) {
-    const std::string p = prepare_text(request);
+    // Words given to show or say, after a colon or in quotes ("narration daalo 'ye meri recipe hai'"), are not
+    // the request's own sentence.
+    std::size_t given = std::string_view::npos;
+    for (std::string_view mark : {":", "\"", "'", "\u201C", "\u2018"}) {
+        std::size_t at = request.find(mark);
+        // A colon between digits is a ratio or a time ("9:16").
+        while (mark == ":" && at != std::string_view::npos && at > 0 && at + 1 < request.size() &&
+               std::isdigit(static_cast<unsigned char>(request[at - 1])) &&
+               std::isdigit(static_cast<unsigned char>(request[at + 1])))
+            at = request.find(mark, at + 1);
+        given = std::min(given, at);
+    }
+    const std::string p = prepare_text(request.substr(0, given));
     const std::vector<std::string_view> words = base::split_white_space(p);
     if (words.size() < 2) return false;
     static constexpr std::string_view copulas[] = {"hai", "hain", "hei", "tha", "thi", "है", "हैं", "था", "थी", "थे"};

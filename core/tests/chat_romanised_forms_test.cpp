@@ -771,6 +771,66 @@ TEST(RomanisedForms, HindisOwnOrdersInLatinLettersReadAsInDevanagari) {
     EXPECT_EQ(misread(rows), "");
 }
 
+// Hindi puts the words to show or say where its object stands, before or after the verb ("naya title 'Day 1' lagao",
+// "narration daalo 'ye meri recipe hai'"): they are those words as typed, even when they end as a sentence of how a
+// thing is; the title written in or changed with its new words after a colon is the title's words, not a new text.
+TEST(RomanisedForms, QuotedWordsAnywhereAreTheWordsAsTyped) {
+    constexpr std::pair<std::string_view, std::string_view> texts[] = {
+        {"'Aaj ka din'", "Aaj ka din"}, {"\"ye meri recipe hai\"", "ye meri recipe hai"}, {"'Day 1'", "Day 1"}};
+    constexpr std::pair<std::string_view, std::string_view> frames[] = {
+        {"naya title {} lagao", "steps text({})"},   {"ek text {} daal do", "steps text({})"},
+        {"narration daalo {}", "steps narrate({})"}, {"voiceover mein bolo {}", "steps narrate({})"},
+        {"title mein {} likho", "steps text(1{})"},  {"title mein likho: {}", "steps text(1{})"},
+        {"title badlo: {}", "steps text(1{})"},      {"change the title: {}", "steps text(1{})"},
+    };
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (const auto& [typed, words] : texts)
+        for (const auto& [frame, want] : frames) {
+            const bool colon = std::string_view(frame).find(':') != std::string_view::npos;
+            rows.emplace_back(fmt::format(fmt::runtime(frame), colon ? words : typed),
+                              fmt::format(fmt::runtime(want), words));
+        }
+    EXPECT_EQ(misread_composed(rows), "");
+    // A word to bleep is read as before, and a title with no new words stays no text.
+    constexpr std::pair<std::string_view, std::string_view> kept[] = {
+        {"'damn' word ko bleep karo", "steps bleep(damn)"},
+        {"title mein animation daalo", "writer"},
+    };
+    EXPECT_EQ(misread(kept), "");
+}
+
+// Said of a title or the captions, a size as one number is the size of their text, as bigger and smaller are; a
+// transition between the clips, with Hindi's "between" after them, is one at every cut.
+TEST(RomanisedForms, ATitlesSizeAndATransitionBetweenTheClipsReadAsMeant) {
+    constexpr std::pair<std::string_view, std::string_view> rows[] = {
+        {"title ka size 150 kar do", "steps set(150text-size)"},
+        {"captions ka size 120 karo", "steps set(120text-size)"},
+        {"make the title size 150", "steps set(150text-size)"},
+        {"clips ke beech fade transition lagao", "steps transition_all(fade)"},
+        {"sab cuts ke beech dissolve lagao", "steps transition_all(dissolve)"},
+        {"dusri aur teesri clip ke beech wipe lagao", "steps transition(wipe)"},
+    };
+    EXPECT_EQ(misread(rows), "");
+}
+
+// "jahan koi nahi bol raha wo kaat do": the pronoun that takes up a clause of "jo" or "jahan" stands for what the
+// clause names, never the clip in hand; said alone, "wo" and "voh" are the clip in hand as "woh" is. A mood said
+// before a comma ("galti ho gayi, undo karo") is no request of its own.
+TEST(RomanisedForms, PronounsAndAMoodBeforeTheRequestReadAsMeant) {
+    constexpr std::pair<std::string_view, std::string_view> rows[] = {
+        {"jahan koi nahi bol raha wo kaat do", "steps silences()"},
+        {"jahan koi nahi bol raha woh kaat do", "steps silences()"},
+        {"jo umm umm bola hai usko hata do", "steps fillers()"},
+        {"wo clip mute karo", "steps mute()"},
+        {"voh clip hata do", "steps delete()"},
+        {"wo change phir se kar do", "steps redo()"},
+        {"galti ho gayi, undo karo", "steps undo()"},
+        {"arre nahi, music mute karo", "steps mute()"},
+        {"mute every clip except the vo", "steps mute()"},
+    };
+    EXPECT_EQ(misread(rows), "");
+}
+
 }  // namespace
 }  // namespace chat_romanised_forms_test
 }  // namespace core
