@@ -1056,6 +1056,8 @@ std::optional<std::string> words_written_on_the_picture(std::string_view c, std:
             end = std::min(end, lower.find(place, start));
         std::string_view said =
             base::trim_white_space(request.substr(start, end == std::string::npos ? end : end - start));
+        // The colon that brings the words in is none of them ("write : Hello").
+        while (said.starts_with(':')) said = base::trim_white_space(said.substr(1));
         // "write hello": words written with no place are the words themselves when they name no thing ("write a
         // script", "write it down").
         if (needs_place && end == std::string::npos &&

@@ -2862,8 +2862,9 @@ std::optional<std::string> title_frame_english(const std::vector<std::string_vie
     while (i < raw.size() && hd::in(key(i), rw::title_postpositions)) ++i;
     // The title's text named ("title ka text Hello rakho", "टाइटल का टेक्स्ट 'Welcome' कर दो"): its words follow
     // the text noun.
+    // Its name is its words too ("title ka naam 'Hello' rakho", "टाइटल का नाम 'Hello' रखो").
     constexpr std::string_view text_nouns[] = {"\u091F\u0947\u0915\u094D\u0938\u094D\u091F", "\u0936\u092C\u094D\u0926",
-                                               "text"};
+                                               "text", "naam", "\u0928\u093E\u092E"};
     constexpr std::string_view possessives[] = {"ka", "ki", "ke", "\u0915\u093E", "\u0915\u0940", "\u0915\u0947"};
     const std::size_t noun = i < raw.size() && hd::in(key(i), possessives) ? i + 1 : i;
     const bool text_named = !on_screen && noun < raw.size() && hd::in(key(noun), text_nouns);

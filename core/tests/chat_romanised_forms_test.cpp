@@ -778,10 +778,12 @@ TEST(RomanisedForms, QuotedWordsAnywhereAreTheWordsAsTyped) {
     constexpr std::pair<std::string_view, std::string_view> texts[] = {
         {"'Aaj ka din'", "Aaj ka din"}, {"\"ye meri recipe hai\"", "ye meri recipe hai"}, {"'Day 1'", "Day 1"}};
     constexpr std::pair<std::string_view, std::string_view> frames[] = {
-        {"naya title {} lagao", "steps text({})"},   {"ek text {} daal do", "steps text({})"},
-        {"narration daalo {}", "steps narrate({})"}, {"voiceover mein bolo {}", "steps narrate({})"},
-        {"title mein {} likho", "steps text(1{})"},  {"title mein likho: {}", "steps text(1{})"},
-        {"title badlo: {}", "steps text(1{})"},      {"change the title: {}", "steps text(1{})"},
+        {"naya title {} lagao", "steps text({})"},     {"ek text {} daal do", "steps text({})"},
+        {"narration daalo {}", "steps narrate({})"},   {"voiceover mein bolo {}", "steps narrate({})"},
+        {"title mein {} likho", "steps text(1{})"},    {"title mein likho: {}", "steps text(1{})"},
+        {"title badlo: {}", "steps text(1{})"},        {"change the title: {}", "steps text(1{})"},
+        {"title ka naam {} rakho", "steps text(1{})"}, {"screen pe likho {}", "steps text({})"},
+        {"screen pe likho: {}", "steps text({})"},
     };
     std::vector<std::pair<std::string, std::string>> rows;
     for (const auto& [typed, words] : texts)
@@ -827,6 +829,18 @@ TEST(RomanisedForms, PronounsAndAMoodBeforeTheRequestReadAsMeant) {
         {"galti ho gayi, undo karo", "steps undo()"},
         {"arre nahi, music mute karo", "steps mute()"},
         {"mute every clip except the vo", "steps mute()"},
+    };
+    EXPECT_EQ(misread(rows), "");
+}
+
+// Where one does a thing, asked in the habitual ("captions ka font kahan badalte hain"), is how to do it: a help
+// question, not one of the captions; when a thing is or where it is stays a question of the project.
+TEST(RomanisedForms, WhereOneDoesAThingIsHelpNotAQuestionOfIt) {
+    constexpr std::pair<std::string_view, std::string_view> rows[] = {
+        {"captions ka font kahan badalte hain", "help"},
+        {"title ka rang kahan change karte hai", "help"},
+        {"music kab shuru hota hai", "contents"},
+        {"title kahan hai", "contents"},
     };
     EXPECT_EQ(misread(rows), "");
 }
