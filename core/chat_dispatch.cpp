@@ -739,8 +739,10 @@ bool said_alone(std::string_view c, std::initializer_list<std::string_view> name
 }
 
 std::optional<std::string> aspect_ratio(std::string_view c) {
-    static constexpr std::string_view vertical[] = {"9:16",   "vertical", "portrait",        "reels",   "reel",
-                                                    "tiktok", "shorts",   "instagram reels", "stories", "story"};
+    static constexpr std::string_view vertical[] = {"9:16", "vertical", "portrait", "reels", "reel", "tiktok", "shorts",
+                                                    "instagram reels", "stories", "story",
+                                                    // A YouTube Short is tall, though YouTube's own frame is wide.
+                                                    "youtube short"};
     // "flip it horizontally" mirrors the picture; "horizontal" alone is the frame laid down.
     const bool horizontal = has(c, "horizontal") && !any(c, {"flip", "mirror", "rotate", "line", "split", "text"});
     if (!any(c, {"make", "change", "set", "switch", "convert", "turn", "resize", "format", "want", "need", "for", "to",

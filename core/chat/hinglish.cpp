@@ -2209,7 +2209,9 @@ Tokens with_devanagari_asides_read(Tokens out) {
     return out;
 }
 
-Tokens with_devanagari_parts_read(Tokens out) {
+// The rest of a clip ("clip ka baaki hissa", "क्लिप का बाकी हिस्सा") is its part after here, its start part up to here
+// ("shuru wala hissa yahan tak") what comes before: in either script, never the whole clip.
+Tokens with_rest_and_start_parts_read(Tokens out) {
     const auto at = [&](std::size_t i, std::string_view w) { return i < out.size() && out[i] == w; };
     const auto here_said = [&](std::string_view span) {
         for (std::size_t i = 0; i + 1 < out.size(); ++i)
@@ -2231,6 +2233,11 @@ Tokens with_devanagari_parts_read(Tokens out) {
         out.insert(out.begin() + static_cast<std::ptrdiff_t>(i), said.begin(), said.end());
         break;
     }
+    return out;
+}
+
+Tokens with_devanagari_parts_read(Tokens out) {
+    out = with_rest_and_start_parts_read(std::move(out));
     for (std::size_t i = 0; i + 1 < out.size(); ++i)
         if ((out[i] == "speed" && out[i + 1] == "normal") || (out[i] == "normal" && out[i + 1] == "speed"))
             out[i] = "speed", out[i + 1] = "1x";
@@ -2679,6 +2686,7 @@ std::optional<std::string> english_form(std::string_view request) {
     if (std::ranges::any_of(base::decode_utf8(request), [](char32_t c) { return c >= 0x900 && c <= 0x97F; }))
         out = hd::with_devanagari_things_read(
             hd::with_devanagari_parts_read(hd::with_devanagari_asides_read(std::move(out))));
+    else out = hd::with_rest_and_start_parts_read(std::move(out));
     std::string text = " ";
     for (const std::string& w : out)
         if (!w.empty()) text += w + " ";

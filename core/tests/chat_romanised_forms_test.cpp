@@ -845,6 +845,22 @@ TEST(RomanisedForms, WhereOneDoesAThingIsHelpNotAQuestionOfIt) {
     EXPECT_EQ(misread(rows), "");
 }
 
+// A YouTube Short made, in Hindi's order of the words ("ek youtube short bana do"), is a short, never YouTube's wide
+// frame; the rest of a clip ("clip ka baaki hissa") is its part after here and its start part up to here what comes
+// before, never the whole clip deleted.
+TEST(RomanisedForms, AYoutubeShortIsAShortAndTheRestOfAClipIsItsPartAfterHere) {
+    constexpr std::pair<std::string_view, std::string_view> rows[] = {
+        {"ek youtube short bana do", "steps make_short()"},
+        {"youtube ke liye short banao", "steps make_short()"},
+        {"video ko youtube short ke format mein karo", "steps format(9:16)"},
+        {"youtube ke liye wide kar do", "steps format(16:9)"},
+        {"clip ka baaki hissa hata do", "steps trim_end()"},
+        {"dusri clip ka baaki hissa hatao", "steps trim_end()"},
+        {"is clip ka shuru wala hissa yahan tak kaat do", "steps trim_start()"},
+    };
+    EXPECT_EQ(misread(rows), "");
+}
+
 }  // namespace
 }  // namespace chat_romanised_forms_test
 }  // namespace core
