@@ -310,6 +310,8 @@ constexpr std::string_view named_clip_phrases[] = {"the background music",
                                                    "the captions",
                                                    "captions",
                                                    "the subtitles",
+                                                   "the subtitle",
+                                                   "subtitle",
                                                    "subtitles",
                                                    "the voiceover",
                                                    "voiceover",
@@ -709,7 +711,7 @@ std::string_view without_correction_first(std::string_view request) {
             return is_one(w, {"no", "nope", "nah", "wait", "sorry", "oh", "actually", "oops", "hmm", "ok", "okay",
                               // Hinglish: "arre", "ruko", "galti ho gayi" (my mistake).
                               "arre", "arey", "are", "oho", "acha", "accha", "achha", "ruko", "nahi", "nahin", "galti",
-                              "ho", "gayi", "gaya", "yaar", "haan"});
+                              "ho", "gayi", "gaya", "yaar", "haan", "hua", "se", "galat"});
         }))
         return request;
     return request.substr(cut + 1);
@@ -767,9 +769,18 @@ std::optional<std::vector<ChatStep>> chat_rule_parse(std::string_view whole) {
            std::isdigit(static_cast<unsigned char>(request[colon - 1])) &&
            std::isdigit(static_cast<unsigned char>(request[colon + 1])))
         colon = request.find(':', colon + 1);
-    if (english && colon == std::string_view::npos)
-        if (const std::optional<std::string> said = quoted_words_said_last(request))
-            if (std::optional<std::vector<ChatStep>> steps = chat_rule_parse(*said)) return steps;
+    // The words to show or say are the quoted ones, whole, or the reading is not one ("'Thank you' likh do screen
+    // pe" shows no "screen on").
+    const std::optional<std::string> said =
+        english && colon == std::string_view::npos ? quoted_words_said_last(request) : std::nullopt;
+    const auto holds_the_quoted = [&](const std::optional<std::vector<ChatStep>>& steps) {
+        return steps && std::ranges::all_of(*steps, [&](const ChatStep& s) {
+                   return (s.a != ChatAction::Text && s.a != ChatAction::Narrate) || said->ends_with(": " + s.s);
+               });
+    };
+    if (said) {
+        if (std::optional<std::vector<ChatStep>> steps = chat_rule_parse(*said); holds_the_quoted(steps)) return steps;
+    }
     if (english && colon != std::string_view::npos) {
         const std::string_view typed = base::trim_white_space(request.substr(colon + 1));
         // Words before it typed in English ("change the title: Aaj ka din") are read as typed.
@@ -783,7 +794,9 @@ std::optional<std::vector<ChatStep>> chat_rule_parse(std::string_view whole) {
     if (has_non_ascii_letter(text)) return std::nullopt;
     if (any(english ? *english : in_plain_words(p), std::span<const std::string_view>(hindi_words)))
         return std::nullopt;
-    return parse_english(text, !english);
+    std::optional<std::vector<ChatStep>> steps = parse_english(text, !english);
+    if (said && steps && !holds_the_quoted(steps)) return std::nullopt;
+    return steps;
 }
 
 std::optional<double> spelled_number_value(std::string_view clause) {

@@ -175,7 +175,8 @@ constexpr Row words[] = {
     {"", {"\u0939\u0948", "\u0939\u094B", "\u091C\u093E\u090F"}},
     // Everyday verbs and nouns of editing, in both scripts.
     {"remove", {"\u092E\u093F\u091F\u093E", "mita"}},
-    {"play", {"chalao", "chala", "chalado", "\u091A\u0932\u093E\u0913", "\u091A\u0932\u093E"}},
+    {"play",
+     {"chalao", "chala", "chalado", "\u091A\u0932\u093E\u0913", "\u091A\u0932\u093E", "bajao", "bajaao", "baja"}},
     {"mute", {"\u091A\u0941\u092A"}},
     {"select", {"chuno", "chun", "chunlo", "\u091A\u0941\u0928\u094B", "\u091A\u0941\u0928"}},
     {"find",
@@ -250,11 +251,11 @@ constexpr Row words[] = {
     {"youtube", {"\u092F\u0942\u091F\u094D\u092F\u0942\u092C"}},
     {"curtain", {"parda", "parde", "\u092A\u0930\u094D\u0926\u093E", "\u092A\u0930\u094D\u0926\u0947"}},
     {"left",
-     {"baayi", "baayin", "baen", "baayen", "\u092C\u093E\u0908\u0902", "\u092C\u093E\u092F\u0940\u0902",
-      "\u092C\u093E\u090F\u0902", "\u092C\u093E\u090F\u0901"}},
+     {"baayi", "baayin", "baen", "baayen", "baayein", "bayein", "bayen", "baaye", "\u092C\u093E\u0908\u0902",
+      "\u092C\u093E\u092F\u0940\u0902", "\u092C\u093E\u090F\u0902", "\u092C\u093E\u090F\u0901"}},
     {"right",
-     {"daayi", "daayin", "daen", "daayen", "\u0926\u093E\u0908\u0902", "\u0926\u093E\u092F\u0940\u0902",
-      "\u0926\u093E\u090F\u0902", "\u0926\u093E\u090F\u0901"}},
+     {"daayi", "daayin", "daen", "daayen", "daayein", "dayein", "dayen", "daaye", "\u0926\u093E\u0908\u0902",
+      "\u0926\u093E\u092F\u0940\u0902", "\u0926\u093E\u090F\u0902", "\u0926\u093E\u090F\u0901"}},
     {"side", {"taraf", "\u0924\u0930\u092B\u093C", "\u0924\u0930\u092B"}},
     {"rest", {"baaki", "baki", "\u092C\u093E\u0915\u0940"}},
     {"part", {"hissa", "hisse", "hisso", "hisson"}},
@@ -2236,6 +2237,27 @@ Tokens with_rest_and_start_parts_read(Tokens out) {
     return out;
 }
 
+// Sizes in either script, read once the words are English: the size doubled, tripled or halved; a video saved or
+// taken out at a size is exported.
+Tokens with_sizes_read(Tokens out) {
+    // "आकार दोगुना कीजिए": the size doubled, tripled or halved.
+    constexpr std::pair<std::string_view, std::string_view> multiples[] = {
+        {"double", "200"}, {"triple", "300"}, {"half", "50"}};
+    for (std::size_t i = 0; i + 1 < out.size(); ++i)
+        for (const auto& [word, size] : multiples)
+            if (out[i] == "size" && out[i + 1] == word) {
+                out[i + 1] = size;
+                out.insert(out.begin() + static_cast<std::ptrdiff_t>(i + 2), "%");
+            }
+    // "1080 में सेव करो", "4K में निकालो": a video saved or taken out at a size is exported.
+    constexpr std::string_view sizes[] = {"720", "1080", "4k", "720p", "1080p"};
+    for (std::size_t i = 0; i + 2 < out.size(); ++i)
+        if (std::ranges::find(sizes, out[i]) != std::end(sizes) && out[i + 1] == "in" &&
+            (out[i + 2] == "save" || out[i + 2] == "remove" || out[i + 2] == "download"))
+            out = {"export", "in", out[i]};
+    return out;
+}
+
 Tokens with_devanagari_parts_read(Tokens out) {
     out = with_rest_and_start_parts_read(std::move(out));
     for (std::size_t i = 0; i + 1 < out.size(); ++i)
@@ -2260,15 +2282,6 @@ Tokens with_devanagari_parts_read(Tokens out) {
             out[i + 1] = format_step_number(std::round(out[i + 2] == "bigger" ? *n * 100 : 100 / *n));
             out[i + 2] = "%";
         }
-    // "आकार दोगुना कीजिए": the size doubled, tripled or halved.
-    constexpr std::pair<std::string_view, std::string_view> multiples[] = {
-        {"double", "200"}, {"triple", "300"}, {"half", "50"}};
-    for (std::size_t i = 0; i + 1 < out.size(); ++i)
-        for (const auto& [word, size] : multiples)
-            if (out[i] == "size" && out[i + 1] == word) {
-                out[i + 1] = size;
-                out.insert(out.begin() + static_cast<std::ptrdiff_t>(i + 2), "%");
-            }
     // "शुरू से 5 सेकंड काट दो": so many seconds cut from the start or the end of the video are its first or last; of a
     // clip ("क्लिप को शुरू से 2 सेकंड छोटा करो") they stay its edge's.
     constexpr std::string_view cuts[] = {"cut", "remove", "delete"};
@@ -2287,12 +2300,6 @@ Tokens with_devanagari_parts_read(Tokens out) {
             erase_tokens(out, i + 1, 1);
             if (i > 0 && (out[i - 1] == "a" || out[i - 1] == "1")) erase_tokens(out, i - 1, 1);
         }
-    // "1080 में सेव करो", "4K में निकालो": a video saved or taken out at a size is exported.
-    constexpr std::string_view sizes[] = {"720", "1080", "4k", "720p", "1080p"};
-    for (std::size_t i = 0; i + 2 < out.size(); ++i)
-        if (std::ranges::find(sizes, out[i]) != std::end(sizes) && out[i + 1] == "in" &&
-            (out[i + 2] == "save" || out[i + 2] == "remove" || out[i + 2] == "download"))
-            out = {"export", "in", out[i]};
     return out;
 }
 
@@ -2505,6 +2512,13 @@ Tokens with_correlative_dropped(Tokens t) {
     return t;
 }
 
+// "chhota sa short", "halki si music": "sa" and "si" after a word only soften it.
+Tokens with_softeners_dropped(Tokens t) {
+    for (std::size_t i = 1; i < t.size(); ++i)
+        if (t[i] == "sa" || t[i] == "si") t.erase(t.begin() + static_cast<std::ptrdiff_t>(i--));
+    return t;
+}
+
 // "subtitles band karo": what has no sound switched off ("band", elsewhere the sound's) is taken away.
 Tokens with_switched_off_read(Tokens t) {
     constexpr std::string_view silent[] = {"captions", "caption", "subtitles", "subtitle", "title", "text"};
@@ -2581,8 +2595,8 @@ namespace hd = hinglish_detail;
 std::optional<std::string> english_form(std::string_view request) {
     std::optional<hd::Tokens> hindi = hd::hindi_words(request);
     if (!hindi) return std::nullopt;
-    const hd::Tokens t = hd::join_phrases(hd::with_participles_joined(
-        hd::with_switched_off_read(hd::with_praise_read(hd::with_correlative_dropped(std::move(*hindi))))));
+    const hd::Tokens t = hd::with_softeners_dropped(hd::join_phrases(hd::with_participles_joined(
+        hd::with_switched_off_read(hd::with_praise_read(hd::with_correlative_dropped(std::move(*hindi)))))));
     hd::Tokens out;
     // Where the time that a postposition follows starts in `out` (none: no time just before).
     constexpr std::size_t no_time = std::string::npos;
@@ -2687,6 +2701,7 @@ std::optional<std::string> english_form(std::string_view request) {
         out = hd::with_devanagari_things_read(
             hd::with_devanagari_parts_read(hd::with_devanagari_asides_read(std::move(out))));
     else out = hd::with_rest_and_start_parts_read(std::move(out));
+    out = hd::with_sizes_read(std::move(out));
     std::string text = " ";
     for (const std::string& w : out)
         if (!w.empty()) text += w + " ";

@@ -861,6 +861,23 @@ TEST(RomanisedForms, AYoutubeShortIsAShortAndTheRestOfAClipIsItsPartAfterHere) {
     EXPECT_EQ(misread(rows), "");
 }
 
+// Other spellings of the sides and of playing, the singular subtitle, a size doubled or a video taken out at a size
+// in Latin letters read as they do in Devanagari; words in quotes with a place after their verb are never shown with
+// the place's words.
+TEST(RomanisedForms, SidesSizesAndQuotedWordsBeforeTheirPlaceReadAsMeant) {
+    constexpr std::pair<std::string_view, std::string_view> rows[] = {
+        {"baayein taraf se 25 percent crop", "steps set(25crop-left)"},
+        {"daayein taraf zoom karo", "steps zoom_here(right)"},
+        {"subtitle chhote karo", "steps set(80text-size relative)"},
+        {"title ka size double kar do", "steps set(200text-size)"},
+        {"video ko 1080p mein nikalo", "steps export(1080)"},
+        {"galti se hua, wapas le lo", "steps undo()"},
+        {"\"Thank you\" likh do screen pe", "writer"},
+        {"music ko halka sa kam karo", "steps volume(75relative)"},
+    };
+    EXPECT_EQ(misread(rows), "");
+}
+
 }  // namespace
 }  // namespace chat_romanised_forms_test
 }  // namespace core
