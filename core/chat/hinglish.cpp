@@ -818,6 +818,12 @@ constexpr Phrase phrases[] = {
      {"sabse acche", "sabse achhe", "sabse achha", "\u0938\u092C\u0938\u0947 \u0905\u091A\u094D\u091B\u0947",
       "\u0938\u092C\u0938\u0947 \u0905\u091A\u094D\u091B\u093E", "", "", ""}},
     {"between", {"ke beech", "ke bich", "ke darmiyan", "\u0915\u0947 \u092C\u0940\u091A", "", "", "", ""}},
+    // Places changed between two things are the two swapped ("clip 1 aur 2 ki jagah badlo").
+    {"swap",
+     {"jagah badlo", "jagah badal do", "jagah badal", "jagah badlein", "jagah badliye", "jagah exchange", "jagah swap",
+      ""}},
+    // Made to disappear is taken away ("video se aadmi ko gayab kar do"); what disappears of itself is no removal.
+    {"remove", {"gayab kar do", "gayab karo", "gayab kardo", "gaayab kar do", "gaayab karo", "gayab kar", "", ""}},
     // A change brought back; said of a thing named, the thing comes back, which is no redo.
     {"redo",
      {"wapas lao", "wapas la do", "wapas le aao", "vapas lao", "\u0935\u093E\u092A\u0938 \u0932\u093E\u0913",
