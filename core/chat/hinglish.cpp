@@ -839,7 +839,7 @@ constexpr Phrase phrases[] = {
     {"another", {"ek aur", "\u090F\u0915 \u0914\u0930", "", "", "", "", "", ""}},
     {"everything", {"sab kuch", "sabkuch", "sab kuchh", "\u0938\u092C \u0915\u0941\u091B", "", "", "", ""}},
     {"everywhere", {"har jagah", "har jaga", "\u0939\u0930 \u091C\u0917\u0939", "", "", "", "", ""}},
-    {"after", {"ke baad", "\u0915\u0947 \u092C\u093E\u0926", "", "", "", "", "", ""}},
+    {"after", {"ke baad", "\u0915\u0947 \u092C\u093E\u0926", "ke bad", "baad", "", "", "", ""}},
     {"except",
      {"ke alawa", "ke alava", "ke siwa", "ke siva", "chhodkar", "chhod ke",
       "\u0915\u0947 \u0905\u0932\u093E\u0935\u093E", "\u091B\u094B\u0921\u093C\u0915\u0930"}},

@@ -878,13 +878,13 @@ TEST(RomanisedForms, SidesSizesAndQuotedWordsBeforeTheirPlaceReadAsMeant) {
     EXPECT_EQ(misread(rows), "");
 }
 
-// Two clips' places changed ("ki jagah badlo") and a person made to disappear ("gayab kar do") are what no step does:
+// Two clips' places changed ("ki jagah badlo"), a person made to disappear ("gayab kar do") and the music started so
+// long after ("5 second baad") are what no step does:
 // the chat says so; a title that disappears of itself is no removal.
 TEST(RomanisedForms, SwappedPlacesAndAPersonMadeToDisappearAreNoStep) {
     constexpr std::pair<std::string_view, std::string_view> rows[] = {
-        {"clip 1 aur clip 2 ki jagah badlo", "reply"},
-        {"dusri aur teesri clip ki jagah badal do", "reply"},
-        {"video se aadmi ko gayab kar do", "reply"},
+        {"clip 1 aur clip 2 ki jagah badlo", "reply"}, {"dusri aur teesri clip ki jagah badal do", "reply"},
+        {"video se aadmi ko gayab kar do", "reply"},   {"music ko 5 second baad shuru karo", "reply"},
         {"title dheere se gayab ho", "writer"},
     };
     EXPECT_EQ(misread(rows), "");
