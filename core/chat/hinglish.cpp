@@ -214,6 +214,8 @@ constexpr Row words[] = {
     {"my", {"meri", "mera", "\u092E\u0947\u0930\u0940", "\u092E\u0947\u0930\u093E", "\u092E\u0947\u0930\u0947"}},
     {"word", {"shabd", "\u0936\u092C\u094D\u0926"}},
     {"say", {"bol", "bolo", "\u092C\u094B\u0932", "\u092C\u094B\u0932\u094B"}},
+    // Said, told and read aloud are said too ("voiceover mein kaho: …", "padh ke sunao: …").
+    {"say", {"kaho", "kahiye", "keh", "padho", "padhiye", "padh"}},
     {"apply", {"\u0932\u093E\u0917\u0942"}},
     {"new", {"naya", "nayi", "naye"}},
     {"highlights",
@@ -2788,7 +2790,8 @@ std::optional<std::string> words_then_their_verb(const std::vector<std::string_v
         {"add text that says \"{}\"",
          {"likho", "likh do", "likhdo", "likhiye", "likh dijiye", "likh de", "likhna", "likhen", "likh dena", ""}},
         {"say \"{}\"",
-         {"bolo", "bol do", "boliye", "bol ke sunao", "bolke sunao", "bol kar sunao", "bol dijiye", "bolna", "", ""}}};
+         {"bolo", "bol do", "boliye", "bol ke sunao", "bolke sunao", "bol kar sunao", "bol dijiye", "bolna", "kaho",
+          "padh ke sunao"}}};
     constexpr std::string_view helpers[] = {"\u0926\u094B",
                                             "\u0926\u0940\u091C\u093F\u090F",
                                             "\u0926\u0947\u0902",

@@ -890,6 +890,19 @@ TEST(RomanisedForms, SwappedPlacesAndAPersonMadeToDisappearAreNoStep) {
     EXPECT_EQ(misread(rows), "");
 }
 
+// Words told or read aloud ("kaho", "padh ke sunao") are said by a voice, never written on the screen; clips counted
+// in the singular ("kitne clip hain") are a question of the video.
+TEST(RomanisedForms, WordsToldOrReadAloudAreSaidAndClipsCountedAreAQuestion) {
+    constexpr std::pair<std::string_view, std::string_view> rows[] = {
+        {"is text ko padh ke sunao: hello", "steps narrate(hello)"},
+        {"voiceover mein kaho: hello dosto", "steps narrate(hello dosto)"},
+        {"'hello dosto' kaho", "steps narrate(hello dosto)"},
+        {"kitne clip hain", "contents"},
+        {"it's sooo loud", "steps volume(50relative)"},
+    };
+    EXPECT_EQ(misread(rows), "");
+}
+
 }  // namespace
 }  // namespace chat_romanised_forms_test
 }  // namespace core
