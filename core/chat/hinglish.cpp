@@ -2166,7 +2166,10 @@ Tokens with_devanagari_orders_read(Tokens out) {
             out.erase(out.begin() + static_cast<std::ptrdiff_t>(i), out.begin() + static_cast<std::ptrdiff_t>(i + 2));
         }
     constexpr std::string_view shapes[] = {"circle", "star", "arrow", "box", "line", "heart"};
-    const std::size_t article = !out.empty() && out.front() == "a" ? 1 : 0;
+    // The article and the place it is drawn ("screen pe arrow banao") may come first.
+    constexpr std::string_view lead[] = {"a", "screen", "video", "on", "here"};
+    std::size_t article = 0;
+    while (article < out.size() && std::ranges::find(lead, out[article]) != std::end(lead)) ++article;
     if (out.size() == article + 2 && out.back() == "make" &&
         std::ranges::find(shapes, out[article]) != std::end(shapes))
         return {"add", "a", out[article]};

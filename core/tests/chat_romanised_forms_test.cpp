@@ -564,6 +564,8 @@ TEST(RomanisedForms, SoftSoundsVividColoursAndOtherSpellingsReadAsTheirSteps) {
         {"awaaz halki kr do", "steps volume(50relative)"},
         {"music ki awaaz thodi halki karo", "steps volume(75relative)"},
         {"music ko halka sa kam karo", "steps volume(75relative)"},
+        {"screen pe arrow banao", "steps shape(arrow)"},
+        {"video pe circle bana do", "steps shape(circle)"},
         {"rang tez karo", "steps set(20saturation relative)"},
         {"video ka rang thoda tez kar do", "steps set(10saturation relative)"},
         {"colour tez krdo", "steps set(20saturation relative)"},
@@ -861,9 +863,9 @@ TEST(RomanisedForms, AYoutubeShortIsAShortAndTheRestOfAClipIsItsPartAfterHere) {
     EXPECT_EQ(misread(rows), "");
 }
 
-// Other spellings of the sides and of playing, the singular subtitle, a size doubled or a video taken out at a size
-// in Latin letters read as they do in Devanagari; words in quotes with a place after their verb are never shown with
-// the place's words.
+// Other spellings of the sides and of playing, the singular subtitle, a size doubled, a video taken out at a size or a
+// shape made on the screen in Latin letters read as they do in Devanagari; words in quotes with a place after their
+// verb are never shown with the place's words.
 TEST(RomanisedForms, SidesSizesAndQuotedWordsBeforeTheirPlaceReadAsMeant) {
     constexpr std::pair<std::string_view, std::string_view> rows[] = {
         {"baayein taraf se 25 percent crop", "steps set(25crop-left)"},
@@ -874,6 +876,8 @@ TEST(RomanisedForms, SidesSizesAndQuotedWordsBeforeTheirPlaceReadAsMeant) {
         {"galti se hua, wapas le lo", "steps undo()"},
         {"\"Thank you\" likh do screen pe", "writer"},
         {"music ko halka sa kam karo", "steps volume(75relative)"},
+        {"screen pe arrow banao", "steps shape(arrow)"},
+        {"video pe circle bana do", "steps shape(circle)"},
     };
     EXPECT_EQ(misread(rows), "");
 }
