@@ -2019,6 +2019,15 @@ Tokens in_english_order(Tokens out) {
         std::size_t from = i;
         // "and" may be inside a look ("black and white chahiye"), so only "then" starts the clause here.
         while (from > 0 && out[from - 1] != "then") --from;
+        // "sirf aakhri 20 second chahiye": the first or last seconds wanted are the ones kept.
+        bool span = false;
+        for (std::size_t k = from + 1; k < i; ++k)
+            span = span || (is_time(k) && (out[k - 1] == "first" || out[k - 1] == "last"));
+        if (span) {
+            out[i] = "only";
+            out.insert(at(i + 1), "keep");
+            continue;
+        }
         constexpr std::string_view articles[] = {"a", "some", "new", "background"};
         if (std::count_if(at(from), at(i), [&](const std::string& w) {
                 return std::ranges::find(articles, w) == std::end(articles);

@@ -565,6 +565,8 @@ TEST(RomanisedForms, SoftSoundsVividColoursAndOtherSpellingsReadAsTheirSteps) {
         {"music ki awaaz thodi halki karo", "steps volume(75relative)"},
         {"music ko halka sa kam karo", "steps volume(75relative)"},
         {"screen pe arrow banao", "steps shape(arrow)"},
+        {"sirf aakhri 20 second chahiye", "steps keep_range(last 20)"},
+        {"pehle 10 second chahiye", "steps keep_range(0-10)"},
         {"video pe circle bana do", "steps shape(circle)"},
         {"rang tez karo", "steps set(20saturation relative)"},
         {"video ka rang thoda tez kar do", "steps set(10saturation relative)"},
@@ -864,7 +866,8 @@ TEST(RomanisedForms, AYoutubeShortIsAShortAndTheRestOfAClipIsItsPartAfterHere) {
 }
 
 // Other spellings of the sides and of playing, the singular subtitle, a size doubled, a video taken out at a size or a
-// shape made on the screen in Latin letters read as they do in Devanagari; words in quotes with a place after their
+// shape made on the screen in Latin letters read as they do in Devanagari, and the first or last seconds wanted are
+// the ones kept; words in quotes with a place after their
 // verb are never shown with the place's words.
 TEST(RomanisedForms, SidesSizesAndQuotedWordsBeforeTheirPlaceReadAsMeant) {
     constexpr std::pair<std::string_view, std::string_view> rows[] = {
@@ -877,6 +880,8 @@ TEST(RomanisedForms, SidesSizesAndQuotedWordsBeforeTheirPlaceReadAsMeant) {
         {"\"Thank you\" likh do screen pe", "writer"},
         {"music ko halka sa kam karo", "steps volume(75relative)"},
         {"screen pe arrow banao", "steps shape(arrow)"},
+        {"sirf aakhri 20 second chahiye", "steps keep_range(last 20)"},
+        {"pehle 10 second chahiye", "steps keep_range(0-10)"},
         {"video pe circle bana do", "steps shape(circle)"},
     };
     EXPECT_EQ(misread(rows), "");
