@@ -820,6 +820,9 @@ constexpr Phrase phrases[] = {
      {"sabse acche", "sabse achhe", "sabse achha", "\u0938\u092C\u0938\u0947 \u0905\u091A\u094D\u091B\u0947",
       "\u0938\u092C\u0938\u0947 \u0905\u091A\u094D\u091B\u093E", "", "", ""}},
     {"between", {"ke beech", "ke bich", "ke darmiyan", "\u0915\u0947 \u092C\u0940\u091A", "", "", "", ""}},
+    // What was just done is the last change ("jo abhi kiya wo wapas karo").
+    {"the last change",
+     {"jo abhi kiya", "jo maine kiya", "jo abhi kiya hai", "jo kiya", "abhi wala change", "abhi wala badlav", "", ""}},
     // Places changed between two things are the two swapped ("clip 1 aur 2 ki jagah badlo").
     {"swap",
      {"jagah badlo", "jagah badal do", "jagah badal", "jagah badlein", "jagah badliye", "jagah exchange", "jagah swap",

@@ -831,6 +831,7 @@ TEST(RomanisedForms, PronounsAndAMoodBeforeTheRequestReadAsMeant) {
         {"voh clip hata do", "steps delete()"},
         {"wo change phir se kar do", "steps redo()"},
         {"galti ho gayi, undo karo", "steps undo()"},
+        {"jo abhi kiya wo wapas karo", "steps undo()"},
         {"arre nahi, music mute karo", "steps mute()"},
         {"mute every clip except the vo", "steps mute()"},
     };
