@@ -785,8 +785,10 @@ bool said_alone(std::string_view c, std::initializer_list<std::string_view> name
 }
 
 std::optional<std::string> aspect_ratio(std::string_view c) {
-    static constexpr std::string_view vertical[] = {"9:16",   "vertical", "portrait",        "reels",   "reel",
-                                                    "tiktok", "shorts",   "instagram reels", "stories", "story"};
+    static constexpr std::string_view vertical[] = {"9:16", "vertical", "portrait", "reels", "reel", "tiktok", "shorts",
+                                                    "instagram reels", "stories", "story",
+                                                    // A YouTube Short is tall, though YouTube's own frame is wide.
+                                                    "youtube short"};
     // "flip it horizontally" mirrors the picture; "horizontal" alone is the frame laid down.
     const bool horizontal = has(c, "horizontal") && !any(c, {"flip", "mirror", "rotate", "line", "split", "text"});
     if (!any(c, {"make", "change", "set", "switch", "convert", "turn", "resize", "format", "want", "need", "for", "to",
@@ -1123,6 +1125,8 @@ std::optional<std::string> words_written_on_the_picture(std::string_view c, std:
             end = std::min(end, lower.find(place, start));
         std::string_view said =
             base::trim_white_space(request.substr(start, end == std::string::npos ? end : end - start));
+        // The colon that brings the words in is none of them ("write : Hello").
+        while (said.starts_with(':')) said = base::trim_white_space(said.substr(1));
         // "write hello": words written with no place are the words themselves when they name no thing ("write a
         // script", "write it down").
         if (needs_place && end == std::string::npos &&
@@ -1144,9 +1148,12 @@ Verdict text_words(const std::string& c, std::string_view request, bool removing
     // "make the title say …", "change the title to …": the title's own words, not a voice reading them.
     // A change "to" something is new words only when no look of the title is named ("change the title
     // colour to red" is a colour).
-    // "change the title: Hello" says the new words after the colon as "to" does.
+    // So is the title changed or written in with its new words after a colon ("change the title: Hello", "title
+    // mein likho: Hello").
+    const bool after_colon = request.find(':') != std::string_view::npos;
     const bool renamed =
-        any(c, {"change", "rename", "edit"}) && (has(c, "to") || request.find(':') != std::string_view::npos) &&
+        ((any(c, {"change", "rename", "edit"}) && (has(c, "to") || after_colon)) ||
+         (after_colon && any(c, {"write", "type"}) && any(c, {"in", "on"}))) &&
         !any(c, {"colour", "color", "font", "size", "bigger", "smaller", "larger", "animation", "animate", "style",
                  "bold", "outline", "shadow", "position", "uppercase", "caps", "box", "glow", "background"}) &&
         std::ranges::none_of(text_colours(), [&](const TextColour& t) { return has_colour_word(c, t.name); });

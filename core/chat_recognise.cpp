@@ -260,8 +260,15 @@ bool short_made(const Clause& c) {
     if (any(c.text, {"short", "reel"}) && has(c.text, "from") && has(c.text, "video") &&
         !any(c.text, {"clip", "clips", "it", "this", "seconds", "second"}))
         return true;
-    if (!any(c.text, {"make", "create"}) || any(c.text, {"it", "this", "for", "into", "format", "size", "ratio"}))
-        return false;
+    if (!any(c.text, {"make", "create"})) return false;
+    // "ek youtube short bana do", "youtube ke liye short banao": a YouTube Short made is a short, in any order of the
+    // words, unless its frame is what is asked or the thing in hand is made fit for one ("इसे यूट्यूब शॉर्ट्स के
+    // लिए बना दो").
+    if (has(c.text, "youtube") && any(c.text, {"short", "shorts"}) &&
+        !any(c.text, {"format", "size", "ratio", "vertical", "portrait", "frame", "into"}) &&
+        !(any(c.text, {"it", "this"}) && has(c.text, "for")))
+        return true;
+    if (any(c.text, {"it", "this", "for", "into", "format", "size", "ratio"})) return false;
     for (std::size_t i = 0; i < c.words.size(); ++i) {
         if (!is_one(c.words[i], {"short", "reel", "tiktok"})) continue;
         const bool article = i > 0 && is_one(c.words[i - 1], {"a", "an"});

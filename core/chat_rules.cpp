@@ -310,6 +310,8 @@ constexpr std::string_view named_clip_phrases[] = {"the background music",
                                                    "the captions",
                                                    "captions",
                                                    "the subtitles",
+                                                   "the subtitle",
+                                                   "subtitle",
                                                    "subtitles",
                                                    "the voiceover",
                                                    "voiceover",
@@ -370,6 +372,10 @@ std::optional<ChatStep> clause_on_named_clip(std::string_view clause, std::strin
             const bool down = any(clause, {"decrease", "reduce", "lower", "less", "down"});
             if (up != down) return make(ChatAction::Set, up ? 125.0 : 80.0, text_size_by);
         }
+        // Its size said as one number ("title ka size 150 kar do", "set the title size to 150") is its text size,
+        // not the scale of the clip.
+        if (const std::vector<double> n = numbers_in(clause); has_word(clause, "size") && n.size() == 1)
+            return make(ChatAction::Set, n.front(), "text-size");
         // A little higher or lower ("title thoda upar karo", "move the title a bit up") moves it from where it is,
         // as a share of the picture's height.
         if (said_a_bit(clause) && numbers_in(clause).empty()) {
@@ -722,11 +728,46 @@ std::string_view without_correction_first(std::string_view request) {
     const std::vector<std::string_view> head = words_of(said);
     if (head.empty() || !std::ranges::all_of(head, [](std::string_view w) {
             return is_one(w, {"no", "nope", "nah", "wait", "sorry", "oh", "actually", "oops", "hmm", "ok", "okay",
-                              "never", "mind", "nevermind", "nvm"});
+                              "never", "mind", "nevermind", "nvm",
+                              // Hinglish: "arre", "ruko", "galti ho gayi" (my mistake).
+                              "arre", "arey", "are", "oho", "acha", "accha", "achha", "ruko", "nahi", "nahin", "galti",
+                              "ho", "gayi", "gaya", "yaar", "haan", "hua", "se", "galat"});
         }))
         return request;
     return request.substr(cut + 1);
 }
+
+namespace {
+
+// "naya title 'Day 1' lagao", "narration daalo 'ye meri recipe hai'": Hindi puts the words in quotes where the
+// object stands, before or after its verb; they are the new text as typed, as the words after a colon are, so
+// the request is said with them after a colon. None when no span in quotes stands among other words.
+// Where that reads nothing ("'damn' word ko bleep karo"), the request is read as typed.
+std::optional<std::string> quoted_words_said_last(std::string_view request) {
+    static constexpr std::pair<std::string_view, std::string_view> pairs[] = {
+        {"\"", "\""}, {"'", "'"}, {"\u201C", "\u201D"}, {"\u2018", "\u2019"}};
+    // A quote opens a word and closes one (an apostrophe inside a word is none).
+    const auto apart = [&](std::size_t at) {
+        return at >= request.size() || std::string_view(" \t,.!?;").find(request[at]) != std::string_view::npos;
+    };
+    for (const auto& [open, close] : pairs) {
+        const std::size_t from = request.find(open);
+        if (from == std::string_view::npos || (from > 0 && !apart(from - 1))) continue;
+        const std::size_t to = request.find(close, from + open.size());
+        if (to == std::string_view::npos) continue;
+        const std::size_t after = to + close.size();
+        if (!apart(after)) continue;
+        const std::string_view inside =
+            base::trim_white_space(request.substr(from + open.size(), to - from - open.size()));
+        std::string head = std::string(base::trim_white_space(request.substr(0, from))) + " " +
+                           std::string(base::trim_white_space(request.substr(after)));
+        if (inside.empty() || base::trim_white_space(head).empty()) return std::nullopt;
+        return std::string(base::trim_white_space(head)) + ": " + std::string(inside);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
 
 std::optional<std::vector<ChatStep>> chat_rule_parse(std::string_view whole) {
     const std::string_view request = without_correction_first(whole);
@@ -748,9 +789,23 @@ std::optional<std::vector<ChatStep>> chat_rule_parse(std::string_view whole) {
            std::isdigit(static_cast<unsigned char>(request[colon - 1])) &&
            std::isdigit(static_cast<unsigned char>(request[colon + 1])))
         colon = request.find(':', colon + 1);
+    // The words to show or say are the quoted ones, whole, or the reading is not one ("'Thank you' likh do screen
+    // pe" shows no "screen on").
+    const std::optional<std::string> said =
+        english && colon == std::string_view::npos ? quoted_words_said_last(request) : std::nullopt;
+    const auto holds_the_quoted = [&](const std::optional<std::vector<ChatStep>>& steps) {
+        return steps && std::ranges::all_of(*steps, [&](const ChatStep& s) {
+                   return (s.a != ChatAction::Text && s.a != ChatAction::Narrate) || said->ends_with(": " + s.s);
+               });
+    };
+    if (said) {
+        if (std::optional<std::vector<ChatStep>> steps = chat_rule_parse(*said); holds_the_quoted(steps)) return steps;
+    }
     if (english && colon != std::string_view::npos) {
         const std::string_view typed = base::trim_white_space(request.substr(colon + 1));
-        const std::optional<std::string> head = english_form(request.substr(0, colon));
+        // Words before it typed in English ("change the title: Aaj ka din") are read as typed.
+        const std::optional<std::string> head =
+            english_form(request.substr(0, colon)).value_or(prepare_text(request.substr(0, colon)));
         if (head && !typed.empty() && !has_non_ascii_letter(*head) &&
             !any(*head, std::span<const std::string_view>(hindi_words)))
             return parse_english(std::string(base::trim_white_space(*head)) + ": " + std::string(typed), false);
@@ -759,7 +814,9 @@ std::optional<std::vector<ChatStep>> chat_rule_parse(std::string_view whole) {
     if (has_non_ascii_letter(text)) return std::nullopt;
     if (any(english ? *english : in_plain_words(p), std::span<const std::string_view>(hindi_words)))
         return std::nullopt;
-    return parse_english(text, !english);
+    std::optional<std::vector<ChatStep>> steps = parse_english(text, !english);
+    if (said && steps && !holds_the_quoted(steps)) return std::nullopt;
+    return steps;
 }
 
 std::optional<double> spelled_number_value(std::string_view clause) {
@@ -984,7 +1041,9 @@ std::optional<std::string> best_phrase_match(std::string_view prepared, std::spa
 bool mentions_every_cut(std::string_view text) {
     const std::string p = prepare_text(text);
     return any(p, {"every cut", "every clip", "all cuts", "all clips", "all the clips", "all the cuts", "between clips",
-                   "between every", "between all", "between the clips", "each cut", "each clip", "everywhere"});
+                   "between every", "between all", "between the clips", "each cut", "each clip", "everywhere",
+                   // Hindi puts "between" after the clips ("clips ke beech").
+                   "clips between", "cuts between"});
 }
 
 }  // namespace core

@@ -115,23 +115,12 @@ std::vector<std::string> question_keywords(std::string_view text) {
 
 bool asks_what_video_holds(std::string_view question) {
     static constexpr std::string_view phrases[] = {
-        "what is in my video",
-        "whats in my video",
-        "what s in my video",
-        "what is in the video",
-        "whats in the video",
-        "what s in the video",
-        "what is in this video",
-        "whats in this video",
-        "what does my video have",
-        "what does the video have",
-        "what is on my timeline",
-        "whats on my timeline",
-        "describe my video",
-        "describe the video",
-        "video mein kya hai",
-        "video me kya hai",
-        "video main kya hai",
+        "what is in my video", "whats in my video", "what s in my video", "what is in the video", "whats in the video",
+        "what s in the video", "what is in this video", "whats in this video", "what does my video have",
+        "what does the video have", "what is on my timeline", "whats on my timeline", "describe my video",
+        "describe the video", "video mein kya hai", "video me kya hai", "video main kya hai",
+        // Hinglish counts clips in the singular ("kitne clip hain").
+        "kitne clip", "kitni clip",
         "\u0935\u0940\u0921\u093F\u092F\u094B \u092E\u0947\u0902 \u0915\u094D\u092F\u093E "
         "\u0939\u0948"};
     // How long the video is, or how many clips it has: a count or a length asked of the project.

@@ -116,6 +116,7 @@ constexpr Row words[] = {
     {"top", {"upar", "oopar", "\u090A\u092A\u0930"}},
     {"show", {"dikhao", "dikha", "dikhaao", "\u0926\u093F\u0916\u093E\u0913", "\u0926\u093F\u0916\u093E"}},
     {"put", {"rakho", "rakh", "\u0930\u0916\u094B", "\u0930\u0916"}},
+    {"write", {"likho", "likh", "likhiye", "likhdo", "likhna", "likhen"}},
     {"change", {"badlo", "badal", "\u092C\u0926\u0932\u094B", "\u092C\u0926\u0932"}},
     {"longer",
      {"lamba", "lambi", "lambe", "\u0932\u0902\u092C\u093E", "\u0932\u0902\u092C\u0940", "\u0932\u0902\u092C\u0947"}},
@@ -159,11 +160,11 @@ constexpr Row words[] = {
     {"start", {"shuru", "shuruat", "\u0936\u0941\u0930\u0942", "\u0936\u0941\u0930\u0941\u0906\u0924"}},
     {"end", {"ant", "aakhir", "\u0905\u0902\u0924", "\u0906\u0916\u093F\u0930"}},
     // Pronouns and the words that point at the picked clip.
-    {"it", {"ye", "yeh", "is", "isko", "ise", "isey", "isse", "woh", "usko"}},
+    {"it", {"ye", "yeh", "is", "isko", "ise", "isey", "isse", "woh", "usko", "wo", "voh"}},
     {"it",
      {"\u0907\u0938\u0947", "\u0907\u0938\u0915\u094B", "\u092F\u0939", "\u092F\u0947", "\u0907\u0938",
       "\u0909\u0938\u0947", "\u0907\u0938\u0938\u0947"}},
-    {"its", {"iska", "iski", "iske", "\u0907\u0938\u0915\u093E", "\u0907\u0938\u0915\u0940"}},
+    {"its", {"iska", "iski", "iske", "\u0907\u0938\u0915\u093E", "\u0907\u0938\u0915\u0940", "uska", "uski", "uske"}},
     {"in it", {"\u0907\u0938\u092E\u0947\u0902", "\u0909\u0938\u092E\u0947\u0902"}},
     {"all",
      {"sab", "sabhi", "saare", "saari", "sare", "\u0938\u092C", "\u0938\u092D\u0940", "\u0938\u093E\u0930\u0947"}},
@@ -175,7 +176,8 @@ constexpr Row words[] = {
     {"", {"\u0939\u0948", "\u0939\u094B", "\u091C\u093E\u090F"}},
     // Everyday verbs and nouns of editing, in both scripts.
     {"remove", {"\u092E\u093F\u091F\u093E", "mita"}},
-    {"play", {"chalao", "chala", "chalado", "\u091A\u0932\u093E\u0913", "\u091A\u0932\u093E"}},
+    {"play",
+     {"chalao", "chala", "chalado", "\u091A\u0932\u093E\u0913", "\u091A\u0932\u093E", "bajao", "bajaao", "baja"}},
     {"mute", {"\u091A\u0941\u092A"}},
     {"select", {"chuno", "chun", "chunlo", "\u091A\u0941\u0928\u094B", "\u091A\u0941\u0928"}},
     {"find",
@@ -233,6 +235,8 @@ constexpr Row words[] = {
     {"gif", {"\u091C\u0940\u0906\u0908\u090F\u092B", "\u091C\u093F\u092B"}},
     {"say", {"bol", "bolo", "\u092C\u094B\u0932", "\u092C\u094B\u0932\u094B"}},
     {"ai", {"\u090F\u0906\u0908", "\u090F\u0906\u0907"}},
+    // Said, told and read aloud are said too ("voiceover mein kaho: …", "padh ke sunao: …").
+    {"say", {"kaho", "kahiye", "keh", "padho", "padhiye", "padh"}},
     {"apply", {"\u0932\u093E\u0917\u0942"}},
     {"new", {"naya", "nayi", "naye"}},
     {"highlights",
@@ -270,11 +274,11 @@ constexpr Row words[] = {
     {"youtube", {"\u092F\u0942\u091F\u094D\u092F\u0942\u092C"}},
     {"curtain", {"parda", "parde", "\u092A\u0930\u094D\u0926\u093E", "\u092A\u0930\u094D\u0926\u0947"}},
     {"left",
-     {"baayi", "baayin", "baen", "baayen", "\u092C\u093E\u0908\u0902", "\u092C\u093E\u092F\u0940\u0902",
-      "\u092C\u093E\u090F\u0902", "\u092C\u093E\u090F\u0901"}},
+     {"baayi", "baayin", "baen", "baayen", "baayein", "bayein", "bayen", "baaye", "\u092C\u093E\u0908\u0902",
+      "\u092C\u093E\u092F\u0940\u0902", "\u092C\u093E\u090F\u0902", "\u092C\u093E\u090F\u0901"}},
     {"right",
-     {"daayi", "daayin", "daen", "daayen", "\u0926\u093E\u0908\u0902", "\u0926\u093E\u092F\u0940\u0902",
-      "\u0926\u093E\u090F\u0902", "\u0926\u093E\u090F\u0901"}},
+     {"daayi", "daayin", "daen", "daayen", "daayein", "dayein", "dayen", "daaye", "\u0926\u093E\u0908\u0902",
+      "\u0926\u093E\u092F\u0940\u0902", "\u0926\u093E\u090F\u0902", "\u0926\u093E\u090F\u0901"}},
     {"side", {"taraf", "\u0924\u0930\u092B\u093C", "\u0924\u0930\u092B"}},
     {"rest", {"baaki", "baki", "\u092C\u093E\u0915\u0940"}},
     {"part", {"hissa", "hisse", "hisso", "hisson"}},
@@ -839,6 +843,15 @@ constexpr Phrase phrases[] = {
      {"sabse acche", "sabse achhe", "sabse achha", "\u0938\u092C\u0938\u0947 \u0905\u091A\u094D\u091B\u0947",
       "\u0938\u092C\u0938\u0947 \u0905\u091A\u094D\u091B\u093E", "", "", ""}},
     {"between", {"ke beech", "ke bich", "ke darmiyan", "\u0915\u0947 \u092C\u0940\u091A", "", "", "", ""}},
+    // What was just done is the last change ("jo abhi kiya wo wapas karo").
+    {"the last change",
+     {"jo abhi kiya", "jo maine kiya", "jo abhi kiya hai", "jo kiya", "abhi wala change", "abhi wala badlav", "", ""}},
+    // Places changed between two things are the two swapped ("clip 1 aur 2 ki jagah badlo").
+    {"swap",
+     {"jagah badlo", "jagah badal do", "jagah badal", "jagah badlein", "jagah badliye", "jagah exchange", "jagah swap",
+      ""}},
+    // Made to disappear is taken away ("video se aadmi ko gayab kar do"); what disappears of itself is no removal.
+    {"remove", {"gayab kar do", "gayab karo", "gayab kardo", "gaayab kar do", "gaayab karo", "gayab kar", "", ""}},
     // A change brought back; said of a thing named, the thing comes back, which is no redo.
     {"redo",
      {"wapas lao", "wapas la do", "wapas le aao", "vapas lao", "\u0935\u093E\u092A\u0938 \u0932\u093E\u0913",
@@ -854,7 +867,7 @@ constexpr Phrase phrases[] = {
     {"another", {"ek aur", "\u090F\u0915 \u0914\u0930", "", "", "", "", "", ""}},
     {"everything", {"sab kuch", "sabkuch", "sab kuchh", "\u0938\u092C \u0915\u0941\u091B", "", "", "", ""}},
     {"everywhere", {"har jagah", "har jaga", "\u0939\u0930 \u091C\u0917\u0939", "", "", "", "", ""}},
-    {"after", {"ke baad", "\u0915\u0947 \u092C\u093E\u0926", "", "", "", "", "", ""}},
+    {"after", {"ke baad", "\u0915\u0947 \u092C\u093E\u0926", "ke bad", "baad", "", "", "", ""}},
     {"except",
      {"ke alawa", "ke alava", "ke siwa", "ke siva", "chhodkar", "chhod ke",
       "\u0915\u0947 \u0905\u0932\u093E\u0935\u093E", "\u091B\u094B\u0921\u093C\u0915\u0930"}},
@@ -2088,6 +2101,15 @@ Tokens in_english_order(Tokens out) {
         std::size_t from = i;
         // "and" may be inside a look ("black and white chahiye"), so only "then" starts the clause here.
         while (from > 0 && out[from - 1] != "then") --from;
+        // "sirf aakhri 20 second chahiye": the first or last seconds wanted are the ones kept.
+        bool span = false;
+        for (std::size_t k = from + 1; k < i; ++k)
+            span = span || (is_time(k) && (out[k - 1] == "first" || out[k - 1] == "last"));
+        if (span) {
+            out[i] = "only";
+            out.insert(at(i + 1), "keep");
+            continue;
+        }
         constexpr std::string_view articles[] = {"a", "some", "new", "background"};
         if (std::count_if(at(from), at(i), [&](const std::string& w) {
                 return std::ranges::find(articles, w) == std::end(articles);
@@ -2240,7 +2262,10 @@ Tokens with_devanagari_orders_read(Tokens out) {
             out.erase(out.begin() + static_cast<std::ptrdiff_t>(i), out.begin() + static_cast<std::ptrdiff_t>(i + 2));
         }
     constexpr std::string_view shapes[] = {"circle", "star", "arrow", "box", "line", "heart"};
-    const std::size_t article = !out.empty() && out.front() == "a" ? 1 : 0;
+    // The article and the place it is drawn ("screen pe arrow banao") may come first.
+    constexpr std::string_view lead[] = {"a", "screen", "video", "on", "here"};
+    std::size_t article = 0;
+    while (article < out.size() && std::ranges::find(lead, out[article]) != std::end(lead)) ++article;
     if (out.size() == article + 2 && out.back() == "make" &&
         std::ranges::find(shapes, out[article]) != std::end(shapes))
         return {"add", "a", out[article]};
@@ -2292,7 +2317,9 @@ Tokens with_devanagari_asides_read(Tokens out) {
     return out;
 }
 
-Tokens with_devanagari_parts_read(Tokens out) {
+// The rest of a clip ("clip ka baaki hissa", "क्लिप का बाकी हिस्सा") is its part after here, its start part up to here
+// ("shuru wala hissa yahan tak") what comes before: in either script, never the whole clip.
+Tokens with_rest_and_start_parts_read(Tokens out) {
     const auto at = [&](std::size_t i, std::string_view w) { return i < out.size() && out[i] == w; };
     const auto here_said = [&](std::string_view span) {
         for (std::size_t i = 0; i + 1 < out.size(); ++i)
@@ -2314,6 +2341,32 @@ Tokens with_devanagari_parts_read(Tokens out) {
         out.insert(out.begin() + static_cast<std::ptrdiff_t>(i), said.begin(), said.end());
         break;
     }
+    return out;
+}
+
+// Sizes in either script, read once the words are English: the size doubled, tripled or halved; a video saved or
+// taken out at a size is exported.
+Tokens with_sizes_read(Tokens out) {
+    // "आकार दोगुना कीजिए": the size doubled, tripled or halved.
+    constexpr std::pair<std::string_view, std::string_view> multiples[] = {
+        {"double", "200"}, {"triple", "300"}, {"half", "50"}};
+    for (std::size_t i = 0; i + 1 < out.size(); ++i)
+        for (const auto& [word, size] : multiples)
+            if (out[i] == "size" && out[i + 1] == word) {
+                out[i + 1] = size;
+                out.insert(out.begin() + static_cast<std::ptrdiff_t>(i + 2), "%");
+            }
+    // "1080 में सेव करो", "4K में निकालो": a video saved or taken out at a size is exported.
+    constexpr std::string_view sizes[] = {"720", "1080", "4k", "720p", "1080p"};
+    for (std::size_t i = 0; i + 2 < out.size(); ++i)
+        if (std::ranges::find(sizes, out[i]) != std::end(sizes) && out[i + 1] == "in" &&
+            (out[i + 2] == "save" || out[i + 2] == "remove" || out[i + 2] == "download"))
+            out = {"export", "in", out[i]};
+    return out;
+}
+
+Tokens with_devanagari_parts_read(Tokens out) {
+    out = with_rest_and_start_parts_read(std::move(out));
     for (std::size_t i = 0; i + 1 < out.size(); ++i)
         if ((out[i] == "speed" && out[i + 1] == "normal") || (out[i] == "normal" && out[i + 1] == "speed"))
             out[i] = "speed", out[i + 1] = "1x";
@@ -2336,15 +2389,6 @@ Tokens with_devanagari_parts_read(Tokens out) {
             out[i + 1] = format_step_number(std::round(out[i + 2] == "bigger" ? *n * 100 : 100 / *n));
             out[i + 2] = "%";
         }
-    // "आकार दोगुना कीजिए": the size doubled, tripled or halved.
-    constexpr std::pair<std::string_view, std::string_view> multiples[] = {
-        {"double", "200"}, {"triple", "300"}, {"half", "50"}};
-    for (std::size_t i = 0; i + 1 < out.size(); ++i)
-        for (const auto& [word, size] : multiples)
-            if (out[i] == "size" && out[i + 1] == word) {
-                out[i + 1] = size;
-                out.insert(out.begin() + static_cast<std::ptrdiff_t>(i + 2), "%");
-            }
     // "शुरू से 5 सेकंड काट दो": so many seconds cut from the start or the end of the video are its first or last; of a
     // clip ("क्लिप को शुरू से 2 सेकंड छोटा करो") they stay its edge's.
     constexpr std::string_view cuts[] = {"cut", "remove", "delete"};
@@ -2363,12 +2407,6 @@ Tokens with_devanagari_parts_read(Tokens out) {
             erase_tokens(out, i + 1, 1);
             if (i > 0 && (out[i - 1] == "a" || out[i - 1] == "1")) erase_tokens(out, i - 1, 1);
         }
-    // "1080 में सेव करो", "4K में निकालो": a video saved or taken out at a size is exported.
-    constexpr std::string_view sizes[] = {"720", "1080", "4k", "720p", "1080p"};
-    for (std::size_t i = 0; i + 2 < out.size(); ++i)
-        if (std::ranges::find(sizes, out[i]) != std::end(sizes) && out[i + 1] == "in" &&
-            (out[i + 2] == "save" || out[i + 2] == "remove" || out[i + 2] == "download"))
-            out = {"export", "in", out[i]};
     return out;
 }
 
@@ -2639,6 +2677,31 @@ Tokens with_praise_read(Tokens t) {
     return t;
 }
 
+// "jahan koi nahi bol raha wo kaat do", "jo umm bola hai usko hatao": after a clause of "jo" or "jahan" the pronoun
+// that takes it up stands for what the clause names, not for the clip in hand; it goes, and the clause says it.
+Tokens with_correlative_dropped(Tokens t) {
+    constexpr std::string_view relatives[] = {"jo",  "jaha",  "jahan",   "jahaan", "jab",
+                                              "jis", "jisme", "jismein", "jinme"};
+    constexpr std::string_view correlatives[] = {"wo",   "woh",  "voh",  "use",   "usko",
+                                                 "usse", "unko", "unhe", "wahan", "waha"};
+    bool related = false;
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        if (in(t[i], relatives)) related = true;
+        else if (related && in(t[i], correlatives)) {
+            t.erase(t.begin() + static_cast<std::ptrdiff_t>(i--));
+            related = false;
+        }
+    }
+    return t;
+}
+
+// "chhota sa short", "halki si music": "sa" and "si" after a word only soften it.
+Tokens with_softeners_dropped(Tokens t) {
+    for (std::size_t i = 1; i < t.size(); ++i)
+        if (t[i] == "sa" || t[i] == "si") t.erase(t.begin() + static_cast<std::ptrdiff_t>(i--));
+    return t;
+}
+
 // "आवाज़ में कहो 'Hello'", "jo kahe: ...", "इसे दोहराओ": the forms of "कहना" are the verb of saying, as those of
 // "बोलना" are, and those of "दोहराना" repeating. Only the forms themselves: a word made on the same stem is another
 // word ("कहानी" is a story, "कहाँ" where, "दोहरी" double).
@@ -2740,6 +2803,7 @@ Tokens in_hindi_orders_read(Tokens out, bool devanagari) {
     out = with_devanagari_orders_read(std::move(out));
     if (devanagari)
         out = with_devanagari_things_read(with_devanagari_parts_read(with_devanagari_asides_read(std::move(out))));
+    else out = with_rest_and_start_parts_read(std::move(out));
     return out;
 }
 
@@ -2778,8 +2842,9 @@ namespace hd = hinglish_detail;
 std::optional<std::string> english_form(std::string_view request) {
     std::optional<hd::Tokens> hindi = hd::hindi_words(request);
     if (!hindi) return std::nullopt;
-    const hd::Tokens t = hd::join_phrases(hd::with_participles_joined(hd::with_switched_off_read(
-        hd::with_words_of_a_song_read(hd::with_saying_read(hd::with_praise_read(std::move(*hindi)))))));
+    const hd::Tokens t = hd::with_softeners_dropped(
+        hd::join_phrases(hd::with_participles_joined(hd::with_switched_off_read(hd::with_words_of_a_song_read(
+            hd::with_saying_read(hd::with_praise_read(hd::with_correlative_dropped(std::move(*hindi)))))))));
     hd::Tokens out;
     // Where the time that a postposition follows starts in `out` (none: no time just before).
     constexpr std::size_t no_time = std::string::npos;
@@ -2885,6 +2950,7 @@ std::optional<std::string> english_form(std::string_view request) {
     out = hd::in_hindi_orders_read(std::move(out), std::ranges::any_of(base::decode_utf8(request), [](char32_t c) {
                                        return c >= 0x900 && c <= 0x97F;
                                    }));
+    out = hd::with_sizes_read(std::move(out));
     std::string text = " ";
     for (const std::string& w : out)
         if (!w.empty()) text += w + " ";
@@ -2965,7 +3031,8 @@ std::optional<std::string> words_then_their_verb(const std::vector<std::string_v
         {"add text that says \"{}\"",
          {"likho", "likh do", "likhdo", "likhiye", "likh dijiye", "likh de", "likhna", "likhen", "likh dena", ""}},
         {"say \"{}\"",
-         {"bolo", "bol do", "boliye", "bol ke sunao", "bolke sunao", "bol kar sunao", "bol dijiye", "bolna", "", ""}}};
+         {"bolo", "bol do", "boliye", "bol ke sunao", "bolke sunao", "bol kar sunao", "bol dijiye", "bolna", "kaho",
+          "padh ke sunao"}}};
     constexpr std::string_view helpers[] = {"\u0926\u094B",
                                             "\u0926\u0940\u091C\u093F\u090F",
                                             "\u0926\u0947\u0902",
@@ -3068,8 +3135,9 @@ std::optional<std::string> title_frame_english(const std::vector<std::string_vie
     while (i < raw.size() && hd::in(key(i), rw::title_postpositions)) ++i;
     // The title's text named ("title ka text Hello rakho", "टाइटल का टेक्स्ट 'Welcome' कर दो"): its words follow
     // the text noun.
+    // Its name is its words too ("title ka naam 'Hello' rakho", "टाइटल का नाम 'Hello' रखो").
     constexpr std::string_view text_nouns[] = {"\u091F\u0947\u0915\u094D\u0938\u094D\u091F", "\u0936\u092C\u094D\u0926",
-                                               "text"};
+                                               "text", "naam", "\u0928\u093E\u092E"};
     constexpr std::string_view possessives[] = {"ka", "ki", "ke", "\u0915\u093E", "\u0915\u0940", "\u0915\u0947"};
     const std::size_t noun = i < raw.size() && hd::in(key(i), possessives) ? i + 1 : i;
     const bool text_named = !on_screen && noun < raw.size() && hd::in(key(noun), text_nouns);

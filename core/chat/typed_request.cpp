@@ -1,6 +1,7 @@
 #include "core/chat/typed_request.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <span>
 #include <vector>
 
@@ -50,6 +51,16 @@ std::optional<ClipReference> question_about_a_thing(std::string_view request) {
                 "\u092E\u093F\u0932\u0947\u0917\u0940", "\u092E\u093F\u0932\u0924\u093E",
                 "\u092E\u093F\u0932\u0924\u0940", "\u0938\u0915\u0924\u093E", "\u0938\u0915\u0924\u0940"}))
         return std::nullopt;
+    // "captions ka font kahan badalte hain": where one does a thing, asked in the habitual (a verb in -ta, -te or -ti
+    // before the copula, but for "hota", which asks when a thing is), is how to do it.
+    if (any(p, {"kahan", "kaha", "kahaan"})) {
+        const std::vector<std::string_view> said = base::split_white_space(p);
+        for (std::size_t i = 0; i + 1 < said.size(); ++i)
+            if (chat_rule_words::is_one(said[i + 1], {"hai", "hain", "ho"}) && said[i].size() > 3 &&
+                (said[i].ends_with("te") || said[i].ends_with("ta") || said[i].ends_with("ti")) &&
+                !chat_rule_words::is_one(said[i], {"hota", "hote", "hoti", "rehta", "rehti", "rehte"}))
+                return std::nullopt;
+    }
     // "kitni lambi": how long, which names no long clip.
     std::string asked = " ";
     std::string_view before;

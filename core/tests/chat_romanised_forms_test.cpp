@@ -564,6 +564,10 @@ TEST(RomanisedForms, SoftSoundsVividColoursAndOtherSpellingsReadAsTheirSteps) {
         {"awaaz halki kr do", "steps volume(50relative)"},
         {"music ki awaaz thodi halki karo", "steps volume(75relative)"},
         {"music ko halka sa kam karo", "steps volume(75relative)"},
+        {"screen pe arrow banao", "steps shape(arrow)"},
+        {"sirf aakhri 20 second chahiye", "steps keep_range(last 20)"},
+        {"pehle 10 second chahiye", "steps keep_range(0-10)"},
+        {"video pe circle bana do", "steps shape(circle)"},
         {"rang tez karo", "steps set(20saturation relative)"},
         {"video ka rang thoda tez kar do", "steps set(10saturation relative)"},
         {"colour tez krdo", "steps set(20saturation relative)"},
@@ -767,6 +771,144 @@ TEST(RomanisedForms, HindisOwnOrdersInLatinLettersReadAsInDevanagari) {
         {"andar zoom karo", "steps movement(zoom-in)"},
         {"bahar ki taraf zoom kar do", "steps movement(zoom-out)"},
         {"video 25 second tak ka rakho", "steps shorten(25)"},
+    };
+    EXPECT_EQ(misread(rows), "");
+}
+
+// Hindi puts the words to show or say where its object stands, before or after the verb ("naya title 'Day 1' lagao",
+// "narration daalo 'ye meri recipe hai'"): they are those words as typed, even when they end as a sentence of how a
+// thing is; the title written in or changed with its new words after a colon is the title's words, not a new text.
+TEST(RomanisedForms, QuotedWordsAnywhereAreTheWordsAsTyped) {
+    constexpr std::pair<std::string_view, std::string_view> texts[] = {
+        {"'Aaj ka din'", "Aaj ka din"}, {"\"ye meri recipe hai\"", "ye meri recipe hai"}, {"'Day 1'", "Day 1"}};
+    constexpr std::pair<std::string_view, std::string_view> frames[] = {
+        {"naya title {} lagao", "steps text({})"},     {"ek text {} daal do", "steps text({})"},
+        {"narration daalo {}", "steps narrate({})"},   {"voiceover mein bolo {}", "steps narrate({})"},
+        {"title mein {} likho", "steps text(1{})"},    {"title mein likho: {}", "steps text(1{})"},
+        {"title badlo: {}", "steps text(1{})"},        {"change the title: {}", "steps text(1{})"},
+        {"title ka naam {} rakho", "steps text(1{})"}, {"screen pe likho {}", "steps text({})"},
+        {"screen pe likho: {}", "steps text({})"},
+    };
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (const auto& [typed, words] : texts)
+        for (const auto& [frame, want] : frames) {
+            const bool colon = std::string_view(frame).find(':') != std::string_view::npos;
+            rows.emplace_back(fmt::format(fmt::runtime(frame), colon ? words : typed),
+                              fmt::format(fmt::runtime(want), words));
+        }
+    EXPECT_EQ(misread_composed(rows), "");
+    // A word to bleep is read as before, and a title with no new words stays no text.
+    constexpr std::pair<std::string_view, std::string_view> kept[] = {
+        {"'damn' word ko bleep karo", "steps bleep(damn)"},
+        {"title mein animation daalo", "writer"},
+    };
+    EXPECT_EQ(misread(kept), "");
+}
+
+// Said of a title or the captions, a size as one number is the size of their text, as bigger and smaller are; a
+// transition between the clips, with Hindi's "between" after them, is one at every cut.
+TEST(RomanisedForms, ATitlesSizeAndATransitionBetweenTheClipsReadAsMeant) {
+    constexpr std::pair<std::string_view, std::string_view> rows[] = {
+        {"title ka size 150 kar do", "steps set(150text-size)"},
+        {"captions ka size 120 karo", "steps set(120text-size)"},
+        {"make the title size 150", "steps set(150text-size)"},
+        {"clips ke beech fade transition lagao", "steps transition_all(fade)"},
+        {"sab cuts ke beech dissolve lagao", "steps transition_all(dissolve)"},
+        {"dusri aur teesri clip ke beech wipe lagao", "steps transition(wipe)"},
+    };
+    EXPECT_EQ(misread(rows), "");
+}
+
+// "jahan koi nahi bol raha wo kaat do": the pronoun that takes up a clause of "jo" or "jahan" stands for what the
+// clause names, never the clip in hand; said alone, "wo" and "voh" are the clip in hand as "woh" is. A mood said
+// before a comma ("galti ho gayi, undo karo") is no request of its own.
+TEST(RomanisedForms, PronounsAndAMoodBeforeTheRequestReadAsMeant) {
+    constexpr std::pair<std::string_view, std::string_view> rows[] = {
+        {"jahan koi nahi bol raha wo kaat do", "steps silences()"},
+        {"jahan koi nahi bol raha woh kaat do", "steps silences()"},
+        {"jo umm umm bola hai usko hata do", "steps fillers()"},
+        {"wo clip mute karo", "steps mute()"},
+        {"voh clip hata do", "steps delete()"},
+        {"wo change phir se kar do", "steps redo()"},
+        {"galti ho gayi, undo karo", "steps undo()"},
+        {"jo abhi kiya wo wapas karo", "steps undo()"},
+        {"arre nahi, music mute karo", "steps mute()"},
+        {"mute every clip except the vo", "steps mute()"},
+    };
+    EXPECT_EQ(misread(rows), "");
+}
+
+// Where one does a thing, asked in the habitual ("captions ka font kahan badalte hain"), is how to do it: a help
+// question, not one of the captions; when a thing is or where it is stays a question of the project.
+TEST(RomanisedForms, WhereOneDoesAThingIsHelpNotAQuestionOfIt) {
+    constexpr std::pair<std::string_view, std::string_view> rows[] = {
+        {"captions ka font kahan badalte hain", "help"},
+        {"title ka rang kahan change karte hai", "help"},
+        {"music kab shuru hota hai", "contents"},
+        {"title kahan hai", "contents"},
+    };
+    EXPECT_EQ(misread(rows), "");
+}
+
+// A YouTube Short made, in Hindi's order of the words ("ek youtube short bana do"), is a short, never YouTube's wide
+// frame; the rest of a clip ("clip ka baaki hissa") is its part after here and its start part up to here what comes
+// before, never the whole clip deleted.
+TEST(RomanisedForms, AYoutubeShortIsAShortAndTheRestOfAClipIsItsPartAfterHere) {
+    constexpr std::pair<std::string_view, std::string_view> rows[] = {
+        {"ek youtube short bana do", "steps make_short()"},
+        {"youtube ke liye short banao", "steps make_short()"},
+        {"video ko youtube short ke format mein karo", "steps format(9:16)"},
+        {"youtube ke liye wide kar do", "steps format(16:9)"},
+        {"clip ka baaki hissa hata do", "steps trim_end()"},
+        {"dusri clip ka baaki hissa hatao", "steps trim_end()"},
+        {"is clip ka shuru wala hissa yahan tak kaat do", "steps trim_start()"},
+    };
+    EXPECT_EQ(misread(rows), "");
+}
+
+// Other spellings of the sides and of playing, the singular subtitle, a size doubled, a video taken out at a size or a
+// shape made on the screen in Latin letters read as they do in Devanagari, and the first or last seconds wanted are
+// the ones kept; words in quotes with a place after their
+// verb are never shown with the place's words.
+TEST(RomanisedForms, SidesSizesAndQuotedWordsBeforeTheirPlaceReadAsMeant) {
+    constexpr std::pair<std::string_view, std::string_view> rows[] = {
+        {"baayein taraf se 25 percent crop", "steps set(25crop-left)"},
+        {"daayein taraf zoom karo", "steps zoom_here(right)"},
+        {"subtitle chhote karo", "steps set(80text-size relative)"},
+        {"title ka size double kar do", "steps set(200text-size)"},
+        {"video ko 1080p mein nikalo", "steps export(1080)"},
+        {"galti se hua, wapas le lo", "steps undo()"},
+        {"\"Thank you\" likh do screen pe", "writer"},
+        {"music ko halka sa kam karo", "steps volume(75relative)"},
+        {"screen pe arrow banao", "steps shape(arrow)"},
+        {"sirf aakhri 20 second chahiye", "steps keep_range(last 20)"},
+        {"pehle 10 second chahiye", "steps keep_range(0-10)"},
+        {"video pe circle bana do", "steps shape(circle)"},
+    };
+    EXPECT_EQ(misread(rows), "");
+}
+
+// Two clips' places changed ("ki jagah badlo"), a person made to disappear ("gayab kar do") and the music started so
+// long after ("5 second baad") are what no step does:
+// the chat says so; a title that disappears of itself is no removal.
+TEST(RomanisedForms, SwappedPlacesAndAPersonMadeToDisappearAreNoStep) {
+    constexpr std::pair<std::string_view, std::string_view> rows[] = {
+        {"clip 1 aur clip 2 ki jagah badlo", "reply"}, {"dusri aur teesri clip ki jagah badal do", "reply"},
+        {"video se aadmi ko gayab kar do", "reply"},   {"music ko 5 second baad shuru karo", "reply"},
+        {"title dheere se gayab ho", "writer"},
+    };
+    EXPECT_EQ(misread(rows), "");
+}
+
+// Words told or read aloud ("kaho", "padh ke sunao") are said by a voice, never written on the screen; clips counted
+// in the singular ("kitne clip hain") are a question of the video.
+TEST(RomanisedForms, WordsToldOrReadAloudAreSaidAndClipsCountedAreAQuestion) {
+    constexpr std::pair<std::string_view, std::string_view> rows[] = {
+        {"is text ko padh ke sunao: hello", "steps narrate(hello)"},
+        {"voiceover mein kaho: hello dosto", "steps narrate(hello dosto)"},
+        {"'hello dosto' kaho", "steps narrate(hello dosto)"},
+        {"kitne clip hain", "contents"},
+        {"it's sooo loud", "steps volume(50relative)"},
     };
     EXPECT_EQ(misread(rows), "");
 }

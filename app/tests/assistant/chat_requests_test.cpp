@@ -402,6 +402,13 @@ TEST(ChatRequests, EachRequestChangesWhatItNamesAndTheReplyNamesExactlyThat) {
          "\u092C\u094D\u0932\u0948\u0915 \u090F\u0902\u0921 \u0935\u094D\u0939\u093E\u0907\u091F \u0915\u0930\u094B",
          {"p1", "p4"},
          Field::Changed},
+        // A title's size said as a number is its text's size, not the clip's scale; its new words after a colon
+        // are the title's; a transition between the clips is one at every cut.
+        {"title ka size 150 kar do", {"t1"}, Field::Bigger},
+        {"make the title size 150", {"t1"}, Field::Bigger},
+        {"title mein likho: Hello World", {"t1"}, Field::Worded},
+        {"change the title: Hello World", {"t1"}, Field::Worded},
+        {"clips ke beech fade transition lagao", {"p2", "p3", "p4"}, Field::Changed},
         // Places and kinds in Hinglish.
         {"end pe fade out karo", {"m1", "p4"}, Field::FadeOut},
         {"end par fade out karo", {"m1", "p4"}, Field::FadeOut},
