@@ -15,6 +15,7 @@
 
 #include "app/shell/app_log.hpp"
 #include "app/shell/chat_models.hpp"
+#include "app/shell/shell_utils.hpp"
 #include "app/shell/data_dir.hpp"
 #include "app/shell/file_guard.hpp"
 #include "app/vexel/writer/writer_state.hpp"
@@ -522,11 +523,9 @@ void apply_model_list(Vexel& v, const std::filesystem::path& folder,
 
 core::JsonValue build_translation_request(const std::vector<std::string>& texts, std::string_view language) {
     std::string user;
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        if (i > 0) user += '\n';
-        std::string line = texts[i];
-        std::ranges::replace(line, '\n', ' ');
-        user += fmt::format("{}. {}", i + 1, line);
+    for (const std::string& line : numbered_lines(texts)) {
+        if (!user.empty()) user += '\n';
+        user += line;
     }
     core::JsonObject o;
     o.set("system", fmt::format("You translate video subtitles into {}. You get numbered lines. Give back exactly the "
