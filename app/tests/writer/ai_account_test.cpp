@@ -396,7 +396,8 @@ TEST(AiJobs, TranslationInBatchesOfFiftyAndChapterTitles) {
     int skip_batch = -1;
     fake.reply = [&](const httplib::Request& req) { return ai_translate_reply(req, batch++, skip_batch, 7); };
     std::vector<std::string> texts;
-    for (int i = 0; i < 120; ++i) texts.push_back("line " + std::to_string(i) + (i == 3 ? "\nmore" : i == 4 ? "\r\nmore" : ""));
+    for (int i = 0; i < 120; ++i)
+        texts.push_back("line " + std::to_string(i) + (i == 3 ? "\nmore" : i == 4 ? "\r\nmore" : ""));
     auto run = [&](std::vector<std::string> in) {
         auto [tx, rx] = base::Channel<std::expected<std::vector<std::string>, std::string>>::bounded(1);
         run_ai_translation_job({std::move(in), "French", AiProvider::OpenAi, "k", "gpt-4o", tx});
