@@ -188,12 +188,6 @@ public:
         if (it == globals_.end()) entity_detail::fatal("gui: a global was read before it was set");
         return *static_cast<G*>(it->second.get());
     }
-    // The global of type G, made with G{} when missing.
-    template <class G>
-    G& default_global() {
-        if (!has_global<G>()) set_global(G{});
-        return global<G>();
-    }
 
     // ---- windows
     [[nodiscard]] std::expected<WindowHandle, std::string> open_window(const WindowOptions& options,

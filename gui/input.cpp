@@ -47,6 +47,4 @@ uint32_t utf8_to_utf16_offset(std::string_view text, size_t byte_offset) {
     return units;
 }
 
-uint32_t utf16_length(std::string_view text) { return utf8_to_utf16_offset(text, text.size()); }
-
 }  // namespace gui

@@ -57,6 +57,5 @@ public:
 // offset past the end gives the text's length. Invalid UTF-8 bytes count as one unit each.
 size_t utf16_to_utf8_offset(std::string_view text, uint32_t utf16_offset);
 uint32_t utf8_to_utf16_offset(std::string_view text, size_t byte_offset);
-uint32_t utf16_length(std::string_view text);
 
 }  // namespace gui

@@ -454,8 +454,6 @@ std::vector<DisplayInfo> SdlPlatform::displays() const {
 
 std::shared_ptr<Clipboard> SdlPlatform::system_clipboard() { return clipboard_; }
 
-std::string SdlPlatform::renderer_name() const { return "software"; }
-
 void SdlPlatform::handle_mouse_button(const SDL_Event& e) {
     using namespace sdl_detail;
     SdlWindow* w = window_for(e.button.windowID);

@@ -68,8 +68,6 @@ public:
     // Until the window system has taken in every frame presented so far (presenting does not wait
     // for it): what is read from the screen after this shows them.
     void wait_until_shown();
-    // How windows are presented: "software" (the window system's framebuffer, no graphics adapter).
-    std::string renderer_name() const;
 
 private:
     friend class SdlWindow;

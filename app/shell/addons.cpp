@@ -240,15 +240,11 @@ std::optional<ContentPack> read_sticker_pack(const fs::path& folder) {
     }
     const std::string pack_name = folder.filename().string();
     if (pack_name.empty()) return std::nullopt;
-    std::vector<std::string> names;
     std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        std::string name = it->path().filename().string();
-        std::string lower = name;
-        for (char& c : lower) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-        if (lower.ends_with(".png")) names.push_back(std::move(name));
-    }
+    fs::directory_iterator listing(folder, ec);
     if (ec) return std::nullopt;
+    std::vector<std::string> names;
+    while (auto name = png_file_names(listing)) names.push_back(std::move(*name));
     std::ranges::sort(names);
     ContentPack pack{folder, {}};
     for (const std::string& name : names)

@@ -40,6 +40,16 @@ std::optional<std::string> next_openai_chat_model(ModelListCursor& cursor) {
     return std::nullopt;
 }
 
+std::vector<std::string> provider_model_ids(const core::JsonArray& models) {
+    std::vector<std::string> ids;
+    for (const core::JsonValue& m : models) {
+        const core::JsonObject* o = m.if_object();
+        const core::JsonValue* id = o ? o->find("id") : nullptr;
+        if (const std::string* s = id ? id->if_string() : nullptr) ids.push_back(*s);
+    }
+    return ids;
+}
+
 std::optional<ClipStart> clip_start_for_id(const core::Project& project, std::size_t position, std::string_view id) {
     const auto it = project.clips.find(std::string(id));
     if (it == project.clips.end()) return std::nullopt;

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <vector>
 
 #include "core/json.hpp"
 #include "core/project.hpp"
@@ -25,6 +26,8 @@ struct ModelListCursor {
 [[nodiscard]] ModelListCursor openai_model_cursor(const core::JsonValue& reply);
 // The next entry's "id" that is a chat model; none when the entries run out.
 [[nodiscard]] std::optional<std::string> next_openai_chat_model(ModelListCursor& cursor);
+// The text "id" of each object of a provider's model list, in order.
+[[nodiscard]] std::vector<std::string> provider_model_ids(const core::JsonArray& models);
 
 // The clip's start in seconds, the id's place in its list and the id; none for an id no clip has.
 using ClipStart = std::tuple<double, std::size_t, std::string>;

@@ -143,16 +143,6 @@ SeenFile file_as_seen(const std::filesystem::path& file) {
     return stamp;
 }
 
-LaterDigest content_digest_later(std::shared_ptr<const std::string> content) {
-    return std::async(std::launch::deferred,
-                      [content = std::move(content)]() mutable {
-                          const ContentDigest digest = content_digest(*content);
-                          content.reset();
-                          return digest;
-                      })
-        .share();
-}
-
 SeenFile content_place_as_seen(const std::filesystem::path& file, std::uint64_t size) {
     SeenFile stamp = file_as_seen(file);
     // What lies there now is not what the caller had in hand: it is known by the content alone.

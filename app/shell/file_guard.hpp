@@ -36,10 +36,9 @@ struct SeenFile {
 
 [[nodiscard]] ContentDigest content_digest(std::string_view content);
 // A content's digest worked out when it is first asked for, by whichever thread asks first (the others
-// wait for it); the content is let go then. An open notes the files it read with one, so working it out
-// waits until after the first picture, or until a save needs it sooner.
+// wait for it). An open notes the files it read with one, so working it out waits until after the
+// first picture, or until a save needs it sooner.
 using LaterDigest = std::shared_future<ContentDigest>;
-[[nodiscard]] LaterDigest content_digest_later(std::shared_ptr<const std::string> content);
 // The file as it is now, without its content's digest (a missing file, or anything that is no plain
 // file, counts as none).
 [[nodiscard]] SeenFile file_as_seen(const std::filesystem::path& file);

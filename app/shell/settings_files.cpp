@@ -66,8 +66,6 @@ std::expected<void, std::string> write_captions_settings(const fs::path& file, c
     return write_settings_file(file, captions_settings_json(settings));
 }
 
-fs::path brand_file_path() { return settings_dir() / "brand.json"; }
-
 core::BrandKit read_brand_file(const fs::path& file) {
     const std::optional<std::string> bytes = read_settings_text(file);
     if (!bytes) return core::BrandKit::startup();

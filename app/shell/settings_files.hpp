@@ -61,8 +61,6 @@ struct CaptionsSettings {
 
 // ----- brand.json -----
 
-// <data folder>/brand.json (the store folder itself when it has no parent); used for writing too.
-[[nodiscard]] std::filesystem::path brand_file_path();
 // The kit in the file; the default kit (font "inter-black", logo top right, medium, fully opaque)
 // when it cannot be read or parsed, a second JSON value after the kit included.
 [[nodiscard]] core::BrandKit read_brand_file(const std::filesystem::path& file);

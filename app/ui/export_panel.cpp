@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 
 #include "app/qa/qa.hpp"
 #include "app/shell/data_dir.hpp"
+#include "app/ui/kit/panel_functions.hpp"
 #include "app/ui/kit/theme.hpp"
 #include "app/ui/kit/tips.hpp"
 #include "app/ui/kit/widgets.hpp"
@@ -617,9 +619,8 @@ std::string short_folder_text(const fs::path& folder, const std::optional<fs::pa
         }
     }
     if (base::code_point_count(text) < 57) return text;
-    std::vector<std::string> parts;
-    for (const auto& c : folder) parts.push_back(base::to_valid_utf8(c.string()));
-    std::erase_if(parts, [](const std::string& s) { return s.empty() || s == "/"; });
+    std::vector<std::string> parts = kit::path_component_texts(folder, std::numeric_limits<std::size_t>::max());
+    std::erase(parts, "/");
     if (parts.size() < 2) return text;
     return "…/" + parts[parts.size() - 2] + "/" + parts.back();
 }

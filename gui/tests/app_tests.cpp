@@ -136,7 +136,8 @@ TEST(AppEntities, ObserveDeferAndGlobals) {
         int accent = 3;
     };
     EXPECT_FALSE(t.app().has_global<Theme>());
-    EXPECT_EQ(t.app().default_global<Theme>().accent, 3);
+    t.app().set_global(Theme{});
+    EXPECT_EQ(t.app().global<Theme>().accent, 3);
     t.app().global<Theme>().accent = 9;
     t.app().set_global(std::string("keymap"));
     EXPECT_EQ(t.app().global<Theme>().accent, 9);

@@ -240,7 +240,7 @@ TEST(Focus, FocusOutFiresOnceWhenFocusMoves) {
 
 TEST(Utf16, OffsetsConvertAtCharacterBoundaries) {
     const std::string s = "a\xC3\xA9\xF0\x9F\x98\x80z";  // a é 😀 z: bytes 1+2+4+1, units 1+1+2+1
-    EXPECT_EQ(utf16_length(s), 5u);
+    EXPECT_EQ(utf8_to_utf16_offset(s, s.size()), 5u);
     EXPECT_EQ(utf8_to_utf16_offset(s, 3), 2u);
     EXPECT_EQ(utf16_to_utf8_offset(s, 2), 3u);
     EXPECT_EQ(utf16_to_utf8_offset(s, 3), 7u);  // inside the surrogate pair: end of the emoji
@@ -251,7 +251,7 @@ TEST(Utf16, OffsetsConvertAtCharacterBoundaries) {
     EXPECT_EQ(utf16_to_utf8_offset(emoji_first, 1), 4u);
     // Stray bytes count one each and never run past the end.
     const std::string broken = "a\xE3\x81";
-    EXPECT_EQ(utf16_length(broken), 3u);
+    EXPECT_EQ(utf8_to_utf16_offset(broken, broken.size()), 3u);
     EXPECT_EQ(utf16_to_utf8_offset(broken, 3), 3u);
 }
 

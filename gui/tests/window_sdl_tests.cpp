@@ -602,7 +602,6 @@ TEST_F(SdlWindows, ClipboardRoundTripsAndDisplaysAreKnown) {
     const auto displays = platform_->displays();
     ASSERT_FALSE(displays.empty());
     EXPECT_EQ(displays[0].bounds.size, (Size{1280, 800}));
-    EXPECT_EQ(platform_->renderer_name(), "software");
 }
 
 }  // namespace

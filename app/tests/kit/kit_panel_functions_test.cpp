@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/shell/chat_models.hpp"
 #include "app/tests/kit_fixture.hpp"
 #include "app/ui/kit/deleted_rows.hpp"
 #include "app/ui/kit/panel_functions.hpp"
@@ -35,26 +36,10 @@ TEST(KitPanelFunctions, PreviewCopyFolderListsOnlyFinishedCopies) {
     fs::remove_all(dir);
 }
 
-TEST(KitPanelFunctions, ModelIdsVoiceAssetsAndPathComponents) {
+TEST(KitPanelFunctions, ModelIdsAndPathComponents) {
     core::JsonArray models{core::JsonObject{{"id", "a"}}, core::JsonObject{{"id", 7}}, core::JsonObject{{"id", "c"}},
                            core::JsonValue("not an object"), core::JsonObject{{"name", "d"}}};
-    EXPECT_EQ(provider_model_ids(models), (std::vector<std::string>{"a", "c"}));
-
-    auto asset = [](std::string id, std::string name, core::JsonObject extra) {
-        core::Asset a;
-        a.id = std::move(id);
-        a.name = std::move(name);
-        a.extra = std::move(extra);
-        return a;
-    };
-    const std::vector<core::Asset> assets{
-        asset("b2", "Intro", {{"aiVoice", core::JsonObject{{"text", "Hello there"}}}}),
-        asset("a1", "Outro", {{"aiVoice", core::JsonObject{{"text", "Bye"}}}}),
-        asset("c3", "No text", {{"aiVoice", core::JsonObject{{"voice", "af"}}}}),
-        asset("d4", "Plain", {}),
-    };
-    EXPECT_EQ(ai_voice_assets(assets),
-              (std::vector<std::pair<std::string, std::string>>{{"a1", "Outro|Bye"}, {"b2", "Intro|Hello there"}}));
+    EXPECT_EQ(app::provider_model_ids(models), (std::vector<std::string>{"a", "c"}));
 
     struct Case {
         fs::path path;

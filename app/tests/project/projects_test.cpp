@@ -73,6 +73,14 @@ struct TempDir {
 };
 
 std::string read(const fs::path& p) { return core::read_file_bytes(p).value_or("<unreadable>"); }
+
+// The editor's own quit hook, its saving step alone: it does nothing once the view is gone.
+void save_on_quit(gui::App& app, gui::WeakEntity<app::Vexel> view) {
+    app.on_app_quit([view = std::move(view)](gui::App& a) {
+           (void)app::with_vexel(a, view, [](app::Vexel& v) { app::save_before_quit(v); });
+       })
+        .detach();
+}
 void write(const fs::path& p, std::string_view text) { std::ofstream(p, std::ios::binary) << text; }
 
 // A project with one medium, so it counts as worth saving.
@@ -1340,7 +1348,7 @@ struct AutosaveFixture : ::testing::Test {
 };
 
 TEST_F(AutosaveFixture, QuittingWritesUnsavedWorkAtOnceAndOnlyWhileTheViewLives) {
-    app::save_on_quit(test_app.app(), view.downgrade());
+    save_on_quit(test_app.app(), view.downgrade());
     edit("before quitting");  // its autosave is still waiting
     EXPECT_FALSE(fs::exists(stored));
     test_app.app().finish_quit();
@@ -1353,11 +1361,11 @@ TEST(Quit, NothingIsWrittenForAnUnchangedNewProjectOrAGoneView) {
     TempDir t;
     gui::TestApp test_app;
     auto unchanged = app::new_test_vexel(test_app.app(), with_media("Untouched"), fakes_for(t.path / "a"));
-    app::save_on_quit(test_app.app(), unchanged.downgrade());
+    save_on_quit(test_app.app(), unchanged.downgrade());
     {
         auto gone = app::new_test_vexel(test_app.app(), with_media("Gone"), fakes_for(t.path / "b"));
         gone.update(test_app.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) { ++v.project_revision; });
-        app::save_on_quit(test_app.app(), gone.downgrade());
+        save_on_quit(test_app.app(), gone.downgrade());
     }
     test_app.run_until_parked();
     test_app.app().finish_quit();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <string>
 #include <thread>
@@ -72,8 +73,9 @@ TEST(FileGuard, AWriteGoesOverAFileOnlyWhileItHoldsWhatTheEditorLastWrote) {
                         ASSERT_FALSE(app::write_if_unchanged(known, file, ours)) << what;
                     } else {
                         shell_test::write_text(file, ours);
-                        known.note(file, app::content_place_as_seen(file, ours.size()),
-                                   app::content_digest_later(std::make_shared<const std::string>(ours)));
+                        known.note(
+                            file, app::content_place_as_seen(file, ours.size()),
+                            std::async(std::launch::deferred, [&] { return app::content_digest(ours); }).share());
                     }
                     shell_test::write_text(dir.path / "theirs", c.bytes);
                     ASSERT_EQ(shell_test::run_program("/bin/cp", {"-p", file.string(), (dir.path / "before").string()})

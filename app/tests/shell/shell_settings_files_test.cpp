@@ -91,7 +91,6 @@ TEST(ShellSettingsFiles, BrandFileTable) {
         EXPECT_EQ(shell_test::read_text(file), c.text) << "a broken file stays on disk";
     }
     EnvGuard env{{"VEXEL_DATA_DIR", "/srv/k/Projects"}};
-    EXPECT_EQ(app::brand_file_path(), fs::path("/srv/k/brand.json"));
     EXPECT_EQ(app::captions_settings_path(), fs::path("/srv/k/captions.json"));
 }
 

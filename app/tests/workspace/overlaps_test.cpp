@@ -20,6 +20,7 @@
 #include "app/vexel/templates/templates.hpp"
 #include "app/vexel/text/brand.hpp"
 #include "app/vexel/workspace/frame.hpp"
+#include "app/tests/workspace/framing_support.hpp"
 #include "app/vexel/workspace/framing_offer.hpp"
 #include "app/vexel/workspace/workspace.hpp"
 #include "app/vexel/edit/undo_list.hpp"
@@ -48,7 +49,7 @@ const std::vector<Case>& cases() {
                  v.project.settings.aspect = core::FrameFormat::Portrait;
                  ++v.project_revision;
                  const std::vector<std::string> added{"video"};
-                 app::frame_imported_clips(v, added);
+                 framingtest::frame_imported_clips(v, added);
                  v.stage->preview_copy_progress = {{"a.mp4", 0.25}};
              });
          },

@@ -37,6 +37,7 @@
 #include "app/vexel/vexel.hpp"
 #include "app/vexel/voice/voice_state.hpp"
 #include "app/vexel/workspace/frame.hpp"
+#include "app/tests/workspace/framing_support.hpp"
 #include "app/vexel/workspace/framing_offer.hpp"
 #include "app/vexel/workspace/menu_bar_state.hpp"
 #include "app/vexel/workspace/tool_gate.hpp"
@@ -1126,7 +1127,7 @@ const std::vector<Opened>& opened_states() {
          true,
          [](app::Vexel& v) {
              const std::vector<std::string> added{"video"};
-             app::frame_imported_clips(v, added);
+             framingtest::frame_imported_clips(v, added);
          },
          {"framing-offer", "framing-offer-scroll"}},
         {"assistants card",

@@ -12,6 +12,7 @@
 #include "app/vexel/export/export.hpp"
 #include "app/vexel/templates/templates.hpp"
 #include "app/vexel/text/brand_kit_ops.hpp"
+#include "app/tests/workspace/framing_support.hpp"
 #include "app/vexel/workspace/framing_offer.hpp"
 #include "app/vexel/workspace/workspace.hpp"
 #include "app/vexel/project/save_state.hpp"
@@ -109,7 +110,7 @@ const std::vector<Case>& cases() {
              v.project.settings.aspect = core::FrameFormat::Portrait;
              ++v.project_revision;
              const std::vector<std::string> added{"video"};
-             app::frame_imported_clips(v, added);
+             framingtest::frame_imported_clips(v, added);
          },
          {"framing-offer-scroll", "offer-keep"},
          {},

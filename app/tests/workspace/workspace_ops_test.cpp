@@ -31,6 +31,7 @@
 #include "app/vexel/vexel.hpp"
 #include "app/vexel/voice/voice_state.hpp"
 #include "app/vexel/workspace/frame.hpp"
+#include "app/tests/workspace/framing_support.hpp"
 #include "app/vexel/workspace/framing_offer.hpp"
 #include "app/vexel/workspace/menu_bar_state.hpp"
 #include "app/vexel/workspace/tool_gate.hpp"
@@ -245,7 +246,7 @@ TEST(FramingOffer, AnImportOffersFramingsForPicturesOffTheFramesShape) {
     for (const Case& c : cases) {
         app::Vexel v = view(framing_project(c.format, c.w, c.h, c.kind));
         const std::vector<std::string> added{"c1"};
-        app::frame_imported_clips(v, added);
+        framingtest::frame_imported_clips(v, added);
         const core::MediaClip& m = opstest::media_of(v.project, "c1");
         EXPECT_EQ(m.extra.contains("fillsFrame"), c.fills) << c.what;
         EXPECT_EQ(m.extra.contains("blurFill"), !c.fills) << c.what;
@@ -262,7 +263,7 @@ TEST(FramingOffer, ShowsOnlyWhileTheHistoryStandsAndNothingElseHoldsTheStage) {
     const auto offered = [] {
         app::Vexel v = view(framing_project(core::FrameFormat::Portrait, 1920, 1080));
         const std::vector<std::string> added{"c1"};
-        app::frame_imported_clips(v, added);
+        framingtest::frame_imported_clips(v, added);
         v.selection.selected_clip = "c1";
         return v;
     };
@@ -314,7 +315,7 @@ TEST(FramingOffer, EachCardFramesTheOfferedClipsAsOneEdit) {
     const auto offered = [](core::FrameFormat format = core::FrameFormat::Portrait) {
         app::Vexel v = view(framing_project(format, 1920, 1080));
         const std::vector<std::string> added{"c1"};
-        app::frame_imported_clips(v, added);
+        framingtest::frame_imported_clips(v, added);
         return v;
     };
     {

@@ -14,6 +14,7 @@
 #include "app/tests/workspace_support.hpp"
 #include "app/ui/edit_panels.hpp"
 #include "app/ui/tools_panel.hpp"
+#include "app/tests/workspace/framing_support.hpp"
 #include "app/vexel/workspace/framing_offer.hpp"
 #include "core/forms/text_style.hpp"
 #include "app/vexel/workspace/tool_gate.hpp"
@@ -413,7 +414,7 @@ TEST(WorkspaceWindow, TheFramingOfferBarTakesACardAndGoes) {
     Editor f({1600, 1000}, p);
     f.update([](app::Vexel& v) {
         const std::vector<std::string> added{"c1"};
-        app::frame_imported_clips(v, added);
+        framingtest::frame_imported_clips(v, added);
     });
     ASSERT_TRUE(f.probe("framing-offer-scroll"));
     for (const char* card : {"offer-follow", "offer-blur", "offer-fill", "offer-layout", "offer-keep"})

@@ -411,7 +411,8 @@ TEST(AiJobs, TranslationInBatchesOfFiftyAndChapterTitles) {
     int skip_batch = -1;
     fake.reply = [&](const httplib::Request& req) { return ai_translate_reply(req, batch++, skip_batch, 7); };
     std::vector<std::string> texts;
-    for (int i = 0; i < 120; ++i) texts.push_back("line " + std::to_string(i) + (i == 3 ? "\nmore" : ""));
+    for (int i = 0; i < 120; ++i)
+        texts.push_back("line " + std::to_string(i) + (i == 3 ? "\nmore" : i == 4 ? "\r\nmore" : ""));
     auto run = [&](std::vector<std::string> in) {
         auto [tx, rx] = base::Channel<std::expected<std::vector<std::string>, std::string>>::bounded(1);
         run_ai_translation_job({std::move(in), "French", AiProvider::OpenAi, "k", "gpt-4o", tx});
@@ -422,6 +423,7 @@ TEST(AiJobs, TranslationInBatchesOfFiftyAndChapterTitles) {
     ASSERT_EQ(done->size(), 120u);
     EXPECT_EQ((*done)[0], "line 0 (fr)");
     EXPECT_EQ((*done)[3], "line 3 more (fr)");
+    EXPECT_EQ((*done)[4], "line 4 more (fr)");  // a Windows line break is one break too
     EXPECT_EQ((*done)[119], "line 119 (fr)");
     ASSERT_EQ(fake.seen.size(), 3u);
     const std::size_t sizes[] = {50, 50, 20};
@@ -431,6 +433,7 @@ TEST(AiJobs, TranslationInBatchesOfFiftyAndChapterTitles) {
         EXPECT_TRUE(messages[0].as_object().find("content")->as_string().starts_with(
             "You translate video subtitles into French."));
         const std::string user = messages[1].as_object().find("content")->as_string();
+        EXPECT_EQ(user.find('\r'), std::string::npos);
         EXPECT_TRUE(user.starts_with("1. line " + std::to_string(i * 50))) << user.substr(0, 20);
         EXPECT_TRUE(
             user.ends_with("\n" + std::to_string(sizes[i]) + ". line " + std::to_string(i * 50 + sizes[i] - 1)));

@@ -48,31 +48,6 @@ std::vector<PreviewCopyFile> preview_copy_files(const std::filesystem::path& fol
     return out;
 }
 
-std::vector<std::string> provider_model_ids(const core::JsonArray& models) {
-    std::vector<std::string> ids;
-    for (const core::JsonValue& m : models) {
-        const core::JsonObject* o = m.if_object();
-        const core::JsonValue* id = o ? o->find("id") : nullptr;
-        if (const std::string* s = id ? id->if_string() : nullptr) ids.push_back(*s);
-    }
-    return ids;
-}
-
-std::vector<std::pair<std::string, std::string>> ai_voice_assets(const std::vector<core::Asset>& assets) {
-    std::vector<const core::Asset*> sorted;
-    for (const core::Asset& a : assets) sorted.push_back(&a);
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const core::Asset* a, const core::Asset* b) { return a->id < b->id; });
-    std::vector<std::pair<std::string, std::string>> out;
-    for (const core::Asset* a : sorted) {
-        const core::JsonValue* voice = a->extra.find("aiVoice");
-        const core::JsonObject* o = voice ? voice->if_object() : nullptr;
-        const core::JsonValue* text = o ? o->find("text") : nullptr;
-        if (const std::string* s = text ? text->if_string() : nullptr) out.emplace_back(a->id, a->name + "|" + *s);
-    }
-    return out;
-}
-
 std::vector<std::string> path_component_texts(const std::filesystem::path& path, size_t n) {
     std::vector<std::string> out;
     for (const std::filesystem::path& part : path) {

@@ -30,12 +30,6 @@ struct PreviewCopyFile {
 // take for a copy, copies still being written and entries that cannot be read are left out.
 std::vector<PreviewCopyFile> preview_copy_files(const std::filesystem::path& folder);
 
-// The text "id" of each object of a provider's model list, in order.
-std::vector<std::string> provider_model_ids(const core::JsonArray& models);
-
-// (asset id, name "|" text) of each asset whose extras hold "aiVoice" with a text "text", by id.
-std::vector<std::pair<std::string, std::string>> ai_voice_assets(const std::vector<core::Asset>& assets);
-
 // The texts of the first `n` components of `path`: the root as "/", "." and ".." as themselves,
 // names as written (bytes that are not UTF-8 become U+FFFD).
 std::vector<std::string> path_component_texts(const std::filesystem::path& path, size_t n);

@@ -61,10 +61,4 @@ void let_go_of_unsaved_work(Vexel& v) {
     v.save->saved_revision = v.project_revision;
 }
 
-void save_on_quit(gui::App& app, gui::WeakEntity<Vexel> view) {
-    app.on_app_quit(
-           [view = std::move(view)](gui::App& a) { (void)with_vexel(a, view, [](Vexel& v) { save_before_quit(v); }); })
-        .detach();
-}
-
 }  // namespace app

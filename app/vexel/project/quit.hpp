@@ -36,8 +36,4 @@ struct QuitAsker {
 // The prompt's "Quit without saving": the unsaved edits are let go, so the quit writes nothing.
 void let_go_of_unsaved_work(Vexel& v);
 
-// Registers save_before_quit for `view` with the application's quit hooks, for the whole run: the
-// hook stays registered and does nothing once the view is gone.
-void save_on_quit(gui::App& app, gui::WeakEntity<Vexel> view);
-
 }  // namespace app

@@ -23,6 +23,7 @@
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/stage/stage_state.hpp"
 #include "app/vexel/timeline/clip_labels.hpp"
+#include "app/vexel/timeline/selection.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 #include "core/forms/layer_steps.hpp"
@@ -305,21 +306,12 @@ void press_clip(Vexel& v, std::string clip_id, ClipDragKind kind, gui::Point at)
     v.playback.playback_rate = 1.0;
     v.playback.playing = false;
     v.timeline->context_menu.reset();
-    SelectionState& sel = v.selection;
-    if (sel.selected_clip != clip_id) {
-        const auto it = std::find(sel.also_selected.begin(), sel.also_selected.end(), clip_id);
-        if (it != sel.also_selected.end()) {
-            sel.also_selected.erase(it);
-            if (sel.selected_clip)
-                sel.also_selected.insert(
-                    std::upper_bound(sel.also_selected.begin(), sel.also_selected.end(), *sel.selected_clip),
-                    *sel.selected_clip);
-            sel.selected_clip = clip_id;
-        } else {
-            select_only(v, clip_id);
-            v.edit->selected_gap.reset();
-        }
-    }
+    // A press on a clip outside the selection starts a new one, which leaves no gap chosen.
+    const SelectionState& sel = v.selection;
+    const bool fresh =
+        sel.selected_clip != clip_id && std::ranges::find(sel.also_selected, clip_id) == sel.also_selected.end();
+    press_clip_selection(v, clip_id, false);
+    if (fresh) v.edit->selected_gap.reset();
     if (const auto it = v.project.clips.find(clip_id); it != v.project.clips.end()) {
         if (const core::Track* t = v.project.track_by_id(it->second.track_id()); t && t->locked) {
             v.timeline->clip_drag.reset();

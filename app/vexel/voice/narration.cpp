@@ -5,21 +5,31 @@
 
 namespace app {
 
-std::vector<NarrationEntry> narration_texts(const Vexel& v) {
-    std::vector<std::pair<std::string, NarrationEntry>> keyed;
-    for (const auto& [id, asset] : v.project.assets) {
+std::vector<std::pair<std::string, std::string>> ai_voice_assets(const std::map<std::string, core::Asset>& assets) {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const auto& [id, asset] : assets) {
         const core::JsonValue* voice = asset.extra.find("aiVoice");
-        if (voice == nullptr || !voice->is_object()) continue;
-        const core::JsonValue* text = voice->as_object().find("text");
-        if (text == nullptr || !text->is_string()) continue;
-        std::string script = asset.name + "|" + text->as_string();
-        keyed.emplace_back(script, NarrationEntry{asset.id, text->as_string(), script});
+        const core::JsonObject* o = voice ? voice->if_object() : nullptr;
+        const core::JsonValue* text = o ? o->find("text") : nullptr;
+        if (const std::string* s = text ? text->if_string() : nullptr)
+            out.emplace_back(asset.id, asset.name + "|" + *s);
     }
+    return out;
+}
+
+std::vector<NarrationEntry> narration_texts(const Vexel& v) {
+    std::vector<std::pair<std::string, std::string>> keyed = ai_voice_assets(v.project.assets);
     // std::string compares its bytes as unsigned values, so UTF-8 sorts by code point.
-    std::ranges::stable_sort(keyed, {}, &std::pair<std::string, NarrationEntry>::first);
+    std::ranges::stable_sort(keyed, {}, &std::pair<std::string, std::string>::second);
     std::vector<NarrationEntry> out;
     out.reserve(keyed.size());
-    for (auto& [key, entry] : keyed) out.push_back(std::move(entry));
+    for (auto& [id, script] : keyed) {
+        // The words follow the asset's name and its "|".
+        const auto asset = v.project.assets.find(id);
+        const std::size_t name = asset != v.project.assets.end() ? asset->second.name.size() : script.find('|');
+        std::string text = script.substr(name + 1);
+        out.push_back({std::move(id), std::move(text), std::move(script)});
+    }
     return out;
 }
 

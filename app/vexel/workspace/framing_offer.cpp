@@ -66,23 +66,6 @@ std::string add_layout_text_clip(core::Project& p, double length, std::string_vi
 
 using namespace framing_detail;
 
-void frame_imported_clips(Vexel& v, std::span<const std::string> new_clip_ids) {
-    std::vector<std::string> pictures;
-    for (const std::string& id : new_clip_ids) {
-        const auto it = v.project.clips.find(id);
-        if (it == v.project.clips.end() || !it->second.is<core::MediaClip>()) continue;
-        if (core::clip_frame_aspect(v.project, it->second)) pictures.push_back(id);
-    }
-    if (pictures.empty()) return;
-    edit_with_undo(v, [&](core::Project& p) {
-        for (const std::string& id : pictures) {
-            const auto ratio = core::clip_frame_aspect(p, p.clips.at(id));
-            if (ratio) set_clip_framing(p, id, core::aspect_matches_frame(*ratio));
-        }
-    });
-    make_framing_offer(v, pictures);
-}
-
 bool framing_offer_shows(const Vexel& v) {
     if (!offer_standing(v) || v.edit->framing_offer->clip_ids.empty()) return false;
     if (busy_label(v)) return false;

@@ -48,10 +48,6 @@ inline constexpr std::string_view framing_offer_title_narrow = "Pick a fit:";
 inline constexpr std::string_view headline_layout_text =
     "Headline layout: type your headline now. Click the line at the bottom to change it too, or delete it.";
 
-// The framing step for clips placed by other means: one edit with undo frames each new picture clip by
-// the match rule, then make_framing_offer (app/vexel/media/media.hpp).
-void frame_imported_clips(Vexel& v, std::span<const std::string> new_clip_ids);
-
 // The offer may show: it is pending, the history stands as it did after the import, no job runs, and
 // no tool but Fit & Fill is open (with none open, the drawer shows its media page).
 [[nodiscard]] bool framing_offer_shows(const Vexel& v);
