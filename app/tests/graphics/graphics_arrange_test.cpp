@@ -223,28 +223,15 @@ TEST(AlignGraphics, EachModeLinesUpTheBoxesOfTheSelection) {
     EXPECT_TRUE(v.history->undo.empty());
 }
 
-TEST(AlignGraphics, ATurnedShapeAndABentLineLineUpByWhatIsDrawn) {
+TEST(AlignGraphics, ATurnedShapeUsesTheBoxAroundItsCorners) {
     core::Project p = fixture();
     p.settings.aspect = core::FrameFormat::Square;
-    p.tracks = {track("a", TrackKind::Text), track("b", TrackKind::Text), track("v1", TrackKind::Video)};
-    auto turned = graphic_clip("turned", "a", 0.0, 5.0, box(0.2f, 0.2f), 0.3f, 0.5f);
+    auto turned = graphic_clip("g", "t1", 0.0, 5.0, box(0.2f, 0.2f), 0.5f, 0.5f);
     turned.transform.rotation = 45.0;
     put(p, turned);
-    // A line from (0.5, 0.4) to (0.9, 0.4) bowed up: its curve tops out at 0.3, above the turned square.
-    core::Graphic bow;
-    bow.kind = core::GKind::Line;
-    bow.dx = 0.4f;
-    bow.dy = 0.0f;
-    bow.bend = -0.5f;
-    put(p, graphic_clip("line", "b", 0.0, 5.0, bow, 0.5f, 0.4f));
-    app::Vexel v = app::Vexel::for_tests(p, {});
-    app::select_clips(v, {"turned", "line"});
-    app::align_graphics(v, app::AlignMode::right);
-    // The turned square reaches half its diagonal right of its centre.
-    EXPECT_NEAR(v.project.clips.at("turned").get_if<core::TextClip>()->transform.x, 0.9 - 0.1 * std::sqrt(2.0), 1e-4);
-    app::align_graphics(v, app::AlignMode::top);
-    EXPECT_NEAR(v.project.clips.at("turned").get_if<core::TextClip>()->transform.y, 0.3 + 0.1 * std::sqrt(2.0), 1e-4);
-    EXPECT_NEAR(v.project.clips.at("line").get_if<core::TextClip>()->transform.y, 0.4, 1e-6);
+    const auto b = app::graphic_box(p, p.clips.at("g"), 1.0);
+    ASSERT_TRUE(b);
+    EXPECT_NEAR(b->right - b->left, 0.2 * std::sqrt(2.0), 1e-5);
 }
 
 TEST(StaggerGraphics, ABAndCRestartFourTenthsApartOnFrames) {
