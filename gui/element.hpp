@@ -176,29 +176,6 @@ struct PaintReports : ElementExtension {
 
 enum class NodeKind : unsigned char { Box, Text, Image, Canvas, Custom, View, Svg };
 
-// Device pixels [x0, x1) x [y0, y1) of a window.
-struct PixelBox {
-    int32_t x0 = 0;
-    int32_t y0 = 0;
-    int32_t x1 = 0;
-    int32_t y1 = 0;
-    bool empty() const { return x1 <= x0 || y1 <= y0; }
-    int64_t area() const { return empty() ? 0 : int64_t{x1 - x0} * (y1 - y0); }
-    bool meets(const PixelBox& o) const {
-        return !empty() && !o.empty() && x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1;
-    }
-    PixelBox intersect(const PixelBox& o) const {
-        return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
-    }
-    // The smallest box holding both (an empty one adds nothing).
-    PixelBox join(const PixelBox& o) const {
-        if (empty()) return o;
-        if (o.empty()) return *this;
-        return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
-    }
-    friend bool operator==(const PixelBox&, const PixelBox&) = default;
-};
-
 // One element of the tree. Builders fill the first group of fields; layout fills `layout`.
 struct ElementNode {
     NodeKind kind = NodeKind::Box;

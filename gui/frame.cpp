@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 namespace gui {
 
@@ -791,14 +792,18 @@ Frame Frame::lay_out(AnyElement root, Size viewport, const LayoutOptions& option
 namespace {
 
 // The parts marked in the tree under `n` (itself included), with their places, appended to `out`.
+// `shown`: what the nodes above it let prepaint steps know (none of them hidden or see-through); none:
+// one above is not displayed, so prepaint never reaches it.
 template <class Places>
 void find_parts_under(Places& out, ElementNode& n, ElementNode* parent, size_t index, const TextStyle& inherited,
-                      const Bounds& reach) {
+                      const Bounds& reach, std::optional<bool> shown) {
     if (!n.extensions.empty())
         if (const auto* mark = n.find_extension<RedrawnAlone>())
-            out.push_back({mark->key, parent, index, inherited, reach});
+            out.push_back({mark->key, parent, index, inherited, reach, shown});
+    const std::optional<bool> below =
+        shown && n.style.display != Display::None ? std::optional(*shown && n.style.opacity > 0) : std::nullopt;
     for (size_t i = 0; i < n.children.size(); ++i)
-        find_parts_under(out, *n.children[i], &n, i, n.layout.text, child_reach(n, reach, *n.children[i]));
+        find_parts_under(out, *n.children[i], &n, i, n.layout.text, child_reach(n, reach, *n.children[i]), below);
 }
 
 // Whether `n` or a node under it is `node`.
@@ -811,7 +816,7 @@ bool holds_node(const ElementNode& n, const ElementNode* node) {
 
 void Frame::find_parts() {
     parts_.clear();
-    find_parts_under(parts_, *root_, nullptr, 0, options_.base_text, root_reach(*root_));
+    find_parts_under(parts_, *root_, nullptr, 0, options_.base_text, root_reach(*root_), true);
 }
 
 bool Frame::has_part(std::string_view key) const {
@@ -837,8 +842,10 @@ bool Frame::replace_part(std::string_view key, std::unique_ptr<ElementNode> repl
     prepare_subtree(slot, place.inherited, options_);
     lay_out_in(*slot, bounds, percent_base, mask, options_);
     frame_detail::narrow_reports_to_reach(*slot, place.reach);
-    find_parts_under(parts_, *slot, place.parent, place.index, place.inherited, place.reach);
-    prepainted_ = false;
+    find_parts_under(parts_, *slot, place.parent, place.index, place.inherited, place.reach, place.shown);
+    // The rest of the tree stands where its prepaint steps saw it: only the new build is prepainted.
+    if (prepainted_ && std::ranges::find(to_prepaint_, place.key) == to_prepaint_.end())
+        to_prepaint_.push_back(place.key);
     return true;
 }
 
@@ -850,9 +857,23 @@ std::optional<Bounds> Frame::bounds_of(std::string_view id) const {
 }
 
 void Frame::prepaint() {
-    if (prepainted_) return;
-    prepainted_ = true;
-    frame_detail::prepaint_node(*root_, options_.rem_px);
+    std::vector<std::string> parts = std::exchange(to_prepaint_, {});
+    if (!prepainted_) {
+        prepainted_ = true;
+        frame_detail::prepaint_node(*root_, options_.rem_px);
+        return;
+    }
+    for (const std::string& key : parts) {
+        const auto where = std::ranges::find(parts_, key, &PartPlace::key);
+        // A part that went with another part's old tree: the new tree is prepainted whole.
+        if (where == parts_.end()) {
+            frame_detail::prepaint_node(*root_, options_.rem_px);
+            return;
+        }
+        if (where->shown)
+            frame_detail::prepaint_node(where->parent ? *where->parent->children[where->index] : *root_,
+                                        options_.rem_px, *where->shown);
+    }
 }
 
 void Frame::paint(Painter& painter) {

@@ -135,7 +135,8 @@ public:
     // Its laid-out border box in window coordinates.
     std::optional<Bounds> bounds_of(std::string_view id) const;
 
-    // Runs the prepaint step of every canvas and custom element, in tree order. Once per frame.
+    // Runs the prepaint step of every canvas and custom element, in tree order. Once per frame; after
+    // replace_part, those of the parts replaced since.
     void prepaint();
     // Paints the whole tree (running prepaint() first if it has not run).
     void paint(Painter& painter);
@@ -156,8 +157,8 @@ public:
     // Whether this frame holds the element marked redrawn_alone(key).
     bool has_part(std::string_view key) const;
     // Puts `replacement` (its views rendered, its keys given) where the part `key` stands, prepared
-    // and laid out in the part's box; the next paint runs every prepaint again. False, and nothing
-    // changed, when the frame has no such part.
+    // and laid out in the part's box; the next paint runs the prepaint steps of the new build. False,
+    // and nothing changed, when the frame has no such part.
     bool replace_part(std::string_view key, std::unique_ptr<ElementNode> replacement);
 
 private:
@@ -170,6 +171,9 @@ private:
         size_t index = 0;
         TextStyle inherited;
         Bounds reach;
+        // Whether its prepaint steps run as shown (nothing above it hidden or see-through); none: not
+        // reached, something above is not displayed.
+        std::optional<bool> shown;
     };
     void find_parts();
     std::vector<PartPlace> parts_;
@@ -177,6 +181,7 @@ private:
     Size viewport_;
     LayoutOptions options_;
     bool prepainted_ = false;
+    std::vector<std::string> to_prepaint_;  // parts replaced since the last prepaint
 };
 
 }  // namespace gui

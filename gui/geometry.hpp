@@ -1,7 +1,9 @@
 #pragma once
-// Plain value types for positions and rectangles in logical pixels (y grows downwards).
+// Plain value types for positions and rectangles in logical pixels (y grows downwards), and boxes of
+// device pixels.
 
 #include <algorithm>
+#include <cstdint>
 #include <ostream>
 
 namespace gui {
@@ -76,5 +78,28 @@ inline std::ostream& operator<<(std::ostream& os, const Bounds& b) {
     return os << "[x " << b.origin.x << ", y " << b.origin.y << ", w " << b.size.width << ", h " << b.size.height
               << "]";
 }
+
+// Device pixels [x0, x1) x [y0, y1) of a window.
+struct PixelBox {
+    int32_t x0 = 0;
+    int32_t y0 = 0;
+    int32_t x1 = 0;
+    int32_t y1 = 0;
+    bool empty() const { return x1 <= x0 || y1 <= y0; }
+    int64_t area() const { return empty() ? 0 : int64_t{x1 - x0} * (y1 - y0); }
+    bool meets(const PixelBox& o) const {
+        return !empty() && !o.empty() && x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1;
+    }
+    PixelBox intersect(const PixelBox& o) const {
+        return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
+    }
+    // The smallest box holding both (an empty one adds nothing).
+    PixelBox join(const PixelBox& o) const {
+        if (empty()) return o;
+        if (o.empty()) return *this;
+        return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
+    }
+    friend bool operator==(const PixelBox&, const PixelBox&) = default;
+};
 
 }  // namespace gui

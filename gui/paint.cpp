@@ -42,6 +42,25 @@ bool any_radius(const Radii& r) {
     return r.top_left.x > 0 || r.top_right.x > 0 || r.bottom_right.x > 0 || r.bottom_left.x > 0;
 }
 
+// Whether the device pixels `box` reach a round corner of `b` (logical pixels, at `scale` device pixels
+// each): the square each corner's curve lies in, outward to whole pixels. Elsewhere a snapped box with
+// round corners covers each pixel wholly or not at all.
+bool corners_meet(const Bounds& b, const Radii& r, float scale, const PixelBox& box) {
+    const auto out = [scale](double v, bool up) {
+        const double d = v * scale;
+        return static_cast<int32_t>(up ? std::ceil(d - 1e-3) : std::floor(d + 1e-3));
+    };
+    const double x0 = b.left(), y0 = b.top(), x1 = b.right(), y1 = b.bottom();
+    const auto meets = [&](Radius c, double cx0, double cy0, double cx1, double cy1) {
+        return (c.x > 0 || c.y > 0) &&
+               PixelBox{out(cx0, false), out(cy0, false), out(cx1, true), out(cy1, true)}.meets(box);
+    };
+    return meets(r.top_left, x0, y0, x0 + r.top_left.x, y0 + r.top_left.y) ||
+           meets(r.top_right, x1 - r.top_right.x, y0, x1, y0 + r.top_right.y) ||
+           meets(r.bottom_right, x1 - r.bottom_right.x, y1 - r.bottom_right.y, x1, y1) ||
+           meets(r.bottom_left, x0, y1 - r.bottom_left.y, x0 + r.bottom_left.x, y1);
+}
+
 // A rounded rectangle with elliptical corners, clockwise from the top-left.
 void rounded_rect_path(cairo_t* cr, const Bounds& b, const Radii& r) {
     const double x0 = b.left(), y0 = b.top(), x1 = b.right(), y1 = b.bottom();
@@ -426,6 +445,19 @@ void Painter::image(const Image& image, const Bounds& dest, ObjectFit fit, const
     cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_NEAREST);
     cairo_rectangle(cr_, 0, 0, box.width, box.height);
     cairo_clip(cr_);
+    // An opaque picture of the box's size, where the pixels kept lie wholly inside or wholly outside
+    // each clip (no round corner reaches them), replaces what lies under it: it is copied, to the
+    // pixels blending it over them would give.
+    const PixelBox painted = PixelBox{static_cast<int32_t>(left), static_cast<int32_t>(top),
+                                      static_cast<int32_t>(right), static_cast<int32_t>(bottom)}
+                                 .intersect(kept_.value_or(PixelBox{}));
+    const auto reaches_corner = [&](const Bounds& b, const Corners<float>& r) {
+        return paint_detail::corners_meet(b, paint_detail::fit_radii(b, r), scale_, painted);
+    };
+    if (opacity >= 1 && same_size && image.opaque() && opacities_.empty() && !painted.empty() &&
+        !reaches_corner(d, radii) &&
+        std::ranges::none_of(round_clips_, [&](const auto& c) { return reaches_corner(c.first, c.second); }))
+        cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
     if (opacity >= 1) cairo_paint(cr_);
     else cairo_paint_with_alpha(cr_, opacity);
     cairo_restore(cr_);
@@ -456,14 +488,19 @@ std::optional<std::array<int32_t, 4>> Painter::image_pixels(const Bounds& dest, 
 void Painter::push_clip(const Bounds& bounds, const Corners<float>& radii) {
     const Bounds b = snap(bounds);
     cairo_save(cr_);
-    paint_detail::rounded_rect_path(cr_, b, paint_detail::fit_radii(b, radii));
+    const paint_detail::Radii r = paint_detail::fit_radii(b, radii);
+    paint_detail::rounded_rect_path(cr_, b, r);
     cairo_clip(cr_);
     masks_.push_back(masks_.back().intersect(bounds));
+    clip_is_round_.push_back(paint_detail::any_radius(r));
+    if (clip_is_round_.back()) round_clips_.emplace_back(b, radii);
 }
 
 void Painter::pop_clip() {
     if (masks_.size() <= 1) return;
     masks_.pop_back();
+    if (clip_is_round_.back()) round_clips_.pop_back();
+    clip_is_round_.pop_back();
     cairo_restore(cr_);
 }
 

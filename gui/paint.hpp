@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "gui/color.hpp"
@@ -128,6 +129,9 @@ public:
     void keep_image(const Image& image, const Bounds& dest, ObjectFit fit);
 
     void push_clip(const Bounds& bounds, const Corners<float>& radii = {});
+    // Only the device pixels in `box` of what this painter paints are kept (the rest of its surface is
+    // put back as it was).
+    void keep_only(const PixelBox& box) { kept_ = box; }
     void pop_clip();
     // Everything painted until the matching pop is composited as one layer at `opacity`.
     void push_opacity(float opacity);
@@ -144,7 +148,11 @@ private:
     float scale_;
     PaintCache* cache_;
     std::vector<Bounds> masks_;
+    // The clips in force with round corners: their snapped boxes and radii.
+    std::vector<std::pair<Bounds, Corners<float>>> round_clips_;
+    std::vector<bool> clip_is_round_;  // for each clip pushed
     std::vector<float> opacities_;
+    std::optional<PixelBox> kept_;
 };
 
 }  // namespace gui

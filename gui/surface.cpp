@@ -364,6 +364,7 @@ void WindowSurface::paint(Frame& frame, const DrawOptions& options) {
             cairo_scale(cr, scale_, scale_);
             {
                 Painter painter(cr, scale_, {{0, 0}, size_}, cache_.get());
+                painter.keep_only(d);
                 frame.paint(painter, grown, i, from);
             }
             cairo_destroy(cr);

@@ -314,6 +314,56 @@ TEST(WindowParts, EveryReportAndUnkeyedCanvasRunsInAPartFrameAsInAWholeOne) {
     }
 }
 
+// A part frame prepaints the part's new build, as a whole frame would (seen or not as what stands
+// around it lets it be, and not at all under a box that is not displayed); the paint of its canvas
+// draws what its prepaint handed over.
+TEST(WindowParts, APartsNewBuildIsPrepaintedAsAWholeFrameWouldPrepaintIt) {
+    struct Case {
+        const char* name;
+        float opacity;  // of the box round the part
+        bool displayed;
+    };
+    for (const Case c : {Case{"shown", 1, true}, Case{"see-through", 0, true}, Case{"not displayed", 1, false}}) {
+        SCOPED_TRACE(c.name);
+        TestApp t({.check_kept = false});
+        uint32_t colour = 0x2060A0;
+        std::vector<std::pair<uint32_t, bool>> prepainted;  // the colour each prepaint saw, and `shown`
+        const auto part = [&] {
+            const uint32_t now = colour;
+            return AnyElement(div()
+                                  .absolute()
+                                  .inset(px(0))
+                                  .with(redrawn_alone("picture"))
+                                  .child(canvas(
+                                             [&prepainted, now](const PrepaintInfo& info) {
+                                                 prepainted.emplace_back(now, info.shown);
+                                                 return std::any(now);
+                                             },
+                                             [](const PaintInfo& info, std::any& handed, Painter& p) {
+                                                 p.quad({info.bounds, {}, Fill{rgb(std::any_cast<uint32_t>(handed))}});
+                                             })
+                                             .size_full()));
+        };
+        guitest::open(t, {120, 80}, [&] {
+            Div around = div().relative().w(px(60)).h(px(40)).opacity(c.opacity).child(part());
+            if (!c.displayed) around = std::move(around).hidden();
+            return AnyElement(div().size_full().bg(rgb(0x000000)).child(std::move(around)));
+        });
+        Window& w = t.main_window();
+        const auto whole_frame_saw = prepainted;
+        for (const uint32_t next : {0x40C020u, 0xE0A010u}) {
+            colour = next;
+            prepainted.clear();
+            ASSERT_TRUE(w.redraw_part("picture", part));
+            t.run_until_parked();
+            std::vector<std::pair<uint32_t, bool>> want;
+            for (const auto& [seen, shown] : whole_frame_saw) want.emplace_back(next, shown);
+            EXPECT_EQ(prepainted, want);
+            EXPECT_EQ(pixel(t.snapshot(), 30, 20), c.opacity > 0 && c.displayed ? 0xFF000000u | next : 0xFF000000u);
+        }
+    }
+}
+
 // A custom element that counts how often a record asks it what it paints.
 struct AskedWhatItPaints final : CustomElement {
     int* asked;
