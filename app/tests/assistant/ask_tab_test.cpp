@@ -205,19 +205,16 @@ TEST(AskTab, TheNewestReplyIsInsideTheVisibleChat) {
 }
 
 // The model route with the scripted writer program and a stand-in model file.
+// The variables are put back as they were, not unset: a test program may set them for all its tests.
 struct WriterRoute {
     shell_test::TempDir models;
-    explicit WriterRoute(const std::string& script) {
+    shell_test::EnvGuard env;
+    explicit WriterRoute(const std::string& script)
+        : env{{"VEXEL_MODEL_DIR", models.path.string()},
+              {"VEXEL_WRITER", std::string(TEST_WRITER)},
+              {"TEST_WRITER_SCRIPT", (models.path / "script.txt").string()}} {
         std::ofstream(models.path / std::string(app::assistant_model_file)) << "GGUF stand-in";
         std::ofstream(models.path / "script.txt") << script;
-        ::setenv("VEXEL_MODEL_DIR", models.path.c_str(), 1);
-        ::setenv("VEXEL_WRITER", TEST_WRITER, 1);
-        ::setenv("TEST_WRITER_SCRIPT", (models.path / "script.txt").c_str(), 1);
-    }
-    ~WriterRoute() {
-        ::unsetenv("VEXEL_MODEL_DIR");
-        ::unsetenv("VEXEL_WRITER");
-        ::unsetenv("TEST_WRITER_SCRIPT");
     }
 };
 
@@ -263,10 +260,9 @@ TEST(AskTab, TheWriterIsAskedWithTheVideoMap) {
     WriterRoute route(R"({"steps":[{"a":"mute","v":null,"s":""}]})"
                       "\n");
     const std::filesystem::path log = route.models.path / "asked.txt";
-    ::setenv("TEST_WRITER_LOG", log.c_str(), 1);
+    const shell_test::EnvVar logging("TEST_WRITER_LOG", log.string());
     Tab t([](app::Vexel& v) { v.assistant->chat.model_use = app::ChatModelUse::WhenDownloaded; });
     t.type("give that clip the treatment");
-    ::unsetenv("TEST_WRITER_LOG");
     ASSERT_EQ(t.chat().entries.back().kind, app::ChatEntryKind::Plan);
     std::ifstream in(log);
     const std::string asked((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -282,13 +278,12 @@ TEST(AskTab, TheVideoMapListsEveryTracksClipsWithTheirKindAndTimes) {
     WriterRoute route(R"({"steps":[{"a":"mute","v":null,"s":""}]})"
                       "\n");
     const std::filesystem::path log = route.models.path / "asked.txt";
-    ::setenv("TEST_WRITER_LOG", log.c_str(), 1);
+    const shell_test::EnvVar logging("TEST_WRITER_LOG", log.string());
     Tab t([](app::Vexel& v) {
         v.assistant->chat.model_use = app::ChatModelUse::WhenDownloaded;
         v.project = pasta_project::project();
     });
     t.type("make this part feel like a dream");
-    ::unsetenv("TEST_WRITER_LOG");
     std::ifstream in(log);
     const std::string asked((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     for (const char* line : {"VIDEO 00:40.0 long", "video [00:00.0-00:08.0] talk.mp4",
