@@ -347,7 +347,7 @@ TEST(Translation, ClosingWaitsForRequestsAndStopsTheRest) {
     ASSERT_EQ(::listen(server, 4), 0);
     socklen_t len = sizeof at;
     ASSERT_EQ(::getsockname(server, reinterpret_cast<sockaddr*>(&at), &len), 0);
-    ::setenv("VEXEL_AI_BASE_URL", fmt::format("http://127.0.0.1:{}", ntohs(at.sin_port)).c_str(), 1);
+    const shell_test::EnvVar base_url("VEXEL_AI_BASE_URL", fmt::format("http://127.0.0.1:{}", ntohs(at.sin_port)));
     ASSERT_TRUE(view.wait_for([&] { return !view.v().captions->chapters.busy; }));
     view.act([&](app::Vexel& v) {
         v.captions->ai_ask = nullptr;
@@ -357,7 +357,6 @@ TEST(Translation, ClosingWaitsForRequestsAndStopsTheRest) {
         ASSERT_EQ(::poll(&waiting, 1, 10000), 1);
         EXPECT_EQ(v.captions->requests.finish(10s), 0u);
     });
-    ::unsetenv("VEXEL_AI_BASE_URL");
     ::close(server);
 }
 

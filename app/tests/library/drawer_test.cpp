@@ -9,6 +9,7 @@
 #include "app/qa/qa.hpp"
 #include "app/tests/element_window.hpp"
 #include "app/tests/kit_fixture.hpp"
+#include "app/tests/shell_support.hpp"
 #include "app/ui/drawer/browser_chips.hpp"
 #include "app/ui/drawer/media_drawer.hpp"
 #include "app/ui/kit/theme.hpp"
@@ -361,6 +362,7 @@ TEST(FreeLibraryIndex, AFolderLoadsOnlyWithAWellFormedIndex) {
 }
 
 TEST(FreeLibraryIndex, TheEnvironmentFolderComesFirstAndABadOneIsPassedOver) {
+    const shell_test::EnvGuard restored{{"VEXEL_FREE_LIBRARY", std::nullopt}};
     const fs::path good = library_with("lib-env", music_index);
     ASSERT_EQ(setenv("VEXEL_FREE_LIBRARY", good.c_str(), 1), 0);
     EXPECT_EQ(app::free_library_dir().folder, good);
@@ -369,7 +371,6 @@ TEST(FreeLibraryIndex, TheEnvironmentFolderComesFirstAndABadOneIsPassedOver) {
     const app::LoadedLibrary none = app::free_library_dir();
     EXPECT_TRUE(none.folder.empty());
     EXPECT_FALSE(none.installed());
-    unsetenv("VEXEL_FREE_LIBRARY");
 }
 
 TEST(AudioDrawer, SearchKeepsLibraryOrderAndLengthsReadAsMinutes) {

@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include "app/tests/shell_support.hpp"
 #include "app/vexel/recording/recording_services.hpp"
 #include "tests/support/poll.hpp"
 #include "tests/support/xvfb.hpp"
@@ -53,9 +54,7 @@ TEST(RecordingServices, DefaultSetRecordsTheDesktopItRuns) {
 }
 
 TEST(RecordingServices, WithoutADesktopNothingIsSampled) {
-    const char* old = std::getenv("DISPLAY");
-    const std::string saved = old ? old : "";
-    ::unsetenv("DISPLAY");
+    const shell_test::EnvGuard no_desktop{{"DISPLAY", std::nullopt}};
     const app::RecordingServices services = app::RecordingServices::default_set();
     EXPECT_FALSE((*services.screen_exists)());
     media::CursorRecorder cursor = services.start_cursor_recorder(std::chrono::steady_clock::now());
@@ -67,7 +66,6 @@ TEST(RecordingServices, WithoutADesktopNothingIsSampled) {
     auto preview = services.start_camera_capture({"/dev/video-none", "Desk camera"});
     ASSERT_FALSE(preview);
     EXPECT_NE(preview.error().find("\"Desk camera\""), std::string::npos) << preview.error();
-    if (old) ::setenv("DISPLAY", saved.c_str(), 1);
 }
 
 }  // namespace

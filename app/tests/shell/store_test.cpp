@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "app/shell/project_files.hpp"
+#include "app/tests/shell_support.hpp"
 #include "app/shell/store.hpp"
 #include "app/shell/store_files.hpp"
 #include "core/forms/settings_docs.hpp"
@@ -134,9 +135,8 @@ TEST(ProjectStore, ADocumentOverTheReadCapIsRefusedUnread) {
 
 // The project caps of a small project for one test.
 struct SmallCaps {
-    bool set = ::setenv("VEXEL_PROJECT_MAX_BYTES", "64000", 1) == 0;
+    shell_test::EnvVar max_bytes{"VEXEL_PROJECT_MAX_BYTES", "64000"};
     core::ProjectCaps caps = core::project_caps();
-    ~SmallCaps() { ::unsetenv("VEXEL_PROJECT_MAX_BYTES"); }
 };
 
 core::Project with_markers(std::size_t count) {
@@ -451,7 +451,7 @@ TEST(ProjectStoreKill, KilledMidSaveLeavesTheOldOrTheNewDocument) {
     const app::ProjectStore store{t.path};
     const std::string old_text = core::project_to_json(kill_document(false));
     const std::string new_text = core::project_to_json(kill_document(true));
-    ::setenv(kill_dir_variable, t.path.c_str(), 1);
+    const shell_test::EnvVar child_dir(kill_dir_variable, t.path.string());
     const std::string self = fs::read_symlink("/proc/self/exe").string();
     int kills = 0;
     for (int round = 0; round < 12; ++round) {
@@ -467,7 +467,6 @@ TEST(ProjectStoreKill, KilledMidSaveLeavesTheOldOrTheNewDocument) {
         const std::string stored = read(t.path / "killme.json");
         EXPECT_TRUE(stored == old_text || stored == new_text) << "round " << round << ": " << stored.size() << " bytes";
     }
-    ::unsetenv(kill_dir_variable);
     EXPECT_EQ(kills, 12);
     EXPECT_TRUE(app::project_store_load(store, "killme"));
 }

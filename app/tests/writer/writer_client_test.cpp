@@ -32,19 +32,14 @@ struct Writer {
     std::filesystem::path model = dir.path / "model.gguf";
     std::filesystem::path script = dir.path / "script.txt";
     std::filesystem::path log = dir.path / "log.txt";
-    explicit Writer(const std::vector<std::string>& answers = {}, const char* start = nullptr) {
+    shell_test::EnvGuard env;
+    explicit Writer(const std::vector<std::string>& answers = {}, const char* start = nullptr)
+        : env{{"TEST_WRITER_SCRIPT", script.string()},
+              {"TEST_WRITER_LOG", log.string()},
+              {"TEST_WRITER_START", start ? std::optional<std::string>(start) : std::nullopt}} {
         std::ofstream(model) << "GGUF stand-in";
         std::ofstream out(script);
         for (const std::string& a : answers) out << a << '\n';
-        ::setenv("TEST_WRITER_SCRIPT", script.c_str(), 1);
-        ::setenv("TEST_WRITER_LOG", log.c_str(), 1);
-        if (start) ::setenv("TEST_WRITER_START", start, 1);
-        else ::unsetenv("TEST_WRITER_START");
-    }
-    ~Writer() {
-        ::unsetenv("TEST_WRITER_SCRIPT");
-        ::unsetenv("TEST_WRITER_LOG");
-        ::unsetenv("TEST_WRITER_START");
     }
     std::vector<std::string> log_lines() const {
         std::ifstream in(log);
