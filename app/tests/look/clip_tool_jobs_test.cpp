@@ -731,8 +731,11 @@ TEST(Reframing, EachClipIsAnsweredInOrderAlsoAfterACancel) {
         SCOPED_TRACE(cancelled ? "cancelled before it began" : "run to the end");
         auto [tx, rx] = base::Channel<double>::unbounded();
         auto outbox = std::make_shared<app::ReframeOutbox>();
-        app::reframe_thread(items, std::make_shared<std::atomic<bool>>(cancelled), bright_box_tools(), std::move(tx),
-                            outbox);
+        // On a thread of its own, as the editor runs it: it lowers the thread it runs on for good.
+        std::thread([&] {
+            app::reframe_thread(items, std::make_shared<std::atomic<bool>>(cancelled), bright_box_tools(),
+                                std::move(tx), outbox);
+        }).join();
         ASSERT_EQ(outbox->results.size(), 3u);
         for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(outbox->results[i].clip_id, items[i].clip_id);
         EXPECT_EQ(outbox->results[0].moments.empty(), cancelled);
