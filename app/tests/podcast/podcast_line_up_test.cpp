@@ -3,6 +3,7 @@
 // its sentence and the project untouched; and the line-up job's endings on a view with a window.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,10 @@
 #include <string>
 #include <tuple>
 #include <vector>
+
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include "app/tests/kit_fixture.hpp"
 #include "app/tests/podcast/podcast_files.hpp"
@@ -85,6 +90,11 @@ TEST(LineUpCameras, OffsetsCutsAndTheRangeEveryCameraRecorded) {
     EXPECT_EQ(sound->levels, *levels);
 }
 
+int own_nice() {
+    errno = 0;
+    return ::getpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)));
+}
+
 TEST(MakePodcast, LinesUpBuildsTheCutAndOneUndoTakesItBack) {
     app::Vexel v = app::Vexel::for_tests(core::new_project("Podcast"), {});
     app::import_files(v, std::vector<fs::path>{camera_one(), camera_two()});
@@ -94,7 +104,10 @@ TEST(MakePodcast, LinesUpBuildsTheCutAndOneUndoTakesItBack) {
 
     app::open_podcast_setup(v);
     app::add_podcast_files(v, {camera_one(), camera_two()});
+    const int nice_before = own_nice();
     app::make_podcast(v, v.podcast->setup->files);
+    // The line-up runs lowered, but never lowers the thread that asked for it.
+    EXPECT_EQ(own_nice(), nice_before);
 
     EXPECT_FALSE(v.podcast->setup) << "the window closes";
     EXPECT_FALSE(app::podcast_busy(v));

@@ -6,6 +6,7 @@
 #include <exception>
 #include <limits>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 #include <fmt/format.h>
@@ -312,9 +313,12 @@ void start_podcast_line_up(Vexel& v, std::span<const core::Asset> assets) {
     if (!v.podcast->setup) set_status(v, fmt::format(fmt::runtime(podcast_lining_up_text), videos.size()));
     PodcastLineUpWorker worker = v.podcast->worker ? v.podcast->worker : PodcastLineUpWorker(podcast_line_up_worker);
     if (v.services.app == nullptr) {
-        // A view without a window (headless operations) lines up at once.
+        // A view without a window (headless operations) lines up at once, still on a thread of its
+        // own: the line-up lowers the thread it runs on for good, and the caller's work goes on after.
         auto [tx, rx] = base::Channel<PodcastLineUpReply>::unbounded();
-        worker(std::move(request), std::move(tx));
+        std::thread([&worker, &request, tx = std::move(tx)]() mutable {
+            worker(std::move(request), std::move(tx));
+        }).join();
         on_podcast_line_up(v, rx.recv(), videos);
         return;
     }
