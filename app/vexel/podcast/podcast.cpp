@@ -6,7 +6,6 @@
 #include <exception>
 #include <limits>
 #include <system_error>
-#include <thread>
 #include <utility>
 
 #include <fmt/format.h>
@@ -23,6 +22,7 @@
 #include "app/vexel/kit/failure_causes.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "app/vexel/edit/undo_list.hpp"
+#include "base/thread.hpp"
 #include "core/media_files.hpp"
 #include "core/ops/queries.hpp"
 #include "core/ops/trim.hpp"
@@ -316,9 +316,11 @@ void start_podcast_line_up(Vexel& v, std::span<const core::Asset> assets) {
         // A view without a window (headless operations) lines up at once, still on a thread of its
         // own: the line-up lowers the thread it runs on for good, and the caller's work goes on after.
         auto [tx, rx] = base::Channel<PodcastLineUpReply>::unbounded();
-        std::thread([&worker, &request, tx = std::move(tx)]() mutable {
-            worker(std::move(request), std::move(tx));
-        }).join();
+        // A thread the system refuses drops the sender: the line-up then says it got no answer.
+        if (auto line_up = base::spawn_named("podcast-line-up", [&worker, &request, tx = std::move(tx)]() mutable {
+                worker(std::move(request), std::move(tx));
+            }))
+            line_up->join();
         on_podcast_line_up(v, rx.recv(), videos);
         return;
     }
