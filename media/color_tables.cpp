@@ -215,9 +215,10 @@ float hdr_linear_value(HdrTransfer kind, uint16_t code) { return ct_hdr_linear(k
 
 std::vector<float> hdr_linear_table(HdrTransfer kind, uint32_t first, uint32_t last) {
     std::vector<float> out;
+    last = std::min<uint32_t>(last, 65535);  // a code value has 16 bits
     if (last < first) return out;
     out.reserve(last - first + 1);
-    for (uint64_t v = first; v <= last; ++v) out.push_back(ct_hdr_linear(kind, float(v) / 65535.0f));
+    for (uint32_t v = first; v <= last; ++v) out.push_back(hdr_linear_value(kind, uint16_t(v)));
     return out;
 }
 

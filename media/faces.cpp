@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "base/late_library.hpp"
+#include "media/analysis.hpp"
 #include "media/compose/segment.hpp"
 #include "media/modules/face_cascade.h"
 #include "media/video_reader.hpp"
@@ -238,24 +239,16 @@ bool face_on_person(const FacePoint& face, const PersonMask* mask) {
 
 std::optional<FacePoint> head_from_person_mask(const PersonMask& mask, double time) {
     if (mask.size() != kMaskSide * kMaskSide) return std::nullopt;
-    constexpr std::size_t kMinCells = kMaskSide / 50;  // a row needs more than 5 person values
-    std::optional<std::size_t> first;
-    std::size_t last = 0;
-    for (std::size_t r = 0; r < kMaskSide; ++r) {
-        std::size_t count = 0;
-        for (std::size_t c = 0; c < kMaskSide; ++c) count += mask_on(mask, r, c) ? 1 : 0;
-        if (count > kMinCells) {
-            if (!first) first = r;
-            last = r;
-        }
-    }
-    if (!first || last - *first < 32) return std::nullopt;
-    const std::size_t span = last - *first;
+    // The person's rows: each holds more than 5 person values.
+    const std::vector<std::size_t> rows = busy_rows(mask, kMaskSide, 0, kMaskSide);
+    if (rows.empty() || rows.back() - rows.front() < 32) return std::nullopt;
+    const std::size_t first = rows.front();
+    const std::size_t span = rows.back() - first;
     const std::size_t band_rows = span * 35 / 100;
-    const std::size_t band_end = *first + band_rows;
+    const std::size_t band_end = first + band_rows;
     double sum = 0;
     std::size_t count = 0;
-    for (std::size_t r = *first; r <= band_end; ++r) {
+    for (std::size_t r = first; r <= band_end; ++r) {
         for (std::size_t c = 0; c < kMaskSide; ++c) {
             if (mask_on(mask, r, c)) {
                 sum += static_cast<double>(c);
@@ -265,7 +258,7 @@ std::optional<FacePoint> head_from_person_mask(const PersonMask& mask, double ti
     }
     if (count == 0) return std::nullopt;
     return FacePoint{time, sum / static_cast<double>(count) / 256.0,
-                     static_cast<double>(*first + band_end) / 2.0 / 256.0, static_cast<double>(band_rows) / 256.0};
+                     static_cast<double>(first + band_end) / 2.0 / 256.0, static_cast<double>(band_rows) / 256.0};
 }
 
 std::optional<double> face_track_match(const FacePoint& last, const FacePoint& face, double interval) {

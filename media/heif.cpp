@@ -68,43 +68,6 @@ MediaResult<HeifOpened> heif_open(const std::filesystem::path& path) {
 
 }  // namespace
 
-MediaResult<BgraFrame> assemble_tiles(const TileGrid& grid, int stream_count, std::span<const DecodedTile> decoded) {
-    if (grid.coded_width > kMaxPictureSide || grid.coded_height > kMaxPictureSide)
-        return std::unexpected(picture_too_large_error());
-    for (const TilePlacement& t : grid.tiles)
-        if (t.stream < 0 || t.stream >= stream_count) return fail(AVERROR_STREAM_NOT_FOUND);
-    const uint32_t cw = grid.coded_width, ch = grid.coded_height;
-    Bytes canvas(size_t(cw) * ch * 4, 0);
-    for (const DecodedTile& d : decoded) {
-        if (!d.picture.is_valid()) continue;
-        for (const TilePlacement& t : grid.tiles) {
-            if (t.stream != d.stream || t.x >= cw) continue;
-            const uint32_t n = std::min(cw - t.x, d.picture.width);
-            for (uint32_t i = 0; i < d.picture.height; ++i) {
-                uint64_t row = uint64_t(t.y) + i;
-                if (row >= ch) break;
-                std::memcpy(canvas.data() + (row * cw + t.x) * 4,
-                            d.picture.data.data() + size_t(i) * d.picture.width * 4, size_t(n) * 4);
-            }
-        }
-    }
-    const uint32_t w = std::min(grid.width, grid.x < cw ? cw - grid.x : 0u);
-    const uint32_t h = std::min(grid.height, grid.y < ch ? ch - grid.y : 0u);
-    BgraFrame out;
-    out.width = w;
-    out.height = h;
-    out.data.resize(size_t(w) * h * 4);
-    for (uint32_t r = 0; r < h; ++r)
-        std::memcpy(out.data.data() + size_t(r) * w * 4, canvas.data() + ((size_t(grid.y) + r) * cw + grid.x) * 4,
-                    size_t(w) * 4);
-    return rotate_picture(std::move(out), grid.rotation);
-}
-
-FrameSize tile_grid_size(const TileGrid& grid) {
-    if (grid.rotation % 180 == 90) return {grid.height, grid.width};
-    return {grid.width, grid.height};
-}
-
 bool is_heif_file(const std::filesystem::path& path) {
     // Opening a FIFO for reading would wait for a writer: only regular files are looked at.
     // The check is made on the opened file itself, so nothing put in its place after a look at the name

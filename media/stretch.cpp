@@ -27,8 +27,6 @@ TimeStretcher::TimeStretcher(std::unique_ptr<SoundSource> inner, double ratio, s
     accumulator_.assign(4 * hop_, 0.0f);
 }
 
-void time_stretch(TimeStretcher& stretcher, std::span<float> out) { stretcher.read(out); }
-
 void TimeStretcher::read(std::span<float> out) {
     while (output_.size() < out.size()) produce_hop();
     for (auto& v : out) {

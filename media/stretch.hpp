@@ -37,6 +37,4 @@ private:
     std::optional<std::uint64_t> previous_;
 };
 
-void time_stretch(TimeStretcher& stretcher, std::span<float> out);
-
 }  // namespace media

@@ -10,6 +10,7 @@
 #include "app/shell/shell_utils.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "core/look_keys.hpp"
+#include "media/look_files.hpp"
 
 namespace app {
 
@@ -96,20 +97,9 @@ std::vector<AddonLook> list_addon_looks() {
     if (const auto dir = addons_dir()) folders.push_back(*dir / "looks");
     std::any listing = cached_listing("addon looks", folders, [] {
         std::vector<AddonLook> looks;
-        for (const fs::path& file : list_addon_folder("looks", "json")) {
-            const auto text = core::read_file_bytes(file);
-            if (!text) continue;
-            auto value = core::json_from_str(*text);
-            if (!value) continue;
-            std::string name;
-            if (value->is_object()) {
-                if (const core::JsonValue* n = value->as_object().find("name"); n != nullptr && n->is_string())
-                    name = n->as_string();
-            }
-            if (name.empty()) name = file.stem().string();
-            if (name.empty()) continue;
-            looks.push_back({std::move(name), std::move(*value)});
-        }
+        for (const fs::path& file : list_addon_folder("looks", "json"))
+            if (auto entry = media::look_file_entry(file))
+                looks.push_back({std::move(entry->name), std::move(entry->document)});
         return std::any(std::move(looks));
     });
     return std::any_cast<std::vector<AddonLook>>(std::move(listing));
@@ -121,7 +111,8 @@ std::vector<AddonLut> list_addon_luts() {
     // The tools panel asks on every redraw: the folder is read again only when it changes.
     std::any listing = cached_listing("addon luts", folders, [] {
         std::vector<AddonLut> luts;
-        for (const fs::path& path : list_addon_folder("luts", "cube")) luts.push_back({path.stem().string(), path});
+        for (const fs::path& path : list_addon_folder("luts", "cube"))
+            if (auto entry = media::lut_file_entry({path})) luts.push_back({std::move(entry->name), path});
         return std::any(std::move(luts));
     });
     if (auto* luts = std::any_cast<std::vector<AddonLut>>(&listing)) return *luts;

@@ -53,8 +53,6 @@ std::vector<Click> track_clicks(const CursorTrack& track) {
     return infer_clicks(track);
 }
 
-bool track_has_clicks(const CursorTrack& track) { return !track_clicks(track).empty(); }
-
 std::vector<Click> infer_clicks(const CursorTrack& track) {
     using namespace cursor_track_detail;
     std::vector<Click> clicks;

@@ -21,7 +21,6 @@ namespace core {
 // The clicks to use: the stored ones when the recorder captured clicks (even none) or stored some,
 // else the clicks inferred from pauses.
 [[nodiscard]] std::vector<Click> track_clicks(const CursorTrack& track);
-[[nodiscard]] bool track_has_clicks(const CursorTrack& track);
 // A click 0.2 s into every pause of 0.7 s or more (pointer within 0.02 of the pause's first sample), at
 // the pause's mean position, unless within 0.04 of the last click added.
 [[nodiscard]] std::vector<Click> infer_clicks(const CursorTrack& track);

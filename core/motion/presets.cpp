@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/motion/keyframes.hpp"
+#include "core/ops/motion_utils.hpp"
 
 namespace core {
 
@@ -381,13 +382,13 @@ using OwnKeys = std::vector<std::pair<std::string_view, std::vector<KeyPoint>>>;
 // 5. Own x/y keys that a new preset moves, kept aside to add the movement onto them.
 OwnKeys captured_own_keys(const MediaClip& clip, const std::vector<std::string_view>& previous_list,
                           const std::vector<std::string_view>& new_list, const std::vector<std::string>& restored) {
+    static constexpr std::string_view moved[] = {"x", "y"};
+    // An x or y the old preset listed is its leftover unless the person's own keys were put back.
+    const std::vector<std::string_view> own(restored.begin(), restored.end());
     OwnKeys captured;
-    for (std::string_view name : {std::string_view("x"), std::string_view("y")}) {
-        if (contains(previous_list, name) && !listed(restored, name)) continue;  // leftovers of the old preset
-        if (!contains(new_list, name)) continue;
-        std::vector<KeyPoint> keys = keyframes_of(clip, name);
-        if (!keys.empty()) captured.emplace_back(name, std::move(keys));
-    }
+    std::size_t next = 0;
+    while (auto found = first_keyed_property(moved, previous_list, own, new_list, clip, next))
+        captured.emplace_back(moved[next - 1], std::move(found->second));
     return captured;
 }
 

@@ -145,6 +145,14 @@ std::size_t overlay_layer_position(const Project& project) {
     return 0;
 }
 
+bool overlay_instead_of(const Project& project, std::string_view track_id, double from, double to,
+                        const TrackFree& free) {
+    const auto main = main_track_id(project);
+    const Track* t = find_track(project, track_id);
+    return (!main || *main != track_id) && t != nullptr && t->kind == TrackKind::Video && !is_effects_lane(*t) &&
+           !free(t->id, from, to);
+}
+
 std::optional<std::string> free_sound_track(const Project& project, double from, double to, const TrackFree& free) {
     for (const Track& t : project.tracks) {
         if (t.kind == TrackKind::Audio && !t.locked && free(t.id, from, to)) return t.id;
@@ -271,14 +279,8 @@ AddResult add_asset_clip_or_overlay(Project& project, std::string_view asset_id,
     const double fps = effective_fps(project);
     const double len = snap_to_frames(add_natural_length(asset_it->second), fps);
     const double at = add_place_start(start, fps);
-    if (track_id) {
-        const auto main = main_track_id(project);
-        const Track* t = find_track(project, *track_id);
-        if ((!main || *main != *track_id) && t != nullptr && t->kind == TrackKind::Video && !is_effects_lane(*t) &&
-            !add_track_free(project, t->id, at, at + len)) {
-            return add_overlay_clip(project, asset_id, start);
-        }
-    }
+    if (track_id && overlay_instead_of(project, *track_id, at, at + len, track_free_in(project)))
+        return add_overlay_clip(project, asset_id, start);
     return add_asset_clip_with(project, asset_id, track_id, at, std::nullopt);
 }
 

@@ -50,6 +50,10 @@ struct AddedSpan {
 [[nodiscard]] std::optional<std::string> overlay_layer(const Project& project, double from, double to,
                                                        const TrackFree& free);
 [[nodiscard]] std::size_t overlay_layer_position(const Project& project);
+// A picture asked onto a layer other than the main track (no effects lane) that is taken over [from, to]
+// goes on as an overlay instead, so what lies there is kept.
+[[nodiscard]] bool overlay_instead_of(const Project& project, std::string_view track_id, double from, double to,
+                                      const TrackFree& free);
 // The first unlocked audio track free over [from, to]; none when a new one is made at the end.
 [[nodiscard]] std::optional<std::string> free_sound_track(const Project& project, double from, double to,
                                                           const TrackFree& free);

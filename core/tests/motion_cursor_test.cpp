@@ -51,7 +51,7 @@ TEST(MotionCursorTrack, WhichClicksAreUsed) {
     CursorTrack captured;
     captured.clicks_captured = true;
     rest(captured.samples, 0, 3, 0.5, 0.5);  // a long pause, but the recorder watched the button
-    EXPECT_FALSE(track_has_clicks(captured));
+    EXPECT_TRUE(track_clicks(captured).empty());
 
     CursorTrack stored = captured;
     stored.clicks_captured = false;

@@ -88,9 +88,10 @@ ColourSteps adjustment_colour_steps(const AdjustmentLayer& layer, double time,
     return steps;
 }
 
-void apply_adjustment_layer(const AdjustmentLayer& layer, RgbaFrame& frame, uint32_t ox, uint32_t oy, uint32_t full_w,
-                            uint32_t full_h, double time, const std::optional<AdjustmentEffect>& effect) {
-    (void)apply_colour_steps(adjustment_colour_steps(layer, time, effect), frame, ox, oy, full_w, full_h);
+std::optional<std::string> apply_adjustment_layer(const AdjustmentLayer& layer, RgbaFrame& frame, uint32_t ox,
+                                                  uint32_t oy, uint32_t full_w, uint32_t full_h, double time,
+                                                  const std::optional<AdjustmentEffect>& effect) {
+    return apply_colour_steps(adjustment_colour_steps(layer, time, effect), frame, ox, oy, full_w, full_h);
 }
 
 }  // namespace media

@@ -66,8 +66,11 @@ struct AdjustmentEffect {
 
 // Runs the record's steps on one layer's frame: basic adjustments, curves, LUT (skipped silently
 // when the file cannot be loaded), grade, effect. (ox, oy, full_w, full_h) place the frame inside the
-// whole source picture; the preview passes 0, 0 and the frame's own size.
-void apply_adjustment_layer(const AdjustmentLayer& layer, RgbaFrame& frame, uint32_t ox, uint32_t oy, uint32_t full_w,
-                            uint32_t full_h, double time, const std::optional<AdjustmentEffect>& effect);
+// whole source picture; the preview passes 0, 0 and the frame's own size. The LUT's failure text when
+// its file could not be loaded, for the caller to report.
+[[nodiscard]] std::optional<std::string> apply_adjustment_layer(const AdjustmentLayer& layer, RgbaFrame& frame,
+                                                                uint32_t ox, uint32_t oy, uint32_t full_w,
+                                                                uint32_t full_h, double time,
+                                                                const std::optional<AdjustmentEffect>& effect);
 
 }  // namespace media

@@ -72,8 +72,8 @@ void layer_colour(const LayerLook& look, BgraFrame& picture, std::vector<LayerFa
 
     for (const LayerAdjustmentStep& step : look.adjustments) {
         if (step.settings == nullptr) continue;
-        if (auto fault = apply_colour_steps(adjustment_colour_steps(*step.settings, look.time, step.effect), picture,
-                                            c.x, c.y, c.width, c.height))
+        if (auto fault =
+                apply_adjustment_layer(*step.settings, picture, c.x, c.y, c.width, c.height, look.time, step.effect))
             faults.push_back({*step.settings->lut_path, std::move(*fault), true});
     }
     if (look.cursor) {

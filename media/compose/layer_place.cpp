@@ -39,8 +39,4 @@ LayerPlaceAt layer_place(const Layer& layer, double t, const Placement& transfor
     return at;
 }
 
-LayerPlaceAt layer_place_at(const Layer& layer, double t, float width, float height) {
-    return layer_place(layer, t, clip_placement_at(layer, t), transition_look_at(layer.transition, t), width, height);
-}
-
 }  // namespace media

@@ -34,7 +34,5 @@ struct LayerPlaceAt {
 // transition's look at that time (a caller that fades a group of layers as one passes its own).
 [[nodiscard]] LayerPlaceAt layer_place(const Layer& layer, double t, const Placement& transform,
                                        const TransitionLook& motion, float width, float height);
-// The same with the transform and the transition's look worked out at `t`.
-[[nodiscard]] LayerPlaceAt layer_place_at(const Layer& layer, double t, float width, float height);
 
 }  // namespace media

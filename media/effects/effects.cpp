@@ -153,8 +153,6 @@ ClipEffect clip_effect_for_kind(const std::optional<ClipEffect>& previous, ClipE
     return e;
 }
 
-std::span<const EffectSlot> effect_kind_slots(ClipEffectKind kind) { return efx_detail::slots_of(kind); }
-
 bool effect_kind_has_param(uint8_t kind, uint8_t slot) {
     if (kind >= kClipEffectKindCount || slot > uint8_t(EffectSlot::Centre)) return false;
     return efx_detail::has_slot(ClipEffectKind(kind), EffectSlot(slot));

@@ -30,8 +30,6 @@ inline constexpr std::size_t kClipEffectKindCount = 38;
 
 // The editor's controls, one per slot.
 enum class EffectSlot : uint8_t { Strength, Speed, Mix, Amount, Size, Colour, Angle, Seed, Ease, Centre };
-// The kind's controls in the order they are shown.
-[[nodiscard]] std::span<const EffectSlot> effect_kind_slots(ClipEffectKind kind);
 // Whether the kind (0..37) offers the slot (0..9); false for values outside those ranges.
 [[nodiscard]] bool effect_kind_has_param(uint8_t kind, uint8_t slot);
 [[nodiscard]] float effect_speed_cap(ClipEffectKind kind);

@@ -3,6 +3,7 @@
 #include "media/effects/hash.hpp"
 #include "media/effects/pixel_ops.hpp"
 #include "media/kernels/geometry.hpp"
+#include "media/layer_draw.hpp"
 
 #include <algorithm>
 #include <array>
@@ -431,22 +432,16 @@ void pixelate_frame(RgbaFrame& frame, float amount) {
     const uint64_t s = base::round_to<uint64_t>(double(amount) * double(frame.width));
     if (s <= 1) return;
     const uint32_t W = frame.width, H = frame.height;
-    // Block boundaries: the grid is anchored at the centre, so edge blocks may be partial.
-    auto bounds = [s](uint32_t n) {
-        std::vector<uint32_t> b{0};
-        uint64_t first = (n / 2) % s;
-        if (first > 0) b.push_back(uint32_t(first));
-        for (uint64_t v = first + s; v < n; v += s) b.push_back(uint32_t(v));
-        b.push_back(n);
-        return b;
-    };
-    const std::vector<uint32_t> cols = bounds(W), rows = bounds(H);
-    const std::size_t bands = rows.size() - 1;
-    base::parallel_chunks(bands, 1, [&](std::size_t b0, std::size_t b1) {
+    // The grid is anchored at the centre, so edge blocks may be partial. A block wider than the frame cuts it
+    // as the frame's own size does.
+    const auto block = static_cast<uint32_t>(std::min<uint64_t>(s, std::max(W, H)));
+    const auto bands_of = [block](uint32_t n) { return row_bands(n, (n / 2) % block, block); };
+    const std::vector<RowBand> cols = bands_of(W), rows = bands_of(H);
+    base::parallel_chunks(rows.size(), 1, [&](std::size_t b0, std::size_t b1) {
         for (std::size_t band = b0; band < b1; ++band) {
-            const uint32_t y0 = rows[band], y1 = rows[band + 1];
-            for (std::size_t c = 0; c + 1 < cols.size(); ++c) {
-                const uint32_t x0 = cols[c], x1 = cols[c + 1];
+            const uint32_t y0 = rows[band].first, y1 = rows[band].end;
+            for (const RowBand& col : cols) {
+                const uint32_t x0 = col.first, x1 = col.end;
                 uint64_t sum[4] = {0, 0, 0, 0};
                 for (uint32_t y = y0; y < y1; ++y) {
                     const uint8_t* px = fxp::row_ptr(frame, y) + std::size_t(x0) * 4;

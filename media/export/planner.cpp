@@ -1,5 +1,6 @@
 #include "media/export/planner.hpp"
 
+#include "media/compose/placement.hpp"
 #include "media/export/blend.hpp"
 #include "media/export/layer_placement.hpp"
 
@@ -156,9 +157,10 @@ void plan_export_frame(const PlanContext& context, uint64_t index, ExportPlanSta
                 !p.reduced && sx == 0 && sy == 0 && uint64_t(sw) * sh == uint64_t(p.decode_w) * p.decode_h;
             if (!whole && p.decode_w > 0 && p.decode_h > 0) {
                 SourceCrop c;
-                c.rect = cut_after ? CropRect{}
-                                   : CropRect{double(sx) / p.decode_w, double(sy) / p.decode_h,
-                                              double(sx + sw) / p.decode_w, double(sy + sh) / p.decode_h};
+                if (!cut_after) {
+                    const CropFractions f = *crop_fraction_rect(sx, sy, sw, sh, p.decode_w, p.decode_h, true);
+                    c.rect = CropRect{f.left, f.top, f.right, f.bottom};
+                }
                 c.width = std::max<uint32_t>(sw / source.reduction, 2);
                 c.height = std::max<uint32_t>(sh / source.reduction, 2);
                 if (c.width < 3) c.width = 2;

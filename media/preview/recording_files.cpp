@@ -27,9 +27,7 @@ std::optional<core::CursorTrack> read_cursor_file(const std::filesystem::path& c
     // A FIFO or /dev/zero beside the recording reads as no cursor track, at once.
     const auto text = core::read_file_bytes(cursor_file, 256u << 20);
     if (!text) return std::nullopt;
-    auto track = core::cursor_track_from_json(*text);
-    if (!track) return std::nullopt;
-    return std::move(*track);
+    return core::CursorTrack::from_text(*text);
 }
 
 bool write_cursor_file(const std::filesystem::path& recording, const core::CursorTrack& track) {

@@ -290,7 +290,8 @@ TEST(ComposeLayers, AdjustmentStepsRunWithoutAnUnreadableLut) {
     a.lut_path = "/no/such/file.cube";
     const media::RgbaFrame src = composetest::noise(24, 16);
     media::RgbaFrame got = src;
-    media::apply_adjustment_layer(a, got, 0, 0, 24, 16, 1.0, media::adjustment_effect_at(a, 1.0));
+    EXPECT_TRUE(media::apply_adjustment_layer(a, got, 0, 0, 24, 16, 1.0, media::adjustment_effect_at(a, 1.0)))
+        << "the unreadable LUT's failure comes back for the caller to report";
     media::RgbaFrame want = src;
     media::apply_basic_adjustments_region(want, a.look, 0, 0, 24, 16);
     EXPECT_NE(want.data, src.data);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -74,8 +75,10 @@ TEST(EffectRecord, ControlsCapsAndStillKinds) {
         {K::SpeedLines, {S::Strength, S::Speed, S::Amount, S::Colour, S::Centre, S::Seed, S::Mix, S::Ease}},
     };
     for (const Row& r : rows) {
-        const auto got = media::effect_kind_slots(r.kind);
-        EXPECT_EQ(std::vector<EffectSlot>(got.begin(), got.end()), r.slots) << int(r.kind);
+        for (uint8_t slot = 0; slot <= uint8_t(S::Centre); ++slot)
+            EXPECT_EQ(media::effect_kind_has_param(uint8_t(r.kind), slot),
+                      std::ranges::count(r.slots, EffectSlot(slot)) == 1)
+                << int(r.kind) << " slot " << int(slot);
     }
     // Every kind offers ease; exactly the four full-mix kinds lack the mix control.
     int without_mix = 0;

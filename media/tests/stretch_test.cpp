@@ -37,7 +37,7 @@ TEST(TimeStretch, KeepsThePitchAtOtherSpeeds) {
         TimeStretcher st(source(tone), ratio, 48000);
         EXPECT_EQ(st.hop(), 960u);
         std::vector<float> out(2 * 48000);
-        time_stretch(st, out);
+        st.read(out);
         EXPECT_NEAR(crossing_hz(out, 4800, 48000, 48000), 440.0, 4.0) << ratio;
         EXPECT_NEAR(mixtest::tone_level(std::vector<float>(out.begin(), out.end()), 440, 96000, 9600, 96000), 0.5, 0.05)
             << ratio;  // both channels interleaved: the level at 2 × rate reads the same tone

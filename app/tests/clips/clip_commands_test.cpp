@@ -846,6 +846,15 @@ TEST(Drop, Placement) {
          {0, 3, 4.0, 5.0}},
         {"magnet: just after a main clip's end", magnetic, "img", x(6.2), 200.0f, "main", 6.0, 0.0, {0, 3, 6.0, 5.0}},
         {"left of the first second: time 0", fixture, "snd", 20.0f, 310.0f, "a2", 0.0, 0.0, {0, 5, 0.0, 3.0}},
+        {"a photo on an overlay layer taken then: an overlay on a new layer",
+         fixture,
+         "img",
+         x(2.0),
+         90.0f,
+         "new",
+         2.0,
+         0.0,
+         {1, 6, 2.0, 5.0}},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -865,6 +874,13 @@ TEST(Drop, Placement) {
         EXPECT_DOUBLE_EQ(c.start(), r.start);
         EXPECT_NEAR(v.playback.playhead, r.playhead, 1e-4);  // the pointer's time, not on frames
     }
+
+    // What lay on the taken layer stays whole.
+    app::Vexel onto = view(fixture());
+    app::drop_asset(onto, {"img", "x"}, x(2.0), 90.0f);
+    EXPECT_EQ(onto.project.clips.at("o1").track_id(), "ov");
+    EXPECT_DOUBLE_EQ(start(onto, "o1"), 1.0);
+    EXPECT_DOUBLE_EQ(length(onto, "o1"), 2.0);
 
     app::Vexel v = view(fixture());
     app::update_drop_ghost(v, {"v", "x"}, gui::Point{x(1), 200});

@@ -19,6 +19,9 @@
 #include "core/ops/queries.hpp"
 #include "core/project.hpp"
 #include "core/tests/ops_support.hpp"
+#include "media/text/font_book.hpp"
+#include "media/text/overlay.hpp"
+#include "media/text/raster.hpp"
 
 namespace graphics_arrange_test {
 namespace {
@@ -223,15 +226,72 @@ TEST(AlignGraphics, EachModeLinesUpTheBoxesOfTheSelection) {
     EXPECT_TRUE(v.history->undo.empty());
 }
 
-TEST(AlignGraphics, ATurnedShapeUsesTheBoxAroundItsCorners) {
+// The rows and columns a graphic covers in the frame the export draws at time t.
+struct DrawnBox {
+    int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
+};
+DrawnBox drawn_box(const core::Project& p, const std::string& id, double t) {
+    const auto [w, h] = p.settings.aspect.frame_size();
+    std::vector<media::TextLayer> layers = media::text_overlays_at(p, t, std::nullopt);
+    std::erase_if(layers, [&](const media::TextLayer& l) { return l.clip_id != id; });
+    std::vector<std::uint8_t> frame(std::size_t(w) * h * 4, 0);
+    media::draw_text_premultiplied(media::shared_font_book(), frame, w, h, layers);
+    DrawnBox b;
+    for (int y = 0; y < static_cast<int>(h); ++y)
+        for (int x = 0; x < static_cast<int>(w); ++x)
+            if (frame[(std::size_t(y) * w + x) * 4 + 3] > 127)
+                b.left = std::min(b.left, x), b.top = std::min(b.top, y), b.right = std::max(b.right, x),
+                b.bottom = std::max(b.bottom, y);
+    return b;
+}
+
+TEST(AlignGraphics, BentLinesTurnedScaledAndMovingShapesLineUpByWhatIsDrawn) {
     core::Project p = fixture();
     p.settings.aspect = core::FrameFormat::Square;
-    auto turned = graphic_clip("g", "t1", 0.0, 5.0, box(0.2f, 0.2f), 0.5f, 0.5f);
+    p.tracks = {track("a", TrackKind::Text), track("b", TrackKind::Text), track("c", TrackKind::Text),
+                track("v1", TrackKind::Video)};
+    core::Graphic square = box(0.2f, 0.2f);
+    square.round = 0.0f;  // square corners, so the turned corners are drawn where the box says
+    // Turned a quarter of the way round, and scaled, which a graphic's picture does not follow.
+    auto turned = graphic_clip("turned", "a", 0.0, 5.0, square, 0.3f, 0.5f);
     turned.transform.rotation = 45.0;
+    turned.transform.scale = 2.0;
     put(p, turned);
-    const auto b = app::graphic_box(p, p.clips.at("g"), 1.0);
-    ASSERT_TRUE(b);
-    EXPECT_NEAR(b->right - b->left, 0.2 * std::sqrt(2.0), 1e-5);
+    // A line from (0.5, 0.45) to (0.9, 0.45), bowed up: its curve tops out well above its ends.
+    core::Graphic bow;
+    bow.kind = core::GKind::Line;
+    bow.dx = 0.4f;
+    bow.bend = -0.5f;
+    bow.thick = 0.004f;
+    put(p, graphic_clip("line", "b", 0.0, 5.0, bow, 0.5f, 0.45f));
+    // Keyed to glide up: at the playhead it is halfway between its keys.
+    auto moving = graphic_clip("moving", "c", 0.0, 5.0, square, 0.6f, 0.8f);
+    moving.keyframes = core::KeyframesMap{};
+    (*moving.keyframes)["y"] = {core::Keyframe{0.0, 0.8, {}}, core::Keyframe{2.0, 0.6, {}}};
+    put(p, moving);
+    // Antialiased edges and the line's stroke reach a few pixels past the measured box.
+    constexpr int slack = 6;
+    const struct {
+        app::AlignMode mode;
+        int DrawnBox::*edge;
+        std::vector<std::string> lined_up;
+    } cases[] = {
+        {app::AlignMode::right, &DrawnBox::right, {"turned", "line", "moving"}},
+        {app::AlignMode::left, &DrawnBox::left, {"turned", "line", "moving"}},
+        {app::AlignMode::top, &DrawnBox::top, {"turned", "line"}},
+        // The keyed shape is the lowest where the playhead shows it; its keys hold it there.
+        {app::AlignMode::bottom, &DrawnBox::bottom, {"turned", "line", "moving"}},
+    };
+    for (const auto& c : cases) {
+        app::Vexel v = app::Vexel::for_tests(p, {});
+        v.playback.playhead = 1.0;
+        app::select_clips(v, {"turned", "line", "moving"});
+        app::align_graphics(v, c.mode);
+        const int first = drawn_box(v.project, c.lined_up[0], 1.0).*c.edge;
+        for (const std::string& id : c.lined_up)
+            EXPECT_NEAR(drawn_box(v.project, id, 1.0).*c.edge, first, slack)
+                << id << " after lining up in mode " << static_cast<int>(c.mode);
+    }
 }
 
 TEST(StaggerGraphics, ABAndCRestartFourTenthsApartOnFrames) {

@@ -183,6 +183,11 @@ TEST(GraphicSection, ClicksReachTheOperations) {
     w.click("anim-out");
     EXPECT_FALSE(w.vexel().text_tool->anim_picker);
 
+    // The same size and the box higher: lining up the tops lifts the circle to it.
+    w.act([](app::Vexel& v) { v.project.clips.at("box").get_if<core::TextClip>()->transform.y = 0.3; });
+    w.click("gfx-align-top");
+    EXPECT_NEAR(w.vexel().project.clips.at("circle").get_if<core::TextClip>()->transform.y, 0.3, 1e-6);
+
     w.click("gfx-delete");
     EXPECT_FALSE(w.vexel().project.clips.contains("box"));
     EXPECT_FALSE(w.shows("graphic-tools"));

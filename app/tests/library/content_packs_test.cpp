@@ -236,6 +236,19 @@ TEST(AddonFiles, TheLastOfSeveralPathsWinsAndLooksAndLutsAreListedThroughTheCach
     EXPECT_EQ(app::list_addon_looks()[0].name, "Film");
 }
 
+TEST(AddonFiles, AFileNameThatIsNoTextIsListedWithReplacementCharacters) {
+    Roots r;
+    write(r.addons / "luts" / "warm\xff.cube", "LUT_3D_SIZE 2");
+    write(r.addons / "looks" / "old\xfe.json", R"({"look":{}})");
+    const auto luts = app::list_addon_luts();
+    ASSERT_EQ(luts.size(), 1u);
+    EXPECT_EQ(luts[0].name, "warm\uFFFD");
+    EXPECT_EQ(luts[0].path.filename(), "warm\xff.cube");
+    const auto looks = app::list_addon_looks();
+    ASSERT_EQ(looks.size(), 1u);
+    EXPECT_EQ(looks[0].name, "old\uFFFD");
+}
+
 TEST(AddonFiles, WithoutAnAddonsFolderNothingIsWritten) {
     shell_test::TempDir dir;
     app::set_content_root({});

@@ -184,6 +184,23 @@ TEST(CameraTiles, MarkTheCameraShowingAndCutOnClick) {
     EXPECT_TRUE(w.probe("cameras-show"));
 }
 
+TEST(CameraTiles, AskEachCameraForItsTimeHeldWithinItsFileOnTenths) {
+    // At 3.33 s the shot shows camera A 10 s into its file: camera time 13.33 s. The wide camera's file
+    // ends at 5.32 s, long before its time then.
+    Window w([](app::Vexel& v) {
+        v.project.assets.at("W").duration = 5.32;
+        v.playback.playhead = 3.33;
+    });
+    ASSERT_TRUE(w.vexel().podcast->engine);
+    const std::vector<media::PreviewLayer>& asked = w.vexel().podcast->engine->last_layers();
+    ASSERT_EQ(asked.size(), 3u);
+    const std::pair<const char*, double> expected[] = {{"camera-0", 13.3}, {"camera-1", 10.8}, {"camera-2", 5.3}};
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(asked[i].id, expected[i].first);
+        EXPECT_NEAR(asked[i].source_time, expected[i].second, 1e-9) << asked[i].id;
+    }
+}
+
 TEST(CameraTiles, ShowWhatEachCameraSawAtThePlayhead) {
     vexeltest::VexelWindow w;
     core::Project p = project();

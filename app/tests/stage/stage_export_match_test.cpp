@@ -71,6 +71,12 @@ namespace fs = std::filesystem;
 
 constexpr double kTime = 1.5;  // a frame boundary at 30 fps, past every entrance animation
 
+// Where both renderers place a layer at t, with its transform and transition look worked out then.
+media::LayerPlaceAt place_at(const media::Layer& layer, double t, float width, float height) {
+    return media::layer_place(layer, t, media::clip_placement_at(layer, t),
+                              media::transition_look_at(layer.transition, t), width, height);
+}
+
 // ----- projects -----
 
 core::TextStyle preset(std::string_view label) {
@@ -929,8 +935,7 @@ TEST(StageMatchesExportCorpus, APictureAndItsSoundFadeOutEachByItsOwnLength) {
     const auto [fw, fh] = p.settings.aspect.frame_size();
     const std::vector<media::LayerItem> layers = media::build_layers(p);
     ASSERT_EQ(layers.size(), 1u);
-    const float opacity =
-        media::layer_place_at(layers[0].layer, 3.0, static_cast<float>(fw), static_cast<float>(fh)).opacity;
+    const float opacity = place_at(layers[0].layer, 3.0, static_cast<float>(fw), static_cast<float>(fh)).opacity;
     EXPECT_NEAR(opacity, 0.5, 1e-6);
     const std::vector<media::MixSource> sounds = media::build_mix_sources(p);
     ASSERT_EQ(sounds.size(), 1u);
@@ -993,7 +998,7 @@ TEST(StageMatchesExportCorpus, EveryFieldOfThePlacementHasARow) {
             const media::Layer& layer = item.layer;
             if (!(layer.start <= c.time && c.time < layer.start + layer.duration)) continue;
             const auto fields =
-                place_fields_set(media::layer_place_at(layer, c.time, static_cast<float>(fw), static_cast<float>(fh)));
+                place_fields_set(place_at(layer, c.time, static_cast<float>(fw), static_cast<float>(fh)));
             for (std::size_t i = 0; i < set.size(); ++i) set[i] = set[i] || fields[i];
         }
     }

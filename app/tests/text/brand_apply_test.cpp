@@ -97,9 +97,11 @@ TEST(BrandApply, IntroAndLogoGoInOnceAsOneUndoStep) {
 
 TEST(BrandApply, AFileThatCannotBeReadIsNamedAndTheOthersAreAdded) {
     BrandView b(core::Project{empty_project()});
-    b.write_kit(R"({"logo":")" + logo_file().string() + R"(","outro":"/nowhere/outro-take2.mp4"})");
+    // A path written with a slash at its end still names its file.
+    b.write_kit(R"({"logo":")" + logo_file().string() +
+                R"(","intro":"/nowhere/intro.mp4/","outro":"/nowhere/outro-take2.mp4"})");
     app::on_add_brand(b.v);
-    EXPECT_EQ(b.v.status.text, "Couldn't find outro-take2.mp4. Choose it again in the Brand kit on Home.");
+    EXPECT_EQ(b.v.status.text, "Couldn't find intro.mp4, outro-take2.mp4. Choose it again in the Brand kit on Home.");
     const auto logo = clips_of(b.v.project, logo_file());
     ASSERT_EQ(logo.size(), 1u);
     EXPECT_EQ(logo[0]->duration, 1.0);  // an empty project: the logo lasts 1 s

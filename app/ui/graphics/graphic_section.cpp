@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/qa/qa.hpp"
+#include "app/ui/kit/panel_functions.hpp"
 #include "app/ui/kit/theme.hpp"
 #include "app/ui/kit/tips.hpp"
 #include "app/ui/kit/widgets.hpp"
@@ -46,21 +47,6 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 8> named_col
     {"yellow", "#ffd23f"},
     {"green", "#2ecc8f"},
     {"blue", "#3b9cff"},
-}};
-
-struct AlignButton {
-    std::string_view word;
-    std::string_view label;
-    std::string_view tip;
-    AlignMode mode;
-};
-constexpr std::array<AlignButton, 6> align_buttons{{
-    {"left", "Left", "Line up the left edges", AlignMode::left},
-    {"centre", "Centre", "Line up the centres, left to right", AlignMode::centre},
-    {"right", "Right", "Line up the right edges", AlignMode::right},
-    {"top", "Top", "Line up the top edges", AlignMode::top},
-    {"middle", "Middle", "Line up the centres, top to bottom", AlignMode::middle},
-    {"bottom", "Bottom", "Line up the bottom edges", AlignMode::bottom},
 }};
 
 std::string without_hashes(std::string_view colour) {
@@ -328,9 +314,10 @@ gui::Div arrange_row(Vexel& v, const EditedGraphic& edited, std::size_t n) {
                                 [](Vexel& x) { delete_selected_clips(x, true); })));
     if (n >= 2) {
         gui::Div line_up = section_row("Line up");
-        for (const AlignButton& b : align_buttons) {
-            line_up.child(chip(v, "gfx-align-" + std::string(b.word), std::string(b.label), false, b.tip,
-                               [mode = b.mode](Vexel& x) { align_graphics(x, mode); }));
+        for (int mode = 0; mode < 6; ++mode) {
+            line_up.child(kit::gfx_align_button(mode, [weak = v.services.self](int m, gui::Window&, gui::App& app) {
+                (void)with_vexel(app, weak, [m](Vexel& x) { align_graphics(x, static_cast<AlignMode>(m)); });
+            }));
         }
         row_c.child(std::move(line_up));
         row_c.child(chip(v, "gfx-sequence", "One after another", false,

@@ -139,7 +139,7 @@ gui::Div preview_column(const Vexel& v, std::optional<core::BrowseItem> shown) {
               .border(1)
               .border_color(kit::HAIRLINE);
     if (shown)
-        if (auto picture = preview_picture_now(v, preview_key(shown->effect, shown->kind)))
+        if (auto picture = preview_picture_now(v, core::browse_preview_key(*shown)))
             box = std::move(box).child(gui::img(*picture).w_full().h_full());
     gui::Div col = gui::div().flex_none().w(px(214)).flex_col().gap(px(8)).child(std::move(box));
     if (!shown) return std::move(col).child(text_line(std::string(browser_idle_text), 12, kit::MUTED));

@@ -6,15 +6,16 @@
 #include <tuple>
 #include <vector>
 
+#include "app/shell/shell_utils.hpp"
 #include "app/vexel/edit/edit_beside.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/graphics/graphics.hpp"
 #include "app/vexel/graphics/graphics_state.hpp"
+#include "app/vexel/stage/canvas.hpp"
 #include "app/vexel/stage/playback.hpp"
 #include "app/vexel/timeline/clip_labels.hpp"
 #include "core/forms/text_style.hpp"
-#include "core/motion/keyframes.hpp"
 #include "core/ops/add_clips.hpp"
 #include "core/ops/queries.hpp"
 
@@ -73,37 +74,6 @@ gui::Task<void> end_stagger_preview(gui::WeakEntity<Vexel> view, gui::App& app, 
 void preview_stagger(Vexel& v, std::pair<std::size_t, double> done);
 
 }  // namespace arrange_detail
-
-std::optional<GraphicBox> graphic_box(const core::Project& project, const core::Clip& clip, double t) {
-    const auto* text = clip.get_if<core::TextClip>();
-    if (text == nullptr) return std::nullopt;
-    const auto g = core::TextStyle::merge_json(core::TextStyle::default_style(), text->style).graphic;
-    if (!g) return std::nullopt;
-    const core::Transform tr = core::transform_at(clip, t - clip.start());
-    const float x = static_cast<float>(tr.x);
-    const float y = static_cast<float>(tr.y);
-    const float scale = static_cast<float>(tr.scale);
-    if (g->kind == core::GKind::Line) {
-        const float x2 = x + g->dx * scale;
-        const float y2 = y + g->dy * scale;
-        return GraphicBox{std::min(x, x2), std::min(y, y2), std::max(x, x2), std::max(y, y2)};
-    }
-    float hw = g->w * scale / 2.0f;
-    float hh = g->h * scale / 2.0f;
-    const float turn = static_cast<float>(tr.rotation) + g->rotation;
-    if (std::fmod(turn, 360.0f) != 0.0f) {
-        // The upright box around the turned corners, turned in pixels so the frame's shape plays no part.
-        const auto [W, H] = arrange_detail::frame_pixels(project);
-        const float a = turn * 3.14159265f / 180.0f;
-        const float c = std::abs(std::cos(a));
-        const float s = std::abs(std::sin(a));
-        const float pw = hw * W;
-        const float ph = hh * H;
-        hw = (pw * c + ph * s) / W;
-        hh = (pw * s + ph * c) / H;
-    }
-    return GraphicBox{x - hw, y - hh, x + hw, y + hh};
-}
 
 bool track_is_free(const core::Project& project, std::string_view track_id, double start, double end,
                    std::string_view ignore) {
@@ -239,34 +209,29 @@ void align_graphics(Vexel& v, AlignMode mode) {
     bool locked = false;
     const std::vector<std::string> ids = arrange_detail::unlocked_targets(v, locked);
     if (locked) set_status_str(v, locked_track_notice);
-    std::vector<std::pair<std::string, GraphicBox>> boxes;
+    std::vector<std::string> lined;
+    std::vector<AlignBox> boxes;
     for (const std::string& id : ids) {
-        if (auto box = graphic_box(v.project, v.project.clips.at(id), v.playback.playhead))
-            boxes.emplace_back(id, *box);
+        if (const auto b = graphic_bounds(v, id)) {
+            lined.push_back(id);
+            boxes.push_back({static_cast<float>((*b)[0]), static_cast<float>((*b)[1]), static_cast<float>((*b)[2]),
+                             static_cast<float>((*b)[3])});
+        }
     }
     if (boxes.size() < 2) return;
-    GraphicBox all = boxes.front().second;
-    for (const auto& [id, b] : boxes) {
+    AlignBox all = boxes.front();
+    for (const AlignBox& b : boxes) {
         all.left = std::min(all.left, b.left);
         all.top = std::min(all.top, b.top);
         all.right = std::max(all.right, b.right);
         all.bottom = std::max(all.bottom, b.bottom);
     }
+    const auto offsets = align_offsets(boxes, all, static_cast<std::uint32_t>(mode));
     edit_with_undo(v, [&](core::Project& p) {
-        for (const auto& [id, b] : boxes) {
-            float dx = 0.0f;
-            float dy = 0.0f;
-            switch (mode) {
-            case AlignMode::left: dx = all.left - b.left; break;
-            case AlignMode::centre: dx = (all.left + all.right) / 2.0f - (b.left + b.right) / 2.0f; break;
-            case AlignMode::right: dx = all.right - b.right; break;
-            case AlignMode::top: dy = all.top - b.top; break;
-            case AlignMode::middle: dy = (all.top + all.bottom) / 2.0f - (b.top + b.bottom) / 2.0f; break;
-            case AlignMode::bottom: dy = all.bottom - b.bottom; break;
-            }
-            if (auto* t = p.clips.at(id).get_if<core::TextClip>()) {
-                t->transform.x += static_cast<double>(dx);
-                t->transform.y += static_cast<double>(dy);
+        for (std::size_t i = 0; i < lined.size(); ++i) {
+            if (auto* t = p.clips.at(lined[i]).get_if<core::TextClip>()) {
+                t->transform.x += static_cast<double>(offsets[i].first);
+                t->transform.y += static_cast<double>(offsets[i].second);
             }
         }
     });

@@ -20,16 +20,6 @@ inline constexpr std::string_view already_behind_text = "It is already behind ev
 
 enum class AlignMode : std::uint8_t { left = 0, centre = 1, right = 2, top = 3, middle = 4, bottom = 5 };
 
-// A graphic's box at time `t`: left, top, right, bottom as fractions of the frame; a turned shape's
-// box holds its turned corners. None for clips without a graphic.
-struct GraphicBox {
-    float left = 0.0f;
-    float top = 0.0f;
-    float right = 0.0f;
-    float bottom = 0.0f;
-};
-[[nodiscard]] std::optional<GraphicBox> graphic_box(const core::Project& project, const core::Clip& clip, double t);
-
 // No clip on the track but `ignore` overlaps start .. end (every clip kind counts).
 [[nodiscard]] bool track_is_free(const core::Project& project, std::string_view track_id, double start, double end,
                                  std::string_view ignore);

@@ -19,6 +19,7 @@
 #include "app/vexel/look/appearance_detail.hpp"
 #include "app/vexel/look/transitions.hpp"
 #include "core/forms/transition.hpp"
+#include "core/panel_lists.hpp"
 #include "core/ops/queries.hpp"
 
 namespace app {
@@ -244,14 +245,7 @@ std::vector<std::string> transition_targets(std::span<const std::string> ids, co
 
 void add_default_transition(Vexel& v) {
     std::vector<std::string> ids = selected_clip_ids(v);
-    if (ids.empty()) {
-        const double t = v.playback.playhead;
-        if (const std::optional<std::string> main = core::main_track_id(v.project)) {
-            for (const auto& [id, c] : v.project.clips) {
-                if (c.track_id() == *main && c.start() <= t && t < c.start() + c.duration()) ids.push_back(id);
-            }
-        }
-    }
+    if (ids.empty()) ids = core::main_track_clip_ids_at(v.project, v.playback.playhead);
     const std::vector<std::string> targets = transition_targets(ids, v.project);
     if (targets.empty()) {
         set_status_str(v, transition_needs_clip_text);

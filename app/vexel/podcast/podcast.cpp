@@ -27,6 +27,7 @@
 #include "core/ops/queries.hpp"
 #include "core/ops/trim.hpp"
 #include "media/export/progress.hpp"
+#include "media/clip_sound.hpp"
 #include "media/podcast.hpp"
 #include "media/preview/copy_map.hpp"
 
@@ -186,10 +187,13 @@ void refresh_camera_pictures(Vexel& v) {
     if (!at) return;
     std::vector<media::PreviewLayer> wanted;
     for (std::size_t i = 0; i < cameras.size(); ++i) {
+        const std::optional<core::MediaClip> shown =
+            media::camera_preview_clip({cameras[i].asset_id, cameras[i].offset}, v.project.assets, at->second, i);
+        if (!shown) continue;
         media::PreviewLayer layer;
-        layer.id = fmt::format("camera-{}", i);
-        layer.source_path = v.project.assets.at(cameras[i].asset_id).src;
-        layer.source_time = std::max(0.0, at->second - cameras[i].offset);
+        layer.id = shown->id;
+        layer.source_path = v.project.assets.at(shown->asset_id).src;
+        layer.source_time = shown->source_in;
         wanted.push_back(std::move(layer));
     }
     start_camera_preview(v);
@@ -273,14 +277,9 @@ void make_podcast(Vexel& v, std::vector<fs::path> files) {
     }
     v.podcast->pending = true;
     std::vector<core::Asset> found;
-    for (const fs::path& file : files) {
-        for (const auto& [id, asset] : v.project.assets) {
-            if (asset.kind == core::AssetKind::Video && media::path_eq(fs::path(asset.src), file)) {
-                found.push_back(asset);
-                break;
-            }
-        }
-    }
+    for (const fs::path& file : files)
+        if (std::optional<core::Asset> asset = media::find_asset_by_path(file, v.project.assets))
+            found.push_back(std::move(*asset));
     if (found.size() == files.size()) {
         start_podcast_line_up(v, found);
         return;

@@ -92,7 +92,8 @@ void set_guides(Vexel& v, bool vertical, bool horizontal) {
     v.stage->canvas.guide_horizontal = horizontal;
 }
 
-// The start shape of the dragged graphic, from the snapshot's clip at the playhead.
+// A graphic's shape at the playhead as the picture draws it: keyed place, the clip's turn, never its scale
+// (a graphic's picture does not follow it). The drag starts from it and Line up measures it.
 std::optional<CanvasShape> start_graphic_shape(const Vexel& v, const core::Clip& clip, float cw, float ch) {
     const auto* text = clip.get_if<core::TextClip>();
     auto g = graphic_of(clip);
@@ -314,15 +315,11 @@ CanvasPoint canvas_mask_resize_handle(const Vexel& v, const CanvasShape& box) {
 
 std::optional<std::array<double, 4>> graphic_bounds(const Vexel& v, const std::string& clip_id) {
     const core::Clip* clip = canvas_d::find_clip(v.project, clip_id);
-    const auto* text = clip ? clip->get_if<core::TextClip>() : nullptr;
-    auto g = clip ? canvas_d::graphic_of(*clip) : std::nullopt;
-    if (!text || !g) return std::nullopt;
-    g->rotation = static_cast<float>(text->transform.rotation);
-    const double x = linear_keyed_value_at(*text, 0.0, "x", text->transform.x);
-    const double y = linear_keyed_value_at(*text, 0.0, "y", text->transform.y);
+    if (!clip) return std::nullopt;
     const auto [cw, ch] = preview_canvas_size(v);
-    const CanvasShape s = canvas_shape_for_graphic(*g, static_cast<float>(x), static_cast<float>(y), cw, ch);
-    const auto b = canvas_bounds(s);
+    const auto s = canvas_d::start_graphic_shape(v, *clip, cw, ch);
+    if (!s) return std::nullopt;
+    const auto b = canvas_bounds(*s);
     return std::array<double, 4>{b[0] / cw, b[1] / ch, b[2] / cw, b[3] / ch};
 }
 

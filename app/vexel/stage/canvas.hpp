@@ -62,8 +62,9 @@ struct CanvasMaskBox {
 // The selected clip's mask on the canvas (Mask & blur open or Advanced mode); none for a person mask.
 [[nodiscard]] std::optional<CanvasMaskBox> canvas_mask_box(Vexel& v);
 [[nodiscard]] CanvasPoint canvas_mask_resize_handle(const Vexel& v, const CanvasShape& box);
-// A shape's bounds (left, top, right, bottom) as frame fractions at its place at the clip's start, as
-// the align command of graphics reads them; none unless the clip is a title carrying a graphic.
+// A shape's bounds (left, top, right, bottom) as frame fractions where the canvas draws it at the
+// playhead: a line's sampled curve, a turned shape's turned corners; none unless the clip is a title
+// carrying a graphic.
 [[nodiscard]] std::optional<std::array<double, 4>> graphic_bounds(const Vexel& v, const std::string& clip_id);
 // Whether the selection's outline and handles are drawn.
 [[nodiscard]] bool canvas_handles_shown(Vexel& v);

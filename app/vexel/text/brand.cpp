@@ -14,6 +14,7 @@
 #include "app/vexel/view/timeline_state.hpp"
 #include "core/forms/logo_corner.hpp"
 #include "core/ops/add_clips.hpp"
+#include "core/panel_lists.hpp"
 #include "core/ops/queries.hpp"
 
 namespace app {
@@ -161,13 +162,7 @@ void on_add_brand(Vexel& v) {
         return;
     }
     const std::vector<std::string> added = apply_brand(v, kit);
-    std::vector<std::string> missing;
-    for (const auto* file : {&kit.logo, &kit.intro, &kit.outro}) {
-        if (!*file) continue;
-        const std::filesystem::path path(**file);
-        std::error_code ec;
-        if (!std::filesystem::exists(path, ec) || ec) missing.push_back(path.filename().string());
-    }
+    const std::vector<std::string> missing = core::missing_brand_file_names(kit);
     if (!missing.empty()) {
         std::string names;
         for (const std::string& name : missing) names += (names.empty() ? "" : ", ") + name;

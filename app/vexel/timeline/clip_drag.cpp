@@ -28,6 +28,7 @@
 #include "app/vexel/edit/undo_list.hpp"
 #include "core/forms/layer_steps.hpp"
 #include "core/forms/transition.hpp"
+#include "core/graphics/clip_geometry.hpp"
 #include "core/ids.hpp"
 #include "core/motion/focus_edit.hpp"
 #include "core/ops/add_clips.hpp"
@@ -398,19 +399,16 @@ bool commit_ending(Vexel& v, const ClipDrag& drag, DragEnding ending, bool magne
     UndoEntry& entry = ending.entry;
     if (entry.empty()) return magnet_off;
     if (!drag.copies.empty()) {
-        std::vector<std::string> made;
-        bool own = false;
-        for (const auto& [id, copy_id] : drag.copies) {
-            if (!v.project.clips.contains(copy_id)) continue;
-            made.push_back(copy_id);
-            if (id == drag.clip_id) own = true;
-        }
-        if (own) {
-            const auto pressed = std::find_if(drag.copies.begin(), drag.copies.end(),
-                                              [&](const auto& p) { return p.first == drag.clip_id; });
+        std::vector<core::CopyPair> pairs;
+        for (const auto& [id, copy_id] : drag.copies) pairs.push_back({id, copy_id});
+        std::vector<std::string> made = core::placed_copy_ids(pairs, v.project);
+        const auto pressed = std::find_if(drag.copies.begin(), drag.copies.end(),
+                                          [&](const auto& p) { return p.first == drag.clip_id; });
+        if (pressed != drag.copies.end() && std::ranges::count(made, pressed->second) > 0) {
             v.selection.selected_clip = pressed->second;
             std::erase(made, pressed->second);
-            std::sort(made.begin(), made.end());
+            std::ranges::sort(made);
+            made.erase(std::unique(made.begin(), made.end()), made.end());
             v.selection.also_selected = std::move(made);
         }
     }

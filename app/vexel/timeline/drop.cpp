@@ -153,6 +153,11 @@ std::optional<DropPlace> drop_place(const DropClips& clips, std::string_view ass
         place.new_at = p.tracks.size();
         break;
     case DropAdd::on_track:
+        if (place.asked && core::overlay_instead_of(p, *place.asked, span->start, end, clips.free())) {
+            place.track = core::overlay_layer(p, span->start, end, clips.free());
+            place.new_at = core::overlay_layer_position(p);
+            break;
+        }
         place.track = core::asked_or_fitting_track(p, asset_id, place.asked);
         place.new_kind = sound ? core::TrackKind::Audio : core::TrackKind::Video;
         place.new_at = p.tracks.size();
@@ -174,7 +179,7 @@ std::optional<std::string> place_at(core::Project& copy, std::string_view asset_
         id = core::add_asset_clip(copy, asset_id, track, place->time);
         break;
     }
-    case DropAdd::on_track: id = core::add_asset_clip(copy, asset_id, place->asked, place->time); break;
+    case DropAdd::on_track: id = core::add_asset_clip_or_overlay(copy, asset_id, place->asked, place->time); break;
     }
     return id ? std::optional(*id) : std::nullopt;
 }

@@ -12,6 +12,7 @@
 #include "app/vexel/timeline/selection.hpp"
 #include "app/vexel/workspace/workspace_state.hpp"
 #include "core/look_keys.hpp"
+#include "core/motion/bubble_layout.hpp"
 #include "media/preview/recording_files.hpp"
 
 namespace app {
@@ -76,7 +77,7 @@ bool tool_applies_to_selection(const Vexel& v, std::uint8_t number) {
     if (m->asset_id == core::adjustment_layer_asset) return tool == Tool::Filters;
     switch (tool) {
     case Tool::Beats: return asset->has_audio && asset->kind != core::AssetKind::Image;
-    case Tool::Bubble: return m->extra.contains(core::look_key::bubble);
+    case Tool::Bubble: return core::has_bubble(*m);
     case Tool::Cursor: return has_cursor_track(*asset);
     default: return asset->kind != core::AssetKind::Audio;
     }
