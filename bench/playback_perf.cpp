@@ -16,6 +16,10 @@
 // run while the editor plays, each in a login session of its own (setsid) as other programs' do,
 // ended after the run (and by themselves after a bound).
 //
+// Last, the preview's own reader alone decodes the clip and converts its pictures at the stage's picture
+// size (read from the QA map), in this process: what the preview cannot do without, against
+// ffmpeg's decode.
+//
 //   build/bench/playback_perf build/app/korvane [seconds] [sound [busy loops]]
 #include <sstream>
 #include <iterator>
@@ -26,6 +30,7 @@
 #include <sys/wait.h>
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -128,6 +133,53 @@ Floor decode_floor(const std::filesystem::path& clip, double seconds, uint32_t s
     return f;
 }
 
+// The preview's own work for the clip's pictures in order, in processor seconds per second of video:
+// its reader decoding them (no conversion), and decoding them with each picture converted at the
+// stage's picture size from the decoder's planes, as the preview converts them. Runs of the two
+// alternate, three each, the medians taken.
+struct PreviewWork {
+    double decode = 0.0;
+    double with_conversion = 0.0;
+};
+double preview_run(const std::filesystem::path& clip, double seconds, media::FrameSize size, bool convert) {
+    auto reader = media::VideoReader::open(clip, size.width, size.height, media::DecodeThreads::by_need);
+    auto scaler = media::new_scaler_pair(SWS_BILINEAR);
+    if (!reader || !scaler) return 0.0;
+    const double cpu0 = own_cpu_seconds();
+    const int frames = static_cast<int>(seconds * 30.0);
+    int done = 0;
+    for (int n = 0; n < frames; ++n) {
+        if (!reader->decode_to((n + 0.5) / 30.0).first) break;
+        if (convert && !media::convert_frame(reader->held_frame(), reader->held_time(), reader->rotation(),
+                                             media::CropRect{}, size.width, size.height, *scaler, false))
+            break;
+        ++done;
+    }
+    return done > 0 ? (own_cpu_seconds() - cpu0) / (done / 30.0) : 0.0;
+}
+PreviewWork preview_work(const std::filesystem::path& clip, double seconds, media::FrameSize size) {
+    std::vector<double> decode, both;
+    for (int i = 0; i < 3; ++i) {
+        decode.push_back(preview_run(clip, seconds, size, false));
+        both.push_back(preview_run(clip, seconds, size, true));
+    }
+    std::sort(decode.begin(), decode.end());
+    std::sort(both.begin(), both.end());
+    return {decode[1], both[1]};
+}
+
+// The stage's picture size for a clip that fills the project's frame: the preview's box (from the QA
+// map) with its one-pixel border each side, fitted to the clip's shape; none without a box.
+std::optional<media::FrameSize> stage_picture_size(testsupport::EditorWindow& editor, uint32_t w, uint32_t h) {
+    const auto map = editor.qa_json("map");
+    const core::JsonValue* items = map ? member(*map, "items") : nullptr;
+    const core::JsonValue* box = items ? member(*items, "preview") : nullptr;
+    if (!box || !box->is_array() || box->as_array().size() != 8) return std::nullopt;
+    const double bw = box->as_array()[6].as_double() + 2.0, bh = box->as_array()[7].as_double() + 2.0;
+    if (!(bw >= 4.0 && bh >= 4.0 && bw < 65536.0 && bh < 65536.0)) return std::nullopt;
+    return media::fit_even_size(w, h, uint32_t(std::lround(bw)), uint32_t(std::lround(bh)), false);
+}
+
 // Processor seconds per second of video that the ffmpeg command line takes to decode the clip's
 // pictures and nothing else (no conversion, no output): the decode itself, as a player pays it.
 double ffmpeg_decode_per_second(const std::filesystem::path& clip, double seconds) {
@@ -217,6 +269,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no picture on the stage\n");
         return 1;
     }
+    const std::optional<media::FrameSize> picture = stage_picture_size(editor, 1080, 1920);
     // Space plays from the start (an opened project stands at its end).
     (void)editor.xdotool({"key", "space"});
     if (!editor.wait_for(
@@ -324,5 +377,19 @@ int main(int argc, char** argv) {
                        (threads0.contains("preview-decoder") ? threads0.at("preview-decoder") : 0.0)
                  : 0.0) /
                 took / decodes[1]);
+    // What the preview's decoder cannot do without, set against the same decode: the rest of the
+    // editor (the window, the sound, the other threads) has what is left under the goal.
+    if (picture && decodes[1] > 0.0) {
+        const PreviewWork work = preview_work(clip, took, *picture);
+        std::printf(
+            "the preview's reader alone, in this process (median of 3 runs each): decoding %.3f s per second of "
+            "video, with each picture converted at %u x %u %.3f\n",
+            work.decode, picture->width, picture->height, work.with_conversion);
+        std::printf(
+            "against ffmpeg's decode: the reader's decoding %.2f, its conversion %.2f, the two %.2f, which leaves "
+            "%.2f under the goal of 1.5 for all else\n",
+            work.decode / decodes[1], (work.with_conversion - work.decode) / decodes[1],
+            work.with_conversion / decodes[1], 1.5 - work.with_conversion / decodes[1]);
+    }
     return 0;
 }

@@ -29,6 +29,11 @@ std::size_t pictures_ahead_of(FrameSize size) {
     return std::clamp(kAheadBytes / bytes, kPicturesAhead, kMostPicturesAhead);
 }
 
+std::size_t pictures_ahead_refill_below(FrameSize size) {
+    const std::size_t most = pictures_ahead_of(size);
+    return std::min(most, std::max(kPicturesAhead, (most + 1) / 2));
+}
+
 std::optional<double> AheadPictures::frame_time_at(double t) const {
     for (const AheadPicture& p : pictures_) {
         if (!(t + ahead_detail::kAheadEps < p.until)) continue;
@@ -76,6 +81,7 @@ void AheadPictures::restart(const VideoReader& reader, const BgraFrame& frame, c
     clear();
     wanted_ = size;
     stalled_ = false;
+    filling_ = true;
     if (ahead_detail::holds_reader_frame(reader, frame))
         pictures_.push_back({ahead_detail::until_of(reader), size, frame});
 }
@@ -95,6 +101,7 @@ bool AheadPictures::extend(VideoReader& reader, FrameScaler& scaler) {
         !ahead_detail::holds_reader_frame(reader, *frame))
         return stall();
     pictures_.push_back({ahead_detail::until_of(reader), wanted_, std::move(*frame)});
+    filling_ = ahead() < pictures_ahead_of(wanted_.size);
     return true;
 }
 

@@ -25,6 +25,11 @@ inline constexpr std::size_t kAheadBytes = std::size_t(8) << 20;
 
 // How many pictures of `size` are kept ahead.
 [[nodiscard]] std::size_t pictures_ahead_of(FrameSize size);
+// Below how many pictures ahead a full queue of pictures of `size` is filled again: half of them,
+// and never fewer than kPicturesAhead. Filled one picture per picture shown, the decoder started
+// cold each time (the window's thread had its caches meanwhile); filled in runs, the decoding of
+// the clip cost about a tenth less.
+[[nodiscard]] std::size_t pictures_ahead_refill_below(FrameSize size);
 
 struct AheadPicture {
     double until = 0.0;  // the next frame's time in the source (infinity after the file's last)
@@ -66,9 +71,11 @@ public:
     // stands past that frame (another user moved it: it is never sent back) or when nothing came;
     // after such a failure it does nothing until the next take or restart.
     bool extend(VideoReader& reader, FrameScaler& scaler);
-    // Whether extend may add a picture.
+    // Whether extend may add a picture: while the queue is being filled up, and once it was full,
+    // only after it fell below pictures_ahead_refill_below.
     [[nodiscard]] bool can_extend() const {
-        return !pictures_.empty() && !stalled_ && ahead() < pictures_ahead_of(wanted_.size);
+        return !pictures_.empty() && !stalled_ && ahead() < pictures_ahead_of(wanted_.size) &&
+               (filling_ || ahead() < pictures_ahead_refill_below(wanted_.size));
     }
 
     void clear() { pictures_.clear(); }
@@ -81,6 +88,7 @@ private:
     std::deque<AheadPicture> pictures_;
     PreviewSourceSize wanted_;
     bool stalled_ = false;
+    bool filling_ = true;  // not full since it started or last fell below the refill mark
 };
 
 }  // namespace media

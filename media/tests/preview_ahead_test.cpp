@@ -62,17 +62,21 @@ std::vector<int> numbers(const media::AheadPictures& pictures) {
 }
 
 TEST(AheadPictures, HowManyAreKeptFollowsTheirSize) {
+    // And below how many a full queue is filled again: half of them, never fewer than three.
     struct Case {
         media::FrameSize size;
         std::size_t ahead;
-    } cases[] = {{{32, 32}, media::kMostPicturesAhead},
-                 {{288, 510}, media::kMostPicturesAhead},
-                 {{608, 1080}, media::kPicturesAhead},
-                 {{1920, 1080}, media::kPicturesAhead},
-                 {{400, 1000}, 5},
-                 {{0, 0}, media::kMostPicturesAhead}};
-    for (const Case& c : cases)
+        std::size_t refill_below;
+    } cases[] = {{{32, 32}, media::kMostPicturesAhead, 4},
+                 {{288, 510}, media::kMostPicturesAhead, 4},
+                 {{608, 1080}, media::kPicturesAhead, 3},
+                 {{1920, 1080}, media::kPicturesAhead, 3},
+                 {{400, 1000}, 5, 3},
+                 {{0, 0}, media::kMostPicturesAhead, 4}};
+    for (const Case& c : cases) {
         EXPECT_EQ(media::pictures_ahead_of(c.size), c.ahead) << c.size.width << " x " << c.size.height;
+        EXPECT_EQ(media::pictures_ahead_refill_below(c.size), c.refill_below) << c.size.width << " x " << c.size.height;
+    }
 
     // Large pictures: only the fewest are converted ahead.
     auto large = filled_from(mediatest::coded_clip(30), 10, {{1024, 1024}, false});
@@ -103,11 +107,6 @@ TEST(AheadPictures, KeepsFramesBackToBackAndHandsThemOutWithoutMovingTheReader) 
     EXPECT_EQ(number_of(next_one->frame), 12);
     EXPECT_NEAR(next_one->frame.time, 12 / 30.0, 1e-6);
 
-    // Room again: the next frame is converted after the last.
-    EXPECT_TRUE(f->pictures.extend(f->reader, f->scaler));
-    EXPECT_EQ(numbers(f->pictures), run(12, 11 + kAhead));
-    EXPECT_EQ(f->reader.seek_count(), seeks);
-
     // A picture taken is the one a fresh reader converts for that moment, byte for byte.
     auto fresh_reader = media::VideoReader::open(clip, 64, 64);
     auto fresh_scaler = media::new_scaler_pair();
@@ -118,6 +117,18 @@ TEST(AheadPictures, KeepsFramesBackToBackAndHandsThemOutWithoutMovingTheReader) 
     EXPECT_TRUE(taken->exact);
     EXPECT_EQ(taken->frame.width, fresh->width);
     EXPECT_TRUE(taken->frame.data == fresh->data);
+
+    // Room again is not filled a picture at a time: half the queue is shown first, then it is filled
+    // up in one run, after the last one, without a seek.
+    EXPECT_FALSE(f->pictures.can_extend());
+    EXPECT_FALSE(f->pictures.extend(f->reader, f->scaler));
+    EXPECT_EQ(numbers(f->pictures), run(14, 10 + kAhead));
+    ASSERT_TRUE(f->pictures.take(at_frame(15), kSize, true));
+    int added = 0;
+    while (f->pictures.extend(f->reader, f->scaler)) ++added;
+    EXPECT_EQ(added, 5);
+    EXPECT_EQ(numbers(f->pictures), run(15, 15 + kAhead));
+    EXPECT_EQ(f->reader.seek_count(), seeks);
 }
 
 TEST(AheadPictures, WhatARequestTakesAndWhatDropsThePictures) {
@@ -169,15 +180,16 @@ TEST(AheadPictures, StopsAtTheFilesEndAndNeverSendsAMovedReaderBack) {
     ASSERT_TRUE(end->pictures.take(100.0, kSize, true));
 
     // Another user moved the reader past the pictures: converting ahead stops, the pictures stay,
-    // and the reader is not sent back.
+    // and the reader is not sent back. (Half the queue is shown first, so that it would be filled.)
     auto f = filled_from(clip, 10);
     ASSERT_TRUE(f);
-    ASSERT_TRUE(f->pictures.take(at_frame(11), kSize, true));
+    ASSERT_TRUE(f->pictures.take(at_frame(15), kSize, true));
+    ASSERT_TRUE(f->pictures.can_extend());
     ASSERT_TRUE(f->reader.decode_to(at_frame(30)).first);
     const uint64_t seeks = f->reader.seek_count();
     EXPECT_FALSE(f->pictures.extend(f->reader, f->scaler));
     EXPECT_FALSE(f->pictures.can_extend());
-    EXPECT_EQ(numbers(f->pictures), run(11, 10 + kAhead));
+    EXPECT_EQ(numbers(f->pictures), run(15, 10 + kAhead));
     EXPECT_EQ(f->reader.seek_count(), seeks);
     EXPECT_NEAR(f->reader.held_time(), 30 / 30.0, 1e-6);
 }
