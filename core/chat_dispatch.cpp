@@ -1521,18 +1521,23 @@ std::optional<ChatStep> edge_cut_at_playhead(const std::string& c) {
     return std::nullopt;
 }
 
-// "remove the watermark from the clip": the words between the verb and "from" name another thing than the clip.
+// "remove the watermark from the clip", "delete the vocals in this clip", "mute the drums of this clip": the words
+// between the verb and the word that places them in the clip name another thing than the clip, or a part of it.
 bool something_taken_from_the_clip(std::string_view c) {
     const std::vector<std::string_view> w = base::split_white_space(c);
-    const auto from = std::ranges::find(w, std::string_view("from"));
-    if (from == w.end()) return false;
-    auto verb = std::ranges::find_if(w.begin(), from, [](std::string_view x) {
-        return is_one(x, {"delete", "remove", "rid", "away", "erase", "out"});
+    const auto verb = std::ranges::find_if(w, [](std::string_view x) {
+        return is_one(x, {"delete", "remove", "rid", "away", "erase", "out", "mute", "silence", "strip"});
     });
-    if (verb == from) return false;
-    if (is_one(*verb, {"rid"}) && verb + 1 != from && *(verb + 1) == "of") ++verb;
-    return std::any_of(verb + 1, from, [](std::string_view x) {
-        return !is_one(x, {"the", "this", "that", "it", "clip", "clips", "selected", "one", "shot", "out", "of"}) &&
+    if (verb == w.end()) return false;
+    auto thing = verb + 1;
+    if (thing != w.end() && is_one(*verb, {"rid", "out"}) && *thing == "of") ++thing;
+    const auto within = std::find_if(thing, w.end(), [](std::string_view x) {
+        return is_one(x, {"from", "in", "inside", "within", "off", "of", "on"});
+    });
+    if (within == w.end()) return false;
+    return std::any_of(thing, within, [](std::string_view x) {
+        return !is_one(x, {"the", "this", "that", "it", "clip", "clips", "selected", "one", "shot", "out", "sound",
+                           "audio", "all", "whole", "everything"}) &&
                !clip_place_word(x) && !clip_last_word(x);
     });
 }
@@ -1599,7 +1604,8 @@ std::optional<ChatStep> clip_edit_words(const std::string& c) {
             return make(ChatAction::Volume, *v);
         return std::nullopt;
     }
-    if (any(c, {"mute", "mute it", "mute this"}) && has_target) return make(ChatAction::Mute);
+    if (any(c, {"mute", "mute it", "mute this"}) && has_target && !something_taken_from_the_clip(c))
+        return make(ChatAction::Mute);
     // A part of the clip played back and forth: the rewind step, on the chosen clip at the playhead.
     // Rewound to a time ("rewind to 0", "rewind to 10 seconds") is the playhead taken there.
     if (stem(c, {"rewind"}) && has(c, "to") && numbers_in(c).size() == 1 && numbers_in(c).front() >= 0)

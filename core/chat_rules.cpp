@@ -618,6 +618,88 @@ bool asks_advice(std::string_view p) {
     return false;
 }
 
+// "remove the music from the second clip", "take the title off the first clip": a thing of its own kind said of
+// another thing is the part of it over that other thing, which no step picks; the reference reads only the
+// second, so a step would land on it instead.
+bool speaks_of_one_thing_within_another(std::string_view clause) {
+    for (std::string_view within : {" from ", " out of ", " off of ", " off ", " in ", " on "}) {
+        const std::size_t at = clause.find(within);
+        if (at == std::string_view::npos) continue;
+        const ClipReference thing = read_clip_reference(clause.substr(0, at + 1));
+        const ClipReference other = read_clip_reference(clause.substr(at + within.size() - 1));
+        using Kind = ClipReference::Kind;
+        if (thing.kind == Kind::Role && other.kind != Kind::None && other.kind != Kind::AtTime && !(thing == other))
+            return true;
+    }
+    return false;
+}
+
+// "speed up the second half of the video", "mute the first half": a half said after a place, or of a thing, is the
+// part of the thing a step would be over, not an amount of it; no step is over half of a clip.
+bool speaks_of_half_of_a_thing(std::string_view clause) {
+    return any(clause, {"first half", "second half", "last half", "other half", "latter half", "back half",
+                        "front half", "half of the", "half of it", "half of this", "half of my", "half of that",
+                        "half the video", "half the clip", "half the song", "half the music"});
+}
+
+// "delete the last word of the title", "mute the last 5 seconds of the song": a step on a whole thing said of a part
+// of it (the part named before "of") would change all of it.
+bool speaks_of_a_part_of_a_thing(std::string_view clause, ChatAction action) {
+    switch (action) {
+    case ChatAction::Delete:
+    case ChatAction::Mute:
+    case ChatAction::Volume:
+    case ChatAction::Speed:
+    case ChatAction::Reverse:
+    case ChatAction::Look:
+    case ChatAction::Set:
+    case ChatAction::TextColour:
+    case ChatAction::TextStyle:
+    case ChatAction::Duplicate:
+    case ChatAction::Flip: break;
+    default: return false;
+    }
+    const std::vector<std::string_view> words = words_of(clause);
+    for (std::size_t i = 0; i + 2 < words.size(); ++i) {
+        if (words[i + 1] != "of" ||
+            !is_one(words[i], {"word",  "words",     "line",   "lines",   "letter", "letters", "end",      "ending",
+                               "start", "beginning", "middle", "part",    "parts",  "bit",     "section",  "half",
+                               "intro", "outro",     "rest",   "chunk",   "piece",  "portion", "sentence", "s",
+                               "sec",   "secs",      "second", "seconds", "minute", "minutes", "frames"}))
+            continue;
+        std::string after = " ";
+        for (std::size_t j = i + 2; j < words.size(); ++j) after.append(words[j]).append(" ");
+        if (read_clip_reference(after).kind != ClipReference::Kind::None) return true;
+    }
+    return false;
+}
+
+// "zoom in on the timeline", "zoom out the timeline": the timeline is part of the window, whose view no step of the
+// picture changes.
+bool moves_the_picture_of_the_timeline(std::string_view clause, ChatAction action) {
+    return has(clause, "timeline") && (action == ChatAction::Movement || action == ChatAction::ZoomHere ||
+                                       action == ChatAction::Fit || action == ChatAction::Effect);
+}
+
+// "mute clip 2 and mute clip 4", "turn the music down to 20 and the voiceover up to 150": one step said again of
+// another thing is a second step, on the things its own clause names; said again of the same thing, or of none,
+// it says the first over ("speed it up, 3x"). Two things the chat would not tell apart clause by clause are no
+// reading: one step on one of them would leave the other undone.
+enum class StepSaidAgain { Over, OfAnotherThing, Unsure };
+
+StepSaidAgain step_said_again(std::string_view request, const std::vector<std::string>& clauses, std::size_t first,
+                              std::size_t again, bool typed_in_english) {
+    using Kind = ClipReference::Kind;
+    const ClipReference was = read_clip_reference(clauses[first]);
+    const ClipReference now = read_clip_reference(clauses[again]);
+    if (was.kind == Kind::None || now.kind == Kind::None || was == now) return StepSaidAgain::Over;
+    // The chat points each step at its clause's things only when it reads the same clauses.
+    const std::vector<ClipReference> refs = read_clause_references(request);
+    if (typed_in_english && refs.size() == clauses.size() && refs[first] == was && refs[again] == now)
+        return StepSaidAgain::OfAnotherThing;
+    return StepSaidAgain::Unsure;
+}
+
 std::optional<ChatStep> clause_of_text_named_before(const std::string& clause, std::string_view before,
                                                     std::string_view request) {
     const auto names = [](std::string_view c) {
@@ -648,6 +730,7 @@ std::optional<std::vector<ChatStep>> parse_english(std::string_view whole, bool 
                                      make(ChatAction::VoiceClean)};
     const std::vector<std::string> clauses = request_clauses(request);
     std::vector<ChatStep> steps;
+    std::size_t made_by = 0;  // the clause of the last step
     for (std::size_t at = 0; at < clauses.size(); ++at) {
         const std::string& given = clauses[at];
         // "the second clip is shaky, fix it": a clause that only asks for what another says adds nothing.
@@ -691,10 +774,19 @@ std::optional<std::vector<ChatStep>> parse_english(std::string_view whole, bool 
             }))
             continue;
         if (!step) return std::nullopt;
+        if (!adds_a_thing(step->a) && step->a != ChatAction::Narrate && speaks_of_one_thing_within_another(given))
+            return std::nullopt;
+        if ((speaks_of_half_of_a_thing(given) && !(step->a == ChatAction::Split && step->s == "half")) ||
+            speaks_of_a_part_of_a_thing(given, step->a) || moves_the_picture_of_the_timeline(given, step->a))
+            return std::nullopt;
         // "the transition is weird", "the video looks vintage", "the second caption says the wrong word": said of how a
         // thing is, the thing is there already; no more of it is asked.
         if (says_how_it_is(clause) && adds_a_thing(step->a)) return std::nullopt;
-        if (!steps.empty() && steps.back().a == step->a) {
+        const StepSaidAgain again = !steps.empty() && steps.back().a == step->a
+                                        ? step_said_again(request, clauses, made_by, at, typed_in_english)
+                                        : StepSaidAgain::OfAnotherThing;
+        if (again == StepSaidAgain::Unsure) return std::nullopt;
+        if (again == StepSaidAgain::Over) {
             // "music quieter and voice louder": one setting changed both ways is said of two things, which the
             // one step the clauses make cannot tell apart.
             if (change_way(steps.back()) * change_way(*step) < 0) return std::nullopt;
@@ -702,6 +794,7 @@ std::optional<std::vector<ChatStep>> parse_english(std::string_view whole, bool 
         } else {
             steps.push_back(std::move(*step));
         }
+        made_by = at;
     }
     if (steps.empty() || steps.size() > 6) return std::nullopt;
     // A thing done on each beat ("zoom on every beat", "shake to the beat") is no step but the cuts on it: the steps
@@ -842,6 +935,12 @@ ChatStep fade_step(ChatAction action, std::string_view clause) {
 }
 
 std::optional<double> speed_factor(std::string_view clause) {
+    // "play it 3 times", "loop it 2x": a count of times without a word of speed is how often it plays; "2 times
+    // longer", "3x louder" is a multiple of another quantity.
+    if (any(clause, {"play", "plays", "repeat", "loop", "loops", "in a row", "longer", "shorter", "long", "length",
+                     "bigger", "smaller", "larger", "louder", "quieter", "brighter", "darker"}) &&
+        !any(clause, {"speed", "faster", "slower", "fast", "slow", "quicker", "quick", "pace", "slowmo", "slow mo"}))
+        return std::nullopt;
     if (any(clause, {"speed", "faster", "slower", "fast", "slow", "times", "x", "quicker", "slow down", "speed up",
                      "slowmo", "slow mo", "slow motion"}) ||
         clause.find("x ") != std::string_view::npos) {

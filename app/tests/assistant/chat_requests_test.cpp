@@ -526,6 +526,9 @@ TEST(ChatRequests, EachRequestChangesWhatItNamesAndTheReplyNamesExactlyThat) {
          "I can't post the video online yet, here is what I can do: export it as an MP4 file, which you can then "
          "upload wherever you like."},
         {"make it look like a cartoon", {}, Field::Gone, no_step, nullptr, nullptr, 0.0, no_step_answer},
+        // One step said again of another thing is a second step on it, not the first one said over.
+        {"mute clip 2 and mute clip 4", {"p2", "p4"}, Field::Muted},
+        {"delete the second clip and delete the last clip", {"p2", "p4"}, Field::Gone},
         // A question about one thing is answered from the project, as one about the video is.
         {"how long is the second clip?", {}, Field::Gone, nullptr, nullptr, "(8-17 s)"},
         // Every clip of every kind the step works on, but the one left out.
@@ -654,6 +657,24 @@ TEST(ChatRequests, EachRequestChangesWhatItNamesAndTheReplyNamesExactlyThat) {
         if (plan_note) {
             EXPECT_TRUE(names_exactly(*plan_note, as_named(row.changed))) << "plan: " << *plan_note;
         }
+    }
+}
+
+// A thing within another, a part of one, a count that is no speed, or the window's timeline: no step does it, and
+// the reading saw only the thing around it (or a speed, or the picture), so it is the writer's and nothing changes.
+TEST(ChatRequests, AThingWithinAnotherOrAPartOfOneIsTheWritersAndChangesNothing) {
+    for (const char* request :
+         {"remove the music from the second clip", "take the title off the first clip",
+          "delete the vocals in the music", "mute the drums in the song", "delete the last word of the title",
+          "mute the last 5 seconds of the music", "speed up the second half of the video", "make clip 4 play 3 times",
+          "make the video 2 times longer", "zoom in on the timeline"}) {
+        SCOPED_TRACE(request);
+        View f;
+        const core::Project before = f.v.project;
+        EXPECT_TRUE(std::holds_alternative<core::ModelReading>(core::read_typed_request(request)));
+        app::submit_chat_request(f.v, request);
+        if (f.entries().back().kind == ChatEntryKind::Plan) app::apply_plan(f.v);
+        EXPECT_EQ(changed_clips(before, f.v.project), std::vector<std::string>{});
     }
 }
 
