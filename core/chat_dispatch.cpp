@@ -1542,17 +1542,15 @@ bool something_taken_from_the_clip(std::string_view c) {
     });
 }
 
-// The edits of the chosen clip itself: a frozen picture, fades, sound, speed, direction, trims,
-// cuts and deletes.
-std::optional<ChatStep> clip_edit_words(const std::string& c) {
-    // A place said alone names a clip ("delete the second clip, then mute the third").
-    const bool has_target = any(c, {"this", "that", "thats", "it", "its", "clip", "clips", "selected", "selection",
-                                    "video", "everything", "first", "third", "fourth", "last", "the second"});
-    // A frozen picture: "freeze frame", "hold the picture", or the verb on the clip ("freeze it here").
+// A frozen picture: "freeze frame", "hold the picture", or the verb on the clip ("freeze it here").
+std::optional<ChatStep> frozen_picture(const std::string& c) {
     const bool freeze_verb =
         has(c, "freeze") && any(c, {"it", "this", "clip", "here", "playhead", "video"}) && !has(c, "effect");
-    // A time it is frozen at is another step's; the playhead is where it freezes anyway.
-    const bool at_a_time = has(c, "at") && !any(c, {"at the playhead", "at the cursor", "at this point"});
+    // A time it is frozen at is another step's; the playhead is where it freezes anyway. So is a frame at an edge
+    // ("freeze the last frame"), which the playhead is not on.
+    const bool at_a_time = (has(c, "at") && !any(c, {"at the playhead", "at the cursor", "at this point"})) ||
+                           any(c, {"last frame", "first frame", "final frame", "end frame", "ending frame",
+                                   "opening frame", "last picture", "first picture"});
     // "pause here for 2 seconds": the picture held at the playhead.
     const bool paused_here = has(c, "pause") && any(c, {"here", "playhead"}) && !any(c, {"pauses", "silence"});
     if (((any(c, {"freeze", "hold", "pause"}) && any(c, {"frame", "picture"})) || freeze_verb || paused_here) &&
@@ -1561,6 +1559,16 @@ std::optional<ChatStep> clip_edit_words(const std::string& c) {
         if (!v) v = spelled_number_value(c);
         return make(ChatAction::Freeze, v.value_or(2.0));
     }
+    return std::nullopt;
+}
+
+// The edits of the chosen clip itself: a frozen picture, fades, sound, speed, direction, trims,
+// cuts and deletes.
+std::optional<ChatStep> clip_edit_words(const std::string& c) {
+    // A place said alone names a clip ("delete the second clip, then mute the third").
+    const bool has_target = any(c, {"this", "that", "thats", "it", "its", "clip", "clips", "selected", "selection",
+                                    "video", "everything", "first", "third", "fourth", "last", "the second"});
+    if (auto frozen = frozen_picture(c)) return frozen;
     // A fade made longer or shorter by an amount is a change of the fade the clip has, which no step says
     // in seconds; read as a length it would set what was asked to be added.
     if (has(c, "fade") && any(c, {"longer", "shorter", "lengthen", "shorten", "extend"}) && first_number(c))

@@ -533,6 +533,16 @@ std::optional<ChatStep> said_alone(const std::string& clause, std::string_view r
     // "less music", "captions off": a word of how much before the thing, or a switch after it, asks something else
     // of it than the thing.
     if (words.size() == 2 && (is_one(words[0], {"less", "more"}) || words[1] == "off")) return std::nullopt;
+    // "shorten the music", "unmute the music": a verb of an edit before the thing asks that edit of it; the thing is
+    // not added again.
+    if (words.size() == 2 &&
+        is_one(words[0], {"shorten",   "lengthen", "extend", "unmute",  "mute",   "cut",    "trim",   "split",
+                          "delete",    "remove",   "speed",  "slow",    "fade",   "lower",  "raise",  "boost",
+                          "reduce",    "stop",     "end",    "loop",    "repeat", "move",   "fix",    "crop",
+                          "reverse",   "hide",     "unhide", "show",    "edit",   "adjust", "duck",   "normalize",
+                          "normalise", "restart",  "skip",   "silence", "quiet",  "hush",   "soften", "amplify",
+                          "rewind",    "freeze",   "blur",   "sync",    "align",  "shift",  "delay"}))
+        return std::nullopt;
     const std::string said = words.size() == 1 ? std::string(words[0]) : fmt_two(words[0], words[1]);
     for (const std::string& frame : {" " + said + " this clip ", " add " + said + " ", " open " + said + " "}) {
         std::optional<ChatStep> step = dispatch_clause(frame, request);
@@ -642,10 +652,9 @@ bool speaks_of_half_of_a_thing(std::string_view clause) {
                         "half the video", "half the clip", "half the song", "half the music"});
 }
 
-// "delete the last word of the title", "mute the last 5 seconds of the song": a step on a whole thing said of a part
-// of it (the part named before "of") would change all of it.
-bool speaks_of_a_part_of_a_thing(std::string_view clause, ChatAction action) {
-    switch (action) {
+// The steps that change a thing that is there, each thing on its own: said again of another thing, they change it too.
+bool works_on_each_thing(ChatAction a) {
+    switch (a) {
     case ChatAction::Delete:
     case ChatAction::Mute:
     case ChatAction::Volume:
@@ -656,9 +665,19 @@ bool speaks_of_a_part_of_a_thing(std::string_view clause, ChatAction action) {
     case ChatAction::TextColour:
     case ChatAction::TextStyle:
     case ChatAction::Duplicate:
-    case ChatAction::Flip: break;
+    case ChatAction::Flip:
+    case ChatAction::FadeIn:
+    case ChatAction::FadeOut:
+    case ChatAction::Steady: return true;
     default: return false;
     }
+}
+
+// "delete the last word of the title", "mute the last 5 seconds of the song": a step on a whole thing said of a part
+// of it (the part named before "of") would change all of it.
+bool speaks_of_a_part_of_a_thing(std::string_view clause, ChatAction action) {
+    // A fade, a trim or a cut is over a part of a thing already.
+    if (!works_on_each_thing(action) || action == ChatAction::FadeIn || action == ChatAction::FadeOut) return false;
     const std::vector<std::string_view> words = words_of(clause);
     for (std::size_t i = 0; i + 2 < words.size(); ++i) {
         if (words[i + 1] != "of" ||
@@ -679,6 +698,40 @@ bool speaks_of_a_part_of_a_thing(std::string_view clause, ChatAction action) {
 bool moves_the_picture_of_the_timeline(std::string_view clause, ChatAction action) {
     return has(clause, "timeline") && (action == ChatAction::Movement || action == ChatAction::ZoomHere ||
                                        action == ChatAction::Fit || action == ChatAction::Effect);
+}
+
+// "turn off the black and white", "take away the glitch effect", "crop out the black bars": a look, effect,
+// movement or transition named after a verb that takes it away is that kind taken off, never put on; any other
+// thing put on the video (music, captions, a shape) said so is no reading.
+std::optional<ChatStep> taken_away_instead(const ChatStep& step, std::string_view clause) {
+    if (!adds_a_thing(step.a) || step.a == ChatAction::Text ||
+        !any(clause, {"remove", "delete", "erase", "take out", "take off", "take away", "get rid of", "turn off",
+                      "switch off", "disable", "cut out", "crop out", "edit out", "ditch", "scrap", "strip", "no more",
+                      "drop the", "lose the"}))
+        return step;
+    switch (step.a) {
+    case ChatAction::Look:
+    case ChatAction::Cinematic: return make(ChatAction::Remove, std::nullopt, "look");
+    case ChatAction::Effect: return make(ChatAction::Remove, std::nullopt, "effect");
+    case ChatAction::Movement: return make(ChatAction::Remove, std::nullopt, "movement");
+    case ChatAction::Transition:
+    case ChatAction::TransitionAll: return make(ChatAction::Remove, std::nullopt, "transition");
+    default: return std::nullopt;
+    }
+}
+
+// Whether a clause only names a thing: its kind ("the voiceover") or its place ("the third clip"), nothing else.
+bool names_a_thing_alone(std::string_view clause) {
+    using Kind = ClipReference::Kind;
+    const Kind kind = read_clip_reference(clause).kind;
+    if (kind != Kind::Role && kind != Kind::Select && kind != Kind::Places) return false;
+    return std::ranges::all_of(words_of(clause), [](std::string_view w) {
+        return is_one(w, {"the",     "a",        "my",        "this",  "that", "also",      "too",
+                          "both",    "clip",     "clips",     "one",   "shot", "track",     "background",
+                          "music",   "song",     "voiceover", "voice", "over", "narration", "title",
+                          "heading", "captions", "subtitles", "number"}) ||
+               clip_place_word(w) || clip_last_word(w) || number_word_value(w);
+    });
 }
 
 // "mute clip 2 and mute clip 4", "turn the music down to 20 and the voiceover up to 150": one step said again of
@@ -768,11 +821,17 @@ std::optional<std::vector<ChatStep>> parse_english(std::string_view whole, bool 
         }
         // "the second clip is bad, delete it": a clause that only says how a thing is adds nothing to the others.
         if (!step && clauses.size() > 1 && says_how_it_is(clause)) continue;
+        // "mute the music and the voiceover", "delete the second clip and the third": a thing named alone right after
+        // a step is that step again, on it.
+        if (!step && !steps.empty() && made_by + 1 == at && works_on_each_thing(steps.back().a) &&
+            names_a_thing_alone(given))
+            step = steps.back();
         // "rewind this bit and play it again": a clause that only says the clip plays on adds nothing.
         if (!step && !steps.empty() && std::ranges::all_of(words_of(clause), [](std::string_view w) {
                 return is_one(w, {"play", "plays", "it", "again", "forward", "forwards", "normally", "on", "then"});
             }))
             continue;
+        if (step) step = taken_away_instead(*step, given);
         if (!step) return std::nullopt;
         if (!adds_a_thing(step->a) && step->a != ChatAction::Narrate && speaks_of_one_thing_within_another(given))
             return std::nullopt;

@@ -529,6 +529,9 @@ TEST(ChatRequests, EachRequestChangesWhatItNamesAndTheReplyNamesExactlyThat) {
         // One step said again of another thing is a second step on it, not the first one said over.
         {"mute clip 2 and mute clip 4", {"p2", "p4"}, Field::Muted},
         {"delete the second clip and delete the last clip", {"p2", "p4"}, Field::Gone},
+        // So is a thing named alone right after a step ("and the voiceover").
+        {"mute the music and the voiceover", {"m1", "v1"}, Field::Muted},
+        {"fade out the music and the last clip", {"m1", "p4"}, Field::FadeOut},
         // A question about one thing is answered from the project, as one about the video is.
         {"how long is the second clip?", {}, Field::Gone, nullptr, nullptr, "(8-17 s)"},
         // Every clip of every kind the step works on, but the one left out.
@@ -536,6 +539,12 @@ TEST(ChatRequests, EachRequestChangesWhatItNamesAndTheReplyNamesExactlyThat) {
         // A question about the project is answered from it, before any help topic.
         {"how many seconds is this video?", {}, Field::Gone, nullptr, nullptr, "seconds long. It holds"},
         {"how long is my video", {}, Field::Gone, nullptr, nullptr, "seconds long. It holds"},
+        // So is a property of the video or of one thing in it, and the words on the picture: no help topic answers.
+        {"what resolution is the video", {}, Field::Gone, nullptr, nullptr, "seconds long. It holds"},
+        {"how loud is the music", {}, Field::Gone, nullptr, nullptr, "The music is"},
+        {"what text is on the screen", {}, Field::Gone, nullptr, nullptr, "Pasta night"},
+        // A look or an effect named after a verb that takes it away is taken off, not put on again.
+        {"take away the glitch effect", {"p1"}, Field::Changed, nullptr, "add a glitch"},
         // A fade aimed at a title is the title's own fade; the captions have none.
         {"fade out the title", {"t1"}, Field::Changed},
         {"fade out the captions", {}, Field::Gone, captions_fade},
@@ -660,14 +669,17 @@ TEST(ChatRequests, EachRequestChangesWhatItNamesAndTheReplyNamesExactlyThat) {
     }
 }
 
-// A thing within another, a part of one, a count that is no speed, or the window's timeline: no step does it, and
-// the reading saw only the thing around it (or a speed, or the picture), so it is the writer's and nothing changes.
+// A thing within another, a part of one, a count that is no speed, the window's timeline, a verb the thing's name
+// was taken for: no step does it, and the reading saw only the thing around it (or a speed, the picture, the thing
+// added), so it is the writer's and nothing changes.
 TEST(ChatRequests, AThingWithinAnotherOrAPartOfOneIsTheWritersAndChangesNothing) {
     for (const char* request :
          {"remove the music from the second clip", "take the title off the first clip",
           "delete the vocals in the music", "mute the drums in the song", "delete the last word of the title",
           "mute the last 5 seconds of the music", "speed up the second half of the video", "make clip 4 play 3 times",
-          "make the video 2 times longer", "zoom in on the timeline"}) {
+          "make the video 2 times longer", "zoom in on the timeline",
+          // A verb of an edit before a thing, or a frame at an edge the playhead is not on.
+          "shorten the music", "unmute the music", "crop out the black bars", "freeze the last frame"}) {
         SCOPED_TRACE(request);
         View f;
         const core::Project before = f.v.project;
