@@ -353,6 +353,24 @@ bool works_on_a_clip(ChatAction a) {
 // A clause that names its clip by what it is ("mute the music", "make the title bigger"): the
 // clip's words read as "this clip", and the grounding of the request picks the clip itself. A
 // title or the captions made bigger or smaller is their text size.
+// "2 times bigger", "50% smaller": the share of its size a text is made, from the amount said; none when no amount
+// is said, or one that leaves no size.
+std::optional<double> size_share_said(std::string_view clause, bool bigger) {
+    const std::vector<std::string_view> words = words_of(clause);
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const std::vector<double> n = numbers_in(words[i]);
+        if (n.empty() || !(n.front() > 0)) continue;
+        const std::string_view next = i + 1 < words.size() ? words[i + 1] : std::string_view{};
+        if (words[i].ends_with('x') || is_one(next, {"times", "x"}))
+            return bigger ? 100.0 * n.front() : 100.0 / n.front();
+        if (words[i].ends_with('%') || is_one(next, {"percent", "%"})) {
+            const double share = bigger ? 100.0 + n.front() : 100.0 - n.front();
+            return share > 0 ? std::optional(share) : std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
 std::optional<ChatStep> clause_on_named_clip(std::string_view clause, std::string_view request) {
     // Bigger or smaller is a share of the size the text has when the step runs.
     static const std::string text_size_by = "text-size " + std::string(relative_step_text);
@@ -363,8 +381,10 @@ std::optional<ChatStep> clause_on_named_clip(std::string_view clause, std::strin
     // A title's or the captions' size and place are the text size and text position of those clips.
     if (any(clause, {"title", "heading", "the text", "captions", "subtitles", "caption", "subtitle"}) &&
         !any(clause, {"how", "what", "why", "where"})) {
-        if (any(clause, {"bigger", "larger", "enlarge"})) return make(ChatAction::Set, 125.0, text_size_by);
-        if (any(clause, {"smaller", "shrink"})) return make(ChatAction::Set, 80.0, text_size_by);
+        if (any(clause, {"bigger", "larger", "enlarge"}))
+            return make(ChatAction::Set, size_share_said(clause, true).value_or(125.0), text_size_by);
+        if (any(clause, {"smaller", "shrink"}))
+            return make(ChatAction::Set, size_share_said(clause, false).value_or(80.0), text_size_by);
         // Its size raised or lowered ("increase the title size", "captions ka size kam karo") is bigger or
         // smaller, never the sound's volume nor the text's place.
         if (has_word(clause, "size") && numbers_in(clause).empty()) {
@@ -469,6 +489,12 @@ std::string without_clip_number(const std::string& said) {
             while (end + 1 < w.size() && is_one(w[end], {"plus", "to", "through"}) && count(w[end + 1])) end += 2;
             w.erase(w.begin() + static_cast<std::ptrdiff_t>(i + 1), w.begin() + static_cast<std::ptrdiff_t>(end));
             w[i] = "clip";
+            break;
+        }
+        // "slow down the last 2 clips", "fade in the first two clips over 3 seconds": a count of clips is which
+        // clips, never the step's amount.
+        if (count(w[i]) && is_one(w[i + 1], {"clips", "shots"})) {
+            w.erase(w.begin() + static_cast<std::ptrdiff_t>(i));
             break;
         }
         if (i + 2 < w.size() && w[i] == "plus" && w[i + 2] == "clips") w[i + 2] = "clip";
@@ -618,8 +644,13 @@ bool asks_advice(std::string_view p) {
         words.erase(words.begin());
     if (words.size() < 3) return false;
     if (is_one(words[0], {"should", "shall"})) return is_one(words[1], {"i", "we", "it", "this", "the", "my"});
-    if (is_one(words[0], {"do", "did"})) return is_one(words[1], {"i", "we"}) && words[2] == "need";
+    if (words[0] == "do") return is_one(words[1], {"i", "we"}) && words[2] == "need";
     if (is_one(words[0], {"does", "will"})) return !is_one(words[1], {"you", "u"});
+    // "did you mute the music", "has the title changed": whether a thing was done is asked, not that it be done.
+    if (words[0] == "did") return is_one(words[1], {"you", "u", "i", "we", "it", "the", "this", "that", "my"});
+    if (words[0] == "has" || words[0] == "was" || words[0] == "were")
+        return is_one(words[1], {"it", "the", "this", "that", "my"});
+    if (words[0] == "have") return is_one(words[1], {"you", "u", "i", "we"});
     if (words[0] == "would")
         return !is_one(words[1], {"you", "u", "ya", "be", "love", "like"}) &&
                std::ranges::any_of(words, [](std::string_view w) {
@@ -689,6 +720,24 @@ bool speaks_of_a_part_of_a_thing(std::string_view clause, ChatAction action) {
         std::string after = " ";
         for (std::size_t j = i + 2; j < words.size(); ++j) after.append(words[j]).append(" ");
         if (read_clip_reference(after).kind != ClipReference::Kind::None) return true;
+    }
+    return false;
+}
+
+// "add a marker every 5 seconds", "zoom in each 10 seconds", "mute every other clip": a step done over and over, in
+// time or along the clips, is no one step, and its number is how often, not where.
+bool repeats_over_time(std::string_view clause) {
+    const std::vector<std::string_view> words = words_of(clause);
+    for (std::size_t i = 0; i + 1 < words.size(); ++i) {
+        if (!is_one(words[i], {"every", "each"})) continue;
+        std::size_t unit = i + 1;
+        if (number_word_value(words[unit]) && unit + 1 < words.size()) ++unit;
+        // "every second clip", "every other clip": every so many clips, which no one clip named is either.
+        const bool clips = unit + 1 < words.size() && is_one(words[unit + 1], {"clip", "clips", "shot", "shots"});
+        if (clips && (clip_place_word(words[unit]) || words[unit] == "other")) return true;
+        if (is_one(words[unit], {"s", "sec", "secs", "second", "seconds", "min", "mins", "minute", "minutes"}) &&
+            !clips)
+            return true;
     }
     return false;
 }
@@ -836,7 +885,8 @@ std::optional<std::vector<ChatStep>> parse_english(std::string_view whole, bool 
         if (!adds_a_thing(step->a) && step->a != ChatAction::Narrate && speaks_of_one_thing_within_another(given))
             return std::nullopt;
         if ((speaks_of_half_of_a_thing(given) && !(step->a == ChatAction::Split && step->s == "half")) ||
-            speaks_of_a_part_of_a_thing(given, step->a) || moves_the_picture_of_the_timeline(given, step->a))
+            repeats_over_time(given) || speaks_of_a_part_of_a_thing(given, step->a) ||
+            moves_the_picture_of_the_timeline(given, step->a))
             return std::nullopt;
         // "the transition is weird", "the video looks vintage", "the second caption says the wrong word": said of how a
         // thing is, the thing is there already; no more of it is asked.

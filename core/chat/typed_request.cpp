@@ -36,6 +36,9 @@ std::optional<ClipReference> question_about_a_thing(std::string_view request) {
               "\u092C\u0924\u093E\u0907\u090F", "\u092C\u0924\u093E \u0926\u094B", "\u092C\u0924\u093E\u090F\u0902",
               "\u092C\u0924\u093E\u0928\u093E"}))
         return std::nullopt;
+    // What a thing should be or goes well with asks for advice, not what it is ("what colour should the title be").
+    if (any(p, {"should", "would", "best", "goes well", "go well", "recommend", "suggest", "ideal"}))
+        return std::nullopt;
     if (any(p, {"how do", "how can", "how to", "how should", "do i", "can i", "should i", "kaise",
                 "\u0915\u0948\u0938\u0947", "button", "tab", "panel", "menu", "find", "option", "options", "setting",
                 "settings"}))
@@ -85,6 +88,9 @@ std::optional<ClipReference> question_about_a_thing(std::string_view request) {
           chat_rule_words::any(
               asked, {"screen", "on the video", "on it", "on the picture", "shown", "showing", "appear", "appears"}))))
         ref = {Kind::Role, {}, 0.0, ClipRole::Title};
+    // "what happens at 10 seconds", "what is being said at 0:05": the clip at that time is asked of.
+    if (ref.kind == Kind::None && chat_rule_words::any(asked, {"at"}))
+        if (const ClipReference at = read_clip_reference(asked + "clip "); at.kind == Kind::AtTime) ref = at;
     // "how long is this clip": the clip in hand, which no place names.
     if (ref.kind == Kind::None &&
         chat_rule_words::any(asked, {"this clip", "this one", "this shot", "the selected clip", "the current clip"}))

@@ -531,6 +531,8 @@ TEST(ChatRequests, EachRequestChangesWhatItNamesAndTheReplyNamesExactlyThat) {
         {"delete the second clip and delete the last clip", {"p2", "p4"}, Field::Gone},
         // So is a thing named alone right after a step ("and the voiceover").
         {"mute the music and the voiceover", {"m1", "v1"}, Field::Muted},
+        // A count of clips is which clips, not the step's amount.
+        {"set the first 2 clips to 50 percent volume", {"p1", "p2"}, Field::Volume50},
         {"fade out the music and the last clip", {"m1", "p4"}, Field::FadeOut},
         // A question about one thing is answered from the project, as one about the video is.
         {"how long is the second clip?", {}, Field::Gone, nullptr, nullptr, "(8-17 s)"},
@@ -679,7 +681,9 @@ TEST(ChatRequests, AThingWithinAnotherOrAPartOfOneIsTheWritersAndChangesNothing)
           "mute the last 5 seconds of the music", "speed up the second half of the video", "make clip 4 play 3 times",
           "make the video 2 times longer", "zoom in on the timeline",
           // A verb of an edit before a thing, or a frame at an edge the playhead is not on.
-          "shorten the music", "unmute the music", "crop out the black bars", "freeze the last frame"}) {
+          "shorten the music", "unmute the music", "crop out the black bars", "freeze the last frame",
+          // Whether a thing was done, and a step done every so often.
+          "did you mute the music", "add a marker every 5 seconds", "mute every other clip"}) {
         SCOPED_TRACE(request);
         View f;
         const core::Project before = f.v.project;
@@ -934,6 +938,25 @@ TEST(ChatRequests, ATitleMadeBiggerOrSmallerChangesFromTheSizeItHasNow) {
             for (const app::ResultLine& r : f.entries().back().outcomes) said += r.text;
             EXPECT_NE(said.find("what it is now"), std::string::npos) << said;
         }
+}
+
+// The amount said with bigger or smaller is how much: the text's size changes by that share of what it is now.
+TEST(ChatRequests, ATitleMadeBiggerByAnAmountChangesByThatShare) {
+    const std::pair<const char*, double> requests[] = {{"make the title 2 times bigger", 2.0},
+                                                       {"make the title 50% bigger", 1.5},
+                                                       {"make the title 20 percent smaller", 0.8},
+                                                       {"make the title bigger", 1.25}};
+    for (const auto& [request, share] : requests) {
+        SCOPED_TRACE(request);
+        View f;
+        const core::Project before = f.v.project;
+        app::submit_chat_request(f.v, request);
+        if (f.entries().back().kind == ChatEntryKind::Plan) app::apply_plan(f.v);
+        ASSERT_EQ(changed_clips(before, f.v.project), std::vector<std::string>{"t1"}) << last_answer(f.entries());
+        const float was = *app::shown_text_size(before.clips.at("t1"));
+        const float now = *app::shown_text_size(f.v.project.clips.at("t1"));
+        EXPECT_NEAR(now / was, share, 0.02) << was << " to " << now;
+    }
 }
 
 // An amount said with a direction is the change ("20% louder", "darker by 10"), and a number that names
