@@ -1255,9 +1255,11 @@ Verdict look_words(const std::string& c, bool removing) {
     if (any(c, {"between", "every cut", "each cut", "all cuts"}) && !removing &&
         best_phrase_match(c, chat_list(ChatList::Transitions), transition_synonyms()))
         return read_as(transition_step(c, removing));
-    // A transition by a name that is no effect's nor movement's ("add a dissolve", "crossfade into the next clip").
+    // A transition by a name that is no effect's nor movement's ("add a dissolve", "crossfade into the next clip"),
+    // nor a thing's put on the picture ("add a heart" is a heart, not the heart transition).
     if (auto name = best_phrase_match(c, chat_list(ChatList::Transitions), transition_synonyms());
         name && !removing && !stem(c, {"effect"}) && !mentions_time_span(c) &&
+        !is_one(*name, {"heart", "star", "circle", "doors", "roll", "cover", "blinds", "slices", "film roll"}) &&
         !best_phrase_match(c, chat_list(ChatList::Effects), effect_synonyms()) &&
         !best_phrase_match(c, chat_list(ChatList::Movements), movement_synonyms()) &&
         !any(c, {"fade", "zoom", "slide", "spin", "shake", "blur", "glitch", "flash", "pixelate", "rewind"}) &&

@@ -559,15 +559,16 @@ std::optional<ChatStep> said_alone(const std::string& clause, std::string_view r
     // "less music", "captions off": a word of how much before the thing, or a switch after it, asks something else
     // of it than the thing.
     if (words.size() == 2 && (is_one(words[0], {"less", "more"}) || words[1] == "off")) return std::nullopt;
-    // "shorten the music", "unmute the music": a verb of an edit before the thing asks that edit of it; the thing is
-    // not added again.
+    // "shorten the music", "unmute the music", "select the music": a verb of an edit or of picking before the thing
+    // asks that of it; the thing is not added again.
     if (words.size() == 2 &&
-        is_one(words[0], {"shorten",   "lengthen", "extend", "unmute",  "mute",   "cut",    "trim",   "split",
-                          "delete",    "remove",   "speed",  "slow",    "fade",   "lower",  "raise",  "boost",
-                          "reduce",    "stop",     "end",    "loop",    "repeat", "move",   "fix",    "crop",
-                          "reverse",   "hide",     "unhide", "show",    "edit",   "adjust", "duck",   "normalize",
-                          "normalise", "restart",  "skip",   "silence", "quiet",  "hush",   "soften", "amplify",
-                          "rewind",    "freeze",   "blur",   "sync",    "align",  "shift",  "delay"}))
+        is_one(words[0],
+               {"shorten", "lengthen", "extend", "unmute",  "mute",      "cut",       "trim",      "split",  "delete",
+                "remove",  "speed",    "slow",   "fade",    "lower",     "raise",     "boost",     "reduce", "stop",
+                "end",     "loop",     "repeat", "move",    "fix",       "crop",      "reverse",   "hide",   "unhide",
+                "show",    "edit",     "adjust", "duck",    "normalize", "normalise", "restart",   "skip",   "silence",
+                "quiet",   "hush",     "soften", "amplify", "rewind",    "freeze",    "blur",      "sync",   "align",
+                "shift",   "delay",    "select", "pick",    "choose",    "click",     "highlight", "grab"}))
         return std::nullopt;
     const std::string said = words.size() == 1 ? std::string(words[0]) : fmt_two(words[0], words[1]);
     for (const std::string& frame : {" " + said + " this clip ", " add " + said + " ", " open " + said + " "}) {
@@ -783,6 +784,17 @@ bool names_a_thing_alone(std::string_view clause) {
     });
 }
 
+// "read the title out loud", "make a voiceover of the captions": the words to say or show are a thing's own, which the
+// reading does not hold; its name is no words to say, and a voice of the captions is no new captions.
+bool words_are_a_things_name(const ChatStep& step, std::string_view clause) {
+    if (step.a == ChatAction::Text || step.a == ChatAction::Narrate) return names_a_thing_alone(prepare_text(step.s));
+    return step.a == ChatAction::Captions &&
+           any(clause, {"voiceover", "voice over", "narration", "narrate", "aloud", "out loud"}) &&
+           !any(clause, {"transcribe", "caption the", "subtitle the", "into captions", "into subtitles",
+                         "from the voiceover", "from the narration", "of the voiceover", "of the narration",
+                         "for the voiceover", "for the narration"});
+}
+
 // "mute clip 2 and mute clip 4", "turn the music down to 20 and the voiceover up to 150": one step said again of
 // another thing is a second step, on the things its own clause names; said again of the same thing, or of none,
 // it says the first over ("speed it up, 3x"). Two things the chat would not tell apart clause by clause are no
@@ -885,8 +897,8 @@ std::optional<std::vector<ChatStep>> parse_english(std::string_view whole, bool 
         if (!adds_a_thing(step->a) && step->a != ChatAction::Narrate && speaks_of_one_thing_within_another(given))
             return std::nullopt;
         if ((speaks_of_half_of_a_thing(given) && !(step->a == ChatAction::Split && step->s == "half")) ||
-            repeats_over_time(given) || speaks_of_a_part_of_a_thing(given, step->a) ||
-            moves_the_picture_of_the_timeline(given, step->a))
+            repeats_over_time(given) || words_are_a_things_name(*step, given) ||
+            speaks_of_a_part_of_a_thing(given, step->a) || moves_the_picture_of_the_timeline(given, step->a))
             return std::nullopt;
         // "the transition is weird", "the video looks vintage", "the second caption says the wrong word": said of how a
         // thing is, the thing is there already; no more of it is asked.

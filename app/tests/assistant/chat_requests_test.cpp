@@ -683,7 +683,9 @@ TEST(ChatRequests, AThingWithinAnotherOrAPartOfOneIsTheWritersAndChangesNothing)
           // A verb of an edit before a thing, or a frame at an edge the playhead is not on.
           "shorten the music", "unmute the music", "crop out the black bars", "freeze the last frame",
           // Whether a thing was done, and a step done every so often.
-          "did you mute the music", "add a marker every 5 seconds", "mute every other clip"}) {
+          "did you mute the music", "add a marker every 5 seconds", "mute every other clip",
+          // A thing picked, a heart put on, a thing's words said or voiced: no thing added, nor its name said.
+          "select the music", "put a heart on it", "read the title out loud", "make a voiceover of the captions"}) {
         SCOPED_TRACE(request);
         View f;
         const core::Project before = f.v.project;
