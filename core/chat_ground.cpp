@@ -468,7 +468,12 @@ bool same_step(const ChatStep& a, const ChatStep& b) {
 
 using namespace chat_ground_detail;
 
-std::vector<ChatStep> ground_steps(std::string_view request, std::vector<ChatStep> steps, std::optional<double> limit) {
+namespace {
+
+// ground_steps, the steps pointed at the things of the clauses of `pointing` (the request as typed, where `request`
+// holds its English form beside it).
+std::vector<ChatStep> ground_pointed_steps(std::string_view request, std::vector<ChatStep> steps,
+                                           std::optional<double> limit, std::string_view pointing) {
     const std::string p = prepare_text(request);
     // "make it 30s": the step's words read with the time's unit apart, as the reading reads them.
     std::string timed = with_units_apart(p);
@@ -513,7 +518,7 @@ std::vector<ChatStep> ground_steps(std::string_view request, std::vector<ChatSte
                                  !holds(p, {"between", "cut", "cuts", "everywhere"});
     // The same step said of two things ("mute clip 2 and mute clip 4") is kept twice: the chat points each at the
     // things of its own clause.
-    const std::vector<ClipReference> clause_things = read_clause_references(request);
+    const std::vector<ClipReference> clause_things = read_clause_references(pointing);
     std::vector<ChatStep> kept;
     for (std::size_t at = 0; at < steps.size(); ++at) {
         ChatStep& step = steps[at];
@@ -544,10 +549,16 @@ std::vector<ChatStep> ground_steps(std::string_view request, std::vector<ChatSte
     return kept;
 }
 
+}  // namespace
+
+std::vector<ChatStep> ground_steps(std::string_view request, std::vector<ChatStep> steps, std::optional<double> limit) {
+    return ground_pointed_steps(request, std::move(steps), limit, request);
+}
+
 std::vector<ChatStep> ground_rule_steps(std::string_view request, std::vector<ChatStep> steps) {
     // A Hinglish or Hindi request is read in its own words and in their English form.
     if (const std::optional<std::string> english = english_form(request))
-        return ground_steps(std::string(request) + " " + *english, std::move(steps), std::nullopt);
+        return ground_pointed_steps(std::string(request) + " " + *english, std::move(steps), std::nullopt, request);
     return ground_steps(request, std::move(steps), std::nullopt);
 }
 

@@ -802,15 +802,14 @@ bool words_are_a_things_name(const ChatStep& step, std::string_view clause) {
 enum class StepSaidAgain { Over, OfAnotherThing, Unsure };
 
 StepSaidAgain step_said_again(std::string_view request, const std::vector<std::string>& clauses, std::size_t first,
-                              std::size_t again, bool typed_in_english) {
+                              std::size_t again) {
     using Kind = ClipReference::Kind;
     const ClipReference was = read_clip_reference(clauses[first]);
     const ClipReference now = read_clip_reference(clauses[again]);
     if (was.kind == Kind::None || now.kind == Kind::None || was == now) return StepSaidAgain::Over;
     // The chat points each step at its clause's things only when it reads the same clauses.
     const std::vector<ClipReference> refs = read_clause_references(request);
-    if (typed_in_english && refs.size() == clauses.size() && refs[first] == was && refs[again] == now)
-        return StepSaidAgain::OfAnotherThing;
+    if (refs.size() == clauses.size() && refs[first] == was && refs[again] == now) return StepSaidAgain::OfAnotherThing;
     return StepSaidAgain::Unsure;
 }
 
@@ -904,7 +903,7 @@ std::optional<std::vector<ChatStep>> parse_english(std::string_view whole, bool 
         // thing is, the thing is there already; no more of it is asked.
         if (says_how_it_is(clause) && adds_a_thing(step->a)) return std::nullopt;
         const StepSaidAgain again = !steps.empty() && steps.back().a == step->a
-                                        ? step_said_again(request, clauses, made_by, at, typed_in_english)
+                                        ? step_said_again(request, clauses, made_by, at)
                                         : StepSaidAgain::OfAnotherThing;
         if (again == StepSaidAgain::Unsure) return std::nullopt;
         if (again == StepSaidAgain::Over) {
@@ -983,7 +982,24 @@ std::optional<std::string> quoted_words_said_last(std::string_view request) {
 
 }  // namespace
 
-std::optional<std::vector<ChatStep>> chat_rule_parse(std::string_view whole) {
+namespace {
+
+// The steps as the request's own clauses point them: the same step twice running is on the things of two clauses,
+// which the chat reads from the request as typed; where it reads other clauses, one of them would get both.
+std::optional<std::vector<ChatStep>> pointed_apart(std::string_view request,
+                                                   std::optional<std::vector<ChatStep>> steps) {
+    if (!steps) return steps;
+    const std::vector<ClipReference> refs = read_clause_references(request);
+    for (std::size_t i = 1; i < steps->size(); ++i) {
+        if ((*steps)[i].a != (*steps)[i - 1].a) continue;
+        if (refs.size() != steps->size() || refs[i].kind == ClipReference::Kind::None ||
+            refs[i - 1].kind == ClipReference::Kind::None || refs[i] == refs[i - 1])
+            return std::nullopt;
+    }
+    return steps;
+}
+
+std::optional<std::vector<ChatStep>> read_rule_steps(std::string_view whole) {
     const std::string_view request = without_correction_first(whole);
     const std::string p = prepare_text(request);
     if (base::trim_white_space(p).empty()) return std::nullopt;
@@ -1031,6 +1047,12 @@ std::optional<std::vector<ChatStep>> chat_rule_parse(std::string_view whole) {
     std::optional<std::vector<ChatStep>> steps = parse_english(text, !english);
     if (said && steps && !holds_the_quoted(steps)) return std::nullopt;
     return steps;
+}
+
+}  // namespace
+
+std::optional<std::vector<ChatStep>> chat_rule_parse(std::string_view whole) {
+    return pointed_apart(whole, read_rule_steps(whole));
 }
 
 std::optional<double> spelled_number_value(std::string_view clause) {

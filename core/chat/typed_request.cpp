@@ -236,12 +236,24 @@ bool says_how_things_are(std::string_view request) {
     return true;
 }
 
+// "how long can my video be", "what size should a thumbnail be": what a thing may or should be is asked of the
+// editor's limits and advice, not of this video.
+bool asks_what_may_be(std::string_view p) {
+    const std::vector<std::string_view> words = base::split_white_space(p);
+    if (words.empty() || !chat_rule_words::is_one(words[0], {"how", "what", "whats", "which"})) return false;
+    for (std::size_t m = 1; m < words.size(); ++m)
+        if (chat_rule_words::is_one(words[m], {"can", "could", "should", "must", "may"}))
+            for (std::size_t b = m + 1; b < words.size() && b <= m + 4; ++b)
+                if (words[b] == "be") return true;
+    return false;
+}
+
 }  // namespace
 
 TypedReading read_typed_request(std::string_view request) {
     // "is there a way to add music": how to, not the thing itself.
     if (const std::string p = prepare_text(request);
-        p.starts_with(" is there a way ") || p.starts_with(" is there any way "))
+        p.starts_with(" is there a way ") || p.starts_with(" is there any way ") || asks_what_may_be(p))
         return HelpReading{};
     const bool edit = !says_how_things_are(request);
     // Read before the other rules, which take "2 seconds shorter" for the whole video's length and
