@@ -1660,7 +1660,9 @@ std::optional<ChatStep> clip_edit_words(const std::string& c) {
         !any(c, {"silence", "pauses", "into", "parts", "pieces", "every", "each", "equal", "equally", "audio", "screen",
                  "until", "till", "up to", "upto",
                  // Hindi's order of a side of the place ("yahan se pehle ka sab"), a span rather than the place.
-                 "here before", "here after", "playhead before", "playhead after"}) &&
+                 "here before", "here after", "playhead before", "playhead after",
+                 // "chop the end": a cut said of an edge takes that edge off, it is no cut at the playhead.
+                 "the end", "the ending", "the start", "the beginning", "the tail", "the front"}) &&
         numbers_in(c).empty())
         return make(ChatAction::Split);
     // "delete it": the clip, where "remove it" may be a thing on it; a thing taken from the clip ("remove the watermark

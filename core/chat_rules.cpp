@@ -795,6 +795,21 @@ bool words_are_a_things_name(const ChatStep& step, std::string_view clause) {
                          "for the voiceover", "for the narration"});
 }
 
+// Whether two steps make the same change: the same action, and for a setting the same setting ("make the title
+// smaller and put it at the bottom" changes its size and its place).
+bool same_change(const ChatStep& a, const ChatStep& b) {
+    if (a.a != b.a) return false;
+    return a.a != ChatAction::Set || a.s.substr(0, a.s.find(' ')) == b.s.substr(0, b.s.find(' '));
+}
+
+// "make the text shake", "export for youtube": an effect or a movement said of a title or the captions is no effect
+// on the clip under them, and a frame said for an export leaves the export undone.
+bool lands_on_another_thing(const ChatStep& step, std::string_view clause) {
+    if (step.a == ChatAction::Effect || step.a == ChatAction::Movement)
+        return any(clause, {"title", "text", "caption", "captions", "subtitle", "subtitles", "heading", "words"});
+    return step.a == ChatAction::Format && any(clause, {"export", "render", "save as", "download"});
+}
+
 // "mute clip 2 and mute clip 4", "turn the music down to 20 and the voiceover up to 150": one step said again of
 // another thing is a second step, on the things its own clause names; said again of the same thing, or of none,
 // it says the first over ("speed it up, 3x"). Two things the chat would not tell apart clause by clause are no
@@ -896,13 +911,13 @@ std::optional<std::vector<ChatStep>> parse_english(std::string_view whole, bool 
         if (!adds_a_thing(step->a) && step->a != ChatAction::Narrate && speaks_of_one_thing_within_another(given))
             return std::nullopt;
         if ((speaks_of_half_of_a_thing(given) && !(step->a == ChatAction::Split && step->s == "half")) ||
-            repeats_over_time(given) || words_are_a_things_name(*step, given) ||
+            repeats_over_time(given) || words_are_a_things_name(*step, given) || lands_on_another_thing(*step, given) ||
             speaks_of_a_part_of_a_thing(given, step->a) || moves_the_picture_of_the_timeline(given, step->a))
             return std::nullopt;
         // "the transition is weird", "the video looks vintage", "the second caption says the wrong word": said of how a
         // thing is, the thing is there already; no more of it is asked.
         if (says_how_it_is(clause) && adds_a_thing(step->a)) return std::nullopt;
-        const StepSaidAgain again = !steps.empty() && steps.back().a == step->a
+        const StepSaidAgain again = !steps.empty() && same_change(steps.back(), *step)
                                         ? step_said_again(request, clauses, made_by, at)
                                         : StepSaidAgain::OfAnotherThing;
         if (again == StepSaidAgain::Unsure) return std::nullopt;
@@ -991,7 +1006,7 @@ std::optional<std::vector<ChatStep>> pointed_apart(std::string_view request,
     if (!steps) return steps;
     const std::vector<ClipReference> refs = read_clause_references(request);
     for (std::size_t i = 1; i < steps->size(); ++i) {
-        if ((*steps)[i].a != (*steps)[i - 1].a) continue;
+        if (!same_change((*steps)[i], (*steps)[i - 1])) continue;
         if (refs.size() != steps->size() || refs[i].kind == ClipReference::Kind::None ||
             refs[i - 1].kind == ClipReference::Kind::None || refs[i] == refs[i - 1])
             return std::nullopt;

@@ -531,6 +531,9 @@ TEST(ChatRequests, EachRequestChangesWhatItNamesAndTheReplyNamesExactlyThat) {
         {"delete the second clip and delete the last clip", {"p2", "p4"}, Field::Gone},
         // So is a thing named alone right after a step ("and the voiceover").
         {"mute the music and the voiceover", {"m1", "v1"}, Field::Muted},
+        // Two settings of one thing are two changes, neither said over by the other.
+        {"make the title smaller and put it at the bottom", {"t1"}, Field::Smaller},
+        {"make it brighter and more saturated", {"p1"}, Field::Brighter},
         // A count of clips is which clips, not the step's amount.
         {"set the first 2 clips to 50 percent volume", {"p1", "p2"}, Field::Volume50},
         {"fade out the music and the last clip", {"m1", "p4"}, Field::FadeOut},
@@ -685,7 +688,10 @@ TEST(ChatRequests, AThingWithinAnotherOrAPartOfOneIsTheWritersAndChangesNothing)
           // Whether a thing was done, and a step done every so often.
           "did you mute the music", "add a marker every 5 seconds", "mute every other clip",
           // A thing picked, a heart put on, a thing's words said or voiced: no thing added, nor its name said.
-          "select the music", "put a heart on it", "read the title out loud", "make a voiceover of the captions"}) {
+          "select the music", "put a heart on it", "read the title out loud", "make a voiceover of the captions",
+          // An edge cut off is no cut at the playhead; a shake of the text, or a frame for an export, is no edit of
+          // the clip or the frame alone.
+          "chop the end", "make the text shake", "export for youtube"}) {
         SCOPED_TRACE(request);
         View f;
         const core::Project before = f.v.project;
