@@ -1255,9 +1255,11 @@ Verdict look_words(const std::string& c, bool removing) {
     if (any(c, {"between", "every cut", "each cut", "all cuts"}) && !removing &&
         best_phrase_match(c, chat_list(ChatList::Transitions), transition_synonyms()))
         return read_as(transition_step(c, removing));
-    // A transition by a name that is no effect's nor movement's ("add a dissolve", "crossfade into the next clip").
+    // A transition by a name that is no effect's nor movement's ("add a dissolve", "crossfade into the next clip"),
+    // nor a thing's put on the picture ("add a heart" is a heart, not the heart transition).
     if (auto name = best_phrase_match(c, chat_list(ChatList::Transitions), transition_synonyms());
         name && !removing && !stem(c, {"effect"}) && !mentions_time_span(c) &&
+        !is_one(*name, {"heart", "star", "circle", "doors", "roll", "cover", "blinds", "slices", "film roll"}) &&
         !best_phrase_match(c, chat_list(ChatList::Effects), effect_synonyms()) &&
         !best_phrase_match(c, chat_list(ChatList::Movements), movement_synonyms()) &&
         !any(c, {"fade", "zoom", "slide", "spin", "shake", "blur", "glitch", "flash", "pixelate", "rewind"}) &&
@@ -1521,33 +1523,36 @@ std::optional<ChatStep> edge_cut_at_playhead(const std::string& c) {
     return std::nullopt;
 }
 
-// "remove the watermark from the clip": the words between the verb and "from" name another thing than the clip.
+// "remove the watermark from the clip", "delete the vocals in this clip", "mute the drums of this clip": the words
+// between the verb and the word that places them in the clip name another thing than the clip, or a part of it.
 bool something_taken_from_the_clip(std::string_view c) {
     const std::vector<std::string_view> w = base::split_white_space(c);
-    const auto from = std::ranges::find(w, std::string_view("from"));
-    if (from == w.end()) return false;
-    auto verb = std::ranges::find_if(w.begin(), from, [](std::string_view x) {
-        return is_one(x, {"delete", "remove", "rid", "away", "erase", "out"});
+    const auto verb = std::ranges::find_if(w, [](std::string_view x) {
+        return is_one(x, {"delete", "remove", "rid", "away", "erase", "out", "mute", "silence", "strip"});
     });
-    if (verb == from) return false;
-    if (is_one(*verb, {"rid"}) && verb + 1 != from && *(verb + 1) == "of") ++verb;
-    return std::any_of(verb + 1, from, [](std::string_view x) {
-        return !is_one(x, {"the", "this", "that", "it", "clip", "clips", "selected", "one", "shot", "out", "of"}) &&
+    if (verb == w.end()) return false;
+    auto thing = verb + 1;
+    if (thing != w.end() && is_one(*verb, {"rid", "out"}) && *thing == "of") ++thing;
+    const auto within = std::find_if(thing, w.end(), [](std::string_view x) {
+        return is_one(x, {"from", "in", "inside", "within", "off", "of", "on"});
+    });
+    if (within == w.end()) return false;
+    return std::any_of(thing, within, [](std::string_view x) {
+        return !is_one(x, {"the", "this", "that", "it", "clip", "clips", "selected", "one", "shot", "out", "sound",
+                           "audio", "all", "whole", "everything"}) &&
                !clip_place_word(x) && !clip_last_word(x);
     });
 }
 
-// The edits of the chosen clip itself: a frozen picture, fades, sound, speed, direction, trims,
-// cuts and deletes.
-std::optional<ChatStep> clip_edit_words(const std::string& c) {
-    // A place said alone names a clip ("delete the second clip, then mute the third").
-    const bool has_target = any(c, {"this", "that", "thats", "it", "its", "clip", "clips", "selected", "selection",
-                                    "video", "everything", "first", "third", "fourth", "last", "the second"});
-    // A frozen picture: "freeze frame", "hold the picture", or the verb on the clip ("freeze it here").
+// A frozen picture: "freeze frame", "hold the picture", or the verb on the clip ("freeze it here").
+std::optional<ChatStep> frozen_picture(const std::string& c) {
     const bool freeze_verb =
         has(c, "freeze") && any(c, {"it", "this", "clip", "here", "playhead", "video"}) && !has(c, "effect");
-    // A time it is frozen at is another step's; the playhead is where it freezes anyway.
-    const bool at_a_time = has(c, "at") && !any(c, {"at the playhead", "at the cursor", "at this point"});
+    // A time it is frozen at is another step's; the playhead is where it freezes anyway. So is a frame at an edge
+    // ("freeze the last frame"), which the playhead is not on.
+    const bool at_a_time = (has(c, "at") && !any(c, {"at the playhead", "at the cursor", "at this point"})) ||
+                           any(c, {"last frame", "first frame", "final frame", "end frame", "ending frame",
+                                   "opening frame", "last picture", "first picture"});
     // "pause here for 2 seconds": the picture held at the playhead.
     const bool paused_here = has(c, "pause") && any(c, {"here", "playhead"}) && !any(c, {"pauses", "silence"});
     if (((any(c, {"freeze", "hold", "pause"}) && any(c, {"frame", "picture"})) || freeze_verb || paused_here) &&
@@ -1556,6 +1561,16 @@ std::optional<ChatStep> clip_edit_words(const std::string& c) {
         if (!v) v = spelled_number_value(c);
         return make(ChatAction::Freeze, v.value_or(2.0));
     }
+    return std::nullopt;
+}
+
+// The edits of the chosen clip itself: a frozen picture, fades, sound, speed, direction, trims,
+// cuts and deletes.
+std::optional<ChatStep> clip_edit_words(const std::string& c) {
+    // A place said alone names a clip ("delete the second clip, then mute the third").
+    const bool has_target = any(c, {"this", "that", "thats", "it", "its", "clip", "clips", "selected", "selection",
+                                    "video", "everything", "first", "third", "fourth", "last", "the second"});
+    if (auto frozen = frozen_picture(c)) return frozen;
     // A fade made longer or shorter by an amount is a change of the fade the clip has, which no step says
     // in seconds; read as a length it would set what was asked to be added.
     if (has(c, "fade") && any(c, {"longer", "shorter", "lengthen", "shorten", "extend"}) && first_number(c))
@@ -1599,7 +1614,8 @@ std::optional<ChatStep> clip_edit_words(const std::string& c) {
             return make(ChatAction::Volume, *v);
         return std::nullopt;
     }
-    if (any(c, {"mute", "mute it", "mute this"}) && has_target) return make(ChatAction::Mute);
+    if (any(c, {"mute", "mute it", "mute this"}) && has_target && !something_taken_from_the_clip(c))
+        return make(ChatAction::Mute);
     // A part of the clip played back and forth: the rewind step, on the chosen clip at the playhead.
     // Rewound to a time ("rewind to 0", "rewind to 10 seconds") is the playhead taken there.
     if (stem(c, {"rewind"}) && has(c, "to") && numbers_in(c).size() == 1 && numbers_in(c).front() >= 0)
@@ -1644,7 +1660,9 @@ std::optional<ChatStep> clip_edit_words(const std::string& c) {
         !any(c, {"silence", "pauses", "into", "parts", "pieces", "every", "each", "equal", "equally", "audio", "screen",
                  "until", "till", "up to", "upto",
                  // Hindi's order of a side of the place ("yahan se pehle ka sab"), a span rather than the place.
-                 "here before", "here after", "playhead before", "playhead after"}) &&
+                 "here before", "here after", "playhead before", "playhead after",
+                 // "chop the end": a cut said of an edge takes that edge off, it is no cut at the playhead.
+                 "the end", "the ending", "the start", "the beginning", "the tail", "the front"}) &&
         numbers_in(c).empty())
         return make(ChatAction::Split);
     // "delete it": the clip, where "remove it" may be a thing on it; a thing taken from the clip ("remove the watermark

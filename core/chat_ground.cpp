@@ -450,6 +450,15 @@ bool item_named(const ChatStep& step, std::string_view p) {
     }
 }
 
+// Whether the step at `at` of `steps`, with every step before it kept, is on other things than the one before it,
+// each step read from its own clause.
+bool on_things_apart(const std::vector<ClipReference>& things, std::size_t steps, std::size_t kept, std::size_t at) {
+    if (at == 0 || kept != at || things.size() != steps) return false;
+    const ClipReference& was = things[at - 1];
+    const ClipReference& now = things[at];
+    return was.kind != ClipReference::Kind::None && now.kind != ClipReference::Kind::None && !(was == now);
+}
+
 bool same_step(const ChatStep& a, const ChatStep& b) {
     if (a.a != b.a || a.s != b.s || a.v.has_value() != b.v.has_value()) return false;
     return !a.v || *a.v == *b.v;  // NaN equals nothing
@@ -459,7 +468,12 @@ bool same_step(const ChatStep& a, const ChatStep& b) {
 
 using namespace chat_ground_detail;
 
-std::vector<ChatStep> ground_steps(std::string_view request, std::vector<ChatStep> steps, std::optional<double> limit) {
+namespace {
+
+// ground_steps, the steps pointed at the things of the clauses of `pointing` (the request as typed, where `request`
+// holds its English form beside it).
+std::vector<ChatStep> ground_pointed_steps(std::string_view request, std::vector<ChatStep> steps,
+                                           std::optional<double> limit, std::string_view pointing) {
     const std::string p = prepare_text(request);
     // "make it 30s": the step's words read with the time's unit apart, as the reading reads them.
     std::string timed = with_units_apart(p);
@@ -502,8 +516,12 @@ std::vector<ChatStep> ground_steps(std::string_view request, std::vector<ChatSte
     const ClipReference::Kind named = read_clip_reference(request).kind;
     const bool each_clip_named = (named == ClipReference::Kind::Every || named == ClipReference::Kind::AllBut) &&
                                  !holds(p, {"between", "cut", "cuts", "everywhere"});
+    // The same step said of two things ("mute clip 2 and mute clip 4") is kept twice: the chat points each at the
+    // things of its own clause.
+    const std::vector<ClipReference> clause_things = read_clause_references(pointing);
     std::vector<ChatStep> kept;
-    for (ChatStep& step : steps) {
+    for (std::size_t at = 0; at < steps.size(); ++at) {
+        ChatStep& step = steps[at];
         const bool ranged = step.a == ChatAction::CutRange || step.a == ChatAction::KeepRange;
         if (ranged && limit) {
             if (!range_fits(step, p, *limit)) continue;
@@ -517,7 +535,9 @@ std::vector<ChatStep> ground_steps(std::string_view request, std::vector<ChatSte
              step.a == ChatAction::BlurBackground) &&
             mentions_every_cut(p) && !(step.a == ChatAction::Movement && each_clip_named))
             continue;
-        if (!kept.empty() && same_step(kept.back(), step)) continue;
+        if (!kept.empty() && same_step(kept.back(), step) &&
+            !on_things_apart(clause_things, steps.size(), kept.size(), at))
+            continue;
         kept.push_back(std::move(step));
     }
     const auto is = [](ChatAction a) { return [a](const ChatStep& s) { return s.a == a; }; };
@@ -529,10 +549,16 @@ std::vector<ChatStep> ground_steps(std::string_view request, std::vector<ChatSte
     return kept;
 }
 
+}  // namespace
+
+std::vector<ChatStep> ground_steps(std::string_view request, std::vector<ChatStep> steps, std::optional<double> limit) {
+    return ground_pointed_steps(request, std::move(steps), limit, request);
+}
+
 std::vector<ChatStep> ground_rule_steps(std::string_view request, std::vector<ChatStep> steps) {
     // A Hinglish or Hindi request is read in its own words and in their English form.
     if (const std::optional<std::string> english = english_form(request))
-        return ground_steps(std::string(request) + " " + *english, std::move(steps), std::nullopt);
+        return ground_pointed_steps(std::string(request) + " " + *english, std::move(steps), std::nullopt, request);
     return ground_steps(request, std::move(steps), std::nullopt);
 }
 

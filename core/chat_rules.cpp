@@ -353,6 +353,24 @@ bool works_on_a_clip(ChatAction a) {
 // A clause that names its clip by what it is ("mute the music", "make the title bigger"): the
 // clip's words read as "this clip", and the grounding of the request picks the clip itself. A
 // title or the captions made bigger or smaller is their text size.
+// "2 times bigger", "50% smaller": the share of its size a text is made, from the amount said; none when no amount
+// is said, or one that leaves no size.
+std::optional<double> size_share_said(std::string_view clause, bool bigger) {
+    const std::vector<std::string_view> words = words_of(clause);
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const std::vector<double> n = numbers_in(words[i]);
+        if (n.empty() || !(n.front() > 0)) continue;
+        const std::string_view next = i + 1 < words.size() ? words[i + 1] : std::string_view{};
+        if (words[i].ends_with('x') || is_one(next, {"times", "x"}))
+            return bigger ? 100.0 * n.front() : 100.0 / n.front();
+        if (words[i].ends_with('%') || is_one(next, {"percent", "%"})) {
+            const double share = bigger ? 100.0 + n.front() : 100.0 - n.front();
+            return share > 0 ? std::optional(share) : std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
 std::optional<ChatStep> clause_on_named_clip(std::string_view clause, std::string_view request) {
     // Bigger or smaller is a share of the size the text has when the step runs.
     static const std::string text_size_by = "text-size " + std::string(relative_step_text);
@@ -363,8 +381,10 @@ std::optional<ChatStep> clause_on_named_clip(std::string_view clause, std::strin
     // A title's or the captions' size and place are the text size and text position of those clips.
     if (any(clause, {"title", "heading", "the text", "captions", "subtitles", "caption", "subtitle"}) &&
         !any(clause, {"how", "what", "why", "where"})) {
-        if (any(clause, {"bigger", "larger", "enlarge"})) return make(ChatAction::Set, 125.0, text_size_by);
-        if (any(clause, {"smaller", "shrink"})) return make(ChatAction::Set, 80.0, text_size_by);
+        if (any(clause, {"bigger", "larger", "enlarge"}))
+            return make(ChatAction::Set, size_share_said(clause, true).value_or(125.0), text_size_by);
+        if (any(clause, {"smaller", "shrink"}))
+            return make(ChatAction::Set, size_share_said(clause, false).value_or(80.0), text_size_by);
         // Its size raised or lowered ("increase the title size", "captions ka size kam karo") is bigger or
         // smaller, never the sound's volume nor the text's place.
         if (has_word(clause, "size") && numbers_in(clause).empty()) {
@@ -471,6 +491,12 @@ std::string without_clip_number(const std::string& said) {
             w[i] = "clip";
             break;
         }
+        // "slow down the last 2 clips", "fade in the first two clips over 3 seconds": a count of clips is which
+        // clips, never the step's amount.
+        if (count(w[i]) && is_one(w[i + 1], {"clips", "shots"})) {
+            w.erase(w.begin() + static_cast<std::ptrdiff_t>(i));
+            break;
+        }
         if (i + 2 < w.size() && w[i] == "plus" && w[i + 2] == "clips") w[i + 2] = "clip";
         std::size_t at = i + 1;
         if (noun(w[i]) && (w[at] == "number" || w[at] == "no") && at + 1 < w.size()) ++at;
@@ -533,6 +559,17 @@ std::optional<ChatStep> said_alone(const std::string& clause, std::string_view r
     // "less music", "captions off": a word of how much before the thing, or a switch after it, asks something else
     // of it than the thing.
     if (words.size() == 2 && (is_one(words[0], {"less", "more"}) || words[1] == "off")) return std::nullopt;
+    // "shorten the music", "unmute the music", "select the music": a verb of an edit or of picking before the thing
+    // asks that of it; the thing is not added again.
+    if (words.size() == 2 &&
+        is_one(words[0],
+               {"shorten", "lengthen", "extend", "unmute",  "mute",      "cut",       "trim",      "split",  "delete",
+                "remove",  "speed",    "slow",   "fade",    "lower",     "raise",     "boost",     "reduce", "stop",
+                "end",     "loop",     "repeat", "move",    "fix",       "crop",      "reverse",   "hide",   "unhide",
+                "show",    "edit",     "adjust", "duck",    "normalize", "normalise", "restart",   "skip",   "silence",
+                "quiet",   "hush",     "soften", "amplify", "rewind",    "freeze",    "blur",      "sync",   "align",
+                "shift",   "delay",    "select", "pick",    "choose",    "click",     "highlight", "grab"}))
+        return std::nullopt;
     const std::string said = words.size() == 1 ? std::string(words[0]) : fmt_two(words[0], words[1]);
     for (const std::string& frame : {" " + said + " this clip ", " add " + said + " ", " open " + said + " "}) {
         std::optional<ChatStep> step = dispatch_clause(frame, request);
@@ -608,14 +645,187 @@ bool asks_advice(std::string_view p) {
         words.erase(words.begin());
     if (words.size() < 3) return false;
     if (is_one(words[0], {"should", "shall"})) return is_one(words[1], {"i", "we", "it", "this", "the", "my"});
-    if (is_one(words[0], {"do", "did"})) return is_one(words[1], {"i", "we"}) && words[2] == "need";
+    if (words[0] == "do") return is_one(words[1], {"i", "we"}) && words[2] == "need";
     if (is_one(words[0], {"does", "will"})) return !is_one(words[1], {"you", "u"});
+    // "did you mute the music", "has the title changed": whether a thing was done is asked, not that it be done.
+    if (words[0] == "did") return is_one(words[1], {"you", "u", "i", "we", "it", "the", "this", "that", "my"});
+    if (words[0] == "has" || words[0] == "was" || words[0] == "were")
+        return is_one(words[1], {"it", "the", "this", "that", "my"});
+    if (words[0] == "have") return is_one(words[1], {"you", "u", "i", "we"});
     if (words[0] == "would")
         return !is_one(words[1], {"you", "u", "ya", "be", "love", "like"}) &&
                std::ranges::any_of(words, [](std::string_view w) {
                    return is_one(w, {"better", "nicer", "good"});
                });
     return false;
+}
+
+// "remove the music from the second clip", "take the title off the first clip": a thing of its own kind said of
+// another thing is the part of it over that other thing, which no step picks; the reference reads only the
+// second, so a step would land on it instead.
+bool speaks_of_one_thing_within_another(std::string_view clause) {
+    for (std::string_view within : {" from ", " out of ", " off of ", " off ", " in ", " on "}) {
+        const std::size_t at = clause.find(within);
+        if (at == std::string_view::npos) continue;
+        const ClipReference thing = read_clip_reference(clause.substr(0, at + 1));
+        const ClipReference other = read_clip_reference(clause.substr(at + within.size() - 1));
+        using Kind = ClipReference::Kind;
+        if (thing.kind == Kind::Role && other.kind != Kind::None && other.kind != Kind::AtTime && !(thing == other))
+            return true;
+    }
+    return false;
+}
+
+// "speed up the second half of the video", "mute the first half": a half said after a place, or of a thing, is the
+// part of the thing a step would be over, not an amount of it; no step is over half of a clip.
+bool speaks_of_half_of_a_thing(std::string_view clause) {
+    return any(clause, {"first half", "second half", "last half", "other half", "latter half", "back half",
+                        "front half", "half of the", "half of it", "half of this", "half of my", "half of that",
+                        "half the video", "half the clip", "half the song", "half the music"});
+}
+
+// The steps that change a thing that is there, each thing on its own: said again of another thing, they change it too.
+bool works_on_each_thing(ChatAction a) {
+    switch (a) {
+    case ChatAction::Delete:
+    case ChatAction::Mute:
+    case ChatAction::Volume:
+    case ChatAction::Speed:
+    case ChatAction::Reverse:
+    case ChatAction::Look:
+    case ChatAction::Set:
+    case ChatAction::TextColour:
+    case ChatAction::TextStyle:
+    case ChatAction::Duplicate:
+    case ChatAction::Flip:
+    case ChatAction::FadeIn:
+    case ChatAction::FadeOut:
+    case ChatAction::Steady: return true;
+    default: return false;
+    }
+}
+
+// "delete the last word of the title", "mute the last 5 seconds of the song": a step on a whole thing said of a part
+// of it (the part named before "of") would change all of it.
+bool speaks_of_a_part_of_a_thing(std::string_view clause, ChatAction action) {
+    // A fade, a trim or a cut is over a part of a thing already.
+    if (!works_on_each_thing(action) || action == ChatAction::FadeIn || action == ChatAction::FadeOut) return false;
+    const std::vector<std::string_view> words = words_of(clause);
+    for (std::size_t i = 0; i + 2 < words.size(); ++i) {
+        if (words[i + 1] != "of" ||
+            !is_one(words[i], {"word",  "words",     "line",   "lines",   "letter", "letters", "end",      "ending",
+                               "start", "beginning", "middle", "part",    "parts",  "bit",     "section",  "half",
+                               "intro", "outro",     "rest",   "chunk",   "piece",  "portion", "sentence", "s",
+                               "sec",   "secs",      "second", "seconds", "minute", "minutes", "frames"}))
+            continue;
+        std::string after = " ";
+        for (std::size_t j = i + 2; j < words.size(); ++j) after.append(words[j]).append(" ");
+        if (read_clip_reference(after).kind != ClipReference::Kind::None) return true;
+    }
+    return false;
+}
+
+// "add a marker every 5 seconds", "zoom in each 10 seconds", "mute every other clip": a step done over and over, in
+// time or along the clips, is no one step, and its number is how often, not where.
+bool repeats_over_time(std::string_view clause) {
+    const std::vector<std::string_view> words = words_of(clause);
+    for (std::size_t i = 0; i + 1 < words.size(); ++i) {
+        if (!is_one(words[i], {"every", "each"})) continue;
+        std::size_t unit = i + 1;
+        if (number_word_value(words[unit]) && unit + 1 < words.size()) ++unit;
+        // "every second clip", "every other clip": every so many clips, which no one clip named is either.
+        const bool clips = unit + 1 < words.size() && is_one(words[unit + 1], {"clip", "clips", "shot", "shots"});
+        if (clips && (clip_place_word(words[unit]) || words[unit] == "other")) return true;
+        if (is_one(words[unit], {"s", "sec", "secs", "second", "seconds", "min", "mins", "minute", "minutes"}) &&
+            !clips)
+            return true;
+    }
+    return false;
+}
+
+// "zoom in on the timeline", "zoom out the timeline": the timeline is part of the window, whose view no step of the
+// picture changes.
+bool moves_the_picture_of_the_timeline(std::string_view clause, ChatAction action) {
+    return has(clause, "timeline") && (action == ChatAction::Movement || action == ChatAction::ZoomHere ||
+                                       action == ChatAction::Fit || action == ChatAction::Effect);
+}
+
+// "turn off the black and white", "take away the glitch effect", "crop out the black bars": a look, effect,
+// movement or transition named after a verb that takes it away is that kind taken off, never put on; any other
+// thing put on the video (music, captions, a shape) said so is no reading.
+std::optional<ChatStep> taken_away_instead(const ChatStep& step, std::string_view clause) {
+    if (!adds_a_thing(step.a) || step.a == ChatAction::Text ||
+        !any(clause, {"remove", "delete", "erase", "take out", "take off", "take away", "get rid of", "turn off",
+                      "switch off", "disable", "cut out", "crop out", "edit out", "ditch", "scrap", "strip", "no more",
+                      "drop the", "lose the"}))
+        return step;
+    switch (step.a) {
+    case ChatAction::Look:
+    case ChatAction::Cinematic: return make(ChatAction::Remove, std::nullopt, "look");
+    case ChatAction::Effect: return make(ChatAction::Remove, std::nullopt, "effect");
+    case ChatAction::Movement: return make(ChatAction::Remove, std::nullopt, "movement");
+    case ChatAction::Transition:
+    case ChatAction::TransitionAll: return make(ChatAction::Remove, std::nullopt, "transition");
+    default: return std::nullopt;
+    }
+}
+
+// Whether a clause only names a thing: its kind ("the voiceover") or its place ("the third clip"), nothing else.
+bool names_a_thing_alone(std::string_view clause) {
+    using Kind = ClipReference::Kind;
+    const Kind kind = read_clip_reference(clause).kind;
+    if (kind != Kind::Role && kind != Kind::Select && kind != Kind::Places) return false;
+    return std::ranges::all_of(words_of(clause), [](std::string_view w) {
+        return is_one(w, {"the",     "a",        "my",        "this",  "that", "also",      "too",
+                          "both",    "clip",     "clips",     "one",   "shot", "track",     "background",
+                          "music",   "song",     "voiceover", "voice", "over", "narration", "title",
+                          "heading", "captions", "subtitles", "number"}) ||
+               clip_place_word(w) || clip_last_word(w) || number_word_value(w);
+    });
+}
+
+// "read the title out loud", "make a voiceover of the captions": the words to say or show are a thing's own, which the
+// reading does not hold; its name is no words to say, and a voice of the captions is no new captions.
+bool words_are_a_things_name(const ChatStep& step, std::string_view clause) {
+    if (step.a == ChatAction::Text || step.a == ChatAction::Narrate) return names_a_thing_alone(prepare_text(step.s));
+    return step.a == ChatAction::Captions &&
+           any(clause, {"voiceover", "voice over", "narration", "narrate", "aloud", "out loud"}) &&
+           !any(clause, {"transcribe", "caption the", "subtitle the", "into captions", "into subtitles",
+                         "from the voiceover", "from the narration", "of the voiceover", "of the narration",
+                         "for the voiceover", "for the narration"});
+}
+
+// Whether two steps make the same change: the same action, and for a setting the same setting ("make the title
+// smaller and put it at the bottom" changes its size and its place).
+bool same_change(const ChatStep& a, const ChatStep& b) {
+    if (a.a != b.a) return false;
+    return a.a != ChatAction::Set || a.s.substr(0, a.s.find(' ')) == b.s.substr(0, b.s.find(' '));
+}
+
+// "make the text shake", "export for youtube": an effect or a movement said of a title or the captions is no effect
+// on the clip under them, and a frame said for an export leaves the export undone.
+bool lands_on_another_thing(const ChatStep& step, std::string_view clause) {
+    if (step.a == ChatAction::Effect || step.a == ChatAction::Movement)
+        return any(clause, {"title", "text", "caption", "captions", "subtitle", "subtitles", "heading", "words"});
+    return step.a == ChatAction::Format && any(clause, {"export", "render", "save as", "download"});
+}
+
+// "mute clip 2 and mute clip 4", "turn the music down to 20 and the voiceover up to 150": one step said again of
+// another thing is a second step, on the things its own clause names; said again of the same thing, or of none,
+// it says the first over ("speed it up, 3x"). Two things the chat would not tell apart clause by clause are no
+// reading: one step on one of them would leave the other undone.
+enum class StepSaidAgain { Over, OfAnotherThing, Unsure };
+
+StepSaidAgain step_said_again(std::string_view request, const std::vector<std::string>& clauses, std::size_t first,
+                              std::size_t again) {
+    using Kind = ClipReference::Kind;
+    const ClipReference was = read_clip_reference(clauses[first]);
+    const ClipReference now = read_clip_reference(clauses[again]);
+    if (was.kind == Kind::None || now.kind == Kind::None || was == now) return StepSaidAgain::Over;
+    // The chat points each step at its clause's things only when it reads the same clauses.
+    const std::vector<ClipReference> refs = read_clause_references(request);
+    if (refs.size() == clauses.size() && refs[first] == was && refs[again] == now) return StepSaidAgain::OfAnotherThing;
+    return StepSaidAgain::Unsure;
 }
 
 std::optional<ChatStep> clause_of_text_named_before(const std::string& clause, std::string_view before,
@@ -648,6 +858,7 @@ std::optional<std::vector<ChatStep>> parse_english(std::string_view whole, bool 
                                      make(ChatAction::VoiceClean)};
     const std::vector<std::string> clauses = request_clauses(request);
     std::vector<ChatStep> steps;
+    std::size_t made_by = 0;  // the clause of the last step
     for (std::size_t at = 0; at < clauses.size(); ++at) {
         const std::string& given = clauses[at];
         // "the second clip is shaky, fix it": a clause that only asks for what another says adds nothing.
@@ -685,16 +896,32 @@ std::optional<std::vector<ChatStep>> parse_english(std::string_view whole, bool 
         }
         // "the second clip is bad, delete it": a clause that only says how a thing is adds nothing to the others.
         if (!step && clauses.size() > 1 && says_how_it_is(clause)) continue;
+        // "mute the music and the voiceover", "delete the second clip and the third": a thing named alone right after
+        // a step is that step again, on it.
+        if (!step && !steps.empty() && made_by + 1 == at && works_on_each_thing(steps.back().a) &&
+            names_a_thing_alone(given))
+            step = steps.back();
         // "rewind this bit and play it again": a clause that only says the clip plays on adds nothing.
         if (!step && !steps.empty() && std::ranges::all_of(words_of(clause), [](std::string_view w) {
                 return is_one(w, {"play", "plays", "it", "again", "forward", "forwards", "normally", "on", "then"});
             }))
             continue;
+        if (step) step = taken_away_instead(*step, given);
         if (!step) return std::nullopt;
+        if (!adds_a_thing(step->a) && step->a != ChatAction::Narrate && speaks_of_one_thing_within_another(given))
+            return std::nullopt;
+        if ((speaks_of_half_of_a_thing(given) && !(step->a == ChatAction::Split && step->s == "half")) ||
+            repeats_over_time(given) || words_are_a_things_name(*step, given) || lands_on_another_thing(*step, given) ||
+            speaks_of_a_part_of_a_thing(given, step->a) || moves_the_picture_of_the_timeline(given, step->a))
+            return std::nullopt;
         // "the transition is weird", "the video looks vintage", "the second caption says the wrong word": said of how a
         // thing is, the thing is there already; no more of it is asked.
         if (says_how_it_is(clause) && adds_a_thing(step->a)) return std::nullopt;
-        if (!steps.empty() && steps.back().a == step->a) {
+        const StepSaidAgain again = !steps.empty() && same_change(steps.back(), *step)
+                                        ? step_said_again(request, clauses, made_by, at)
+                                        : StepSaidAgain::OfAnotherThing;
+        if (again == StepSaidAgain::Unsure) return std::nullopt;
+        if (again == StepSaidAgain::Over) {
             // "music quieter and voice louder": one setting changed both ways is said of two things, which the
             // one step the clauses make cannot tell apart.
             if (change_way(steps.back()) * change_way(*step) < 0) return std::nullopt;
@@ -702,6 +929,7 @@ std::optional<std::vector<ChatStep>> parse_english(std::string_view whole, bool 
         } else {
             steps.push_back(std::move(*step));
         }
+        made_by = at;
     }
     if (steps.empty() || steps.size() > 6) return std::nullopt;
     // A thing done on each beat ("zoom on every beat", "shake to the beat") is no step but the cuts on it: the steps
@@ -769,7 +997,24 @@ std::optional<std::string> quoted_words_said_last(std::string_view request) {
 
 }  // namespace
 
-std::optional<std::vector<ChatStep>> chat_rule_parse(std::string_view whole) {
+namespace {
+
+// The steps as the request's own clauses point them: the same step twice running is on the things of two clauses,
+// which the chat reads from the request as typed; where it reads other clauses, one of them would get both.
+std::optional<std::vector<ChatStep>> pointed_apart(std::string_view request,
+                                                   std::optional<std::vector<ChatStep>> steps) {
+    if (!steps) return steps;
+    const std::vector<ClipReference> refs = read_clause_references(request);
+    for (std::size_t i = 1; i < steps->size(); ++i) {
+        if (!same_change((*steps)[i], (*steps)[i - 1])) continue;
+        if (refs.size() != steps->size() || refs[i].kind == ClipReference::Kind::None ||
+            refs[i - 1].kind == ClipReference::Kind::None || refs[i] == refs[i - 1])
+            return std::nullopt;
+    }
+    return steps;
+}
+
+std::optional<std::vector<ChatStep>> read_rule_steps(std::string_view whole) {
     const std::string_view request = without_correction_first(whole);
     const std::string p = prepare_text(request);
     if (base::trim_white_space(p).empty()) return std::nullopt;
@@ -819,6 +1064,12 @@ std::optional<std::vector<ChatStep>> chat_rule_parse(std::string_view whole) {
     return steps;
 }
 
+}  // namespace
+
+std::optional<std::vector<ChatStep>> chat_rule_parse(std::string_view whole) {
+    return pointed_apart(whole, read_rule_steps(whole));
+}
+
 std::optional<double> spelled_number_value(std::string_view clause) {
     static constexpr std::pair<std::string_view, double> spelled[] = {{"one", 1},  {"two", 2},  {"three", 3},
                                                                       {"four", 4}, {"five", 5}, {"ten", 10}};
@@ -842,6 +1093,12 @@ ChatStep fade_step(ChatAction action, std::string_view clause) {
 }
 
 std::optional<double> speed_factor(std::string_view clause) {
+    // "play it 3 times", "loop it 2x": a count of times without a word of speed is how often it plays; "2 times
+    // longer", "3x louder" is a multiple of another quantity.
+    if (any(clause, {"play", "plays", "repeat", "loop", "loops", "in a row", "longer", "shorter", "long", "length",
+                     "bigger", "smaller", "larger", "louder", "quieter", "brighter", "darker"}) &&
+        !any(clause, {"speed", "faster", "slower", "fast", "slow", "quicker", "quick", "pace", "slowmo", "slow mo"}))
+        return std::nullopt;
     if (any(clause, {"speed", "faster", "slower", "fast", "slow", "times", "x", "quicker", "slow down", "speed up",
                      "slowmo", "slow mo", "slow motion"}) ||
         clause.find("x ") != std::string_view::npos) {

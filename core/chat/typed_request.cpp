@@ -24,7 +24,9 @@ std::optional<ClipReference> question_about_a_thing(std::string_view request) {
     const std::string p = prepare_text(request);
     if (!any(p,
              {"how long", "how many", "how much", "what", "whats", "when", "where", "which", "kitna", "kitni", "kitne",
-              "kya", "kaunsa", "kaunsi", "kaunse", "konsa", "konsi", "konse", "kaun", "kab", "kahan", "kaha",
+              // How much of a quantity a thing has ("how big is the title", "how loud is the music").
+              "how big", "how loud", "how fast", "how large", "how small", "how bright", "how quiet", "how wide", "kya",
+              "kaunsa", "kaunsi", "kaunse", "konsa", "konsi", "konse", "kaun", "kab", "kahan", "kaha",
               "\u0915\u093F\u0924\u0928\u093E", "\u0915\u093F\u0924\u0928\u0940", "\u0915\u093F\u0924\u0928\u0947",
               "\u0915\u094D\u092F\u093E", "\u0915\u092C", "\u0915\u0939\u093E\u0901", "\u0915\u0939\u093E\u0902",
               // Which one, in Devanagari as in Latin letters ("गाना कौन सा है").
@@ -33,6 +35,9 @@ std::optional<ClipReference> question_about_a_thing(std::string_view request) {
               "batao", "bataao", "btao", "bata do", "bataiye", "batana", "\u092C\u0924\u093E\u0913",
               "\u092C\u0924\u093E\u0907\u090F", "\u092C\u0924\u093E \u0926\u094B", "\u092C\u0924\u093E\u090F\u0902",
               "\u092C\u0924\u093E\u0928\u093E"}))
+        return std::nullopt;
+    // What a thing should be or goes well with asks for advice, not what it is ("what colour should the title be").
+    if (any(p, {"should", "would", "best", "goes well", "go well", "recommend", "suggest", "ideal"}))
         return std::nullopt;
     if (any(p, {"how do", "how can", "how to", "how should", "do i", "can i", "should i", "kaise",
                 "\u0915\u0948\u0938\u0947", "button", "tab", "panel", "menu", "find", "option", "options", "setting",
@@ -76,6 +81,16 @@ std::optional<ClipReference> question_about_a_thing(std::string_view request) {
     }
     ClipReference ref = read_clip_reference(asked);
     using Kind = ClipReference::Kind;
+    // "what text is on the screen", "what's written on the video": the words shown on the picture are the titles'.
+    if (ref.kind == Kind::None &&
+        (chat_rule_words::any(asked, {"what text", "which text", "what words", "which words"}) ||
+         (chat_rule_words::any(asked, {"text", "words", "written", "writing", "say", "says"}) &&
+          chat_rule_words::any(
+              asked, {"screen", "on the video", "on it", "on the picture", "shown", "showing", "appear", "appears"}))))
+        ref = {Kind::Role, {}, 0.0, ClipRole::Title};
+    // "what happens at 10 seconds", "what is being said at 0:05": the clip at that time is asked of.
+    if (ref.kind == Kind::None && chat_rule_words::any(asked, {"at"}))
+        if (const ClipReference at = read_clip_reference(asked + "clip "); at.kind == Kind::AtTime) ref = at;
     // "how long is this clip": the clip in hand, which no place names.
     if (ref.kind == Kind::None &&
         chat_rule_words::any(asked, {"this clip", "this one", "this shot", "the selected clip", "the current clip"}))
@@ -83,6 +98,23 @@ std::optional<ClipReference> question_about_a_thing(std::string_view request) {
     if (ref.kind == Kind::None || ref.kind == Kind::Unread || ref.kind == Kind::Every || ref.kind == Kind::AllBut)
         return std::nullopt;
     return ref;
+}
+
+// "what resolution is the video", "what is this video about", "how many tracks are there": a property or the
+// whole of the video asked of, which the project answers; no feature's help topic is the answer.
+bool asks_of_the_video_itself(std::string_view request) {
+    using chat_rule_words::any;
+    const std::string p = prepare_text(request);
+    const std::vector<std::string_view> words = base::split_white_space(p);
+    if (words.empty()) return false;
+    if (any(p,
+            {"do i", "can i",  "should",  "to make", "to add",   "best",  "ideal",  "button",  "tab",  "panel", "menu",
+             "find", "option", "options", "setting", "settings", "wrong", "better", "improve", "good", "bad"}))
+        return false;
+    const bool what = chat_rule_words::is_one(words[0], {"what", "whats", "which"});
+    const bool whole = any(p, {"the video", "this video", "my video", "the project", "this project", "my project"});
+    const bool property = any(p, {"resolution", "frame rate", "framerate", "fps", "aspect ratio"});
+    return (what && (whole || property)) || (any(p, {"how many"}) && any(p, {"tracks", "layers"}));
 }
 
 // The request with a word said twice running said once: Hindi repeats its question word to ask for all of a
@@ -204,12 +236,24 @@ bool says_how_things_are(std::string_view request) {
     return true;
 }
 
+// "how long can my video be", "what size should a thumbnail be": what a thing may or should be is asked of the
+// editor's limits and advice, not of this video.
+bool asks_what_may_be(std::string_view p) {
+    const std::vector<std::string_view> words = base::split_white_space(p);
+    if (words.empty() || !chat_rule_words::is_one(words[0], {"how", "what", "whats", "which"})) return false;
+    for (std::size_t m = 1; m < words.size(); ++m)
+        if (chat_rule_words::is_one(words[m], {"can", "could", "should", "must", "may"}))
+            for (std::size_t b = m + 1; b < words.size() && b <= m + 4; ++b)
+                if (words[b] == "be") return true;
+    return false;
+}
+
 }  // namespace
 
 TypedReading read_typed_request(std::string_view request) {
     // "is there a way to add music": how to, not the thing itself.
     if (const std::string p = prepare_text(request);
-        p.starts_with(" is there a way ") || p.starts_with(" is there any way "))
+        p.starts_with(" is there a way ") || p.starts_with(" is there any way ") || asks_what_may_be(p))
         return HelpReading{};
     const bool edit = !says_how_things_are(request);
     // Read before the other rules, which take "2 seconds shorter" for the whole video's length and
@@ -225,7 +269,7 @@ TypedReading read_typed_request(std::string_view request) {
     if (std::optional<ClipReference> about = question_about_a_thing(request)) return ContentsReading{std::move(about)};
     if (std::optional<std::string> reply = beyond_steps_reply(request)) return ReplyReading{std::move(*reply)};
     if (asks_what_video_holds(request) || asks_what_video_holds(said_once(request)) ||
-        asks_of_the_video_in_hindi(request))
+        asks_of_the_video_in_hindi(request) || asks_of_the_video_itself(request))
         return ContentsReading{};
     const std::string first = base::to_lower(request.substr(0, request.find_first_of(" \t\n")));
     static constexpr std::string_view question_words[] = {"how", "why", "what", "where", "kaise"};

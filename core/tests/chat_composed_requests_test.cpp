@@ -237,8 +237,6 @@ std::string shown(const Reading& r) {
 struct Composed {
     std::string request;
     std::string canonical;
-    // One setting changed one way on a clip and the other way on another: no one step does both.
-    bool to_writer = false;
 };
 
 std::vector<Composed> composed_requests() {
@@ -295,17 +293,10 @@ std::vector<Composed> composed_requests() {
                 if (ti % 3 != 0) continue;
                 const Composed a = one(as[ai], ts[ti], 0, l);
                 const Composed b = one(as[(ai + 1) % as.size()], ts[(ti + 5) % ts.size()], 0, l);
-                constexpr std::pair<std::string_view, std::string_view> opposite_ways[] = {{"faster", "slower"},
-                                                                                           {"louder", "quieter"}};
-                const bool both_ways = std::ranges::any_of(opposite_ways, [&](const auto& way) {
-                    const auto says = [](const std::string& c, std::string_view w) {
-                        return c.find(w) != std::string::npos;
-                    };
-                    return (says(a.canonical, way.first) && says(b.canonical, way.second)) ||
-                           (says(a.canonical, way.second) && says(b.canonical, way.first));
-                });
-                out.push_back({a.request + " " + std::string(joiners[l]) + " " + b.request,
-                               a.canonical + " and " + b.canonical, both_ways});
+                // One setting changed one way on a clip and the other way on another is two steps, each on its own
+                // clip ("speed up the first clip and make the second slower").
+                out.push_back(
+                    {a.request + " " + std::string(joiners[l]) + " " + b.request, a.canonical + " and " + b.canonical});
             }
     return out;
 }
@@ -320,7 +311,7 @@ TEST(ComposedRequests, EachReadsAsItsCanonicalEnglishRequest) {
         if (fresh) at->second = read(c.canonical);
         const Reading& canonical = at->second;
         const Reading got = read(c.request);
-        if (c.to_writer ? !got.steps && !canonical.steps : canonical.steps && got == canonical) continue;
+        if (canonical.steps && got == canonical) continue;
         if (++failed <= 40)
             first_failures += "\n  " + c.request + "  ->  " + shown(got) + "   wanted  " + shown(canonical) +
                               (canonical.steps ? "" : " (" + c.canonical + ")");
@@ -753,6 +744,31 @@ TEST(ComposedRequests, AStretchAtTheVideosEdgeIsNoLengthOfAClip) {
                 if (const auto l = read_length_change(request)) taken += "\n  " + request + "  ->  " + shown(l);
             }
     EXPECT_TRUE(taken.empty()) << taken;
+}
+
+// What a thing may or should be asks of the editor's limits or advice, which the help answers; how much of a quantity
+// a thing in the project has, or what a property of the video is, is the project's to answer.
+TEST(ComposedRequests, WhatAThingMayBeIsHelpAndWhatItIsIsTheProjects) {
+    std::string missed;
+    for (const std::string_view thing : {"my video", "the title", "the music", "a reel", "the captions"})
+        for (const std::string_view form : {"how long can {} be", "how big should {} be", "what size can {} be",
+                                            "how loud should {} be", "which format should {} be in"}) {
+            const std::string request = fmt::format(fmt::runtime(form), thing);
+            if (!std::holds_alternative<HelpReading>(read_typed_request(request))) missed += "\n  help? " + request;
+        }
+    for (const std::string_view thing : {"the title", "the music", "the voiceover", "the second clip"})
+        for (const std::string_view form : {"how big is {}", "how loud is {}", "how fast is {}", "what does {} say"}) {
+            const std::string request = fmt::format(fmt::runtime(form), thing);
+            if (!std::holds_alternative<ContentsReading>(read_typed_request(request)))
+                missed += "\n  answered? " + request;
+        }
+    for (const std::string_view property : {"resolution", "frame rate", "aspect ratio"})
+        for (const std::string_view form : {"what {} is the video", "what is the {} of my video", "whats the {}"}) {
+            const std::string request = fmt::format(fmt::runtime(form), property);
+            if (!std::holds_alternative<ContentsReading>(read_typed_request(request)))
+                missed += "\n  answered? " + request;
+        }
+    EXPECT_TRUE(missed.empty()) << missed;
 }
 
 // Hindi asks how or where in the middle of its sentence: a question for the help, not an edit (where a

@@ -273,24 +273,36 @@ TEST(EnglishForms, ShortFormsAndSlipsOfTheEditorsNounsReadAsThePlainRequest) {
     EXPECT_EQ(failures, "");
 }
 
-// One setting changed both ways in one request is said of two things ("the music quieter and the voice
-// louder"), which one step cannot do: the writer's. Changed the same way twice it is still one step.
-TEST(EnglishForms, ASettingChangedBothWaysGoesToTheWriter) {
+// One setting changed both ways in one request is said of two things ("the music quieter and the voice louder"):
+// a step for each, each on the thing its own clause names, or the writer's where a thing is not read for sure. Changed
+// the same way twice of one thing, or of none, it is one step; the same way of two things, a step for each.
+TEST(EnglishForms, ASettingChangedOfTwoThingsIsAStepOnEach) {
     const std::pair<std::string_view, std::string_view> ways[] = {
         {"quieter", "louder"}, {"louder", "softer"}, {"faster", "slower"}, {"brighter", "darker"}};
     const std::pair<std::string_view, std::string_view> things[] = {
         {"the music", "the voice"}, {"the first clip", "the last clip"}, {"the music", "the voiceover"}};
+    const auto steps_in = [](const std::string& got) {
+        std::size_t n = 0;
+        for (std::size_t at = got.find(") "); at != std::string::npos; at = got.find(") ", at + 1)) ++n;
+        return got == "(no steps)" ? 0 : n;
+    };
     std::string failures;
     for (const auto& [one, other] : ways)
         for (const auto& [first, second] : things)
             for (std::string_view frame : {"make {} {} and {} {}", "{} {}, {} {}", "{} {} and {} {} please"}) {
                 const std::string request = fmt::format(fmt::runtime(frame), first, one, second, other);
-                if (const std::string got = english_steps(request); got != "(no steps)")
-                    failures += fmt::format("\n  {} -> {} (want the writer)", request, got);
+                const std::vector<ClipReference> named = read_clause_references(request);
+                // Where a thing is not read for sure ("the voice" may be the speech in a clip) it is the writer's;
+                // never one step for both.
+                const std::string got = english_steps(request);
+                if (steps_in(got) == 0) continue;
+                if (steps_in(got) != 2 || named.size() != 2 || named[0] == named[1])
+                    failures += fmt::format("\n  {} -> {} (want a step on each, or the writer)", request, got);
             }
-    for (std::string_view request :
-         {"make the music quieter and the voice quieter", "speed up 2x, speed up 3x", "make it brighter and brighter"})
-        if (const std::string got = english_steps(request); got == "(no steps)" || got.find(") ") + 2 != got.size())
+    if (const std::string got = english_steps("make the music quieter and the voice quieter"); steps_in(got) != 2)
+        failures += fmt::format("\n  make the music quieter and the voice quieter -> {} (want a step on each)", got);
+    for (std::string_view request : {"speed up 2x, speed up 3x", "make it brighter and brighter"})
+        if (const std::string got = english_steps(request); steps_in(got) != 1)
             failures += fmt::format("\n  {} -> {} (want one step)", request, got);
     EXPECT_EQ(failures, "");
 }

@@ -526,6 +526,17 @@ TEST(ChatRequests, EachRequestChangesWhatItNamesAndTheReplyNamesExactlyThat) {
          "I can't post the video online yet, here is what I can do: export it as an MP4 file, which you can then "
          "upload wherever you like."},
         {"make it look like a cartoon", {}, Field::Gone, no_step, nullptr, nullptr, 0.0, no_step_answer},
+        // One step said again of another thing is a second step on it, not the first one said over.
+        {"mute clip 2 and mute clip 4", {"p2", "p4"}, Field::Muted},
+        {"delete the second clip and delete the last clip", {"p2", "p4"}, Field::Gone},
+        // So is a thing named alone right after a step ("and the voiceover").
+        {"mute the music and the voiceover", {"m1", "v1"}, Field::Muted},
+        // Two settings of one thing are two changes, neither said over by the other.
+        {"make the title smaller and put it at the bottom", {"t1"}, Field::Smaller},
+        {"make it brighter and more saturated", {"p1"}, Field::Brighter},
+        // A count of clips is which clips, not the step's amount.
+        {"set the first 2 clips to 50 percent volume", {"p1", "p2"}, Field::Volume50},
+        {"fade out the music and the last clip", {"m1", "p4"}, Field::FadeOut},
         // A question about one thing is answered from the project, as one about the video is.
         {"how long is the second clip?", {}, Field::Gone, nullptr, nullptr, "(8-17 s)"},
         // Every clip of every kind the step works on, but the one left out.
@@ -533,6 +544,12 @@ TEST(ChatRequests, EachRequestChangesWhatItNamesAndTheReplyNamesExactlyThat) {
         // A question about the project is answered from it, before any help topic.
         {"how many seconds is this video?", {}, Field::Gone, nullptr, nullptr, "seconds long. It holds"},
         {"how long is my video", {}, Field::Gone, nullptr, nullptr, "seconds long. It holds"},
+        // So is a property of the video or of one thing in it, and the words on the picture: no help topic answers.
+        {"what resolution is the video", {}, Field::Gone, nullptr, nullptr, "seconds long. It holds"},
+        {"how loud is the music", {}, Field::Gone, nullptr, nullptr, "The music is"},
+        {"what text is on the screen", {}, Field::Gone, nullptr, nullptr, "Pasta night"},
+        // A look or an effect named after a verb that takes it away is taken off, not put on again.
+        {"take away the glitch effect", {"p1"}, Field::Changed, nullptr, "add a glitch"},
         // A fade aimed at a title is the title's own fade; the captions have none.
         {"fade out the title", {"t1"}, Field::Changed},
         {"fade out the captions", {}, Field::Gone, captions_fade},
@@ -654,6 +671,34 @@ TEST(ChatRequests, EachRequestChangesWhatItNamesAndTheReplyNamesExactlyThat) {
         if (plan_note) {
             EXPECT_TRUE(names_exactly(*plan_note, as_named(row.changed))) << "plan: " << *plan_note;
         }
+    }
+}
+
+// A thing within another, a part of one, a count that is no speed, the window's timeline, a verb the thing's name
+// was taken for: no step does it, and the reading saw only the thing around it (or a speed, the picture, the thing
+// added), so it is the writer's and nothing changes.
+TEST(ChatRequests, AThingWithinAnotherOrAPartOfOneIsTheWritersAndChangesNothing) {
+    for (const char* request :
+         {"remove the music from the second clip", "take the title off the first clip",
+          "delete the vocals in the music", "mute the drums in the song", "delete the last word of the title",
+          "mute the last 5 seconds of the music", "speed up the second half of the video", "make clip 4 play 3 times",
+          "make the video 2 times longer", "zoom in on the timeline",
+          // A verb of an edit before a thing, or a frame at an edge the playhead is not on.
+          "shorten the music", "unmute the music", "crop out the black bars", "freeze the last frame",
+          // Whether a thing was done, and a step done every so often.
+          "did you mute the music", "add a marker every 5 seconds", "mute every other clip",
+          // A thing picked, a heart put on, a thing's words said or voiced: no thing added, nor its name said.
+          "select the music", "put a heart on it", "read the title out loud", "make a voiceover of the captions",
+          // An edge cut off is no cut at the playhead; a shake of the text, or a frame for an export, is no edit of
+          // the clip or the frame alone.
+          "chop the end", "make the text shake", "export for youtube"}) {
+        SCOPED_TRACE(request);
+        View f;
+        const core::Project before = f.v.project;
+        EXPECT_TRUE(std::holds_alternative<core::ModelReading>(core::read_typed_request(request)));
+        app::submit_chat_request(f.v, request);
+        if (f.entries().back().kind == ChatEntryKind::Plan) app::apply_plan(f.v);
+        EXPECT_EQ(changed_clips(before, f.v.project), std::vector<std::string>{});
     }
 }
 
@@ -901,6 +946,25 @@ TEST(ChatRequests, ATitleMadeBiggerOrSmallerChangesFromTheSizeItHasNow) {
             for (const app::ResultLine& r : f.entries().back().outcomes) said += r.text;
             EXPECT_NE(said.find("what it is now"), std::string::npos) << said;
         }
+}
+
+// The amount said with bigger or smaller is how much: the text's size changes by that share of what it is now.
+TEST(ChatRequests, ATitleMadeBiggerByAnAmountChangesByThatShare) {
+    const std::pair<const char*, double> requests[] = {{"make the title 2 times bigger", 2.0},
+                                                       {"make the title 50% bigger", 1.5},
+                                                       {"make the title 20 percent smaller", 0.8},
+                                                       {"make the title bigger", 1.25}};
+    for (const auto& [request, share] : requests) {
+        SCOPED_TRACE(request);
+        View f;
+        const core::Project before = f.v.project;
+        app::submit_chat_request(f.v, request);
+        if (f.entries().back().kind == ChatEntryKind::Plan) app::apply_plan(f.v);
+        ASSERT_EQ(changed_clips(before, f.v.project), std::vector<std::string>{"t1"}) << last_answer(f.entries());
+        const float was = *app::shown_text_size(before.clips.at("t1"));
+        const float now = *app::shown_text_size(f.v.project.clips.at("t1"));
+        EXPECT_NEAR(now / was, share, 0.02) << was << " to " << now;
+    }
 }
 
 // An amount said with a direction is the change ("20% louder", "darker by 10"), and a number that names
