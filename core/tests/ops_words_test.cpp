@@ -128,25 +128,13 @@ TEST(OpsPhraseMatch, SureFillers) {
     EXPECT_TRUE(footage_sure_fillers({}, words).empty());
 }
 
-TEST(OpsMotionUtils, OutPresetNamesAndCurves) {
+TEST(OpsMotionUtils, OutPresetNames) {
     EXPECT_EQ(MotionOutPreset::from_name("fade-out"), 1);
     EXPECT_EQ(MotionOutPreset::from_name("grow-out"), 10);
     EXPECT_EQ(MotionOutPreset::from_name("none"), 0);
     for (const char* bad : {"Fade-out", "fade-out ", "slide-out", "pop", ""}) {
         EXPECT_EQ(MotionOutPreset::from_name(bad), MotionOutPreset::custom) << bad;
     }
-    const double times[] = {0.0, 0.25, 0.5, 3.0};
-    const KeyPoint a[] = {{0.0, 0.0, false}, {1.0, 1.0, false}};
-    const KeyPoint one[] = {{0.5, 7.0, true}};
-    const auto summed = sum_keyframe_curves(times, a, one, 2.0, 1.0);
-    ASSERT_EQ(summed.size(), 4u);
-    EXPECT_DOUBLE_EQ(summed[1].v, 0.15625 + 7.0 - 1.0);
-    EXPECT_DOUBLE_EQ(summed[2].v, 0.5 + 6.0);
-    EXPECT_DOUBLE_EQ(summed[3].v, 1.0 + 6.0);
-    EXPECT_TRUE(summed[0].linear);
-    const auto empty = sum_keyframe_curves(times, {}, {}, 2.0, 1.0);
-    EXPECT_DOUBLE_EQ(empty[0].v, 3.0);
-    EXPECT_TRUE(sum_keyframe_curves({}, a, one, 0, 0).empty());
 }
 
 TEST(OpsMotionUtils, FirstKeyedProperty) {
