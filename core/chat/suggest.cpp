@@ -329,7 +329,11 @@ std::vector<ChatSuggestion> chat_suggest(std::string_view request) {
     std::vector<ScoredAction> kept;
     for (const ScoredAction& s : ranked)
         if (passes(s) && kept.size() < 3) kept.push_back(s);
-    return suggestions_from_actions(kept, 3, request, step_for_suggestion, plan);
+    return first_suggestions<ChatSuggestion>(kept, 3, request, [&](ChatAction action, std::string_view text) {
+        ChatStep step = step_for_suggestion(action, text);
+        std::string label = plan(step);
+        return ChatSuggestion{std::move(label), {std::move(step)}};
+    });
 }
 
 // ---------------------------------------------------------------------------------------------

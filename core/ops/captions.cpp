@@ -516,10 +516,7 @@ std::string place_auto_captions(Project& project, std::span<const PlannedCaption
             before.emplace(c->start, *c);
         it = project.clips.erase(it);
     }
-    std::vector<std::pair<double, double>> own;
-    for (const auto& [id, c] : project.clips) {
-        if (is_spoken_caption(c)) own.emplace_back(c.start(), c.start() + c.duration());
-    }
+    const std::vector<TimeSpan> own = spoken_caption_spans(project);
     const std::string track = named_text_track(project, "Captions");
     // A locked captions track takes no new captions.
     if (find_track(project, track)->locked) return track;

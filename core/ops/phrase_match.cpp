@@ -94,19 +94,6 @@ float sparse_dot(const PhraseWeights& a, const PhraseWeights& b) {
     return sum;
 }
 
-std::vector<ChatSuggestion> suggestions_from_actions(std::span<const ScoredAction> ranked, std::size_t limit,
-                                                     std::string_view request, const StepForAction& step_for_action,
-                                                     const StepPlanText& plan_text) {
-    std::vector<ChatSuggestion> out;
-    for (const ScoredAction& scored : ranked) {
-        if (out.size() >= limit) break;
-        ChatStep step = step_for_action(scored.action, request);
-        std::string label = plan_text(step);
-        out.push_back({std::move(label), {std::move(step)}});
-    }
-    return out;
-}
-
 std::vector<std::string> plan_texts_for_sequence(std::span<const ChatStep> steps, const StepPlanText& plan_text) {
     std::vector<std::string> out;
     out.reserve(steps.size());

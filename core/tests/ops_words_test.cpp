@@ -62,23 +62,9 @@ TEST(OpsPhraseMatch, FoldingWeightsAndScores) {
 }
 
 TEST(OpsPhraseMatch, SuggestionsPlansAndPieces) {
-    const StepForAction step = [](ChatAction a, std::string_view text) {
-        return ChatStep{a, std::nullopt, std::string(text)};
-    };
     const StepPlanText plan = [](const ChatStep& s) {
         return std::string(s.s.empty() ? "" : "Ärger ") + std::string(chat_action_name(s.a));
     };
-    std::vector<ScoredAction> ranked;
-    for (ChatAction a :
-         {ChatAction::Split, ChatAction::Delete, ChatAction::Speed, ChatAction::Mute, ChatAction::Look}) {
-        ranked.push_back({a, 1.0f});
-    }
-    const auto suggestions = suggestions_from_actions(ranked, 3, "cut", step, plan);
-    ASSERT_EQ(suggestions.size(), 3u);
-    EXPECT_EQ(suggestions[2].label, "Ärger speed");
-    EXPECT_EQ(suggestions[2].steps, (std::vector<ChatStep>{{ChatAction::Speed, std::nullopt, "cut"}}));
-    EXPECT_TRUE(suggestions_from_actions({}, 3, "cut", step, plan).empty());
-
     const std::vector<ChatStep> steps{{ChatAction::Split, std::nullopt, "x"},
                                       {ChatAction::Mute, std::nullopt, "y"},
                                       {ChatAction::Mute, std::nullopt, ""}};
