@@ -6,6 +6,7 @@
 #include "base/unicode.hpp"
 #include "core/chat_rule_words.hpp"
 #include "core/chat_rules.hpp"
+#include "core/passes/assistant_text.hpp"
 
 namespace core {
 
@@ -136,17 +137,6 @@ std::optional<std::string_view> piece_after(std::string_view t, std::string_view
     return rest;
 }
 
-// The words after the first "apply", "start", "use" or "put", without leading fillers ("the", "my").
-std::vector<std::string_view> template_name_words(std::string_view piece) {
-    const auto words = base::split_white_space(piece);
-    std::size_t i = 0;
-    while (i < words.size() && !is_one(words[i], {"apply", "start", "use", "put"})) ++i;
-    if (i == words.size()) return {};
-    ++i;
-    while (i < words.size() && is_one(words[i], {"a", "my", "on", "it", "the", "from", "this"})) ++i;
-    return {words.begin() + static_cast<std::ptrdiff_t>(i), words.end()};
-}
-
 std::optional<ChatStep> shape_track_bleep_templates(const Clause& c) {
     const std::string_view t = c.text;
     if ((any(t, {"add", "put", "draw", "insert", "place", "make me"}) || has(t, "give me")) && !c.removing &&
@@ -204,7 +194,7 @@ std::optional<ChatStep> shape_track_bleep_templates(const Clause& c) {
         else if (auto all = piece_after(t, " templates ")) name = base::trim_white_space(*all);
         if (name.empty()) {
             const std::string_view before = t.substr(0, t.find(" template"));
-            for (std::string_view w : template_name_words(before)) name += (name.empty() ? "" : " ") + std::string(w);
+            for (std::string_view w : words_after_verb(before)) name += (name.empty() ? "" : " ") + std::string(w);
         }
         const bool apply =
             any(t, {"use", "apply", "put", "start from"}) && !any(t, {"open", "show", "browse", "find", "look for"});

@@ -10,6 +10,7 @@
 #include "core/chat/clip_reference.hpp"
 #include "core/chat/hinglish.hpp"
 #include "core/chat/request_words.hpp"
+#include "core/passes/assistant_text.hpp"
 
 namespace core {
 
@@ -43,19 +44,6 @@ bool has_non_ascii_letter(std::string_view raw) {
     for (char32_t c : base::decode_utf8(raw))
         if (c >= 0xAA && base::is_alphabetic(c)) return true;
     return false;
-}
-
-bool alnum(char32_t c) {
-    if (c < 0x80) return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-    return base::is_alphanumeric(c);
-}
-
-std::string trim_to_alnum(std::string_view piece) {
-    std::u32string chars = base::decode_utf8(base::trim_white_space(piece));
-    std::size_t b = 0, e = chars.size();
-    while (b < e && !alnum(chars[b])) ++b;
-    while (e > b && !alnum(chars[e - 1])) --e;
-    return base::encode_utf8(std::u32string_view(chars).substr(b, e - b));
 }
 
 std::string ascii_lower(std::string_view text) {
@@ -108,16 +96,7 @@ std::optional<ChatStep> infographic_request(std::string_view p, std::string_view
     if (has_source) {
         for (std::string_view joiner : {"\u2192", "->", " then ", " vs ", " versus ", " and "})
             replace_all(source, joiner, ",");
-        std::ranges::replace(source, ';', ',');
-        std::ranges::replace(source, '>', ',');
-        std::size_t start = 0;
-        while (start <= source.size() && items.size() < 6) {
-            auto comma = source.find(',', start);
-            if (comma == std::string::npos) comma = source.size();
-            std::string item = trim_to_alnum(std::string_view(source).substr(start, comma - start));
-            if (!item.empty()) items.push_back(first_characters(item, 24));
-            start = comma + 1;
-        }
+        items = short_list_items(replace_byte(replace_byte(source, ';', ','), '>', ','));
     }
     if (kind.empty() && items.empty()) return make(ChatAction::Infographic);
     std::string text(kind);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <utility>
@@ -24,12 +25,24 @@ struct KeyedMask {
     std::vector<core::KeyPoint> scale_keys;
 };
 
+// A keyed mask as given, or the one a shared track points to.
+template <class Keyed>
+[[nodiscard]] const Keyed& keyed_mask_of(const Keyed& keyed) {
+    return keyed;
+}
+template <class Keyed>
+[[nodiscard]] const Keyed& keyed_mask_of(const std::shared_ptr<const Keyed>& keyed) {
+    return *keyed;
+}
+
 // The masks taking part at a layer time (from 0.3 s before the first x key to 0.3 s after the
-// last, ends included), with x, y and the scaled size filled in, in list order.
-template <class MaskT>
-[[nodiscard]] std::vector<MaskT> masks_at_time(std::span<const KeyedMask<MaskT>> masks, double layer_time) {
+// last, ends included), with x, y and the scaled size filled in, in list order. The list holds keyed
+// masks (mask, x_keys, y_keys, scale_keys) or shared pointers to them.
+template <class MaskT, class KeyedList>
+[[nodiscard]] std::vector<MaskT> masks_at_time(const KeyedList& masks, double layer_time) {
     std::vector<MaskT> out;
-    for (const KeyedMask<MaskT>& k : masks) {
+    for (const auto& item : masks) {
+        const auto& k = keyed_mask_of(item);
         if (k.x_keys.empty()) continue;
         if (!(layer_time >= k.x_keys.front().t - 0.3 && layer_time <= k.x_keys.back().t + 0.3)) continue;
         MaskT m = k.mask;

@@ -329,7 +329,11 @@ std::vector<ChatSuggestion> chat_suggest(std::string_view request) {
     std::vector<ScoredAction> kept;
     for (const ScoredAction& s : ranked)
         if (passes(s) && kept.size() < 3) kept.push_back(s);
-    return suggestions_from_actions(kept, 3, request, step_for_suggestion, plan);
+    return first_suggestions<ChatSuggestion>(kept, 3, request, [&](ChatAction action, std::string_view text) {
+        ChatStep step = step_for_suggestion(action, text);
+        std::string label = plan(step);
+        return ChatSuggestion{std::move(label), {std::move(step)}};
+    });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -361,16 +365,8 @@ struct PhraseIndex {
 PhraseIndex build_phrase_index() {
     PhraseIndex index;
     std::vector<std::pair<ChatAction, PhraseCounts>> counted;
-    const std::string_view corpus = chat_phrase_corpus();
-    std::size_t start = 0;
-    while (start < corpus.size()) {
-        auto end = corpus.find('\n', start);
-        if (end == std::string_view::npos) end = corpus.size();
-        std::string_view line = corpus.substr(start, end - start);
-        if (line.ends_with('\r')) line.remove_suffix(1);
-        if (auto row = parse_phrase_row(line)) counted.emplace_back(row->first, phrase_features(row->second));
-        start = end + 1;
-    }
+    for (const CorpusEntry& entry : corpus_entries(chat_phrase_corpus()))
+        counted.emplace_back(entry.action, phrase_features(entry.phrase));
     DocumentFrequencies df;
     for (const auto& [action, counts] : counted)
         for (const auto& [feature, count] : counts) ++df[feature];

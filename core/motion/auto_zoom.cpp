@@ -8,6 +8,7 @@
 #include "core/motion/cursor_fx.hpp"
 #include "core/motion/cursor_track.hpp"
 #include "core/motion/ramp.hpp"
+#include "core/passes/zoom_lists.hpp"
 
 namespace core {
 
@@ -23,27 +24,11 @@ constexpr double box_half = 0.2777777777777778;  // 5/18
 constexpr double box_room = 0.4444444444444444;  // 4/9
 constexpr double ease_time = 0.6;
 constexpr double path_sigma = 0.35;
-constexpr double path_margin = 0.3;
 constexpr double path_spacing = 0.1;
 
 double hold(double v, double lo, double hi) { return std::min(std::max(v, lo), hi); }
 
 }  // namespace auto_zoom_detail
-
-std::optional<double> clip_time_if_used(const MediaClip& clip, double t) {
-    const double u = t - clip.source_in;
-    if (u < -1e-9) return std::nullopt;
-    const double span = clip.duration * clip.speed;
-    if (u > span + 1e-9) return std::nullopt;
-    double c = 0.0;
-    if (clip.speed_ramp && clip.speed_ramp->size() >= 2) {
-        c = ramp_source_to_clip(*clip.speed_ramp, span, clip.duration, u);
-    } else {
-        c = u / std::max(clip.speed, 1e-9);
-    }
-    if (clip.reversed.value_or(false)) c = clip.duration - c;
-    return auto_zoom_detail::hold(c, 0.0, clip.duration);
-}
 
 std::vector<ClickGroup> group_clicks(const std::vector<Click>& clicks) {
     using namespace auto_zoom_detail;
@@ -77,8 +62,8 @@ std::vector<FocusZoom> focus_zooms_from_clicks(const CursorTrack& track, const M
     using namespace auto_zoom_detail;
     std::vector<FocusZoom> zooms;
     for (const ClickGroup& g : group_clicks(track_clicks(track))) {
-        const std::optional<double> a = clip_time_if_used(clip, g.first_time);
-        const std::optional<double> b = clip_time_if_used(clip, g.last_time);
+        const std::optional<double> a = clip_time_at_source(clip, g.first_time);
+        const std::optional<double> b = clip_time_at_source(clip, g.last_time);
         if (!a || !b) continue;  // the clip does not show both ends of the group
         const double start = std::max(std::min(*a, *b) - lead_in, 0.0);
         const double end = std::fmin(std::max(*a, *b) + lead_out, clip.duration);
@@ -107,13 +92,9 @@ std::vector<FocusZoom> focus_zooms_from_clicks(const CursorTrack& track, const M
 std::vector<PathPoint> cursor_follow_path(const CursorTrack& track, const MediaClip& clip, double from, double to) {
     using namespace auto_zoom_detail;
     const std::vector<CursorSample> samples =
-        track.samples.size() > 2 ? smooth_samples(track.samples, path_sigma, 3.0 * path_sigma) : track.samples;
+        track.samples.size() > 2 ? smoothed_cursor_samples(track.samples, 3.0 * path_sigma, path_sigma) : track.samples;
     std::vector<PathPoint> points;
-    for (const CursorSample& s : samples) {
-        const std::optional<double> c = clip_time_if_used(clip, s.t);
-        if (!c || !(*c >= from - path_margin && *c <= to + path_margin)) continue;
-        points.push_back({*c, hold(s.x, 0.0, 1.0), hold(s.y, 0.0, 1.0)});
-    }
+    for (const CursorSample& s : follow_samples(samples, clip, from, to)) points.push_back({s.t, s.x, s.y});
     std::stable_sort(points.begin(), points.end(),
                      [](const PathPoint& a, const PathPoint& b) { return std::strong_order(a.t, b.t) < 0; });
     std::vector<PathPoint> kept;

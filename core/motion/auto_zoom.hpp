@@ -20,10 +20,6 @@ struct ClickGroup {
     std::uint64_t count = 0;
 };
 
-// The clip-local time at which the clip shows source second t (speed, ramp and reversal included), held
-// to 0..duration; none when the clip does not play that moment.
-[[nodiscard]] std::optional<double> clip_time_if_used(const MediaClip& clip, double t);
-
 // Clicks in time order joined to the latest group while within 1.5 s of its latest click and 0.22 of its
 // centre.
 [[nodiscard]] std::vector<ClickGroup> group_clicks(const std::vector<Click>& clicks);

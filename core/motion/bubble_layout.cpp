@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/passes/zoom_lists.hpp"
+
 namespace core {
 
 namespace bubble_layout_detail {
@@ -119,12 +121,8 @@ bool set_camera_bubble(Project& project, std::string_view clip_id, const Bubble&
 }
 
 void set_camera_bubbles(Project& project) {
-    std::vector<std::pair<std::string, Bubble>> bubbles;
-    for (const auto& [id, clip] : project.clips) {
-        if (!clip.is<MediaClip>()) continue;
-        if (std::optional<Bubble> b = clip.bubble()) bubbles.emplace_back(id, *b);
-    }
-    for (const auto& [id, bubble] : bubbles) (void)set_camera_bubble(project, id, bubble);
+    for (const BubbleEntry& entry : camera_bubbles(project))
+        (void)set_camera_bubble(project, entry.clip_id, entry.bubble);
 }
 
 BubbleDodge BubbleDodge::make(double start, double end, std::shared_ptr<const FocusPlan> plan,

@@ -6,6 +6,8 @@
 #include <compare>
 #include <cstring>
 
+#include "core/passes/zoom_lists.hpp"
+
 namespace core {
 
 namespace cursor_fx_detail {
@@ -78,28 +80,6 @@ double ripple_radius(CursorSize size) {
     return 0.045;
 }
 
-std::vector<CursorSample> smooth_samples(std::span<const CursorSample> samples, double sigma, double half_window) {
-    std::vector<CursorSample> out;
-    out.reserve(samples.size());
-    std::size_t w = 0;
-    for (const CursorSample& s : samples) {
-        const double a = s.t;
-        while (w < samples.size() && samples[w].t < a - half_window) ++w;
-        double sx = 0.0;
-        double sy = 0.0;
-        double total = 0.0;
-        for (std::size_t p = w; p < samples.size() && samples[p].t <= a + half_window; ++p) {
-            const double d = (samples[p].t - a) / sigma;
-            const double weight = std::exp(-d * d / 2.0);
-            sx += weight * samples[p].x;
-            sy += weight * samples[p].y;
-            total += weight;
-        }
-        out.push_back({a, sx / total, sy / total});
-    }
-    return out;
-}
-
 PreparedSamples prepare_cursor_samples(std::span<const CursorSample> samples) {
     using namespace cursor_fx_detail;
     PreparedSamples out;
@@ -114,7 +94,7 @@ PreparedSamples prepare_cursor_samples(std::span<const CursorSample> samples) {
         if (end - sorted[i].t > still_after) out.still_spans.push_back({sorted[i].t, end});
         i = std::max(j, i + 1);
     }
-    if (n >= 3) out.samples = smooth_samples(sorted, 0.05, 3.0 * 0.05);
+    if (n >= 3) out.samples = smoothed_cursor_samples(sorted, 3.0 * 0.05, 0.05);
     else out.samples = std::move(sorted);
     return out;
 }

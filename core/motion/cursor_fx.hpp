@@ -63,10 +63,6 @@ struct PreparedSamples {
 };
 [[nodiscard]] PreparedSamples prepare_cursor_samples(std::span<const CursorSample> samples);
 
-// Gaussian-weighted moving average in time over samples sorted by time; same count and times out.
-[[nodiscard]] std::vector<CursorSample> smooth_samples(std::span<const CursorSample> samples, double sigma,
-                                                       double half_window);
-
 // The overlay at `t`, the source second the clip shows (after its speed, ramp and reversal).
 [[nodiscard]] CursorOverlay overlay_at(const PreparedCursor& cursor, double t);
 

@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "core/clip.hpp"
+#include "core/passes/zoom_lists.hpp"
 
 namespace core {
 
@@ -34,35 +35,12 @@ FocusView blend(const FocusView& from, const FocusView& to, double a) {
 
 std::optional<FocusPlan> focus_plan_of(std::span<const FocusZoom> zooms, const Crop& crop, double extent_x,
                                        double extent_y) {
-    using focus_detail::hold01;
     if (zooms.empty()) return std::nullopt;
-    double vw = 1.0 - crop.left - crop.right;
-    double vh = 1.0 - crop.top - crop.bottom;
-    if (!(vw > 0.02)) vw = 0.02;
-    if (!(vh > 0.02)) vh = 0.02;
-
     FocusPlan plan;
     plan.extent_x = extent_x;
     plan.extent_y = extent_y;
-    plan.zooms.reserve(zooms.size());
-    for (const FocusZoom& source : zooms) {
-        FocusZoom z = source;
-        for (PathPoint& p : z.path) {
-            p.x = hold01((p.x - crop.left) / vw);
-            p.y = hold01((p.y - crop.top) / vh);
-        }
-        const double nx = hold01((source.x - crop.left) / vw);
-        const double ny = hold01((source.y - crop.top) / vh);
-        const double fx = hold01((source.x + source.w - crop.left) / vw);
-        const double fy = hold01((source.y + source.h - crop.top) / vh);
-        z.x = nx;
-        z.y = ny;
-        z.w = std::max(fx - nx, 0.01);
-        z.h = std::max(fy - ny, 0.01);
-        plan.zooms.push_back(std::move(z));
-    }
-    std::stable_sort(plan.zooms.begin(), plan.zooms.end(),
-                     [](const FocusZoom& a, const FocusZoom& b) { return std::strong_order(a.start, b.start) < 0; });
+    plan.zooms = focus_plan_zooms(zooms, crop);
+    sort_focus_zooms(plan.zooms);
     double previous_end = std::numeric_limits<double>::lowest();
     for (FocusZoom& z : plan.zooms) {
         z.start = std::max(z.start, previous_end);

@@ -152,11 +152,8 @@ std::optional<double> adjacent_keyframe_time(const ClipCommon& clip, std::string
 }
 
 std::vector<double> keyframe_times(const ClipCommon& clip) {
-    std::vector<double> times;
-    for (std::string_view name : {"volume", "x", "y", "scale", "rotation", "opacity"}) {
-        for (const KeyPoint& k : keyframes_of(clip, name)) times.push_back(k.t);
-    }
-    std::stable_sort(times.begin(), times.end(), keyframes_detail::total_less);
+    std::vector<double> times = key_times_of_clip(clip);
+    sort_stable_f64(times);
     std::vector<double> merged;
     for (const double t : times) {
         if (merged.empty() || t - merged.back() >= key_tolerance) merged.push_back(t);

@@ -10,6 +10,7 @@
 
 #include "core/motion/keyframes.hpp"
 #include "core/ops/motion_utils.hpp"
+#include "core/passes/key_lists.hpp"
 
 namespace core {
 
@@ -60,7 +61,6 @@ constexpr double pan_distance = 0.11;
 constexpr double pan_scale_up = 1.3;
 constexpr double exit_cap = 0.45;
 constexpr std::size_t most_repeats = 400;
-constexpr double follow_merge = 1e-6;
 constexpr double linear_match = 1e-9;
 
 template <std::size_t N>
@@ -416,16 +416,8 @@ std::vector<std::pair<std::string_view, JsonValue>> add_preset_onto_own_keys(Med
     for (const auto& [name, own] : captured) {
         const std::vector<KeyPoint> preset = keyframes_of(clip, name);
         follow_map.emplace_back(name, key_points_value(own));
-        std::vector<double> times;
-        for (const KeyPoint& k : preset) times.push_back(k.t);
-        for (const KeyPoint& k : own) times.push_back(k.t);
-        std::stable_sort(times.begin(), times.end(), [](double x, double y) { return std::strong_order(x, y) < 0; });
-        std::vector<double> merged;
-        for (const double t : times) {
-            if (merged.empty() || !(std::fabs(t - merged.back()) < follow_merge)) merged.push_back(t);
-        }
         const double base = rest.of(name);
-        set_keyframes(clip, name, sum_keyframe_curves(merged, own, preset, base, base));
+        set_keyframes(clip, name, combined_key_points(merged_key_times(own, preset), own, preset, base, base));
     }
     return follow_map;
 }
@@ -456,18 +448,6 @@ std::vector<std::string_view> preset_properties(std::uint8_t in, std::uint8_t ou
     std::vector<std::string_view> list = presets_detail::in_properties(in);
     for (std::string_view name : presets_detail::out_properties(out)) list.push_back(name);
     return list;
-}
-
-std::vector<KeyPoint> sum_keyframe_curves(std::span<const double> times, std::span<const KeyPoint> a,
-                                          std::span<const KeyPoint> b, double d, double f) {
-    std::vector<KeyPoint> out;
-    out.reserve(times.size());
-    for (const double t : times) {
-        const double va = keyframes_value_at(a, t).value_or(d);
-        const double vb = keyframes_value_at(b, t).value_or(d);
-        out.push_back({t, va + vb - f, true});
-    }
-    return out;
 }
 
 std::uint8_t motion_in_preset(const MediaClip& clip) {

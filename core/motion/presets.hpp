@@ -63,8 +63,4 @@ void motion_to_keyframes(MediaClip& clip, std::uint8_t previous_in, std::uint8_t
 // The properties a preset pair animates: the in-preset's, then the out-preset's (repeats kept).
 [[nodiscard]] std::vector<std::string_view> preset_properties(std::uint8_t in, std::uint8_t out);
 
-// One linear key per time: A(t) + B(t) - f, where a curve without keys reads as d.
-[[nodiscard]] std::vector<KeyPoint> sum_keyframe_curves(std::span<const double> times, std::span<const KeyPoint> a,
-                                                        std::span<const KeyPoint> b, double d, double f);
-
 }  // namespace core

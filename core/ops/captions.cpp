@@ -12,6 +12,7 @@
 #include "core/motion/keyframes.hpp"
 #include "core/ops/transcript.hpp"
 #include "core/ops/trim.hpp"
+#include "core/passes/caption_words.hpp"
 
 namespace core {
 
@@ -219,6 +220,14 @@ Project with_cut_pieces_joined(const Project& project) {
     Project out = project;
     for (const auto& [id, duration] : lengths) out.clips.at(id).common().duration = duration;
     for (const std::string& id : joined) out.clips.erase(id);
+    return out;
+}
+
+// Timed lyric words as the lines the lyrics operation places, one line per word.
+std::vector<LyricLine> lines_of(std::vector<CaptionWord> words) {
+    std::vector<LyricLine> out;
+    out.reserve(words.size());
+    for (CaptionWord& w : words) out.push_back({std::move(w.text), w.start, w.end});
     return out;
 }
 
@@ -507,10 +516,7 @@ std::string place_auto_captions(Project& project, std::span<const PlannedCaption
             before.emplace(c->start, *c);
         it = project.clips.erase(it);
     }
-    std::vector<std::pair<double, double>> own;
-    for (const auto& [id, c] : project.clips) {
-        if (is_spoken_caption(c)) own.emplace_back(c.start(), c.start() + c.duration());
-    }
+    const std::vector<TimeSpan> own = spoken_caption_spans(project);
     const std::string track = named_text_track(project, "Captions");
     // A locked captions track takes no new captions.
     if (find_track(project, track)->locked) return track;
@@ -600,40 +606,11 @@ void restyle_lyrics(Project& project, const JsonValue& style, double y) {
 
 std::vector<LyricLine> lyric_lines_from_taps(std::span<const std::string> texts, std::span<const double> taps,
                                              double last_length, std::optional<double> limit) {
-    const std::size_t n = std::min(texts.size(), taps.size());
-    std::vector<double> starts(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        if (i == 0) {
-            starts[i] = taps[0];
-            continue;
-        }
-        const double floor = starts[i - 1] + 0.3;
-        starts[i] = std::isnan(floor) ? taps[i] : std::max(taps[i], floor);
-    }
-    std::vector<LyricLine> out;
-    for (std::size_t i = 0; i < n; ++i) {
-        double end = 0.0;
-        if (i + 1 < n) {
-            const double shortest = starts[i] + 0.2;
-            end = std::isnan(shortest) ? starts[i + 1] - 0.05 : std::max(starts[i + 1] - 0.05, shortest);
-        } else {
-            end = starts[i] + last_length;
-        }
-        if (limit && !std::isnan(*limit) && !(end < *limit)) end = *limit;
-        out.push_back({texts[i], starts[i], end});
-    }
-    return out;
+    return captions_detail::lines_of(tapped_lyric_words(spaced_tap_times(taps), texts, last_length, limit));
 }
 
 std::vector<LyricLine> spread_lyric_lines(std::span<const std::string> texts, double from, double to) {
-    double step = (to - from) / static_cast<double>(std::max<std::size_t>(texts.size(), 1));
-    if (std::isnan(step) || step < 0.2) step = 0.2;
-    std::vector<LyricLine> out;
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        const auto k = static_cast<double>(i);
-        out.push_back({texts[i], from + k * step, from + (k + 1.0) * step - 0.05});
-    }
-    return out;
+    return captions_detail::lines_of(spread_words(texts, from, to));
 }
 
 std::size_t count_edited_captions(const Project& project) {
@@ -642,13 +619,9 @@ std::size_t count_edited_captions(const Project& project) {
 }
 
 std::vector<HiddenCaptionWord> hidden_caption_words(const Project& project) {
-    std::vector<HiddenCaptionWord> out;
     const JsonValue* stored = project.extra.find("hiddenCaptionWords");
-    if (stored == nullptr || !stored->is_array()) return out;
-    for (const JsonValue& element : stored->as_array()) {
-        if (auto word = hidden_caption_word_from_json(element)) out.push_back(std::move(*word));
-    }
-    return out;
+    if (stored == nullptr || !stored->is_array()) return {};
+    return hidden_caption_words(stored->as_array());
 }
 
 void clear_hidden_caption_words(Project& project) { (void)json_map_remove(project.extra, "hiddenCaptionWords"); }

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "core/passes/caption_words.hpp"
+
 namespace core {
 
 namespace {
@@ -17,24 +19,12 @@ std::optional<HiddenCaptionWord> hidden_caption_word_from_json(const JsonValue& 
     return HiddenCaptionWord{(*items)[0].as_string(), (*items)[1].as_double(), (*items)[2].as_double()};
 }
 
-std::vector<JsonValue> hidden_caption_words_to_json(const std::vector<HiddenCaptionWord>& words) {
-    std::vector<JsonValue> out;
-    out.reserve(words.size());
-    for (const HiddenCaptionWord& w : words) {
-        out.emplace_back(JsonArray{JsonValue(w.asset), JsonValue(w.src_start), JsonValue(w.src_end)});
-    }
-    return out;
-}
-
 void remember_hidden_caption_words(Project& project, const Clip& removed) {
     const auto* caption = removed.get_if<CaptionClip>();
     if (caption == nullptr) return;
     std::vector<HiddenCaptionWord> list;
-    if (const JsonValue* stored = project.extra.find(hidden_words_key); stored != nullptr && stored->is_array()) {
-        for (const JsonValue& element : stored->as_array()) {
-            if (auto word = hidden_caption_word_from_json(element)) list.push_back(std::move(*word));
-        }
-    }
+    if (const JsonValue* stored = project.extra.find(hidden_words_key); stored != nullptr && stored->is_array())
+        list = hidden_caption_words(stored->as_array());
     for (const CaptionWord& w : caption->words) {
         const JsonValue* asset = w.extra.find("asset");
         const JsonValue* s0 = w.extra.find("srcStart");
@@ -55,7 +45,7 @@ void remember_hidden_caption_words(Project& project, const Clip& removed) {
         if (!known) list.push_back({asset->as_string(), a, b});
     }
     if (list.empty()) return;
-    project.extra.set(hidden_words_key, JsonValue(hidden_caption_words_to_json(list)));
+    project.extra.set(hidden_words_key, JsonValue(hidden_words_to_json(list)));
 }
 
 }  // namespace core

@@ -22,6 +22,5 @@ struct HiddenCaptionWord {
 void remember_hidden_caption_words(Project& project, const Clip& removed);
 // One stored element [asset, srcStart, srcEnd]; none when it has another form.
 [[nodiscard]] std::optional<HiddenCaptionWord> hidden_caption_word_from_json(const JsonValue& value);
-[[nodiscard]] std::vector<JsonValue> hidden_caption_words_to_json(const std::vector<HiddenCaptionWord>& words);
 
 }  // namespace core

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "base/unicode.hpp"
+#include "core/passes/assistant_text.hpp"
 
 namespace core {
 
@@ -22,14 +23,9 @@ struct LabelledChoices {
     ChatAction action;
     std::span<const LabelledValue> entries;
 };
-struct NumberChoice {
-    std::string_view label;
-    double value;
-};
 struct NumberChoices {
     std::string_view question;
-    ChatAction action;
-    std::span<const NumberChoice> entries;
+    std::vector<ChoiceEntry> (*entries)();
 };
 
 constexpr std::string_view effects[] = {"glitch", "vhs", "camera-shake", "light-leak", "old-film", "sparkle"};
@@ -46,16 +42,26 @@ constexpr LabelledChoices labelled[] = {{"Which look?", ChatAction::Look, looks}
                                         {"Which speed ramp?", ChatAction::Ramp, ramps},
                                         {"Which shape?", ChatAction::Format, shapes}};
 
-constexpr NumberChoice speeds[] = {{"0.5× (half)", 0.5}, {"1.5×", 1.5}, {"2×", 2}, {"3×", 3}};
-constexpr NumberChoice faster[] = {{"1.5×", 1.5}, {"2×", 2}, {"3×", 3}, {"4×", 4}};
-constexpr NumberChoice slower[] = {{"0.75×", 0.75}, {"0.5× (half)", 0.5}, {"0.25×", 0.25}};
-constexpr NumberChoice volumes[] = {{"50%", 50}, {"100%", 100}, {"150%", 150}};
-constexpr NumberChoice louder[] = {{"120%", 120}, {"150%", 150}, {"200%", 200}};
-constexpr NumberChoice quieter[] = {{"80%", 80}, {"50%", 50}, {"25%", 25}};
-constexpr NumberChoices numbers[] = {
-    {"What speed?", ChatAction::Speed, speeds},      {"How much faster?", ChatAction::Speed, faster},
-    {"How much slower?", ChatAction::Speed, slower}, {"What volume?", ChatAction::Volume, volumes},
-    {"How loud?", ChatAction::Volume, louder},       {"How quiet?", ChatAction::Volume, quieter}};
+// The plain speed and volume questions offer the keyword readers' own chips; the others their own steps.
+std::vector<ChoiceEntry> faster() {
+    static constexpr ChoiceRow rows[] = {{"1.5×", 1.5}, {"2×", 2}, {"3×", 3}, {"4×", 4}};
+    return choice_entries(rows, ChatAction::Speed);
+}
+std::vector<ChoiceEntry> slower() {
+    static constexpr ChoiceRow rows[] = {{"0.75×", 0.75}, {"0.5× (half)", 0.5}, {"0.25×", 0.25}};
+    return choice_entries(rows, ChatAction::Speed);
+}
+std::vector<ChoiceEntry> louder() {
+    static constexpr ChoiceRow rows[] = {{"120%", 120}, {"150%", 150}, {"200%", 200}};
+    return choice_entries(rows, ChatAction::Volume);
+}
+std::vector<ChoiceEntry> quieter() {
+    static constexpr ChoiceRow rows[] = {{"80%", 80}, {"50%", 50}, {"25%", 25}};
+    return choice_entries(rows, ChatAction::Volume);
+}
+constexpr NumberChoices numbers[] = {{"What speed?", speed_chips}, {"How much faster?", faster},
+                                     {"How much slower?", slower}, {"What volume?", volume_chips},
+                                     {"How loud?", louder},        {"How quiet?", quieter}};
 
 bool dropped(char32_t c) { return c == 0x0901 || c == 0x0902 || c == 0x093C || c == 0x200C || c == 0x200D; }
 
@@ -86,19 +92,6 @@ float sparse_dot(const PhraseWeights& a, const PhraseWeights& b) {
         if (const auto it = b.find(word); it != b.end()) sum += weight * it->second;
     }
     return sum;
-}
-
-std::vector<ChatSuggestion> suggestions_from_actions(std::span<const ScoredAction> ranked, std::size_t limit,
-                                                     std::string_view request, const StepForAction& step_for_action,
-                                                     const StepPlanText& plan_text) {
-    std::vector<ChatSuggestion> out;
-    for (const ScoredAction& scored : ranked) {
-        if (out.size() >= limit) break;
-        ChatStep step = step_for_action(scored.action, request);
-        std::string label = plan_text(step);
-        out.push_back({std::move(label), {std::move(step)}});
-    }
-    return out;
 }
 
 std::vector<std::string> plan_texts_for_sequence(std::span<const ChatStep> steps, const StepPlanText& plan_text) {
@@ -157,7 +150,8 @@ void choices_from_labelled_values(std::string_view question, std::vector<ChatCho
 void choices_from_numbers(std::string_view question, std::vector<ChatChoice>& out) {
     for (const auto& q : phrase_match_detail::numbers) {
         if (q.question != question) continue;
-        for (const auto& e : q.entries) out.push_back({std::string(e.label), ChatStep{q.action, e.value, ""}});
+        for (ChoiceEntry& e : q.entries())
+            out.push_back({std::move(e.label), ChatStep{e.action, e.value, std::move(e.text)}});
     }
 }
 

@@ -57,12 +57,6 @@ void phrase_idf_weights(const DocumentFrequencies& frequencies, float phrase_cou
 // Sum over the words of `a` of a(w) x b(w), in single precision from -0.0.
 [[nodiscard]] float sparse_dot(const PhraseWeights& a, const PhraseWeights& b);
 
-// One suggestion per ranked action, at most `limit`, each holding the action's step for the request and
-// labelled with its plan text.
-[[nodiscard]] std::vector<ChatSuggestion> suggestions_from_actions(std::span<const ScoredAction> ranked,
-                                                                   std::size_t limit, std::string_view request,
-                                                                   const StepForAction& step_for_action,
-                                                                   const StepPlanText& plan_text);
 // The plan text of each step, every text after the first with a lower-case first character.
 [[nodiscard]] std::vector<std::string> plan_texts_for_sequence(std::span<const ChatStep> steps,
                                                                const StepPlanText& plan_text);

@@ -13,6 +13,7 @@
 #include "core/ops/magnet.hpp"
 #include "core/passes/caption_words.hpp"
 #include "core/passes/selection.hpp"
+#include "core/passes/timing.hpp"
 #include "core/passes/track_filters.hpp"
 
 namespace core {
@@ -44,26 +45,6 @@ std::pair<double, double> trim_source_room(const MediaClip& m, double asset_dura
 
 }  // namespace
 
-std::vector<double> ramp_resample(std::span<const double> points, double from, double to, double span) {
-    std::vector<double> out(5, 1.0);
-    const std::size_t n = points.size();
-    if (n == 0) return out;
-    for (std::size_t i = 0; i < 5; ++i) {
-        if (n == 1) {
-            out[i] = std::clamp(points[0], 0.2, 5.0);
-            continue;
-        }
-        double u = (from + static_cast<double>(i) * (to - from) * 0.25) / span;
-        if (std::isnan(u)) u = 0.0;  // keeps the index below defined
-        u = std::clamp(u, 0.0, 1.0);
-        const double x = u * static_cast<double>(n - 1);
-        const std::size_t k = std::min(static_cast<std::size_t>(x), n - 2);
-        const double value = points[k] + (x - static_cast<double>(k)) * (points[k + 1] - points[k]);
-        out[i] = std::clamp(value, 0.2, 5.0);
-    }
-    return out;
-}
-
 void trim_start_to(Clip& clip, double t) {
     ClipCommon& c = clip.common();
     const double old_duration = c.duration;
@@ -82,12 +63,12 @@ void trim_start_to(Clip& clip, double t) {
             double kept = 0.0;
             if (!is_reversed(*m)) {
                 const double f = ramp_clip_to_source(old, span, old_duration, d);
-                m->speed_ramp = ramp_resample(old, f, span, std::max(span, 1e-9));
+                m->speed_ramp = collect_ramp_points(old, f, span, std::max(span, 1e-9));
                 m->source_in += f;
                 kept = span - f;
             } else {
                 const double f = ramp_clip_to_source(old, span, old_duration, old_duration - d);
-                m->speed_ramp = ramp_resample(old, 0.0, f, std::max(span, 1e-9));
+                m->speed_ramp = collect_ramp_points(old, 0.0, f, std::max(span, 1e-9));
                 kept = f;
             }
             m->speed = kept / std::max(m->duration, 1e-9);
@@ -123,11 +104,11 @@ void trim_end_to(Clip& clip, double t) {
             double kept = 0.0;
             if (!is_reversed(*m)) {
                 const double f = ramp_clip_to_source(old, span, old_duration, n);
-                m->speed_ramp = ramp_resample(old, 0.0, f, std::max(span, 1e-9));
+                m->speed_ramp = collect_ramp_points(old, 0.0, f, std::max(span, 1e-9));
                 kept = f;
             } else {
                 const double f = ramp_clip_to_source(old, span, old_duration, cut);
-                m->speed_ramp = ramp_resample(old, f, span, std::max(span, 1e-9));
+                m->speed_ramp = collect_ramp_points(old, f, span, std::max(span, 1e-9));
                 m->source_in += f;
                 kept = span - f;
             }

@@ -25,8 +25,6 @@ enum class TrimEdge : std::uint8_t { Start, End };
 void trim_start_to(Clip& clip, double t);
 // Moves the clip's end to t; its start stays.
 void trim_end_to(Clip& clip, double t);
-// Five ramp points over the kept source range [from, to] of a ramp spanning `span`.
-[[nodiscard]] std::vector<double> ramp_resample(std::span<const double> points, double from, double to, double span);
 
 // Holds each of the clip's fades (the sound's in and out, the picture's out) to at most `longest`; a
 // NaN leaves a fade as it was.

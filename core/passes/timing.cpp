@@ -60,9 +60,10 @@ double ramp_point_at(std::size_t i, std::span<const double> old_points, double l
     const std::size_t m = old_points.size();
     if (m == 0) return 1.0;
     if (m == 1) return old_points[0];
-    const double f = std::clamp((lo + static_cast<double>(i) * (hi - lo) * 0.25) / total, 0.0, 1.0);
+    // Held to 0..1, a NaN fraction to 0: j is a valid index and no NaN point is stored.
+    double f = (lo + static_cast<double>(i) * (hi - lo) * 0.25) / total;
+    f = f > 0.0 ? std::min(f, 1.0) : 0.0;
     const double p = f * static_cast<double>(m - 1);
-    // f is held to 0..1, so j is a valid index (a NaN f gives index 0 and a NaN value).
     const std::size_t j =
         std::min(static_cast<std::size_t>(base::saturating_cast<std::uint64_t>(std::floor(p))), m - 2);
     const double v = old_points[j] + (p - static_cast<double>(j)) * (old_points[j + 1] - old_points[j]);

@@ -11,7 +11,11 @@ namespace core {
 
 namespace zoom_lists_detail {
 
-double unit(double v) { return std::clamp(v, 0.0, 1.0); }
+// Held to 0..1; a value that is not a number is held to 0, so no NaN reaches the picture.
+double unit(double v) { return std::min(1.0, std::max(0.0, v)); }
+
+// A visible fraction of at least 0.02 (also when the crop's numbers are not numbers).
+double visible(double fraction) { return fraction > 0.02 ? fraction : 0.02; }
 
 }  // namespace zoom_lists_detail
 
@@ -46,8 +50,8 @@ std::vector<FocusZoom> focus_zooms_in_crop(std::span<const FocusZoom> zooms, con
 }
 
 std::vector<FocusZoom> focus_plan_zooms(std::span<const FocusZoom> zooms, const Crop& crop) {
-    const double cw = std::max(1.0 - crop.left - crop.right, 0.02);
-    const double ch = std::max(1.0 - crop.top - crop.bottom, 0.02);
+    const double cw = zoom_lists_detail::visible(1.0 - crop.left - crop.right);
+    const double ch = zoom_lists_detail::visible(1.0 - crop.top - crop.bottom);
     return focus_zooms_in_crop(zooms, crop, cw, ch);
 }
 

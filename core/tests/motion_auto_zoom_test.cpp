@@ -5,6 +5,7 @@
 
 #include "core/ids.hpp"
 #include "core/motion/auto_zoom.hpp"
+#include "core/passes/zoom_lists.hpp"
 #include "core/tests/motion_support.hpp"
 
 namespace {
@@ -37,21 +38,21 @@ TEST(MotionAutoZoom, GroupsJoinTheLatestGroupOnly) {
 TEST(MotionAutoZoom, ClipTimeOfARecordedMoment) {
     MediaClip clip = clip_of(10);
     clip.source_in = 8;
-    EXPECT_EQ(clip_time_if_used(clip, 10), 2.0);
-    EXPECT_EQ(clip_time_if_used(clip, 8 - 1e-10), 0.0);
-    EXPECT_EQ(clip_time_if_used(clip, 8 - 2e-9), std::nullopt);
-    EXPECT_EQ(clip_time_if_used(clip, 18 + 2e-9), std::nullopt);
+    EXPECT_EQ(clip_time_at_source(clip, 10), 2.0);
+    EXPECT_EQ(clip_time_at_source(clip, 8 - 1e-10), 0.0);
+    EXPECT_EQ(clip_time_at_source(clip, 8 - 2e-9), std::nullopt);
+    EXPECT_EQ(clip_time_at_source(clip, 18 + 2e-9), std::nullopt);
     clip.speed = 2;
-    EXPECT_EQ(clip_time_if_used(clip, 10), 1.0);
-    EXPECT_EQ(clip_time_if_used(clip, 27), 9.5);
+    EXPECT_EQ(clip_time_at_source(clip, 10), 1.0);
+    EXPECT_EQ(clip_time_at_source(clip, 27), 9.5);
     clip.reversed = true;
-    EXPECT_EQ(clip_time_if_used(clip, 10), 9.0);
+    EXPECT_EQ(clip_time_at_source(clip, 10), 9.0);
 
     MediaClip ramped = clip_of(4);
     ramped.speed_ramp = std::vector<double>{1, 1};  // an even ramp maps like plain speed
-    EXPECT_NEAR(*clip_time_if_used(ramped, 1.5), 1.5, 1e-12);
+    EXPECT_NEAR(*clip_time_at_source(ramped, 1.5), 1.5, 1e-12);
     ramped.speed_ramp = std::vector<double>{1};  // one point: no ramp
-    EXPECT_EQ(clip_time_if_used(ramped, 1.5), 1.5);
+    EXPECT_EQ(clip_time_at_source(ramped, 1.5), 1.5);
 }
 
 TEST(MotionAutoZoom, ZoomsFromClicks) {

@@ -62,23 +62,9 @@ TEST(OpsPhraseMatch, FoldingWeightsAndScores) {
 }
 
 TEST(OpsPhraseMatch, SuggestionsPlansAndPieces) {
-    const StepForAction step = [](ChatAction a, std::string_view text) {
-        return ChatStep{a, std::nullopt, std::string(text)};
-    };
     const StepPlanText plan = [](const ChatStep& s) {
         return std::string(s.s.empty() ? "" : "Ärger ") + std::string(chat_action_name(s.a));
     };
-    std::vector<ScoredAction> ranked;
-    for (ChatAction a :
-         {ChatAction::Split, ChatAction::Delete, ChatAction::Speed, ChatAction::Mute, ChatAction::Look}) {
-        ranked.push_back({a, 1.0f});
-    }
-    const auto suggestions = suggestions_from_actions(ranked, 3, "cut", step, plan);
-    ASSERT_EQ(suggestions.size(), 3u);
-    EXPECT_EQ(suggestions[2].label, "Ärger speed");
-    EXPECT_EQ(suggestions[2].steps, (std::vector<ChatStep>{{ChatAction::Speed, std::nullopt, "cut"}}));
-    EXPECT_TRUE(suggestions_from_actions({}, 3, "cut", step, plan).empty());
-
     const std::vector<ChatStep> steps{{ChatAction::Split, std::nullopt, "x"},
                                       {ChatAction::Mute, std::nullopt, "y"},
                                       {ChatAction::Mute, std::nullopt, ""}};
@@ -128,25 +114,13 @@ TEST(OpsPhraseMatch, SureFillers) {
     EXPECT_TRUE(footage_sure_fillers({}, words).empty());
 }
 
-TEST(OpsMotionUtils, OutPresetNamesAndCurves) {
+TEST(OpsMotionUtils, OutPresetNames) {
     EXPECT_EQ(MotionOutPreset::from_name("fade-out"), 1);
     EXPECT_EQ(MotionOutPreset::from_name("grow-out"), 10);
     EXPECT_EQ(MotionOutPreset::from_name("none"), 0);
     for (const char* bad : {"Fade-out", "fade-out ", "slide-out", "pop", ""}) {
         EXPECT_EQ(MotionOutPreset::from_name(bad), MotionOutPreset::custom) << bad;
     }
-    const double times[] = {0.0, 0.25, 0.5, 3.0};
-    const KeyPoint a[] = {{0.0, 0.0, false}, {1.0, 1.0, false}};
-    const KeyPoint one[] = {{0.5, 7.0, true}};
-    const auto summed = sum_keyframe_curves(times, a, one, 2.0, 1.0);
-    ASSERT_EQ(summed.size(), 4u);
-    EXPECT_DOUBLE_EQ(summed[1].v, 0.15625 + 7.0 - 1.0);
-    EXPECT_DOUBLE_EQ(summed[2].v, 0.5 + 6.0);
-    EXPECT_DOUBLE_EQ(summed[3].v, 1.0 + 6.0);
-    EXPECT_TRUE(summed[0].linear);
-    const auto empty = sum_keyframe_curves(times, {}, {}, 2.0, 1.0);
-    EXPECT_DOUBLE_EQ(empty[0].v, 3.0);
-    EXPECT_TRUE(sum_keyframe_curves({}, a, one, 0, 0).empty());
 }
 
 TEST(OpsMotionUtils, FirstKeyedProperty) {

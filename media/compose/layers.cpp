@@ -45,21 +45,6 @@ std::vector<core::KeyPoint> linear_keys(const core::ClipCommon& clip, std::strin
     return keys;
 }
 
-std::vector<ExtraMask> extra_masks(const core::MediaClip& clip) {
-    std::vector<ExtraMask> out;
-    const core::JsonValue* v = clip.extra.find(core::look_key::more_masks);
-    if (!v || !v->is_array()) return out;
-    const auto& items = v->as_array();
-    for (size_t i = 0; i < items.size(); ++i) {
-        auto mask = core::Mask::from_value(items[i]);
-        if (!mask) continue;
-        const std::string n = std::to_string(i + 1);
-        out.push_back(ExtraMask{*mask, core::keyframes_for(clip, "maskX" + n), core::keyframes_for(clip, "maskY" + n),
-                                core::keyframes_for(clip, "maskScale" + n)});
-    }
-    return out;
-}
-
 core::TransitionDirection default_direction(core::TransitionKind kind) {
     using K = core::TransitionKind;
     switch (kind) {
@@ -161,7 +146,7 @@ std::optional<Layer> build_layer(const core::Project& project, const core::Clip&
     Layer l;
     l.bubble = clip.bubble();
     l.source_path = asset->src;
-    l.more_masks = extra_masks(*mc);
+    l.more_masks = core::clip_extra_mask_tracks(clip);
     l.lut_path = extra_text(clip, core::look_key::lut);
     l.chroma_key = extra_record<core::ChromaKey>(clip, core::look_key::chroma_key);
     l.effect = extra_record<core::ClipEffect>(clip, core::look_key::effect);

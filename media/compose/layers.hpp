@@ -9,6 +9,7 @@
 // the same parts on several threads at once.
 #include "core/bubble.hpp"
 #include "core/forms/clip_effect.hpp"
+#include "core/forms/clip_extras.hpp"
 #include "core/forms/grade.hpp"
 #include "core/forms/look.hpp"
 #include "core/forms/mask.hpp"
@@ -49,14 +50,13 @@ struct StabilizationTrack {
     double zoom = 1.0;
 };
 
-// A further mask with its own keys (maskX1, maskY1, maskScale1 for the first, and so on).
-using ExtraMask = KeyedMask<core::Mask>;
-
 struct Layer {
     std::optional<core::Bubble> bubble;
     std::string source_path;  // the asset's src
     std::vector<std::shared_ptr<const AdjustmentLayer>> adjustments;
-    std::vector<ExtraMask> more_masks;
+    // The further masks with their own keys (maskX1, maskY1, maskScale1 for the first, and so on),
+    // shared, so a copy of the layer copies no key lists.
+    std::vector<std::shared_ptr<const core::MaskTrack>> more_masks;
     std::vector<std::shared_ptr<const core::BubbleDodge>> bubble_hiders;
     std::optional<std::string> lut_path;
     std::optional<core::ChromaKey> chroma_key;

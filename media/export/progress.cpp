@@ -177,6 +177,10 @@ void lower_thread_priority() {
 namespace {
 thread_local int t_saved_nice = 0;
 thread_local bool t_nice_saved = false;
+// Pools entered inside one another on one thread (an export run from another export's progress, a
+// pool's work running a pool of its own): only the outermost entry saves and lowers, so its leave
+// puts back the thread's own priority and not the lowered one an inner entry found.
+thread_local unsigned t_pool_depth = 0;
 }  // namespace
 
 // The kernel's rule (can_nice): CAP_SYS_NICE, or RLIMIT_NICE reaching that far. A person's own process
@@ -193,6 +197,7 @@ bool may_lower_nice_to(int nice) {
 }
 
 void lower_pool_thread_priority() {
+    if (t_pool_depth++ > 0) return;
     const auto tid = static_cast<id_t>(::syscall(SYS_gettid));
     errno = 0;
     const int now = ::getpriority(PRIO_PROCESS, tid);
@@ -206,6 +211,7 @@ void lower_pool_thread_priority() {
 }
 
 void restore_thread_priority() {
+    if (t_pool_depth > 0 && --t_pool_depth > 0) return;
     if (!t_nice_saved) return;
     t_nice_saved = false;
     (void)::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), t_saved_nice);

@@ -110,7 +110,8 @@ TEST(ComposePlacement, MaskKeysAndFurtherMasks) {
         EXPECT_EQ(got->y, 0.5f) << "no maskY keys: y stays";
     }
     core::Mask extra;
-    l.more_masks = {media::ExtraMask{extra, {KeyPoint{1, 0.2, true}, KeyPoint{2, 0.4, true}}, {}, {}}};
+    l.more_masks = {std::make_shared<const core::MaskTrack>(
+        core::MaskTrack{extra, {KeyPoint{1, 0.2, true}, KeyPoint{2, 0.4, true}}, {}, {}})};
     ASSERT_EQ(media::more_masks_at(l, 2.5).size(), 1u);  // layer time 1.5
     EXPECT_FLOAT_EQ(media::more_masks_at(l, 2.5)[0].x, 0.3f);
     EXPECT_TRUE(media::more_masks_at(l, 4).empty());

@@ -27,6 +27,7 @@ extern "C" {
 #include <functional>
 #include <cstring>
 #include <random>
+#include <thread>
 #include <optional>
 #include <vector>
 
@@ -516,7 +517,10 @@ media::MediaResult<media::FramePtr> drawn_frame(const std::vector<media::Layer>&
     auto [drawn_tx, drawn_rx] = base::Channel<media::DrawnFrame>::unbounded();
     (void)work_tx.send(std::move(job));
     work_tx.reset();
-    media::export_draw_thread(layers, draw_text, W, H, format, nullptr, std::move(work_rx), std::move(drawn_tx));
+    // On a thread of its own, as the export runs it: it lowers the thread it runs on for good.
+    std::thread([&] {
+        media::export_draw_thread(layers, draw_text, W, H, format, nullptr, std::move(work_rx), std::move(drawn_tx));
+    }).join();
     auto message = drawn_rx.recv();
     if (!message) return media::fail(AVERROR_BUG);
     return std::move(message->frame);

@@ -337,8 +337,11 @@ TEST(ExportRun, ASourceThatCannotBeOpenedIsTriedOnce) {
 
 // Two exports to one target at once each write their own temporary file: both finish whole and the
 // last to finish wins. A temporary file left by a killed export is taken over.
+int own_nice() { return ::getpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid))); }
+
 TEST(ExportRun, OverlappingExportsToOneTargetNeverShareATemporaryFile) {
     ::setenv("VEXEL_GPU", "off", 1);
+    const int nice_before = own_nice();
     TempDir dir("overlap");
     const fs::path target = dir.path / "clip.mp4";
     std::ofstream(dir.path / "clip.part.mp4") << "left by a killed export";
@@ -361,6 +364,8 @@ TEST(ExportRun, OverlappingExportsToOneTargetNeverShareATemporaryFile) {
     std::vector<std::string> left;
     for (const auto& entry : fs::directory_iterator(dir.path)) left.push_back(entry.path().filename().string());
     EXPECT_EQ(left, std::vector<std::string>{"clip.mp4"});
+    // The export nested in the other's progress ran on this thread too: both put it back as it was.
+    EXPECT_EQ(own_nice(), nice_before);
     ::unsetenv("VEXEL_GPU");
 }
 

@@ -17,6 +17,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace preview_copies_make_test {
@@ -297,7 +298,8 @@ TEST(PreviewCopiesMake, CancelAndFailureLeaveNoFiles) {
     EXPECT_EQ(blocked.error().code, AVERROR(EIO));
 }
 
-// Runs one worker body on this thread over a fixed list of jobs, until the list is used up.
+// Runs one worker body over a fixed list of jobs, until the list is used up; on a thread of its own, as
+// the editor runs it, since the worker lowers the thread it runs on for good.
 struct WorkerRig {
     std::shared_ptr<media::StorageSettings> settings;
     std::shared_ptr<media::TakenJobs> taken = std::make_shared<media::TakenJobs>();
@@ -309,8 +311,10 @@ struct WorkerRig {
         auto [up_tx, up_rx] = base::Channel<media::PreviewCopyUpdate>::unbounded();
         for (const auto& j : jobs) job_tx.send(j);
         job_tx.reset();
-        media::preview_copy_worker(
-            {job_rx, up_tx, stop, settings, taken, ready, std::make_shared<media::RunningCopies>()});
+        std::thread([&] {
+            media::preview_copy_worker(
+                {job_rx, up_tx, stop, settings, taken, ready, std::make_shared<media::RunningCopies>()});
+        }).join();
         std::vector<media::PreviewCopyUpdate> out;
         while (auto u = up_rx.try_recv()) out.push_back(std::move(*u));
         return out;

@@ -712,6 +712,33 @@ TEST(StepHandlers, TimelineWideActions) {
     run_cases(cases, +twenty);
 }
 
+// A word to bleep is found however the recogniser wrote it: in capitals, or with the marks other than
+// letters that it puts around words (an ellipsis, curly quotes, a dash, a danda).
+TEST(StepHandlers, ABleepFindsTheWordWhateverCaseOrMarksTheTranscriptGivesIt) {
+    core::Project p = empty_project();
+    p.tracks = {track("main", TrackKind::Video)};
+    p.assets.emplace("talk", asset("talk", AssetKind::Video, 20.0));
+    put(p, media("t1", "main", 0.0, 20.0, "talk"));
+    const std::vector<std::string> said = {"Damn\u2026", "\u201cdamn\u201d", "DAMN\u2014", "damn\u0964",
+                                           "so",         "\u00c9COLE",       "dam"};
+    std::vector<core::TranscriptWord> words;
+    for (std::size_t i = 0; i < said.size(); ++i) words.push_back({said[i], 2.0 * i, 2.0 * i + 0.5});
+    core::words_to_json(p, "talk", words, "en");
+    const struct {
+        const char* word;
+        std::size_t bleeps;
+    } cases[] = {{"damn", 4}, {"\u00e9cole", 1}, {"Dam!", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.word);
+        View view(p);
+        const app::StepResult r = app::run_chat_step(view.v, step(A::Bleep, {}, c.word));
+        EXPECT_TRUE(r.done) << r.text;
+        const auto bleeps = std::ranges::count_if(
+            view.v.project.clips, [](const auto& e) { return e.second.template is<core::BleepClip>(); });
+        EXPECT_EQ(static_cast<std::size_t>(bleeps), c.bleeps);
+    }
+}
+
 TEST(StepHandlers, ShortenKeepsTheStrongestSpokenParts) {
     const struct {
         const char* name;

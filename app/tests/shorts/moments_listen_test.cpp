@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/tests/shell_support.hpp"
@@ -330,8 +331,11 @@ struct MomentsListenJob : ::testing::Test {
     }
     static std::vector<app::MomentsJobMessage> run_job(std::vector<app::ListenPiece> pieces, bool stopped = false) {
         auto [tx, rx] = base::Channel<app::MomentsJobMessage>::unbounded();
-        app::moments_listen_job(std::move(pieces), app::general_speech_models()[0], "en", std::move(tx),
-                                std::make_shared<std::atomic<bool>>(stopped));
+        // On a thread of its own, as the editor runs it: the job lowers the thread it runs on for good.
+        std::thread([&] {
+            app::moments_listen_job(std::move(pieces), app::general_speech_models()[0], "en", std::move(tx),
+                                    std::make_shared<std::atomic<bool>>(stopped));
+        }).join();
         std::vector<app::MomentsJobMessage> got;
         while (auto m = rx.try_recv()) got.push_back(std::move(*m));
         return got;

@@ -704,6 +704,7 @@ TEST(MomentsWriter, TheRequestHoldsItsFourKeysInOrder) {
 
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/tests/export_support.hpp"
@@ -718,6 +719,14 @@ namespace shorts_export_test {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The export's thread, on a thread of its own as the editor runs it: it lowers the thread it runs on for good.
+void run_export_thread(std::vector<media::ExportJob> jobs, base::Sender<app::MomentsJobMessage> tx, bool stopped,
+                       std::uint64_t total) {
+    std::thread([&] {
+        app::export_shorts_thread(std::move(jobs), std::move(tx), std::make_shared<std::atomic<bool>>(stopped), total);
+    }).join();
+}
 using export_test::Fixture;
 
 // Two one-second moments of a generated three-second video, both ticked, found in this project.
@@ -810,7 +819,7 @@ TEST(ShortsExport, AShortWhoseNameAnotherExportFilledMeanwhileGoesBesideItAndThe
     // The press found both names free; another export then finished its video onto the first.
     shell_test::write_text(folder / "01 a.mp4", "the other export's video");
     auto [tx, rx] = base::Channel<app::MomentsJobMessage>::unbounded();
-    app::export_shorts_thread(std::move(jobs), std::move(tx), std::make_shared<std::atomic<bool>>(false), 2);
+    run_export_thread(std::move(jobs), std::move(tx), false, 2);
     std::optional<app::MomentsJobMessage> last;
     while (auto m = rx.try_recv()) last = std::move(*m);
     ASSERT_TRUE(last);
@@ -841,7 +850,7 @@ TEST(ShortsExport, TheFirstFailingJobEndsTheThread) {
     for (const fs::path& out : {folder / "01 a.mp4", folder / "missing" / "02 b.mp4", folder / "03 c.mp4"})
         jobs.push_back(media::build_export_job(p, out, small, media::build_mix_sources(p), std::nullopt));
     auto [tx, rx] = base::Channel<app::MomentsJobMessage>::unbounded();
-    app::export_shorts_thread(std::move(jobs), std::move(tx), std::make_shared<std::atomic<bool>>(false), 3);
+    run_export_thread(std::move(jobs), std::move(tx), false, 3);
     std::vector<app::MomentsJobMessage> got;
     while (auto m = rx.try_recv()) got.push_back(std::move(*m));
     ASSERT_GE(got.size(), 2u);
@@ -862,13 +871,13 @@ TEST(ShortsExport, TheFirstFailingJobEndsTheThread) {
     auto [tx2, rx2] = base::Channel<app::MomentsJobMessage>::unbounded();
     std::vector<media::ExportJob> one;
     one.push_back(media::build_export_job(p, folder / "04 d.mp4", small, {}, std::nullopt));
-    app::export_shorts_thread(std::move(one), std::move(tx2), std::make_shared<std::atomic<bool>>(true), 1);
+    run_export_thread(std::move(one), std::move(tx2), true, 1);
     std::optional<app::MomentsJobMessage> last;
     while (auto m = rx2.try_recv()) last = std::move(*m);
     ASSERT_TRUE(last);
     EXPECT_EQ(*last, app::MomentsJobMessage(app::MomentsFailedMsg{""}));
     auto [tx3, rx3] = base::Channel<app::MomentsJobMessage>::unbounded();
-    app::export_shorts_thread({}, std::move(tx3), std::make_shared<std::atomic<bool>>(false), 0);
+    run_export_thread({}, std::move(tx3), false, 0);
     const auto done = rx3.try_recv();
     ASSERT_TRUE(done);
     EXPECT_EQ(*done, app::MomentsJobMessage(app::MomentsDoneMsg{}));

@@ -29,6 +29,7 @@
 #include "media/compose/clip_look.hpp"
 #include "core/forms/mask.hpp"
 #include "core/forms/text_style.hpp"
+#include "core/motion/retime.hpp"
 #include "core/ops/queries.hpp"
 #include "core/ops/step_targets.hpp"
 #include "core/ops/trim.hpp"
@@ -220,7 +221,7 @@ R timing_action(Vexel& v, const core::ChatStep& step, const std::string& plan) {
         return StepResult::answer(plan);
     }
     case ChatAction::Ramp: {
-        if (!core::is_one_of(core::ChatList::Ramps, s))
+        if (!core::find_by_name(core::ramp_presets(), s, [](const core::RampPreset& r) { return r.id; }))
             return refuse("Tell me which speed ramp: hero moment, slow to fast, fast to slow or bullet time.");
         if (auto r = pick_clip_for_step(v)) return refuse(*r);
         if (auto r = check_selection_for_step(v, true)) return refuse(*r);

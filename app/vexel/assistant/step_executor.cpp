@@ -56,6 +56,7 @@
 #include "core/look_keys.hpp"
 #include "core/ops/beats.hpp"
 #include "core/ops/queries.hpp"
+#include "core/passes/selection.hpp"
 
 namespace app {
 
@@ -306,9 +307,7 @@ std::vector<std::string> pieces_of(const core::Project& project, const StepPiece
     // Sorted, so that a request on every clip of a track costs a lookup a clip, not a walk of the track.
     std::vector<std::string> of = pieces.of;
     std::ranges::sort(of);
-    std::vector<std::string> tracks;
-    for (const std::string& id : of)
-        if (const auto it = project.clips.find(id); it != project.clips.end()) tracks.push_back(it->second.track_id());
+    std::vector<std::string> tracks = core::track_ids_of_clips(project, core::TextSet(of.begin(), of.end()));
     std::ranges::sort(tracks);
     tracks.erase(std::ranges::unique(tracks).begin(), tracks.end());
     const double half = 0.5 / core::effective_fps(project);

@@ -34,12 +34,6 @@ inline constexpr std::string_view infographic_count_reply =
 // Diagram kinds by number: 0 flow, 1 branch, 2 one-to-four, 3 compare, 4 steps, 5 timeline, 6 cycle.
 constexpr std::array<std::size_t, 7> diagram_boxes{3, 3, 5, 2, 4, 4, 4};
 
-std::optional<core::Anim> anim_by_label(std::string_view label) {
-    for (std::size_t i = 0; i < core::anim_labels.size(); ++i)
-        if (core::anim_labels[i] == label) return static_cast<core::Anim>(i);
-    return std::nullopt;
-}
-
 // A title or caption in the selection stands; else the first title (id order) under the playhead
 // becomes the only selection, or the project's one title when it has only one, since no other can be meant.
 // False when there is none.
@@ -112,7 +106,7 @@ R text_action(Vexel& v, const core::ChatStep& step, const std::string& plan) {
             if (!hex) return StepResult::refusal("Tell me a colour, for example yellow or red.");
             edit_with_undo_text_colour(v, *hex);
         } else {
-            const std::optional<core::Anim> anim = anim_by_label(s);
+            const std::optional<core::Anim> anim = core::anim_find_by_label(s);
             if (!anim)
                 return StepResult::refusal(
                     "Tell me how it should come in: fade, pop, slide, typewriter, bounce or zoom, for example.");
@@ -125,10 +119,11 @@ R text_action(Vexel& v, const core::ChatStep& step, const std::string& plan) {
         if (!has_spoken_captions(v)) return StepResult::refusal(no_captions_reply);
         std::vector<core::CaptionStylePreset> presets = caption_style_choices(current_brand_kit(v));
         const std::string wanted = base::to_lower(base::trim_white_space(s));
-        for (core::CaptionStylePreset& preset : presets) {
-            if (base::to_lower(preset.label) != wanted) continue;
-            const std::string name = preset.label;
-            apply_caption_style(v, std::move(preset.style));
+        if (const core::CaptionStylePreset* preset = core::find_by_name_ci(
+                std::span<const core::CaptionStylePreset>(presets), wanted,
+                [](const core::CaptionStylePreset& p) -> const std::string& { return p.label; })) {
+            const std::string name = preset->label;
+            apply_caption_style(v, preset->style);
             return StepResult::answer(fmt::format("Captions in the “{}” style", name));
         }
         std::string names;
@@ -137,7 +132,7 @@ R text_action(Vexel& v, const core::ChatStep& step, const std::string& plan) {
     }
     case ChatAction::CaptionAnimation: {
         if (!has_spoken_captions(v)) return StepResult::refusal(no_captions_reply);
-        const std::optional<core::Anim> anim = anim_by_label(s);
+        const std::optional<core::Anim> anim = core::anim_find_by_label(s);
         if (!anim)
             return StepResult::refusal(
                 "Tell me how the words should come in: pop, typewriter, fade, bounce, for example.");
@@ -153,12 +148,12 @@ R text_action(Vexel& v, const core::ChatStep& step, const std::string& plan) {
     case ChatAction::Infographic: {
         const core::InfographicSpec spec = core::parse_infographic_text(s);
         const std::size_t n = spec.items.size();
-        const auto named = std::ranges::find(core::diagram_command_names, std::string_view(spec.layout));
+        const std::optional<core::DiagramKind> named = core::diagram_kind_find_by_name(spec.layout);
         std::optional<std::uint8_t> kind;
-        if (named == core::diagram_command_names.end()) {
+        if (!named) {
             kind = n == 0 ? std::optional<std::uint8_t>(4) : kind_for_count(n, false);
         } else {
-            kind = static_cast<std::uint8_t>(named - core::diagram_command_names.begin());
+            kind = static_cast<std::uint8_t>(*named);
             if (n > 0 && (*kind == 5 || n != diagram_boxes[*kind])) kind = kind_for_count(n, *kind == 6);
         }
         if (!kind) return StepResult::refusal(infographic_count_reply);

@@ -1,7 +1,6 @@
 // The steps that work on the whole timeline: removing time, chapters, bleeps, markers, the playhead,
 // picking a main-track clip, tracks and the frame shape.
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <utility>
 #include <variant>
@@ -17,7 +16,9 @@
 #include "app/vexel/timeline/clip_labels.hpp"
 #include "app/vexel/timeline/selection.hpp"
 #include "app/vexel/workspace/frame.hpp"
+#include "base/unicode.hpp"
 #include "core/chat.hpp"
+#include "core/forms/text_ops.hpp"
 #include "core/ops/queries.hpp"
 #include "core/ops/range_cut.hpp"
 #include "core/ops/step_targets.hpp"
@@ -66,15 +67,8 @@ std::string time_removed_per_track(const core::Project& project, const Ranges& r
     return out;
 }
 
-// Lower case, only letters, digits and apostrophes.
-std::string reduced_word(std::string_view word) {
-    std::string out;
-    for (unsigned char c : word) {
-        if (std::isalnum(c) || c == '\'') out += static_cast<char>(std::tolower(c));
-        else if (c >= 0x80) out += static_cast<char>(c);  // letters outside ASCII stay as written
-    }
-    return out;
-}
+// Lower case, only letters, digits and apostrophes: the marks a recogniser writes around a word go.
+std::string reduced_word(std::string_view word) { return core::keep_alnum_apostrophe(base::to_lower(word)); }
 
 std::string plural(std::size_t n) { return n == 1 ? "" : "s"; }
 

@@ -44,8 +44,6 @@ void restyle_titles(Vexel& v, std::span<const std::string> ids, const StylePatch
 
 // The font after `font` in the font table; "inter" after a font the table lacks.
 [[nodiscard]] std::string next_font_id(std::string_view font);
-// "hlbox" the word box, "hl" the spoken word, anything else the box behind the words.
-void set_slot_colour(core::TextStyle& style, std::string_view slot, std::string_view colour);
 // The assistant's style words: "box", "shadow", "no-shadow", "outline", "no-outline", "uppercase",
 // "normal-case"; any other word takes the box away.
 void apply_style_word(core::TextStyle& style, std::string_view word);

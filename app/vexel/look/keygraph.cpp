@@ -14,6 +14,7 @@
 #include "app/vexel/look/clip_tools_state.hpp"
 #include "app/vexel/look/speed_ramp.hpp"
 #include "app/vexel/edit/undo_list.hpp"
+#include "core/forms/clip_extras.hpp"
 #include "core/forms/layer_steps.hpp"
 #include "core/motion/presets.hpp"
 
@@ -133,10 +134,9 @@ void key_graph_drag(Vexel& v, float x, float y) {
     if (!v.inspector->graphs.key_drag) return;
     KeyGraphDrag& drag = *v.inspector->graphs.key_drag;
     core::MediaClip* m = appearance_detail::media_by_id(v.project, drag.clip_id);
-    if (m == nullptr || !m->keyframes) return;
-    const auto list_it = m->keyframes->find(drag.property);
-    if (list_it == m->keyframes->end()) return;
-    core::KeyframeList& list = list_it->second;
+    // A list that is not there has no key to move, and is not made for one.
+    if (m == nullptr || !core::has_keyframes(*m, drag.property)) return;
+    core::KeyframeList& list = core::clip_keyframes_entry(*m, drag.property);
     std::ranges::stable_sort(list, {}, &core::Keyframe::t);
     const auto it =
         std::ranges::find_if(list, [&](const core::Keyframe& k) { return std::abs(k.t - drag.time) <= 1e-6; });

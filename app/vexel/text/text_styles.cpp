@@ -130,12 +130,6 @@ std::string next_font_id(std::string_view font) {
     return std::string(table[(i + 1) % table.size()].id);
 }
 
-void set_slot_colour(core::TextStyle& style, std::string_view slot, std::string_view colour) {
-    if (slot == "hlbox") style.highlight_box = std::string(colour);
-    else if (slot == "hl") style.highlight = std::string(colour);
-    else style.background = std::string(colour);
-}
-
 void apply_style_word(core::TextStyle& style, std::string_view word) {
     if (word == "box") style.background = "#000000cc";
     else if (word == "shadow") style.shadow = true;
@@ -164,8 +158,8 @@ void edit_with_undo_text_colour(Vexel& v, std::string_view colour) {
     restyle_text(v, [c = std::string(colour)](core::TextStyle& s) { s.color = c; });
 }
 void edit_with_undo_text_slot_colour(Vexel& v, std::string_view slot, std::string_view colour) {
-    restyle_text(v,
-                 [sl = std::string(slot), c = std::string(colour)](core::TextStyle& s) { set_slot_colour(s, sl, c); });
+    restyle_text(
+        v, [sl = std::string(slot), c = std::string(colour)](core::TextStyle& s) { s.set_colour_by_role(sl, c); });
 }
 void edit_with_undo_text_toggle_box(Vexel& v) {
     restyle_text(v, [](core::TextStyle& s) {
