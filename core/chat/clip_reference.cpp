@@ -829,7 +829,16 @@ bool names_what_the_next_points_at(std::string_view clause, std::string_view nex
 
 std::vector<ClipReference> read_clause_references(std::string_view request) {
     std::vector<ClipReference> out;
-    const std::vector<std::string> clauses = request_clauses(request);
+    std::vector<std::string> clauses = request_clauses(request);
+    // "तीसरी क्लिप को मिटाकर दूसरी को म्यूट करो": a Hindi participle joins two steps with no joiner typed, so the
+    // steps come from the clauses of the English form, and so must the clips each names. The step after the
+    // participle that names nothing is done to the same thing ("आखिरी क्लिप को म्यूट करके फेड आउट करो").
+    bool joined_by_participle = false;
+    if (const std::optional<std::string> english = english_form(request))
+        if (std::vector<std::string> joined = request_clauses(*english); joined.size() > clauses.size()) {
+            clauses = std::move(joined);
+            joined_by_participle = true;
+        }
     std::optional<ClipReference> named_before;
     for (std::size_t at = 0; at < clauses.size(); ++at) {
         const std::string& clause = clauses[at];
@@ -839,8 +848,8 @@ std::vector<ClipReference> read_clause_references(std::string_view request) {
             continue;
         }
         ClipReference ref = read_clip_reference(clause);
-        const bool points_back =
-            crd::says_any(clause, crd::pointing_words) || crd::says_any(clause, crd::romanised_pointing_words);
+        const bool points_back = joined_by_participle || crd::says_any(clause, crd::pointing_words) ||
+                                 crd::says_any(clause, crd::romanised_pointing_words);
         if (ref.kind == ClipReference::Kind::None && named_before && points_back) ref = *named_before;
         else if (ref.kind == ClipReference::Kind::None && !out.empty() && points_back) ref = out.back();
         named_before.reset();

@@ -163,7 +163,9 @@ constexpr Row words[] = {
     {"it", {"ye", "yeh", "is", "isko", "ise", "isey", "isse", "woh", "usko", "wo", "voh"}},
     {"it",
      {"\u0907\u0938\u0947", "\u0907\u0938\u0915\u094B", "\u092F\u0939", "\u092F\u0947", "\u0907\u0938",
-      "\u0909\u0938\u0947", "\u0907\u0938\u0938\u0947"}},
+      "\u0909\u0938\u0947"}},
+    // "इससे", "उससे": the pronoun with the source's "से" written on it, as "इस वीडियो से" is read.
+    {"it from", {"\u0907\u0938\u0938\u0947", "\u0909\u0938\u0938\u0947"}},
     {"its", {"iska", "iski", "iske", "\u0907\u0938\u0915\u093E", "\u0907\u0938\u0915\u0940", "uska", "uski", "uske"}},
     {"in it", {"\u0907\u0938\u092E\u0947\u0902", "\u0909\u0938\u092E\u0947\u0902"}},
     {"all",
@@ -2424,12 +2426,21 @@ Tokens with_devanagari_things_read(Tokens out) {
             std::ranges::replace(out, std::string("save"), std::string("export"));
             break;
         }
-    // "रील बना दो", "इस वीडियो से रील बनाओ": a reel made, alone or from a video, is a short made, where a video made
-    // into one ("इसे रील बना दो") takes its frame.
-    if (const std::size_t n = out.size(); n >= 2 && out[n - 1] == "make" &&
-                                          (out[n - 2] == "reel" || out[n - 2] == "reels") &&
-                                          (n == 2 || out[n - 3] == "from"))
-        return {"make", "a", "reel"};
+    // "रील बना दो", "इस वीडियो से रील बनाओ", "इससे एक टिकटॉक निकालो": a reel made or taken out, alone or from a source,
+    // is a short made, where a video made into one ("इसे रील बना दो", "रील के लिए बनाओ") takes its frame.
+    if (const std::size_t n = out.size(); n >= 2 && (out[n - 1] == "make" || out[n - 1] == "remove")) {
+        constexpr std::string_view made[] = {"reel", "reels", "tiktok", "short", "shorts"};
+        std::size_t at = n - 1;
+        if (std::ranges::find(made, std::string_view(out[at - 1])) != std::end(made)) --at;
+        else if (at >= 2 && (out[at - 1] == "video" || out[at - 1] == "clip") &&
+                 (out[at - 2] == "smaller" || out[at - 2] == "short"))
+            at -= 2;
+        if (at < n - 1 && at > 0 && (out[at - 1] == "a" || out[at - 1] == "one")) --at;
+        // Alone, only a reel made is sure to be a new video: "छोटा वीडियो बनाओ" may ask this one shorter.
+        const bool alone = at == 0 && n == 2 && out[n - 1] == "make" && (out[0] == "reel" || out[0] == "reels");
+        if (alone || (at > 0 && at < n - 1 && (out[at - 1] == "from" || out[at - 1].ends_with(" from"))))
+            return {"make", "a", "reel"};
+    }
     // "मेरी आवाज़ साफ़ करो": the voice made clearer is the voice of the video, whichever clip holds it.
     constexpr std::string_view cleaned[] = {"clean", "clear", "clearer", "noise", "better"};
     if (std::ranges::any_of(out,
@@ -2767,6 +2778,23 @@ Tokens with_participles_joined(Tokens t) {
         t[i] = verb;
         t.insert(t.begin() + static_cast<std::ptrdiff_t>(i) + 1, "and");
     }
+    // "म्यूट करके फेड आउट करो", "डिलीट कर के ...": the do-verb's participle after a verb of a step of its own closes
+    // that step. After a state it may say how the next is done ("छोटा करके 30 सेकंड का कर दो"), so it stays.
+    constexpr std::string_view done_participle = "\u0915\u0930\u0915\u0947", done = "\u0915\u0930",
+                               participle = "\u0915\u0947";
+    constexpr std::string_view devanagari_after[] = {"\u092C\u093E\u0926", "\u092A\u0939\u0932\u0947",
+                                                     "\u0932\u093F\u090F", "\u0938\u093E\u0925",
+                                                     "\u092C\u093F\u0928\u093E"};
+    const auto step_verb = [&](const std::string& w) {
+        const std::optional<std::string_view> english = english_word(w) ? english_word(w) : english_word_by_stem(w);
+        return english && in(*english, done_first);
+    };
+    for (std::size_t i = 1; i + 1 < t.size(); ++i) {
+        const std::size_t n = t[i] == done_participle ? 1 : t[i] == done && t[i + 1] == participle ? 2 : 0;
+        if (n == 0 || i + n >= t.size() || in(t[i + n], devanagari_after) || !step_verb(t[i - 1])) continue;
+        t.erase(t.begin() + static_cast<std::ptrdiff_t>(i) + 1, t.begin() + static_cast<std::ptrdiff_t>(i + n));
+        t[i] = "and";
+    }
     constexpr std::string_view verbs[] = {"remove", "cut", "delete", "add", "mute", "split", "trim", "put"};
     constexpr std::string_view participles[] = {"ke", "karke", "krke"};
     constexpr std::string_view postpositions_after[] = {"baad", "bad", "pehle", "liye", "saath", "bina"};
@@ -2792,9 +2820,18 @@ Tokens with_participles_joined(Tokens t) {
     return t;
 }
 
+// "शीशे की तरह उल्टा करो", "sheeshe jaisa palto": a likeness whose thing reads as the verb after it says only how the
+// verb is done, so it goes; the verb is the request ("पुरानी फ़िल्म की तरह बना दो" keeps its likeness, the look).
+Tokens with_likeness_of_the_verb_dropped(Tokens out) {
+    for (std::size_t i = 1; i + 1 < out.size(); ++i)
+        if (out[i] == "like" && out[i - 1] == out[i + 1]) erase_tokens(out, --i, 2);
+    return out;
+}
+
 // The words read as English put in the order the English readers take, Hindi's orders read: those of both scripts,
 // then those only a Devanagari request has.
 Tokens in_hindi_orders_read(Tokens out, bool devanagari) {
+    out = with_likeness_of_the_verb_dropped(std::move(out));
     out = with_dropped_object_said(with_all_read(with_speed_words_read(
         with_video_edge_spans_read(in_english_order(with_how_it_is_dropped(with_can_i_asked(std::move(out))))))));
     out = with_between_clips_read(
@@ -3120,7 +3157,10 @@ std::optional<std::string> title_frame_english(const std::vector<std::string_vie
     const auto key = [&](std::size_t i) { return std::string(base::trim_white_space(prepare_text(raw[i]))); };
     if (std::optional<std::string> said = words_a_new_text_says(raw)) return said;
     // The title noun first (after "ab", "zara" and the like), then its postposition.
-    constexpr std::string_view lead_in[] = {"ab", "please", "zara", "jara", "bas", "is", "iss", "video", "ka", "ke"};
+    constexpr std::string_view lead_in[] = {"ab", "please", "zara", "jara", "bas", "is", "iss", "video", "ka", "ke",
+                                            // The same asking words in Devanagari ("कृपया", "ज़रा", "अब", "बस").
+                                            "\u0915\u0943\u092A\u092F\u093E", "\u091C\u0930\u093E",
+                                            "\u091C\u093C\u0930\u093E", "\u0905\u092C", "\u092C\u0938"};
     std::size_t i = 0;
     while (i < raw.size() && hd::in(key(i), lead_in)) ++i;
     // New words written on the screen are a text of their own ("screen pe 'Hello' likho").

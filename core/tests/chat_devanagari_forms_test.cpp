@@ -291,6 +291,11 @@ TEST(DevanagariForms, NormalSpeedHalfTransparentUndoBeatsEvenSoundAndReelsReadAs
                   {"रील बना दो", "make_short() "},
                   {"इस वीडियो से रील बनाओ", "make_short() "},
                   {"इसे रील बना दो", "format(9:16) "},
+                  // Made from this ("इससे", "उससे", "इस क्लिप से"), it is a new short; made fit for reels, the frame.
+                  {"इससे एक रील बना दो", "make_short() "},
+                  {"उससे टिकटॉक बना दो", "make_short() "},
+                  {"इस क्लिप से रील निकालो", "make_short() "},
+                  {"रील के लिए वीडियो खड़ा करो", "format(9:16) "},
                   {"रील के लिए म्यूज़िक डालो", "music() "},
                   {"रील्स के लिए एक्सपोर्ट कर दो", "export() "},
                   {"वीडियो को रील्स के लिए वर्टिकल करो", "format(9:16) "},
@@ -381,7 +386,9 @@ TEST(DevanagariForms, SecondsFromAnEdgeAllButOneAndThisOnesReadAsTheirSteps) {
 // The title's new words said as what it should be ("टाइटल 'Hello' होना चाहिए") are its words.
 TEST(DevanagariForms, TheTitlesWordsSaidAsWhatItShouldBeAreItsWords) {
     for (const std::string_view request : {"टाइटल 'Hello' होना चाहिए", "टाइटल में 'Hello' होना चाहिए",
-                                           "टाइटल का टेक्स्ट 'Hello' होना चाहिए", "टाइटल 'Hello' हो जाए"})
+                                           "टाइटल का टेक्स्ट 'Hello' होना चाहिए", "टाइटल 'Hello' हो जाए",
+                                           // Asked politely first.
+                                           "कृपया टाइटल को 'Hello' कर दीजिए", "ज़रा टाइटल में 'Hello' लिखो"})
         EXPECT_EQ(title_words_english(request), "change the title to \"Hello\"") << request;
     EXPECT_EQ(title_words_english("टाइटल चाहिए"), std::nullopt);
 }
@@ -535,6 +542,19 @@ TEST(DevanagariForms, TwoRequestsJoinedByAfterThatOrAParticipleAreBoth) {
                   {"दूसरी क्लिप को मिटाकर तीसरी को म्यूट करो", "delete() mute() "},
                   {"गाना लगाकर सबटाइटल बनाओ", "music() captions() "},
                   {"आठ सेकंड पर मार्कर लगाओ", "marker(8) "},
+              }),
+              "");
+}
+
+// A likeness whose thing is what the verb does ("शीशे की तरह उल्टा करो") says only how it is done: the verb is the
+// step. A likeness before a bare "make" is the look asked for.
+TEST(DevanagariForms, ALikenessOfWhatTheVerbDoesSaysOnlyHowItIsDone) {
+    EXPECT_EQ(misread({
+                  {"शीशे की तरह उल्टा करो", "flip() "},
+                  {"आईने की तरह पलट दो", "flip() "},
+                  {"शीशे जैसा उल्टा करो", "flip() "},
+                  {"sheeshe ki tarah ulta karo", "flip() "},
+                  {"पुरानी फ़िल्म की तरह बना दो", "effect(old-film) "},
               }),
               "");
 }
