@@ -52,6 +52,8 @@ constexpr Row words[] = {
     // "ulta karo" turns the picture over (a mirror); "ulta chalao" plays it backwards (a phrase below).
     {"mirror", {"ulta", "ulti", "palat", "palto", "\u0909\u0932\u094D\u091F\u093E", "\u092A\u0932\u091F"}},
     {"reverse", {"\u0930\u093F\u0935\u0930\u094D\u0938"}},
+    // A quarter ("चौथाई स्पीड"), as "half" is.
+    {"quarter", {"\u091A\u094C\u0925\u093E\u0908"}},
     {"half",
      {"aadha", "aadhe", "aadhi", "adha", "adhe", "\u0906\u0927\u093E", "\u0906\u0927\u0947", "\u0906\u0927\u0940"}},
     // Raised and lowered say of what by their noun ("raftaar badhao" is faster, "awaaz badhao" louder).
@@ -751,11 +753,11 @@ constexpr std::string_view times_words[] = {"guna", "gunaa", "\u0917\u0941\u0928
 // "saadhe teen" is three and a half, "sava do" two and a quarter, "paune teen" a quarter less than three.
 struct Fraction {
     double added;
-    std::array<std::string_view, 4> words;
+    std::array<std::string_view, 6> words;
 };
-constexpr Fraction fractions[] = {{0.5, {"saadhe", "sadhe", "\u0938\u093E\u0922\u093C\u0947", ""}},
-                                  {0.25, {"sava", "savaa", "sawa", "sawaa"}},
-                                  {-0.25, {"paune", "pone", "paune", ""}}};
+constexpr Fraction fractions[] = {{0.5, {"saadhe", "sadhe", "\u0938\u093E\u0922\u093C\u0947", "", "", ""}},
+                                  {0.25, {"sava", "savaa", "sawa", "sawaa", "\u0938\u0935\u093E", ""}},
+                                  {-0.25, {"paune", "pone", "paune", "\u092A\u094C\u0928\u0947", "", ""}}};
 // "aadha second": half a unit.
 constexpr std::string_view halves[] = {"aadha", "aadhe", "aadhi", "adha", "adhe", "adhi"};
 
@@ -1491,6 +1493,11 @@ std::string spelling_key(std::string_view w) {
                  : c == 0x90A ? 0x909
                               : c;
         }
+        // The glide people write or leave out after a vowel ("दायें", "दाएं"; "लिये", "लिए"): "ये" is "ए" and "यि" is
+        // "इ" inside a word, but after a virama ("ज़्यादा") "य" is a letter of its own.
+        for (std::size_t i = 1; i + 1 < k.size(); ++i)
+            if (k[i] == 0x92F && k[i - 1] != 0x94D && (k[i + 1] == 0x947 || k[i + 1] == 0x93F))
+                k.replace(i, 2, 1, k[i + 1] == 0x947 ? U'\u090F' : U'\u0907');
         // Longest first; ी and ू are already folded to their short vowels.
         // "्स" is the English plural written on an English word ("क्लिप्स").
         static const std::u32string endings[] = {U"\u094D\u0938", U"\u093F\u092F\u0947\u0902",
@@ -2466,7 +2473,8 @@ Tokens with_devanagari_things_read(Tokens out) {
         std::ranges::find(out, std::string("noise")) != out.end())
         std::ranges::replace(out, std::string("volume"), std::string("voice"));
     // "जो अभी किया वो हटा दो": what was just done, taken away, is the undo.
-    constexpr std::string_view taken_away[] = {"that", "it", "remove", "delete", "take back", "make", "please"};
+    // Taken back by a verb that says so too ("आखिरी बदलाव रद्द करो", "जो अभी किया वो वापस करो").
+    constexpr std::string_view taken_away[] = {"that", "it", "remove", "delete", "take back", "make", "please", "undo"};
     if (!out.empty() && out.front() == "undo" && std::all_of(out.begin() + 1, out.end(), [&](std::string_view w) {
             return std::ranges::find(taken_away, w) != std::end(taken_away);
         }))
@@ -2760,6 +2768,50 @@ Tokens with_switched_off_read(Tokens t) {
     return t;
 }
 
+// "पिछला काम हटा दो", "ये वाला बदलाव हटा दो": a change or an edit pointed at as the last or this one is what was just
+// done, not a clip; taken away, it is undone.
+Tokens with_change_pointed_at_read(Tokens t) {
+    constexpr std::string_view changes[] = {"\u092C\u0926\u0932\u093E\u0935", "\u0915\u093E\u092E",
+                                            "\u090F\u0921\u093F\u091F", "\u091A\u0947\u0902\u091C"};
+    constexpr std::string_view pointers[] = {"\u092A\u093F\u091B\u0932\u093E",
+                                             "\u092A\u093F\u091B\u0932\u0940",
+                                             "\u092A\u093F\u091B\u0932\u0947",
+                                             "\u0906\u0916\u093F\u0930\u0940",
+                                             "\u0906\u0916\u093C\u093F\u0930\u0940",
+                                             "\u092F\u0947",
+                                             "\u092F\u0939",
+                                             "\u0935\u094B",
+                                             "\u0905\u092D\u0940"};
+    constexpr std::string_view which[] = {"\u0935\u093E\u0932\u093E", "\u0935\u093E\u0932\u0940"};
+    for (std::size_t i = 1; i < t.size(); ++i) {
+        if (!in(t[i], changes)) continue;
+        const std::size_t from = in(t[i - 1], pointers)                                    ? i - 1
+                                 : i >= 2 && in(t[i - 1], which) && in(t[i - 2], pointers) ? i - 2
+                                                                                           : i;
+        if (from == i) continue;
+        t.erase(t.begin() + static_cast<std::ptrdiff_t>(from) + 1, t.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+        t[from] = "undo";
+        i = from;
+    }
+    return t;
+}
+
+// "प्लेहेड वाली जगह पर", "अभी वाली जगह पर": the place of the playhead, or of now, is here.
+Tokens with_playheads_place_read(Tokens t) {
+    constexpr std::string_view place = "\u091C\u0917\u0939";
+    constexpr std::string_view of[] = {"\u0935\u093E\u0932\u0940", "\u0935\u093E\u0932\u093E", "\u0915\u0940", "wali",
+                                       "ki"};
+    constexpr std::string_view now[] = {"\u092A\u094D\u0932\u0947\u0939\u0947\u0921", "\u0905\u092D\u0940", "playhead",
+                                        "abhi"};
+    for (std::size_t i = 2; i < t.size(); ++i)
+        if ((t[i] == place || t[i] == "jagah" || t[i] == "jagha") && in(t[i - 1], of) && in(t[i - 2], now)) {
+            t.erase(t.begin() + static_cast<std::ptrdiff_t>(i) - 1, t.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+            t[i - 2] = "here";
+            i -= 2;
+        }
+    return t;
+}
+
 // "title hata ke naya title lagao", "clip kaat ke music lagao": a verb's participle ("hata ke", "lagake") before more
 // words is the first of two requests, joined as "and".
 Tokens with_participles_joined(Tokens t) {
@@ -2879,9 +2931,10 @@ namespace hd = hinglish_detail;
 std::optional<std::string> english_form(std::string_view request) {
     std::optional<hd::Tokens> hindi = hd::hindi_words(request);
     if (!hindi) return std::nullopt;
-    const hd::Tokens t = hd::with_softeners_dropped(
-        hd::join_phrases(hd::with_participles_joined(hd::with_switched_off_read(hd::with_words_of_a_song_read(
-            hd::with_saying_read(hd::with_praise_read(hd::with_correlative_dropped(std::move(*hindi)))))))));
+    const hd::Tokens t =
+        hd::with_softeners_dropped(hd::join_phrases(hd::with_participles_joined(hd::with_change_pointed_at_read(
+            hd::with_playheads_place_read(hd::with_switched_off_read(hd::with_words_of_a_song_read(
+                hd::with_saying_read(hd::with_praise_read(hd::with_correlative_dropped(std::move(*hindi)))))))))));
     hd::Tokens out;
     // Where the time that a postposition follows starts in `out` (none: no time just before).
     constexpr std::size_t no_time = std::string::npos;

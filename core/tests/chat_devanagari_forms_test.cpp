@@ -235,6 +235,29 @@ TEST(DevanagariForms, ANuktaWrittenEitherWayOrLeftOutReadsAlike) {
     EXPECT_EQ(read_as("वीडियो को नौ बटा सोलह करो"), "format(9:16) ");
 }
 
+// After a vowel, "ए" and "ई" are written with the glide or without it ("दाएं", "दायें"; "लिए", "लिये"): both spellings
+// of a request read alike, and as a step.
+TEST(DevanagariForms, AGlideAfterAVowelWrittenOrLeftOutReadsAlike) {
+    const std::string_view requests[] = {"दाएं ज़ूम करो", "बाएं तरफ ज़ूम कर दो", "रील के लिए म्यूज़िक डालो",
+                                         "टाइटल वाइप होकर जाए", "दाईं तरफ ज़ूम करो"};
+    std::string missed;
+    for (const std::string_view request : requests) {
+        std::u32string glided;
+        for (char32_t c : base::decode_utf8(request)) {
+            const bool after_vowel = !glided.empty() && glided.back() >= 0x93E && glided.back() <= 0x94C;
+            if (after_vowel && (c == U'\u090F' || c == U'\u0908'))
+                glided += c == U'\u090F' ? U"\u092F\u0947" : U"\u092F\u0940";
+            else glided += c;
+        }
+        std::string with_glide;
+        for (char32_t c : glided) base::append_utf8(with_glide, c);
+        const std::string want = read_as(request);
+        if (want == "(no steps)" || with_glide == request || read_as(with_glide) != want)
+            missed += fmt::format("\n  {} -> {} / {} -> {}", request, want, with_glide, read_as(with_glide));
+    }
+    EXPECT_EQ(missed, "");
+}
+
 // A setting put up or down ("ऊपर करो", "नीचे करो") is raised or lowered, and a change taken back with nothing named
 // is the undo.
 TEST(DevanagariForms, ASettingPutUpOrDownAndATakeBackAloneReadAsTheirSteps) {
@@ -546,6 +569,31 @@ TEST(DevanagariForms, TwoRequestsJoinedByAfterThatOrAParticipleAreBoth) {
               "");
 }
 
+// A quarter said as a word of its own ("चौथाई"), or added to a number or taken from it ("सवा", "पौने"), is that amount.
+TEST(DevanagariForms, QuartersSaidAsWordsAreTheirAmounts) {
+    EXPECT_EQ(misread({
+                  {"तीसरी क्लिप को सवा गुना तेज़ करो", "speed(1.25) "},
+                  {"सवा दो सेकंड पर काटो", "split_at(2.25) "},
+                  {"पौने तीन सेकंड पर काटो", "split_at(2.75) "},
+                  {"इसे चौथाई स्पीड पर कर दो", "speed(0.25) "},
+              }),
+              "");
+}
+
+// What was just done, pointed at as the last change or this edit and taken away, is undone; the playhead's place, or
+// now's, is here.
+TEST(DevanagariForms, TheLastChangeTakenAwayIsUndoneAndThePlayheadsPlaceIsHere) {
+    EXPECT_EQ(misread({
+                  {"पिछला काम हटा दो", "undo() "},
+                  {"ये वाला बदलाव हटा दो", "undo() "},
+                  {"आखिरी बदलाव रद्द करो", "undo() "},
+                  {"जो अभी किया वो वापस करो", "undo() "},
+                  {"प्लेहेड वाली जगह पर वीडियो काटो", "split() "},
+                  {"क्लिप को अभी वाली जगह पर स्प्लिट कीजिए", "split() "},
+              }),
+              "");
+}
+
 // A likeness whose thing is what the verb does ("शीशे की तरह उल्टा करो") says only how it is done: the verb is the
 // step. A likeness before a bare "make" is the look asked for.
 TEST(DevanagariForms, ALikenessOfWhatTheVerbDoesSaysOnlyHowItIsDone) {
@@ -565,6 +613,9 @@ TEST(DevanagariForms, WhereIFindOrPutAThingIsAHowToQuestion) {
     for (std::string_view request : {"म्यूज़िक कहाँ से डालूं", "स्टिकर कहाँ मिलेंगे", "टाइटल कहाँ से बदल सकता हूँ"})
         EXPECT_TRUE(std::holds_alternative<HelpReading>(read_typed_request(request))) << request;
     EXPECT_TRUE(std::holds_alternative<ContentsReading>(read_typed_request("टाइटल में क्या लिखा है")));
+    // Where one does a thing, in the habitual, is how to do it; from where to where a clip runs is its span.
+    EXPECT_TRUE(std::holds_alternative<HelpReading>(read_typed_request("कैप्शन का रंग कहाँ बदलते हैं")));
+    EXPECT_TRUE(std::holds_alternative<ContentsReading>(read_typed_request("दूसरी क्लिप कहाँ से कहाँ तक चलती है")));
 }
 
 }  // namespace
