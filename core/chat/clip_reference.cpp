@@ -688,10 +688,32 @@ std::optional<ClipReference> neighbour_reference(const std::vector<std::string_v
 // "iske pehle wala clip", "isse agli clip", "iske aage wali clip": Hindi fuses "this" with its postposition, so the
 // clip before or after the one in hand is named with no clip noun to count from.
 std::optional<ClipReference> neighbour_of_this(const std::vector<std::string_view>& words) {
-    constexpr std::string_view fused_this[] = {"iske", "iski", "iska", "isse", "iskey", "iskay", "isake", "isase"};
-    constexpr std::string_view after_words[] = {"baad", "bad", "aage", "aagey", "age"};
-    constexpr std::string_view before_words[] = {"pehle", "pahle", "phle", "pehele", "pichhe", "piche", "peeche"};
-    constexpr std::string_view linking[] = {"ke", "ki", "ka", "se"};
+    // The same in Devanagari ("इसके पहले वाली क्लिप", "इसके बाद की क्लिप").
+    constexpr std::string_view fused_this[] = {"iske",
+                                               "iski",
+                                               "iska",
+                                               "isse",
+                                               "iskey",
+                                               "iskay",
+                                               "isake",
+                                               "isase",
+                                               "\u0907\u0938\u0915\u0947",
+                                               "\u0907\u0938\u0915\u0940",
+                                               "\u0907\u0938\u0915\u093E",
+                                               "\u0907\u0938\u0938\u0947"};
+    constexpr std::string_view after_words[] = {
+        "baad", "bad", "aage", "aagey", "age", "\u092C\u093E\u0926", "\u0906\u0917\u0947"};
+    constexpr std::string_view before_words[] = {"pehle",
+                                                 "pahle",
+                                                 "phle",
+                                                 "pehele",
+                                                 "pichhe",
+                                                 "piche",
+                                                 "peeche",
+                                                 "\u092A\u0939\u0932\u0947",
+                                                 "\u092A\u0940\u091B\u0947"};
+    constexpr std::string_view linking[] = {"ke",           "ki",           "ka",           "se",
+                                            "\u0915\u0947", "\u0915\u0940", "\u0915\u093E", "\u0938\u0947"};
     for (std::size_t k = 0; k + 2 < words.size(); ++k) {
         if (!is_folded(words[k], fused_this)) continue;
         const bool after = is_folded(words[k + 1], after_words);

@@ -759,7 +759,15 @@ constexpr Fraction fractions[] = {{0.5, {"saadhe", "sadhe", "\u0938\u093E\u0922\
                                   {0.25, {"sava", "savaa", "sawa", "sawaa", "\u0938\u0935\u093E", ""}},
                                   {-0.25, {"paune", "pone", "paune", "\u092A\u094C\u0928\u0947", "", ""}}};
 // "aadha second": half a unit.
-constexpr std::string_view halves[] = {"aadha", "aadhe", "aadhi", "adha", "adhe", "adhi"};
+constexpr std::string_view halves[] = {"aadha",
+                                       "aadhe",
+                                       "aadhi",
+                                       "adha",
+                                       "adhe",
+                                       "adhi",
+                                       "\u0906\u0927\u093E",
+                                       "\u0906\u0927\u0947",
+                                       "\u0906\u0927\u0940"};
 
 // Phrases read whole before any word: the video's edges, black and white, the sound switched off.
 struct Phrase {
@@ -798,7 +806,10 @@ constexpr Phrase phrases[] = {
      {"hata do", "hata dijiye", "nikal do", "mita do", "\u0939\u091F\u093E \u0926\u094B",
       "\u0928\u093F\u0915\u093E\u0932 \u0926\u094B", "", ""}},
     {"put", {"rakh do", "\u0930\u0916 \u0926\u094B", "", "", "", "", "", ""}},
-    {"move", {"le jao", "le jaao", "\u0932\u0947 \u091C\u093E\u0913", "", "", "", "", ""}},
+    // Brought there is moved there too ("प्लेहेड दस सेकंड पर ले आओ").
+    {"move",
+     {"le jao", "le jaao", "\u0932\u0947 \u091C\u093E\u0913", "le aao", "\u0932\u0947 \u0906\u0913",
+      "\u0932\u0947 \u0906\u0907\u090F", "", ""}},
     {"slowly",
      {"dheere dheere", "dhire dhire", "\u0927\u0940\u0930\u0947 \u0927\u0940\u0930\u0947", "", "", "", "", ""}},
     {"speaker",
@@ -1936,6 +1947,9 @@ std::optional<std::string> loanword_of_sounds(std::string_view w) {
     // the readers tell from the one ("between clips" is between every two).
     if (!matched && !hindi_stem && sounds.size() > 3 && sounds.back() == "s" && w.ends_with("\u094D\u0938"))
         if ((found = word_of(Sounds(sounds.begin(), sounds.end() - 1))) && !found->ends_with('s')) *found += 's';
+    // The English -ing written on a name ("क्रॉपिंग", "ज़ूमिंग") is the name's doing.
+    if (constexpr std::string_view ing = "\u093F\u0902\u0917"; !matched && w.ends_with(ing))
+        if (std::optional<std::string> name = loanword_of_sounds(w.substr(0, w.size() - ing.size()))) return name;
     // The English z is ज़, which people often write without its dot ("फ्रीज", "ट्रांजिशन"): a word no name
     // sounds like with ज is tried as ज़.
     if (!matched && std::ranges::find(sounds, "j") != sounds.end()) {
@@ -2812,6 +2826,31 @@ Tokens with_playheads_place_read(Tokens t) {
     return t;
 }
 
+// "इसके बाद वाली क्लिप", "इसके पहले की क्लिप": the clip after or before this one is the next or the previous clip,
+// not the first.
+Tokens with_neighbour_of_this_read(Tokens t) {
+    constexpr std::string_view fused_this[] = {"\u0907\u0938\u0915\u0947", "\u0907\u0938\u0915\u0940",
+                                               "\u0907\u0938\u0915\u093E", "\u0907\u0938\u0938\u0947"};
+    constexpr std::string_view after[] = {"\u092C\u093E\u0926", "\u0906\u0917\u0947"};
+    constexpr std::string_view before[] = {"\u092A\u0939\u0932\u0947", "\u092A\u0940\u091B\u0947"};
+    constexpr std::string_view joining[] = {"\u0935\u093E\u0932\u0940",
+                                            "\u0935\u093E\u0932\u093E",
+                                            "\u0935\u093E\u0932\u0947",
+                                            "\u0915\u0940",
+                                            "\u0915\u0947",
+                                            "\u0915\u093E"};
+    constexpr std::string_view clip = "\u0915\u094D\u0932\u093F\u092A";
+    for (std::size_t i = 0; i + 2 < t.size(); ++i) {
+        if (!in(t[i], fused_this) || !(in(t[i + 1], after) || in(t[i + 1], before))) continue;
+        const std::size_t noun = in(t[i + 2], joining) ? i + 3 : i + 2;
+        if (noun >= t.size() || t[noun] != clip) continue;
+        const std::string side = in(t[i + 1], after) ? "next" : "previous";
+        t.erase(t.begin() + static_cast<std::ptrdiff_t>(i) + 1, t.begin() + static_cast<std::ptrdiff_t>(noun));
+        t[i] = side;
+    }
+    return t;
+}
+
 // "title hata ke naya title lagao", "clip kaat ke music lagao": a verb's participle ("hata ke", "lagake") before more
 // words is the first of two requests, joined as "and".
 Tokens with_participles_joined(Tokens t) {
@@ -2931,10 +2970,10 @@ namespace hd = hinglish_detail;
 std::optional<std::string> english_form(std::string_view request) {
     std::optional<hd::Tokens> hindi = hd::hindi_words(request);
     if (!hindi) return std::nullopt;
-    const hd::Tokens t =
-        hd::with_softeners_dropped(hd::join_phrases(hd::with_participles_joined(hd::with_change_pointed_at_read(
-            hd::with_playheads_place_read(hd::with_switched_off_read(hd::with_words_of_a_song_read(
-                hd::with_saying_read(hd::with_praise_read(hd::with_correlative_dropped(std::move(*hindi)))))))))));
+    const hd::Tokens t = hd::with_softeners_dropped(
+        hd::join_phrases(hd::with_participles_joined(hd::with_change_pointed_at_read(hd::with_playheads_place_read(
+            hd::with_neighbour_of_this_read(hd::with_switched_off_read(hd::with_words_of_a_song_read(
+                hd::with_saying_read(hd::with_praise_read(hd::with_correlative_dropped(std::move(*hindi))))))))))));
     hd::Tokens out;
     // Where the time that a postposition follows starts in `out` (none: no time just before).
     constexpr std::size_t no_time = std::string::npos;

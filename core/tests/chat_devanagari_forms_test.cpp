@@ -569,13 +569,15 @@ TEST(DevanagariForms, TwoRequestsJoinedByAfterThatOrAParticipleAreBoth) {
               "");
 }
 
-// A quarter said as a word of its own ("चौथाई"), or added to a number or taken from it ("सवा", "पौने"), is that amount.
-TEST(DevanagariForms, QuartersSaidAsWordsAreTheirAmounts) {
+// A quarter or a half said as a word of its own ("चौथाई", "आधा"), or a quarter added to a number or taken from it
+// ("सवा", "पौने"), is that amount.
+TEST(DevanagariForms, QuartersAndHalvesSaidAsWordsAreTheirAmounts) {
     EXPECT_EQ(misread({
                   {"तीसरी क्लिप को सवा गुना तेज़ करो", "speed(1.25) "},
                   {"सवा दो सेकंड पर काटो", "split_at(2.25) "},
                   {"पौने तीन सेकंड पर काटो", "split_at(2.75) "},
                   {"इसे चौथाई स्पीड पर कर दो", "speed(0.25) "},
+                  {"आधा सेकंड पर काटो", "split_at(0.5) "},
               }),
               "");
 }
@@ -590,8 +592,32 @@ TEST(DevanagariForms, TheLastChangeTakenAwayIsUndoneAndThePlayheadsPlaceIsHere) 
                   {"जो अभी किया वो वापस करो", "undo() "},
                   {"प्लेहेड वाली जगह पर वीडियो काटो", "split() "},
                   {"क्लिप को अभी वाली जगह पर स्प्लिट कीजिए", "split() "},
+                  // Brought to a time is moved there; an English name's -ing is the name.
+                  {"प्लेहेड दस सेकंड पर ले आओ", "go_to(10) "},
+                  {"क्रॉपिंग हटा दीजिए", "remove(crop) "},
               }),
               "");
+}
+
+// Hindi fuses "this" with its postposition in Devanagari too ("इसके बाद वाली क्लिप", "इसके पहले की क्लिप"): the clip
+// named so is the one after or before the clip in hand, never the first clip.
+TEST(DevanagariForms, AClipAfterOrBeforeThisOneIsTheNeighbourOfTheClipInHand) {
+    constexpr std::pair<std::string_view, std::string_view> sides[] = {
+        {"बाद", "next"}, {"आगे", "next"}, {"पहले", "previous"}, {"पीछे", "previous"}};
+    std::string missed;
+    for (std::string_view pronoun : {"इसके", "इसकी"})
+        for (const auto& [side, want] : sides)
+            for (std::string_view noun : {"वाली क्लिप", "की क्लिप", "क्लिप"})
+                for (std::string_view verb : {"म्यूट करो", "हटाओ", "को धीमा कर दो"}) {
+                    const std::string request = fmt::format("{} {} {} {}", pronoun, side, noun, verb);
+                    const ClipReference ref = read_clip_reference(request);
+                    const std::string steps = read_as(request);
+                    if (ref.kind != ClipReference::Kind::Select || ref.select.s != want || steps == "(no steps)")
+                        missed += fmt::format("\n  {} -> '{}', {} (want the {} clip)", request,
+                                              clip_reference_words(ref), steps, want);
+                }
+    EXPECT_EQ(missed, "");
+    EXPECT_EQ(read_as("इसके बाद वाली क्लिप सिलेक्ट करो"), "select(next) ");
 }
 
 // A likeness whose thing is what the verb does ("शीशे की तरह उल्टा करो") says only how it is done: the verb is the
@@ -616,6 +642,7 @@ TEST(DevanagariForms, WhereIFindOrPutAThingIsAHowToQuestion) {
     // Where one does a thing, in the habitual, is how to do it; from where to where a clip runs is its span.
     EXPECT_TRUE(std::holds_alternative<HelpReading>(read_typed_request("कैप्शन का रंग कहाँ बदलते हैं")));
     EXPECT_TRUE(std::holds_alternative<ContentsReading>(read_typed_request("दूसरी क्लिप कहाँ से कहाँ तक चलती है")));
+    EXPECT_TRUE(std::holds_alternative<ContentsReading>(read_typed_request("टाइमलाइन पर कुल कितने क्लिप हैं")));
 }
 
 }  // namespace
