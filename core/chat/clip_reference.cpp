@@ -290,8 +290,16 @@ bool names_clip_by(std::string_view p, Words places) {
     for (std::string_view place : places) {
         // Every phrase below begins with the place word, so a request without it says none of them.
         if (place.empty() || !says(p, place)) continue;
+        // "बीच वाले हिस्से पर ज़ूम करो": a part of the picture named so is no clip.
+        static constexpr std::string_view picture_parts[] = {"\u0939\u093F\u0938\u094D\u0938\u0947",
+                                                             "\u0939\u093F\u0938\u094D\u0938\u093E",
+                                                             "\u092D\u093E\u0917", "part", "side"};
         for (std::string_view joiner : joiners) {
-            if (!joiner.empty() && says(p, std::string(place) + " " + std::string(joiner))) return true;
+            const std::string named = std::string(place) + " " + std::string(joiner);
+            if (!joiner.empty() && says(p, named) && std::ranges::none_of(picture_parts, [&](std::string_view part) {
+                    return says(p, named + " " + std::string(part));
+                }))
+                return true;
             for (std::string_view noun : clip_nouns) {
                 std::string phrase(place);
                 if (!joiner.empty()) phrase.append(" ").append(joiner);

@@ -3318,6 +3318,10 @@ std::optional<std::string> title_frame_english(const std::vector<std::string_vie
     };
     while (i < raw.size() && end_at(i) == 0) ++i;
     if (i == from || i >= raw.size()) return std::nullopt;
+    // "टाइटल बड़े अक्षरों में लिखो", "title hindi mein likho": words unquoted that end in "in" say how the title is
+    // written (its letters, its language), never its new words.
+    constexpr std::string_view in_words[] = {"\u092E\u0947\u0902", "mein", "me", "mai"};
+    if (!quoted && hd::in(key(i - 1), in_words)) return std::nullopt;
     const bool guarded = !quoted && change == 0 && hd::raw_phrase_length(raw, i, ends) == 0;
     for (std::size_t k = from; guarded && k < i; ++k) {
         const std::string w = key(k);

@@ -414,6 +414,9 @@ TEST(DevanagariForms, TheTitlesWordsSaidAsWhatItShouldBeAreItsWords) {
                                            "कृपया टाइटल को 'Hello' कर दीजिए", "ज़रा टाइटल में 'Hello' लिखो"})
         EXPECT_EQ(title_words_english(request), "change the title to \"Hello\"") << request;
     EXPECT_EQ(title_words_english("टाइटल चाहिए"), std::nullopt);
+    // Words that end in "में" before the verb of writing say how it is written, not what.
+    EXPECT_EQ(title_words_english("टाइटल हिंदी में लिखो"), std::nullopt);
+    EXPECT_EQ(read_as("टाइटल बड़े अक्षरों में लिखो"), "text_style(uppercase) ");
 }
 
 // The clip in hand taken away with nothing else said ("इसे हटा दो") is deleted, and a sound put back behind the
@@ -618,6 +621,9 @@ TEST(DevanagariForms, AClipAfterOrBeforeThisOneIsTheNeighbourOfTheClipInHand) {
                 }
     EXPECT_EQ(missed, "");
     EXPECT_EQ(read_as("इसके बाद वाली क्लिप सिलेक्ट करो"), "select(next) ");
+    // A part of the picture named by its place is no clip.
+    EXPECT_EQ(read_clip_reference("बीच वाले हिस्से पर ज़ूम करो").kind, ClipReference::Kind::None);
+    EXPECT_EQ(read_as("बीच वाले हिस्से पर ज़ूम करो"), "zoom_here(center) ");
 }
 
 // A likeness whose thing is what the verb does ("शीशे की तरह उल्टा करो") says only how it is done: the verb is the
