@@ -2851,6 +2851,16 @@ Tokens with_neighbour_of_this_read(Tokens t) {
     return t;
 }
 
+// "क्या टाइटल लाल हो सकता है?": whether a thing can be made so asks for it to be made so, as "कर सकते हैं" does.
+Tokens with_can_be_read(Tokens t) {
+    constexpr std::string_view be = "\u0939\u094B";
+    constexpr std::string_view can[] = {"\u0938\u0915\u0924\u093E", "\u0938\u0915\u0924\u0940",
+                                        "\u0938\u0915\u0924\u0947"};
+    for (std::size_t i = 1; i + 1 < t.size(); ++i)
+        if (t[i] == be && in(t[i + 1], can)) t[i] = "\u0915\u0930";
+    return t;
+}
+
 // "title hata ke naya title lagao", "clip kaat ke music lagao": a verb's participle ("hata ke", "lagake") before more
 // words is the first of two requests, joined as "and".
 Tokens with_participles_joined(Tokens t) {
@@ -2970,10 +2980,10 @@ namespace hd = hinglish_detail;
 std::optional<std::string> english_form(std::string_view request) {
     std::optional<hd::Tokens> hindi = hd::hindi_words(request);
     if (!hindi) return std::nullopt;
-    const hd::Tokens t = hd::with_softeners_dropped(
-        hd::join_phrases(hd::with_participles_joined(hd::with_change_pointed_at_read(hd::with_playheads_place_read(
-            hd::with_neighbour_of_this_read(hd::with_switched_off_read(hd::with_words_of_a_song_read(
-                hd::with_saying_read(hd::with_praise_read(hd::with_correlative_dropped(std::move(*hindi))))))))))));
+    const hd::Tokens t = hd::with_softeners_dropped(hd::join_phrases(hd::with_participles_joined(
+        hd::with_change_pointed_at_read(hd::with_playheads_place_read(hd::with_neighbour_of_this_read(
+            hd::with_can_be_read(hd::with_switched_off_read(hd::with_words_of_a_song_read(
+                hd::with_saying_read(hd::with_praise_read(hd::with_correlative_dropped(std::move(*hindi)))))))))))));
     hd::Tokens out;
     // Where the time that a postposition follows starts in `out` (none: no time just before).
     constexpr std::size_t no_time = std::string::npos;

@@ -440,6 +440,9 @@ TEST(DevanagariForms, AThingAskedForOrWantedDoneReadsAsItsStep) {
                   {"कैप्शन डाल दोगे क्या", "captions() "},
                   {"मैं ये क्लिप हटाना चाहता हूँ", "delete() "},
                   {"मैं कैप्शन जोड़ना चाहती हूँ", "captions() "},
+                  // Whether it can be so asks for it.
+                  {"क्या टाइटल लाल हो सकता है?", "text_colour(red) "},
+                  {"क्या म्यूज़िक धीमा हो सकता है", "volume(50relative) "},
               }),
               "");
 }
