@@ -1957,6 +1957,13 @@ std::optional<std::string> loanword_of_sounds(std::string_view w) {
         std::ranges::replace(as_z, std::string("j"), std::string("s"));
         found = word_of(as_z);
     }
+    // The English sh is often written स, as Hindi speakers say it ("कैप्सन", "सेडो"): a word no name sounds like
+    // with स is tried with श.
+    if (!matched && !found && std::ranges::find(sounds, "s") != sounds.end()) {
+        Sounds as_sh = sounds;
+        std::ranges::replace(as_sh, std::string("s"), std::string("sh"));
+        found = word_of(as_sh);
+    }
     return found;
 }
 

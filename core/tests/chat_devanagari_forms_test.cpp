@@ -112,6 +112,8 @@ TEST(DevanagariForms, ShortOrOtherwiseSpelledEnglishWordsReadAsTheirSteps) {
                   {"रंग फीके करो", "set(-20saturation relative) "},
                   {"क्लिप को इधर से काटो", "split() "},
                   {"स्क्रीन पे Hi लिख दो", "text(Hi) "},
+                  // The English sh written स.
+                  {"कैप्सन डालो", "captions() "},
               }),
               "");
 }
