@@ -240,7 +240,9 @@ constexpr Row words[] = {
     {"say", {"bol", "bolo", "\u092C\u094B\u0932", "\u092C\u094B\u0932\u094B"}},
     {"ai", {"\u090F\u0906\u0908", "\u090F\u0906\u0907"}},
     // Said, told and read aloud are said too ("voiceover mein kaho: …", "padh ke sunao: …").
-    {"say", {"kaho", "kahiye", "keh", "padho", "padhiye", "padh"}},
+    {"say",
+     {"kaho", "kahiye", "keh", "padho", "padhiye", "padh", "\u092A\u0922\u093C\u094B", "\u092A\u0922\u093C\u093F\u090F",
+      "\u092A\u0922\u093C"}},
     {"apply", {"\u0932\u093E\u0917\u0942"}},
     {"new", {"naya", "nayi", "naye"}},
     {"highlights",
@@ -253,7 +255,9 @@ constexpr Row words[] = {
     {"mask", {"\u092E\u093E\u0938\u094D\u0915"}},
     {"shaking", {"hilna", "hilta", "\u0939\u093F\u0932\u0928\u093E", "\u0939\u093F\u0932\u0924\u093E"}},
     {"comes in", {"aaye", "aae", "\u0906\u090F", "\u0906\u092F\u0947"}},
-    {"percent", {"pratishat", "\u092A\u094D\u0930\u0924\u093F\u0936\u0924"}},
+    // Hindi's other word for it ("30 फ़ीसदी").
+    {"percent",
+     {"pratishat", "\u092A\u094D\u0930\u0924\u093F\u0936\u0924", "fisadi", "\u092B\u093C\u0940\u0938\u0926\u0940"}},
     {"", {"\u0939\u094B\u0902"}},
     {"saturation", {"\u0938\u0948\u091A\u0941\u0930\u0947\u0936\u0928"}},
     {"typewriter", {"\u091F\u093E\u0907\u092A\u0930\u093E\u0907\u091F\u0930"}},
@@ -2076,6 +2080,11 @@ Tokens with_word_pairs_read(Tokens out) {
         // "म्यूज़िक को धीरे धीरे बंद करो": a sound stopped slowly is faded out, not muted.
         if (out[i] == "slowly" && out[i + 1] == "mute") {
             out[i] = "fade out";
+            out.erase(out.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+        }
+        // "टाइटल धीरे धीरे आए": a thing that comes in slowly fades in ("धीरे दिखाओ" may ask it played slowly).
+        if (out[i] == "slowly" && out[i + 1] == "comes in") {
+            out[i] = "fade in";
             out.erase(out.begin() + static_cast<std::ptrdiff_t>(i) + 1);
         }
         // "वीडियो छोटा करके 30 सेकंड करो": made shorter or longer, to a time, is the length it ends at.

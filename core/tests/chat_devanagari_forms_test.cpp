@@ -114,6 +114,8 @@ TEST(DevanagariForms, ShortOrOtherwiseSpelledEnglishWordsReadAsTheirSteps) {
                   {"स्क्रीन पे Hi लिख दो", "text(Hi) "},
                   // The English sh written स.
                   {"कैप्सन डालो", "captions() "},
+                  // Hindi's other word for percent.
+                  {"आवाज़ 30 फ़ीसदी कर दो", "volume(30) "},
               }),
               "");
 }
@@ -442,6 +444,10 @@ TEST(DevanagariForms, AThingAskedForOrWantedDoneReadsAsItsStep) {
                   {"कैप्शन डाल दोगे क्या", "captions() "},
                   {"मैं ये क्लिप हटाना चाहता हूँ", "delete() "},
                   {"मैं कैप्शन जोड़ना चाहती हूँ", "captions() "},
+                  // Come in slowly is faded in; read aloud is said.
+                  {"टाइटल धीरे धीरे आए", "text_animation(fade) "},
+                  {"वीडियो धीरे धीरे आए", "fade_in() "},
+                  {"ये लाइन पढ़ो: नमस्ते दोस्तों", "narrate(नमस्ते दोस्तों) "},
                   // Whether it can be so asks for it.
                   {"क्या टाइटल लाल हो सकता है?", "text_colour(red) "},
                   {"क्या म्यूज़िक धीमा हो सकता है", "volume(50relative) "},
