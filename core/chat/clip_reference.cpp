@@ -697,18 +697,11 @@ std::optional<ClipReference> neighbour_reference(const std::vector<std::string_v
 // clip before or after the one in hand is named with no clip noun to count from.
 std::optional<ClipReference> neighbour_of_this(const std::vector<std::string_view>& words) {
     // The same in Devanagari ("इसके पहले वाली क्लिप", "इसके बाद की क्लिप").
-    constexpr std::string_view fused_this[] = {"iske",
-                                               "iski",
-                                               "iska",
-                                               "isse",
-                                               "iskey",
-                                               "iskay",
-                                               "isake",
-                                               "isase",
-                                               "\u0907\u0938\u0915\u0947",
-                                               "\u0907\u0938\u0915\u0940",
-                                               "\u0907\u0938\u0915\u093E",
-                                               "\u0907\u0938\u0938\u0947"};
+    constexpr std::string_view fused_this[] = {
+        "iske", "iski", "iska", "isse", "iskey", "iskay", "isake", "isase", "\u0907\u0938\u0915\u0947",
+        "\u0907\u0938\u0915\u0940", "\u0907\u0938\u0915\u093E", "\u0907\u0938\u0938\u0947",
+        // "उसके पहले की क्लिप": that one is the clip in hand too.
+        "\u0909\u0938\u0915\u0947", "\u0909\u0938\u0915\u0940", "\u0909\u0938\u0915\u093E", "\u0909\u0938\u0938\u0947"};
     constexpr std::string_view after_words[] = {
         "baad", "bad", "aage", "aagey", "age", "\u092C\u093E\u0926", "\u0906\u0917\u0947"};
     constexpr std::string_view before_words[] = {"pehle",

@@ -2845,8 +2845,9 @@ Tokens with_playheads_place_read(Tokens t) {
 // "इसके बाद वाली क्लिप", "इसके पहले की क्लिप": the clip after or before this one is the next or the previous clip,
 // not the first.
 Tokens with_neighbour_of_this_read(Tokens t) {
-    constexpr std::string_view fused_this[] = {"\u0907\u0938\u0915\u0947", "\u0907\u0938\u0915\u0940",
-                                               "\u0907\u0938\u0915\u093E", "\u0907\u0938\u0938\u0947"};
+    constexpr std::string_view fused_this[] = {
+        "\u0907\u0938\u0915\u0947", "\u0907\u0938\u0915\u0940", "\u0907\u0938\u0915\u093E", "\u0907\u0938\u0938\u0947",
+        "\u0909\u0938\u0915\u0947", "\u0909\u0938\u0915\u0940", "\u0909\u0938\u0915\u093E", "\u0909\u0938\u0938\u0947"};
     constexpr std::string_view after[] = {"\u092C\u093E\u0926", "\u0906\u0917\u0947"};
     constexpr std::string_view before[] = {"\u092A\u0939\u0932\u0947", "\u092A\u0940\u091B\u0947"};
     constexpr std::string_view joining[] = {"\u0935\u093E\u0932\u0940",
@@ -2937,11 +2938,17 @@ Tokens with_participles_joined(Tokens t) {
     return t;
 }
 
-// "शीशे की तरह उल्टा करो", "sheeshe jaisa palto": a likeness whose thing reads as the verb after it says only how the
-// verb is done, so it goes; the verb is the request ("पुरानी फ़िल्म की तरह बना दो" keeps its likeness, the look).
+// "शीशे की तरह उल्टा करो", "इसे शीशे की तरह चमकाओ": a likeness before a verb of its own says only how the verb is
+// done, so it goes and the verb is the request. Before a bare "make" or "give" the likeness is the look asked for
+// ("पुरानी फ़िल्म की तरह बना दो"), and a likeness of more than one word is left whole.
 Tokens with_likeness_of_the_verb_dropped(Tokens out) {
+    constexpr std::string_view bare[] = {"make",  "add",   "put",    "give",   "look", "show",
+                                         "apply", "style", "effect", "filter", "edit"};
+    constexpr std::string_view object[] = {"it", "this", "clip", "video"};
     for (std::size_t i = 1; i + 1 < out.size(); ++i)
-        if (out[i] == "like" && out[i - 1] == out[i + 1]) erase_tokens(out, --i, 2);
+        if (out[i] == "like" &&
+            (out[i - 1] == out[i + 1] || (!in(out[i + 1], bare) && (i == 1 || in(out[i - 2], object)))))
+            erase_tokens(out, --i, 2);
     return out;
 }
 

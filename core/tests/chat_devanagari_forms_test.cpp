@@ -619,7 +619,7 @@ TEST(DevanagariForms, AClipAfterOrBeforeThisOneIsTheNeighbourOfTheClipInHand) {
     constexpr std::pair<std::string_view, std::string_view> sides[] = {
         {"बाद", "next"}, {"आगे", "next"}, {"पहले", "previous"}, {"पीछे", "previous"}};
     std::string missed;
-    for (std::string_view pronoun : {"इसके", "इसकी"})
+    for (std::string_view pronoun : {"इसके", "इसकी", "उससे"})
         for (const auto& [side, want] : sides)
             for (std::string_view noun : {"वाली क्लिप", "की क्लिप", "क्लिप"})
                 for (std::string_view verb : {"म्यूट करो", "हटाओ", "को धीमा कर दो"}) {
@@ -646,6 +646,9 @@ TEST(DevanagariForms, ALikenessOfWhatTheVerbDoesSaysOnlyHowItIsDone) {
                   {"शीशे जैसा उल्टा करो", "flip() "},
                   {"sheeshe ki tarah ulta karo", "flip() "},
                   {"पुरानी फ़िल्म की तरह बना दो", "effect(old-film) "},
+                  {"बिजली की तरह तेज़ करो", "speed(2relative) "},
+                  // Made to shine like a mirror is no mirror, nor a flip.
+                  {"इसे शीशे की तरह चमकाओ", "(no steps)"},
               }),
               "");
 }
