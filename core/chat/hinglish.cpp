@@ -2150,6 +2150,9 @@ Tokens in_english_order(Tokens out) {
             continue;
         }
         constexpr std::string_view articles[] = {"a", "some", "new", "background"};
+        // "वीडियो में म्यूज़िक चाहिए": where the thing is wanted is said first and adds nothing to it.
+        constexpr std::string_view wanted_in[] = {"video", "clip", "it", "this"};
+        if (from + 2 < i && out[from + 1] == "in" && in(out[from], wanted_in)) from += 2;
         if (std::count_if(at(from), at(i), [&](const std::string& w) {
                 return std::ranges::find(articles, w) == std::end(articles);
             }) != 1) {
@@ -2759,6 +2762,11 @@ Tokens with_saying_read(Tokens t) {
                                              "\u0926\u094B\u0939\u0930\u093E\u0907\u090F"};
     for (std::string& w : t)
         if (in(w, repeated)) w = "repeat";
+    // "दोहरा दो": the stem with the verb's helper is the verb too, where "दोहरा" alone may be "double".
+    constexpr std::string_view helpers[] = {"do", "dijiye", "\u0926\u094B", "\u0926\u0940\u091C\u093F\u090F",
+                                            "\u0926\u0947\u0902"};
+    for (std::size_t i = 0; i + 1 < t.size(); ++i)
+        if ((t[i] == "dohra" || t[i] == "\u0926\u094B\u0939\u0930\u093E") && in(t[i + 1], helpers)) t[i] = "repeat";
     constexpr std::string_view said[] = {"kaho",
                                          "kahiye",
                                          "\u0915\u0939\u094B",

@@ -448,6 +448,9 @@ TEST(DevanagariForms, AThingAskedForOrWantedDoneReadsAsItsStep) {
                   {"टाइटल धीरे धीरे आए", "text_animation(fade) "},
                   {"वीडियो धीरे धीरे आए", "fade_in() "},
                   {"ये लाइन पढ़ो: नमस्ते दोस्तों", "narrate(नमस्ते दोस्तों) "},
+                  // A thing wanted in the video is added; a clip repeated with the verb's helper is copied.
+                  {"वीडियो में म्यूज़िक चाहिए", "music() "},
+                  {"इस क्लिप को एक बार और दोहरा दो", "duplicate() "},
                   // Whether it can be so asks for it.
                   {"क्या टाइटल लाल हो सकता है?", "text_colour(red) "},
                   {"क्या म्यूज़िक धीमा हो सकता है", "volume(50relative) "},
