@@ -2881,8 +2881,11 @@ Tokens with_can_be_read(Tokens t) {
     constexpr std::string_view be = "\u0939\u094B";
     constexpr std::string_view can[] = {"\u0938\u0915\u0924\u093E", "\u0938\u0915\u0924\u0940",
                                         "\u0938\u0915\u0924\u0947"};
+    // A thing and what it is to be are both said: "क्या बारिश हो सकती है" asks whether it may rain.
+    constexpr std::string_view asked = "\u0915\u094D\u092F\u093E";
     for (std::size_t i = 1; i + 1 < t.size(); ++i)
-        if (t[i] == be && in(t[i + 1], can)) t[i] = "\u0915\u0930";
+        if (t[i] == be && in(t[i + 1], can) && i - static_cast<std::size_t>(t.front() == asked) >= 2)
+            t[i] = "\u0915\u0930";
     return t;
 }
 
