@@ -2592,6 +2592,12 @@ Tokens with_speed_words_read(Tokens out) {
             played = played || out[k] == "play" || out[k] == "speed" || out[k] == "motion";
         if (said_of == "volume" || (said_of == "music" && !played)) w = w == "slower" ? "quieter" : "louder";
     }
+    // "धीमी गति में करो", "तेज़ स्पीड से चलाओ": a speed said with its postposition is played at it.
+    constexpr std::string_view posts[] = {"in", "on", "from", "at"};
+    for (std::size_t i = 1; i + 1 < out.size(); ++i)
+        if (out[i] == "speed" && (out[i - 1] == "slower" || out[i - 1] == "faster") &&
+            std::ranges::find(posts, out[i + 1]) != std::end(posts))
+            out.erase(out.begin() + static_cast<std::ptrdiff_t>(i) + 1);
     return out;
 }
 

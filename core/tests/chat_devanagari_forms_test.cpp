@@ -595,6 +595,9 @@ TEST(DevanagariForms, QuartersAndHalvesSaidAsWordsAreTheirAmounts) {
                   {"पौने तीन सेकंड पर काटो", "split_at(2.75) "},
                   {"इसे चौथाई स्पीड पर कर दो", "speed(0.25) "},
                   {"आधा सेकंड पर काटो", "split_at(0.5) "},
+                  // A speed said with its postposition.
+                  {"वीडियो को धीमी गति में करो", "speed(0.5relative) "},
+                  {"दूसरी क्लिप तेज़ स्पीड पर चलाओ", "speed(2relative) "},
               }),
               "");
 }
