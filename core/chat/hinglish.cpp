@@ -2082,6 +2082,16 @@ Tokens with_word_pairs_read(Tokens out) {
             out[i] = "fade out";
             out.erase(out.begin() + static_cast<std::ptrdiff_t>(i) + 1);
         }
+        // "धीरे धीरे गाने की आवाज़ बंद हो": said first, the slowness is still the mute's, up to the clause's end.
+        const auto mutes = [](std::string_view w) { return w == "mute" || w.starts_with("mute "); };
+        if (out[i] == "slowly" && out[i + 1] != "mute") {
+            std::size_t k = i + 1;
+            while (k < out.size() && !mutes(out[k]) && out[k] != "and" && out[k] != "then") ++k;
+            if (k < out.size() && mutes(out[k])) {
+                out[k] = "fade out";
+                out.erase(out.begin() + static_cast<std::ptrdiff_t>(i));
+            }
+        }
         // "टाइटल धीरे धीरे आए": a thing that comes in slowly fades in ("धीरे दिखाओ" may ask it played slowly).
         if (out[i] == "slowly" && out[i + 1] == "comes in") {
             out[i] = "fade in";

@@ -444,6 +444,8 @@ TEST(DevanagariForms, AThingAskedForOrWantedDoneReadsAsItsStep) {
                   {"कैप्शन डाल दोगे क्या", "captions() "},
                   {"मैं ये क्लिप हटाना चाहता हूँ", "delete() "},
                   {"मैं कैप्शन जोड़ना चाहती हूँ", "captions() "},
+                  // A sound stopped slowly, the slowness said first, is faded out.
+                  {"धीरे धीरे गाने की आवाज़ बंद हो", "fade_out() "},
                   // Come in slowly is faded in; read aloud is said.
                   {"टाइटल धीरे धीरे आए", "text_animation(fade) "},
                   {"वीडियो धीरे धीरे आए", "fade_in() "},
