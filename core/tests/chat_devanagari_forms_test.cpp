@@ -612,6 +612,7 @@ TEST(DevanagariForms, TheLastChangeTakenAwayIsUndoneAndThePlayheadsPlaceIsHere) 
                   {"ये वाला बदलाव हटा दो", "undo() "},
                   {"आखिरी बदलाव रद्द करो", "undo() "},
                   {"जो अभी किया वो वापस करो", "undo() "},
+                  {"वापस पहले वाला कर दो", "undo() "},
                   {"प्लेहेड वाली जगह पर वीडियो काटो", "split() "},
                   {"क्लिप को अभी वाली जगह पर स्प्लिट कीजिए", "split() "},
                   // Brought to a time is moved there; an English name's -ing is the name.
