@@ -256,6 +256,7 @@ constexpr Row words[] = {
     {"shaking", {"hilna", "hilta", "\u0939\u093F\u0932\u0928\u093E", "\u0939\u093F\u0932\u0924\u093E"}},
     {"comes in", {"aaye", "aae", "\u0906\u090F", "\u0906\u092F\u0947"}},
     // Hindi's other word for it ("30 फ़ीसदी").
+    {"nice", {"sundar", "\u0938\u0941\u0902\u0926\u0930"}},
     {"percent",
      {"pratishat", "\u092A\u094D\u0930\u0924\u093F\u0936\u0924", "fisadi", "\u092B\u093C\u0940\u0938\u0926\u0940"}},
     {"", {"\u0939\u094B\u0902"}},
@@ -2496,6 +2497,16 @@ Tokens with_devanagari_things_read(Tokens out) {
         if (alone || (at > 0 && at < n - 1 && (out[at - 1] == "from" || out[at - 1].ends_with(" from"))))
             return {"make", "a", "reel"};
     }
+    // "कैप्शन को अच्छा दिखाओ", "कैप्शन सुंदर बनाओ": shown good, or captions or a title made good, is made to look
+    // nice, never made anew.
+    for (std::size_t i = 0; i + 1 < out.size(); ++i)
+        if ((out[i] == "good" || out[i] == "best" || out[i] == "nice") &&
+            (out[i + 1] == "show" ||
+             (out[i + 1] == "make" && i > 0 && (out[i - 1] == "captions" || out[i - 1] == "title")))) {
+            out[i] = "nice";
+            out[i + 1] = "look";
+            out.insert(out.begin() + static_cast<std::ptrdiff_t>(i) + 2, "make");
+        }
     // "मेरी आवाज़ साफ़ करो": the voice made clearer is the voice of the video, whichever clip holds it.
     constexpr std::string_view cleaned[] = {"clean", "clear", "clearer", "noise", "better"};
     if (std::ranges::any_of(out,

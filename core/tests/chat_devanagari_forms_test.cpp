@@ -444,6 +444,9 @@ TEST(DevanagariForms, AThingAskedForOrWantedDoneReadsAsItsStep) {
                   {"कैप्शन डाल दोगे क्या", "captions() "},
                   {"मैं ये क्लिप हटाना चाहता हूँ", "delete() "},
                   {"मैं कैप्शन जोड़ना चाहती हूँ", "captions() "},
+                  // Captions shown or made good are restyled, never made anew.
+                  {"कैप्शन को अच्छा दिखाओ", "caption_style() "},
+                  {"कैप्शन को अच्छा बनाओ", "caption_style() "},
                   // A sound stopped slowly, the slowness said first, is faded out.
                   {"धीरे धीरे गाने की आवाज़ बंद हो", "fade_out() "},
                   // Come in slowly is faded in; read aloud is said.
