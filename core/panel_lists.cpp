@@ -119,8 +119,9 @@ bool asks_what_video_holds(std::string_view question) {
         "what s in the video", "what is in this video", "whats in this video", "what does my video have",
         "what does the video have", "what is on my timeline", "whats on my timeline", "describe my video",
         "describe the video", "video mein kya hai", "video me kya hai", "video main kya hai",
-        // Hinglish counts clips in the singular ("kitne clip hain").
-        "kitne clip", "kitni clip",
+        // Hinglish counts clips in the singular ("kitne clip hain"), as Hindi does in Devanagari.
+        "kitne clip", "kitni clip", "\u0915\u093F\u0924\u0928\u0947 \u0915\u094D\u0932\u093F\u092A",
+        "\u0915\u093F\u0924\u0928\u0940 \u0915\u094D\u0932\u093F\u092A",
         "\u0935\u0940\u0921\u093F\u092F\u094B \u092E\u0947\u0902 \u0915\u094D\u092F\u093E "
         "\u0939\u0948"};
     // How long the video is, or how many clips it has: a count or a length asked of the project.

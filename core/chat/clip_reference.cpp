@@ -290,8 +290,16 @@ bool names_clip_by(std::string_view p, Words places) {
     for (std::string_view place : places) {
         // Every phrase below begins with the place word, so a request without it says none of them.
         if (place.empty() || !says(p, place)) continue;
+        // "बीच वाले हिस्से पर ज़ूम करो": a part of the picture named so is no clip.
+        static constexpr std::string_view picture_parts[] = {"\u0939\u093F\u0938\u094D\u0938\u0947",
+                                                             "\u0939\u093F\u0938\u094D\u0938\u093E",
+                                                             "\u092D\u093E\u0917", "part", "side"};
         for (std::string_view joiner : joiners) {
-            if (!joiner.empty() && says(p, std::string(place) + " " + std::string(joiner))) return true;
+            const std::string named = std::string(place) + " " + std::string(joiner);
+            if (!joiner.empty() && says(p, named) && std::ranges::none_of(picture_parts, [&](std::string_view part) {
+                    return says(p, named + " " + std::string(part));
+                }))
+                return true;
             for (std::string_view noun : clip_nouns) {
                 std::string phrase(place);
                 if (!joiner.empty()) phrase.append(" ").append(joiner);
@@ -688,10 +696,25 @@ std::optional<ClipReference> neighbour_reference(const std::vector<std::string_v
 // "iske pehle wala clip", "isse agli clip", "iske aage wali clip": Hindi fuses "this" with its postposition, so the
 // clip before or after the one in hand is named with no clip noun to count from.
 std::optional<ClipReference> neighbour_of_this(const std::vector<std::string_view>& words) {
-    constexpr std::string_view fused_this[] = {"iske", "iski", "iska", "isse", "iskey", "iskay", "isake", "isase"};
-    constexpr std::string_view after_words[] = {"baad", "bad", "aage", "aagey", "age"};
-    constexpr std::string_view before_words[] = {"pehle", "pahle", "phle", "pehele", "pichhe", "piche", "peeche"};
-    constexpr std::string_view linking[] = {"ke", "ki", "ka", "se"};
+    // The same in Devanagari ("इसके पहले वाली क्लिप", "इसके बाद की क्लिप").
+    constexpr std::string_view fused_this[] = {
+        "iske", "iski", "iska", "isse", "iskey", "iskay", "isake", "isase", "\u0907\u0938\u0915\u0947",
+        "\u0907\u0938\u0915\u0940", "\u0907\u0938\u0915\u093E", "\u0907\u0938\u0938\u0947",
+        // "उसके पहले की क्लिप": that one is the clip in hand too.
+        "\u0909\u0938\u0915\u0947", "\u0909\u0938\u0915\u0940", "\u0909\u0938\u0915\u093E", "\u0909\u0938\u0938\u0947"};
+    constexpr std::string_view after_words[] = {
+        "baad", "bad", "aage", "aagey", "age", "\u092C\u093E\u0926", "\u0906\u0917\u0947"};
+    constexpr std::string_view before_words[] = {"pehle",
+                                                 "pahle",
+                                                 "phle",
+                                                 "pehele",
+                                                 "pichhe",
+                                                 "piche",
+                                                 "peeche",
+                                                 "\u092A\u0939\u0932\u0947",
+                                                 "\u092A\u0940\u091B\u0947"};
+    constexpr std::string_view linking[] = {"ke",           "ki",           "ka",           "se",
+                                            "\u0915\u0947", "\u0915\u0940", "\u0915\u093E", "\u0938\u0947"};
     for (std::size_t k = 0; k + 2 < words.size(); ++k) {
         if (!is_folded(words[k], fused_this)) continue;
         const bool after = is_folded(words[k + 1], after_words);
@@ -829,7 +852,16 @@ bool names_what_the_next_points_at(std::string_view clause, std::string_view nex
 
 std::vector<ClipReference> read_clause_references(std::string_view request) {
     std::vector<ClipReference> out;
-    const std::vector<std::string> clauses = request_clauses(request);
+    std::vector<std::string> clauses = request_clauses(request);
+    // "तीसरी क्लिप को मिटाकर दूसरी को म्यूट करो": a Hindi participle joins two steps with no joiner typed, so the
+    // steps come from the clauses of the English form, and so must the clips each names. The step after the
+    // participle that names nothing is done to the same thing ("आखिरी क्लिप को म्यूट करके फेड आउट करो").
+    bool joined_by_participle = false;
+    if (const std::optional<std::string> english = english_form(request))
+        if (std::vector<std::string> joined = request_clauses(*english); joined.size() > clauses.size()) {
+            clauses = std::move(joined);
+            joined_by_participle = true;
+        }
     std::optional<ClipReference> named_before;
     for (std::size_t at = 0; at < clauses.size(); ++at) {
         const std::string& clause = clauses[at];
@@ -839,8 +871,8 @@ std::vector<ClipReference> read_clause_references(std::string_view request) {
             continue;
         }
         ClipReference ref = read_clip_reference(clause);
-        const bool points_back =
-            crd::says_any(clause, crd::pointing_words) || crd::says_any(clause, crd::romanised_pointing_words);
+        const bool points_back = joined_by_participle || crd::says_any(clause, crd::pointing_words) ||
+                                 crd::says_any(clause, crd::romanised_pointing_words);
         if (ref.kind == ClipReference::Kind::None && named_before && points_back) ref = *named_before;
         else if (ref.kind == ClipReference::Kind::None && !out.empty() && points_back) ref = out.back();
         named_before.reset();

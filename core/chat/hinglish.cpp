@@ -52,6 +52,8 @@ constexpr Row words[] = {
     // "ulta karo" turns the picture over (a mirror); "ulta chalao" plays it backwards (a phrase below).
     {"mirror", {"ulta", "ulti", "palat", "palto", "\u0909\u0932\u094D\u091F\u093E", "\u092A\u0932\u091F"}},
     {"reverse", {"\u0930\u093F\u0935\u0930\u094D\u0938"}},
+    // A quarter ("चौथाई स्पीड"), as "half" is.
+    {"quarter", {"\u091A\u094C\u0925\u093E\u0908"}},
     {"half",
      {"aadha", "aadhe", "aadhi", "adha", "adhe", "\u0906\u0927\u093E", "\u0906\u0927\u0947", "\u0906\u0927\u0940"}},
     // Raised and lowered say of what by their noun ("raftaar badhao" is faster, "awaaz badhao" louder).
@@ -163,7 +165,9 @@ constexpr Row words[] = {
     {"it", {"ye", "yeh", "is", "isko", "ise", "isey", "isse", "woh", "usko", "wo", "voh"}},
     {"it",
      {"\u0907\u0938\u0947", "\u0907\u0938\u0915\u094B", "\u092F\u0939", "\u092F\u0947", "\u0907\u0938",
-      "\u0909\u0938\u0947", "\u0907\u0938\u0938\u0947"}},
+      "\u0909\u0938\u0947"}},
+    // "इससे", "उससे": the pronoun with the source's "से" written on it, as "इस वीडियो से" is read.
+    {"it from", {"\u0907\u0938\u0938\u0947", "\u0909\u0938\u0938\u0947"}},
     {"its", {"iska", "iski", "iske", "\u0907\u0938\u0915\u093E", "\u0907\u0938\u0915\u0940", "uska", "uski", "uske"}},
     {"in it", {"\u0907\u0938\u092E\u0947\u0902", "\u0909\u0938\u092E\u0947\u0902"}},
     {"all",
@@ -236,7 +240,9 @@ constexpr Row words[] = {
     {"say", {"bol", "bolo", "\u092C\u094B\u0932", "\u092C\u094B\u0932\u094B"}},
     {"ai", {"\u090F\u0906\u0908", "\u090F\u0906\u0907"}},
     // Said, told and read aloud are said too ("voiceover mein kaho: …", "padh ke sunao: …").
-    {"say", {"kaho", "kahiye", "keh", "padho", "padhiye", "padh"}},
+    {"say",
+     {"kaho", "kahiye", "keh", "padho", "padhiye", "padh", "\u092A\u0922\u093C\u094B", "\u092A\u0922\u093C\u093F\u090F",
+      "\u092A\u0922\u093C"}},
     {"apply", {"\u0932\u093E\u0917\u0942"}},
     {"new", {"naya", "nayi", "naye"}},
     {"highlights",
@@ -249,7 +255,10 @@ constexpr Row words[] = {
     {"mask", {"\u092E\u093E\u0938\u094D\u0915"}},
     {"shaking", {"hilna", "hilta", "\u0939\u093F\u0932\u0928\u093E", "\u0939\u093F\u0932\u0924\u093E"}},
     {"comes in", {"aaye", "aae", "\u0906\u090F", "\u0906\u092F\u0947"}},
-    {"percent", {"pratishat", "\u092A\u094D\u0930\u0924\u093F\u0936\u0924"}},
+    // Hindi's other word for it ("30 फ़ीसदी").
+    {"nice", {"sundar", "\u0938\u0941\u0902\u0926\u0930"}},
+    {"percent",
+     {"pratishat", "\u092A\u094D\u0930\u0924\u093F\u0936\u0924", "fisadi", "\u092B\u093C\u0940\u0938\u0926\u0940"}},
     {"", {"\u0939\u094B\u0902"}},
     {"saturation", {"\u0938\u0948\u091A\u0941\u0930\u0947\u0936\u0928"}},
     {"typewriter", {"\u091F\u093E\u0907\u092A\u0930\u093E\u0907\u091F\u0930"}},
@@ -749,13 +758,21 @@ constexpr std::string_view times_words[] = {"guna", "gunaa", "\u0917\u0941\u0928
 // "saadhe teen" is three and a half, "sava do" two and a quarter, "paune teen" a quarter less than three.
 struct Fraction {
     double added;
-    std::array<std::string_view, 4> words;
+    std::array<std::string_view, 6> words;
 };
-constexpr Fraction fractions[] = {{0.5, {"saadhe", "sadhe", "\u0938\u093E\u0922\u093C\u0947", ""}},
-                                  {0.25, {"sava", "savaa", "sawa", "sawaa"}},
-                                  {-0.25, {"paune", "pone", "paune", ""}}};
+constexpr Fraction fractions[] = {{0.5, {"saadhe", "sadhe", "\u0938\u093E\u0922\u093C\u0947", "", "", ""}},
+                                  {0.25, {"sava", "savaa", "sawa", "sawaa", "\u0938\u0935\u093E", ""}},
+                                  {-0.25, {"paune", "pone", "paune", "\u092A\u094C\u0928\u0947", "", ""}}};
 // "aadha second": half a unit.
-constexpr std::string_view halves[] = {"aadha", "aadhe", "aadhi", "adha", "adhe", "adhi"};
+constexpr std::string_view halves[] = {"aadha",
+                                       "aadhe",
+                                       "aadhi",
+                                       "adha",
+                                       "adhe",
+                                       "adhi",
+                                       "\u0906\u0927\u093E",
+                                       "\u0906\u0927\u0947",
+                                       "\u0906\u0927\u0940"};
 
 // Phrases read whole before any word: the video's edges, black and white, the sound switched off.
 struct Phrase {
@@ -794,7 +811,10 @@ constexpr Phrase phrases[] = {
      {"hata do", "hata dijiye", "nikal do", "mita do", "\u0939\u091F\u093E \u0926\u094B",
       "\u0928\u093F\u0915\u093E\u0932 \u0926\u094B", "", ""}},
     {"put", {"rakh do", "\u0930\u0916 \u0926\u094B", "", "", "", "", "", ""}},
-    {"move", {"le jao", "le jaao", "\u0932\u0947 \u091C\u093E\u0913", "", "", "", "", ""}},
+    // Brought there is moved there too ("प्लेहेड दस सेकंड पर ले आओ").
+    {"move",
+     {"le jao", "le jaao", "\u0932\u0947 \u091C\u093E\u0913", "le aao", "\u0932\u0947 \u0906\u0913",
+      "\u0932\u0947 \u0906\u0907\u090F", "", ""}},
     {"slowly",
      {"dheere dheere", "dhire dhire", "\u0927\u0940\u0930\u0947 \u0927\u0940\u0930\u0947", "", "", "", "", ""}},
     {"speaker",
@@ -950,6 +970,11 @@ constexpr Phrase phrases[] = {
       "\u0926\u094B\u092C\u093E\u0930\u093E \u0915\u0930 \u0926\u094B",
       "\u0926\u094B\u092C\u093E\u0930\u093E \u0915\u0940\u091C\u093F\u090F",
       "\u0926\u0941\u092C\u093E\u0930\u093E \u0915\u0930\u094B", "", "", "", ""}},
+    // Put back as it was ("वापस पहले वाला कर दो"): the one before is the state before, not the first clip.
+    {"undo",
+     {"\u0935\u093E\u092A\u0938 \u092A\u0939\u0932\u0947 \u0935\u093E\u0932\u093E",
+      "\u0935\u093E\u092A\u0938 \u092A\u0939\u0932\u0947 \u0935\u093E\u0932\u0940",
+      "\u0935\u093E\u092A\u0938 \u092A\u0939\u0932\u0947 \u091C\u0948\u0938\u093E", "", "", "", "", ""}},
     {"undo",
      {"\u092A\u0939\u0932\u0947 \u091C\u0948\u0938\u093E \u0915\u0930 \u0926\u094B",
       "\u092A\u0939\u0932\u0947 \u091C\u0948\u0938\u093E \u0915\u0930\u094B",
@@ -1489,6 +1514,11 @@ std::string spelling_key(std::string_view w) {
                  : c == 0x90A ? 0x909
                               : c;
         }
+        // The glide people write or leave out after a vowel ("दायें", "दाएं"; "लिये", "लिए"): "ये" is "ए" and "यि" is
+        // "इ" inside a word, but after a virama ("ज़्यादा") "य" is a letter of its own.
+        for (std::size_t i = 1; i + 1 < k.size(); ++i)
+            if (k[i] == 0x92F && k[i - 1] != 0x94D && (k[i + 1] == 0x947 || k[i + 1] == 0x93F))
+                k.replace(i, 2, 1, k[i + 1] == 0x947 ? U'\u090F' : U'\u0907');
         // Longest first; ी and ू are already folded to their short vowels.
         // "्स" is the English plural written on an English word ("क्लिप्स").
         static const std::u32string endings[] = {U"\u094D\u0938", U"\u093F\u092F\u0947\u0902",
@@ -1927,12 +1957,22 @@ std::optional<std::string> loanword_of_sounds(std::string_view w) {
     // the readers tell from the one ("between clips" is between every two).
     if (!matched && !hindi_stem && sounds.size() > 3 && sounds.back() == "s" && w.ends_with("\u094D\u0938"))
         if ((found = word_of(Sounds(sounds.begin(), sounds.end() - 1))) && !found->ends_with('s')) *found += 's';
+    // The English -ing written on a name ("क्रॉपिंग", "ज़ूमिंग") is the name's doing.
+    if (constexpr std::string_view ing = "\u093F\u0902\u0917"; !matched && w.ends_with(ing))
+        if (std::optional<std::string> name = loanword_of_sounds(w.substr(0, w.size() - ing.size()))) return name;
     // The English z is ज़, which people often write without its dot ("फ्रीज", "ट्रांजिशन"): a word no name
     // sounds like with ज is tried as ज़.
     if (!matched && std::ranges::find(sounds, "j") != sounds.end()) {
         Sounds as_z = sounds;
         std::ranges::replace(as_z, std::string("j"), std::string("s"));
         found = word_of(as_z);
+    }
+    // The English sh is often written स, as Hindi speakers say it ("कैप्सन", "सेडो"): a word no name sounds like
+    // with स is tried with श.
+    if (!matched && !found && std::ranges::find(sounds, "s") != sounds.end()) {
+        Sounds as_sh = sounds;
+        std::ranges::replace(as_sh, std::string("s"), std::string("sh"));
+        found = word_of(as_sh);
     }
     return found;
 }
@@ -2048,6 +2088,21 @@ Tokens with_word_pairs_read(Tokens out) {
             out[i] = "fade out";
             out.erase(out.begin() + static_cast<std::ptrdiff_t>(i) + 1);
         }
+        // "धीरे धीरे गाने की आवाज़ बंद हो": said first, the slowness is still the mute's, up to the clause's end.
+        const auto mutes = [](std::string_view w) { return w == "mute" || w.starts_with("mute "); };
+        if (out[i] == "slowly" && out[i + 1] != "mute") {
+            std::size_t k = i + 1;
+            while (k < out.size() && !mutes(out[k]) && out[k] != "and" && out[k] != "then") ++k;
+            if (k < out.size() && mutes(out[k])) {
+                out[k] = "fade out";
+                out.erase(out.begin() + static_cast<std::ptrdiff_t>(i));
+            }
+        }
+        // "टाइटल धीरे धीरे आए": a thing that comes in slowly fades in ("धीरे दिखाओ" may ask it played slowly).
+        if (out[i] == "slowly" && out[i + 1] == "comes in") {
+            out[i] = "fade in";
+            out.erase(out.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+        }
         // "वीडियो छोटा करके 30 सेकंड करो": made shorter or longer, to a time, is the length it ends at.
         constexpr std::string_view having_made[] = {
             "\u0915\u0930\u0915\u0947", "karke", "krke", "karake", "karkay", "make"};
@@ -2111,6 +2166,9 @@ Tokens in_english_order(Tokens out) {
             continue;
         }
         constexpr std::string_view articles[] = {"a", "some", "new", "background"};
+        // "वीडियो में म्यूज़िक चाहिए": where the thing is wanted is said first and adds nothing to it.
+        constexpr std::string_view wanted_in[] = {"video", "clip", "it", "this"};
+        if (from + 2 < i && out[from + 1] == "in" && in(out[from], wanted_in)) from += 2;
         if (std::count_if(at(from), at(i), [&](const std::string& w) {
                 return std::ranges::find(articles, w) == std::end(articles);
             }) != 1) {
@@ -2424,12 +2482,31 @@ Tokens with_devanagari_things_read(Tokens out) {
             std::ranges::replace(out, std::string("save"), std::string("export"));
             break;
         }
-    // "रील बना दो", "इस वीडियो से रील बनाओ": a reel made, alone or from a video, is a short made, where a video made
-    // into one ("इसे रील बना दो") takes its frame.
-    if (const std::size_t n = out.size(); n >= 2 && out[n - 1] == "make" &&
-                                          (out[n - 2] == "reel" || out[n - 2] == "reels") &&
-                                          (n == 2 || out[n - 3] == "from"))
-        return {"make", "a", "reel"};
+    // "रील बना दो", "इस वीडियो से रील बनाओ", "इससे एक टिकटॉक निकालो": a reel made or taken out, alone or from a source,
+    // is a short made, where a video made into one ("इसे रील बना दो", "रील के लिए बनाओ") takes its frame.
+    if (const std::size_t n = out.size(); n >= 2 && (out[n - 1] == "make" || out[n - 1] == "remove")) {
+        constexpr std::string_view made[] = {"reel", "reels", "tiktok", "short", "shorts"};
+        std::size_t at = n - 1;
+        if (std::ranges::find(made, std::string_view(out[at - 1])) != std::end(made)) --at;
+        else if (at >= 2 && (out[at - 1] == "video" || out[at - 1] == "clip") &&
+                 (out[at - 2] == "smaller" || out[at - 2] == "short"))
+            at -= 2;
+        if (at < n - 1 && at > 0 && (out[at - 1] == "a" || out[at - 1] == "one")) --at;
+        // Alone, only a reel made is sure to be a new video: "छोटा वीडियो बनाओ" may ask this one shorter.
+        const bool alone = at == 0 && n == 2 && out[n - 1] == "make" && (out[0] == "reel" || out[0] == "reels");
+        if (alone || (at > 0 && at < n - 1 && (out[at - 1] == "from" || out[at - 1].ends_with(" from"))))
+            return {"make", "a", "reel"};
+    }
+    // "कैप्शन को अच्छा दिखाओ", "कैप्शन सुंदर बनाओ": shown good, or captions or a title made good, is made to look
+    // nice, never made anew.
+    for (std::size_t i = 0; i + 1 < out.size(); ++i)
+        if ((out[i] == "good" || out[i] == "best" || out[i] == "nice") &&
+            (out[i + 1] == "show" ||
+             (out[i + 1] == "make" && i > 0 && (out[i - 1] == "captions" || out[i - 1] == "title")))) {
+            out[i] = "nice";
+            out[i + 1] = "look";
+            out.insert(out.begin() + static_cast<std::ptrdiff_t>(i) + 2, "make");
+        }
     // "मेरी आवाज़ साफ़ करो": the voice made clearer is the voice of the video, whichever clip holds it.
     constexpr std::string_view cleaned[] = {"clean", "clear", "clearer", "noise", "better"};
     if (std::ranges::any_of(out,
@@ -2455,7 +2532,8 @@ Tokens with_devanagari_things_read(Tokens out) {
         std::ranges::find(out, std::string("noise")) != out.end())
         std::ranges::replace(out, std::string("volume"), std::string("voice"));
     // "जो अभी किया वो हटा दो": what was just done, taken away, is the undo.
-    constexpr std::string_view taken_away[] = {"that", "it", "remove", "delete", "take back", "make", "please"};
+    // Taken back by a verb that says so too ("आखिरी बदलाव रद्द करो", "जो अभी किया वो वापस करो").
+    constexpr std::string_view taken_away[] = {"that", "it", "remove", "delete", "take back", "make", "please", "undo"};
     if (!out.empty() && out.front() == "undo" && std::all_of(out.begin() + 1, out.end(), [&](std::string_view w) {
             return std::ranges::find(taken_away, w) != std::end(taken_away);
         }))
@@ -2540,6 +2618,12 @@ Tokens with_speed_words_read(Tokens out) {
             played = played || out[k] == "play" || out[k] == "speed" || out[k] == "motion";
         if (said_of == "volume" || (said_of == "music" && !played)) w = w == "slower" ? "quieter" : "louder";
     }
+    // "धीमी गति में करो", "तेज़ स्पीड से चलाओ": a speed said with its postposition is played at it.
+    constexpr std::string_view posts[] = {"in", "on", "from", "at"};
+    for (std::size_t i = 1; i + 1 < out.size(); ++i)
+        if (out[i] == "speed" && (out[i - 1] == "slower" || out[i - 1] == "faster") &&
+            std::ranges::find(posts, out[i + 1]) != std::end(posts))
+            out.erase(out.begin() + static_cast<std::ptrdiff_t>(i) + 1);
     return out;
 }
 
@@ -2710,6 +2794,11 @@ Tokens with_saying_read(Tokens t) {
                                              "\u0926\u094B\u0939\u0930\u093E\u0907\u090F"};
     for (std::string& w : t)
         if (in(w, repeated)) w = "repeat";
+    // "दोहरा दो": the stem with the verb's helper is the verb too, where "दोहरा" alone may be "double".
+    constexpr std::string_view helpers[] = {"do", "dijiye", "\u0926\u094B", "\u0926\u0940\u091C\u093F\u090F",
+                                            "\u0926\u0947\u0902"};
+    for (std::size_t i = 0; i + 1 < t.size(); ++i)
+        if ((t[i] == "dohra" || t[i] == "\u0926\u094B\u0939\u0930\u093E") && in(t[i + 1], helpers)) t[i] = "repeat";
     constexpr std::string_view said[] = {"kaho",
                                          "kahiye",
                                          "\u0915\u0939\u094B",
@@ -2749,6 +2838,89 @@ Tokens with_switched_off_read(Tokens t) {
     return t;
 }
 
+// "पिछला काम हटा दो", "ये वाला बदलाव हटा दो": a change or an edit pointed at as the last or this one is what was just
+// done, not a clip; taken away, it is undone.
+Tokens with_change_pointed_at_read(Tokens t) {
+    constexpr std::string_view changes[] = {"\u092C\u0926\u0932\u093E\u0935", "\u0915\u093E\u092E",
+                                            "\u090F\u0921\u093F\u091F", "\u091A\u0947\u0902\u091C"};
+    constexpr std::string_view pointers[] = {"\u092A\u093F\u091B\u0932\u093E",
+                                             "\u092A\u093F\u091B\u0932\u0940",
+                                             "\u092A\u093F\u091B\u0932\u0947",
+                                             "\u0906\u0916\u093F\u0930\u0940",
+                                             "\u0906\u0916\u093C\u093F\u0930\u0940",
+                                             "\u092F\u0947",
+                                             "\u092F\u0939",
+                                             "\u0935\u094B",
+                                             "\u0905\u092D\u0940"};
+    constexpr std::string_view which[] = {"\u0935\u093E\u0932\u093E", "\u0935\u093E\u0932\u0940"};
+    for (std::size_t i = 1; i < t.size(); ++i) {
+        if (!in(t[i], changes)) continue;
+        const std::size_t from = in(t[i - 1], pointers)                                    ? i - 1
+                                 : i >= 2 && in(t[i - 1], which) && in(t[i - 2], pointers) ? i - 2
+                                                                                           : i;
+        if (from == i) continue;
+        t.erase(t.begin() + static_cast<std::ptrdiff_t>(from) + 1, t.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+        t[from] = "undo";
+        i = from;
+    }
+    return t;
+}
+
+// "प्लेहेड वाली जगह पर", "अभी वाली जगह पर": the place of the playhead, or of now, is here.
+Tokens with_playheads_place_read(Tokens t) {
+    constexpr std::string_view place = "\u091C\u0917\u0939";
+    constexpr std::string_view of[] = {"\u0935\u093E\u0932\u0940", "\u0935\u093E\u0932\u093E", "\u0915\u0940", "wali",
+                                       "ki"};
+    constexpr std::string_view now[] = {"\u092A\u094D\u0932\u0947\u0939\u0947\u0921", "\u0905\u092D\u0940", "playhead",
+                                        "abhi"};
+    for (std::size_t i = 2; i < t.size(); ++i)
+        if ((t[i] == place || t[i] == "jagah" || t[i] == "jagha") && in(t[i - 1], of) && in(t[i - 2], now)) {
+            t.erase(t.begin() + static_cast<std::ptrdiff_t>(i) - 1, t.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+            t[i - 2] = "here";
+            i -= 2;
+        }
+    return t;
+}
+
+// "इसके बाद वाली क्लिप", "इसके पहले की क्लिप": the clip after or before this one is the next or the previous clip,
+// not the first.
+Tokens with_neighbour_of_this_read(Tokens t) {
+    constexpr std::string_view fused_this[] = {
+        "\u0907\u0938\u0915\u0947", "\u0907\u0938\u0915\u0940", "\u0907\u0938\u0915\u093E", "\u0907\u0938\u0938\u0947",
+        "\u0909\u0938\u0915\u0947", "\u0909\u0938\u0915\u0940", "\u0909\u0938\u0915\u093E", "\u0909\u0938\u0938\u0947"};
+    constexpr std::string_view after[] = {"\u092C\u093E\u0926", "\u0906\u0917\u0947"};
+    constexpr std::string_view before[] = {"\u092A\u0939\u0932\u0947", "\u092A\u0940\u091B\u0947"};
+    constexpr std::string_view joining[] = {"\u0935\u093E\u0932\u0940",
+                                            "\u0935\u093E\u0932\u093E",
+                                            "\u0935\u093E\u0932\u0947",
+                                            "\u0915\u0940",
+                                            "\u0915\u0947",
+                                            "\u0915\u093E"};
+    constexpr std::string_view clip = "\u0915\u094D\u0932\u093F\u092A";
+    for (std::size_t i = 0; i + 2 < t.size(); ++i) {
+        if (!in(t[i], fused_this) || !(in(t[i + 1], after) || in(t[i + 1], before))) continue;
+        const std::size_t noun = in(t[i + 2], joining) ? i + 3 : i + 2;
+        if (noun >= t.size() || t[noun] != clip) continue;
+        const std::string side = in(t[i + 1], after) ? "next" : "previous";
+        t.erase(t.begin() + static_cast<std::ptrdiff_t>(i) + 1, t.begin() + static_cast<std::ptrdiff_t>(noun));
+        t[i] = side;
+    }
+    return t;
+}
+
+// "क्या टाइटल लाल हो सकता है?": whether a thing can be made so asks for it to be made so, as "कर सकते हैं" does.
+Tokens with_can_be_read(Tokens t) {
+    constexpr std::string_view be = "\u0939\u094B";
+    constexpr std::string_view can[] = {"\u0938\u0915\u0924\u093E", "\u0938\u0915\u0924\u0940",
+                                        "\u0938\u0915\u0924\u0947"};
+    // A thing and what it is to be are both said: "क्या बारिश हो सकती है" asks whether it may rain.
+    constexpr std::string_view asked = "\u0915\u094D\u092F\u093E";
+    for (std::size_t i = 1; i + 1 < t.size(); ++i)
+        if (t[i] == be && in(t[i + 1], can) && i - static_cast<std::size_t>(t.front() == asked) >= 2)
+            t[i] = "\u0915\u0930";
+    return t;
+}
+
 // "title hata ke naya title lagao", "clip kaat ke music lagao": a verb's participle ("hata ke", "lagake") before more
 // words is the first of two requests, joined as "and".
 Tokens with_participles_joined(Tokens t) {
@@ -2766,6 +2938,23 @@ Tokens with_participles_joined(Tokens t) {
         if (!english || !in(*english, done_first)) continue;
         t[i] = verb;
         t.insert(t.begin() + static_cast<std::ptrdiff_t>(i) + 1, "and");
+    }
+    // "म्यूट करके फेड आउट करो", "डिलीट कर के ...": the do-verb's participle after a verb of a step of its own closes
+    // that step. After a state it may say how the next is done ("छोटा करके 30 सेकंड का कर दो"), so it stays.
+    constexpr std::string_view done_participle = "\u0915\u0930\u0915\u0947", done = "\u0915\u0930",
+                               participle = "\u0915\u0947";
+    constexpr std::string_view devanagari_after[] = {"\u092C\u093E\u0926", "\u092A\u0939\u0932\u0947",
+                                                     "\u0932\u093F\u090F", "\u0938\u093E\u0925",
+                                                     "\u092C\u093F\u0928\u093E"};
+    const auto step_verb = [&](const std::string& w) {
+        const std::optional<std::string_view> english = english_word(w) ? english_word(w) : english_word_by_stem(w);
+        return english && in(*english, done_first);
+    };
+    for (std::size_t i = 1; i + 1 < t.size(); ++i) {
+        const std::size_t n = t[i] == done_participle ? 1 : t[i] == done && t[i + 1] == participle ? 2 : 0;
+        if (n == 0 || i + n >= t.size() || in(t[i + n], devanagari_after) || !step_verb(t[i - 1])) continue;
+        t.erase(t.begin() + static_cast<std::ptrdiff_t>(i) + 1, t.begin() + static_cast<std::ptrdiff_t>(i + n));
+        t[i] = "and";
     }
     constexpr std::string_view verbs[] = {"remove", "cut", "delete", "add", "mute", "split", "trim", "put"};
     constexpr std::string_view participles[] = {"ke", "karke", "krke"};
@@ -2792,9 +2981,24 @@ Tokens with_participles_joined(Tokens t) {
     return t;
 }
 
+// "शीशे की तरह उल्टा करो", "इसे शीशे की तरह चमकाओ": a likeness before a verb of its own says only how the verb is
+// done, so it goes and the verb is the request. Before a bare "make" or "give" the likeness is the look asked for
+// ("पुरानी फ़िल्म की तरह बना दो"), and a likeness of more than one word is left whole.
+Tokens with_likeness_of_the_verb_dropped(Tokens out) {
+    constexpr std::string_view bare[] = {"make",  "add",   "put",    "give",   "look", "show",
+                                         "apply", "style", "effect", "filter", "edit"};
+    constexpr std::string_view object[] = {"it", "this", "clip", "video"};
+    for (std::size_t i = 1; i + 1 < out.size(); ++i)
+        if (out[i] == "like" &&
+            (out[i - 1] == out[i + 1] || (!in(out[i + 1], bare) && (i == 1 || in(out[i - 2], object)))))
+            erase_tokens(out, --i, 2);
+    return out;
+}
+
 // The words read as English put in the order the English readers take, Hindi's orders read: those of both scripts,
 // then those only a Devanagari request has.
 Tokens in_hindi_orders_read(Tokens out, bool devanagari) {
+    out = with_likeness_of_the_verb_dropped(std::move(out));
     out = with_dropped_object_said(with_all_read(with_speed_words_read(
         with_video_edge_spans_read(in_english_order(with_how_it_is_dropped(with_can_i_asked(std::move(out))))))));
     out = with_between_clips_read(
@@ -2842,9 +3046,10 @@ namespace hd = hinglish_detail;
 std::optional<std::string> english_form(std::string_view request) {
     std::optional<hd::Tokens> hindi = hd::hindi_words(request);
     if (!hindi) return std::nullopt;
-    const hd::Tokens t = hd::with_softeners_dropped(
-        hd::join_phrases(hd::with_participles_joined(hd::with_switched_off_read(hd::with_words_of_a_song_read(
-            hd::with_saying_read(hd::with_praise_read(hd::with_correlative_dropped(std::move(*hindi)))))))));
+    const hd::Tokens t = hd::with_softeners_dropped(hd::join_phrases(hd::with_participles_joined(
+        hd::with_change_pointed_at_read(hd::with_playheads_place_read(hd::with_neighbour_of_this_read(
+            hd::with_can_be_read(hd::with_switched_off_read(hd::with_words_of_a_song_read(
+                hd::with_saying_read(hd::with_praise_read(hd::with_correlative_dropped(std::move(*hindi)))))))))))));
     hd::Tokens out;
     // Where the time that a postposition follows starts in `out` (none: no time just before).
     constexpr std::size_t no_time = std::string::npos;
@@ -3120,7 +3325,10 @@ std::optional<std::string> title_frame_english(const std::vector<std::string_vie
     const auto key = [&](std::size_t i) { return std::string(base::trim_white_space(prepare_text(raw[i]))); };
     if (std::optional<std::string> said = words_a_new_text_says(raw)) return said;
     // The title noun first (after "ab", "zara" and the like), then its postposition.
-    constexpr std::string_view lead_in[] = {"ab", "please", "zara", "jara", "bas", "is", "iss", "video", "ka", "ke"};
+    constexpr std::string_view lead_in[] = {"ab", "please", "zara", "jara", "bas", "is", "iss", "video", "ka", "ke",
+                                            // The same asking words in Devanagari ("कृपया", "ज़रा", "अब", "बस").
+                                            "\u0915\u0943\u092A\u092F\u093E", "\u091C\u0930\u093E",
+                                            "\u091C\u093C\u0930\u093E", "\u0905\u092C", "\u092C\u0938"};
     std::size_t i = 0;
     while (i < raw.size() && hd::in(key(i), lead_in)) ++i;
     // New words written on the screen are a text of their own ("screen pe 'Hello' likho").
@@ -3186,6 +3394,10 @@ std::optional<std::string> title_frame_english(const std::vector<std::string_vie
     };
     while (i < raw.size() && end_at(i) == 0) ++i;
     if (i == from || i >= raw.size()) return std::nullopt;
+    // "टाइटल बड़े अक्षरों में लिखो", "title hindi mein likho": words unquoted that end in "in" say how the title is
+    // written (its letters, its language), never its new words.
+    constexpr std::string_view in_words[] = {"\u092E\u0947\u0902", "mein", "me", "mai"};
+    if (!quoted && hd::in(key(i - 1), in_words)) return std::nullopt;
     const bool guarded = !quoted && change == 0 && hd::raw_phrase_length(raw, i, ends) == 0;
     for (std::size_t k = from; guarded && k < i; ++k) {
         const std::string w = key(k);

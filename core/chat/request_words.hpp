@@ -46,6 +46,8 @@ inline constexpr NumberWord numbers[] = {
     {30, "thirty", {"tees", ""}, {"\u0924\u0940\u0938", ""}},
     {1.5, "", {"dedh", ""}, {"\u0921\u0947\u0922\u093C", ""}},
     {2.5, "", {"dhai", "dhaai"}, {"\u0922\u093E\u0908", ""}},
+    // A quarter more than one, in Devanagari ("सवा गुना").
+    {1.25, "", {"", ""}, {"\u0938\u0935\u093E", ""}},
 };
 
 // A clip's place, as each language first writes it (the readers know more spellings).

@@ -43,9 +43,17 @@ std::optional<ClipReference> question_about_a_thing(std::string_view request) {
                 "\u0915\u0948\u0938\u0947", "button", "tab", "panel", "menu", "find", "option", "options", "setting",
                 "settings"}))
         return std::nullopt;
+    // "दूसरी क्लिप कहाँ से कहाँ तक चलती है", "kab se kab tak": from where to where a thing runs is its span, asked of
+    // the project, whatever verb says it.
+    const bool span_asked = any(p, {"kahan se kahan tak", "kaha se kaha tak", "kab se kab tak",
+                                    "\u0915\u0939\u093E\u0901 \u0938\u0947 "
+                                    "\u0915\u0939\u093E\u0901 \u0924\u0915",
+                                    "\u0915\u0939\u093E\u0902 \u0938\u0947 \u0915\u0939\u093E\u0902 \u0924\u0915",
+                                    "\u0915\u092C \u0938\u0947 \u0915\u092C \u0924\u0915"});
     // Hinglish asks how in the first person's wish ("music kahan se add karu", "sticker kahan lagaun"), from
     // where ("kahan se"), or whether one can ("kya main ... daal sakta hu").
-    if (any(p, {"kahan se", "kaha se", "karu", "karun", "karoon", "lagau", "lagaun", "daalu", "daalun", "dalu", "banau",
+    if (!span_asked &&
+        any(p, {"kahan se", "kaha se", "karu", "karun", "karoon", "lagau", "lagaun", "daalu", "daalun", "dalu", "banau",
                 "banaun", "milega", "milta", "milte", "sakta", "sakti",
                 // The same in Devanagari ("गाना कहाँ से डालूं", "कैप्शन कहाँ मिलेंगे").
                 "\u0915\u0939\u093E\u0901 \u0938\u0947", "\u0915\u0939\u093E\u0902 \u0938\u0947",
@@ -58,12 +66,19 @@ std::optional<ClipReference> question_about_a_thing(std::string_view request) {
         return std::nullopt;
     // "captions ka font kahan badalte hain": where one does a thing, asked in the habitual (a verb in -ta, -te or -ti
     // before the copula, but for "hota", which asks when a thing is), is how to do it.
-    if (any(p, {"kahan", "kaha", "kahaan"})) {
+    // The same in Devanagari ("कैप्शन का रंग कहाँ बदलते हैं").
+    if (!span_asked && any(p, {"kahan", "kaha", "kahaan", "\u0915\u0939\u093E\u0901", "\u0915\u0939\u093E\u0902"})) {
         const std::vector<std::string_view> said = base::split_white_space(p);
+        constexpr std::string_view habitual[] = {"te", "ta", "ti", "\u0924\u0947", "\u0924\u093E", "\u0924\u0940"};
         for (std::size_t i = 0; i + 1 < said.size(); ++i)
-            if (chat_rule_words::is_one(said[i + 1], {"hai", "hain", "ho"}) && said[i].size() > 3 &&
-                (said[i].ends_with("te") || said[i].ends_with("ta") || said[i].ends_with("ti")) &&
-                !chat_rule_words::is_one(said[i], {"hota", "hote", "hoti", "rehta", "rehti", "rehte"}))
+            if (chat_rule_words::is_one(said[i + 1],
+                                        {"hai", "hain", "ho", "\u0939\u0948", "\u0939\u0948\u0902", "\u0939\u094B"}) &&
+                said[i].size() > 3 &&
+                std::ranges::any_of(habitual, [&](std::string_view e) { return said[i].ends_with(e); }) &&
+                !chat_rule_words::is_one(
+                    said[i], {"hota", "hote", "hoti", "rehta", "rehti", "rehte", "\u0939\u094B\u0924\u093E",
+                              "\u0939\u094B\u0924\u0947", "\u0939\u094B\u0924\u0940", "\u0930\u0939\u0924\u093E",
+                              "\u0930\u0939\u0924\u0947", "\u0930\u0939\u0924\u0940"}))
                 return std::nullopt;
     }
     // "kitni lambi": how long, which names no long clip.

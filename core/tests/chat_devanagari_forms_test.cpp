@@ -112,6 +112,10 @@ TEST(DevanagariForms, ShortOrOtherwiseSpelledEnglishWordsReadAsTheirSteps) {
                   {"रंग फीके करो", "set(-20saturation relative) "},
                   {"क्लिप को इधर से काटो", "split() "},
                   {"स्क्रीन पे Hi लिख दो", "text(Hi) "},
+                  // The English sh written स.
+                  {"कैप्सन डालो", "captions() "},
+                  // Hindi's other word for percent.
+                  {"आवाज़ 30 फ़ीसदी कर दो", "volume(30) "},
               }),
               "");
 }
@@ -235,6 +239,29 @@ TEST(DevanagariForms, ANuktaWrittenEitherWayOrLeftOutReadsAlike) {
     EXPECT_EQ(read_as("वीडियो को नौ बटा सोलह करो"), "format(9:16) ");
 }
 
+// After a vowel, "ए" and "ई" are written with the glide or without it ("दाएं", "दायें"; "लिए", "लिये"): both spellings
+// of a request read alike, and as a step.
+TEST(DevanagariForms, AGlideAfterAVowelWrittenOrLeftOutReadsAlike) {
+    const std::string_view requests[] = {"दाएं ज़ूम करो", "बाएं तरफ ज़ूम कर दो", "रील के लिए म्यूज़िक डालो",
+                                         "टाइटल वाइप होकर जाए", "दाईं तरफ ज़ूम करो"};
+    std::string missed;
+    for (const std::string_view request : requests) {
+        std::u32string glided;
+        for (char32_t c : base::decode_utf8(request)) {
+            const bool after_vowel = !glided.empty() && glided.back() >= 0x93E && glided.back() <= 0x94C;
+            if (after_vowel && (c == U'\u090F' || c == U'\u0908'))
+                glided += c == U'\u090F' ? U"\u092F\u0947" : U"\u092F\u0940";
+            else glided += c;
+        }
+        std::string with_glide;
+        for (char32_t c : glided) base::append_utf8(with_glide, c);
+        const std::string want = read_as(request);
+        if (want == "(no steps)" || with_glide == request || read_as(with_glide) != want)
+            missed += fmt::format("\n  {} -> {} / {} -> {}", request, want, with_glide, read_as(with_glide));
+    }
+    EXPECT_EQ(missed, "");
+}
+
 // A setting put up or down ("ऊपर करो", "नीचे करो") is raised or lowered, and a change taken back with nothing named
 // is the undo.
 TEST(DevanagariForms, ASettingPutUpOrDownAndATakeBackAloneReadAsTheirSteps) {
@@ -291,6 +318,11 @@ TEST(DevanagariForms, NormalSpeedHalfTransparentUndoBeatsEvenSoundAndReelsReadAs
                   {"रील बना दो", "make_short() "},
                   {"इस वीडियो से रील बनाओ", "make_short() "},
                   {"इसे रील बना दो", "format(9:16) "},
+                  // Made from this ("इससे", "उससे", "इस क्लिप से"), it is a new short; made fit for reels, the frame.
+                  {"इससे एक रील बना दो", "make_short() "},
+                  {"उससे टिकटॉक बना दो", "make_short() "},
+                  {"इस क्लिप से रील निकालो", "make_short() "},
+                  {"रील के लिए वीडियो खड़ा करो", "format(9:16) "},
                   {"रील के लिए म्यूज़िक डालो", "music() "},
                   {"रील्स के लिए एक्सपोर्ट कर दो", "export() "},
                   {"वीडियो को रील्स के लिए वर्टिकल करो", "format(9:16) "},
@@ -381,9 +413,14 @@ TEST(DevanagariForms, SecondsFromAnEdgeAllButOneAndThisOnesReadAsTheirSteps) {
 // The title's new words said as what it should be ("टाइटल 'Hello' होना चाहिए") are its words.
 TEST(DevanagariForms, TheTitlesWordsSaidAsWhatItShouldBeAreItsWords) {
     for (const std::string_view request : {"टाइटल 'Hello' होना चाहिए", "टाइटल में 'Hello' होना चाहिए",
-                                           "टाइटल का टेक्स्ट 'Hello' होना चाहिए", "टाइटल 'Hello' हो जाए"})
+                                           "टाइटल का टेक्स्ट 'Hello' होना चाहिए", "टाइटल 'Hello' हो जाए",
+                                           // Asked politely first.
+                                           "कृपया टाइटल को 'Hello' कर दीजिए", "ज़रा टाइटल में 'Hello' लिखो"})
         EXPECT_EQ(title_words_english(request), "change the title to \"Hello\"") << request;
     EXPECT_EQ(title_words_english("टाइटल चाहिए"), std::nullopt);
+    // Words that end in "में" before the verb of writing say how it is written, not what.
+    EXPECT_EQ(title_words_english("टाइटल हिंदी में लिखो"), std::nullopt);
+    EXPECT_EQ(read_as("टाइटल बड़े अक्षरों में लिखो"), "text_style(uppercase) ");
 }
 
 // The clip in hand taken away with nothing else said ("इसे हटा दो") is deleted, and a sound put back behind the
@@ -407,6 +444,21 @@ TEST(DevanagariForms, AThingAskedForOrWantedDoneReadsAsItsStep) {
                   {"कैप्शन डाल दोगे क्या", "captions() "},
                   {"मैं ये क्लिप हटाना चाहता हूँ", "delete() "},
                   {"मैं कैप्शन जोड़ना चाहती हूँ", "captions() "},
+                  // Captions shown or made good are restyled, never made anew.
+                  {"कैप्शन को अच्छा दिखाओ", "caption_style() "},
+                  {"कैप्शन को अच्छा बनाओ", "caption_style() "},
+                  // A sound stopped slowly, the slowness said first, is faded out.
+                  {"धीरे धीरे गाने की आवाज़ बंद हो", "fade_out() "},
+                  // Come in slowly is faded in; read aloud is said.
+                  {"टाइटल धीरे धीरे आए", "text_animation(fade) "},
+                  {"वीडियो धीरे धीरे आए", "fade_in() "},
+                  {"ये लाइन पढ़ो: नमस्ते दोस्तों", "narrate(नमस्ते दोस्तों) "},
+                  // A thing wanted in the video is added; a clip repeated with the verb's helper is copied.
+                  {"वीडियो में म्यूज़िक चाहिए", "music() "},
+                  {"इस क्लिप को एक बार और दोहरा दो", "duplicate() "},
+                  // Whether it can be so asks for it.
+                  {"क्या टाइटल लाल हो सकता है?", "text_colour(red) "},
+                  {"क्या म्यूज़िक धीमा हो सकता है", "volume(50relative) "},
               }),
               "");
 }
@@ -539,12 +591,90 @@ TEST(DevanagariForms, TwoRequestsJoinedByAfterThatOrAParticipleAreBoth) {
               "");
 }
 
+// A quarter or a half said as a word of its own ("चौथाई", "आधा"), or a quarter added to a number or taken from it
+// ("सवा", "पौने"), is that amount.
+TEST(DevanagariForms, QuartersAndHalvesSaidAsWordsAreTheirAmounts) {
+    EXPECT_EQ(misread({
+                  {"तीसरी क्लिप को सवा गुना तेज़ करो", "speed(1.25) "},
+                  {"सवा दो सेकंड पर काटो", "split_at(2.25) "},
+                  {"पौने तीन सेकंड पर काटो", "split_at(2.75) "},
+                  {"इसे चौथाई स्पीड पर कर दो", "speed(0.25) "},
+                  {"आधा सेकंड पर काटो", "split_at(0.5) "},
+                  // A speed said with its postposition.
+                  {"वीडियो को धीमी गति में करो", "speed(0.5relative) "},
+                  {"दूसरी क्लिप तेज़ स्पीड पर चलाओ", "speed(2relative) "},
+              }),
+              "");
+}
+
+// What was just done, pointed at as the last change or this edit and taken away, is undone; the playhead's place, or
+// now's, is here.
+TEST(DevanagariForms, TheLastChangeTakenAwayIsUndoneAndThePlayheadsPlaceIsHere) {
+    EXPECT_EQ(misread({
+                  {"पिछला काम हटा दो", "undo() "},
+                  {"ये वाला बदलाव हटा दो", "undo() "},
+                  {"आखिरी बदलाव रद्द करो", "undo() "},
+                  {"जो अभी किया वो वापस करो", "undo() "},
+                  {"वापस पहले वाला कर दो", "undo() "},
+                  {"प्लेहेड वाली जगह पर वीडियो काटो", "split() "},
+                  {"क्लिप को अभी वाली जगह पर स्प्लिट कीजिए", "split() "},
+                  // Brought to a time is moved there; an English name's -ing is the name.
+                  {"प्लेहेड दस सेकंड पर ले आओ", "go_to(10) "},
+                  {"क्रॉपिंग हटा दीजिए", "remove(crop) "},
+              }),
+              "");
+}
+
+// Hindi fuses "this" with its postposition in Devanagari too ("इसके बाद वाली क्लिप", "इसके पहले की क्लिप"): the clip
+// named so is the one after or before the clip in hand, never the first clip.
+TEST(DevanagariForms, AClipAfterOrBeforeThisOneIsTheNeighbourOfTheClipInHand) {
+    constexpr std::pair<std::string_view, std::string_view> sides[] = {
+        {"बाद", "next"}, {"आगे", "next"}, {"पहले", "previous"}, {"पीछे", "previous"}};
+    std::string missed;
+    for (std::string_view pronoun : {"इसके", "इसकी", "उससे"})
+        for (const auto& [side, want] : sides)
+            for (std::string_view noun : {"वाली क्लिप", "की क्लिप", "क्लिप"})
+                for (std::string_view verb : {"म्यूट करो", "हटाओ", "को धीमा कर दो"}) {
+                    const std::string request = fmt::format("{} {} {} {}", pronoun, side, noun, verb);
+                    const ClipReference ref = read_clip_reference(request);
+                    const std::string steps = read_as(request);
+                    if (ref.kind != ClipReference::Kind::Select || ref.select.s != want || steps == "(no steps)")
+                        missed += fmt::format("\n  {} -> '{}', {} (want the {} clip)", request,
+                                              clip_reference_words(ref), steps, want);
+                }
+    EXPECT_EQ(missed, "");
+    EXPECT_EQ(read_as("इसके बाद वाली क्लिप सिलेक्ट करो"), "select(next) ");
+    // A part of the picture named by its place is no clip.
+    EXPECT_EQ(read_clip_reference("बीच वाले हिस्से पर ज़ूम करो").kind, ClipReference::Kind::None);
+    EXPECT_EQ(read_as("बीच वाले हिस्से पर ज़ूम करो"), "zoom_here(center) ");
+}
+
+// A likeness whose thing is what the verb does ("शीशे की तरह उल्टा करो") says only how it is done: the verb is the
+// step. A likeness before a bare "make" is the look asked for.
+TEST(DevanagariForms, ALikenessOfWhatTheVerbDoesSaysOnlyHowItIsDone) {
+    EXPECT_EQ(misread({
+                  {"शीशे की तरह उल्टा करो", "flip() "},
+                  {"आईने की तरह पलट दो", "flip() "},
+                  {"शीशे जैसा उल्टा करो", "flip() "},
+                  {"sheeshe ki tarah ulta karo", "flip() "},
+                  {"पुरानी फ़िल्म की तरह बना दो", "effect(old-film) "},
+                  {"बिजली की तरह तेज़ करो", "speed(2relative) "},
+                  // Made to shine like a mirror is no mirror, nor a flip.
+                  {"इसे शीशे की तरह चमकाओ", "(no steps)"},
+              }),
+              "");
+}
+
 // Where I find or put a thing, asked in the first person ("कहाँ से डालूं", "कहाँ मिलेंगे"), is a how-to question for
 // the help answers, not a question about what the project holds.
 TEST(DevanagariForms, WhereIFindOrPutAThingIsAHowToQuestion) {
     for (std::string_view request : {"म्यूज़िक कहाँ से डालूं", "स्टिकर कहाँ मिलेंगे", "टाइटल कहाँ से बदल सकता हूँ"})
         EXPECT_TRUE(std::holds_alternative<HelpReading>(read_typed_request(request))) << request;
     EXPECT_TRUE(std::holds_alternative<ContentsReading>(read_typed_request("टाइटल में क्या लिखा है")));
+    // Where one does a thing, in the habitual, is how to do it; from where to where a clip runs is its span.
+    EXPECT_TRUE(std::holds_alternative<HelpReading>(read_typed_request("कैप्शन का रंग कहाँ बदलते हैं")));
+    EXPECT_TRUE(std::holds_alternative<ContentsReading>(read_typed_request("दूसरी क्लिप कहाँ से कहाँ तक चलती है")));
+    EXPECT_TRUE(std::holds_alternative<ContentsReading>(read_typed_request("टाइमलाइन पर कुल कितने क्लिप हैं")));
 }
 
 }  // namespace

@@ -396,6 +396,18 @@ TEST(ChatRequests, EachRequestChangesWhatItNamesAndTheReplyNamesExactlyThat) {
         {"reverse the first clip and speed up the last clip 2x", {"p1", "p4"}, Field::Changed},
         {"pehli clip mute karo aur aakhri clip ko black and white karo", {"p1", "p4"}, Field::Changed},
         {"shuru me fade in karo aur end pe fade out karo", {"m1", "p1", "p4"}, Field::Changed},
+        // Joined by a participle, with no joiner typed, each step still works on the clip its own part names, and a
+        // part that names none on the clip the part before it named.
+        {"\u0924\u0940\u0938\u0930\u0940 \u0915\u094D\u0932\u093F\u092A \u0915\u094B "
+         "\u092E\u093F\u091F\u093E\u0915\u0930 \u0926\u0942\u0938\u0930\u0940 \u0915\u094B "
+         "\u092E\u094D\u092F\u0942\u091F \u0915\u0930\u094B",
+         {"p2", "p3"},
+         Field::Changed},
+        {"\u0906\u0916\u093F\u0930\u0940 \u0915\u094D\u0932\u093F\u092A \u0915\u094B "
+         "\u092E\u094D\u092F\u0942\u091F \u0915\u0930\u0915\u0947 \u092B\u0947\u0921 "
+         "\u0906\u0909\u091F \u0915\u0930\u094B",
+         {"p4"},
+         Field::Changed},
         {"dusri clip ko 2x karo aur gaana band karo", {"m1", "p2"}, Field::Changed},
         {"\u092A\u0939\u0932\u0940 \u0915\u094D\u0932\u093F\u092A \u092E\u094D\u092F\u0942\u091F \u0915\u0930\u094B "
          "\u0914\u0930 \u0906\u0916\u093F\u0930\u0940 \u0915\u094D\u0932\u093F\u092A \u0915\u094B "
