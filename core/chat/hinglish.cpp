@@ -2721,6 +2721,54 @@ Tokens with_saying_read(Tokens t) {
     return t;
 }
 
+// "recipe video ke liye template dhundho", "fitness video ka template", "cooking wala template chahiye": a template
+// asked for by what it is for, in Hindi's order (the topic, its postposition, the template, then only the verb), is
+// looked for by that topic, as "use the recipe template" says it. The video itself is no topic ("is video ka
+// template"), and a template said with other words after it is left to the other rules.
+Tokens with_template_topic_read(Tokens t) {
+    constexpr std::string_view templates[] = {"template", "templates", "templet", "templete", "templets"};
+    constexpr std::string_view frames[] = {"liye", "ka", "ki", "ke", "wala", "wali", "wale", "waala", "vala", "jaisa"};
+    constexpr std::string_view fillers[] = {"koi",  "ek",   "acha", "achha", "accha", "achchha", "badhiya",
+                                            "mast", "nice", "good", "sa",    "si",    "naya",    "new"};
+    constexpr std::string_view joined[] = {"wala", "wali", "wale", "waala", "waali", "waale", "vala", "vali", "vale"};
+    constexpr std::string_view not_topics[] = {"video", "videos", "clip", "clips", "project", "vlog", "reel", "reels"};
+    constexpr std::string_view asks[] = {
+        "dhundho", "dhundo",  "dhoondho", "dhoondo", "dhoondh", "dhundh", "dhundhna", "dikhao",  "dikha",
+        "dikhado", "dikhana", "kholo",    "khol",    "chahiye", "chaiye", "chahie",   "do",      "de",
+        "dena",    "dedo",    "karo",     "kar",     "kro",     "kr",     "use",      "lagao",   "laga",
+        "find",    "search",  "show",     "open",    "hai",     "batao",  "btao",     "suggest", "please",
+        "plz",     "pls",     "na",       "bhai",    "yaar",    "ji",     "mujhe",    "koi",     "ek"};
+    for (std::size_t i = 1; i < t.size(); ++i) {
+        if (!in(t[i], templates)) continue;
+        std::size_t end = i + 1;
+        while (end < t.size() && in(t[end], asks)) ++end;
+        if (end < t.size() && t[end] != "aur") return t;
+        std::size_t k = i;
+        while (k > 0 && in(t[k - 1], fillers)) --k;
+        if (k == 0 || !in(t[k - 1], frames)) return t;
+        --k;
+        if (t[k] == "liye" && k > 0 && t[k - 1] == "ke") --k;
+        // The topic: the words before the postposition back to a word of the tables, a joiner inside left out.
+        Tokens topic;
+        std::size_t from = k;
+        while (from > 0 && topic.size() < 3) {
+            const std::string& w = t[from - 1];
+            if (!in(w, joined) && (english_word(w) || english_word_by_stem(w) || number_word_value(w))) break;
+            --from;
+            if (!in(w, joined)) topic.insert(topic.begin(), w);
+        }
+        if (std::ranges::all_of(topic, [&](const std::string& w) { return in(w, not_topics); })) return t;
+        Tokens out(t.begin(), t.begin() + static_cast<std::ptrdiff_t>(from));
+        out.emplace_back("use");
+        out.emplace_back("the");
+        out.insert(out.end(), topic.begin(), topic.end());
+        out.emplace_back("template");
+        out.insert(out.end(), t.begin() + static_cast<std::ptrdiff_t>(end), t.end());
+        return out;
+    }
+    return t;
+}
+
 // "गाने के बोल बदलो": after a possessive, "बोल" is a noun, the words of a song, not the verb of saying.
 Tokens with_words_of_a_song_read(Tokens t) {
     constexpr std::string_view said[] = {"bol", "\u092C\u094B\u0932"};
@@ -2842,9 +2890,9 @@ namespace hd = hinglish_detail;
 std::optional<std::string> english_form(std::string_view request) {
     std::optional<hd::Tokens> hindi = hd::hindi_words(request);
     if (!hindi) return std::nullopt;
-    const hd::Tokens t = hd::with_softeners_dropped(
-        hd::join_phrases(hd::with_participles_joined(hd::with_switched_off_read(hd::with_words_of_a_song_read(
-            hd::with_saying_read(hd::with_praise_read(hd::with_correlative_dropped(std::move(*hindi)))))))));
+    const hd::Tokens t = hd::with_softeners_dropped(hd::join_phrases(
+        hd::with_participles_joined(hd::with_switched_off_read(hd::with_words_of_a_song_read(hd::with_saying_read(
+            hd::with_praise_read(hd::with_correlative_dropped(hd::with_template_topic_read(std::move(*hindi))))))))));
     hd::Tokens out;
     // Where the time that a postposition follows starts in `out` (none: no time just before).
     constexpr std::size_t no_time = std::string::npos;

@@ -913,6 +913,23 @@ TEST(RomanisedForms, WordsToldOrReadAloudAreSaidAndClipsCountedAreAQuestion) {
     EXPECT_EQ(misread(rows), "");
 }
 
+// A template asked for by what it is for, in Hindi's order ("X ke liye", "X ka", "X wala" before it), is looked for by
+// that topic; the video itself is no topic, and a template with no topic opens them all.
+TEST(RomanisedForms, ATemplateForATopicLooksForThatTopic) {
+    constexpr std::pair<std::string_view, std::string_view> rows[] = {
+        {"diwali ke liye template dhundo", "steps templates(diwali)"},
+        {"product launch ke liye koi achha template dikhao", "steps templates(product launch)"},
+        {"unboxing video ka template chahiye", "steps templates(unboxing video)"},
+        {"podcast wala template kholo", "steps templates(podcast)"},
+        {"mujhe travel ke liye template chahiye", "steps templates(travel)"},
+        {"templates dikhao", "steps templates()"},
+        {"ready made templates kholo", "steps templates()"},
+    };
+    EXPECT_EQ(misread(rows), "");
+    // "is video ka template": the template of the video in hand is no topic to look for.
+    EXPECT_EQ(reading_of("is video ka template kholo").find("templates(video"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace chat_romanised_forms_test
 }  // namespace core
