@@ -1570,10 +1570,12 @@ std::optional<ChatStep> clip_edit_words(const std::string& c) {
     // Louder or quieter than it plays now: half as loud again, or half.
     if (!any(c, {"title", "text", "caption", "captions"})) {
         if (has(c, "louder") != has(c, "quieter")) return volume_by(has(c, "quieter"), c);
-        // "lower the music a lot", "boost the voiceover": its volume lowered or raised.
+        // "lower the music a lot", "boost the voiceover": its volume lowered or raised; "increase the music speed"
+        // raises its speed, not how loud it is.
         const bool lowered = any(c, {"lower", "reduce", "decrease"});
         const bool raised = any(c, {"boost", "raise", "increase"});
-        if (lowered != raised && any(c, {"this clip", "music", "sound", "audio", "volume"}) && numbers_in(c).empty())
+        if (lowered != raised && any(c, {"this clip", "music", "sound", "audio", "volume"}) && numbers_in(c).empty() &&
+            !has(c, "speed"))
             return volume_by(lowered, c);
     }
     if (auto step = direction_step(c)) return step;

@@ -2177,10 +2177,10 @@ Tokens in_english_order(Tokens out) {
 // Hindi's order everything but the thing named first ("music ke alawa sab mute karo"), and said of no thing
 // everything ("sab mute kar do").
 Tokens with_all_read(Tokens out) {
-    constexpr std::string_view things[] = {"clip",   "clips",  "captions", "caption", "subtitles", "video",
-                                           "videos", "part",   "parts",    "silence", "ums",       "fillers",
-                                           "track",  "tracks", "title",    "titles",  "text",      "music",
-                                           "songs",  "shots",  "pieces",   "words",   "everything"};
+    constexpr std::string_view things[] = {
+        "clip",    "clips", "captions", "caption", "subtitles",  "video", "videos",      "part",    "parts",
+        "silence", "ums",   "fillers",  "track",   "tracks",     "title", "titles",      "text",    "music",
+        "songs",   "shots", "pieces",   "words",   "everything", "cuts",  "transitions", "effects", "markers"};
     const auto at = [&](std::size_t k) { return out.begin() + static_cast<std::ptrdiff_t>(k); };
     for (std::size_t i = 0; i < out.size(); ++i) {
         // "playhead ke baad sab hatao": the rest of the video from the playhead, which no step's span says (the
@@ -2492,10 +2492,11 @@ Tokens with_how_it_is_dropped(Tokens out) {
 // Hindi drops the object a verb works on when it is the clip in hand: an English verb of a clip said alone with
 // the do-verb, or after "it" ("flip kar do", "isko delete kar do"), is said of this clip.
 Tokens with_dropped_object_said(Tokens out) {
-    constexpr std::string_view clip_verbs[] = {"delete", "mute",   "reverse",   "freeze", "flip",
-                                               "mirror", "rewind", "stabilize", "split",  "duplicate",
-                                               "unmute", "trim",   "crop",      "rotate", "blur"};
-    constexpr std::string_view said_around[] = {"it", "make", "please", "plz", "pls"};
+    constexpr std::string_view clip_verbs[] = {"delete", "mute",      "reverse", "freeze",    "flip",   "mirror",
+                                               "rewind", "stabilize", "split",   "duplicate", "unmute", "trim",
+                                               "crop",   "rotate",    "blur",    "loop",      "repeat"};
+    // "is clip ko loop kr do": the clip in hand named with its noun is pointed at as "isko" is.
+    constexpr std::string_view said_around[] = {"it", "clip", "make", "please", "plz", "pls"};
     std::string verb;
     for (const std::string& w : out) {
         if (w.empty() || std::ranges::find(said_around, w) != std::end(said_around)) continue;
@@ -2503,7 +2504,8 @@ Tokens with_dropped_object_said(Tokens out) {
         verb = w;
     }
     if (verb.empty()) return out;
-    return {verb, "this", "clip"};
+    // A clip looped plays again after itself: it is repeated.
+    return {verb == "loop" ? "repeat" : verb, "this", "clip"};
 }
 
 // Slow and quick said of the sound are quiet and loud ("awaaz dheemi karo", "आवाज़ तेज़ करो"), and so they
@@ -2718,6 +2720,11 @@ Tokens with_saying_read(Tokens t) {
                                          "\u0915\u0939\u0947"};
     for (std::string& w : t)
         if (in(w, said)) w = "bolo";
+    // "ye line bulwao: hello", "voiceover se bulwa do": the causative of saying (have it said) asks for the same voice.
+    constexpr std::string_view had_said[] = {"bulwao",  "bulvao",   "bulwaao", "bulwa",   "bulva",
+                                             "bulwado", "bulwaiye", "bulwana", "bulwaen", "bulwayein"};
+    for (std::string& w : t)
+        if (in(w, had_said)) w = "bolo";
     return t;
 }
 
@@ -2769,6 +2776,73 @@ Tokens with_template_topic_read(Tokens t) {
     return t;
 }
 
+// "undo ko wapas lao", "jo undo kiya wo wapas lao": what an undo took away brought back is a redo, so the undo named as
+// the thing brought back is no step of its own; "do baar chalao", "ek baar aur chalao": a clip played again is
+// repeated.
+Tokens with_undone_and_again_read(Tokens t) {
+    constexpr std::string_view back[] = {"wapas", "vapas", "waapas", "vaapas"};
+    constexpr std::string_view bring[] = {"lao", "laao", "la", "le", "lana"};
+    constexpr std::string_view of_the_undo[] = {"ko",  "kiya", "kia", "kiye", "tha",  "thi", "hai",   "wo",
+                                                "woh", "usko", "use", "wala", "wali", "jo",  "maine", "abhi"};
+    const auto brings_back = [&] {
+        for (std::size_t i = 0; i + 1 < t.size(); ++i)
+            if (in(t[i], back) && in(t[i + 1], bring)) return true;
+        return false;
+    };
+    if (const auto undo = std::ranges::find(t, std::string("undo")); undo != t.end() && brings_back()) {
+        auto from = undo, to = undo + 1;
+        while (from != t.begin() && in(*(from - 1), of_the_undo)) --from;
+        while (to != t.end() && in(*to, of_the_undo)) ++to;
+        t.erase(from, to);
+    }
+    constexpr std::string_view play[] = {"chalao", "chala", "chalado", "chalana", "play"};
+    for (std::size_t i = 0; i + 2 < t.size(); ++i) {
+        const bool times = (t[i] == "do" || t[i] == "2" || t[i] == "teen" || t[i] == "3") && t[i + 1] == "baar";
+        const bool once_more = t[i] == "ek" && t[i + 1] == "baar" && t[i + 2] == "aur";
+        const std::size_t verb = once_more ? i + 3 : i + 2;
+        if ((times || once_more) && verb < t.size() && in(t[verb], play)) {
+            t.erase(t.begin() + static_cast<std::ptrdiff_t>(i), t.begin() + static_cast<std::ptrdiff_t>(verb) + 1);
+            t.insert(t.begin() + static_cast<std::ptrdiff_t>(i), "repeat");
+            break;
+        }
+    }
+    return t;
+}
+
+// "ye clip nahi chahiye", "music nahi chahiye, hata do": a thing said not to be wanted, with nothing else asked of
+// it, is taken away; "mute nahi chahiye" or "captions mat banao" refuse a step, they take nothing away.
+Tokens with_unwanted_things_read(Tokens t) {
+    constexpr std::string_view nots[] = {"nahi", "nahin", "nhi", "nai"};
+    constexpr std::string_view wanted[] = {"chahiye", "chaiye", "chahie"};
+    constexpr std::string_view things[] = {"it",      "this",      "that",       "clip",      "clips",    "music",
+                                           "song",    "captions",  "caption",    "subtitles", "subtitle", "title",
+                                           "text",    "voiceover", "narration",  "effect",    "filter",   "transition",
+                                           "sticker", "shape",     "first",      "second",    "third",    "fourth",
+                                           "last",    "all",       "everything", "background"};
+    constexpr std::string_view removing[] = {"hatao", "hata", "htao", "hatado", "delete", "remove", "nikalo", "kaato"};
+    for (std::size_t i = 1; i + 1 < t.size(); ++i) {
+        if (!in(t[i], nots) || !in(t[i + 1], wanted)) continue;
+        // "ye clip nahi chahiye, hata do": what to do with it said after.
+        if (i + 2 < t.size() && in(t[i + 2], removing)) {
+            erase_tokens(t, i, 2);
+            return t;
+        }
+        if (i + 2 != t.size()) return t;
+        // "mujhe ye nahi chahiye": "this" alone may be the last change as well as the clip, so a thing is named.
+        bool named = false;
+        for (std::size_t k = 0; k < i; ++k) {
+            const std::string_view english = english_word(t[k]).value_or(t[k]);
+            if (!english.empty() && t[k] != "ko" && t[k] != "mujhe" && !in(english, things)) return t;
+            named = named || (in(english, things) && english != "it" && english != "this" && english != "that");
+        }
+        if (!named) return t;
+        t.resize(i);
+        t.emplace_back("hatao");
+        return t;
+    }
+    return t;
+}
+
 // "गाने के बोल बदलो": after a possessive, "बोल" is a noun, the words of a song, not the verb of saying.
 Tokens with_words_of_a_song_read(Tokens t) {
     constexpr std::string_view said[] = {"bol", "\u092C\u094B\u0932"};
@@ -2789,9 +2863,15 @@ Tokens with_switched_off_read(Tokens t) {
         const std::optional<std::string> name = latin_word(w) ? std::nullopt : loanword(w);
         return name && in(*name, list);
     };
-    if (std::ranges::none_of(t, [&](const std::string& w) { return reads_as(w, silent); }) ||
-        std::ranges::any_of(t, [&](const std::string& w) { return reads_as(w, sounding); }))
-        return t;
+    if (std::ranges::any_of(t, [&](const std::string& w) { return reads_as(w, sounding); })) return t;
+    // "captions off kr do", "title ki shadow off karo", "effect off karo": the English switch said after a thing with
+    // no sound takes it away, as "band" does.
+    // Only the switch the request ends with, its do-verb after it: "off the end" keeps its English.
+    constexpr std::string_view done[] = {"kar",  "karo",   "kr",    "kro",    "kardo",
+                                         "krdo", "karein", "karen", "kijiye", "do"};
+    for (std::size_t i = 1; i < t.size(); ++i)
+        if (t[i] == "off" && (i + 1 == t.size() || in(t[i + 1], done))) t[i] = "hatao";
+    if (std::ranges::none_of(t, [&](const std::string& w) { return reads_as(w, silent); })) return t;
     for (std::string& w : t)
         if (w == "band" || w == "bandh" || w == "\u092C\u0902\u0926") w = "hatao";
     return t;
@@ -2840,6 +2920,18 @@ Tokens with_participles_joined(Tokens t) {
     return t;
 }
 
+// "isko hata de", "ise hatao": in Latin letters too, the clip in hand taken away, with nothing else said, is deleted;
+// "ulta play karo": played upside down is played backwards, as "ulta chalao" is.
+Tokens with_latin_asides_read(Tokens out) {
+    if (out.size() == 2 && out[0] == "it" && out[1] == "remove") return {"delete", "it"};
+    for (std::size_t i = 0; i + 1 < out.size(); ++i)
+        if (out[i] == "mirror" && out[i + 1] == "play") {
+            out[i] = "play";
+            out[i + 1] = "backwards";
+        }
+    return out;
+}
+
 // The words read as English put in the order the English readers take, Hindi's orders read: those of both scripts,
 // then those only a Devanagari request has.
 Tokens in_hindi_orders_read(Tokens out, bool devanagari) {
@@ -2851,7 +2943,7 @@ Tokens in_hindi_orders_read(Tokens out, bool devanagari) {
     out = with_devanagari_orders_read(std::move(out));
     if (devanagari)
         out = with_devanagari_things_read(with_devanagari_parts_read(with_devanagari_asides_read(std::move(out))));
-    else out = with_rest_and_start_parts_read(std::move(out));
+    else out = with_rest_and_start_parts_read(with_latin_asides_read(std::move(out)));
     return out;
 }
 
@@ -2890,9 +2982,10 @@ namespace hd = hinglish_detail;
 std::optional<std::string> english_form(std::string_view request) {
     std::optional<hd::Tokens> hindi = hd::hindi_words(request);
     if (!hindi) return std::nullopt;
-    const hd::Tokens t = hd::with_softeners_dropped(hd::join_phrases(
-        hd::with_participles_joined(hd::with_switched_off_read(hd::with_words_of_a_song_read(hd::with_saying_read(
-            hd::with_praise_read(hd::with_correlative_dropped(hd::with_template_topic_read(std::move(*hindi))))))))));
+    const hd::Tokens t = hd::with_softeners_dropped(
+        hd::join_phrases(hd::with_participles_joined(hd::with_switched_off_read(hd::with_words_of_a_song_read(
+            hd::with_saying_read(hd::with_praise_read(hd::with_correlative_dropped(hd::with_undone_and_again_read(
+                hd::with_unwanted_things_read(hd::with_template_topic_read(std::move(*hindi))))))))))));
     hd::Tokens out;
     // Where the time that a postposition follows starts in `out` (none: no time just before).
     constexpr std::size_t no_time = std::string::npos;
@@ -3080,7 +3173,11 @@ std::optional<std::string> words_then_their_verb(const std::vector<std::string_v
          {"likho", "likh do", "likhdo", "likhiye", "likh dijiye", "likh de", "likhna", "likhen", "likh dena", ""}},
         {"say \"{}\"",
          {"bolo", "bol do", "boliye", "bol ke sunao", "bolke sunao", "bol kar sunao", "bol dijiye", "bolna", "kaho",
-          "padh ke sunao"}}};
+          "padh ke sunao"}},
+        // "shit ko beep karo": the word bleeped before its verb, in Latin letters as in Devanagari.
+        {"bleep {}",
+         {"beep karo", "beep kar do", "beep kardo", "beep kro", "bleep karo", "bleep kar do", "beep lagao",
+          "beep laga do", "bleep lagao", "censor karo"}}};
     constexpr std::string_view helpers[] = {"\u0926\u094B",
                                             "\u0926\u0940\u091C\u093F\u090F",
                                             "\u0926\u0947\u0902",
@@ -3100,7 +3197,7 @@ std::optional<std::string> words_then_their_verb(const std::vector<std::string_v
             for (std::size_t k = at + n; k < raw.size(); ++k)
                 if (!hd::in(key(k), helpers)) return std::nullopt;
             // "damn को बीप करो": the object's "को" is no word of it.
-            constexpr std::string_view object_marks[] = {"\u0915\u094B"};
+            constexpr std::string_view object_marks[] = {"\u0915\u094B", "ko"};
             const std::size_t end = hd::in(key(at - 1), object_marks) ? at - 1 : at;
             if (end == 0) return std::nullopt;
             const std::string_view typed(
@@ -3118,11 +3215,16 @@ std::optional<std::string> words_then_their_verb(const std::vector<std::string_v
             }
             // In Latin letters a word unquoted may name a thing as well as be the words to show ("hashtags likh do"):
             // the words to show are typed as they will show, with a capital first.
-            if (!quoted && hd::latin_word(key(at)) && !(typed.front() >= 'A' && typed.front() <= 'Z'))
+            // A word bleeped is typed as said, in any case.
+            const bool bleeped = verb.english.starts_with("bleep");
+            if (!quoted && !bleeped && hd::latin_word(key(at)) && !(typed.front() >= 'A' && typed.front() <= 'Z'))
                 return std::nullopt;
             // A word bleeped is one word.
+            // "gaali ko beep karo": the swearing in general, no word of it.
+            constexpr std::string_view swearing[] = {"gaali", "gali", "gaaliyan", "galiyan", "gaaliyon", "galiyon"};
             if (text.empty() || !is_usable_text(text) ||
-                (verb.english.starts_with("bleep") && base::split_white_space(text).size() != 1))
+                (bleeped && (base::split_white_space(text).size() != 1 ||
+                             hd::in(base::trim_white_space(prepare_text(text)), swearing))))
                 return std::nullopt;
             std::string english(verb.english);
             english.replace(english.find("{}"), 2, text);
@@ -3272,6 +3374,16 @@ std::optional<std::string> title_frame_english(const std::vector<std::string_vie
 
 std::optional<std::string> title_words_english(std::string_view request) {
     const std::vector<std::string_view> raw = base::split_white_space(request);
+    // "Welcome likh do screen pe": Hindi says where the words go after its verb as freely as before it, so the place
+    // said last is read where it is said first ("screen pe Welcome likh do").
+    constexpr std::string_view places[] = {"screen", "\u0938\u094D\u0915\u094D\u0930\u0940\u0928"};
+    constexpr std::string_view place_marks[] = {"pe",   "par",          "pr",           "me",
+                                                "mein", "\u092A\u0930", "\u092A\u0947", "\u092E\u0947\u0902"};
+    const auto key = [&](std::size_t i) { return std::string(base::trim_white_space(prepare_text(raw[i]))); };
+    if (const std::size_t n = raw.size(); n >= 4 && hd::in(key(n - 2), places) && hd::in(key(n - 1), place_marks))
+        return title_words_english(
+            std::string(raw[n - 2]) + " " + std::string(raw[n - 1]) + " " +
+            std::string(request.substr(0, static_cast<std::size_t>(raw[n - 2].data() - request.data()))));
     if (std::optional<std::string> title = title_frame_english(raw)) return title;
     if (std::optional<std::string> text = quoted_words_after_a_new_text(raw)) return text;
     return words_then_their_verb(raw);

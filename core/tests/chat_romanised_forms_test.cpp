@@ -878,7 +878,7 @@ TEST(RomanisedForms, SidesSizesAndQuotedWordsBeforeTheirPlaceReadAsMeant) {
         {"title ka size double kar do", "steps set(200text-size)"},
         {"video ko 1080p mein nikalo", "steps export(1080)"},
         {"galti se hua, wapas le lo", "steps undo()"},
-        {"\"Thank you\" likh do screen pe", "writer"},
+        {"\"Thank you\" likh do screen pe", "steps text(Thank you)"},
         {"music ko halka sa kam karo", "steps volume(75relative)"},
         {"screen pe arrow banao", "steps shape(arrow)"},
         {"sirf aakhri 20 second chahiye", "steps keep_range(last 20)"},
@@ -928,6 +928,42 @@ TEST(RomanisedForms, ATemplateForATopicLooksForThatTopic) {
     EXPECT_EQ(misread(rows), "");
     // "is video ka template": the template of the video in hand is no topic to look for.
     EXPECT_EQ(reading_of("is video ka template kholo").find("templates(video"), std::string::npos);
+}
+
+// A thing said not to be wanted ("nahi chahiye") or switched off with the English "off" is taken away, where "mat" and
+// "nahi" before a step refuse it; a sound switched off is muted, a style switched off is the style taken off.
+TEST(RomanisedForms, AThingNotWantedOrSwitchedOffGoesAndARefusedStepIsNone) {
+    constexpr std::pair<std::string_view, std::string_view> rows[] = {
+        {"voiceover nahi chahiye", "steps delete()"},
+        {"mujhe ye title nahi chahiye", "steps delete()"},
+        {"teesri clip nahi chahiye, hata do", "steps delete()"},
+        {"isko hata de", "steps delete()"},
+        {"subtitle ko off kar do", "steps delete()"},
+        {"title ka outline off karo", "steps text_style(no-outline)"},
+        {"filter off kardo", "steps remove(look)"},
+        {"gaana off karo", "steps mute()"},
+        {"fade nahi chahiye", "writer"},
+        {"subtitles mat banao", "writer"},
+    };
+    EXPECT_EQ(misread(rows), "");
+}
+
+// Hindi's orders and verbs around a step: the words to write before their verb with the place said after it, every
+// cut named with "saare", the causative of saying, the undo brought back, a clip played again, the word to bleep before
+// "ko beep karo" (never the swearing in general), and the speed of the music raised.
+TEST(RomanisedForms, HindisOrdersAndVerbsAroundAStepReadAsThatStep) {
+    constexpr std::pair<std::string_view, std::string_view> rows[] = {
+        {"subscribe likh do screen par", "steps text(subscribe)"},
+        {"saare cuts pe dissolve transition lagao", "steps transition_all(dissolve)"},
+        {"narration se bulwa do: chalo shuru karte hain", "steps narrate(chalo shuru karte hain)"},
+        {"jo undo kiya tha usko wapas lao", "steps redo()"},
+        {"dusri clip teen baar chalao", "steps duplicate()"},
+        {"ye clip ko loop karo", "steps duplicate()"},
+        {"crap ko beep kar do", "steps bleep(crap)"},
+        {"gaaliyon ko beep karo", "writer"},
+        {"gaane ki speed badha do", "steps speed(2relative)"},
+    };
+    EXPECT_EQ(misread(rows), "");
 }
 
 }  // namespace
