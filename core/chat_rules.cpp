@@ -218,9 +218,10 @@ std::vector<std::string> split_clauses(std::string_view piece) {
     for (const std::string& w : words) joined += w + " ";
     if (joined.size() == 1) joined += ' ';
     std::vector<std::string> pieces{joined};
+    // "uske baad" is Hinglish's "after that"; "iske baad" stays whole, since it also names the clip after this one.
     for (std::string_view joiner :
-         {" and then ", " then ", " and also ", " and ", " also ", " after that ", " afterwards ", " aur ", " fir ",
-          " phir ", " \u0914\u0930 ", " \u092B\u093F\u0930 "}) {
+         {" and then ", " then ", " and also ", " and ", " also ", " after that ", " afterwards ", " uske baad ",
+          " uske bad ", " aur ", " fir ", " phir ", " \u0914\u0930 ", " \u092B\u093F\u0930 "}) {
         std::vector<std::string> next;
         for (const std::string& part : pieces) {
             std::size_t start = 0;

@@ -871,6 +871,8 @@ constexpr Phrase phrases[] = {
     {"except",
      {"ke alawa", "ke alava", "ke siwa", "ke siva", "chhodkar", "chhod ke",
       "\u0915\u0947 \u0905\u0932\u093E\u0935\u093E", "\u091B\u094B\u0921\u093C\u0915\u0930"}},
+    // The same participle in the other spellings people type ("ko chhodke", "chod kar").
+    {"except", {"chhodke", "chodke", "chodkar", "chhod kar", "chod ke", "chod kar", "chhorke", "chhodkr"}},
     // A change taken back or done again, said with no thing ("wapas karo", "फिर से करो").
     {"undo",
      {"wapas karo", "wapas kar do", "vapas karo", "\u0935\u093E\u092A\u0938 \u0915\u0930\u094B",

@@ -109,5 +109,17 @@ TEST(RomanisedFormsOnTheProject, AClipCountedFromTheEndOrFromAnotherClipIsThatPl
     expect_changes(rows);
 }
 
+// Clauses joined by "uske baad" (after that) each change their own clip, and a clip left out with the participle
+// typed as one word ("ko chhodke") is left out.
+TEST(RomanisedFormsOnTheProject, ClausesAfterUskeBaadAndAClipLeftOutChangeTheirOwnClips) {
+    const Row rows[] = {
+        {"p1", "dusri clip mute karo uske baad last clip fade out karo", {"p2", "p4"}},
+        {"p3", "teesri clip hatao uske bad pehli clip black and white karo", {"p1", "p3"}},
+        {"p1", "pehli clip ko chhodke sab black and white karo", {"p2", "p3", "p4"}},
+        {"p1", "aakhri clip ko chodkar sab black and white kar do", {"p1", "p2", "p3"}},
+    };
+    expect_changes(rows);
+}
+
 }  // namespace
 }  // namespace chat_romanised_forms_app_test
