@@ -2700,9 +2700,11 @@ Tokens with_correlative_dropped(Tokens t) {
 }
 
 // "chhota sa short", "halki si music": "sa" and "si" after a word only soften it.
+// "10 second hi rakho", "ek hi clip": "hi" after a word only stresses it (said first it is a greeting).
 Tokens with_softeners_dropped(Tokens t) {
     for (std::size_t i = 1; i < t.size(); ++i)
-        if (t[i] == "sa" || t[i] == "si") t.erase(t.begin() + static_cast<std::ptrdiff_t>(i--));
+        if (t[i] == "sa" || t[i] == "si" || t[i] == "hi" || t[i] == "hee")
+            t.erase(t.begin() + static_cast<std::ptrdiff_t>(i--));
     return t;
 }
 
@@ -2807,6 +2809,24 @@ Tokens with_undone_and_again_read(Tokens t) {
             t.insert(t.begin() + static_cast<std::ptrdiff_t>(i), "repeat");
             break;
         }
+    }
+    return t;
+}
+
+// "bhai ek kaam karo, music hata do": "do one thing" only asks to listen before the request; its "kaam" (work) is no
+// "kam" (less).
+Tokens with_lead_in_dropped(Tokens t) {
+    constexpr std::string_view ones[] = {"ek", "mera", "meri", "ye", "yeh"};
+    constexpr std::string_view works[] = {"kaam", "kam", "kaaam"};
+    constexpr std::string_view done[] = {"karo",   "kar",    "kro",    "kr",    "kardo", "krdo", "karna",
+                                         "karoge", "kijiye", "karein", "karen", "karde", "do",   "please"};
+    for (std::size_t i = 0; i + 2 < t.size(); ++i) {
+        if (!in(t[i], ones) || !in(t[i + 1], works) || !in(t[i + 2], done)) continue;
+        std::size_t end = i + 3;
+        while (end < t.size() && in(t[end], done)) ++end;
+        if (end == t.size()) return t;
+        erase_tokens(t, i, end - i);
+        return t;
     }
     return t;
 }
@@ -2926,6 +2946,13 @@ Tokens with_participles_joined(Tokens t) {
 // "ulta play karo": played upside down is played backwards, as "ulta chalao" is.
 Tokens with_latin_asides_read(Tokens out) {
     if (out.size() == 2 && out[0] == "it" && out[1] == "remove") return {"delete", "it"};
+    // "title ko wipe karke hatao": a title taken away by a way of moving leaves with it; it is not deleted.
+    const bool a_title = std::ranges::any_of(out, [](const std::string& w) { return w == "title" || w == "heading"; });
+    for (std::size_t i = 1; a_title && i + 1 < out.size(); ++i)
+        if (out[i] == "karke" && out[i + 1] == "remove") {
+            out[i] = "away";
+            out.erase(out.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+        }
     for (std::size_t i = 0; i + 1 < out.size(); ++i)
         if (out[i] == "mirror" && out[i + 1] == "play") {
             out[i] = "play";
@@ -2951,6 +2978,37 @@ Tokens in_hindi_orders_read(Tokens out, bool devanagari) {
 
 // One word read as English: a loanword written as two words (both taken), a word of the tables, a loanword by its
 // sounds, a word by its stem, or the word itself where none knows it. `after_time`: a time was said just before.
+// Whether `a` becomes `b` by one letter left out, put in, changed or two side by side swapped.
+bool one_letter_apart(std::string_view a, std::string_view b) {
+    if (a.size() > b.size()) std::swap(a, b);
+    if (b.size() - a.size() > 1 || a == b) return false;
+    std::size_t i = 0;
+    while (i < a.size() && a[i] == b[i]) ++i;
+    if (a.size() < b.size()) return a.substr(i) == b.substr(i + 1);
+    if (i + 1 < a.size() && a[i] == b[i + 1] && a[i + 1] == b[i] && a.substr(i + 2) == b.substr(i + 2)) return true;
+    return a.substr(i + 1) == b.substr(i + 1);
+}
+
+// "musik", "captin", "trnsition": an English name of the step language typed with one letter wrong, in a Hindi
+// sentence, is that name when it is the only one so near; the first letter and five letters at least make it sure.
+std::optional<std::string> misspelled_name(std::string_view w) {
+    if (w.size() < 5 || !std::ranges::all_of(w, [](char c) { return c >= 'a' && c <= 'z'; })) return std::nullopt;
+    if (std::ranges::find(known_names(), w) != known_names().end()) return std::nullopt;
+    std::optional<std::string> found;
+    for (const std::string& name : known_names()) {
+        if (name.size() < 5 || name.front() != w.front() || !one_letter_apart(w, name)) continue;
+        if (!std::ranges::all_of(name, [](char c) { return c >= 'a' && c <= 'z'; })) continue;
+        // "colors" beside "colours" and "color" is the American spelling and the plural, which the readers know.
+        if (w == name + "s") return std::nullopt;
+        if (const std::size_t u = name.find("our");
+            u != std::string::npos && name.size() == w.size() + 1 && name.substr(0, u + 2) + name.substr(u + 3) == w)
+            return std::nullopt;
+        if (found && *found != name) return std::nullopt;
+        found = name;
+    }
+    return found;
+}
+
 void push_english_word(const Tokens& t, std::size_t& i, bool after_time, Tokens& out) {
     const std::string& w = t[i];
     // A speed word of Hindi's is marked, as the joined ones are.
@@ -2972,6 +3030,8 @@ void push_english_word(const Tokens& t, std::size_t& i, bool after_time, Tokens&
         out.push_back(std::move(*loan));
     } else if (const std::optional<std::string_view> stem = english_word_by_stem(w)) {
         if (!stem->empty()) out.push_back(marked(*stem));
+    } else if (std::optional<std::string> name = misspelled_name(w)) {
+        out.push_back(std::move(*name));
     } else {
         out.push_back(w);
     }
@@ -2984,10 +3044,10 @@ namespace hd = hinglish_detail;
 std::optional<std::string> english_form(std::string_view request) {
     std::optional<hd::Tokens> hindi = hd::hindi_words(request);
     if (!hindi) return std::nullopt;
-    const hd::Tokens t = hd::with_softeners_dropped(
-        hd::join_phrases(hd::with_participles_joined(hd::with_switched_off_read(hd::with_words_of_a_song_read(
-            hd::with_saying_read(hd::with_praise_read(hd::with_correlative_dropped(hd::with_undone_and_again_read(
-                hd::with_unwanted_things_read(hd::with_template_topic_read(std::move(*hindi))))))))))));
+    const hd::Tokens t = hd::with_softeners_dropped(hd::join_phrases(hd::with_participles_joined(
+        hd::with_switched_off_read(hd::with_words_of_a_song_read(hd::with_saying_read(hd::with_praise_read(
+            hd::with_correlative_dropped(hd::with_undone_and_again_read(hd::with_unwanted_things_read(
+                hd::with_template_topic_read(hd::with_lead_in_dropped(std::move(*hindi)))))))))))));
     hd::Tokens out;
     // Where the time that a postposition follows starts in `out` (none: no time just before).
     constexpr std::size_t no_time = std::string::npos;

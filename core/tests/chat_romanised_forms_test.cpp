@@ -969,6 +969,22 @@ TEST(RomanisedForms, HindisOrdersAndVerbsAroundAStepReadAsThatStep) {
     EXPECT_EQ(misread(rows), "");
 }
 
+// What people type around a request: "ek kaam karo" asking to listen (its "kaam" no "kam"), "hi" stressing a word, a
+// name of the step language with one letter wrong (never an English word turned into another name), and a title taken
+// away by a way of moving, which leaves with it.
+TEST(RomanisedForms, LeadInsStressTyposAndATitleLeavingReadAsTheRequest) {
+    constexpr std::pair<std::string_view, std::string_view> rows[] = {
+        {"yaar ek kaam karo, voiceover hata do", "steps delete()"},
+        {"pehle 5 second hi rakho", "steps keep_range(0-5)"},
+        {"musik band karo", "steps mute()"},
+        {"trnsition hata do", "steps remove(transition)"},
+        {"captoins hatao", "steps delete()"},
+        {"blak and white kar do", "writer"},
+        {"title ko zoom karke hatao", "steps text_animation_out(zoom)"},
+    };
+    EXPECT_EQ(misread(rows), "");
+}
+
 }  // namespace
 }  // namespace chat_romanised_forms_test
 }  // namespace core
