@@ -2946,6 +2946,8 @@ Tokens with_participles_joined(Tokens t) {
 // "ulta play karo": played upside down is played backwards, as "ulta chalao" is.
 Tokens with_latin_asides_read(Tokens out) {
     if (out.size() == 2 && out[0] == "it" && out[1] == "remove") return {"delete", "it"};
+    // "transition lagao", "gaana daalo": one thing added, the verb after it in Hindi's order, as English says it.
+    if (out.size() == 2 && out[1] == "add" && out[0] != "it" && out[0] != "this") return {"add", out[0]};
     // "title ko wipe karke hatao": a title taken away by a way of moving leaves with it; it is not deleted.
     const bool a_title = std::ranges::any_of(out, [](const std::string& w) { return w == "title" || w == "heading"; });
     for (std::size_t i = 1; a_title && i + 1 < out.size(); ++i)

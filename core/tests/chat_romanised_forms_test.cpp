@@ -962,6 +962,7 @@ TEST(RomanisedForms, HindisOrdersAndVerbsAroundAStepReadAsThatStep) {
         {"crap ko beep kar do", "steps bleep(crap)"},
         {"gaaliyon ko beep karo", "writer"},
         {"gaane ki speed badha do", "steps speed(2relative)"},
+        {"transition lagao", "steps transition()"},
         // Where a clip starts, said with "hota hai", asks when; where one does a thing asks how.
         {"dusri clip kahan se shuru hoti hai", "contents"},
         {"music kahan se add karu", "help"},
