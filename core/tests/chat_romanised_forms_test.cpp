@@ -963,6 +963,7 @@ TEST(RomanisedForms, HindisOrdersAndVerbsAroundAStepReadAsThatStep) {
         {"gaaliyon ko beep karo", "writer"},
         {"gaane ki speed badha do", "steps speed(2relative)"},
         {"transition lagao", "steps transition()"},
+        {"heading ka colour peela karo", "steps text_colour(yellow)"},
         // Where a clip starts, said with "hota hai", asks when; where one does a thing asks how.
         {"dusri clip kahan se shuru hoti hai", "contents"},
         {"music kahan se add karu", "help"},
