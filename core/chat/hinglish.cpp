@@ -1436,6 +1436,21 @@ std::optional<std::pair<double, std::size_t>> time_in_seconds(const Tokens& t, s
     return std::pair{*n * 60, std::size_t{2}};
 }
 
+// "sava do guna", "saadhe teen guna": a count with Hindi's fraction before "guna" (times) is that count, in digits.
+Tokens with_fractions_of_times_read(Tokens t) {
+    for (std::size_t i = 0; i + 2 < t.size(); ++i) {
+        if (!in(t[i + 2], times_words)) continue;
+        const auto n = number_word_value(t[i + 1]) ? number_word_value(t[i + 1]) : spelled_number(t[i + 1]);
+        for (const Fraction& f : fractions)
+            if (n && in(t[i], f.words)) {
+                t[i + 1] = format_step_number(*n + f.added);
+                t.erase(t.begin() + static_cast<std::ptrdiff_t>(i));
+                break;
+            }
+    }
+    return t;
+}
+
 std::optional<double> clip_count(const Tokens& t, std::size_t i) {
     const bool after_noun =
         i > 0 && (in(t[i - 1], request_words::clip_nouns) ||
@@ -3048,10 +3063,11 @@ namespace hd = hinglish_detail;
 std::optional<std::string> english_form(std::string_view request) {
     std::optional<hd::Tokens> hindi = hd::hindi_words(request);
     if (!hindi) return std::nullopt;
-    const hd::Tokens t = hd::with_softeners_dropped(hd::join_phrases(hd::with_participles_joined(
-        hd::with_switched_off_read(hd::with_words_of_a_song_read(hd::with_saying_read(hd::with_praise_read(
-            hd::with_correlative_dropped(hd::with_undone_and_again_read(hd::with_unwanted_things_read(
-                hd::with_template_topic_read(hd::with_lead_in_dropped(std::move(*hindi)))))))))))));
+    const hd::Tokens t =
+        hd::with_softeners_dropped(hd::join_phrases(hd::with_participles_joined(hd::with_switched_off_read(
+            hd::with_words_of_a_song_read(hd::with_saying_read(hd::with_praise_read(hd::with_correlative_dropped(
+                hd::with_undone_and_again_read(hd::with_unwanted_things_read(hd::with_template_topic_read(
+                    hd::with_lead_in_dropped(hd::with_fractions_of_times_read(std::move(*hindi))))))))))))));
     hd::Tokens out;
     // Where the time that a postposition follows starts in `out` (none: no time just before).
     constexpr std::size_t no_time = std::string::npos;

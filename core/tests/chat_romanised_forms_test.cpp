@@ -987,6 +987,21 @@ TEST(RomanisedForms, LeadInsStressTyposAndATitleLeavingReadAsTheRequest) {
     EXPECT_EQ(misread(rows), "");
 }
 
+// Hindi's fractions before "guna" are that many times ("sava do guna": 2.25); a fade taken away adds no fade, which no
+// step takes off; the music put at a bare number is its level, never more music.
+TEST(RomanisedForms, AFractionOfTimesAFadeTakenAwayAndAMusicLevelAreNoOtherStep) {
+    constexpr std::pair<std::string_view, std::string_view> rows[] = {
+        {"sava do guna tez karo", "steps speed(2.25)"},
+        {"dusri clip ko saadhe teen guna fast karo", "steps speed(3.5)"},
+        {"pehli clip ka fade in hata do", "writer"},
+        {"remove the fade out", "writer"},
+        {"gaana 30 pe rakho", "writer"},
+        {"put the music at 20", "writer"},
+        {"add some music", "steps music()"},
+    };
+    EXPECT_EQ(misread(rows), "");
+}
+
 }  // namespace
 }  // namespace chat_romanised_forms_test
 }  // namespace core
