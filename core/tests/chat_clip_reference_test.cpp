@@ -62,6 +62,7 @@ TEST(ClipReference, ReadsPlacesTimesAndWhatItCannotRead) {
         {"delete the second last clip", from_end(2)},
         {"mute the 3rd last clip", from_end(3)},
         {"aakhri se pehli clip hatao", from_end(2)},
+        {"starting wali clip ko slow karo", pick(std::nullopt, "first")},
         {"last se doosri clip mute karo", from_end(2)},
         {"delete the seventh clip", pick(7, "clip")},
         {"make the 7th clip black and white", pick(7, "clip")},
