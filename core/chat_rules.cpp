@@ -799,8 +799,16 @@ std::optional<std::vector<ChatStep>> chat_rule_parse(std::string_view whole) {
                    return (s.a != ChatAction::Text && s.a != ChatAction::Narrate) || said->ends_with(": " + s.s);
                });
     };
+    // The steps whose text the quoted words are: the words shown, said or bleeped.
+    const auto shows_or_says = [](const std::vector<ChatStep>& steps) {
+        return std::ranges::any_of(steps, [](const ChatStep& s) {
+            return s.a == ChatAction::Text || s.a == ChatAction::Narrate || s.a == ChatAction::Bleep;
+        });
+    };
     if (said) {
-        if (std::optional<std::vector<ChatStep>> steps = chat_rule_parse(*said); holds_the_quoted(steps)) return steps;
+        if (std::optional<std::vector<ChatStep>> steps = chat_rule_parse(*said);
+            holds_the_quoted(steps) && shows_or_says(*steps))
+            return steps;
     }
     if (english && colon != std::string_view::npos) {
         const std::string_view typed = base::trim_white_space(request.substr(colon + 1));
@@ -817,6 +825,12 @@ std::optional<std::vector<ChatStep>> chat_rule_parse(std::string_view whole) {
         return std::nullopt;
     std::optional<std::vector<ChatStep>> steps = parse_english(text, !english);
     if (said && steps && !holds_the_quoted(steps)) return std::nullopt;
+    // Words in quotes are words to show or say, never the request's own ("likh do \"Follow me\"" follows no face):
+    // a reading that does not hold them holds only what the words around them ask.
+    if (said && steps && !shows_or_says(*steps)) {
+        const std::optional<std::string> around = english_form(said->substr(0, said->rfind(": ")));
+        if (!around || parse_english(*around, false) != steps) return std::nullopt;
+    }
     return steps;
 }
 

@@ -2963,6 +2963,8 @@ Tokens with_latin_asides_read(Tokens out) {
     if (out.size() == 2 && out[0] == "it" && out[1] == "remove") return {"delete", "it"};
     // "heading ka rang laal karo", "ek heading daalo: Top 5": Hinglish calls the title its heading.
     std::ranges::replace(out, std::string("heading"), std::string("title"));
+    // "captions capital me karo": the words in capitals are the uppercase style, never new captions.
+    std::ranges::replace(out, std::string("capital"), std::string("uppercase"));
     // "transition lagao", "gaana daalo": one thing added, the verb after it in Hindi's order, as English says it.
     if (out.size() == 2 && out[1] == "add" && out[0] != "it" && out[0] != "this") return {"add", out[0]};
     // "title ko wipe karke hatao": a title taken away by a way of moving leaves with it; it is not deleted.

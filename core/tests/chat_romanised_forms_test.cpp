@@ -998,6 +998,10 @@ TEST(RomanisedForms, AFractionOfTimesAFadeTakenAwayAndAMusicLevelAreNoOtherStep)
         {"gaana 30 pe rakho", "writer"},
         {"put the music at 20", "writer"},
         {"add some music", "steps music()"},
+        // Words in quotes are shown or said, never read as the request ("Follow me" follows no face); captions in
+        // capitals are their style, no new captions.
+        {"likh do \"Follow me\"", "writer"},
+        {"subtitles capital mein kar do", "steps text_style(uppercase)"},
     };
     EXPECT_EQ(misread(rows), "");
 }
