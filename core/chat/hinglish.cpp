@@ -2530,7 +2530,7 @@ Tokens with_dropped_object_said(Tokens out) {
 // of playing it ("gaana dheere chalao"); said of anything else, or after the speed, they stay the speed's.
 // Only Hindi's own words, marked "*" where they were read, mean so, but for the sound's own word.
 Tokens with_speed_words_read(Tokens out) {
-    constexpr std::string_view music_nouns[] = {"music", "song", "audio", "sound", "voiceover"};
+    constexpr std::string_view music_nouns[] = {"music", "song", "audio", "sound", "voiceover", "narration"};
     std::string said_of;
     std::size_t clause = 0, colour_at = 0;
     for (std::size_t i = 0; i < out.size(); ++i) {
@@ -2891,7 +2891,9 @@ Tokens with_words_of_a_song_read(Tokens t) {
 // "subtitles band karo", "सबटाइटल बंद करो": what has no sound switched off ("band", elsewhere the sound's) is taken
 // away. A word is told by what it reads as, so both scripts and every spelling of the names are one.
 Tokens with_switched_off_read(Tokens t) {
-    constexpr std::string_view silent[] = {"captions", "caption", "subtitles", "subtitle", "title", "text"};
+    constexpr std::string_view silent[] = {"captions", "caption", "subtitles", "subtitle", "title",      "text",
+                                           "effect",   "effects", "filter",    "filters",  "transition", "transitions",
+                                           "zoom",     "look",    "animation", "shadow",   "outline"};
     constexpr std::string_view sounding[] = {"music", "gaana", "gaane", "song",      "awaaz",  "awaz", "aawaz",
                                              "audio", "sound", "voice", "voiceover", "volume", "clip", "video"};
     const auto reads_as = [](const std::string& w, std::span<const std::string_view> list) {
@@ -2963,6 +2965,10 @@ Tokens with_latin_asides_read(Tokens out) {
     if (out.size() == 2 && out[0] == "it" && out[1] == "remove") return {"delete", "it"};
     // "heading ka rang laal karo", "ek heading daalo: Top 5": Hinglish calls the title its heading.
     std::ranges::replace(out, std::string("heading"), std::string("title"));
+    // "captions thode left karo": captions moved to a side are no new captions; no step moves them sideways.
+    const auto said = [&](std::string_view w) { return std::ranges::find(out, std::string(w)) != out.end(); };
+    if ((said("captions") || said("subtitles")) && (said("left") || said("right")))
+        std::ranges::replace(out, std::string("make"), std::string("move"));
     // "captions capital me karo": the words in capitals are the uppercase style, never new captions.
     std::ranges::replace(out, std::string("capital"), std::string("uppercase"));
     // "transition lagao", "gaana daalo": one thing added, the verb after it in Hindi's order, as English says it.
