@@ -1045,8 +1045,11 @@ Verdict whole_video_words(const std::string& c, bool removing) {
     const bool music_asked = any(c, {"add", "put", "throw", "some"}) ||
                              (has(c, "background") && !any(c, {"is", "are", "was", "too", "than", "drowning", "drowns",
                                                                "covers", "covering", "over"}));
+    // "put the music at 20", "music 20 pe rakho": a bare number it is put at is a level, not music added.
+    const bool at_a_level = first_number(c) && any(c, {"at", "on", "to"}) &&
+                            !any(c, {"second", "seconds", "sec", "secs", "minute", "minutes", "s", "end", "start"});
     // The music's beat named is where something else goes ("a flash on the beat of the music"), not music added.
-    if (any(c, {"music", "song", "soundtrack"}) && music_asked && !removing &&
+    if (any(c, {"music", "song", "soundtrack"}) && music_asked && !removing && !at_a_level &&
         !any(c, {"mute",  "quieter", "louder", "fade",   "volume", "lower", "reduce", "decrease", "raise", "increase",
                  "boost", "down",    "softer", "slower", "faster", "speed", "slow",   "beat",     "beats", "rhythm"}))
         return make(ChatAction::Music);
@@ -1544,6 +1547,15 @@ bool something_taken_from_the_clip(std::string_view c) {
     });
 }
 
+// A fade made longer or shorter by an amount is a change of the fade the clip has, which no step says in seconds (read
+// as a length it would set what was asked to be added); one taken away ("fade in hata do") is none, and no step takes
+// one off.
+bool fade_changed_not_added(const std::string& c) {
+    if (!has(c, "fade")) return false;
+    if (any(c, {"remove", "take off", "get rid of", "delete"})) return true;
+    return any(c, {"longer", "shorter", "lengthen", "shorten", "extend"}) && first_number(c);
+}
+
 // A frozen picture: "freeze frame", "hold the picture", or the verb on the clip ("freeze it here").
 std::optional<ChatStep> frozen_picture(const std::string& c) {
     const bool freeze_verb =
@@ -1571,10 +1583,7 @@ std::optional<ChatStep> clip_edit_words(const std::string& c) {
     const bool has_target = any(c, {"this", "that", "thats", "it", "its", "clip", "clips", "selected", "selection",
                                     "video", "everything", "first", "third", "fourth", "last", "the second"});
     if (auto frozen = frozen_picture(c)) return frozen;
-    // A fade made longer or shorter by an amount is a change of the fade the clip has, which no step says
-    // in seconds; read as a length it would set what was asked to be added.
-    if (has(c, "fade") && any(c, {"longer", "shorter", "lengthen", "shorten", "extend"}) && first_number(c))
-        return std::nullopt;
+    if (fade_changed_not_added(c)) return std::nullopt;
     if (any(c, {"fade in", "fade it in"})) return fade_step(ChatAction::FadeIn, c);
     if (any(c, {"fade out", "fade it out"})) return fade_step(ChatAction::FadeOut, c);
     // A fade said with no direction fades in at a clip's start and out at its end.
@@ -1585,10 +1594,12 @@ std::optional<ChatStep> clip_edit_words(const std::string& c) {
     // Louder or quieter than it plays now: half as loud again, or half.
     if (!any(c, {"title", "text", "caption", "captions"})) {
         if (has(c, "louder") != has(c, "quieter")) return volume_by(has(c, "quieter"), c);
-        // "lower the music a lot", "boost the voiceover": its volume lowered or raised.
+        // "lower the music a lot", "boost the voiceover": its volume lowered or raised; "increase the music speed"
+        // raises its speed, not how loud it is.
         const bool lowered = any(c, {"lower", "reduce", "decrease"});
         const bool raised = any(c, {"boost", "raise", "increase"});
-        if (lowered != raised && any(c, {"this clip", "music", "sound", "audio", "volume"}) && numbers_in(c).empty())
+        if (lowered != raised && any(c, {"this clip", "music", "sound", "audio", "volume"}) && numbers_in(c).empty() &&
+            !has(c, "speed"))
             return volume_by(lowered, c);
     }
     if (auto step = direction_step(c)) return step;

@@ -33,6 +33,11 @@ constexpr std::string_view refusal_words[] = {"dont",   "do not", "never",      
                                               "havent", "hasnt",  "never mind", "nevermind", "stop"};
 constexpr std::string_view hindi_negation_words[] = {
     "\u0928\u0939\u0940\u0902", "mat", "\u092E\u0924", "nahi", "nahin", "nhi", "nai"};
+// "ye clip nahi chahiye", "ये क्लिप नहीं चाहिए, हटा दो": a thing said not to be wanted asks for it to go, so that
+// "nahi" refuses no taking away.
+constexpr std::string_view unwanted_words[] = {
+    "nahi chahiye", "nahin chahiye", "nhi chahiye", "nai chahiye",
+    "nahi chaiye",  "nahin chaiye",  "nhi chaiye",  "\u0928\u0939\u0940\u0902 \u091A\u093E\u0939\u093F\u090F"};
 
 constexpr std::string_view cut_words[] = {"cut",
                                           "remove",
@@ -499,10 +504,14 @@ std::vector<ChatStep> ground_pointed_steps(std::string_view request, std::vector
                 kept.append(words[i]).append(" ");
         asked = std::move(kept);
     }
-    const bool negated =
-        std::ranges::any_of(chat_rule_words::negation_words, [&](std::string_view w) { return has_word(asked, w); }) ||
-        hindi_no;
-    const bool refused = holds(p, refusal_words) || hindi_no;
+    const bool negated_in_english =
+        std::ranges::any_of(chat_rule_words::negation_words, [&](std::string_view w) { return has_word(asked, w); });
+    const bool refused_in_english = holds(p, refusal_words);
+    std::string wanted_gone = p;
+    for (std::string_view unwanted : unwanted_words)
+        for (const std::string said = prepare_text(unwanted); wanted_gone.find(said) != std::string::npos;)
+            wanted_gone.replace(wanted_gone.find(said), said.size(), " ");
+    const bool hindi_no_but_unwanted = holds(wanted_gone, hindi_negation_words);
     // "cancel that", "never mind, undo it": the change thrown away is no denial of its undo.
     std::string thrown_away = asked;
     for (std::string_view away : {" never mind ", " nevermind ", " cancel "})
@@ -528,7 +537,9 @@ std::vector<ChatStep> ground_pointed_steps(std::string_view request, std::vector
         } else if (!action_words_hold(step.a, timed)) {
             continue;
         }
-        const bool denied = step.a == ChatAction::Undo ? undo_denied : negated;
+        const bool no = step.a == ChatAction::Delete || step.a == ChatAction::Remove ? hindi_no_but_unwanted : hindi_no;
+        const bool denied = step.a == ChatAction::Undo ? undo_denied : negated_in_english || no;
+        const bool refused = refused_in_english || no;
         if ((negation_guarded(step.a) && denied) || (refusal_guarded(step.a) && refused)) continue;
         if (!item_named(step, p) && !item_named(step, plain)) continue;
         if ((step.a == ChatAction::Effect || step.a == ChatAction::Movement || step.a == ChatAction::Cinematic ||

@@ -197,9 +197,10 @@ std::vector<std::string> split_clauses(std::string_view piece) {
     for (const std::string& w : words) joined += w + " ";
     if (joined.size() == 1) joined += ' ';
     std::vector<std::string> pieces{joined};
+    // "uske baad" is Hinglish's "after that"; "iske baad" stays whole, since it also names the clip after this one.
     for (std::string_view joiner :
-         {" and then ", " then ", " and also ", " and ", " also ", " after that ", " afterwards ", " aur ", " fir ",
-          " phir ", " \u0914\u0930 ", " \u092B\u093F\u0930 "}) {
+         {" and then ", " then ", " and also ", " and ", " also ", " after that ", " afterwards ", " uske baad ",
+          " uske bad ", " aur ", " fir ", " phir ", " \u0914\u0930 ", " \u092B\u093F\u0930 "}) {
         std::vector<std::string> next;
         for (const std::string& part : pieces) {
             std::size_t start = 0;
@@ -1022,8 +1023,16 @@ std::optional<std::vector<ChatStep>> read_rule_steps(std::string_view whole) {
                    return (s.a != ChatAction::Text && s.a != ChatAction::Narrate) || said->ends_with(": " + s.s);
                });
     };
+    // The steps whose text the quoted words are: the words shown, said or bleeped.
+    const auto shows_or_says = [](const std::vector<ChatStep>& steps) {
+        return std::ranges::any_of(steps, [](const ChatStep& s) {
+            return s.a == ChatAction::Text || s.a == ChatAction::Narrate || s.a == ChatAction::Bleep;
+        });
+    };
     if (said) {
-        if (std::optional<std::vector<ChatStep>> steps = chat_rule_parse(*said); holds_the_quoted(steps)) return steps;
+        if (std::optional<std::vector<ChatStep>> steps = chat_rule_parse(*said);
+            holds_the_quoted(steps) && shows_or_says(*steps))
+            return steps;
     }
     if (english && colon != std::string_view::npos) {
         const std::string_view typed = base::trim_white_space(request.substr(colon + 1));
@@ -1040,6 +1049,12 @@ std::optional<std::vector<ChatStep>> read_rule_steps(std::string_view whole) {
         return std::nullopt;
     std::optional<std::vector<ChatStep>> steps = parse_english(text, !english);
     if (said && steps && !holds_the_quoted(steps)) return std::nullopt;
+    // Words in quotes are words to show or say, never the request's own ("likh do \"Follow me\"" follows no face):
+    // a reading that does not hold them holds only what the words around them ask.
+    if (said && steps && !shows_or_says(*steps)) {
+        const std::optional<std::string> around = english_form(said->substr(0, said->rfind(": ")));
+        if (!around || parse_english(*around, false) != steps) return std::nullopt;
+    }
     return steps;
 }
 

@@ -94,6 +94,7 @@ constexpr std::string_view last_words[] = {"last", "final", "ending", "closing",
 constexpr std::string_view first_words[] = {"first",
                                             "1st",
                                             "opening",
+                                            "starting",
                                             "pehli",
                                             "pehla",
                                             "pehle",
@@ -499,6 +500,60 @@ bool last_ones_counted(const std::vector<std::string_view>& t) {
     return false;
 }
 
+// A true ordinal ("second", "teesri", "3rd"), never a count: "last 2" counts clips, "second last" places one.
+std::optional<double> ordinal_word(std::string_view w) {
+    for (const Ordinal& o : ordinals)
+        if (is_folded(w, o.words)) return o.n;
+    for (const auto& [word, n] : far_ordinals)
+        if (w == word) return n;
+    return digit_ordinal(w);
+}
+
+// A clip counted back from the end, in the orders of either language: "second last", "third from the end", "last
+// but one", "the one before the last", "penultimate"; "last se pehle wali", "aakhri se teesri clip", "peeche se
+// doosri". Its place counted from the end (2: the one before the last).
+std::optional<double> place_from_end(const std::vector<std::string_view>& w) {
+    constexpr std::string_view end_words[] = {"end", "peeche", "piche", "pichhe", "\u0905\u0902\u0924"};
+    constexpr std::string_view from_words[] = {"from", "to"};
+    constexpr std::string_view hindi_from[] = {"se", "ke", "\u0938\u0947", "\u0915\u0947"};
+    constexpr std::string_view before_words[] = {"pehle",
+                                                 "pehli",
+                                                 "pehla",
+                                                 "pahle",
+                                                 "pahli",
+                                                 "phle",
+                                                 "pehele",
+                                                 "\u092A\u0939\u0932\u0947",
+                                                 "\u092A\u0939\u0932\u0940",
+                                                 "\u092A\u0939\u0932\u093E"};
+    const auto at = [&](std::size_t i) { return i < w.size() ? w[i] : std::string_view{}; };
+    const auto an_end = [&](std::size_t i) { return is_folded(at(i), last_words) || is_folded(at(i), end_words); };
+    for (std::size_t i = 0; i < w.size(); ++i) {
+        if (w[i] == "penultimate") return 2.0;
+        if (const auto n = ordinal_word(w[i]); n && *n >= 2) {
+            if (is_folded(at(i + 1), last_words)) return n;
+            const std::size_t end = at(i + 2) == "the" ? i + 3 : i + 2;
+            if (is_folded(at(i + 1), from_words) && an_end(end)) return n;
+        }
+        if (!is_folded(w[i], last_words) && !is_folded(w[i], end_words)) continue;
+        if (at(i + 1) == "but") {
+            if (at(i + 2) == "one") return 2.0;
+            if (at(i + 2) == "two") return 3.0;
+        }
+        if (!is_folded(at(i + 1), hindi_from)) continue;
+        if (is_folded(at(i + 2), before_words) && is_folded(w[i], last_words)) return 2.0;
+        if (const auto n = ordinal_word(at(i + 2)); n && *n >= 2) return n;
+    }
+    // "the one before the last", "the clip before the last one".
+    for (std::size_t i = 0; i + 1 < w.size(); ++i) {
+        const std::size_t last = w[i + 1] == "the" ? i + 2 : i + 1;
+        if (w[i] == "before" && is_folded(at(last), last_words) &&
+            (i == 0 || w[i - 1] == "one" || is_clip_noun(w[i - 1])))
+            return 2.0;
+    }
+    return std::nullopt;
+}
+
 // Where the word that leaves clips out stands ("except", the "than" of "other than"); the size when
 // there is none.
 std::size_t except_at(const std::vector<std::string_view>& t) {
@@ -673,8 +728,10 @@ std::optional<ClipReference> neighbour_reference(const std::vector<std::string_v
         // Hindi's order names the neighbour after the word ("ke baad wali clip"), English's before it.
         std::size_t m = r + 1;
         while (m < words.size() && !is_clip_noun(words[m]) && words[m] != "one") ++m;
-        if (m == words.size()) continue;
-        const bool hindi_order = m <= r + 2 && (m == r + 1 || is_folded(words[r + 1], joiners));
+        // "teesri clip se pehle wali ki awaaz": the joiner stands for the clip noun Hindi leaves out.
+        const bool joined = r + 1 < words.size() && is_folded(words[r + 1], joiners);
+        if (m == words.size() && !joined) continue;
+        const bool hindi_order = m == r + 1 || joined;
         std::string anchor = " ";
         for (std::size_t i = hindi_order ? 0 : r + 1; i < (hindi_order ? anchor_end : m + 1); ++i)
             anchor.append(words[i]).append(" ");
@@ -688,6 +745,8 @@ std::optional<ClipReference> neighbour_reference(const std::vector<std::string_v
         const ChatStep& at = from->select;
         if (at.s == "clip" && at.v && (after || *at.v > 1)) return select_ref(*at.v + (after ? 1 : -1), "clip");
         if (at.s == "first" && after) return select_ref(2.0, "clip");
+        if (at.s == "last" && before)
+            return ClipReference{ClipReference::Kind::Places, {}, 0.0, ClipRole::Clip, {-2.0}, {}};
         return ClipReference{ClipReference::Kind::Unread, {}, 0.0};
     }
     return std::nullopt;
@@ -762,6 +821,10 @@ ClipReference read_clip_reference(std::string_view request) {
             return places;
         }
         if (crd::names_middle_clip(words)) return {ClipReference::Kind::Middle, {}, 0.0};
+        if (const auto back = crd::place_from_end(words)) {
+            places.places = {-*back};
+            return places;
+        }
         // Ways of naming a clip that look like a place word but are not one ("second last", "the last two
         // clips", which counts back from an end the words do not give) go first.
         if (crd::says_any(p, crd::unread_phrases) || crd::says_any(p, crd::romanised_unread_phrases) ||
@@ -964,6 +1027,8 @@ std::vector<std::string> grounded_clip_ids(const Project& project, const ClipRef
     case Kind::Places: {
         std::vector<std::string> out;
         for (double n : reference.places) {
+            // A place counted back from the end: -1 the last clip, -2 the one before it.
+            if (n < 0) n += static_cast<double>(ids.size()) + 1;
             if (!(n >= 1 && n <= static_cast<double>(ids.size()) && n == std::floor(n))) return {};
             const std::string& id = ids[static_cast<std::size_t>(n) - 1];
             if (std::ranges::find(out, id) == out.end()) out.push_back(id);
@@ -1028,6 +1093,14 @@ namespace clip_reference_detail {
 // "the first and fourth clips", "clips 7, 8 and 9".
 std::string places_words(const std::vector<double>& places) {
     static constexpr std::string_view ordinal_names[] = {"first", "second", "third", "fourth", "fifth", "sixth"};
+    // "the second last clip": one place counted back from the end.
+    if (places.size() == 1 && places[0] < 0) {
+        const double back = -places[0];
+        if (back == 1) return "the last clip";
+        if (back <= 6 && back == std::floor(back))
+            return "the " + std::string(ordinal_names[static_cast<int>(back) - 1]) + " last clip";
+        return "clip " + format_step_number(back) + " from the end";
+    }
     const bool spelled = std::ranges::all_of(places, [](double n) { return n >= 1 && n <= 6 && n == std::floor(n); });
     std::string out = spelled ? "the " : "clips ";
     for (std::size_t i = 0; i < places.size(); ++i) {

@@ -891,6 +891,8 @@ constexpr Phrase phrases[] = {
     {"except",
      {"ke alawa", "ke alava", "ke siwa", "ke siva", "chhodkar", "chhod ke",
       "\u0915\u0947 \u0905\u0932\u093E\u0935\u093E", "\u091B\u094B\u0921\u093C\u0915\u0930"}},
+    // The same participle in the other spellings people type ("ko chhodke", "chod kar").
+    {"except", {"chhodke", "chodke", "chodkar", "chhod kar", "chod ke", "chod kar", "chhorke", "chhodkr"}},
     // A change taken back or done again, said with no thing ("wapas karo", "फिर से करो").
     {"undo",
      {"wapas karo", "wapas kar do", "vapas karo", "\u0935\u093E\u092A\u0938 \u0915\u0930\u094B",
@@ -1457,6 +1459,21 @@ std::optional<std::pair<double, std::size_t>> time_in_seconds(const Tokens& t, s
     if (const auto more = number_before_unit(t, i + 2); more && is_seconds(t[i + 3]))
         return std::pair{*n * 60 + *more, std::size_t{4}};
     return std::pair{*n * 60, std::size_t{2}};
+}
+
+// "sava do guna", "saadhe teen guna": a count with Hindi's fraction before "guna" (times) is that count, in digits.
+Tokens with_fractions_of_times_read(Tokens t) {
+    for (std::size_t i = 0; i + 2 < t.size(); ++i) {
+        if (!in(t[i + 2], times_words)) continue;
+        const auto n = number_word_value(t[i + 1]) ? number_word_value(t[i + 1]) : spelled_number(t[i + 1]);
+        for (const Fraction& f : fractions)
+            if (n && in(t[i], f.words)) {
+                t[i + 1] = format_step_number(*n + f.added);
+                t.erase(t.begin() + static_cast<std::ptrdiff_t>(i));
+                break;
+            }
+    }
+    return t;
 }
 
 std::optional<double> clip_count(const Tokens& t, std::size_t i) {
@@ -2235,10 +2252,10 @@ Tokens in_english_order(Tokens out) {
 // Hindi's order everything but the thing named first ("music ke alawa sab mute karo"), and said of no thing
 // everything ("sab mute kar do").
 Tokens with_all_read(Tokens out) {
-    constexpr std::string_view things[] = {"clip",   "clips",  "captions", "caption", "subtitles", "video",
-                                           "videos", "part",   "parts",    "silence", "ums",       "fillers",
-                                           "track",  "tracks", "title",    "titles",  "text",      "music",
-                                           "songs",  "shots",  "pieces",   "words",   "everything"};
+    constexpr std::string_view things[] = {
+        "clip",    "clips", "captions", "caption", "subtitles",  "video", "videos",      "part",    "parts",
+        "silence", "ums",   "fillers",  "track",   "tracks",     "title", "titles",      "text",    "music",
+        "songs",   "shots", "pieces",   "words",   "everything", "cuts",  "transitions", "effects", "markers"};
     const auto at = [&](std::size_t k) { return out.begin() + static_cast<std::ptrdiff_t>(k); };
     for (std::size_t i = 0; i < out.size(); ++i) {
         // "playhead ke baad sab hatao": the rest of the video from the playhead, which no step's span says (the
@@ -2570,10 +2587,11 @@ Tokens with_how_it_is_dropped(Tokens out) {
 // Hindi drops the object a verb works on when it is the clip in hand: an English verb of a clip said alone with
 // the do-verb, or after "it" ("flip kar do", "isko delete kar do"), is said of this clip.
 Tokens with_dropped_object_said(Tokens out) {
-    constexpr std::string_view clip_verbs[] = {"delete", "mute",   "reverse",   "freeze", "flip",
-                                               "mirror", "rewind", "stabilize", "split",  "duplicate",
-                                               "unmute", "trim",   "crop",      "rotate", "blur"};
-    constexpr std::string_view said_around[] = {"it", "make", "please", "plz", "pls"};
+    constexpr std::string_view clip_verbs[] = {"delete", "mute",      "reverse", "freeze",    "flip",   "mirror",
+                                               "rewind", "stabilize", "split",   "duplicate", "unmute", "trim",
+                                               "crop",   "rotate",    "blur",    "loop",      "repeat"};
+    // "is clip ko loop kr do": the clip in hand named with its noun is pointed at as "isko" is.
+    constexpr std::string_view said_around[] = {"it", "clip", "make", "please", "plz", "pls"};
     std::string verb;
     for (const std::string& w : out) {
         if (w.empty() || std::ranges::find(said_around, w) != std::end(said_around)) continue;
@@ -2581,7 +2599,8 @@ Tokens with_dropped_object_said(Tokens out) {
         verb = w;
     }
     if (verb.empty()) return out;
-    return {verb, "this", "clip"};
+    // A clip looped plays again after itself: it is repeated.
+    return {verb == "loop" ? "repeat" : verb, "this", "clip"};
 }
 
 // Slow and quick said of the sound are quiet and loud ("awaaz dheemi karo", "आवाज़ तेज़ करो"), and so they
@@ -2589,7 +2608,7 @@ Tokens with_dropped_object_said(Tokens out) {
 // of playing it ("gaana dheere chalao"); said of anything else, or after the speed, they stay the speed's.
 // Only Hindi's own words, marked "*" where they were read, mean so, but for the sound's own word.
 Tokens with_speed_words_read(Tokens out) {
-    constexpr std::string_view music_nouns[] = {"music", "song", "audio", "sound", "voiceover"};
+    constexpr std::string_view music_nouns[] = {"music", "song", "audio", "sound", "voiceover", "narration"};
     std::string said_of;
     std::size_t clause = 0, colour_at = 0;
     for (std::size_t i = 0; i < out.size(); ++i) {
@@ -2780,9 +2799,11 @@ Tokens with_correlative_dropped(Tokens t) {
 }
 
 // "chhota sa short", "halki si music": "sa" and "si" after a word only soften it.
+// "10 second hi rakho", "ek hi clip": "hi" after a word only stresses it (said first it is a greeting).
 Tokens with_softeners_dropped(Tokens t) {
     for (std::size_t i = 1; i < t.size(); ++i)
-        if (t[i] == "sa" || t[i] == "si") t.erase(t.begin() + static_cast<std::ptrdiff_t>(i--));
+        if (t[i] == "sa" || t[i] == "si" || t[i] == "hi" || t[i] == "hee")
+            t.erase(t.begin() + static_cast<std::ptrdiff_t>(i--));
     return t;
 }
 
@@ -2807,6 +2828,144 @@ Tokens with_saying_read(Tokens t) {
                                          "\u0915\u0939\u0947"};
     for (std::string& w : t)
         if (in(w, said)) w = "bolo";
+    // "ye line bulwao: hello", "voiceover se bulwa do": the causative of saying (have it said) asks for the same voice.
+    constexpr std::string_view had_said[] = {"bulwao",  "bulvao",   "bulwaao", "bulwa",   "bulva",
+                                             "bulwado", "bulwaiye", "bulwana", "bulwaen", "bulwayein"};
+    for (std::string& w : t)
+        if (in(w, had_said)) w = "bolo";
+    return t;
+}
+
+// "recipe video ke liye template dhundho", "fitness video ka template", "cooking wala template chahiye": a template
+// asked for by what it is for, in Hindi's order (the topic, its postposition, the template, then only the verb), is
+// looked for by that topic, as "use the recipe template" says it. The video itself is no topic ("is video ka
+// template"), and a template said with other words after it is left to the other rules.
+Tokens with_template_topic_read(Tokens t) {
+    constexpr std::string_view templates[] = {"template", "templates", "templet", "templete", "templets"};
+    constexpr std::string_view frames[] = {"liye", "ka", "ki", "ke", "wala", "wali", "wale", "waala", "vala", "jaisa"};
+    constexpr std::string_view fillers[] = {"koi",  "ek",   "acha", "achha", "accha", "achchha", "badhiya",
+                                            "mast", "nice", "good", "sa",    "si",    "naya",    "new"};
+    constexpr std::string_view joined[] = {"wala", "wali", "wale", "waala", "waali", "waale", "vala", "vali", "vale"};
+    constexpr std::string_view not_topics[] = {"video", "videos", "clip", "clips", "project", "vlog", "reel", "reels"};
+    constexpr std::string_view asks[] = {
+        "dhundho", "dhundo",  "dhoondho", "dhoondo", "dhoondh", "dhundh", "dhundhna", "dikhao",  "dikha",
+        "dikhado", "dikhana", "kholo",    "khol",    "chahiye", "chaiye", "chahie",   "do",      "de",
+        "dena",    "dedo",    "karo",     "kar",     "kro",     "kr",     "use",      "lagao",   "laga",
+        "find",    "search",  "show",     "open",    "hai",     "batao",  "btao",     "suggest", "please",
+        "plz",     "pls",     "na",       "bhai",    "yaar",    "ji",     "mujhe",    "koi",     "ek"};
+    for (std::size_t i = 1; i < t.size(); ++i) {
+        if (!in(t[i], templates)) continue;
+        std::size_t end = i + 1;
+        while (end < t.size() && in(t[end], asks)) ++end;
+        if (end < t.size() && t[end] != "aur") return t;
+        std::size_t k = i;
+        while (k > 0 && in(t[k - 1], fillers)) --k;
+        if (k == 0 || !in(t[k - 1], frames)) return t;
+        --k;
+        if (t[k] == "liye" && k > 0 && t[k - 1] == "ke") --k;
+        // The topic: the words before the postposition back to a word of the tables, a joiner inside left out.
+        Tokens topic;
+        std::size_t from = k;
+        while (from > 0 && topic.size() < 3) {
+            const std::string& w = t[from - 1];
+            if (!in(w, joined) && (english_word(w) || english_word_by_stem(w) || number_word_value(w))) break;
+            --from;
+            if (!in(w, joined)) topic.insert(topic.begin(), w);
+        }
+        if (std::ranges::all_of(topic, [&](const std::string& w) { return in(w, not_topics); })) return t;
+        Tokens out(t.begin(), t.begin() + static_cast<std::ptrdiff_t>(from));
+        out.emplace_back("use");
+        out.emplace_back("the");
+        out.insert(out.end(), topic.begin(), topic.end());
+        out.emplace_back("template");
+        out.insert(out.end(), t.begin() + static_cast<std::ptrdiff_t>(end), t.end());
+        return out;
+    }
+    return t;
+}
+
+// "undo ko wapas lao", "jo undo kiya wo wapas lao": what an undo took away brought back is a redo, so the undo named as
+// the thing brought back is no step of its own; "do baar chalao", "ek baar aur chalao": a clip played again is
+// repeated.
+Tokens with_undone_and_again_read(Tokens t) {
+    constexpr std::string_view back[] = {"wapas", "vapas", "waapas", "vaapas"};
+    constexpr std::string_view bring[] = {"lao", "laao", "la", "le", "lana"};
+    constexpr std::string_view of_the_undo[] = {"ko",  "kiya", "kia", "kiye", "tha",  "thi", "hai",   "wo",
+                                                "woh", "usko", "use", "wala", "wali", "jo",  "maine", "abhi"};
+    const auto brings_back = [&] {
+        for (std::size_t i = 0; i + 1 < t.size(); ++i)
+            if (in(t[i], back) && in(t[i + 1], bring)) return true;
+        return false;
+    };
+    if (const auto undo = std::ranges::find(t, std::string("undo")); undo != t.end() && brings_back()) {
+        auto from = undo, to = undo + 1;
+        while (from != t.begin() && in(*(from - 1), of_the_undo)) --from;
+        while (to != t.end() && in(*to, of_the_undo)) ++to;
+        t.erase(from, to);
+    }
+    constexpr std::string_view play[] = {"chalao", "chala", "chalado", "chalana", "play"};
+    for (std::size_t i = 0; i + 2 < t.size(); ++i) {
+        const bool times = (t[i] == "do" || t[i] == "2" || t[i] == "teen" || t[i] == "3") && t[i + 1] == "baar";
+        const bool once_more = t[i] == "ek" && t[i + 1] == "baar" && t[i + 2] == "aur";
+        const std::size_t verb = once_more ? i + 3 : i + 2;
+        if ((times || once_more) && verb < t.size() && in(t[verb], play)) {
+            t.erase(t.begin() + static_cast<std::ptrdiff_t>(i), t.begin() + static_cast<std::ptrdiff_t>(verb) + 1);
+            t.insert(t.begin() + static_cast<std::ptrdiff_t>(i), "repeat");
+            break;
+        }
+    }
+    return t;
+}
+
+// "bhai ek kaam karo, music hata do": "do one thing" only asks to listen before the request; its "kaam" (work) is no
+// "kam" (less).
+Tokens with_lead_in_dropped(Tokens t) {
+    constexpr std::string_view ones[] = {"ek", "mera", "meri", "ye", "yeh"};
+    constexpr std::string_view works[] = {"kaam", "kam", "kaaam"};
+    constexpr std::string_view done[] = {"karo",   "kar",    "kro",    "kr",    "kardo", "krdo", "karna",
+                                         "karoge", "kijiye", "karein", "karen", "karde", "do",   "please"};
+    for (std::size_t i = 0; i + 2 < t.size(); ++i) {
+        if (!in(t[i], ones) || !in(t[i + 1], works) || !in(t[i + 2], done)) continue;
+        std::size_t end = i + 3;
+        while (end < t.size() && in(t[end], done)) ++end;
+        if (end == t.size()) return t;
+        erase_tokens(t, i, end - i);
+        return t;
+    }
+    return t;
+}
+
+// "ye clip nahi chahiye", "music nahi chahiye, hata do": a thing said not to be wanted, with nothing else asked of
+// it, is taken away; "mute nahi chahiye" or "captions mat banao" refuse a step, they take nothing away.
+Tokens with_unwanted_things_read(Tokens t) {
+    constexpr std::string_view nots[] = {"nahi", "nahin", "nhi", "nai"};
+    constexpr std::string_view wanted[] = {"chahiye", "chaiye", "chahie"};
+    constexpr std::string_view things[] = {"it",      "this",      "that",       "clip",      "clips",    "music",
+                                           "song",    "captions",  "caption",    "subtitles", "subtitle", "title",
+                                           "text",    "voiceover", "narration",  "effect",    "filter",   "transition",
+                                           "sticker", "shape",     "first",      "second",    "third",    "fourth",
+                                           "last",    "all",       "everything", "background"};
+    constexpr std::string_view removing[] = {"hatao", "hata", "htao", "hatado", "delete", "remove", "nikalo", "kaato"};
+    for (std::size_t i = 1; i + 1 < t.size(); ++i) {
+        if (!in(t[i], nots) || !in(t[i + 1], wanted)) continue;
+        // "ye clip nahi chahiye, hata do": what to do with it said after.
+        if (i + 2 < t.size() && in(t[i + 2], removing)) {
+            erase_tokens(t, i, 2);
+            return t;
+        }
+        if (i + 2 != t.size()) return t;
+        // "mujhe ye nahi chahiye": "this" alone may be the last change as well as the clip, so a thing is named.
+        bool named = false;
+        for (std::size_t k = 0; k < i; ++k) {
+            const std::string_view english = english_word(t[k]).value_or(t[k]);
+            if (!english.empty() && t[k] != "ko" && t[k] != "mujhe" && !in(english, things)) return t;
+            named = named || (in(english, things) && english != "it" && english != "this" && english != "that");
+        }
+        if (!named) return t;
+        t.resize(i);
+        t.emplace_back("hatao");
+        return t;
+    }
     return t;
 }
 
@@ -2821,7 +2980,9 @@ Tokens with_words_of_a_song_read(Tokens t) {
 // "subtitles band karo", "सबटाइटल बंद करो": what has no sound switched off ("band", elsewhere the sound's) is taken
 // away. A word is told by what it reads as, so both scripts and every spelling of the names are one.
 Tokens with_switched_off_read(Tokens t) {
-    constexpr std::string_view silent[] = {"captions", "caption", "subtitles", "subtitle", "title", "text"};
+    constexpr std::string_view silent[] = {"captions", "caption", "subtitles", "subtitle", "title",      "text",
+                                           "effect",   "effects", "filter",    "filters",  "transition", "transitions",
+                                           "zoom",     "look",    "animation", "shadow",   "outline"};
     constexpr std::string_view sounding[] = {"music", "gaana", "gaane", "song",      "awaaz",  "awaz", "aawaz",
                                              "audio", "sound", "voice", "voiceover", "volume", "clip", "video"};
     const auto reads_as = [](const std::string& w, std::span<const std::string_view> list) {
@@ -2830,9 +2991,15 @@ Tokens with_switched_off_read(Tokens t) {
         const std::optional<std::string> name = latin_word(w) ? std::nullopt : loanword(w);
         return name && in(*name, list);
     };
-    if (std::ranges::none_of(t, [&](const std::string& w) { return reads_as(w, silent); }) ||
-        std::ranges::any_of(t, [&](const std::string& w) { return reads_as(w, sounding); }))
-        return t;
+    if (std::ranges::any_of(t, [&](const std::string& w) { return reads_as(w, sounding); })) return t;
+    // "captions off kr do", "title ki shadow off karo", "effect off karo": the English switch said after a thing with
+    // no sound takes it away, as "band" does.
+    // Only the switch the request ends with, its do-verb after it: "off the end" keeps its English.
+    constexpr std::string_view done[] = {"kar",  "karo",   "kr",    "kro",    "kardo",
+                                         "krdo", "karein", "karen", "kijiye", "do"};
+    for (std::size_t i = 1; i < t.size(); ++i)
+        if (t[i] == "off" && (i + 1 == t.size() || in(t[i + 1], done))) t[i] = "hatao";
+    if (std::ranges::none_of(t, [&](const std::string& w) { return reads_as(w, silent); })) return t;
     for (std::string& w : t)
         if (w == "band" || w == "bandh" || w == "\u092C\u0902\u0926") w = "hatao";
     return t;
@@ -2995,6 +3162,35 @@ Tokens with_likeness_of_the_verb_dropped(Tokens out) {
     return out;
 }
 
+// "isko hata de", "ise hatao": in Latin letters too, the clip in hand taken away, with nothing else said, is deleted;
+// "ulta play karo": played upside down is played backwards, as "ulta chalao" is.
+Tokens with_latin_asides_read(Tokens out) {
+    if (out.size() == 2 && out[0] == "it" && out[1] == "remove") return {"delete", "it"};
+    // "heading ka rang laal karo", "ek heading daalo: Top 5": Hinglish calls the title its heading.
+    std::ranges::replace(out, std::string("heading"), std::string("title"));
+    // "captions thode left karo": captions moved to a side are no new captions; no step moves them sideways.
+    const auto said = [&](std::string_view w) { return std::ranges::find(out, std::string(w)) != out.end(); };
+    if ((said("captions") || said("subtitles")) && (said("left") || said("right")))
+        std::ranges::replace(out, std::string("make"), std::string("move"));
+    // "captions capital me karo": the words in capitals are the uppercase style, never new captions.
+    std::ranges::replace(out, std::string("capital"), std::string("uppercase"));
+    // "transition lagao", "gaana daalo": one thing added, the verb after it in Hindi's order, as English says it.
+    if (out.size() == 2 && out[1] == "add" && out[0] != "it" && out[0] != "this") return {"add", out[0]};
+    // "title ko wipe karke hatao": a title taken away by a way of moving leaves with it; it is not deleted.
+    const bool a_title = std::ranges::any_of(out, [](const std::string& w) { return w == "title" || w == "heading"; });
+    for (std::size_t i = 1; a_title && i + 1 < out.size(); ++i)
+        if (out[i] == "karke" && out[i + 1] == "remove") {
+            out[i] = "away";
+            out.erase(out.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+        }
+    for (std::size_t i = 0; i + 1 < out.size(); ++i)
+        if (out[i] == "mirror" && out[i + 1] == "play") {
+            out[i] = "play";
+            out[i + 1] = "backwards";
+        }
+    return out;
+}
+
 // The words read as English put in the order the English readers take, Hindi's orders read: those of both scripts,
 // then those only a Devanagari request has.
 Tokens in_hindi_orders_read(Tokens out, bool devanagari) {
@@ -3007,12 +3203,43 @@ Tokens in_hindi_orders_read(Tokens out, bool devanagari) {
     out = with_devanagari_orders_read(std::move(out));
     if (devanagari)
         out = with_devanagari_things_read(with_devanagari_parts_read(with_devanagari_asides_read(std::move(out))));
-    else out = with_rest_and_start_parts_read(std::move(out));
+    else out = with_rest_and_start_parts_read(with_latin_asides_read(std::move(out)));
     return out;
 }
 
 // One word read as English: a loanword written as two words (both taken), a word of the tables, a loanword by its
 // sounds, a word by its stem, or the word itself where none knows it. `after_time`: a time was said just before.
+// Whether `a` becomes `b` by one letter left out, put in, changed or two side by side swapped.
+bool one_letter_apart(std::string_view a, std::string_view b) {
+    if (a.size() > b.size()) std::swap(a, b);
+    if (b.size() - a.size() > 1 || a == b) return false;
+    std::size_t i = 0;
+    while (i < a.size() && a[i] == b[i]) ++i;
+    if (a.size() < b.size()) return a.substr(i) == b.substr(i + 1);
+    if (i + 1 < a.size() && a[i] == b[i + 1] && a[i + 1] == b[i] && a.substr(i + 2) == b.substr(i + 2)) return true;
+    return a.substr(i + 1) == b.substr(i + 1);
+}
+
+// "musik", "captin", "trnsition": an English name of the step language typed with one letter wrong, in a Hindi
+// sentence, is that name when it is the only one so near; the first letter and five letters at least make it sure.
+std::optional<std::string> misspelled_name(std::string_view w) {
+    if (w.size() < 5 || !std::ranges::all_of(w, [](char c) { return c >= 'a' && c <= 'z'; })) return std::nullopt;
+    if (std::ranges::find(known_names(), w) != known_names().end()) return std::nullopt;
+    std::optional<std::string> found;
+    for (const std::string& name : known_names()) {
+        if (name.size() < 5 || name.front() != w.front() || !one_letter_apart(w, name)) continue;
+        if (!std::ranges::all_of(name, [](char c) { return c >= 'a' && c <= 'z'; })) continue;
+        // "colors" beside "colours" and "color" is the American spelling and the plural, which the readers know.
+        if (w == name + "s") return std::nullopt;
+        if (const std::size_t u = name.find("our");
+            u != std::string::npos && name.size() == w.size() + 1 && name.substr(0, u + 2) + name.substr(u + 3) == w)
+            return std::nullopt;
+        if (found && *found != name) return std::nullopt;
+        found = name;
+    }
+    return found;
+}
+
 void push_english_word(const Tokens& t, std::size_t& i, bool after_time, Tokens& out) {
     const std::string& w = t[i];
     // A speed word of Hindi's is marked, as the joined ones are.
@@ -3034,6 +3261,8 @@ void push_english_word(const Tokens& t, std::size_t& i, bool after_time, Tokens&
         out.push_back(std::move(*loan));
     } else if (const std::optional<std::string_view> stem = english_word_by_stem(w)) {
         if (!stem->empty()) out.push_back(marked(*stem));
+    } else if (std::optional<std::string> name = misspelled_name(w)) {
+        out.push_back(std::move(*name));
     } else {
         out.push_back(w);
     }
@@ -3048,8 +3277,10 @@ std::optional<std::string> english_form(std::string_view request) {
     if (!hindi) return std::nullopt;
     const hd::Tokens t = hd::with_softeners_dropped(hd::join_phrases(hd::with_participles_joined(
         hd::with_change_pointed_at_read(hd::with_playheads_place_read(hd::with_neighbour_of_this_read(
-            hd::with_can_be_read(hd::with_switched_off_read(hd::with_words_of_a_song_read(
-                hd::with_saying_read(hd::with_praise_read(hd::with_correlative_dropped(std::move(*hindi)))))))))))));
+            hd::with_can_be_read(hd::with_switched_off_read(hd::with_words_of_a_song_read(hd::with_saying_read(
+                hd::with_praise_read(hd::with_correlative_dropped(hd::with_undone_and_again_read(
+                    hd::with_unwanted_things_read(hd::with_template_topic_read(hd::with_lead_in_dropped(
+                        hd::with_fractions_of_times_read(std::move(*hindi)))))))))))))))))));
     hd::Tokens out;
     // Where the time that a postposition follows starts in `out` (none: no time just before).
     constexpr std::size_t no_time = std::string::npos;
@@ -3237,7 +3468,11 @@ std::optional<std::string> words_then_their_verb(const std::vector<std::string_v
          {"likho", "likh do", "likhdo", "likhiye", "likh dijiye", "likh de", "likhna", "likhen", "likh dena", ""}},
         {"say \"{}\"",
          {"bolo", "bol do", "boliye", "bol ke sunao", "bolke sunao", "bol kar sunao", "bol dijiye", "bolna", "kaho",
-          "padh ke sunao"}}};
+          "padh ke sunao"}},
+        // "shit ko beep karo": the word bleeped before its verb, in Latin letters as in Devanagari.
+        {"bleep {}",
+         {"beep karo", "beep kar do", "beep kardo", "beep kro", "bleep karo", "bleep kar do", "beep lagao",
+          "beep laga do", "bleep lagao", "censor karo"}}};
     constexpr std::string_view helpers[] = {"\u0926\u094B",
                                             "\u0926\u0940\u091C\u093F\u090F",
                                             "\u0926\u0947\u0902",
@@ -3257,7 +3492,7 @@ std::optional<std::string> words_then_their_verb(const std::vector<std::string_v
             for (std::size_t k = at + n; k < raw.size(); ++k)
                 if (!hd::in(key(k), helpers)) return std::nullopt;
             // "damn को बीप करो": the object's "को" is no word of it.
-            constexpr std::string_view object_marks[] = {"\u0915\u094B"};
+            constexpr std::string_view object_marks[] = {"\u0915\u094B", "ko"};
             const std::size_t end = hd::in(key(at - 1), object_marks) ? at - 1 : at;
             if (end == 0) return std::nullopt;
             const std::string_view typed(
@@ -3275,11 +3510,16 @@ std::optional<std::string> words_then_their_verb(const std::vector<std::string_v
             }
             // In Latin letters a word unquoted may name a thing as well as be the words to show ("hashtags likh do"):
             // the words to show are typed as they will show, with a capital first.
-            if (!quoted && hd::latin_word(key(at)) && !(typed.front() >= 'A' && typed.front() <= 'Z'))
+            // A word bleeped is typed as said, in any case.
+            const bool bleeped = verb.english.starts_with("bleep");
+            if (!quoted && !bleeped && hd::latin_word(key(at)) && !(typed.front() >= 'A' && typed.front() <= 'Z'))
                 return std::nullopt;
             // A word bleeped is one word.
+            // "gaali ko beep karo": the swearing in general, no word of it.
+            constexpr std::string_view swearing[] = {"gaali", "gali", "gaaliyan", "galiyan", "gaaliyon", "galiyon"};
             if (text.empty() || !is_usable_text(text) ||
-                (verb.english.starts_with("bleep") && base::split_white_space(text).size() != 1))
+                (bleeped && (base::split_white_space(text).size() != 1 ||
+                             hd::in(base::trim_white_space(prepare_text(text)), swearing))))
                 return std::nullopt;
             std::string english(verb.english);
             english.replace(english.find("{}"), 2, text);
@@ -3436,6 +3676,16 @@ std::optional<std::string> title_frame_english(const std::vector<std::string_vie
 
 std::optional<std::string> title_words_english(std::string_view request) {
     const std::vector<std::string_view> raw = base::split_white_space(request);
+    // "Welcome likh do screen pe": Hindi says where the words go after its verb as freely as before it, so the place
+    // said last is read where it is said first ("screen pe Welcome likh do").
+    constexpr std::string_view places[] = {"screen", "\u0938\u094D\u0915\u094D\u0930\u0940\u0928"};
+    constexpr std::string_view place_marks[] = {"pe",   "par",          "pr",           "me",
+                                                "mein", "\u092A\u0930", "\u092A\u0947", "\u092E\u0947\u0902"};
+    const auto key = [&](std::size_t i) { return std::string(base::trim_white_space(prepare_text(raw[i]))); };
+    if (const std::size_t n = raw.size(); n >= 4 && hd::in(key(n - 2), places) && hd::in(key(n - 1), place_marks))
+        return title_words_english(
+            std::string(raw[n - 2]) + " " + std::string(raw[n - 1]) + " " +
+            std::string(request.substr(0, static_cast<std::size_t>(raw[n - 2].data() - request.data()))));
     if (std::optional<std::string> title = title_frame_english(raw)) return title;
     if (std::optional<std::string> text = quoted_words_after_a_new_text(raw)) return text;
     return words_then_their_verb(raw);

@@ -51,8 +51,11 @@ std::optional<ClipReference> question_about_a_thing(std::string_view request) {
                                     "\u0915\u0939\u093E\u0902 \u0938\u0947 \u0915\u0939\u093E\u0902 \u0924\u0915",
                                     "\u0915\u092C \u0938\u0947 \u0915\u092C \u0924\u0915"});
     // Hinglish asks how in the first person's wish ("music kahan se add karu", "sticker kahan lagaun"), from
-    // where ("kahan se"), or whether one can ("kya main ... daal sakta hu").
-    if (!span_asked &&
+    // where ("kahan se"), or whether one can ("kya main ... daal sakta hu"); but where a thing starts or ends, said
+    // with "hota hai" ("teesri clip kahan se start hoti hai"), asks when it does.
+    const bool where_it_starts =
+        any(p, {"start", "shuru", "khatam", "end"}) && any(p, {"hota hai", "hoti hai", "hote hain", "hota", "hoti"});
+    if (!span_asked && !where_it_starts &&
         any(p, {"kahan se", "kaha se", "karu", "karun", "karoon", "lagau", "lagaun", "daalu", "daalun", "dalu", "banau",
                 "banaun", "milega", "milta", "milte", "sakta", "sakti",
                 // The same in Devanagari ("गाना कहाँ से डालूं", "कैप्शन कहाँ मिलेंगे").

@@ -20,6 +20,7 @@ ClipReference role(ClipRole r) { return {Kind::Role, {}, 0.0, r}; }
 const ClipReference video_end{Kind::VideoEnd, {}, 0.0};
 const ClipReference video_start{Kind::VideoStart, {}, 0.0};
 const ClipReference every{Kind::Every, {}, 0.0};
+ClipReference from_end(double n) { return {Kind::Places, {}, 0.0, ClipRole::Clip, {-n}, {}}; }
 
 TEST(ClipReference, ReadsPlacesTimesAndWhatItCannotRead) {
     struct Row {
@@ -56,8 +57,13 @@ TEST(ClipReference, ReadsPlacesTimesAndWhatItCannotRead) {
         {"10 \u0938\u0947\u0915\u0902\u0921 \u0935\u093E\u0932\u0940 \u0915\u094D\u0932\u093F\u092A "
          "\u0939\u091F\u093E\u0913",
          at(10)},
-        {"delete the second to last clip", unread},
-        {"delete the second last clip", unread},
+        // Counted back from the end: -2 is the one before the last.
+        {"delete the second to last clip", from_end(2)},
+        {"delete the second last clip", from_end(2)},
+        {"mute the 3rd last clip", from_end(3)},
+        {"aakhri se pehli clip hatao", from_end(2)},
+        {"starting wali clip ko slow karo", pick(std::nullopt, "first")},
+        {"last se doosri clip mute karo", from_end(2)},
         {"delete the seventh clip", pick(7, "clip")},
         {"make the 7th clip black and white", pick(7, "clip")},
         {"3rd clip hatao", pick(3, "clip")},
@@ -131,6 +137,7 @@ TEST(ClipReference, WordsForThePlan) {
     EXPECT_EQ(clip_reference_words(at(2.5)), "the clip at 2.5 seconds");
     EXPECT_EQ(clip_reference_words(role(ClipRole::Music)), "the music");
     EXPECT_EQ(clip_reference_words(video_end), "the end of the video");
+    EXPECT_EQ(clip_reference_words(from_end(2)), "the second last clip");
 }
 
 // One grounding for the rules and the video map: what each clip is, and the clips a reference picks.

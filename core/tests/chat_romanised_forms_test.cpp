@@ -878,7 +878,7 @@ TEST(RomanisedForms, SidesSizesAndQuotedWordsBeforeTheirPlaceReadAsMeant) {
         {"title ka size double kar do", "steps set(200text-size)"},
         {"video ko 1080p mein nikalo", "steps export(1080)"},
         {"galti se hua, wapas le lo", "steps undo()"},
-        {"\"Thank you\" likh do screen pe", "writer"},
+        {"\"Thank you\" likh do screen pe", "steps text(Thank you)"},
         {"music ko halka sa kam karo", "steps volume(75relative)"},
         {"screen pe arrow banao", "steps shape(arrow)"},
         {"sirf aakhri 20 second chahiye", "steps keep_range(last 20)"},
@@ -909,6 +909,102 @@ TEST(RomanisedForms, WordsToldOrReadAloudAreSaidAndClipsCountedAreAQuestion) {
         {"'hello dosto' kaho", "steps narrate(hello dosto)"},
         {"kitne clip hain", "contents"},
         {"it's sooo loud", "steps volume(50relative)"},
+    };
+    EXPECT_EQ(misread(rows), "");
+}
+
+// A template asked for by what it is for, in Hindi's order ("X ke liye", "X ka", "X wala" before it), is looked for by
+// that topic; the video itself is no topic, and a template with no topic opens them all.
+TEST(RomanisedForms, ATemplateForATopicLooksForThatTopic) {
+    constexpr std::pair<std::string_view, std::string_view> rows[] = {
+        {"diwali ke liye template dhundo", "steps templates(diwali)"},
+        {"product launch ke liye koi achha template dikhao", "steps templates(product launch)"},
+        {"unboxing video ka template chahiye", "steps templates(unboxing video)"},
+        {"podcast wala template kholo", "steps templates(podcast)"},
+        {"mujhe travel ke liye template chahiye", "steps templates(travel)"},
+        {"templates dikhao", "steps templates()"},
+        {"ready made templates kholo", "steps templates()"},
+    };
+    EXPECT_EQ(misread(rows), "");
+    // "is video ka template": the template of the video in hand is no topic to look for.
+    EXPECT_EQ(reading_of("is video ka template kholo").find("templates(video"), std::string::npos);
+}
+
+// A thing said not to be wanted ("nahi chahiye") or switched off with the English "off" is taken away, where "mat" and
+// "nahi" before a step refuse it; a sound switched off is muted, a style switched off is the style taken off.
+TEST(RomanisedForms, AThingNotWantedOrSwitchedOffGoesAndARefusedStepIsNone) {
+    constexpr std::pair<std::string_view, std::string_view> rows[] = {
+        {"voiceover nahi chahiye", "steps delete()"},
+        {"mujhe ye title nahi chahiye", "steps delete()"},
+        {"teesri clip nahi chahiye, hata do", "steps delete()"},
+        {"isko hata de", "steps delete()"},
+        {"subtitle ko off kar do", "steps delete()"},
+        {"title ka outline off karo", "steps text_style(no-outline)"},
+        {"filter off kardo", "steps remove(look)"},
+        {"transition band kar do", "steps remove(transition)"},
+        {"captions thoda right karo", "writer"},
+        {"narration dheemi karo", "steps volume(50relative)"},
+        {"gaana off karo", "steps mute()"},
+        {"fade nahi chahiye", "writer"},
+        {"subtitles mat banao", "writer"},
+    };
+    EXPECT_EQ(misread(rows), "");
+}
+
+// Hindi's orders and verbs around a step: the words to write before their verb with the place said after it, every
+// cut named with "saare", the causative of saying, the undo brought back, a clip played again, the word to bleep before
+// "ko beep karo" (never the swearing in general), and the speed of the music raised.
+TEST(RomanisedForms, HindisOrdersAndVerbsAroundAStepReadAsThatStep) {
+    constexpr std::pair<std::string_view, std::string_view> rows[] = {
+        {"subscribe likh do screen par", "steps text(subscribe)"},
+        {"saare cuts pe dissolve transition lagao", "steps transition_all(dissolve)"},
+        {"narration se bulwa do: chalo shuru karte hain", "steps narrate(chalo shuru karte hain)"},
+        {"jo undo kiya tha usko wapas lao", "steps redo()"},
+        {"dusri clip teen baar chalao", "steps duplicate()"},
+        {"ye clip ko loop karo", "steps duplicate()"},
+        {"crap ko beep kar do", "steps bleep(crap)"},
+        {"gaaliyon ko beep karo", "writer"},
+        {"gaane ki speed badha do", "steps speed(2relative)"},
+        {"transition lagao", "steps transition()"},
+        {"heading ka colour peela karo", "steps text_colour(yellow)"},
+        // Where a clip starts, said with "hota hai", asks when; where one does a thing asks how.
+        {"dusri clip kahan se shuru hoti hai", "contents"},
+        {"music kahan se add karu", "help"},
+    };
+    EXPECT_EQ(misread(rows), "");
+}
+
+// What people type around a request: "ek kaam karo" asking to listen (its "kaam" no "kam"), "hi" stressing a word, a
+// name of the step language with one letter wrong (never an English word turned into another name), and a title taken
+// away by a way of moving, which leaves with it.
+TEST(RomanisedForms, LeadInsStressTyposAndATitleLeavingReadAsTheRequest) {
+    constexpr std::pair<std::string_view, std::string_view> rows[] = {
+        {"yaar ek kaam karo, voiceover hata do", "steps delete()"},
+        {"pehle 5 second hi rakho", "steps keep_range(0-5)"},
+        {"musik band karo", "steps mute()"},
+        {"trnsition hata do", "steps remove(transition)"},
+        {"captoins hatao", "steps delete()"},
+        {"blak and white kar do", "writer"},
+        {"title ko zoom karke hatao", "steps text_animation_out(zoom)"},
+    };
+    EXPECT_EQ(misread(rows), "");
+}
+
+// Hindi's fractions before "guna" are that many times ("sava do guna": 2.25); a fade taken away adds no fade, which no
+// step takes off; the music put at a bare number is its level, never more music.
+TEST(RomanisedForms, AFractionOfTimesAFadeTakenAwayAndAMusicLevelAreNoOtherStep) {
+    constexpr std::pair<std::string_view, std::string_view> rows[] = {
+        {"sava do guna tez karo", "steps speed(2.25)"},
+        {"dusri clip ko saadhe teen guna fast karo", "steps speed(3.5)"},
+        {"pehli clip ka fade in hata do", "writer"},
+        {"remove the fade out", "writer"},
+        {"gaana 30 pe rakho", "writer"},
+        {"put the music at 20", "writer"},
+        {"add some music", "steps music()"},
+        // Words in quotes are shown or said, never read as the request ("Follow me" follows no face); captions in
+        // capitals are their style, no new captions.
+        {"likh do \"Follow me\"", "writer"},
+        {"subtitles capital mein kar do", "steps text_style(uppercase)"},
     };
     EXPECT_EQ(misread(rows), "");
 }

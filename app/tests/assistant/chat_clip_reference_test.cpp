@@ -110,7 +110,7 @@ TEST(ClipReferences, EachRequestEndsOnTheClipItNamesOrAsks) {
         {"fade in the first clip", A::FadeIn, "c1", nullptr},
         {"fade out the last clip", A::FadeOut, "c3", nullptr},
         {"split at 12 seconds", A::SplitAt, "c3", nullptr},
-        {"delete the second to last clip", A::Delete, nullptr, which.c_str()},
+        {"delete the second to last clip", A::Delete, "c2", nullptr},
         // The middle one of three.
         {"delete the middle clip", A::Delete, "c2", nullptr},
         // The kind of clip the main track holds, said between the place and "clip".

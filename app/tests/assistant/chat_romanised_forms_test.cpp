@@ -78,16 +78,45 @@ TEST(RomanisedFormsOnTheProject, ItsSaidInHindiIsTheThingNamedBefore) {
     expect_changes(rows);
 }
 
-// The clip in hand named with "wali" ("selected wali clip") is that clip, and the one before the last in romanised
-// Hindi
-// ("aakhri se pehli clip") is asked as "second last" is, never the first clip.
-TEST(RomanisedFormsOnTheProject, TheSelectedOrTheSecondLastClipIsNotAnotherClip) {
+// The clip in hand named with "wali" ("selected wali clip") is that clip, never another.
+TEST(RomanisedFormsOnTheProject, TheSelectedWaliClipIsTheClipInHand) {
     const Row rows[] = {
         {"p2", "selected wali clip mute karo", {"p2"}},
         {"p3", "select wali clip ko black and white kardo", {"p3"}},
         {"p2", "current wali clip mute kr do", {"p2"}},
-        {"p1", "aakhri se pehli clip mute karo", {}},
-        {"p2", "last se pehle wali clip black and white karo", {}},
+    };
+    expect_changes(rows);
+}
+
+// A clip counted back from the end ("last se pehle wali", "second last", "last se teesri") or named by the clip
+// before or after it ("teesri clip se pehle wali", the clip noun left out) is that place on the main track, whichever
+// clip is selected; a place past the clips there are changes nothing.
+TEST(RomanisedFormsOnTheProject, AClipCountedFromTheEndOrFromAnotherClipIsThatPlace) {
+    const Row rows[] = {
+        {"p1", "last se pehle wali clip mute karo", {"p3"}},
+        {"p4", "aakhri se pehli clip black and white karo", {"p3"}},
+        {"p1", "second last clip ko mute kr do", {"p3"}},
+        {"p1", "last se teesri clip hatao", {"p2"}},
+        {"p2", "peeche se doosri clip mute karo", {"p3"}},
+        {"p1", "make the last but one clip black and white", {"p3"}},
+        {"p1", "mute the one before the last clip", {"p3"}},
+        {"p1", "teesri clip se pehle wali ki awaaz band karo", {"p2"}},
+        {"p4", "pehli clip ke baad wali ko black and white karo", {"p2"}},
+        {"p1", "last clip se pehle wali clip mute karo", {"p3"}},
+        {"p1", "last se paanchvi clip mute karo", {}},
+        {"p1", "last clip ke baad wali clip mute karo", {}},
+    };
+    expect_changes(rows);
+}
+
+// Clauses joined by "uske baad" (after that) each change their own clip, and a clip left out with the participle
+// typed as one word ("ko chhodke") is left out.
+TEST(RomanisedFormsOnTheProject, ClausesAfterUskeBaadAndAClipLeftOutChangeTheirOwnClips) {
+    const Row rows[] = {
+        {"p1", "dusri clip mute karo uske baad last clip fade out karo", {"p2", "p4"}},
+        {"p3", "teesri clip hatao uske bad pehli clip black and white karo", {"p1", "p3"}},
+        {"p1", "pehli clip ko chhodke sab black and white karo", {"p2", "p3", "p4"}},
+        {"p1", "aakhri clip ko chodkar sab black and white kar do", {"p1", "p2", "p3"}},
     };
     expect_changes(rows);
 }
