@@ -3275,12 +3275,12 @@ namespace hd = hinglish_detail;
 std::optional<std::string> english_form(std::string_view request) {
     std::optional<hd::Tokens> hindi = hd::hindi_words(request);
     if (!hindi) return std::nullopt;
-    const hd::Tokens t = hd::with_softeners_dropped(hd::join_phrases(hd::with_participles_joined(
-        hd::with_change_pointed_at_read(hd::with_playheads_place_read(hd::with_neighbour_of_this_read(
-            hd::with_can_be_read(hd::with_switched_off_read(hd::with_words_of_a_song_read(hd::with_saying_read(
-                hd::with_praise_read(hd::with_correlative_dropped(hd::with_undone_and_again_read(
-                    hd::with_unwanted_things_read(hd::with_template_topic_read(hd::with_lead_in_dropped(
-                        hd::with_fractions_of_times_read(std::move(*hindi)))))))))))))))))));
+    const hd::Tokens t = hd::with_softeners_dropped(
+        hd::join_phrases(hd::with_participles_joined(hd::with_change_pointed_at_read(hd::with_playheads_place_read(
+            hd::with_neighbour_of_this_read(hd::with_can_be_read(hd::with_switched_off_read(
+                hd::with_words_of_a_song_read(hd::with_saying_read(hd::with_praise_read(hd::with_correlative_dropped(
+                    hd::with_undone_and_again_read(hd::with_unwanted_things_read(hd::with_template_topic_read(
+                        hd::with_lead_in_dropped(hd::with_fractions_of_times_read(std::move(*hindi))))))))))))))))));
     hd::Tokens out;
     // Where the time that a postposition follows starts in `out` (none: no time just before).
     constexpr std::size_t no_time = std::string::npos;
