@@ -536,10 +536,11 @@ TEST(TimelineView, RedrawsOnlyWhenWhatItShowsChanged) {
     EXPECT_TRUE(timeline_painted());
     EXPECT_FLOAT_EQ(f.bounds("clip-c1")->origin.x, app::timeline_geometry(f.vexel()).window_x(1.0));
 
-    // A pending fit: made at the next layout, once, then one more render shows it.
+    // A pending fit: made at the next layout, once, and shown by that frame (built again before it
+    // is painted), not by one more.
     frames = 0;
     f.update([](app::Vexel& v) { v.timeline->pending_fit = true; });
-    EXPECT_EQ(frames, 2);
+    EXPECT_EQ(frames, 1);
     EXPECT_FALSE(f.vexel().timeline->pending_fit);
     EXPECT_FLOAT_EQ(f.vexel().timeline->timeline_zoom, fitted());
     EXPECT_TRUE(timeline_painted());
