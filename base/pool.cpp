@@ -14,6 +14,7 @@
 #include <atomic>
 #include <chrono>
 #include <exception>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -115,6 +116,12 @@ void parallel_chunks(std::size_t count, std::size_t chunk_size, ChunkBody body) 
             body(begin, end);
         }
     });
+}
+
+void ready_pool() {
+    if constexpr (chunks_on_the_caller) return;
+    static std::once_flag once;
+    std::call_once(once, [] { tbb::parallel_invoke([] {}, [] {}); });
 }
 
 void parallel_invoke(FunctionRef<void()> a, FunctionRef<void()> b) {
