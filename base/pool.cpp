@@ -121,7 +121,13 @@ void parallel_chunks(std::size_t count, std::size_t chunk_size, ChunkBody body) 
 void ready_pool() {
     if constexpr (chunks_on_the_caller) return;
     static std::once_flag once;
-    std::call_once(once, [] { tbb::parallel_invoke([] {}, [] {}); });
+    std::call_once(once, [] {
+        // On a thread of its own: the pool's threads are started from it and take its name, not the
+        // name of whichever job happened to call first.
+        const auto start = [] { tbb::parallel_invoke([] {}, [] {}); };
+        if (auto thread = spawn_named("shared-pool", start)) thread->join();
+        else start();
+    });
 }
 
 void parallel_invoke(FunctionRef<void()> a, FunctionRef<void()> b) {

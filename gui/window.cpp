@@ -477,15 +477,14 @@ void Window::draw() {
     frame.prepaint();
     // A prepaint that learnt what only layout tells (a panel's size, for a fit) and asked for another
     // build gets it before anything is shown: this frame would be painted and presented only to be
-    // replaced. Only after a frame that did not ask: one that asks at every prepaint (or a size that
-    // changes at every frame) is built once a frame and shown a frame late, as before.
-    const bool asked = dirty_;
-    if (asked && !prepaint_asked_) {
+    // replaced. Not while the frame shown last still asked after its own second build: one that asks
+    // at every prepaint is built once a frame and shown a frame late, as before.
+    if (dirty_ && !prepaint_asked_) {
         Frame again = Frame::lay_out(build_whole(), surface_.logical_size(), options.layout);
         frame = std::move(again);
         frame.prepaint();
     }
-    prepaint_asked_ = asked;
+    prepaint_asked_ = dirty_;
 
     surface_.paint_into(platform_->pixels_to_paint(surface_.pixel_width(), surface_.pixel_height()));
     frame_.emplace(std::move(frame));

@@ -292,7 +292,7 @@ private:
     std::function<AnyView(Window&, App&)> build_root_;
     AnyView root_;
     bool dirty_ = true;
-    // The last whole frame's first prepaint asked for another build.
+    // The last whole frame shown asked for another build, its second build included.
     bool prepaint_asked_ = false;
     bool active_ = true;
     std::optional<Frame> frame_;
