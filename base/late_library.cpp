@@ -10,6 +10,8 @@
 #include <system_error>
 #include <vector>
 
+#include "base/pool.hpp"
+
 namespace base {
 
 std::expected<LateLibrary, std::string> open_late_library(const std::string& file) {
@@ -65,6 +67,8 @@ const OpenedImports& opened_imports(const LateImports& group) {
     std::lock_guard lock(opened.mutex);
     auto [it, added] = opened.groups.try_emplace(&group);
     if (added) {
+        // Parallel work (a project being read beside this) then never waits for the group's loading.
+        ready_pool();
         for (std::size_t i = 0; i < group.file_count; ++i) {
             auto library = open_late_library(group.files[i]);
             if (!library) {

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <chrono>
 #include <exception>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -114,6 +115,18 @@ void parallel_chunks(std::size_t count, std::size_t chunk_size, ChunkBody body) 
             const std::size_t end = count - begin < chunk ? count : begin + chunk;
             body(begin, end);
         }
+    });
+}
+
+void ready_pool() {
+    if constexpr (chunks_on_the_caller) return;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        // On a thread of its own: the pool's threads are started from it and take its name, not the
+        // name of whichever job happened to call first.
+        const auto start = [] { tbb::parallel_invoke([] {}, [] {}); };
+        if (auto thread = spawn_named("shared-pool", start)) thread->join();
+        else start();
     });
 }
 

@@ -46,6 +46,12 @@ template <typename R, typename F>
 // Runs `a` and `b`, possibly at the same time, and returns when both are done.
 void parallel_invoke(FunctionRef<void()> a, FunctionRef<void()> b);
 
+// Makes the pool ready for work now, once per process. At the first parallel call oneTBB opens a
+// library of its own (its allocator), and the loader opens one library at a time: a first call made
+// while another thread opens a large group of libraries (FFmpeg's, some hundred) waits for all of
+// them. Called before such a group is opened.
+void ready_pool();
+
 // How many threads parallel work started from the calling thread may use right now.
 [[nodiscard]] std::size_t pool_concurrency();
 

@@ -1297,6 +1297,11 @@ void JsonWriter::write_string(std::string_view s) {
     json_append_string(out_, s);
 }
 
+void JsonWriter::write_json(std::string_view text) {
+    before_value();
+    out_ += text;
+}
+
 void JsonWriter::write_value(const JsonValue& v) {
     switch (v.kind()) {
     case JsonValue::Kind::null: write_null(); return;

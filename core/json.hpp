@@ -508,6 +508,8 @@ public:
     void write_int(std::int64_t i);
     void write_string(std::string_view s);
     void write_value(const JsonValue& v);
+    // A whole value already written as compact text by another writer, as it is.
+    void write_json(std::string_view text);
 
     // Members by the type of their key. Optional forms write null when absent; record writers test
     // keys that are left out when absent before calling.

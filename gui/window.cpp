@@ -422,18 +422,12 @@ void Window::frame_done() {
     if (KeyboardLayer* k = app_->keyboard_layer()) k->frame_drawn(*this);
 }
 
-void Window::draw() {
-    if (!dirty_) {
-        draw_parts();
-        return;
-    }
+AnyElement Window::build_whole() {
     dirty_ = false;
     // A whole frame builds the parts anew too.
     parts_due_.clear();
     part_places_.clear();
     ++frames_built_;
-    window_detail::CurrentWindow current(this);
-    if (!root_ && build_root_) root_ = build_root_(*this, *app_);
     rendered_entities_.clear();
     used_scroll_keys_.clear();
 
@@ -463,17 +457,42 @@ void Window::draw() {
     std::erase_if(scroll_handles_, [&](const auto& e) { return !used_scroll_keys_.contains(e.first); });
     // A part left out of this frame is built anew when it comes back.
     std::erase_if(kept_, [&](const auto& e) { return e.second.frame != frames_built_; });
+    return AnyElement(std::move(layer));
+}
 
+void Window::draw() {
+    if (!dirty_) {
+        draw_parts();
+        return;
+    }
+    window_detail::CurrentWindow current(this);
+    if (!root_ && build_root_) root_ = build_root_(*this, *app_);
     DrawOptions options;
     options.layout = app_->layout_options(rem_size());
+    // Kept parts are taken from the tree of the frame before, so it stands until the build is done.
+    AnyElement whole = build_whole();
     frame_.reset();
     hitboxes_.clear();
+    Frame frame = Frame::lay_out(std::move(whole), surface_.logical_size(), options.layout);
+    frame.prepaint();
+    // A prepaint that learnt what only layout tells (a panel's size, for a fit) and asked for another
+    // build gets it before anything is shown: this frame would be painted and presented only to be
+    // replaced. Not while the frame shown last still asked after its own second build: one that asks
+    // at every prepaint is built once a frame and shown a frame late, as before.
+    if (dirty_ && !prepaint_asked_) {
+        Frame again = Frame::lay_out(build_whole(), surface_.logical_size(), options.layout);
+        frame = std::move(again);
+        frame.prepaint();
+    }
+    prepaint_asked_ = dirty_;
+
     surface_.paint_into(platform_->pixels_to_paint(surface_.pixel_width(), surface_.pixel_height()));
-    frame_.emplace(surface_.draw(AnyElement(std::move(layer)), options));
+    frame_.emplace(std::move(frame));
+    surface_.paint(*frame_, options);
 
     // Overlays are not hit: the pointer acts on the page under them.
     const ElementNode& page_layer = frame_->root();
-    key.clear();
+    std::string key;
     if (!page_layer.children.empty()) collect_hitboxes(*page_layer.children.front(), key, 0);
 
     frame_done();

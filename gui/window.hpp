@@ -264,6 +264,8 @@ private:
     void on_scroll(const ScrollWheelEvent& e);
     void on_file_drop(const FileDropEvent& e);
     void on_resize(const WindowResized& e);
+    // Builds the whole window (the page and the window's own overlays) for a new frame.
+    AnyElement build_whole();
     // Draws the parts asked for by redraw_part into the last frame and presents it.
     void draw_parts();
     // After a frame is painted: presents it and lets everything that follows a frame run.
@@ -290,6 +292,8 @@ private:
     std::function<AnyView(Window&, App&)> build_root_;
     AnyView root_;
     bool dirty_ = true;
+    // The last whole frame shown asked for another build, its second build included.
+    bool prepaint_asked_ = false;
     bool active_ = true;
     std::optional<Frame> frame_;
     std::vector<Hitbox> hitboxes_;  // paint order

@@ -90,14 +90,32 @@ double project_duration(const core::Project& p) {
 // The ids of the clips of the bottom-most video track, by start time (equal starts in id order). A
 // large project's are written straight off its clip index, already in that order: walking every clip,
 // or copying every id, for each state a driver asks for holds the window up.
-void write_main_clips(core::JsonWriter& w, const core::Project& p, const core::ClipIndex* index) {
+void write_main_clips(core::JsonWriter& w, const core::Project& p,
+                      const std::shared_ptr<const core::ClipIndex>& index) {
     const core::Track* main = nullptr;
     for (const core::Track& t : p.tracks)
         if (t.kind == core::TrackKind::Video) main = &t;
-    w.begin_array();
     if (main && index) {
-        for (const core::IndexedClip& c : index->track(main->id)) w.write_string(*c.key());
-    } else if (main) {
+        // A driver asks for the state over and over while the project stands (waiting for its
+        // picture, say): the list is written once for each index, which no edit changes.
+        struct Written {
+            std::weak_ptr<const core::ClipIndex> index;
+            std::string track;
+            std::string text;
+        };
+        thread_local Written written;
+        if (written.index.lock() != index || written.track != main->id) {
+            core::JsonWriter list(core::JsonStyle::compact);
+            list.begin_array();
+            for (const core::IndexedClip& c : index->track(main->id)) list.write_string(*c.key());
+            list.end_array();
+            written = {index, main->id, list.take()};
+        }
+        w.write_json(written.text);
+        return;
+    }
+    w.begin_array();
+    if (main) {
         std::vector<std::pair<double, const std::string*>> found;
         for (const auto& [id, clip] : p.clips)
             if (clip.track_id() == main->id) found.emplace_back(clip.start(), &id);
@@ -205,7 +223,7 @@ void write_editor_members(core::JsonWriter& w, const Vexel& v, const core::ClipI
 }
 
 // The stage and the timeline: what they show and where.
-void write_timeline_members(core::JsonWriter& w, const Vexel& v, const core::ClipIndex* index) {
+void write_timeline_members(core::JsonWriter& w, const Vexel& v, const std::shared_ptr<const core::ClipIndex>& index) {
     const core::Project& p = v.project;
     // The project's files the import's reading found unreadable, by asset name.
     w.key("unreadable");
@@ -386,7 +404,7 @@ std::string qa_state_reply(const Vexel& v, const gui::Window&) {
     w.begin_object();
     const auto index = current_clip_index(v);
     write_editor_members(w, v, index.get());
-    write_timeline_members(w, v, index.get());
+    write_timeline_members(w, v, index);
     write_job_members(w, v);
     write_project_members(w, v);
     write_recording_members(w, v);

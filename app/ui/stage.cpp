@@ -520,19 +520,24 @@ gui::Div stage_column(Vexel& v) {
                    (void)with_vexel(app, self, [&](Vexel& vx) { edit_with_undo_add_asset_at_playhead(vx, a.id); });
                });
 
-    // 1. The stage measure: a new size costs one more render.
+    // 1. The stage measure: a new size costs one more render. Taken as the frame is laid out, not as
+    // it is painted, so that the render it asks for is made before that frame is shown (the first
+    // frame of an opened project then asks its picture at the stage's own size).
     root = std::move(root).child(
-        gui::canvas([](const gui::PrepaintInfo&) { return std::any(); },
-                    [self](const gui::PaintInfo& info, std::any&, gui::Painter&) {
-                        gui::Window* win = gui::Window::current();
-                        if (win == nullptr) return;
-                        const std::pair<float, float> size{info.bounds.size.width, info.bounds.size.height};
-                        (void)self.update(win->app(), [&](Vexel& vx, gui::Context<Vexel>& cx) {
-                            if (vx.stage->stage_size == size) return;
-                            vx.stage->stage_size = size;
-                            cx.notify();
-                        });
-                    })
+        gui::canvas(
+            [self](const gui::PrepaintInfo& info) {
+                gui::Window* win = gui::Window::current();
+                // A stage under a see-through box is not painted, and its size then asks for nothing.
+                if (win == nullptr || !info.shown) return std::any();
+                const std::pair<float, float> size{info.bounds.size.width, info.bounds.size.height};
+                (void)self.update(win->app(), [&](Vexel& vx, gui::Context<Vexel>& cx) {
+                    if (vx.stage->stage_size == size) return;
+                    vx.stage->stage_size = size;
+                    cx.notify();
+                });
+                return std::any();
+            },
+            [](const gui::PaintInfo&, std::any&, gui::Painter&) {})
             .paints_nothing()
             .absolute()
             .top(px(0))

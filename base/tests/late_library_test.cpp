@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
+#include <link.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <cstddef>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "base/curl/late_curl.hpp"
 #include "base/late_library.hpp"
@@ -59,6 +65,63 @@ TEST(LateLibrary, AGroupBindsFromItsOwnLibraryAndNamesTheOneThatIsMissing) {
     ASSERT_FALSE(opened);
     EXPECT_NE(opened.error().find("libkorvane-missing.so.1"), std::string::npos) << opened.error();
     EXPECT_EQ(&base::open_late_imports(broken), &opened);
+}
+
+// The files the loader has open, in the order they were opened.
+std::vector<std::string> loaded_in_order() {
+    std::vector<std::string> out;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* data) {
+            static_cast<std::vector<std::string>*>(data)->emplace_back(info->dlpi_name ? info->dlpi_name : "");
+            return 0;
+        },
+        &out);
+    return out;
+}
+
+std::ptrdiff_t place_of(const std::vector<std::string>& files, std::string_view name) {
+    for (std::size_t i = 0; i < files.size(); ++i)
+        if (std::filesystem::path(files[i]).filename().string().starts_with(name)) return std::ptrdiff_t(i);
+    return -1;
+}
+
+constexpr const char* group_child_variable = "KORVANE_LATE_GROUP_CHILD";
+
+// The child's half of the test below: a program of its own, in which nothing has done parallel work yet.
+TEST(LateLibrary, GroupBeforeParallelWorkChild) {
+    if (!std::getenv(group_child_variable)) GTEST_SKIP() << "runs only as the child of the test below";
+    ASSERT_EQ(place_of(loaded_in_order(), "libtbbmalloc"), -1) << "the pool's library was open before the group";
+    void* slots[] = {nullptr};
+    const char* const names[] = {"curl_version"};
+    const unsigned char owner[] = {0};
+    const char* const files[] = {base::kCurlLibrary};
+    const base::LateImports group{slots, names, owner, files, 1, 1};
+    ASSERT_TRUE(base::open_late_imports(group));
+    const std::vector<std::string> loaded = loaded_in_order();
+    const std::ptrdiff_t pool = place_of(loaded, "libtbbmalloc"), curl = place_of(loaded, "libcurl");
+    ASSERT_NE(curl, -1);
+    EXPECT_NE(pool, -1) << "the pool's first parallel call would still open its library, and wait for the loader";
+    EXPECT_LT(pool, curl);
+}
+
+// The pool opens what it opens at its first parallel call before a group of libraries is opened, so
+// that parallel work started beside the group's loading (a project read as FFmpeg's hundred
+// libraries open) never waits for the loader, which opens one library at a time.
+TEST(LateLibrary, APoolsOwnLibraryIsOpenBeforeAGroupIs) {
+    std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    std::string filter = "--gtest_filter=LateLibrary.GroupBeforeParallelWorkChild";
+    std::string variable = std::string(group_child_variable) + "=1";
+    char* argv[] = {self.data(), filter.data(), nullptr};
+    std::vector<char*> env;
+    for (char** e = environ; *e; ++e) env.push_back(*e);
+    env.push_back(variable.data());
+    env.push_back(nullptr);
+    pid_t child = 0;
+    ASSERT_EQ(posix_spawn(&child, self.c_str(), nullptr, nullptr, argv, env.data()), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the child's failure is printed above";
 }
 
 TEST(LateLibrary, AModuleIsTakenFromBesideTheProgramFirst) {

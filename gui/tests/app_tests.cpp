@@ -228,6 +228,56 @@ TEST(AppLifecycle, FramesPresentedAndBusyStretchesReachTheirWatchersUntilDropped
     EXPECT_EQ(presented.size(), 1u);
 }
 
+// A view that learns its width only at prepaint, as a timeline fitting a project to its panel does:
+// it draws red until it knows the width, green after. `asks` is how many prepaints in a row find
+// something new and ask for another build.
+struct Fitting {
+    int asks = 1;
+    bool fitted = false;
+    int builds = 0;
+    AnyElement render(Window&, Context<Fitting>& cx) {
+        ++builds;
+        auto weak = cx.weak_entity();
+        App* app = &cx.app();
+        return div()
+            .size_full()
+            .bg(fitted ? rgb(0x00FF00) : rgb(0xFF0000))
+            .child(canvas(
+                       [weak, app](const PrepaintInfo&) {
+                           (void)weak.update(*app, [](Fitting& f, Context<Fitting>& c) {
+                               if (f.asks == 0) return;
+                               --f.asks;
+                               f.fitted = true;
+                               c.notify();
+                           });
+                           return std::any{};
+                       },
+                       [](const PaintInfo&, std::any&, Painter&) {})
+                       .size_full());
+    }
+};
+
+// What a prepaint asks for is in the first frame shown: no frame is presented to be replaced at once.
+// A prepaint that asks at every frame still gets one build a frame, shown a frame late.
+TEST(AppLifecycle, AFrameWhosePrepaintAsksForAnotherBuildIsBuiltAgainBeforeItIsShown) {
+    for (const int asks : {1, 6}) {
+        SCOPED_TRACE(asks);
+        TestApp t;
+        Entity<Fitting> view = t.app().new_entity<Fitting>([&](Context<Fitting>&) { return Fitting{asks}; });
+        std::vector<uint32_t> shown;  // the colour of each frame presented
+        auto frames = t.app().on_frame_presented(
+            [&](WindowHandle h) { shown.push_back(guitest::pixel(t.app().window(h)->snapshot(), 5, 5)); });
+        t.open_window({.size = {40, 40}}, [&](Window&, App&) { return any_view(view); });
+        t.run_until_parked();
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown.front(), 0xFF00FF00u) << "the first frame shown was built before the prepaint's answer";
+        EXPECT_EQ(view.read(t.app()).asks, 0);
+        // One build more than frames shown, at most: the first frame's, made again once.
+        EXPECT_LE(view.read(t.app()).builds, static_cast<int>(shown.size()) + 1);
+        EXPECT_EQ(shown.size(), asks == 1 ? 1u : static_cast<size_t>(asks));
+    }
+}
+
 TEST(AppLifecycle, RunLoopWaitsForTimersAndWorkersThenEndsOnQuit) {
     std::vector<std::string> log;
     const int code = App::run(std::make_unique<HeadlessPlatform>(), [&](App& app) {

@@ -536,10 +536,11 @@ TEST(TimelineView, RedrawsOnlyWhenWhatItShowsChanged) {
     EXPECT_TRUE(timeline_painted());
     EXPECT_FLOAT_EQ(f.bounds("clip-c1")->origin.x, app::timeline_geometry(f.vexel()).window_x(1.0));
 
-    // A pending fit: made at the next layout, once, then one more render shows it.
+    // A pending fit: made at the next layout, once, and shown by that frame (built again before it
+    // is painted), not by one more.
     frames = 0;
     f.update([](app::Vexel& v) { v.timeline->pending_fit = true; });
-    EXPECT_EQ(frames, 2);
+    EXPECT_EQ(frames, 1);
     EXPECT_FALSE(f.vexel().timeline->pending_fit);
     EXPECT_FLOAT_EQ(f.vexel().timeline->timeline_zoom, fitted());
     EXPECT_TRUE(timeline_painted());
@@ -560,6 +561,25 @@ TEST(TimelineView, RedrawsOnlyWhenWhatItShowsChanged) {
     f.update([](app::Vexel& v) { v.project.name = "Trip"; });
     EXPECT_EQ(frames, 1);
     EXPECT_FALSE(timeline_painted());
+}
+
+// A new window size is shown in one frame: the stage is measured as the frame is laid out, so the
+// preview box that frame shows already has the stage's new size.
+TEST(StageView, ANewWindowSizeIsShownInOneFrameAtTheStagesNewSize) {
+    frame_test::MainFrame f({1600, 1000}, /*editor=*/false, frame_test::project_with_song());
+    f.update([](app::Vexel& v) { v.home.editor_open = true; });
+    std::vector<gui::Bounds> shown;  // the preview box of each frame presented
+    const gui::Subscription counting = f.kit.t.app().on_frame_presented([&](gui::WindowHandle) {
+        if (const auto box = f.window().bounds_of("preview")) shown.push_back(*box);
+    });
+    for (const gui::Size size : {gui::Size{1300, 900}, gui::Size{1000, 640}}) {
+        SCOPED_TRACE(size.width);
+        shown.clear();
+        f.kit.t.inject(gui::WindowResized{size});
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown.size(), 1u) << "a frame was shown at the stage's old size first";
+        EXPECT_EQ(shown.front(), shown.back());
+    }
 }
 
 }  // namespace main_frame_timeline_redraw_test
