@@ -175,12 +175,14 @@ namespace {
 double step_scale(double quantizer) { return 0.85 * std::exp2((quantizer - 12.0) / 6.0); }
 double step_of(double scale) { return 12.0 + 6.0 * std::log2(scale / 0.85); }
 
-// Bytes at a quantizer, through the three costs of a window, straight between them on a log scale.
-double cost_at(const std::array<double, 3>& costs, double quantizer) {
-    const std::size_t lo = quantizer <= double(kCostQuantizers[1]) ? 0 : 1;
+// Bytes at a quantizer, through the costs of a window at kCostQuantizers, straight between the two
+// steps around it on a log scale; never more at a coarser step.
+double cost_at(const std::array<double, kCostQuantizers.size()>& costs, double quantizer) {
+    std::size_t lo = 0;
+    while (lo + 2 < kCostQuantizers.size() && quantizer > double(kCostQuantizers[lo + 1])) ++lo;
     const double q0 = kCostQuantizers[lo], q1 = kCostQuantizers[lo + 1];
     const double l0 = std::log2(std::max(costs[lo], 1.0)), l1 = std::log2(std::max(costs[lo + 1], 1.0));
-    return std::exp2(l0 + (l1 - l0) * (quantizer - q0) / (q1 - q0));
+    return std::exp2(l0 + std::min(0.0, l1 - l0) * (quantizer - q0) / (q1 - q0));
 }
 
 }  // namespace
@@ -196,7 +198,8 @@ WindowCost costs_from_one_step(double key, double rest, int quantizer) {
 }
 
 double average_rate_bytes(const std::vector<WindowCost>& windows, double rate_bytes_per_second, double fps,
-                          double seconds, bool hevc) {
+                          double seconds, bool hevc, std::vector<double>* coarsest) {
+    if (coarsest) coarsest->assign(windows.size(), 0.0);
     if (windows.empty() || !(fps > 0) || !(seconds > 0) || !(rate_bytes_per_second > 0)) return 0.0;
     // x264's and x265's defaults: how much finer a key picture's step is than the others', how far
     // the step of a picture predicted from before only may move from the last such one's, how many
@@ -300,6 +303,7 @@ double average_rate_bytes(const std::vector<WindowCost>& windows, double rate_by
         last_step = group_step;
         step_sum = kStepMemory * step_sum + quantizer + (key ? key_offset : 0.0);
         step_weight = kStepMemory * step_weight + 1.0;
+        if (coarsest) (*coarsest)[i] = std::max((*coarsest)[i], quantizer);
         const double b = bits(quantizer, key);
         spent += b;
         *cost_sum += b * step_scale(quantizer) * (key ? kKeyStep : 1.0);
@@ -386,28 +390,44 @@ std::optional<double> estimate_export_bytes(const core::Project& project, const 
         if (!all) return std::nullopt;
         return packet_bytes_between(*all, -1e300, 1e300);
     }
-    // The measured figure: each window costed at three steps and the rate control played over them in
+    // The measured figure: each window costed at its steps and the rate control played over them in
     // their order, since where the encoder spends its rate depends on what came before. Each step
     // measured replaces the test's reading of it in the figure on the way at once, and every window
     // is measured at a cheaper step before any at a dearer one, so that on a busy machine the figure
-    // shown in time has that step for the whole stretch.
+    // shown in time has that step for the whole stretch. The steps coarser than the middle one are
+    // read only where the rate control plays a window past it, so only such windows are costed
+    // there (the rate control played again over what is then known, until it plays no other there).
     const auto [small, small_share] = at_side(kCostSide);
-    for (const std::size_t k : kCostOrder) {
-        for (const std::size_t i : spread_order(starts.size())) {
-            const bool at_export_size = k + 1 == kCostQuantizers.size();
-            if (k == 0 && kCostQuantizers[0] == kFinestQuantizer && kCostSide == kCapacitySide && finest_known[i])
-                continue;
-            const auto packets = measure_export_sample(p, at_export_size ? quality : small, starts[i],
-                                                       starts[i] + window, stop, kCostQuantizers[k], decoded);
-            if (!packets) return std::nullopt;
-            std::tie(tested[i]->key[k], tested[i]->rest[k]) =
-                key_and_rest(*packets, at_export_size ? 1.0 : small_share);
-            tell();
-        }
+    const auto cost = [&](std::size_t i, std::size_t k) {
+        const bool at_export_size = k == kCostedAtExportSize;
+        const auto packets = measure_export_sample(p, at_export_size ? quality : small, starts[i], starts[i] + window,
+                                                   stop, kCostQuantizers[k], decoded);
+        if (!packets) return false;
+        std::tie(tested[i]->key[k], tested[i]->rest[k]) = key_and_rest(*packets, at_export_size ? 1.0 : small_share);
+        tell();
+        return true;
+    };
+    static_assert(kCostQuantizers[0] == kFinestQuantizer && kCostSide == kCapacitySide,
+                  "a plain window's finest step measured on the way is its finest cost");
+    const double middle = kCostQuantizers[1];
+    for (const std::size_t k : kCostOrder)
+        for (const std::size_t i : spread_order(starts.size()))
+            if (kCostQuantizers[k] <= middle && !(k == 0 && finest_known[i]) && !cost(i, k)) return std::nullopt;
+    std::vector<bool> coarse_known(starts.size(), false);
+    for (;;) {
+        std::vector<WindowCost> costs;
+        for (const auto& c : tested) costs.push_back(*c);
+        std::vector<double> coarsest;
+        const double bytes = average_rate_bytes(costs, rate, fps, end - start, hevc, &coarsest);
+        std::vector<std::size_t> past;
+        for (const std::size_t i : spread_order(starts.size()))
+            if (!coarse_known[i] && coarsest[i] > middle) past.push_back(i);
+        if (past.empty()) return bytes;
+        for (const std::size_t k : kCostOrder)
+            for (const std::size_t i : past)
+                if (kCostQuantizers[k] > middle && !cost(i, k)) return std::nullopt;
+        for (const std::size_t i : past) coarse_known[i] = true;
     }
-    std::vector<WindowCost> costs;
-    for (const auto& c : tested) costs.push_back(*c);
-    return average_rate_bytes(costs, rate, fps, end - start, hevc);
 }
 
 void export_size_thread(SizeEstimateInput input) {

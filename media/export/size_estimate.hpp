@@ -5,7 +5,7 @@
 // (HEVC starts its rate again where the pictures grow much richer), a part much richer than what
 // came before overspends until the encoder catches up, and where no part can take the rate the file
 // is what the pictures cost at the finest steps. So the figure asks a few short windows spread over
-// the stretch, each starting on the sources' key frames, what their pictures cost at three steps of
+// the stretch, each starting on the sources' key frames, what their pictures cost at a few steps of
 // a constant quantizer (the same on any machine and for any start), and plays the encoder's rate
 // control over the stretch with them. On the way a quicker figure is known (the same rate control
 // played over each window's cost at one step, a plain one's also at the finest, then each step as it
@@ -66,24 +66,30 @@ inline constexpr std::uint32_t kRichTestSide = 180;
 inline constexpr int kFinestQuantizer = 1;
 inline constexpr std::uint32_t kCapacitySide = 540;
 
-// The steps each window is costed at: the finest an average-rate encoder sinks to, a middling one and
-// the coarsest. The finer two are costed on a frame of at most kCostSide (the pictures' detail per
-// pixel is much the same there, and such a frame is four times cheaper to encode), the coarsest,
-// which mostly keeps the grain and edges a smaller frame would lose, at the export's own size.
-inline constexpr std::array<int, 3> kCostQuantizers{1, 26, 51};
+// The steps each window is costed at: the finest an average-rate encoder sinks to, a middling one, a
+// coarse one and the coarsest. A window's cost between two of them is read straight on a log scale,
+// so they lie where the encoders' rate control plays: grain keeps most of its cost until the steps
+// where it is dropped whole (past 40, where HEVC's rate control often plays on such pictures), so a
+// line from the middle step to the coarsest reads it several times too cheap at every step between.
+// All but the coarse one are costed on a frame of at most kCostSide (the pictures' detail per pixel
+// is much the same there, and such a frame is four times cheaper to encode); the coarse one, which
+// mostly keeps the grain and edges a smaller frame would lose, at the export's own size.
+inline constexpr std::array<int, 4> kCostQuantizers{1, 26, 38, 51};
+inline constexpr std::size_t kCostedAtExportSize = 2;
 inline constexpr std::uint32_t kCostSide = 540;
 // The order the windows' steps are measured in, the cheapest sample first: the middle step on the
-// small frame (fewer bits to code than the finest), the finest, then the coarsest at the export's size.
-inline constexpr std::array<std::size_t, 3> kCostOrder{1, 0, 2};
+// small frame (fewer bits to code than the finest), the finest, the coarsest, then the coarse one at
+// the export's size.
+inline constexpr std::array<std::size_t, 4> kCostOrder{1, 0, 3, 2};
 // The most figures one estimate sends: one after each window's test, its finest step and each step
 // measured, then the estimate itself.
-inline constexpr int kSizeReports = 4 * kSizeWindows + 1;
+inline constexpr int kSizeReports = int(kCostQuantizers.size() + 1) * kSizeWindows + 1;
 
 // What a window's pictures cost at each of kCostQuantizers on the export's frame, in bytes: its key
 // picture and the mean of the pictures after it.
 struct WindowCost {
-    std::array<double, 3> key{};
-    std::array<double, 3> rest{};
+    std::array<double, kCostQuantizers.size()> key{};
+    std::array<double, kCostQuantizers.size()> rest{};
     // Its pictures are of another scene than the window's before it: the encoder starts its part
     // with a key picture.
     bool cut = false;
@@ -103,9 +109,10 @@ struct WindowCost {
 // of the stretch: one-pass rate control as x264 keeps it with its macroblock tree (each picture's
 // step from what the pictures so far cost at theirs, not from its own complexity, held back or let go
 // by how far the bits spent are from the rate, key pictures a step finer), and for `hevc` started
-// again where a part is much richer than the mean so far, as x265 does.
+// again where a part is much richer than the mean so far, as x265 does. `coarsest` hears, for each
+// window, the coarsest step its pictures were coded at.
 [[nodiscard]] double average_rate_bytes(const std::vector<WindowCost>& windows, double rate_bytes_per_second,
-                                        double fps, double seconds, bool hevc);
+                                        double fps, double seconds, bool hevc, std::vector<double>* coarsest = nullptr);
 
 // Bytes a second of one window's packets (its key picture first), as a stretch of `fps` frames a
 // second with a key picture every `key_seconds` would spend on such pictures.
@@ -141,7 +148,8 @@ template <class Measure>
 // Opens the project's compound clips up once, then measures as above: an average-rate stretch by its
 // windows on the sources' key frames, first the quicker figure (every window tested for rich pictures,
 // then each that is not costed at the finest step), then one within kWholeStretchBudget exported
-// whole, a longer one costed at kCostQuantizers with average_rate_bytes; ProRes by its samples.
+// whole, a longer one costed at kCostQuantizers with average_rate_bytes (each window at the steps
+// coarser than the middle one only where the rate control plays it past that); ProRes by its samples.
 // `provisional` hears after each of those samples (the windows taken in spread_order) the quicker
 // figure: the rate control played over the windows measured so far, costed from their tests with
 // costs_from_one_step, each step as measured once it is (a plain window's finest on the way, then

@@ -278,7 +278,7 @@ std::filesystem::path piece_of(const std::string& name, const std::string& pictu
 }
 
 // Sources other encoders wrote with their own settings, 2.5 s each: a plain gradient (x265), strong
-// grain (mpeg4), a still (VP9; also 7.5 s of it) and motion (x264).
+// grain (mpeg4), light grain (x264), a still (VP9; also 7.5 s of it) and motion (x264).
 struct OtherEncoders {
     std::filesystem::path plain = piece_of(
         "size-plain-x265.mp4", "gradients=s=640x360:rate=30:speed=0.01:seed=5",
@@ -291,6 +291,10 @@ struct OtherEncoders {
     std::filesystem::path motion =
         piece_of("size-motion-x264.mp4", "mandelbrot=size=640x360:rate=30:start_scale=3:end_scale=0.3",
                  {"-c:v", "libx264", "-preset", "veryfast", "-b:v", "3M", "-g", "250"});
+    // Light grain, kept by x264 at a fine rate factor.
+    std::filesystem::path light_grain =
+        piece_of("size-grain3-x264.mp4", "gradients=s=640x360:rate=30:speed=0.01:seed=9,noise=alls=3:allf=t+u",
+                 {"-c:v", "libx264", "-preset", "veryfast", "-crf", "16", "-g", "60"});
     std::filesystem::path long_still = piece_of(
         "size-still-vp9-7.5s.webm", "testsrc2=s=640x360:rate=1,loop=loop=-1:size=1,fps=30",
         {"-c:v", "libvpx-vp9", "-deadline", "realtime", "-cpu-used", "8", "-crf", "38", "-b:v", "0", "-g", "300"},
@@ -301,13 +305,15 @@ struct OtherEncoders {
 // export's own size so that only the rate control and the windows' costs are judged: the export's
 // encoder follows such a change only over some pictures (a key picture at the cut coded at the step
 // of the pictures before it, steps that climb a few at a time), so it overspends after a plain part
-// and leaves the rate unspent after a rich one. After a long part it keeps that part's step longer:
+// and leaves the rate unspent after a rich one, where lighter grain is coded at steps past the middle
+// one, at which grain keeps most of its cost. After a long part it keeps that part's step longer:
 // with its macroblock tree a picture's step follows only what the pictures so far cost, not its own
 // complexity. Played over the windows, the rate control lands within a fifth of the file, so that
 // the quarter the panel promises holds once the windows are costed on smaller frames (a model without
 // that lag read half the file after a plain part, windows coded without the export's adaptive
-// quantization read 0.7 of it after a still, and a step that followed the pictures' complexity read
-// 0.76 of it after a long still). The export runs on two cores, as a two-core machine's does: x264's
+// quantization read 0.7 of it after a still, a step that followed the pictures' complexity read
+// 0.76 of it after a long still, and costs read on a line from the middle step to the coarsest read
+// 0.79 of it for light grain after strong grain). The export runs on two cores, as a two-core machine's does: x264's
 // frame threads follow the cores.
 TEST(ExportSize, TheRateControlFollowsTheEncoderAcrossAChangeOfPictures) {
     const OtherEncoders src;
@@ -322,6 +328,7 @@ TEST(ExportSize, TheRateControlFollowsTheEncoderAcrossAChangeOfPictures) {
         {"grain then plain", src.grain, src.plain},
         {"motion then a still", src.motion, src.still},
         {"a long still then grain", src.long_still, src.grain, 7.5},
+        {"strong grain then light grain", src.grain, src.light_grain},
     };
     std::thread two_cores([&] {
         cpu_set_t mine, two;
