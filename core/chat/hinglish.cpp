@@ -3268,6 +3268,15 @@ void push_english_word(const Tokens& t, std::size_t& i, bool after_time, Tokens&
     }
 }
 
+// The passes over the words before they are put in English order, the first innermost.
+Tokens with_word_passes_read(Tokens t) {
+    return with_softeners_dropped(join_phrases(
+        with_participles_joined(with_change_pointed_at_read(with_playheads_place_read(with_neighbour_of_this_read(
+            with_can_be_read(with_switched_off_read(with_words_of_a_song_read(with_saying_read(with_praise_read(
+                with_correlative_dropped(with_undone_and_again_read(with_unwanted_things_read(with_template_topic_read(
+                    with_lead_in_dropped(with_fractions_of_times_read(std::move(t))))))))))))))))));
+}
+
 }  // namespace hinglish_detail
 
 namespace hd = hinglish_detail;
@@ -3275,12 +3284,7 @@ namespace hd = hinglish_detail;
 std::optional<std::string> english_form(std::string_view request) {
     std::optional<hd::Tokens> hindi = hd::hindi_words(request);
     if (!hindi) return std::nullopt;
-    const hd::Tokens t = hd::with_softeners_dropped(
-        hd::join_phrases(hd::with_participles_joined(hd::with_change_pointed_at_read(hd::with_playheads_place_read(
-            hd::with_neighbour_of_this_read(hd::with_can_be_read(hd::with_switched_off_read(
-                hd::with_words_of_a_song_read(hd::with_saying_read(hd::with_praise_read(hd::with_correlative_dropped(
-                    hd::with_undone_and_again_read(hd::with_unwanted_things_read(hd::with_template_topic_read(
-                        hd::with_lead_in_dropped(hd::with_fractions_of_times_read(std::move(*hindi))))))))))))))))));
+    const hd::Tokens t = hd::with_word_passes_read(std::move(*hindi));
     hd::Tokens out;
     // Where the time that a postposition follows starts in `out` (none: no time just before).
     constexpr std::size_t no_time = std::string::npos;
