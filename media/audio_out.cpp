@@ -94,28 +94,38 @@ void audio_out_raise(std::atomic<std::uint32_t>& meter, float v) {
     while (std::bit_cast<float>(cur) < v && !meter.compare_exchange_weak(cur, bits)) {}
 }
 
+}  // namespace audio_out_detail
+
+std::size_t take_sample_frames(std::deque<float>& samples, float* out, std::size_t frames, std::size_t channels) {
+    // Taken in one run, not a sample at a time: the callback holds the queue's lock the mixer waits on.
+    const std::size_t taken = std::min(frames, samples.size() / 2);
+    const auto end = samples.begin() + static_cast<std::ptrdiff_t>(2 * taken);
+    if (channels == 2) {
+        std::copy(samples.begin(), end, out);
+    } else {
+        auto it = samples.begin();
+        for (std::size_t f = 0; f < taken; ++f, it += 2) {
+            float* frame = out + f * channels;
+            frame[0] = it[0];
+            if (channels > 1) frame[1] = it[1];
+            std::fill(frame + std::min<std::size_t>(channels, 2), frame + channels, 0.0f);
+        }
+    }
+    samples.erase(samples.begin(), end);
+    std::fill(out + taken * channels, out + frames * channels, 0.0f);
+    return taken;
+}
+
+namespace audio_out_detail {
+
 void SDLCALL audio_out_callback(void* user, Uint8* stream, int len) {
     auto* shared = static_cast<Shared*>(user);
     auto* out = reinterpret_cast<float*>(stream);
     const auto channels = static_cast<std::size_t>(shared->channels);
     const std::size_t frames = static_cast<std::size_t>(len) / sizeof(float) / channels;
     std::lock_guard lock(shared->queue.mutex);
-    auto& q = shared->queue.samples;
     const std::uint64_t played_before = shared->clock.frames_played.load();
-    for (std::size_t f = 0; f < frames; ++f) {
-        float l = 0.0f, r = 0.0f;
-        if (q.size() >= 2) {
-            l = q.front();
-            q.pop_front();
-            r = q.front();
-            q.pop_front();
-            shared->clock.frames_played.fetch_add(1);
-        }
-        float* frame = out + f * channels;
-        frame[0] = l;
-        if (channels > 1) frame[1] = r;
-        for (std::size_t c = 2; c < channels; ++c) frame[c] = 0.0f;
-    }
+    shared->clock.frames_played.fetch_add(take_sample_frames(shared->queue.samples, out, frames, channels));
     PlayClock& c = shared->clock;
     const std::uint64_t played = c.frames_played.load();
     c.stamp_sequence.fetch_add(1);

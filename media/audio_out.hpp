@@ -21,6 +21,11 @@ struct SampleQueue {
     std::deque<float> samples;  // interleaved stereo
 };
 
+// What one device callback takes from the queue (its lock held): up to `frames` whole stereo frames
+// into `out`, `channels` samples a frame (one channel gets the left alone; channels past two are
+// silent), and silence where the queue runs short. Returns the frames taken from the queue.
+std::size_t take_sample_frames(std::deque<float>& samples, float* out, std::size_t frames, std::size_t channels);
+
 struct PlayClock {
     std::atomic<std::uint64_t> frames_played{0};
     std::atomic<std::uint64_t> base_frames{0};

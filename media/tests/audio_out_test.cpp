@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <deque>
 #include <cstdlib>
 #include <thread>
 
@@ -72,6 +74,34 @@ TEST(AudioMixer, PlaysPausesSeeksAndReportsItsPosition) {
     ASSERT_TRUE(eventually([&] { return mixer.clock().has_value(); }));
     EXPECT_GE(*mixer.clock(), 3.0);
     mixer.stop();
+}
+
+TEST(AudioMixer, ACallbackTakesWholeFramesInOrderAndSilenceWhereTheQueueRunsShort) {
+    // Queues longer than, as long as and shorter than the callback, one with half a frame at its
+    // end and an empty one, for a mono, a stereo and a 5.1 device.
+    constexpr std::size_t asked = 64;
+    for (const std::size_t channels : {1u, 2u, 6u}) {
+        for (const std::size_t queued : {300u, 128u, 77u, 1u, 0u}) {
+            std::deque<float> q;
+            for (std::size_t i = 0; i < queued; ++i) q.push_back(0.001f * static_cast<float>(i + 1));
+            const std::deque<float> before = q;
+            std::vector<float> out(asked * channels, 9.0f);  // none of this may be left
+            const std::size_t taken = take_sample_frames(q, out.data(), asked, channels);
+            EXPECT_EQ(taken, std::min(asked, queued / 2)) << channels << " " << queued;
+            for (std::size_t f = 0; f < asked; ++f) {
+                const bool full = 2 * f + 1 < queued;
+                for (std::size_t c = 0; c < channels; ++c) {
+                    const float want = full && c < 2 ? before[2 * f + c] : 0.0f;
+                    ASSERT_EQ(out[f * channels + c], want)
+                        << channels << " ch, " << queued << " queued, frame " << f << " channel " << c;
+                }
+            }
+            EXPECT_TRUE(
+                std::equal(q.begin(), q.end(), before.begin() + static_cast<std::ptrdiff_t>(2 * taken), before.end()))
+                << "what is left of the queue, " << channels << " " << queued;
+            EXPECT_EQ(q.size(), queued - 2 * taken);
+        }
+    }
 }
 
 TEST(AudioMixer, TheSoundSystemStartsWithTheFirstPlay) {
