@@ -266,9 +266,170 @@ bool asks_what_may_be(std::string_view p) {
     return false;
 }
 
+// The words of the grammar that change what a step does, by their kind and by the side their phrase stands on. A
+// negation or an exception takes a thing or a way out of the step ("not", "except", "instead", "nahi", "mat", "bina",
+// "alawa"), and a word of a part of a thing puts the step on a part instead of the whole ("inside", "ke andar",
+// "mein se"). English puts them before their phrase; Hindi puts most after it. A word that only stresses the thing
+// named ("only", "sirf") asks what the step does to it anyway; "in" and "mein" alone say where, when, how or in what
+// form a step works far more often than a part; and the English reading reads "of" and "from" between two things by
+// its own rules.
+constexpr std::string_view words_before_their_phrase[] = {
+    // Negations and exceptions.
+    "not", "dont", "without", "except", "excluding", "instead", "but",
+    // A part of a thing.
+    "inside", "within"};
+// Hinglish borrows English verbs with their particles ("zoom in karo"); its own words before their phrase are these.
+constexpr std::string_view hindi_words_before_their_phrase[] = {"bina", "\u092C\u093F\u0928\u093E"};
+constexpr std::string_view hindi_words_after_their_phrase[] = {
+    // Negations and exceptions.
+    "nahi", "nahin", "nhi", "mat", "alawa", "siwa", "bajay", "bajaye", "\u0928\u0939\u0940\u0902", "\u092E\u0924",
+    "\u0905\u0932\u093E\u0935\u093E", "\u0938\u093F\u0935\u093E", "\u092C\u091C\u093E\u092F",
+    // A part of a thing: inside it.
+    "andar", "\u0905\u0902\u0926\u0930"};
+// "mein se", "में से": out of a thing, a part taken from within it.
+constexpr std::string_view hindi_in[] = {"mein", "me", "\u092E\u0947\u0902"};
+constexpr std::string_view hindi_from[] = {"se", "\u0938\u0947"};
+
+bool is_one_of(std::string_view token, std::span<const std::string_view> words) {
+    const std::string said = prepare_text(token);
+    return std::ranges::any_of(words, [&](std::string_view w) { return said == prepare_text(w); });
+}
+
+// A phrase of the thing in hand or of the whole picture names what a step works on anyway ("isko chhod ke",
+// "video ke andar") and puts the step on no part; nor does a place of the picture or a time ("beech ke alawa",
+// "10 second ke andar").
+bool names_the_whole_or_a_place(std::string_view phrase) {
+    static constexpr std::string_view wholes[] = {"it",
+                                                  "this",
+                                                  "that",
+                                                  "here",
+                                                  "there",
+                                                  "is",
+                                                  "isko",
+                                                  "ise",
+                                                  "iss",
+                                                  "yahan",
+                                                  "yaha",
+                                                  "video",
+                                                  "background",
+                                                  "frame",
+                                                  "screen",
+                                                  "picture",
+                                                  "project",
+                                                  "timeline",
+                                                  "center",
+                                                  "centre",
+                                                  "middle",
+                                                  "top",
+                                                  "bottom",
+                                                  "left",
+                                                  "right",
+                                                  "corner",
+                                                  "side",
+                                                  "black",
+                                                  "beech",
+                                                  "aakhir",
+                                                  "shuru",
+                                                  "\u092C\u0940\u091A",
+                                                  "\u0906\u0916\u093F\u0930",
+                                                  "\u0936\u0941\u0930\u0942",
+                                                  "\u0907\u0938",
+                                                  "\u0907\u0938\u0947",
+                                                  "\u0907\u0938\u0915\u094B",
+                                                  "\u092F\u0939\u093E\u0901",
+                                                  "\u0935\u0940\u0921\u093F\u092F\u094B",
+                                                  "\u092B\u094D\u0930\u0947\u092E",
+                                                  "\u092C\u0948\u0915\u0917\u094D\u0930\u093E\u0909\u0902\u0921"};
+    const std::string p = prepare_text(phrase);
+    if (std::ranges::any_of(wholes, [&](std::string_view w) { return has_word(p, fold_text(w)); })) return true;
+    return std::ranges::any_of(base::split_white_space(p), [](std::string_view w) {
+        return number_word_value(w).has_value() || std::ranges::any_of(w, [](char c) { return c >= '0' && c <= '9'; });
+    });
+}
+
+// A clause's words end at a sentence's sign or before a word that joins a second clause.
+bool ends_a_clause(std::string_view token) { return token.find_first_of(",.;!?") != std::string_view::npos; }
+bool joins_clauses(std::string_view token) {
+    static constexpr std::string_view joiners[] = {"and", "then", "aur", "phir", "\u0914\u0930", "\u092B\u093F\u0930"};
+    return is_one_of(token, joiners);
+}
+
+// Where each word of the request stands that is the request's own, not part of a text it gives in quotes or after a
+// colon.
+std::vector<std::pair<std::size_t, std::size_t>> own_word_spans(std::string_view request) {
+    const std::size_t given = without_given_words(request).size();
+    std::vector<std::pair<std::size_t, std::size_t>> spans;
+    bool quoted = false;
+    for (std::size_t at = 0; at < request.size();) {
+        const std::size_t begin = request.find_first_not_of(" \t\n", at);
+        if (begin == std::string_view::npos) break;
+        const std::size_t end = std::min(request.find_first_of(" \t\n", begin), request.size());
+        at = end;
+        const std::string_view token = request.substr(begin, end - begin);
+        const bool opens = token.front() == '"' || token.front() == '\'';
+        const bool closes = token.size() > 1 && (token.back() == '"' || token.back() == '\'');
+        if (opens) quoted = !closes;
+        else if (quoted && closes) {
+            quoted = false;
+            continue;
+        }
+        if (quoted || opens || begin >= given) continue;
+        spans.emplace_back(begin, end);
+    }
+    return spans;
+}
+
+TypedReading read_acting_or_not(std::string_view request);
+
+bool acts(const TypedReading& reading) {
+    return std::holds_alternative<StepsReading>(reading) || std::holds_alternative<LengthChange>(reading) ||
+           std::holds_alternative<RangedEdit>(reading);
+}
+
 }  // namespace
 
+// A reading acts only when the words it did not use cannot change what was asked: a word of a kind that changes a
+// step, taken out, that leaves the same steps on the same things was not read, and the request goes to the writer
+// ("doosri clip mein se voice hata do" is no clip deleted).
 TypedReading read_typed_request(std::string_view request) {
+    TypedReading reading = read_acting_or_not(request);
+    if (!acts(reading)) return reading;
+    const std::vector<std::pair<std::size_t, std::size_t>> spans = own_word_spans(request);
+    // The chat points the steps at the things the request names, read apart from the steps.
+    const ClipReference named = read_clip_reference(request);
+    const std::vector<ClipReference> clause_named = read_clause_references(request);
+    const auto token = [&](std::size_t i) { return request.substr(spans[i].first, spans[i].second - spans[i].first); };
+    // Each language's words are read in a request of that language ("mat" is no English word's).
+    const bool hindi = english_form(request).has_value();
+    for (std::size_t i = 0; i < spans.size(); ++i) {
+        const bool in_from =
+            hindi && i + 1 < spans.size() && is_one_of(token(i), hindi_in) && is_one_of(token(i + 1), hindi_from);
+        const bool before = hindi ? is_one_of(token(i), hindi_words_before_their_phrase)
+                                  : is_one_of(token(i), words_before_their_phrase);
+        if (!before && !in_from && !(hindi && is_one_of(token(i), hindi_words_after_their_phrase))) continue;
+        std::size_t from = i, to = i;
+        if (before)
+            while (!ends_a_clause(token(to)) && to + 1 < spans.size() && !joins_clauses(token(to + 1))) ++to;
+        else
+            while (from > 0 && !ends_a_clause(token(from - 1)) && !joins_clauses(token(from - 1))) --from;
+        // A word with no phrase is a verb's particle ("give it a fade from"), no relation.
+        if (from == to) continue;
+        const std::size_t phrase_from = before ? i + 1 : from, phrase_to = before ? to : i - 1;
+        const std::string_view phrase =
+            request.substr(spans[phrase_from].first, spans[phrase_to].second - spans[phrase_from].first);
+        if (names_the_whole_or_a_place(phrase)) continue;
+        const std::string without = std::string(request.substr(0, spans[i].first)) +
+                                    std::string(request.substr(spans[in_from ? i + 1 : i].second));
+        if (read_acting_or_not(without) == reading && read_clip_reference(without) == named &&
+            read_clause_references(without) == clause_named)
+            return ModelReading{};
+    }
+    return reading;
+}
+
+namespace {
+
+TypedReading read_acting_or_not(std::string_view request) {
     // "is there a way to add music": how to, not the thing itself.
     if (const std::string p = prepare_text(request);
         p.starts_with(" is there a way ") || p.starts_with(" is there any way ") || asks_what_may_be(p))
@@ -305,5 +466,7 @@ TypedReading read_typed_request(std::string_view request) {
         return HelpReading{};
     return ModelReading{};
 }
+
+}  // namespace
 
 }  // namespace core

@@ -714,6 +714,30 @@ TEST(ChatRequests, AThingWithinAnotherOrAPartOfOneIsTheWritersAndChangesNothing)
     }
 }
 
+// A word that takes a thing out of a step or puts it on a part of one, which the reading did not read, leaves the
+// request to the writer and nothing changes; where the reading reads it (a clip left out, a thing added to the whole
+// video, an English verb's particle in Hinglish), the steps still run.
+TEST(ChatRequests, AnUnreadWordThatChangesTheStepLeavesItToTheWriter) {
+    for (const char* request :
+         {"doosri clip mein se voice hata do", "captions mein se um hata do",
+          "\u0926\u0942\u0938\u0930\u0940 \u0915\u094D\u0932\u093F\u092A \u092E\u0947\u0902 \u0938\u0947 "
+          "\u0906\u0935\u093E\u091C\u093C \u0939\u091F\u093E\u0913",
+          "title ke andar sirf naam laal karo"}) {
+        SCOPED_TRACE(request);
+        View f;
+        const core::Project before = f.v.project;
+        EXPECT_TRUE(std::holds_alternative<core::ModelReading>(core::read_typed_request(request)));
+        app::submit_chat_request(f.v, request);
+        if (f.entries().back().kind == ChatEntryKind::Plan) app::apply_plan(f.v);
+        EXPECT_EQ(changed_clips(before, f.v.project), std::vector<std::string>{});
+    }
+    for (const char* request : {"pehli clip ke alawa sab slow karo", "mute everything except the music",
+                                "video mein music add karo", "right side pe zoom in karo", "sirf music mute karo"}) {
+        SCOPED_TRACE(request);
+        EXPECT_TRUE(std::holds_alternative<core::StepsReading>(core::read_typed_request(request)));
+    }
+}
+
 // Every clip but a kind, for each kind the words table names: every clip with sound changes but those
 // of that kind; in a video without that kind the reply says so and nothing changes.
 TEST(ChatRequests, EveryClipButAKindChangesTheOthersOrSaysTheKindIsMissing) {
