@@ -381,6 +381,31 @@ std::vector<std::pair<std::size_t, std::size_t>> own_word_spans(std::string_view
 
 TypedReading read_acting_or_not(std::string_view request);
 
+bool acts(const TypedReading& reading);
+
+// A word another word of the request says again ("teesri clip nahi chahiye, hata do": not wanted, and taken away) is
+// read all the same: its own clause, read alone, acts, and without the word it does not act alike.
+bool read_in_its_clause(std::string_view request, std::span<const std::pair<std::size_t, std::size_t>> spans,
+                        std::size_t i, bool in_from) {
+    const auto token = [&](std::size_t k) { return request.substr(spans[k].first, spans[k].second - spans[k].first); };
+    std::size_t from = i, to = i;
+    while (from > 0 && !ends_a_clause(token(from - 1)) && !joins_clauses(token(from - 1))) --from;
+    while (!ends_a_clause(token(to)) && to + 1 < spans.size() && !joins_clauses(token(to + 1))) ++to;
+    if (from == 0 && to + 1 == spans.size()) return false;
+    const auto text = [&](std::size_t a, std::size_t b) {
+        return std::string(request.substr(spans[a].first, spans[b].second - spans[a].first));
+    };
+    std::string clause = text(from, to);
+    if (!clause.empty() && std::string_view(",.;!?").find(clause.back()) != std::string_view::npos) clause.pop_back();
+    const std::size_t word_end = in_from ? i + 1 : i;
+    std::string without =
+        (i > from ? text(from, i - 1) + " " : std::string()) + (word_end < to ? text(word_end + 1, to) : std::string());
+    if (!without.empty() && std::string_view(",.;!?").find(without.back()) != std::string_view::npos)
+        without.pop_back();
+    const TypedReading alone = read_acting_or_not(clause);
+    return acts(alone) && !(read_acting_or_not(without) == alone);
+}
+
 bool acts(const TypedReading& reading) {
     return std::holds_alternative<StepsReading>(reading) || std::holds_alternative<LengthChange>(reading) ||
            std::holds_alternative<RangedEdit>(reading);
@@ -421,7 +446,7 @@ TypedReading read_typed_request(std::string_view request) {
         const std::string without = std::string(request.substr(0, spans[i].first)) +
                                     std::string(request.substr(spans[in_from ? i + 1 : i].second));
         if (read_acting_or_not(without) == reading && read_clip_reference(without) == named &&
-            read_clause_references(without) == clause_named)
+            read_clause_references(without) == clause_named && !read_in_its_clause(request, spans, i, in_from))
             return ModelReading{};
     }
     return reading;
