@@ -1051,9 +1051,13 @@ std::optional<std::vector<ChatStep>> read_rule_steps(std::string_view whole) {
     if (said && steps && !holds_the_quoted(steps)) return std::nullopt;
     // Words in quotes are words to show or say, never the request's own ("likh do \"Follow me\"" follows no face):
     // a reading that does not hold them holds only what the words around them ask.
-    if (said && steps && !shows_or_says(*steps)) {
-        const std::optional<std::string> around = english_form(said->substr(0, said->rfind(": ")));
-        if (!around || parse_english(*around, false) != steps) return std::nullopt;
+    // The same holds in English ("stick the text "follow me" on it" keeps no speaker in frame).
+    const std::optional<std::string> quoted =
+        english ? said : (colon == std::string_view::npos ? quoted_words_said_last(request) : std::nullopt);
+    if (quoted && steps && !shows_or_says(*steps)) {
+        const std::string_view words_around = std::string_view(*quoted).substr(0, quoted->rfind(": "));
+        const std::optional<std::string> around = english ? english_form(words_around) : std::string(words_around);
+        if (!around || parse_english(*around, !english) != steps) return std::nullopt;
     }
     return steps;
 }

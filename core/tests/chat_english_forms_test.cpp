@@ -196,6 +196,21 @@ TEST(EnglishForms, WhatATextSaysIsItsWordsNeverARequest) {
     EXPECT_EQ(english_read_otherwise(rows, {"{}", "please {}"}), "");
 }
 
+// Words in quotes are words to show, never the request's own, whatever verb puts them on the picture: each request
+// either shows the quoted words or is left to the writer, never read as what the words say.
+TEST(EnglishForms, QuotedWordsAreNeverReadAsTheRequest) {
+    std::string failures;
+    for (std::string_view verb : {"stick", "slap", "pop", "stamp", "throw", "drop"})
+        for (std::string_view words : {"follow me", "mute it", "slow down", "delete this", "zoom in", "fade out"})
+            for (std::string_view frame : {"{} the text \"{}\" on it", "{} \"{}\" on the video"}) {
+                const std::string request = fmt::format(fmt::runtime(frame), verb, words);
+                const std::string got = english_steps(request);
+                if (got != "(no steps)" && got != fmt::format("text({}) ", words))
+                    failures += fmt::format("\n  {} -> {}", request, got);
+            }
+    EXPECT_EQ(failures, "");
+}
+
 // Other everyday ways to ask read as the plain request: a thing said alone by its name of two words, a verb
 // people use for another ("rewind to the beginning", "stop the music", "drop the volume"), a frame's shape said
 // with "by", a thing said to be gone ("no filter"), the sound fixed or cleaned, and hurry words.
