@@ -385,23 +385,35 @@ bool acts(const TypedReading& reading);
 
 // A word another word of the request says again ("teesri clip nahi chahiye, hata do": not wanted, and taken away) is
 // read all the same: its own clause, read alone, acts, and without the word it does not act alike.
-bool read_in_its_clause(std::string_view request, std::span<const std::pair<std::size_t, std::size_t>> spans,
-                        std::size_t i, bool in_from) {
-    const auto token = [&](std::size_t k) { return request.substr(spans[k].first, spans[k].second - spans[k].first); };
+using WordSpans = std::span<const std::pair<std::size_t, std::size_t>>;
+
+// The request's words a to b, as typed.
+std::string_view words_of(std::string_view request, WordSpans spans, std::size_t a, std::size_t b) {
+    return request.substr(spans[a].first, spans[b].second - spans[a].first);
+}
+
+// The first and the last word of the clause word i stands in.
+std::pair<std::size_t, std::size_t> clause_around(std::string_view request, WordSpans spans, std::size_t i) {
+    const auto token = [&](std::size_t k) { return words_of(request, spans, k, k); };
     std::size_t from = i, to = i;
     while (from > 0 && !ends_a_clause(token(from - 1)) && !joins_clauses(token(from - 1))) --from;
     while (!ends_a_clause(token(to)) && to + 1 < spans.size() && !joins_clauses(token(to + 1))) ++to;
+    return {from, to};
+}
+
+bool read_in_its_clause(std::string_view request, WordSpans spans, std::size_t i, bool in_from) {
+    const auto [from, to] = clause_around(request, spans, i);
     if (from == 0 && to + 1 == spans.size()) return false;
-    const auto text = [&](std::size_t a, std::size_t b) {
-        return std::string(request.substr(spans[a].first, spans[b].second - spans[a].first));
+    // A clause read alone ends without the sign that ended it in the request.
+    const auto unsigned_text = [](std::string text) {
+        if (!text.empty() && std::string_view(",.;!?").find(text.back()) != std::string_view::npos) text.pop_back();
+        return text;
     };
-    std::string clause = text(from, to);
-    if (!clause.empty() && std::string_view(",.;!?").find(clause.back()) != std::string_view::npos) clause.pop_back();
     const std::size_t word_end = in_from ? i + 1 : i;
-    std::string without =
-        (i > from ? text(from, i - 1) + " " : std::string()) + (word_end < to ? text(word_end + 1, to) : std::string());
-    if (!without.empty() && std::string_view(",.;!?").find(without.back()) != std::string_view::npos)
-        without.pop_back();
+    const std::string clause = unsigned_text(std::string(words_of(request, spans, from, to)));
+    const std::string without =
+        unsigned_text((i > from ? std::string(words_of(request, spans, from, i - 1)) + " " : std::string()) +
+                      (word_end < to ? std::string(words_of(request, spans, word_end + 1, to)) : std::string()));
     const TypedReading alone = read_acting_or_not(clause);
     return acts(alone) && !(read_acting_or_not(without) == alone);
 }
@@ -423,7 +435,7 @@ TypedReading read_typed_request(std::string_view request) {
     // The chat points the steps at the things the request names, read apart from the steps.
     const ClipReference named = read_clip_reference(request);
     const std::vector<ClipReference> clause_named = read_clause_references(request);
-    const auto token = [&](std::size_t i) { return request.substr(spans[i].first, spans[i].second - spans[i].first); };
+    const auto token = [&](std::size_t k) { return words_of(request, spans, k, k); };
     // Each language's words are read in a request of that language ("mat" is no English word's).
     const bool hindi = english_form(request).has_value();
     for (std::size_t i = 0; i < spans.size(); ++i) {
@@ -432,16 +444,13 @@ TypedReading read_typed_request(std::string_view request) {
         const bool before = hindi ? is_one_of(token(i), hindi_words_before_their_phrase)
                                   : is_one_of(token(i), words_before_their_phrase);
         if (!before && !in_from && !(hindi && is_one_of(token(i), hindi_words_after_their_phrase))) continue;
-        std::size_t from = i, to = i;
-        if (before)
-            while (!ends_a_clause(token(to)) && to + 1 < spans.size() && !joins_clauses(token(to + 1))) ++to;
-        else
-            while (from > 0 && !ends_a_clause(token(from - 1)) && !joins_clauses(token(from - 1))) --from;
+        // The phrase of a word before it runs to its clause's end; of a word after it, from its clause's start.
+        const auto [first, last] = clause_around(request, spans, i);
+        const std::size_t from = before ? i : first, to = before ? last : i;
         // A word with no phrase is a verb's particle ("give it a fade from"), no relation.
         if (from == to) continue;
         const std::size_t phrase_from = before ? i + 1 : from, phrase_to = before ? to : i - 1;
-        const std::string_view phrase =
-            request.substr(spans[phrase_from].first, spans[phrase_to].second - spans[phrase_from].first);
+        const std::string_view phrase = words_of(request, spans, phrase_from, phrase_to);
         if (names_the_whole_or_a_place(phrase)) continue;
         const std::string without = std::string(request.substr(0, spans[i].first)) +
                                     std::string(request.substr(spans[in_from ? i + 1 : i].second));
