@@ -1,6 +1,7 @@
 #include "core/chat/typed_request.hpp"
 
 #include <algorithm>
+#include <ranges>
 #include <cctype>
 #include <span>
 #include <vector>
@@ -266,6 +267,38 @@ bool asks_what_may_be(std::string_view p) {
     return false;
 }
 
+// "how long is the talk", "how many pieces are there", "what is the length of the title": a measure of a thing the
+// project holds, which the guide of where the editor's features are does not answer (the project, or the writer,
+// does). What a thing may be is asked of the editor (asks_what_may_be); how to do something stays a how question.
+bool asks_how_a_thing_of_the_video_is(std::string_view p) {
+    static constexpr std::string_view measures[] = {"long",  "many", "much", "big",  "loud",  "fast", "slow",
+                                                    "quiet", "wide", "tall", "high", "large", "small"};
+    static constexpr std::string_view measure_nouns[] = {"length",   "duration",   "size",  "volume", "speed",
+                                                         "loudness", "resolution", "width", "height"};
+    static constexpr std::string_view copulas[] = {"is", "are", "was", "were", "s"};
+    const auto among = [](std::string_view word, std::span<const std::string_view> list) {
+        return std::ranges::find(list, word) != list.end();
+    };
+    const std::vector<std::string_view> w = base::split_white_space(p);
+    // "how many pieces are there", "how long is it": a count or measure, unless a modal asks what it may be.
+    static constexpr std::string_view modals[] = {"can", "could", "should", "must", "may", "will", "would"};
+    if (w.size() >= 3 && w[0] == "how" && among(w[1], measures))
+        return std::ranges::none_of(w | std::views::drop(2), [&](std::string_view x) { return among(x, modals); });
+    // "how does the title look", "how is my video looking": how a thing of this video comes across, which the writer
+    // answers and no feature's help does; "how do i make it look old" asks how to.
+    static constexpr std::string_view senses[] = {"look", "looks", "looking", "sound", "sounds", "sounding"};
+    static constexpr std::string_view auxiliaries[] = {"does", "do", "is", "are", "s"};
+    static constexpr std::string_view doers[] = {"i", "we", "you", "u", "to"};
+    const bool hows = !w.empty() && w[0] == "hows";
+    if (w.size() >= 3 && (hows || (w[0] == "how" && among(w[1], auxiliaries))) && among(w.back(), senses) &&
+        std::ranges::none_of(w, [&](std::string_view x) { return among(x, doers); }))
+        return true;
+    // "what is the length of", "whats the volume of".
+    const std::size_t noun_at = w.size() >= 3 && w[0] == "whats" ? 2 : 3;
+    return w.size() > noun_at && chat_rule_words::is_one(w[0], {"what", "whats"}) &&
+           (noun_at == 2 || among(w[1], copulas)) && w[noun_at - 1] == "the" && among(w[noun_at], measure_nouns);
+}
+
 // The words of the grammar that change what a step does, by their kind and by the side their phrase stands on. A
 // negation or an exception takes a thing or a way out of the step ("not", "except", "instead", "nahi", "mat", "bina",
 // "alawa"), and a word of a part of a thing puts the step on a part instead of the whole ("inside", "ke andar",
@@ -418,6 +451,54 @@ bool read_in_its_clause(std::string_view request, WordSpans spans, std::size_t i
     return acts(alone) && !(read_acting_or_not(without) == alone);
 }
 
+// "how about a fade at the end", "why not mute the music", "what if we split it here": a suggestion, which asks for
+// what follows its head, not a question about the editor or the video. The words after the head (and after the
+// "we" or "you" who would do it), as typed; none when the request has no such head.
+std::optional<std::string_view> after_a_suggestion_head(std::string_view request) {
+    static constexpr std::string_view heads[][3] = {{"how", "about", ""}, {"what", "about", ""}, {"what", "if", ""},
+                                                    {"why", "not", ""},   {"why", "dont", "we"}, {"why", "dont", "you"},
+                                                    {"why", "dont", "i"}};
+    static constexpr std::string_view doers[] = {"we", "you", "i", "u"};
+    // The typed words one by one, each as the reading spells it ("Don't" is "dont"), with where it starts.
+    std::vector<std::pair<std::string, std::size_t>> words;
+    for (std::size_t at = 0; words.size() < 5;) {
+        const std::size_t begin = request.find_first_not_of(" \t\n", at);
+        if (begin == std::string_view::npos) break;
+        const std::size_t end = std::min(request.find_first_of(" \t\n", begin), request.size());
+        const std::string spelt = prepare_text(request.substr(begin, end - begin));
+        const std::vector<std::string_view> parts = base::split_white_space(spelt);
+        words.emplace_back(parts.size() == 1 ? std::string(parts[0]) : std::string(), begin);
+        at = end;
+    }
+    for (const auto& head : heads) {
+        const std::size_t n = head[2].empty() ? 2 : 3;
+        if (words.size() <= n ||
+            !std::ranges::equal(std::span(head, n), words | std::views::take(n) | std::views::keys))
+            continue;
+        const std::size_t rest = n + (is_one_of(words[n].first, doers) && words.size() > n + 1 ? 1 : 0);
+        return request.substr(words[rest].second);
+    }
+    return std::nullopt;
+}
+
+// "why is the music so loud, turn it down", "what is this clip doing here? delete it": a question said before the
+// request is talk around it. The words after the question's clause, as typed; none when the request does not open
+// with a question word or has one clause only.
+std::optional<std::string_view> after_a_question_clause(std::string_view request) {
+    static constexpr std::string_view question_words[] = {"how",   "hows",   "why",  "what",  "whats",
+                                                          "where", "wheres", "when", "which", "who"};
+    const std::vector<std::pair<std::size_t, std::size_t>> spans = own_word_spans(request);
+    if (spans.size() < 2) return std::nullopt;
+    const auto token = [&](std::size_t k) { return words_of(request, spans, k, k); };
+    const std::string first = prepare_text(token(0));
+    if (const std::vector<std::string_view> w = base::split_white_space(first);
+        w.empty() || !is_one_of(w.front(), question_words))
+        return std::nullopt;
+    for (std::size_t i = 0; i + 1 < spans.size(); ++i)
+        if (ends_a_clause(token(i))) return request.substr(spans[i + 1].first);
+    return std::nullopt;
+}
+
 bool acts(const TypedReading& reading) {
     return std::holds_alternative<StepsReading>(reading) || std::holds_alternative<LengthChange>(reading) ||
            std::holds_alternative<RangedEdit>(reading);
@@ -429,7 +510,17 @@ bool acts(const TypedReading& reading) {
 // step, taken out, that leaves the same steps on the same things was not read, and the request goes to the writer
 // ("doosri clip mein se voice hata do" is no clip deleted).
 TypedReading read_typed_request(std::string_view request) {
+    if (const std::optional<std::string_view> asked = after_a_suggestion_head(request)) {
+        TypedReading suggested = read_typed_request(*asked);
+        return acts(suggested) ? suggested : TypedReading{ModelReading{}};
+    }
     TypedReading reading = read_acting_or_not(request);
+    if (!acts(reading))
+        if (const std::optional<std::string_view> asked = after_a_question_clause(request)) {
+            // What the request points at is read from all of it (the app's clip reference), so "it" is the music.
+            TypedReading requested = read_typed_request(*asked);
+            if (acts(requested)) return requested;
+        }
     if (!acts(reading)) return reading;
     const std::vector<std::pair<std::size_t, std::size_t>> spans = own_word_spans(request);
     // The chat points the steps at the things the request names, read apart from the steps.
@@ -484,6 +575,7 @@ TypedReading read_acting_or_not(std::string_view request) {
     if (asks_what_video_holds(request) || asks_what_video_holds(said_once(request)) ||
         asks_of_the_video_in_hindi(request) || asks_of_the_video_itself(request))
         return ContentsReading{};
+    if (asks_how_a_thing_of_the_video_is(prepare_text(request))) return ModelReading{};
     const std::string first = base::to_lower(request.substr(0, request.find_first_of(" \t\n")));
     static constexpr std::string_view question_words[] = {"how", "why", "what", "where", "kaise"};
     if (std::ranges::find(question_words, first) != std::end(question_words)) return HelpReading{};

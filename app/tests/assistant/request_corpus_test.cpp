@@ -276,5 +276,58 @@ TEST(RequestCorpus, ReadingFigures) {
     if (std::getenv("REQUEST_CORPUS_MISSES") != nullptr) std::printf("The work half's misses:\n%s", misses.c_str());
 }
 
+// Words said around a request are not the request: a suggestion's head ("why not …") or a question said before it
+// ("what is going on? …") leaves the reading of every work-half English request that acts alone the same
+// (or hands it to the writer); it is never a help answer or the video's contents.
+TEST(RequestCorpus, TalkAroundARequestLeavesItsReading) {
+    const std::vector<std::string> around = {"why not {}", "what if we {}", "what is going on? {}",
+                                             "why is this so hard, {}"};
+    const auto said = [](const core::TypedReading& reading) {
+        std::string out;
+        for (const core::ChatStep& s : steps_of(reading).value_or(std::vector<core::ChatStep>{}))
+            out += fmt::format("{}{}:{} ", core::chat_action_name(s.a), s.v ? fmt::format("={}", *s.v) : "", s.s);
+        return out;
+    };
+    int composed = 0;
+    for (const Row& row : corpus()) {
+        if (row.half != 'W' || row.language != "en" || !read_expected(cut(row.expect, ";").front())) continue;
+        const core::TypedReading alone = core::read_typed_request(row.request);
+        if (!steps_of(alone)) continue;
+        for (const std::string& form : around) {
+            const std::string request = fmt::format(fmt::runtime(form), row.request);
+            const core::TypedReading reading = core::read_typed_request(request);
+            ++composed;
+            if (std::holds_alternative<core::ModelReading>(reading)) continue;
+            EXPECT_EQ(said(reading), said(alone)) << request;
+        }
+    }
+    EXPECT_GT(composed, 500);
+}
+
+// A measure of a thing the project holds, asked as "how long is …", "how loud are …", "how many … are there", or how it
+// looks or sounds, is asked of this video: never the guide of where the editor's features are. What a thing may be
+// ("how long can my video be") is.
+TEST(RequestCorpus, AMeasureOfAThingIsNeverAHelpQuestion) {
+    const std::vector<std::string> things = {"the video",      "my video",  "the first clip", "clip 2",
+                                             "the last clip",  "the music", "the song",       "the title",
+                                             "the voice-over", "the talk",  "the captions"};
+    const std::vector<std::string> asked = {"how long is {}",    "how loud is {}",           "how big is {}",
+                                            "how fast is {}",    "how long was {}",          "how does {} look",
+                                            "how does {} sound", "what is the length of {}", "what's the volume of {}"};
+    for (const std::string& thing : things)
+        for (const std::string& form : asked) {
+            const std::string request = fmt::format(fmt::runtime(form), thing);
+            EXPECT_FALSE(std::holds_alternative<core::HelpReading>(core::read_typed_request(request))) << request;
+        }
+    for (const std::string kinds :
+         {"clips", "captions", "pieces", "tracks", "words in the title", "seconds of music"}) {
+        const std::string request = "how many " + kinds + " are there";
+        EXPECT_FALSE(std::holds_alternative<core::HelpReading>(core::read_typed_request(request))) << request;
+    }
+    for (const std::string request :
+         {"how long can my video be", "how big can the title be", "how do i make it look old"})
+        EXPECT_TRUE(std::holds_alternative<core::HelpReading>(core::read_typed_request(request))) << request;
+}
+
 }  // namespace
 }  // namespace request_corpus_test
