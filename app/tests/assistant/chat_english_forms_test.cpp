@@ -320,6 +320,26 @@ TEST(EnglishFormsOnAProject, AQuestionOfTheClipInHandOrOfWhatOneHasIsAnswered) {
     }
 }
 
+// A question of the video's frame is answered with the frame it has, whatever the format and rate.
+TEST(EnglishFormsOnAProject, AQuestionOfTheFrameSaysTheFrame) {
+    const std::vector<core::FrameFormat> formats = {core::FrameFormat::Portrait, core::FrameFormat::Square,
+                                                    core::FrameFormat::Feed, core::FrameFormat::Landscape,
+                                                    core::FrameFormat::Custom(1280, 544)};
+    for (const core::FrameFormat& format : formats)
+        for (const std::uint32_t fps : {24u, 60u})
+            for (std::string_view asked : {"what resolution is the video", "what format is my video",
+                                           "what's the aspect ratio of the project", "what frame rate is the video"}) {
+                pasta_project::AskView f;
+                f.v.project.settings.aspect = format;
+                f.v.project.settings.fps = fps;
+                const auto [w, h] = format.frame_size();
+                EXPECT_NE(pasta_project::request_changed(f, asked).find(
+                              fmt::format("{} at {}\u00D7{} and {} frames a second", format.label(), w, h, fps)),
+                          std::string::npos)
+                    << asked << " / " << format.label() << " / " << pasta_project::request_changed(f, asked);
+            }
+}
+
 // What a narration made from typed words says is told with it, as a title's words are; an amount from an edge of the
 // clip in hand trims that clip.
 TEST(EnglishFormsOnAProject, ANarrationSaysItsWordsAndAnAmountFromThisClipsEdgeTrimsIt) {

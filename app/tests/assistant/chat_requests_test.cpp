@@ -554,10 +554,10 @@ TEST(ChatRequests, EachRequestChangesWhatItNamesAndTheReplyNamesExactlyThat) {
         // Every clip of every kind the step works on, but the one left out.
         {"mute everything except the voice-over", {"m1", "p1", "p2", "p3", "p4"}, Field::Muted},
         // A question about the project is answered from it, before any help topic.
-        {"how many seconds is this video?", {}, Field::Gone, nullptr, nullptr, "seconds long. It holds"},
-        {"how long is my video", {}, Field::Gone, nullptr, nullptr, "seconds long. It holds"},
+        {"how many seconds is this video?", {}, Field::Gone, nullptr, nullptr, "40.0 seconds long"},
+        {"how long is my video", {}, Field::Gone, nullptr, nullptr, "40.0 seconds long"},
         // So is a property of the video or of one thing in it, and the words on the picture: no help topic answers.
-        {"what resolution is the video", {}, Field::Gone, nullptr, nullptr, "seconds long. It holds"},
+        {"what resolution is the video", {}, Field::Gone, nullptr, nullptr, "9:16 at 1080\u00D71920"},
         {"how loud is the music", {}, Field::Gone, nullptr, nullptr, "The music is"},
         {"what text is on the screen", {}, Field::Gone, nullptr, nullptr, "Pasta night"},
         // A look or an effect named after a verb that takes it away is taken off, not put on again.

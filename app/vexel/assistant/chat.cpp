@@ -304,7 +304,12 @@ std::string video_contents_text(const core::Project& project) {
     if (caption_lines > 0)
         parts.push_back(fmt::format("{} caption line{}", caption_lines, caption_lines == 1 ? "" : "s") +
                         span(captions_start, captions_end));
-    std::string out = fmt::format("Your video is {:.1f} seconds long. It holds ", length);
+    // The frame is said too: a question of the resolution, the format or the frame rate is answered here.
+    const core::Settings& frame = project.settings;
+    const auto [width, height] = frame.aspect.frame_size();
+    std::string out =
+        fmt::format("Your video is {:.1f} seconds long, {} at {}\u00D7{} and {} frames a second. It holds ", length,
+                    frame.aspect.label(), width, height, frame.fps);
     for (std::size_t i = 0; i < parts.size(); ++i) {
         if (i > 0) out += i + 1 == parts.size() ? " and " : ", ";
         out += parts[i];
