@@ -255,6 +255,17 @@ bool says_how_things_are(std::string_view request) {
     return true;
 }
 
+// "what's the text at the top", "where is the playhead": a request that opens with a question word asks, and edits
+// nothing (a suggestion's head and a request said after the question are read apart). Hindi opens its polite requests
+// with "kya" ("kya aap music hata sakte ho"), and "when" opens a time ("when the music starts, fade it in").
+bool opens_with_an_english_question(std::string_view request) {
+    static constexpr std::string_view question_words[] = {"what", "whats", "where", "wheres", "which",
+                                                          "why",  "whys",  "how",   "hows"};
+    const std::string p = prepare_text(request);
+    const std::vector<std::string_view> words = base::split_white_space(p);
+    return !words.empty() && std::ranges::find(question_words, words.front()) != std::end(question_words);
+}
+
 // "how long can my video be", "what size should a thumbnail be": what a thing may or should be is asked of the
 // editor's limits and advice, not of this video.
 bool asks_what_may_be(std::string_view p) {
@@ -559,7 +570,7 @@ TypedReading read_acting_or_not(std::string_view request) {
     if (const std::string p = prepare_text(request);
         p.starts_with(" is there a way ") || p.starts_with(" is there any way ") || asks_what_may_be(p))
         return HelpReading{};
-    const bool edit = !says_how_things_are(request);
+    const bool edit = !says_how_things_are(request) && !opens_with_an_english_question(request);
     // Read before the other rules, which take "2 seconds shorter" for the whole video's length and
     // "chhota" for a title's size.
     if (std::optional<LengthChange> change = edit ? read_length_change(request) : std::nullopt)

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -663,4 +664,25 @@ TEST(EnglishForms, AClauseAfterTheTitleIsOfTheTitle) {
 }
 
 }  // namespace
+// A question asks and edits nothing, whatever place, time or setting of a thing it names: "what's the text at the top"
+// moves no text. (A suggestion's head and a request said after the question are read apart.)
+TEST(EnglishForms, AQuestionEditsNothingWhateverItNames) {
+    const std::vector<std::string> things = {
+        "the text at the top",     "the title in the middle",   "the music at the end",
+        "the clip at 10 seconds",  "the caption at the bottom", "the speed of clip 2",
+        "the volume of the music", "the last 5 seconds",        "the voice-over after the title"};
+    const std::vector<std::string> frames = {"what's {}",   "what is {}", "where is {}",
+                                             "which is {}", "how is {}",  "why is {}"};
+    std::string acting;
+    for (const std::string& thing : things)
+        for (const std::string& frame : frames) {
+            const std::string request = fmt::format(fmt::runtime(frame), thing);
+            const core::TypedReading r = core::read_typed_request(request);
+            if (std::holds_alternative<core::StepsReading>(r) || std::holds_alternative<core::LengthChange>(r) ||
+                std::holds_alternative<core::RangedEdit>(r))
+                acting += "\n  " + request;
+        }
+    EXPECT_EQ(acting, "");
+}
+
 }  // namespace chat_english_forms_test
