@@ -155,7 +155,9 @@ std::vector<CurvePoint> keyframe_graph_points(const MediaClip& clip, std::string
     for (int i = 0; i <= 64; ++i) {
         const double u = i * 0.015625;
         const double v = value_at(clip, property, duration * u);
-        out.push_back({static_cast<float>(u), static_cast<float>(std::clamp((v - lo) / (hi - lo), 0.0, 1.0))});
+        const double y = (v - lo) / (hi - lo);
+        // A value that is no number (a broken key) lies on the bottom edge rather than off the graph.
+        out.push_back({static_cast<float>(u), static_cast<float>(std::isfinite(y) ? std::clamp(y, 0.0, 1.0) : 0.0)});
     }
     return out;
 }
