@@ -5,6 +5,7 @@
 
 #include "core/clip.hpp"
 #include "core/clip_read.hpp"
+#include "core/forms/clip_extras.hpp"
 #include "core/look_keys.hpp"
 
 namespace core {
@@ -20,18 +21,18 @@ constexpr std::array<std::string_view, 6> bubble_keys{"shape", "size", "corner",
 JsonResult<void> read_bubble_field(Bubble& b, std::size_t field, const JsonValue& v) {
     switch (field) {
     case 0: {
-        CORE_CLIP_TRY(i, clip_detail::value_enum(v, shape_names));
-        b.shape = static_cast<Bubble::Shape>(i);
+        CORE_CLIP_TRY(shape, bubble_shape_from_value(v));
+        b.shape = shape;
         break;
     }
     case 1: {
-        CORE_CLIP_TRY(i, clip_detail::value_enum(v, size_names));
-        b.size = static_cast<Bubble::Size>(i);
+        CORE_CLIP_TRY(size, bubble_size_from_value(v));
+        b.size = size;
         break;
     }
     case 2: {
-        CORE_CLIP_TRY(i, clip_detail::value_enum(v, corner_names));
-        b.corner = static_cast<Bubble::Corner>(i);
+        CORE_CLIP_TRY(corner, bubble_corner_from_value(v));
+        b.corner = corner;
         break;
     }
     case 3: {

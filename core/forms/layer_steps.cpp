@@ -89,11 +89,13 @@ double quarter_turn_fit_scale(const Project& project, const MediaClip& clip) {
 std::optional<double> blur_fill_scale(const Project& project, const MediaClip& clip, double frame_aspect) {
     const Asset* asset = layer_detail::asset_of(project, clip);
     if (!asset || asset->kind == AssetKind::Audio) return std::nullopt;
-    if (!asset->width || !asset->height || *asset->width == 0 || *asset->height == 0) return std::nullopt;
+    if (!asset->width || !asset->height) return std::nullopt;
     const double a = *asset->width * layer_detail::visible(clip.crop.left, clip.crop.right) /
                      (*asset->height * layer_detail::visible(clip.crop.top, clip.crop.bottom));
-    if (frame_aspect > a) return 0.6;
-    return std::min(0.6 * a / frame_aspect, 1.0);
+    // A comparison with NaN (a picture of no size, an aspect that is no number) is false and falls to
+    // 0.6, so the scale is always a number.
+    if (frame_aspect <= a) return std::min(0.6 * a / frame_aspect, 1.0);
+    return 0.6;
 }
 
 namespace layer_detail {

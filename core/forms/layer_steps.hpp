@@ -45,7 +45,7 @@ namespace core {
 [[nodiscard]] double quarter_turn_fit_scale(const Project& project, const MediaClip& clip);
 // The scale of a picture shown over a blurred copy of itself in a frame of `frame_aspect` (width over
 // height): 60 % of the frame's height, at most its fitted size. None for a sound, a missing asset or an
-// unknown picture size.
+// unknown picture size. The headline layout places its pictures at this scale.
 [[nodiscard]] std::optional<double> blur_fill_scale(const Project& project, const MediaClip& clip, double frame_aspect);
 // After a change of crop (`after`, from `before`): a clip that filled the frame keeps its zoom over the
 // new fill scale and is marked "fillsFrame"; one that sat fitted fits again and loses the mark; any

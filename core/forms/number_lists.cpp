@@ -17,8 +17,8 @@ std::vector<std::array<double, 2>> clip_face_moments(const Clip& clip) {
     return list ? std::move(*list) : std::vector<std::array<double, 2>>{};
 }
 
-std::optional<NoiseProfile> clip_noise_profile(const Clip& clip) {
-    const JsonValue* d = clip.extra().find("denoise");
+std::optional<NoiseProfile> clip_noise_profile(const JsonObject& extra) {
+    const JsonValue* d = extra.find("denoise");
     if (!d || !d->is_object()) return std::nullopt;
     const JsonValue* bands = d->as_object().find("bands");
     if (!bands || !bands->is_array()) return std::nullopt;

@@ -25,8 +25,9 @@ struct NoiseProfile {
     friend bool operator==(const NoiseProfile&, const NoiseProfile&) = default;
 };
 
-// The clip's noise profile; none unless "denoise" is an object whose "bands" reads as a number list
-// and whose "amount" is a number. Other keys of "denoise" are not looked at.
-[[nodiscard]] std::optional<NoiseProfile> clip_noise_profile(const Clip& clip);
+// The noise profile kept in a clip's open keys; none unless "denoise" is an object whose "bands" reads
+// as a number list and whose "amount" is a number. Other keys of "denoise" are not looked at. It takes
+// the keys rather than the clip so that the mix can read a media clip without copying it.
+[[nodiscard]] std::optional<NoiseProfile> clip_noise_profile(const JsonObject& extra);
 
 }  // namespace core

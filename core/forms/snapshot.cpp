@@ -81,11 +81,15 @@ bool kind_eq(const BleepClip& a, const BleepClip& b) noexcept {
            a.asset == b.asset && common_eq(a, b);
 }
 
+}  // namespace snapshot_detail
+
 bool asset_eq(const Asset& a, const Asset& b) noexcept {
     return a.kind == b.kind && a.duration == b.duration && a.width == b.width && a.height == b.height &&
            a.has_audio == b.has_audio && a.size == b.size && a.id == b.id && a.name == b.name && a.src == b.src &&
            a.proxy_src == b.proxy_src && json_object_eq(a.extra, b.extra);
 }
+
+namespace snapshot_detail {
 
 bool marker_eq(const Marker& a, const Marker& b) noexcept {
     return a.time == b.time && a.id == b.id && a.label == b.label && a.color == b.color &&
@@ -129,6 +133,9 @@ bool track_eq(const Track& a, const Track& b) noexcept {
 }
 
 bool clip_eq(const Clip& a, const Clip& b) noexcept {
+    // A copy that neither side has edited since is the same record: an edit that left a clip alone does
+    // not walk it, so a large project compares in time with what changed.
+    if (a.shares_record_with(b)) return true;
     if (a.kind() != b.kind()) return false;
     return std::visit(
         [&](const auto& x) {
@@ -137,6 +144,14 @@ bool clip_eq(const Clip& a, const Clip& b) noexcept {
         },
         a.variant());
 }
+
+namespace snapshot_detail {
+
+bool transcript_eq(const SharedValue<JsonValue>& a, const SharedValue<JsonValue>& b) noexcept {
+    return a.shares_with(b) || json_value_eq(*a, *b);
+}
+
+}  // namespace snapshot_detail
 
 bool project_eq(const Project& a, const Project& b) noexcept {
     using namespace snapshot_detail;
@@ -147,9 +162,9 @@ bool project_eq(const Project& a, const Project& b) noexcept {
         a.extra.size() != b.extra.size())
         return false;
     return a.id == b.id && a.name == b.name && a.created_at == b.created_at && a.updated_at == b.updated_at &&
-           settings_eq(a.settings, b.settings) && map_eq(a.assets, b.assets, asset_eq) &&
+           settings_eq(a.settings, b.settings) && map_eq(a.assets, b.assets, core::asset_eq) &&
            list_eq(a.tracks, b.tracks, track_eq) && map_eq(a.clips, b.clips, clip_eq) &&
-           list_eq(a.markers, b.markers, marker_eq) && map_eq(a.transcripts, b.transcripts, json_value_eq) &&
+           list_eq(a.markers, b.markers, marker_eq) && map_eq(a.transcripts, b.transcripts, transcript_eq) &&
            json_object_eq(a.extra, b.extra);
 }
 

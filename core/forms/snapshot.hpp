@@ -21,9 +21,12 @@ namespace core {
 // (SharedValue), so a change to one never reaches the other.
 [[nodiscard]] Project project_clone(const Project& project);
 
+// Field by field; open keys in any order. A clip or transcript record both sides share counts as equal
+// without a walk (the undo snapshot shares what an edit left alone).
 [[nodiscard]] bool project_eq(const Project& a, const Project& b) noexcept;
 [[nodiscard]] bool settings_eq(const Settings& a, const Settings& b) noexcept;
 [[nodiscard]] bool clip_eq(const Clip& a, const Clip& b) noexcept;
+[[nodiscard]] bool asset_eq(const Asset& a, const Asset& b) noexcept;
 [[nodiscard]] bool track_eq(const Track& a, const Track& b) noexcept;
 [[nodiscard]] bool json_value_eq(const JsonValue& a, const JsonValue& b) noexcept;
 // Same size and every member of `a` found in `b` with an equal value; member order does not count.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/forms/layer_steps.hpp"
 #include "core/motion/keyframes.hpp"
 #include "core/motion/ramp.hpp"
 
@@ -18,15 +19,10 @@ const Asset* find_asset(const Project& project, const std::string& id) {
 }  // namespace clip_geometry_detail
 
 std::optional<HeadlineScale> headline_clip_scale(const Project& project, double frame_aspect, const MediaClip& clip) {
-    const Asset* asset = clip_geometry_detail::find_asset(project, clip.asset_id);
-    if (asset == nullptr || asset->kind == AssetKind::Audio || !asset->width || !asset->height) return std::nullopt;
-    const double fw = std::min(std::max(1.0 - clip.crop.left - clip.crop.right, 0.02), 1.0);
-    const double fh = std::min(std::max(1.0 - clip.crop.top - clip.crop.bottom, 0.02), 1.0);
-    const double m = (fw * *asset->width) / (fh * *asset->height);
-    const double a = frame_aspect;
-    // A comparison with NaN is false and falls to 0.6 as well.
-    const double scale = a <= m ? std::min(0.6 * m / a, 1.0) : 0.6;
-    return HeadlineScale{clip.id, scale};
+    // The layout shows each picture over a blurred copy of itself.
+    const std::optional<double> scale = blur_fill_scale(project, clip, frame_aspect);
+    if (!scale) return std::nullopt;
+    return HeadlineScale{clip.id, *scale};
 }
 
 std::optional<FrameRect> clip_frame_rect(const Project& project, const MediaClip& clip, double t) {
@@ -155,7 +151,9 @@ std::vector<CurvePoint> keyframe_graph_points(const MediaClip& clip, std::string
     for (int i = 0; i <= 64; ++i) {
         const double u = i * 0.015625;
         const double v = value_at(clip, property, duration * u);
-        out.push_back({static_cast<float>(u), static_cast<float>(std::clamp((v - lo) / (hi - lo), 0.0, 1.0))});
+        const double y = (v - lo) / (hi - lo);
+        // A value that is no number (a broken key) lies on the bottom edge rather than off the graph.
+        out.push_back({static_cast<float>(u), static_cast<float>(std::isfinite(y) ? std::clamp(y, 0.0, 1.0) : 0.0)});
     }
     return out;
 }

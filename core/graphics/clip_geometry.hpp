@@ -80,7 +80,7 @@ struct CurveBox {
 [[nodiscard]] bool curve_points_hit(std::span<const CurvePoint> points, CurvePoint pointer, float reach = 10.0f);
 
 // The keyframe graph: 65 points, x = i / 64, y the property's value over `duration` scaled into
-// (lo, hi) and held to 0..1.
+// (lo, hi) and held to 0..1 (a value that is not finite there gives 0).
 [[nodiscard]] std::vector<CurvePoint> keyframe_graph_points(const MediaClip& clip, std::string_view property,
                                                             double duration, std::pair<double, double> range);
 

@@ -74,12 +74,6 @@ bool is_transform_property(std::string_view name) {
            std::end(transform_properties);
 }
 
-std::vector<KeyPoint> linear_keyframes(const ClipCommon& clip, std::string_view name) {
-    std::vector<KeyPoint> out = keyframes_of(clip, name);
-    for (KeyPoint& k : out) k.linear = true;
-    return out;
-}
-
 std::vector<KeyPoint> keyframes_of(const ClipCommon& clip, std::string_view name) {
     const KeyframeList* list = keyframes_detail::list_of(clip, name);
     if (list == nullptr) return {};

@@ -37,8 +37,6 @@ inline std::optional<JsonValue> json_map_insert(JsonObject& extras, std::string 
 
 // A sorted copy of the property's keys ("linear" read as the JSON value true); empty when absent.
 [[nodiscard]] std::vector<KeyPoint> keyframes_of(const ClipCommon& clip, std::string_view name);
-// The sorted keys with every segment straight, whatever the keys and the between mode say.
-[[nodiscard]] std::vector<KeyPoint> linear_keyframes(const ClipCommon& clip, std::string_view name);
 [[nodiscard]] BetweenMode between_mode(const ClipCommon& clip);
 // The sorted keys with the between mode applied to the transform names (hold adds a key 0.1 ms before
 // each next key); other names unchanged.

@@ -9,6 +9,7 @@
 #include "base/float.hpp"
 #include "base/unicode.hpp"
 #include "core/passes/chapters.hpp"
+#include "core/passes/id_sets.hpp"
 
 namespace core {
 
@@ -159,13 +160,10 @@ std::vector<double> boundary_scores(std::span<const TranscriptSection> s) {
     if (n < 2) return score;
     KeywordCounts held;
     for (const TranscriptSection& section : s) {
-        std::vector<std::string> stems = section.stems;
-        std::sort(stems.begin(), stems.end());
-        stems.erase(std::unique(stems.begin(), stems.end()), stems.end());
-        for (std::string& stem : stems) ++held[std::move(stem)];
+        const std::vector<std::string>* stems = &section.stems;
+        for (std::string_view stem : distinct_texts(std::span(&stems, 1))) ++held[std::string(stem)];
     }
-    std::map<std::string, double> idf;
-    for (const auto& [stem, df] : held) idf[stem] = chapter_word_weight(n, df);
+    const std::map<std::string_view, double> idf = word_weights(held, n);
     for (std::size_t i = 1; i < n; ++i) {
         const double t = s[i].start;
         const double w = std::min({30.0, t - s[0].start, s[n - 1].end - t});
@@ -373,11 +371,9 @@ void add_titled_marks(std::vector<ChapterMark>& marks, const std::vector<double>
     ChapterStats stats;
     stats.chapters = picks.size();
     for (const auto& chapter : per_chapter) {
-        std::vector<std::string> stems;
-        for (const TranscriptSection* s : chapter) stems.insert(stems.end(), s->stems.begin(), s->stems.end());
-        std::sort(stems.begin(), stems.end());
-        stems.erase(std::unique(stems.begin(), stems.end()), stems.end());
-        for (std::string& stem : stems) ++stats.stem_chapters[std::move(stem)];
+        std::vector<const std::vector<std::string>*> lists;
+        for (const TranscriptSection* s : chapter) lists.push_back(&s->stems);
+        for (std::string_view stem : distinct_texts(lists)) ++stats.stem_chapters[std::string(stem)];
     }
     std::map<std::string, std::size_t> seen;
     for (std::size_t j = 0; j < picks.size(); ++j) {

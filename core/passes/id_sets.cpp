@@ -104,10 +104,10 @@ TimeMap moved_clip_starts(const Project& project, std::span<const std::pair<std:
     return out;
 }
 
-BorrowedTextSet distinct_texts(std::span<const std::vector<std::string>> word_lists) {
+BorrowedTextSet distinct_texts(std::span<const std::vector<std::string>* const> word_lists) {
     BorrowedTextSet out;
-    for (const auto& words : word_lists) {
-        for (const std::string& w : words) out.insert(w);
+    for (const std::vector<std::string>* words : word_lists) {
+        for (const std::string& w : *words) out.insert(w);
     }
     return out;
 }

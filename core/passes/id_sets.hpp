@@ -66,8 +66,8 @@ struct ClipMove {
 // Every id must name a clip (others are skipped).
 [[nodiscard]] TimeMap moved_clip_starts(const Project& project,
                                         std::span<const std::pair<std::string, double>> requests);
-// The distinct words of the given word lists (borrowed).
-[[nodiscard]] BorrowedTextSet distinct_texts(std::span<const std::vector<std::string>> word_lists);
+// The distinct words of the given word lists (borrowed), such as the stems of a chapter's segments.
+[[nodiscard]] BorrowedTextSet distinct_texts(std::span<const std::vector<std::string>* const> word_lists);
 // Word -> chapter_word_weight(segment_count, count) for every entry of the document-frequency map.
 [[nodiscard]] std::map<std::string_view, double> word_weights(
     const std::map<std::string, std::size_t, std::less<>>& doc_freq, std::size_t segment_count);

@@ -125,17 +125,17 @@ TEST(FormsNumberLists, FaceMomentsAndNoiseProfile) {
     }
 
     media.extra.set("denoise", json(R"({"engine":"x","amount":1,"bands":[0.1,0.2]})"));
-    auto profile = clip_noise_profile(Clip(media));
+    auto profile = clip_noise_profile(media.extra);
     ASSERT_TRUE(profile);
     EXPECT_EQ(profile->amount, 1.0);
     EXPECT_EQ(profile->bands, (std::vector<float>{0.1f, 0.2f}));
     for (std::string_view bad : {R"({"bands":[0.1]})", R"({"bands":[0.1],"amount":"1"})",
                                  R"({"bands":["a"],"amount":1})", R"({"bands":null,"amount":1})", "[]"}) {
         media.extra.set("denoise", json(bad));
-        EXPECT_FALSE(clip_noise_profile(Clip(media))) << bad;
+        EXPECT_FALSE(clip_noise_profile(media.extra)) << bad;
     }
     media.extra.set("denoise", json(R"({"bands":[],"amount":0.5})"));
-    EXPECT_TRUE(clip_noise_profile(Clip(media))->bands.empty());
+    EXPECT_TRUE(clip_noise_profile(media.extra)->bands.empty());
 }
 
 TEST(FormsLookup, ClipsAndNames) {

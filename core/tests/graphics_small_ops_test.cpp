@@ -346,6 +346,8 @@ TEST(SmallOpsCurves, KeyframeGraphLine) {
     MediaClip plain = media("c2", "v1", 0, 1);
     plain.transform.opacity = 0.25;
     for (const auto& p : core::keyframe_graph_points(plain, "opacity", 1e-6, {0.0, 1.0})) EXPECT_EQ(p[1], 0.25f);
+    // A range without height gives 0/0 at its own value: the line lies on the bottom edge, not at NaN.
+    for (const auto& p : core::keyframe_graph_points(plain, "opacity", 1.0, {0.25, 0.25})) EXPECT_EQ(p[1], 0.0f);
 }
 
 TEST(SmallOpsRecords, KeyframesDemoAssetsAndPlacedCopies) {

@@ -129,7 +129,8 @@ TEST(PassesChapters, KeywordWeightsScoresAndOrder) {
     const auto weights = word_weights(holding, 9);
     EXPECT_EQ(weights.at("y"), 0.05);
     const std::vector<std::vector<std::string>> lists = {{"b", "a"}, {"a", "c"}};
-    const BorrowedTextSet distinct = distinct_texts(lists);
+    const std::vector<const std::vector<std::string>*> refs = {&lists[0], &lists[1]};
+    const BorrowedTextSet distinct = distinct_texts(refs);
     EXPECT_EQ(std::vector<std::string_view>(distinct.begin(), distinct.end()),
               (std::vector<std::string_view>{"a", "b", "c"}));
 }

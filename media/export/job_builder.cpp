@@ -14,6 +14,7 @@
 #include "core/passes/transcript_words.hpp"
 #include "core/ops/range_cut.hpp"
 #include "core/motion/retime.hpp"
+#include "core/forms/number_lists.hpp"
 #include "core/forms/transition.hpp"
 #include "media/text/font_book.hpp"
 #include "media/text/overlay.hpp"
@@ -105,19 +106,13 @@ struct MixContext {
     }
 };
 
-// The clip's noise reduction: "denoise" with a list of numbers "bands" and a number "amount".
+// The clip's noise reduction, as the clip's own reader gives it.
 std::shared_ptr<const DenoiseSettings> builder_noise_settings(const core::MediaClip& clip) {
-    const core::JsonValue* denoise = clip.extra.find("denoise");
-    if (denoise == nullptr || !denoise->is_object()) return nullptr;
-    const core::JsonValue* bands = denoise->as_object().find("bands");
-    const core::JsonValue* amount = denoise->as_object().find("amount");
-    if (bands == nullptr || amount == nullptr || !bands->is_array() || !amount->is_number()) return nullptr;
+    std::optional<core::NoiseProfile> profile = core::clip_noise_profile(clip.extra);
+    if (!profile) return nullptr;
     DenoiseSettings settings;
-    for (const core::JsonValue& b : bands->as_array()) {
-        if (!b.is_number()) return nullptr;
-        settings.bands.push_back(static_cast<float>(b.as_double()));
-    }
-    settings.amount = static_cast<float>(amount->as_double());
+    settings.bands = std::move(profile->bands);
+    settings.amount = static_cast<float>(profile->amount);
     return std::make_shared<const DenoiseSettings>(std::move(settings));
 }
 

@@ -18,7 +18,10 @@
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/vexel.hpp"
 #include "app/vexel/edit/undo_list.hpp"
+#include "app/vexel/look/appearance.hpp"
+#include "core/forms/snapshot.hpp"
 #include "core/ids.hpp"
+#include "core/motion/keyframes.hpp"
 #include "core/ops/bleeps.hpp"
 #include "core/ops/captions.hpp"
 #include "core/ops/delete.hpp"
@@ -100,6 +103,28 @@ TEST(EditWrapper, APassAloneMakesAChange) {
     EXPECT_FALSE(v.project.clips.contains("c1"));
     EXPECT_EQ(v.history->undo.size(), 1u);
     EXPECT_FALSE(v.selection.selected_clip);  // pruned with its clip
+}
+
+// Choosing the motion a clip already has rewrites its open keys, and the key it rides on comes back last.
+// The keys and values are the same, so nothing changed: there is nothing to undo and the revision stays.
+TEST(EditWrapper, AnEditThatOnlyReordersOpenKeysIsNoChange) {
+    app::Vexel v = view();
+    v.selection.selected_clip = "c1";
+    app::edit_with_undo(v, [](core::Project& p) {
+        core::set_keyframes(*p.clips.at("c1").get_if<core::MediaClip>(), "x", {{0.0, 0.3, true}, {3.0, 0.7, true}});
+    });
+    constexpr std::uint8_t slide = 6;  // "slide-in-left", which moves x over the clip's own x keys
+    app::edit_with_undo_motion_in_preset(v, slide);
+    app::edit_with_undo(
+        v, [](core::Project& p) { p.clips.at("c1").common().extra.set("blurFill", core::JsonValue(true)); });
+    const core::Project before = v.project;
+    const std::size_t entries = v.history->undo.size();
+    const std::uint64_t revision = v.project_revision;
+
+    app::edit_with_undo_motion_in_preset(v, slide);
+    ASSERT_TRUE(core::project_eq(v.project, before));
+    EXPECT_EQ(v.history->undo.size(), entries);
+    EXPECT_EQ(v.project_revision, revision);
 }
 
 // One talking clip (a word every 0.5 s) with automatic captions three words at a time and a bleep bound

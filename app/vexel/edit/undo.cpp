@@ -17,6 +17,7 @@
 #include "core/ops/captions.hpp"
 #include "core/ops/compound.hpp"
 #include "core/ops/compound_edit.hpp"
+#include "core/forms/snapshot.hpp"
 #include "core/ops/overlaps.hpp"
 
 namespace app {
@@ -129,7 +130,8 @@ void refresh_auto_captions(Vexel& v, const core::Project& before) {
 }
 
 bool changed_since(const core::Project& now, const core::Project& before) {
-    if (now == before) return false;
+    // The project's own comparison: open keys in another order are the same keys.
+    if (core::project_eq(now, before)) return false;
     core::Project a = now;
     core::Project b = before;
     const auto without_view = [](const core::JsonObject& extras) {
@@ -141,7 +143,7 @@ bool changed_since(const core::Project& now, const core::Project& before) {
     a.extra = without_view(now.extra);
     b.extra = without_view(before.extra);
     b.updated_at = a.updated_at;
-    return !(a == b);
+    return !core::project_eq(a, b);
 }
 
 namespace undo_detail {

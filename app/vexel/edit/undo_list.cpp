@@ -4,6 +4,8 @@
 #include <map>
 #include <utility>
 
+#include "core/forms/snapshot.hpp"
+
 namespace app {
 
 namespace {
@@ -14,8 +16,8 @@ using Changes = std::vector<std::pair<std::string, std::optional<V>>>;
 // The keys whose values differ, with before's value (moved out of `before`), in key order. Clips and
 // transcripts the edit did not touch still share their value with `before`, so they compare equal at
 // once: the comparison costs what the edit changed, plus one step per key.
-template <class V>
-void diff_map(std::map<std::string, V>& before, const std::map<std::string, V>& live, Changes<V>& out) {
+template <class V, class Same>
+void diff_map(std::map<std::string, V>& before, const std::map<std::string, V>& live, Changes<V>& out, Same same) {
     auto b = before.begin();
     auto l = live.begin();
     while (b != before.end() || l != live.end()) {
@@ -26,7 +28,7 @@ void diff_map(std::map<std::string, V>& before, const std::map<std::string, V>& 
             out.emplace_back(l->first, std::nullopt);
             ++l;
         } else {
-            if (!(b->second == l->second)) out.emplace_back(b->first, std::move(b->second));
+            if (!same(b->second, l->second)) out.emplace_back(b->first, std::move(b->second));
             ++b;
             ++l;
         }
@@ -36,6 +38,8 @@ void diff_map(std::map<std::string, V>& before, const std::map<std::string, V>& 
 // The clips: chunks `before` still shares with `live` are passed over at once.
 void diff_map(const core::ClipMap& before, const core::ClipMap& live, Changes<core::Clip>& out) {
     core::ClipMap::each_difference(before, live, [&](const auto* b, const auto* l) {
+        // The same fields with the open keys in another order: the clip did not change.
+        if (b != nullptr && l != nullptr && core::clip_eq(b->second, l->second)) return true;
         if (b != nullptr) out.emplace_back(b->first, b->second);
         else out.emplace_back(l->first, std::nullopt);
         return true;
@@ -136,16 +140,21 @@ bool unchanged_ending_edits(core::Project& before, core::Project& live) {
 
 UndoEntry undo_entry_between(core::Project before, core::Project& live) {
     UndoEntry e;
+    // Whether anything changed is the project's own comparison, field by field and open keys in any
+    // order, so an edit that only put keys back in another order leaves nothing to undo.
     diff_map(before.clips, live.clips, e.clips);
-    diff_map(before.assets, live.assets, e.assets);
-    diff_map(before.transcripts, live.transcripts, e.transcripts);
+    diff_map(before.assets, live.assets, e.assets, core::asset_eq);
+    diff_map(before.transcripts, live.transcripts, e.transcripts,
+             [](const core::SharedValue<core::JsonValue>& a, const core::SharedValue<core::JsonValue>& b) {
+                 return a.shares_with(b) || core::json_value_eq(*a, *b);
+             });
     before.clips.clear();
     before.assets.clear();
     before.transcripts.clear();
     bool same_rest = false;
     {
         ProjectMapsAside aside(live);
-        same_rest = before == live;
+        same_rest = core::project_eq(before, live);
     }
     if (!same_rest) e.rest = std::move(before);
     return e;

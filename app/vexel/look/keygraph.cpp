@@ -16,6 +16,7 @@
 #include "app/vexel/edit/undo_list.hpp"
 #include "core/forms/clip_extras.hpp"
 #include "core/forms/layer_steps.hpp"
+#include "core/graphics/clip_geometry.hpp"
 #include "core/motion/presets.hpp"
 
 namespace app {
@@ -73,9 +74,7 @@ KeyGraphInputs key_graph_inputs(const Vexel& v, const core::MediaClip& clip) {
     const double duration = std::max(clip.duration, 1e-6);
     const auto [low, high] = key_graph_range(v, v.inspector->graphs.key_property);
     const auto level = [&](double value) { return static_cast<float>(key_graph_held((value - low) / (high - low))); };
-    in.curve.reserve(65);
-    for (int i = 0; i <= 64; ++i)
-        in.curve.push_back({static_cast<float>(i / 64.0), level(core::value_at(clip, key, duration * i / 64.0))});
+    in.curve = core::keyframe_graph_points(clip, key, duration, {low, high});
     for (const core::KeyPoint& k : core::keyframes_of(clip, key))
         in.keys.push_back({static_cast<float>(k.t / duration), level(k.v)});
     in.playhead = static_cast<float>(key_graph_held((v.playback.playhead - clip.start) / duration));

@@ -283,10 +283,10 @@ void unpin_selected_clip(Vexel& v) {
     edit_with_undo(v, [&](core::Project& p) {
         auto it = p.clips.find(id);
         if (it == p.clips.end()) return;
-        core::ClipCommon& common = it->second.common();
         // Straight between keys whatever the clip's between mode: the place it shows on the path.
-        const std::vector<core::KeyPoint> xs = core::linear_keyframes(common, "x");
-        const std::vector<core::KeyPoint> ys = core::linear_keyframes(common, "y");
+        const std::vector<core::KeyPoint> xs = core::clip_keyframe_points(it->second, "x");
+        const std::vector<core::KeyPoint> ys = core::clip_keyframe_points(it->second, "y");
+        core::ClipCommon& common = it->second.common();
         const auto x = core::keyframes_value_at(xs, local);
         const auto y = core::keyframes_value_at(ys, local);
         core::clip_replace_keyframes(common, "x", {});
