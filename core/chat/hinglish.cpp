@@ -3005,6 +3005,52 @@ Tokens with_switched_off_read(Tokens t) {
     return t;
 }
 
+// "बिना आवाज़ के गाना डालो", "दूसरी क्लिप बिना साउंड के चलाओ": "बिना X के" (or "वाला") says how a thing is, never a
+// step of its own. Before a thing that is added it is the kind of that thing, which no step adds: only "बिना" stays,
+// unread, so the request is the writer's. Said of a thing in hand, without its sound is that thing muted, whichever
+// word names the sound.
+Tokens with_manner_without_read(Tokens t) {
+    constexpr std::string_view without[] = {"\u092C\u093F\u0928\u093E", "bina"};
+    constexpr std::string_view adverbial[] = {"\u0915\u0947", "ke"};
+    constexpr std::string_view adjectival[] = {"\u0915\u093E",
+                                               "\u0915\u0940",
+                                               "\u0935\u093E\u0932\u093E",
+                                               "\u0935\u093E\u0932\u0940",
+                                               "\u0935\u093E\u0932\u0947",
+                                               "ka",
+                                               "ki",
+                                               "wala",
+                                               "wali",
+                                               "wale"};
+    constexpr std::string_view sounds[] = {"sound", "volume", "audio"};
+    constexpr std::string_view adding[] = {"add", "put"};
+    const auto reads_as = [](const std::string& w, std::span<const std::string_view> list) {
+        if (in(w, list)) return true;
+        const std::optional<std::string_view> english = english_word(w) ? english_word(w) : english_word_by_stem(w);
+        if (english) return in(*english, list);
+        const std::optional<std::string> name = latin_word(w) ? std::nullopt : loanword(w);
+        return name && in(*name, list);
+    };
+    for (std::size_t i = 0; i + 2 < t.size(); ++i) {
+        if (!in(t[i], without)) continue;
+        // The frame's last word: one or two words of the thing left out, then its postposition.
+        std::size_t end = i + 2;
+        while (end < t.size() && end < i + 4 && !in(t[end], adverbial) && !in(t[end], adjectival)) ++end;
+        if (end >= t.size() || end == i + 4) continue;
+        const auto after = t.begin() + static_cast<std::ptrdiff_t>(end) + 1;
+        const auto verb = std::find_if(after, t.end(), [&](const std::string& w) { return reads_as(w, adding); });
+        if (verb != t.end() && verb != after) {
+            t.erase(t.begin() + static_cast<std::ptrdiff_t>(i) + 1, after);
+            continue;
+        }
+        if (end == i + 2 && in(t[end], adverbial) && reads_as(t[i + 1], sounds)) {
+            t.erase(t.begin() + static_cast<std::ptrdiff_t>(i) + 1, after);
+            t[i] = "mute it";
+        }
+    }
+    return t;
+}
+
 // "पिछला काम हटा दो", "ये वाला बदलाव हटा दो": a change or an edit pointed at as the last or this one is what was just
 // done, not a clip; taken away, it is undone.
 Tokens with_change_pointed_at_read(Tokens t) {
@@ -3270,11 +3316,11 @@ void push_english_word(const Tokens& t, std::size_t& i, bool after_time, Tokens&
 
 // The passes over the words before they are put in English order, the first innermost.
 Tokens with_word_passes_read(Tokens t) {
-    return with_softeners_dropped(join_phrases(
+    return with_softeners_dropped(join_phrases(with_manner_without_read(
         with_participles_joined(with_change_pointed_at_read(with_playheads_place_read(with_neighbour_of_this_read(
             with_can_be_read(with_switched_off_read(with_words_of_a_song_read(with_saying_read(with_praise_read(
                 with_correlative_dropped(with_undone_and_again_read(with_unwanted_things_read(with_template_topic_read(
-                    with_lead_in_dropped(with_fractions_of_times_read(std::move(t))))))))))))))))));
+                    with_lead_in_dropped(with_fractions_of_times_read(std::move(t)))))))))))))))))));
 }
 
 }  // namespace hinglish_detail

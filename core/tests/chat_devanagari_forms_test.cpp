@@ -677,6 +677,27 @@ TEST(DevanagariForms, WhereIFindOrPutAThingIsAHowToQuestion) {
     EXPECT_TRUE(std::holds_alternative<ContentsReading>(read_typed_request("टाइमलाइन पर कुल कितने क्लिप हैं")));
 }
 
+// "बिना X के" says how a thing is: of the thing in hand with a verb that makes or plays it, it is that step, whichever
+// word for the sound is typed; before a thing that is added, it is the kind of that thing, which no step adds, so
+// the request is the writer's and nothing is added or muted.
+TEST(DevanagariForms, WithoutAThingIsTheStepOfTheThingInHandOrTheKindOfTheThingAdded) {
+    std::string missed;
+    for (const std::string_view sound : {"आवाज़", "आवाज", "साउंड", "ऑडियो"}) {
+        for (const std::string_view made :
+             {"दूसरी क्लिप बिना {} के चलाओ", "इसे बिना {} के कर दो", "इस क्लिप को बिना {} के दिखाओ"})
+            if (const std::string request = fmt::format(fmt::runtime(made), sound); read_as(request) != "mute() ")
+                missed += fmt::format("\n  {} -> {} (want mute)", request, read_as(request));
+        for (const std::string_view frame : {"के", "वाला", "वाली"})
+            for (const std::string_view added :
+                 {"गाना डालो", "म्यूज़िक लगा दो", "संगीत जोड़ो", "एक क्लिप ऐड करो", "वीडियो लगाइए", "एक नया ट्रैक डालो"}) {
+                const std::string request = fmt::format("बिना {} {} {}", sound, frame, added);
+                if (!std::holds_alternative<ModelReading>(read_typed_request(request)))
+                    missed += fmt::format("\n  {} -> {} (want the writer)", request, read_as(request));
+            }
+    }
+    EXPECT_EQ(missed, "");
+}
+
 }  // namespace
 }  // namespace chat_devanagari_forms_test
 }  // namespace core
