@@ -753,7 +753,12 @@ constexpr std::string_view seconds_units[] = {"s",
                                               "\u0938\u0947\u0915\u0947\u0923\u094D\u0921"};
 constexpr std::string_view minutes_units[] = {"min", "mins", "minute", "minutes", "minat", "\u092E\u093F\u0928\u091F"};
 
-constexpr std::string_view times_words[] = {"guna", "gunaa", "\u0917\u0941\u0928\u093E"};
+constexpr std::string_view times_words[] = {"guna",
+                                            "gunaa",
+                                            "\u0917\u0941\u0928\u093E",
+                                            "\u0917\u0941\u0928\u0940",
+                                            "\u0917\u0941\u0928\u0947",
+                                            "\u0917\u0941\u0923\u093E"};
 
 // "saadhe teen" is three and a half, "sava do" two and a quarter, "paune teen" a quarter less than three.
 struct Fraction {
@@ -1473,6 +1478,33 @@ Tokens with_fractions_of_times_read(Tokens t) {
                 break;
             }
     }
+    return t;
+}
+
+// "तिगुनी तेज़", "चौगुना बड़ा", "दुगुनी रफ़्तार": Hindi makes a multiple by putting the number's short stem before
+// "गुना" in one word, in many spellings (with or without the "उ" of "गुना", with its endings of agreement). Doubled
+// and tripled are the tables' "double" and "triple"; a greater one is that many times, as "चार गुना" is.
+Tokens with_multiples_read(Tokens t) {
+    constexpr std::pair<std::string_view, std::string_view> stems[] = {{"\u0926\u0941", "2"},
+                                                                       {"\u0926\u094B", "2"},
+                                                                       {"\u0924\u093F", "3"},
+                                                                       {"\u091A\u094C", "4"},
+                                                                       {"\u092A\u0901\u091A", "5"},
+                                                                       {"\u092A\u0902\u091A", "5"},
+                                                                       {"\u092A\u093E\u0901\u091A", "5"},
+                                                                       {"\u0926\u0938", "10"}};
+    constexpr std::string_view multiples[] = {
+        "\u0917\u0941\u0928\u093E", "\u0917\u0941\u0928\u0940", "\u0917\u0941\u0928\u0947",
+        "\u0917\u0928\u093E",       "\u0917\u0928\u0940",       "\u0917\u0928\u0947",
+        "\u0917\u0941\u0923\u093E", "\u0917\u0941\u0923\u0940", "\u0917\u0941\u0923\u0947"};
+    for (std::size_t i = 0; i < t.size(); ++i)
+        for (const auto& [stem, n] : stems)
+            if (t[i].starts_with(stem) && in(std::string_view(t[i]).substr(stem.size()), multiples)) {
+                t[i] = n == "2" ? "double" : n == "3" ? "triple" : n;
+                if (n != "2" && n != "3")
+                    t.insert(t.begin() + static_cast<std::ptrdiff_t>(i) + 1, "\u0917\u0941\u0928\u093E");
+                break;
+            }
     return t;
 }
 
@@ -2422,14 +2454,31 @@ Tokens with_rest_and_start_parts_read(Tokens out) {
 // Sizes in either script, read once the words are English: the size doubled, tripled or halved; a video saved or
 // taken out at a size is exported.
 Tokens with_sizes_read(Tokens out) {
-    // "आकार दोगुना कीजिए": the size doubled, tripled or halved.
+    // "आकार दोगुना कीजिए", "आवाज़ तीन गुना करो": the size doubled, tripled or halved, and the size or the sound made so
+    // many times, is that share of it, where so many times the speed is that speed.
     constexpr std::pair<std::string_view, std::string_view> multiples[] = {
         {"double", "200"}, {"triple", "300"}, {"half", "50"}};
-    for (std::size_t i = 0; i + 1 < out.size(); ++i)
+    constexpr std::string_view in_percent[] = {"size", "volume"};
+    for (std::size_t i = 0; i + 1 < out.size(); ++i) {
         for (const auto& [word, size] : multiples)
             if (out[i] == "size" && out[i + 1] == word) {
                 out[i + 1] = size;
                 out.insert(out.begin() + static_cast<std::ptrdiff_t>(i + 2), "%");
+            }
+        if (const auto n = number_word_value(out[i + 1]);
+            in(out[i], in_percent) && n && i + 2 < out.size() && out[i + 2] == "times") {
+            out[i + 1] = format_step_number(*n * 100);
+            out[i + 2] = "%";
+        }
+    }
+    // "तिगुनी तेज़", "dugna slow": the speed doubled or tripled said before faster or slower is that many times so.
+    constexpr std::pair<std::string_view, std::string_view> times[] = {{"double", "2"}, {"triple", "3"}};
+    constexpr std::string_view comparatives[] = {"faster", "slower"};
+    for (std::size_t i = 0; i + 1 < out.size(); ++i)
+        for (const auto& [word, n] : times)
+            if (out[i] == word && in(out[i + 1], comparatives)) {
+                out[i] = n;
+                out.insert(out.begin() + static_cast<std::ptrdiff_t>(i + 1), "times");
             }
     // "1080 में सेव करो", "4K में निकालो": a video saved or taken out at a size is exported.
     constexpr std::string_view sizes[] = {"720", "1080", "4k", "720p", "1080p"};
@@ -3316,11 +3365,11 @@ void push_english_word(const Tokens& t, std::size_t& i, bool after_time, Tokens&
 
 // The passes over the words before they are put in English order, the first innermost.
 Tokens with_word_passes_read(Tokens t) {
-    return with_softeners_dropped(join_phrases(with_manner_without_read(
-        with_participles_joined(with_change_pointed_at_read(with_playheads_place_read(with_neighbour_of_this_read(
-            with_can_be_read(with_switched_off_read(with_words_of_a_song_read(with_saying_read(with_praise_read(
-                with_correlative_dropped(with_undone_and_again_read(with_unwanted_things_read(with_template_topic_read(
-                    with_lead_in_dropped(with_fractions_of_times_read(std::move(t)))))))))))))))))));
+    return with_softeners_dropped(join_phrases(with_manner_without_read(with_participles_joined(
+        with_change_pointed_at_read(with_playheads_place_read(with_neighbour_of_this_read(with_can_be_read(
+            with_switched_off_read(with_words_of_a_song_read(with_saying_read(with_praise_read(with_correlative_dropped(
+                with_undone_and_again_read(with_unwanted_things_read(with_template_topic_read(with_lead_in_dropped(
+                    with_fractions_of_times_read(with_multiples_read(std::move(t))))))))))))))))))));
 }
 
 }  // namespace hinglish_detail

@@ -698,6 +698,31 @@ TEST(DevanagariForms, WithoutAThingIsTheStepOfTheThingInHandOrTheKindOfTheThingA
     EXPECT_EQ(missed, "");
 }
 
+// A multiple said as one word ("तिगुनी", "चौगुना", "दुगुनी") or as a number with "गुना" is that many times: said
+// before faster it is that speed, of a text's size that share of it.
+TEST(DevanagariForms, AMultipleIsThatManyTimesOfTheSpeedOrTheSize) {
+    const std::pair<std::string_view, int> multiples[] = {
+        {"दुगना", 2},  {"दोगुनी", 2}, {"दुगुनी", 2},    {"तिगुना", 3},   {"तिगुनी", 3},
+        {"चौगुना", 4}, {"चौगुनी", 4}, {"तीन गुना", 3}, {"चार गुना", 4}, {"दो गुनी", 2},
+    };
+    std::string missed;
+    for (const auto& [word, n] : multiples) {
+        const std::pair<std::string, std::string> rows[] = {
+            {fmt::format("दूसरी क्लिप {} तेज़ करो", word), fmt::format("speed({}) ", n)},
+            {fmt::format("इसे {} फ़ास्ट कर दो", word), fmt::format("speed({}) ", n)},
+            {fmt::format("टाइटल का साइज़ {} करो", word), fmt::format("set({}text-size) ", n * 100)},
+        };
+        for (const auto& [request, want] : rows)
+            if (const std::string got = read_as(request); got != want)
+                missed += fmt::format("\n  {} -> {} (want {})", request, got, want);
+    }
+    // The sound made so many times is that share of it, never so many percent.
+    for (const std::string_view request : {"गाने की आवाज़ तीन गुना कर दो", "आवाज़ चार गुनी करो"})
+        if (const std::string got = read_as(request); got != "volume(300) " && got != "volume(400) ")
+            missed += fmt::format("\n  {} -> {}", request, got);
+    EXPECT_EQ(missed, "");
+}
+
 }  // namespace
 }  // namespace chat_devanagari_forms_test
 }  // namespace core
