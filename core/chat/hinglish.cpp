@@ -2428,14 +2428,19 @@ Tokens with_devanagari_asides_read(Tokens out) {
 // ("shuru wala hissa yahan tak") what comes before: in either script, never the whole clip.
 Tokens with_rest_and_start_parts_read(Tokens out) {
     const auto at = [&](std::size_t i, std::string_view w) { return i < out.size() && out[i] == w; };
+    // The playhead is here too ("प्लेहेड तक").
     const auto here_said = [&](std::string_view span) {
         for (std::size_t i = 0; i + 1 < out.size(); ++i)
-            if (out[i] == "here" && out[i + 1] == span) return std::optional<std::size_t>(i);
+            if ((out[i] == "here" || out[i] == "playhead") && out[i + 1] == span) return std::optional<std::size_t>(i);
         return std::optional<std::size_t>();
     };
+    // The part named by where it lies in the clip: its first or start part, its last, end or after part.
+    constexpr std::string_view end_parts[] = {"last", "end", "after", "\u092C\u093E\u0926"};
+    constexpr std::string_view start_parts[] = {"start", "first", "beginning"};
     for (std::size_t i = 0; i < out.size(); ++i) {
-        const bool rest = out[i] == "rest" && (at(i + 1, "part") || here_said("from"));
-        const bool start = out[i] == "start" && at(i + 1, "part") && here_said("until");
+        const bool rest = (out[i] == "rest" && (at(i + 1, "part") || here_said("from"))) ||
+                          (in(out[i], end_parts) && at(i + 1, "part") && here_said("from"));
+        const bool start = in(out[i], start_parts) && at(i + 1, "part") && here_said("until");
         if (!rest && !start) continue;
         if (const std::optional<std::size_t> h = here_said(rest ? "from" : "until")) {
             erase_tokens(out, *h, 2);
