@@ -3728,8 +3728,22 @@ std::optional<std::string> title_frame_english(const std::vector<std::string_vie
     const std::size_t from = i;
     // Put in the title ("title mein Hello daalo") or kept as its text ("title ka text Hello rakho"), the words
     // are new words only when the readers know none of them ("title mein animation daalo" is no text).
-    constexpr std::string_view put_verbs[] = {"daalo", "dalo",    "daal do", "dal do",
-                                              "lagao", "laga do", "rakho",   "rakh do"};
+    constexpr std::string_view put_verbs[] = {"daalo",
+                                              "dalo",
+                                              "daal do",
+                                              "dal do",
+                                              "lagao",
+                                              "laga do",
+                                              "rakho",
+                                              "rakh do",
+                                              "\u0921\u093E\u0932\u094B",
+                                              "\u0921\u093E\u0932 \u0926\u094B",
+                                              "\u0921\u093E\u0932\u093F\u090F",
+                                              "\u0932\u0917\u093E\u0913",
+                                              "\u0932\u0917\u093E \u0926\u094B",
+                                              "\u0932\u0917\u093E\u0907\u090F",
+                                              "\u0930\u0916\u094B",
+                                              "\u0930\u0916 \u0926\u094B"};
     const bool put = change == 0 && !on_screen;
     const auto end_at = [&](std::size_t k) {
         if (const std::size_t n = hd::raw_phrase_length(raw, k, ends); n > 0) return n;
@@ -3747,7 +3761,7 @@ std::optional<std::string> title_frame_english(const std::vector<std::string_vie
         const std::string w = key(k);
         std::string one = w;
         if (one.ends_with('s')) one.pop_back();
-        if (hd::english_word(w) || hd::english_word_by_stem(w) ||
+        if (hd::english_word(w) || hd::english_word_by_stem(w) || (!hd::latin_word(w) && hd::loanword(w)) ||
             std::ranges::find(hd::known_names(), w) != hd::known_names().end() ||
             std::ranges::find(hd::known_names(), one) != hd::known_names().end())
             return std::nullopt;

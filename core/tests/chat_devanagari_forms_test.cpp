@@ -723,6 +723,23 @@ TEST(DevanagariForms, AMultipleIsThatManyTimesOfTheSpeedOrTheSize) {
     EXPECT_EQ(missed, "");
 }
 
+// Words put in the title with a verb of putting ("टाइटल में 'Hello' डाल दो") are the title's new words, quoted or not;
+// a thing the readers know put there (an animation, a transition) is no text.
+TEST(DevanagariForms, WordsPutInTheTitleAreItsNewWords) {
+    std::string missed;
+    for (const std::string_view put : {"डाल दो", "डालो", "लगा दो", "लगाइए", "रख दो", "डालिए"})
+        for (const auto& [typed, words] : {std::pair{"\"Best Pasta\"", "Best Pasta"}, std::pair{"'Hello'", "Hello"},
+                                           std::pair{"नमस्ते दोस्तों", "नमस्ते दोस्तों"}}) {
+            const std::string request = fmt::format("टाइटल में {} {}", typed, put);
+            if (const std::string got = read_as(request); got != fmt::format("text(1{}) ", words))
+                missed += fmt::format("\n  {} -> {}", request, got);
+        }
+    for (const std::string_view request : {"टाइटल में एनीमेशन डालो", "टाइटल में ट्रांजिशन लगा दो", "टाइटल में फेड डालो"})
+        if (const std::string got = read_as(request); got.starts_with("text("))
+            missed += fmt::format("\n  {} -> {}", request, got);
+    EXPECT_EQ(missed, "");
+}
+
 }  // namespace
 }  // namespace chat_devanagari_forms_test
 }  // namespace core
