@@ -2738,6 +2738,12 @@ Tokens with_kind_of_added_thing_read(Tokens out) {
 // sound's noun before "mute" says nothing more ("इसकी आवाज़ म्यूट करो"); "और" just before the verb that ends the
 // request is one more, not a second request ("एक कॉपी और बना दो").
 Tokens with_tones_sounds_and_more_read(Tokens out) {
+    // "कैप्शन में शब्द हाइलाइट करो": a word or a text highlighted is no finding of the video's highlights.
+    constexpr std::string_view texts[] = {"word",      "words",    "captions", "caption",
+                                          "subtitles", "subtitle", "title",    "text"};
+    if (std::ranges::any_of(out, [&](const std::string& w) { return in(w, texts); }))
+        for (std::string& w : out)
+            if (w == "highlights") w = "highlight";
     constexpr std::string_view tones[] = {"warm", "cool"};
     constexpr std::string_view sounds[] = {"volume", "sound"};
     constexpr std::string_view verbs[] = {"make", "add"};

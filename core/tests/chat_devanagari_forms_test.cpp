@@ -740,6 +740,18 @@ TEST(DevanagariForms, WordsPutInTheTitleAreItsNewWords) {
     EXPECT_EQ(missed, "");
 }
 
+// A word or a text highlighted ("कैप्शन में शब्द हाइलाइट करो") is no search for the video's highlights, which stay the
+// best moments when nothing else is named.
+TEST(DevanagariForms, AWordHighlightedIsNoSearchForTheBestMoments) {
+    std::string missed;
+    for (const std::string_view what : {"कैप्शन में शब्द", "सबटाइटल के शब्द", "टाइटल", "कैप्शन में बोला जा रहा शब्द"})
+        for (const std::string_view done : {"हाइलाइट करो", "हाइलाइट कर दीजिए"})
+            if (const std::string request = fmt::format("{} {}", what, done); read_as(request) == "best_moments() ")
+                missed += fmt::format("\n  {}", request);
+    EXPECT_EQ(missed, "");
+    EXPECT_EQ(misread({{"हाइलाइट्स बनाओ", "best_moments() "}, {"वीडियो की हाइलाइट्स निकालो", "best_moments() "}}), "");
+}
+
 }  // namespace
 }  // namespace chat_devanagari_forms_test
 }  // namespace core
