@@ -40,6 +40,10 @@ constexpr Row words[] = {
     {"make",
      {"\u0915\u0930\u094B", "\u0915\u0930", "\u0915\u0930\u0947\u0902", "\u0915\u0940\u091C\u093F\u090F",
       "\u0915\u0930\u0928\u093E", "banao", "bana", "banado", "\u092C\u0928\u093E\u0913", "\u092C\u0928\u093E"}},
+    // The do-verb with its helper written as one word, and its polite forms spelled with "ये".
+    {"make",
+     {"\u0915\u0930\u0926\u094B", "\u0915\u0930\u0926\u0947\u0902", "\u0915\u0930\u093F\u090F",
+      "\u0915\u0930\u093F\u092F\u0947", "\u0915\u0940\u091C\u093F\u092F\u0947"}},
     {"remove",
      {"hatao", "hata", "hatado", "hatana", "nikalo", "nikal", "nikaalo", "mitao", "\u0939\u091F\u093E\u0913",
       "\u0939\u091F\u093E", "\u0928\u093F\u0915\u093E\u0932\u094B", "\u092E\u093F\u091F\u093E\u0913"}},
@@ -288,7 +292,12 @@ constexpr Row words[] = {
     {"right",
      {"daayi", "daayin", "daen", "daayen", "daayein", "dayein", "dayen", "daaye", "\u0926\u093E\u0908\u0902",
       "\u0926\u093E\u092F\u0940\u0902", "\u0926\u093E\u090F\u0902", "\u0926\u093E\u090F\u0901"}},
-    {"side", {"taraf", "\u0924\u0930\u092B\u093C", "\u0924\u0930\u092B"}},
+    // The other spellings of the sides, and "दाहिना", the right hand's own word.
+    {"right",
+     {"\u0926\u093E\u092F\u0947\u0902", "\u0926\u093E\u0939\u093F\u0928\u0940", "\u0926\u093E\u0939\u093F\u0928\u0947",
+      "\u0926\u093E\u0939\u093F\u0928\u093E"}},
+    {"left", {"\u092C\u093E\u092F\u0947\u0902"}},
+    {"side", {"taraf", "\u0924\u0930\u092B\u093C", "\u0924\u0930\u092B", "\u0913\u0930"}},
     {"rest", {"baaki", "baki", "\u092C\u093E\u0915\u0940"}},
     {"part", {"hissa", "hisse", "hisso", "hisson"}},
     {"only", {"sirf", "bas", "\u092C\u0938"}},
@@ -1425,10 +1434,16 @@ std::string ascii_digits(std::string_view word) {
         for (const DevanagariNumber& n : romanised_numbers) by_word.emplace(folded(n.word), n.value);
         return by_word;
     }();
-    if (const auto found = numbers.find(folded(out)); found != numbers.end()) return std::to_string(found->second);
-    // A number said as its ordinal ("12वें सेकंड पर", "5वीं") is the number.
+    // A number said as its ordinal ("12वें सेकंड पर", "5वीं") is the number, as is a number word said so ("पंद्रहवें",
+    // "पच्चीसवें").
     constexpr std::string_view ordinal_endings[] = {"\u0935\u0947\u0902", "\u0935\u0940\u0902", "\u0935\u093E\u0901",
                                                     "\u0935\u093E\u0902", "\u0935\u0940"};
+    if (const auto found = numbers.find(folded(out)); found != numbers.end()) return std::to_string(found->second);
+    for (std::string_view ending : ordinal_endings)
+        if (out.ends_with(ending))
+            if (const auto found = numbers.find(folded(std::string_view(out).substr(0, out.size() - ending.size())));
+                found != numbers.end())
+                return std::to_string(found->second);
     // "4के" is 4K, the export's size.
     if (out.size() > 6 && out.ends_with("\u0915\u0947") && out.find_first_not_of("0123456789") == out.size() - 6)
         return out.substr(0, out.size() - 6) + "k";
@@ -1478,6 +1493,18 @@ Tokens with_fractions_of_times_read(Tokens t) {
                 break;
             }
     }
+    return t;
+}
+
+// The place of a time ("12 सेकंड वाली जगह पर", "10 सेकंड वाले पॉइंट पर") is the time itself.
+Tokens with_times_said_otherwise_read(Tokens t) {
+    constexpr std::string_view of_words[] = {"\u0935\u093E\u0932\u0940", "\u0935\u093E\u0932\u0947",
+                                             "\u0935\u093E\u0932\u093E", "\u0915\u0940", "\u0915\u0947"};
+    constexpr std::string_view places[] = {"\u091C\u0917\u0939", "\u092A\u0949\u0907\u0902\u091F",
+                                           "\u092A\u094B\u091C\u0940\u0936\u0928", "\u092A\u0932"};
+    for (std::size_t i = 0; i + 2 < t.size(); ++i)
+        if (is_unit(t[i]) && in(t[i + 1], of_words) && in(t[i + 2], places))
+            t.erase(t.begin() + static_cast<std::ptrdiff_t>(i) + 1, t.begin() + static_cast<std::ptrdiff_t>(i) + 3);
     return t;
 }
 
@@ -3297,6 +3324,33 @@ Tokens with_latin_asides_read(Tokens out) {
     return out;
 }
 
+// "ऊपर से 20 प्रतिशत काट दो", "दाईं तरफ से 10% हटाओ": so many percent cut from a side of the picture is that side
+// cropped, as English says it.
+Tokens with_side_cropped_read(Tokens out) {
+    constexpr std::string_view sides[] = {"top", "bottom", "left", "right"};
+    constexpr std::string_view cuts[] = {"cut", "remove", "crop"};
+    const auto at = [&](std::size_t k) { return k < out.size() ? std::string_view(out[k]) : std::string_view(); };
+    for (std::size_t i = 0; i + 3 < out.size(); ++i) {
+        const std::size_t from = at(i + 1) == "side" ? i + 2 : i + 1;
+        if (!in(out[i], sides) || at(from) != "from") continue;
+        // The amount as "20 percent", "20 %" or "20%".
+        std::string_view amount = at(from + 1);
+        std::size_t verb = from + 3;
+        if (amount.ends_with('%') && amount.size() > 1) {
+            amount.remove_suffix(1);
+            verb = from + 2;
+        } else if (at(from + 2) != "percent" && at(from + 2) != "%") {
+            continue;
+        }
+        if (!number_word_value(amount) || !in(at(verb), cuts)) continue;
+        Tokens said = {"crop", std::string(amount), "percent", "from", "the", out[i]};
+        out.erase(out.begin() + static_cast<std::ptrdiff_t>(i), out.begin() + static_cast<std::ptrdiff_t>(verb) + 1);
+        out.insert(out.begin() + static_cast<std::ptrdiff_t>(i), said.begin(), said.end());
+        break;
+    }
+    return out;
+}
+
 // The words read as English put in the order the English readers take, Hindi's orders read: those of both scripts,
 // then those only a Devanagari request has.
 Tokens in_hindi_orders_read(Tokens out, bool devanagari) {
@@ -3305,6 +3359,7 @@ Tokens in_hindi_orders_read(Tokens out, bool devanagari) {
         with_video_edge_spans_read(in_english_order(with_how_it_is_dropped(with_can_i_asked(std::move(out))))))));
     out = with_between_clips_read(
         with_tones_sounds_and_more_read(with_kind_of_added_thing_read(with_voice_that_says_read(std::move(out)))));
+    out = with_side_cropped_read(std::move(out));
     // Hindi's own orders are the same in Latin letters ("20 se 30 second tak rakho baaki hatao", "ek gola banao").
     out = with_devanagari_orders_read(std::move(out));
     if (devanagari)
@@ -3376,11 +3431,12 @@ void push_english_word(const Tokens& t, std::size_t& i, bool after_time, Tokens&
 
 // The passes over the words before they are put in English order, the first innermost.
 Tokens with_word_passes_read(Tokens t) {
-    return with_softeners_dropped(join_phrases(with_manner_without_read(with_participles_joined(
-        with_change_pointed_at_read(with_playheads_place_read(with_neighbour_of_this_read(with_can_be_read(
-            with_switched_off_read(with_words_of_a_song_read(with_saying_read(with_praise_read(with_correlative_dropped(
-                with_undone_and_again_read(with_unwanted_things_read(with_template_topic_read(with_lead_in_dropped(
-                    with_fractions_of_times_read(with_multiples_read(std::move(t))))))))))))))))))));
+    return with_softeners_dropped(join_phrases(with_manner_without_read(
+        with_participles_joined(with_change_pointed_at_read(with_playheads_place_read(with_neighbour_of_this_read(
+            with_can_be_read(with_switched_off_read(with_words_of_a_song_read(with_saying_read(
+                with_praise_read(with_correlative_dropped(with_undone_and_again_read(with_unwanted_things_read(
+                    with_template_topic_read(with_lead_in_dropped(with_fractions_of_times_read(
+                        with_times_said_otherwise_read(with_multiples_read(std::move(t)))))))))))))))))))));
 }
 
 }  // namespace hinglish_detail
@@ -3425,6 +3481,12 @@ std::optional<std::string> english_form(std::string_view request) {
                 time_at = no_time;
                 continue;
             }
+        // "आधे मिनट पर": a time a phrase of the tables read whole ("30 seconds") takes its postposition as digits do.
+        if (w.ends_with(" seconds") && number_word_value(std::string_view(w).substr(0, w.size() - 8))) {
+            time_at = out.size();
+            out.push_back(w);
+            continue;
+        }
         if (const auto n = hd::clip_count(t, i)) {
             out.push_back(format_step_number(*n));
             time_at = no_time;

@@ -752,6 +752,37 @@ TEST(DevanagariForms, AWordHighlightedIsNoSearchForTheBestMoments) {
     EXPECT_EQ(misread({{"हाइलाइट्स बनाओ", "best_moments() "}, {"वीडियो की हाइलाइट्स निकालो", "best_moments() "}}), "");
 }
 
+// Times, sides and the do-verb said Hindi's other ways: an ordinal second ("पंद्रहवें सेकंड"), the place of a time ("12
+// सेकंड वाली जगह पर"), half a minute with its postposition, so many percent cut from a side (a crop), the sides in their
+// other spellings and the do-verb written as one word or spelled with "ये".
+TEST(DevanagariForms, TimesSidesAndTheDoVerbSaidOtherWaysReadAsTheirSteps) {
+    std::string missed;
+    const auto check = [&](const std::string& request, const std::string& want) {
+        if (const std::string got = read_as(request); got != want)
+            missed += fmt::format("\n  {} -> {} (want {})", request, got, want);
+    };
+    for (const auto& [ordinal, n] : {std::pair{"पाँचवें", 5}, std::pair{"दसवें", 10}, std::pair{"पंद्रहवें", 15},
+                                     std::pair{"बीसवें", 20}, std::pair{"पच्चीसवें", 25}}) {
+        check(fmt::format("{} सेकंड पर जाओ", ordinal), fmt::format("go_to({}) ", n));
+        check(fmt::format("{} सेकंड पर मार्कर लगाओ", ordinal), fmt::format("marker({}) ", n));
+    }
+    for (const std::string_view place : {"वाली जगह", "वाले पॉइंट", "की जगह"})
+        check(fmt::format("12 सेकंड {} पर स्प्लिट करो", place), "split_at(12) ");
+    check("आधे मिनट पर काट दो", "split_at(30) ");
+    check("आधे मिनट पर मार्कर लगाओ", "marker(30) ");
+    for (const auto& [side, edge] :
+         {std::pair{"ऊपर", "top"}, std::pair{"नीचे", "bottom"}, std::pair{"बाएँ", "left"}, std::pair{"बायें तरफ", "left"},
+          std::pair{"दाईं तरफ", "right"}, std::pair{"दाहिनी ओर", "right"}})
+        for (const std::string_view amount : {"20 प्रतिशत", "20%", "बीस प्रतिशत"})
+            for (const std::string_view cut : {"काट दो", "हटाओ"})
+                check(fmt::format("{} से {} {}", side, amount, cut), fmt::format("set(20crop-{}) ", edge));
+    for (const std::string_view side : {"दाहिनी", "दायें", "दाहिने"})
+        check(fmt::format("{} तरफ ज़ूम करो", side), "zoom_here(right) ");
+    for (const std::string_view done : {"करदो", "करदें", "करिए", "करिये", "कीजिये"})
+        check(fmt::format("इस क्लिप को म्यूट {}", done), "mute() ");
+    EXPECT_EQ(missed, "");
+}
+
 }  // namespace
 }  // namespace chat_devanagari_forms_test
 }  // namespace core
