@@ -3025,14 +3025,31 @@ Tokens with_lead_in_dropped(Tokens t) {
 // "ye clip nahi chahiye", "music nahi chahiye, hata do": a thing said not to be wanted, with nothing else asked of
 // it, is taken away; "mute nahi chahiye" or "captions mat banao" refuse a step, they take nothing away.
 Tokens with_unwanted_things_read(Tokens t) {
-    constexpr std::string_view nots[] = {"nahi", "nahin", "nhi", "nai"};
-    constexpr std::string_view wanted[] = {"chahiye", "chaiye", "chahie"};
+    constexpr std::string_view nots[] = {
+        "nahi", "nahin", "nhi", "nai", "\u0928\u0939\u0940\u0902", "\u0928\u0939\u0940"};
+    constexpr std::string_view wanted[] = {"chahiye", "chaiye", "chahie", "\u091A\u093E\u0939\u093F\u090F",
+                                           "\u091A\u093E\u0939\u093F\u092F\u0947"};
     constexpr std::string_view things[] = {"it",      "this",      "that",       "clip",      "clips",    "music",
                                            "song",    "captions",  "caption",    "subtitles", "subtitle", "title",
                                            "text",    "voiceover", "narration",  "effect",    "filter",   "transition",
                                            "sticker", "shape",     "first",      "second",    "third",    "fourth",
                                            "last",    "all",       "everything", "background"};
-    constexpr std::string_view removing[] = {"hatao", "hata", "htao", "hatado", "delete", "remove", "nikalo", "kaato"};
+    constexpr std::string_view removing[] = {"hatao",
+                                             "hata",
+                                             "htao",
+                                             "hatado",
+                                             "delete",
+                                             "remove",
+                                             "nikalo",
+                                             "kaato",
+                                             "\u0939\u091F\u093E\u0913",
+                                             "\u0939\u091F\u093E",
+                                             "\u0928\u093F\u0915\u093E\u0932\u094B",
+                                             "\u0928\u093F\u0915\u093E\u0932",
+                                             "\u092E\u093F\u091F\u093E\u0913",
+                                             "\u092E\u093F\u091F\u093E",
+                                             "\u0915\u093E\u091F\u094B",
+                                             "\u0921\u093F\u0932\u0940\u091F"};
     for (std::size_t i = 1; i + 1 < t.size(); ++i) {
         if (!in(t[i], nots) || !in(t[i + 1], wanted)) continue;
         // "ye clip nahi chahiye, hata do": what to do with it said after.
@@ -3044,8 +3061,12 @@ Tokens with_unwanted_things_read(Tokens t) {
         // "mujhe ye nahi chahiye": "this" alone may be the last change as well as the clip, so a thing is named.
         bool named = false;
         for (std::size_t k = 0; k < i; ++k) {
-            const std::string_view english = english_word(t[k]).value_or(t[k]);
-            if (!english.empty() && t[k] != "ko" && t[k] != "mujhe" && !in(english, things)) return t;
+            // A thing's English name written in Devanagari ("सबटाइटल") is that thing.
+            const std::optional<std::string> name = latin_word(t[k]) ? std::nullopt : loanword(t[k]);
+            const std::string_view english = english_word(t[k]).value_or(name ? std::string_view(*name) : t[k]);
+            if (!english.empty() && t[k] != "ko" && t[k] != "mujhe" && t[k] != "\u0915\u094B" &&
+                t[k] != "\u092E\u0941\u091D\u0947" && !in(t[k], of_words) && !in(english, things))
+                return t;
             named = named || (in(english, things) && english != "it" && english != "this" && english != "that");
         }
         if (!named) return t;

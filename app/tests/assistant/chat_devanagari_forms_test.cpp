@@ -70,5 +70,22 @@ TEST(DevanagariFormsOnAProject, APartNamedByWhereItLiesIsCutOffThatEdgeOfTheClip
     EXPECT_EQ(missed, "");
 }
 
+// A thing said not to be wanted ("सबटाइटल नहीं चाहिए", "म्यूज़िक नहीं चाहिए, हटा दो"), alone or before a verb of taking
+// away, is that thing taken away; a step not wanted ("म्यूट नहीं चाहिए") takes nothing away.
+TEST(DevanagariFormsOnAProject, AThingNotWantedIsTakenAway) {
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (const auto& [thing, ids] : {std::pair{"सबटाइटल", "k1 k2 k3 k4 "}, std::pair{"म्यूज़िक", "m1 "},
+                                     std::pair{"तीसरी क्लिप", "p3 "}, std::pair{"मुझे वॉइसओवर", "v1 "}})
+        for (const std::string_view unwanted : {"नहीं चाहिए", "नहीं चाहिए, हटा दो", "नहीं चाहिए, निकाल दीजिए"})
+            rows.emplace_back(fmt::format("{} {}", thing, unwanted), ids);
+    std::string missed = pasta_project::rows_changed_otherwise(rows);
+    for (const std::string_view refused : {"म्यूट नहीं चाहिए", "मुझे ये नहीं चाहिए"}) {
+        pasta_project::AskView f;
+        if (const std::string changed = pasta_project::request_changed(f, refused); !changed.starts_with("nothing"))
+            missed += fmt::format("\n  {} -> {}", refused, changed);
+    }
+    EXPECT_EQ(missed, "");
+}
+
 }  // namespace
 }  // namespace chat_devanagari_forms_app_test
