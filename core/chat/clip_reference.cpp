@@ -843,8 +843,14 @@ ClipReference read_clip_reference(std::string_view request) {
     // The opening and closing clips by their names ("delete the intro", "speed up the outro").
     if (crd::says(p, "intro")) return crd::select_ref(std::nullopt, "first");
     if (crd::says(p, "outro")) return crd::select_ref(std::nullopt, "last");
-    if (crd::says_any(p, crd::video_end_phrases)) return {ClipReference::Kind::VideoEnd, {}, 0.0};
-    if (crd::says_any(p, crd::video_start_phrases)) return {ClipReference::Kind::VideoStart, {}, 0.0};
+    // "at the start of this clip", "इस क्लिप की शुरुआत में": the edge of the clip pointed at is its own, not the video's.
+    bool this_clip = false;
+    for (std::size_t k = 1; k < words.size(); ++k)
+        this_clip = this_clip || (crd::is_clip_noun(words[k]) && crd::is_folded(words[k - 1], crd::this_words));
+    const bool at_end = crd::says_any(p, crd::video_end_phrases), at_start = crd::says_any(p, crd::video_start_phrases);
+    if (this_clip && (at_end || at_start)) return {};
+    if (at_end) return {ClipReference::Kind::VideoEnd, {}, 0.0};
+    if (at_start) return {ClipReference::Kind::VideoStart, {}, 0.0};
     // "wali clip" after a word none of the above knows ("dog wali clip"); after a word that points at the
     // clip ("ye wala clip", "is wali clip") it is the clip pointed at, as "ye clip" is.
     // "selected wali clip", "current wali clip": the clip in hand, as "ye wala clip" is.

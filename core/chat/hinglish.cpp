@@ -40,6 +40,10 @@ constexpr Row words[] = {
     {"make",
      {"\u0915\u0930\u094B", "\u0915\u0930", "\u0915\u0930\u0947\u0902", "\u0915\u0940\u091C\u093F\u090F",
       "\u0915\u0930\u0928\u093E", "banao", "bana", "banado", "\u092C\u0928\u093E\u0913", "\u092C\u0928\u093E"}},
+    // The do-verb with its helper written as one word, and its polite forms spelled with "ये".
+    {"make",
+     {"\u0915\u0930\u0926\u094B", "\u0915\u0930\u0926\u0947\u0902", "\u0915\u0930\u093F\u090F",
+      "\u0915\u0930\u093F\u092F\u0947", "\u0915\u0940\u091C\u093F\u092F\u0947"}},
     {"remove",
      {"hatao", "hata", "hatado", "hatana", "nikalo", "nikal", "nikaalo", "mitao", "\u0939\u091F\u093E\u0913",
       "\u0939\u091F\u093E", "\u0928\u093F\u0915\u093E\u0932\u094B", "\u092E\u093F\u091F\u093E\u0913"}},
@@ -288,7 +292,12 @@ constexpr Row words[] = {
     {"right",
      {"daayi", "daayin", "daen", "daayen", "daayein", "dayein", "dayen", "daaye", "\u0926\u093E\u0908\u0902",
       "\u0926\u093E\u092F\u0940\u0902", "\u0926\u093E\u090F\u0902", "\u0926\u093E\u090F\u0901"}},
-    {"side", {"taraf", "\u0924\u0930\u092B\u093C", "\u0924\u0930\u092B"}},
+    // The other spellings of the sides, and "दाहिना", the right hand's own word.
+    {"right",
+     {"\u0926\u093E\u092F\u0947\u0902", "\u0926\u093E\u0939\u093F\u0928\u0940", "\u0926\u093E\u0939\u093F\u0928\u0947",
+      "\u0926\u093E\u0939\u093F\u0928\u093E"}},
+    {"left", {"\u092C\u093E\u092F\u0947\u0902"}},
+    {"side", {"taraf", "\u0924\u0930\u092B\u093C", "\u0924\u0930\u092B", "\u0913\u0930"}},
     {"rest", {"baaki", "baki", "\u092C\u093E\u0915\u0940"}},
     {"part", {"hissa", "hisse", "hisso", "hisson"}},
     {"only", {"sirf", "bas", "\u092C\u0938"}},
@@ -753,7 +762,12 @@ constexpr std::string_view seconds_units[] = {"s",
                                               "\u0938\u0947\u0915\u0947\u0923\u094D\u0921"};
 constexpr std::string_view minutes_units[] = {"min", "mins", "minute", "minutes", "minat", "\u092E\u093F\u0928\u091F"};
 
-constexpr std::string_view times_words[] = {"guna", "gunaa", "\u0917\u0941\u0928\u093E"};
+constexpr std::string_view times_words[] = {"guna",
+                                            "gunaa",
+                                            "\u0917\u0941\u0928\u093E",
+                                            "\u0917\u0941\u0928\u0940",
+                                            "\u0917\u0941\u0928\u0947",
+                                            "\u0917\u0941\u0923\u093E"};
 
 // "saadhe teen" is three and a half, "sava do" two and a quarter, "paune teen" a quarter less than three.
 struct Fraction {
@@ -1420,10 +1434,16 @@ std::string ascii_digits(std::string_view word) {
         for (const DevanagariNumber& n : romanised_numbers) by_word.emplace(folded(n.word), n.value);
         return by_word;
     }();
-    if (const auto found = numbers.find(folded(out)); found != numbers.end()) return std::to_string(found->second);
-    // A number said as its ordinal ("12वें सेकंड पर", "5वीं") is the number.
+    // A number said as its ordinal ("12वें सेकंड पर", "5वीं") is the number, as is a number word said so ("पंद्रहवें",
+    // "पच्चीसवें").
     constexpr std::string_view ordinal_endings[] = {"\u0935\u0947\u0902", "\u0935\u0940\u0902", "\u0935\u093E\u0901",
                                                     "\u0935\u093E\u0902", "\u0935\u0940"};
+    if (const auto found = numbers.find(folded(out)); found != numbers.end()) return std::to_string(found->second);
+    for (std::string_view ending : ordinal_endings)
+        if (out.ends_with(ending))
+            if (const auto found = numbers.find(folded(std::string_view(out).substr(0, out.size() - ending.size())));
+                found != numbers.end())
+                return std::to_string(found->second);
     // "4के" is 4K, the export's size.
     if (out.size() > 6 && out.ends_with("\u0915\u0947") && out.find_first_not_of("0123456789") == out.size() - 6)
         return out.substr(0, out.size() - 6) + "k";
@@ -1473,6 +1493,45 @@ Tokens with_fractions_of_times_read(Tokens t) {
                 break;
             }
     }
+    return t;
+}
+
+// The place of a time ("12 सेकंड वाली जगह पर", "10 सेकंड वाले पॉइंट पर") is the time itself.
+Tokens with_times_said_otherwise_read(Tokens t) {
+    constexpr std::string_view of_words[] = {"\u0935\u093E\u0932\u0940", "\u0935\u093E\u0932\u0947",
+                                             "\u0935\u093E\u0932\u093E", "\u0915\u0940", "\u0915\u0947"};
+    constexpr std::string_view places[] = {"\u091C\u0917\u0939", "\u092A\u0949\u0907\u0902\u091F",
+                                           "\u092A\u094B\u091C\u0940\u0936\u0928", "\u092A\u0932"};
+    for (std::size_t i = 0; i + 2 < t.size(); ++i)
+        if (is_unit(t[i]) && in(t[i + 1], of_words) && in(t[i + 2], places))
+            t.erase(t.begin() + static_cast<std::ptrdiff_t>(i) + 1, t.begin() + static_cast<std::ptrdiff_t>(i) + 3);
+    return t;
+}
+
+// "तिगुनी तेज़", "चौगुना बड़ा", "दुगुनी रफ़्तार": Hindi makes a multiple by putting the number's short stem before
+// "गुना" in one word, in many spellings (with or without the "उ" of "गुना", with its endings of agreement). Doubled
+// and tripled are the tables' "double" and "triple"; a greater one is that many times, as "चार गुना" is.
+Tokens with_multiples_read(Tokens t) {
+    constexpr std::pair<std::string_view, std::string_view> stems[] = {{"\u0926\u0941", "2"},
+                                                                       {"\u0926\u094B", "2"},
+                                                                       {"\u0924\u093F", "3"},
+                                                                       {"\u091A\u094C", "4"},
+                                                                       {"\u092A\u0901\u091A", "5"},
+                                                                       {"\u092A\u0902\u091A", "5"},
+                                                                       {"\u092A\u093E\u0901\u091A", "5"},
+                                                                       {"\u0926\u0938", "10"}};
+    constexpr std::string_view multiples[] = {
+        "\u0917\u0941\u0928\u093E", "\u0917\u0941\u0928\u0940", "\u0917\u0941\u0928\u0947",
+        "\u0917\u0928\u093E",       "\u0917\u0928\u0940",       "\u0917\u0928\u0947",
+        "\u0917\u0941\u0923\u093E", "\u0917\u0941\u0923\u0940", "\u0917\u0941\u0923\u0947"};
+    for (std::size_t i = 0; i < t.size(); ++i)
+        for (const auto& [stem, n] : stems)
+            if (t[i].starts_with(stem) && in(std::string_view(t[i]).substr(stem.size()), multiples)) {
+                t[i] = n == "2" ? "double" : n == "3" ? "triple" : n;
+                if (n != "2" && n != "3")
+                    t.insert(t.begin() + static_cast<std::ptrdiff_t>(i) + 1, "\u0917\u0941\u0928\u093E");
+                break;
+            }
     return t;
 }
 
@@ -2396,14 +2455,19 @@ Tokens with_devanagari_asides_read(Tokens out) {
 // ("shuru wala hissa yahan tak") what comes before: in either script, never the whole clip.
 Tokens with_rest_and_start_parts_read(Tokens out) {
     const auto at = [&](std::size_t i, std::string_view w) { return i < out.size() && out[i] == w; };
+    // The playhead is here too ("प्लेहेड तक").
     const auto here_said = [&](std::string_view span) {
         for (std::size_t i = 0; i + 1 < out.size(); ++i)
-            if (out[i] == "here" && out[i + 1] == span) return std::optional<std::size_t>(i);
+            if ((out[i] == "here" || out[i] == "playhead") && out[i + 1] == span) return std::optional<std::size_t>(i);
         return std::optional<std::size_t>();
     };
+    // The part named by where it lies in the clip: its first or start part, its last, end or after part.
+    constexpr std::string_view end_parts[] = {"last", "end", "after", "\u092C\u093E\u0926"};
+    constexpr std::string_view start_parts[] = {"start", "first", "beginning"};
     for (std::size_t i = 0; i < out.size(); ++i) {
-        const bool rest = out[i] == "rest" && (at(i + 1, "part") || here_said("from"));
-        const bool start = out[i] == "start" && at(i + 1, "part") && here_said("until");
+        const bool rest = (out[i] == "rest" && (at(i + 1, "part") || here_said("from"))) ||
+                          (in(out[i], end_parts) && at(i + 1, "part") && here_said("from"));
+        const bool start = in(out[i], start_parts) && at(i + 1, "part") && here_said("until");
         if (!rest && !start) continue;
         if (const std::optional<std::size_t> h = here_said(rest ? "from" : "until")) {
             erase_tokens(out, *h, 2);
@@ -2422,14 +2486,31 @@ Tokens with_rest_and_start_parts_read(Tokens out) {
 // Sizes in either script, read once the words are English: the size doubled, tripled or halved; a video saved or
 // taken out at a size is exported.
 Tokens with_sizes_read(Tokens out) {
-    // "आकार दोगुना कीजिए": the size doubled, tripled or halved.
+    // "आकार दोगुना कीजिए", "आवाज़ तीन गुना करो": the size doubled, tripled or halved, and the size or the sound made so
+    // many times, is that share of it, where so many times the speed is that speed.
     constexpr std::pair<std::string_view, std::string_view> multiples[] = {
         {"double", "200"}, {"triple", "300"}, {"half", "50"}};
-    for (std::size_t i = 0; i + 1 < out.size(); ++i)
+    constexpr std::string_view in_percent[] = {"size", "volume"};
+    for (std::size_t i = 0; i + 1 < out.size(); ++i) {
         for (const auto& [word, size] : multiples)
             if (out[i] == "size" && out[i + 1] == word) {
                 out[i + 1] = size;
                 out.insert(out.begin() + static_cast<std::ptrdiff_t>(i + 2), "%");
+            }
+        if (const auto n = number_word_value(out[i + 1]);
+            in(out[i], in_percent) && n && i + 2 < out.size() && out[i + 2] == "times") {
+            out[i + 1] = format_step_number(*n * 100);
+            out[i + 2] = "%";
+        }
+    }
+    // "तिगुनी तेज़", "dugna slow": the speed doubled or tripled said before faster or slower is that many times so.
+    constexpr std::pair<std::string_view, std::string_view> times[] = {{"double", "2"}, {"triple", "3"}};
+    constexpr std::string_view comparatives[] = {"faster", "slower"};
+    for (std::size_t i = 0; i + 1 < out.size(); ++i)
+        for (const auto& [word, n] : times)
+            if (out[i] == word && in(out[i + 1], comparatives)) {
+                out[i] = n;
+                out.insert(out.begin() + static_cast<std::ptrdiff_t>(i + 1), "times");
             }
     // "1080 में सेव करो", "4K में निकालो": a video saved or taken out at a size is exported.
     constexpr std::string_view sizes[] = {"720", "1080", "4k", "720p", "1080p"};
@@ -2684,6 +2765,12 @@ Tokens with_kind_of_added_thing_read(Tokens out) {
 // sound's noun before "mute" says nothing more ("इसकी आवाज़ म्यूट करो"); "और" just before the verb that ends the
 // request is one more, not a second request ("एक कॉपी और बना दो").
 Tokens with_tones_sounds_and_more_read(Tokens out) {
+    // "कैप्शन में शब्द हाइलाइट करो": a word or a text highlighted is no finding of the video's highlights.
+    constexpr std::string_view texts[] = {"word",      "words",    "captions", "caption",
+                                          "subtitles", "subtitle", "title",    "text"};
+    if (std::ranges::any_of(out, [&](const std::string& w) { return in(w, texts); }))
+        for (std::string& w : out)
+            if (w == "highlights") w = "highlight";
     constexpr std::string_view tones[] = {"warm", "cool"};
     constexpr std::string_view sounds[] = {"volume", "sound"};
     constexpr std::string_view verbs[] = {"make", "add"};
@@ -2938,14 +3025,31 @@ Tokens with_lead_in_dropped(Tokens t) {
 // "ye clip nahi chahiye", "music nahi chahiye, hata do": a thing said not to be wanted, with nothing else asked of
 // it, is taken away; "mute nahi chahiye" or "captions mat banao" refuse a step, they take nothing away.
 Tokens with_unwanted_things_read(Tokens t) {
-    constexpr std::string_view nots[] = {"nahi", "nahin", "nhi", "nai"};
-    constexpr std::string_view wanted[] = {"chahiye", "chaiye", "chahie"};
+    constexpr std::string_view nots[] = {
+        "nahi", "nahin", "nhi", "nai", "\u0928\u0939\u0940\u0902", "\u0928\u0939\u0940"};
+    constexpr std::string_view wanted[] = {"chahiye", "chaiye", "chahie", "\u091A\u093E\u0939\u093F\u090F",
+                                           "\u091A\u093E\u0939\u093F\u092F\u0947"};
     constexpr std::string_view things[] = {"it",      "this",      "that",       "clip",      "clips",    "music",
                                            "song",    "captions",  "caption",    "subtitles", "subtitle", "title",
                                            "text",    "voiceover", "narration",  "effect",    "filter",   "transition",
                                            "sticker", "shape",     "first",      "second",    "third",    "fourth",
                                            "last",    "all",       "everything", "background"};
-    constexpr std::string_view removing[] = {"hatao", "hata", "htao", "hatado", "delete", "remove", "nikalo", "kaato"};
+    constexpr std::string_view removing[] = {"hatao",
+                                             "hata",
+                                             "htao",
+                                             "hatado",
+                                             "delete",
+                                             "remove",
+                                             "nikalo",
+                                             "kaato",
+                                             "\u0939\u091F\u093E\u0913",
+                                             "\u0939\u091F\u093E",
+                                             "\u0928\u093F\u0915\u093E\u0932\u094B",
+                                             "\u0928\u093F\u0915\u093E\u0932",
+                                             "\u092E\u093F\u091F\u093E\u0913",
+                                             "\u092E\u093F\u091F\u093E",
+                                             "\u0915\u093E\u091F\u094B",
+                                             "\u0921\u093F\u0932\u0940\u091F"};
     for (std::size_t i = 1; i + 1 < t.size(); ++i) {
         if (!in(t[i], nots) || !in(t[i + 1], wanted)) continue;
         // "ye clip nahi chahiye, hata do": what to do with it said after.
@@ -2957,8 +3061,12 @@ Tokens with_unwanted_things_read(Tokens t) {
         // "mujhe ye nahi chahiye": "this" alone may be the last change as well as the clip, so a thing is named.
         bool named = false;
         for (std::size_t k = 0; k < i; ++k) {
-            const std::string_view english = english_word(t[k]).value_or(t[k]);
-            if (!english.empty() && t[k] != "ko" && t[k] != "mujhe" && !in(english, things)) return t;
+            // A thing's English name written in Devanagari ("सबटाइटल") is that thing.
+            const std::optional<std::string> name = latin_word(t[k]) ? std::nullopt : loanword(t[k]);
+            const std::string_view english = english_word(t[k]).value_or(name ? std::string_view(*name) : t[k]);
+            if (!english.empty() && t[k] != "ko" && t[k] != "mujhe" && t[k] != "\u0915\u094B" &&
+                t[k] != "\u092E\u0941\u091D\u0947" && !in(t[k], of_words) && !in(english, things))
+                return t;
             named = named || (in(english, things) && english != "it" && english != "this" && english != "that");
         }
         if (!named) return t;
@@ -3002,6 +3110,52 @@ Tokens with_switched_off_read(Tokens t) {
     if (std::ranges::none_of(t, [&](const std::string& w) { return reads_as(w, silent); })) return t;
     for (std::string& w : t)
         if (w == "band" || w == "bandh" || w == "\u092C\u0902\u0926") w = "hatao";
+    return t;
+}
+
+// "बिना आवाज़ के गाना डालो", "दूसरी क्लिप बिना साउंड के चलाओ": "बिना X के" (or "वाला") says how a thing is, never a
+// step of its own. Before a thing that is added it is the kind of that thing, which no step adds: only "बिना" stays,
+// unread, so the request is the writer's. Said of a thing in hand, without its sound is that thing muted, whichever
+// word names the sound.
+Tokens with_manner_without_read(Tokens t) {
+    constexpr std::string_view without[] = {"\u092C\u093F\u0928\u093E", "bina"};
+    constexpr std::string_view adverbial[] = {"\u0915\u0947", "ke"};
+    constexpr std::string_view adjectival[] = {"\u0915\u093E",
+                                               "\u0915\u0940",
+                                               "\u0935\u093E\u0932\u093E",
+                                               "\u0935\u093E\u0932\u0940",
+                                               "\u0935\u093E\u0932\u0947",
+                                               "ka",
+                                               "ki",
+                                               "wala",
+                                               "wali",
+                                               "wale"};
+    constexpr std::string_view sounds[] = {"sound", "volume", "audio"};
+    constexpr std::string_view adding[] = {"add", "put"};
+    const auto reads_as = [](const std::string& w, std::span<const std::string_view> list) {
+        if (in(w, list)) return true;
+        const std::optional<std::string_view> english = english_word(w) ? english_word(w) : english_word_by_stem(w);
+        if (english) return in(*english, list);
+        const std::optional<std::string> name = latin_word(w) ? std::nullopt : loanword(w);
+        return name && in(*name, list);
+    };
+    for (std::size_t i = 0; i + 2 < t.size(); ++i) {
+        if (!in(t[i], without)) continue;
+        // The frame's last word: one or two words of the thing left out, then its postposition.
+        std::size_t end = i + 2;
+        while (end < t.size() && end < i + 4 && !in(t[end], adverbial) && !in(t[end], adjectival)) ++end;
+        if (end >= t.size() || end == i + 4) continue;
+        const auto after = t.begin() + static_cast<std::ptrdiff_t>(end) + 1;
+        const auto verb = std::find_if(after, t.end(), [&](const std::string& w) { return reads_as(w, adding); });
+        if (verb != t.end() && verb != after) {
+            t.erase(t.begin() + static_cast<std::ptrdiff_t>(i) + 1, after);
+            continue;
+        }
+        if (end == i + 2 && in(t[end], adverbial) && reads_as(t[i + 1], sounds)) {
+            t.erase(t.begin() + static_cast<std::ptrdiff_t>(i) + 1, after);
+            t[i] = "mute it";
+        }
+    }
     return t;
 }
 
@@ -3191,6 +3345,33 @@ Tokens with_latin_asides_read(Tokens out) {
     return out;
 }
 
+// "ऊपर से 20 प्रतिशत काट दो", "दाईं तरफ से 10% हटाओ": so many percent cut from a side of the picture is that side
+// cropped, as English says it.
+Tokens with_side_cropped_read(Tokens out) {
+    constexpr std::string_view sides[] = {"top", "bottom", "left", "right"};
+    constexpr std::string_view cuts[] = {"cut", "remove", "crop"};
+    const auto at = [&](std::size_t k) { return k < out.size() ? std::string_view(out[k]) : std::string_view(); };
+    for (std::size_t i = 0; i + 3 < out.size(); ++i) {
+        const std::size_t from = at(i + 1) == "side" ? i + 2 : i + 1;
+        if (!in(out[i], sides) || at(from) != "from") continue;
+        // The amount as "20 percent", "20 %" or "20%".
+        std::string_view amount = at(from + 1);
+        std::size_t verb = from + 3;
+        if (amount.ends_with('%') && amount.size() > 1) {
+            amount.remove_suffix(1);
+            verb = from + 2;
+        } else if (at(from + 2) != "percent" && at(from + 2) != "%") {
+            continue;
+        }
+        if (!number_word_value(amount) || !in(at(verb), cuts)) continue;
+        Tokens said = {"crop", std::string(amount), "percent", "from", "the", out[i]};
+        out.erase(out.begin() + static_cast<std::ptrdiff_t>(i), out.begin() + static_cast<std::ptrdiff_t>(verb) + 1);
+        out.insert(out.begin() + static_cast<std::ptrdiff_t>(i), said.begin(), said.end());
+        break;
+    }
+    return out;
+}
+
 // The words read as English put in the order the English readers take, Hindi's orders read: those of both scripts,
 // then those only a Devanagari request has.
 Tokens in_hindi_orders_read(Tokens out, bool devanagari) {
@@ -3199,6 +3380,7 @@ Tokens in_hindi_orders_read(Tokens out, bool devanagari) {
         with_video_edge_spans_read(in_english_order(with_how_it_is_dropped(with_can_i_asked(std::move(out))))))));
     out = with_between_clips_read(
         with_tones_sounds_and_more_read(with_kind_of_added_thing_read(with_voice_that_says_read(std::move(out)))));
+    out = with_side_cropped_read(std::move(out));
     // Hindi's own orders are the same in Latin letters ("20 se 30 second tak rakho baaki hatao", "ek gola banao").
     out = with_devanagari_orders_read(std::move(out));
     if (devanagari)
@@ -3270,11 +3452,12 @@ void push_english_word(const Tokens& t, std::size_t& i, bool after_time, Tokens&
 
 // The passes over the words before they are put in English order, the first innermost.
 Tokens with_word_passes_read(Tokens t) {
-    return with_softeners_dropped(join_phrases(
+    return with_softeners_dropped(join_phrases(with_manner_without_read(
         with_participles_joined(with_change_pointed_at_read(with_playheads_place_read(with_neighbour_of_this_read(
-            with_can_be_read(with_switched_off_read(with_words_of_a_song_read(with_saying_read(with_praise_read(
-                with_correlative_dropped(with_undone_and_again_read(with_unwanted_things_read(with_template_topic_read(
-                    with_lead_in_dropped(with_fractions_of_times_read(std::move(t))))))))))))))))));
+            with_can_be_read(with_switched_off_read(with_words_of_a_song_read(with_saying_read(
+                with_praise_read(with_correlative_dropped(with_undone_and_again_read(with_unwanted_things_read(
+                    with_template_topic_read(with_lead_in_dropped(with_fractions_of_times_read(
+                        with_times_said_otherwise_read(with_multiples_read(std::move(t)))))))))))))))))))));
 }
 
 }  // namespace hinglish_detail
@@ -3319,6 +3502,12 @@ std::optional<std::string> english_form(std::string_view request) {
                 time_at = no_time;
                 continue;
             }
+        // "आधे मिनट पर": a time a phrase of the tables read whole ("30 seconds") takes its postposition as digits do.
+        if (w.ends_with(" seconds") && number_word_value(std::string_view(w).substr(0, w.size() - 8))) {
+            time_at = out.size();
+            out.push_back(w);
+            continue;
+        }
         if (const auto n = hd::clip_count(t, i)) {
             out.push_back(format_step_number(*n));
             time_at = no_time;
@@ -3628,8 +3817,22 @@ std::optional<std::string> title_frame_english(const std::vector<std::string_vie
     const std::size_t from = i;
     // Put in the title ("title mein Hello daalo") or kept as its text ("title ka text Hello rakho"), the words
     // are new words only when the readers know none of them ("title mein animation daalo" is no text).
-    constexpr std::string_view put_verbs[] = {"daalo", "dalo",    "daal do", "dal do",
-                                              "lagao", "laga do", "rakho",   "rakh do"};
+    constexpr std::string_view put_verbs[] = {"daalo",
+                                              "dalo",
+                                              "daal do",
+                                              "dal do",
+                                              "lagao",
+                                              "laga do",
+                                              "rakho",
+                                              "rakh do",
+                                              "\u0921\u093E\u0932\u094B",
+                                              "\u0921\u093E\u0932 \u0926\u094B",
+                                              "\u0921\u093E\u0932\u093F\u090F",
+                                              "\u0932\u0917\u093E\u0913",
+                                              "\u0932\u0917\u093E \u0926\u094B",
+                                              "\u0932\u0917\u093E\u0907\u090F",
+                                              "\u0930\u0916\u094B",
+                                              "\u0930\u0916 \u0926\u094B"};
     const bool put = change == 0 && !on_screen;
     const auto end_at = [&](std::size_t k) {
         if (const std::size_t n = hd::raw_phrase_length(raw, k, ends); n > 0) return n;
@@ -3647,7 +3850,7 @@ std::optional<std::string> title_frame_english(const std::vector<std::string_vie
         const std::string w = key(k);
         std::string one = w;
         if (one.ends_with('s')) one.pop_back();
-        if (hd::english_word(w) || hd::english_word_by_stem(w) ||
+        if (hd::english_word(w) || hd::english_word_by_stem(w) || (!hd::latin_word(w) && hd::loanword(w)) ||
             std::ranges::find(hd::known_names(), w) != hd::known_names().end() ||
             std::ranges::find(hd::known_names(), one) != hd::known_names().end())
             return std::nullopt;

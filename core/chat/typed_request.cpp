@@ -510,6 +510,26 @@ std::optional<std::string_view> after_a_question_clause(std::string_view request
     return std::nullopt;
 }
 
+// "बिना आवाज़ के": Hindi's "without" governs the words up to the postposition that closes its frame, and the frame is
+// read only if the request without all of it reads otherwise. The last word of the frame of word i, or i.
+std::size_t end_of_frame(std::string_view request, WordSpans spans, std::size_t i) {
+    static constexpr std::string_view closers[] = {"ke",
+                                                   "ka",
+                                                   "ki",
+                                                   "wala",
+                                                   "wali",
+                                                   "wale",
+                                                   "\u0915\u0947",
+                                                   "\u0915\u093E",
+                                                   "\u0915\u0940",
+                                                   "\u0935\u093E\u0932\u093E",
+                                                   "\u0935\u093E\u0932\u0940",
+                                                   "\u0935\u093E\u0932\u0947"};
+    for (std::size_t k = i + 2; k < spans.size() && k <= i + 3; ++k)
+        if (is_one_of(words_of(request, spans, k, k), closers)) return k;
+    return i;
+}
+
 bool acts(const TypedReading& reading) {
     return std::holds_alternative<StepsReading>(reading) || std::holds_alternative<LengthChange>(reading) ||
            std::holds_alternative<RangedEdit>(reading);
@@ -554,10 +574,15 @@ TypedReading read_typed_request(std::string_view request) {
         const std::size_t phrase_from = before ? i + 1 : from, phrase_to = before ? to : i - 1;
         const std::string_view phrase = words_of(request, spans, phrase_from, phrase_to);
         if (names_the_whole_or_a_place(phrase)) continue;
-        const std::string without = std::string(request.substr(0, spans[i].first)) +
-                                    std::string(request.substr(spans[in_from ? i + 1 : i].second));
-        if (read_acting_or_not(without) == reading && read_clip_reference(without) == named &&
-            read_clause_references(without) == clause_named && !read_in_its_clause(request, spans, i, in_from))
+        const auto unread_without = [&](std::size_t end_word) {
+            const std::string without =
+                std::string(request.substr(0, spans[i].first)) + std::string(request.substr(spans[end_word].second));
+            return read_acting_or_not(without) == reading && read_clip_reference(without) == named &&
+                   read_clause_references(without) == clause_named;
+        };
+        const std::size_t frame_end = hindi && before ? end_of_frame(request, spans, i) : i;
+        if (((unread_without(in_from ? i + 1 : i)) || (frame_end > i && unread_without(frame_end))) &&
+            !read_in_its_clause(request, spans, i, in_from))
             return ModelReading{};
     }
     return reading;

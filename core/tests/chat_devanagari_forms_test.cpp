@@ -677,6 +677,112 @@ TEST(DevanagariForms, WhereIFindOrPutAThingIsAHowToQuestion) {
     EXPECT_TRUE(std::holds_alternative<ContentsReading>(read_typed_request("टाइमलाइन पर कुल कितने क्लिप हैं")));
 }
 
+// "बिना X के" says how a thing is: of the thing in hand with a verb that makes or plays it, it is that step, whichever
+// word for the sound is typed; before a thing that is added, it is the kind of that thing, which no step adds, so
+// the request is the writer's and nothing is added or muted.
+TEST(DevanagariForms, WithoutAThingIsTheStepOfTheThingInHandOrTheKindOfTheThingAdded) {
+    std::string missed;
+    for (const std::string_view sound : {"आवाज़", "आवाज", "साउंड", "ऑडियो"}) {
+        for (const std::string_view made :
+             {"दूसरी क्लिप बिना {} के चलाओ", "इसे बिना {} के कर दो", "इस क्लिप को बिना {} के दिखाओ"})
+            if (const std::string request = fmt::format(fmt::runtime(made), sound); read_as(request) != "mute() ")
+                missed += fmt::format("\n  {} -> {} (want mute)", request, read_as(request));
+        for (const std::string_view frame : {"के", "वाला", "वाली"})
+            for (const std::string_view added :
+                 {"गाना डालो", "म्यूज़िक लगा दो", "संगीत जोड़ो", "एक क्लिप ऐड करो", "वीडियो लगाइए", "एक नया ट्रैक डालो"}) {
+                const std::string request = fmt::format("बिना {} {} {}", sound, frame, added);
+                if (!std::holds_alternative<ModelReading>(read_typed_request(request)))
+                    missed += fmt::format("\n  {} -> {} (want the writer)", request, read_as(request));
+            }
+    }
+    EXPECT_EQ(missed, "");
+}
+
+// A multiple said as one word ("तिगुनी", "चौगुना", "दुगुनी") or as a number with "गुना" is that many times: said
+// before faster it is that speed, of a text's size that share of it.
+TEST(DevanagariForms, AMultipleIsThatManyTimesOfTheSpeedOrTheSize) {
+    const std::pair<std::string_view, int> multiples[] = {
+        {"दुगना", 2},  {"दोगुनी", 2}, {"दुगुनी", 2},    {"तिगुना", 3},   {"तिगुनी", 3},
+        {"चौगुना", 4}, {"चौगुनी", 4}, {"तीन गुना", 3}, {"चार गुना", 4}, {"दो गुनी", 2},
+    };
+    std::string missed;
+    for (const auto& [word, n] : multiples) {
+        const std::pair<std::string, std::string> rows[] = {
+            {fmt::format("दूसरी क्लिप {} तेज़ करो", word), fmt::format("speed({}) ", n)},
+            {fmt::format("इसे {} फ़ास्ट कर दो", word), fmt::format("speed({}) ", n)},
+            {fmt::format("टाइटल का साइज़ {} करो", word), fmt::format("set({}text-size) ", n * 100)},
+        };
+        for (const auto& [request, want] : rows)
+            if (const std::string got = read_as(request); got != want)
+                missed += fmt::format("\n  {} -> {} (want {})", request, got, want);
+    }
+    // The sound made so many times is that share of it, never so many percent.
+    for (const std::string_view request : {"गाने की आवाज़ तीन गुना कर दो", "आवाज़ चार गुनी करो"})
+        if (const std::string got = read_as(request); got != "volume(300) " && got != "volume(400) ")
+            missed += fmt::format("\n  {} -> {}", request, got);
+    EXPECT_EQ(missed, "");
+}
+
+// Words put in the title with a verb of putting ("टाइटल में 'Hello' डाल दो") are the title's new words, quoted or not;
+// a thing the readers know put there (an animation, a transition) is no text.
+TEST(DevanagariForms, WordsPutInTheTitleAreItsNewWords) {
+    std::string missed;
+    for (const std::string_view put : {"डाल दो", "डालो", "लगा दो", "लगाइए", "रख दो", "डालिए"})
+        for (const auto& [typed, words] : {std::pair{"\"Best Pasta\"", "Best Pasta"}, std::pair{"'Hello'", "Hello"},
+                                           std::pair{"नमस्ते दोस्तों", "नमस्ते दोस्तों"}}) {
+            const std::string request = fmt::format("टाइटल में {} {}", typed, put);
+            if (const std::string got = read_as(request); got != fmt::format("text(1{}) ", words))
+                missed += fmt::format("\n  {} -> {}", request, got);
+        }
+    for (const std::string_view request : {"टाइटल में एनीमेशन डालो", "टाइटल में ट्रांजिशन लगा दो", "टाइटल में फेड डालो"})
+        if (const std::string got = read_as(request); got.starts_with("text("))
+            missed += fmt::format("\n  {} -> {}", request, got);
+    EXPECT_EQ(missed, "");
+}
+
+// A word or a text highlighted ("कैप्शन में शब्द हाइलाइट करो") is no search for the video's highlights, which stay the
+// best moments when nothing else is named.
+TEST(DevanagariForms, AWordHighlightedIsNoSearchForTheBestMoments) {
+    std::string missed;
+    for (const std::string_view what : {"कैप्शन में शब्द", "सबटाइटल के शब्द", "टाइटल", "कैप्शन में बोला जा रहा शब्द"})
+        for (const std::string_view done : {"हाइलाइट करो", "हाइलाइट कर दीजिए"})
+            if (const std::string request = fmt::format("{} {}", what, done); read_as(request) == "best_moments() ")
+                missed += fmt::format("\n  {}", request);
+    EXPECT_EQ(missed, "");
+    EXPECT_EQ(misread({{"हाइलाइट्स बनाओ", "best_moments() "}, {"वीडियो की हाइलाइट्स निकालो", "best_moments() "}}), "");
+}
+
+// Times, sides and the do-verb said Hindi's other ways: an ordinal second ("पंद्रहवें सेकंड"), the place of a time ("12
+// सेकंड वाली जगह पर"), half a minute with its postposition, so many percent cut from a side (a crop), the sides in their
+// other spellings and the do-verb written as one word or spelled with "ये".
+TEST(DevanagariForms, TimesSidesAndTheDoVerbSaidOtherWaysReadAsTheirSteps) {
+    std::string missed;
+    const auto check = [&](const std::string& request, const std::string& want) {
+        if (const std::string got = read_as(request); got != want)
+            missed += fmt::format("\n  {} -> {} (want {})", request, got, want);
+    };
+    for (const auto& [ordinal, n] : {std::pair{"पाँचवें", 5}, std::pair{"दसवें", 10}, std::pair{"पंद्रहवें", 15},
+                                     std::pair{"बीसवें", 20}, std::pair{"पच्चीसवें", 25}}) {
+        check(fmt::format("{} सेकंड पर जाओ", ordinal), fmt::format("go_to({}) ", n));
+        check(fmt::format("{} सेकंड पर मार्कर लगाओ", ordinal), fmt::format("marker({}) ", n));
+    }
+    for (const std::string_view place : {"वाली जगह", "वाले पॉइंट", "की जगह"})
+        check(fmt::format("12 सेकंड {} पर स्प्लिट करो", place), "split_at(12) ");
+    check("आधे मिनट पर काट दो", "split_at(30) ");
+    check("आधे मिनट पर मार्कर लगाओ", "marker(30) ");
+    for (const auto& [side, edge] :
+         {std::pair{"ऊपर", "top"}, std::pair{"नीचे", "bottom"}, std::pair{"बाएँ", "left"}, std::pair{"बायें तरफ", "left"},
+          std::pair{"दाईं तरफ", "right"}, std::pair{"दाहिनी ओर", "right"}})
+        for (const std::string_view amount : {"20 प्रतिशत", "20%", "बीस प्रतिशत"})
+            for (const std::string_view cut : {"काट दो", "हटाओ"})
+                check(fmt::format("{} से {} {}", side, amount, cut), fmt::format("set(20crop-{}) ", edge));
+    for (const std::string_view side : {"दाहिनी", "दायें", "दाहिने"})
+        check(fmt::format("{} तरफ ज़ूम करो", side), "zoom_here(right) ");
+    for (const std::string_view done : {"करदो", "करदें", "करिए", "करिये", "कीजिये"})
+        check(fmt::format("इस क्लिप को म्यूट {}", done), "mute() ");
+    EXPECT_EQ(missed, "");
+}
+
 }  // namespace
 }  // namespace chat_devanagari_forms_test
 }  // namespace core

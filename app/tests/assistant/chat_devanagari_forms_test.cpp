@@ -1,8 +1,10 @@
 // Requests typed in Hindi's own script whose thing is known only from the project (which clip "my voice" or "the
 // rest of the clip" is), typed into the Ask box of a new user's project: each changes the clip it means and
 // nothing else. Every list is written here, apart from the reading's tables.
+#include <cmath>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include <fmt/format.h>
@@ -46,6 +48,43 @@ TEST(DevanagariFormsOnAProject, EverythingBehindIsTheBackgroundOfTheClipInHand) 
         for (std::string_view done : {"धुंधला कर दो", "ब्लर करो", "धुंधला कर दीजिए"})
             rows.emplace_back(fmt::format("{} {}", behind, done), "p1 ");
     EXPECT_EQ(pasta_project::rows_changed_otherwise(rows), "");
+}
+
+// The part of the clip named by where it lies ("पहला हिस्सा", "आखिरी हिस्सा", "बाद वाला हिस्सा"), up to or from here or
+// the playhead, is that part of the clip in hand: the clip is shortened at that edge, never deleted.
+TEST(DevanagariFormsOnAProject, APartNamedByWhereItLiesIsCutOffThatEdgeOfTheClipInHand) {
+    std::string missed;
+    for (const auto& [part, place, left] :
+         {std::tuple{"पहला हिस्सा", "तक", 3.0}, std::tuple{"शुरू का हिस्सा", "तक", 3.0},
+          std::tuple{"शुरू वाला भाग", "तक", 3.0}, std::tuple{"आखिरी हिस्सा", "से", 5.0},
+          std::tuple{"बाद वाला हिस्सा", "से", 5.0}, std::tuple{"अंत वाला हिस्सा", "से", 5.0}})
+        for (const std::string_view here : {"यहाँ", "प्लेहेड"})
+            for (const std::string_view done : {"हटा दें", "काट दो"}) {
+                const std::string request = fmt::format("इस क्लिप का {} {} {} {}", part, here, place, done);
+                pasta_project::AskView f;
+                const std::string changed = pasta_project::request_changed(f, request);
+                const bool kept = f.v.project.clips.contains("p1");
+                if (changed != "p1 " || !kept || std::abs(f.v.project.clips.at("p1").duration() - left) > 1e-6)
+                    missed += fmt::format("\n  {} -> {}{}", request, changed, kept ? "" : "(deleted)");
+            }
+    EXPECT_EQ(missed, "");
+}
+
+// A thing said not to be wanted ("सबटाइटल नहीं चाहिए", "म्यूज़िक नहीं चाहिए, हटा दो"), alone or before a verb of taking
+// away, is that thing taken away; a step not wanted ("म्यूट नहीं चाहिए") takes nothing away.
+TEST(DevanagariFormsOnAProject, AThingNotWantedIsTakenAway) {
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (const auto& [thing, ids] : {std::pair{"सबटाइटल", "k1 k2 k3 k4 "}, std::pair{"म्यूज़िक", "m1 "},
+                                     std::pair{"तीसरी क्लिप", "p3 "}, std::pair{"मुझे वॉइसओवर", "v1 "}})
+        for (const std::string_view unwanted : {"नहीं चाहिए", "नहीं चाहिए, हटा दो", "नहीं चाहिए, निकाल दीजिए"})
+            rows.emplace_back(fmt::format("{} {}", thing, unwanted), ids);
+    std::string missed = pasta_project::rows_changed_otherwise(rows);
+    for (const std::string_view refused : {"म्यूट नहीं चाहिए", "मुझे ये नहीं चाहिए"}) {
+        pasta_project::AskView f;
+        if (const std::string changed = pasta_project::request_changed(f, refused); !changed.starts_with("nothing"))
+            missed += fmt::format("\n  {} -> {}", refused, changed);
+    }
+    EXPECT_EQ(missed, "");
 }
 
 }  // namespace

@@ -1534,5 +1534,18 @@ TEST(ChatRequests, AHowOrWhereQuestionInDevanagariFindsItsHelpAnswer) {
         }
 }
 
+// The start or the end of the clip pointed at ("this clip", "इस क्लिप", "is clip") is that clip's own edge: a fade
+// there changes that clip alone, not the music under the video's start or end.
+TEST(ChatRequests, AFadeAtTheEdgeOfThisClipChangesThatClipAlone) {
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (const std::string_view request :
+         {"add a fade in at the start of this clip", "fade out at the end of this clip",
+          "put a fade in at the beginning of this clip please", "इस क्लिप की शुरुआत में फेड इन लगा दीजिए",
+          "इस क्लिप के अंत में फेड आउट करो", "इस क्लिप के आखिर में फेड आउट लगा दो", "is clip ke end me fade out karo",
+          "is clip ki shuruat mein fade in lagao"})
+        rows.emplace_back(request, "p1 ");
+    EXPECT_EQ(pasta_project::rows_changed_otherwise(rows), "");
+}
+
 }  // namespace
 }  // namespace chat_requests_test
