@@ -790,6 +790,8 @@ void SdlWindow::present(const WindowSurface& surface) {
         whole_next_ = true;
 }
 
+uint64_t SdlWindow::frames_that_waited() const { return shared_ ? shared_->frames_waited() : 0; }
+
 void SdlWindow::repaint() {
     if (shared_) {
         shared_->put_again();

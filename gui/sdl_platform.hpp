@@ -144,6 +144,8 @@ public:
 
     // The pixels the window shows now, read back from the window system (B,G,R,A, opaque).
     [[nodiscard]] std::expected<BgraImage, std::string> read_pixels();
+    // Frames that waited for the window system to read an earlier one (0 where SDL presents them).
+    uint64_t frames_that_waited() const;
 
 private:
     friend class SdlPlatform;

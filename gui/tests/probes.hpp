@@ -15,7 +15,6 @@
 #include "gui/sdl_platform.hpp"
 #include "gui/text_system.hpp"
 #include "gui/window.hpp"
-#include "gui/x11_present.hpp"
 
 namespace gui {
 
@@ -33,8 +32,6 @@ struct TestProbe {
     static SDL_Window* sdl_window(const SdlWindow& w) { return w.window_; }
     // Pixels uploaded to the window system by the last present (its changed rectangles).
     static uint64_t last_upload_pixels(const SdlWindow& w) { return w.last_upload_pixels_; }
-    // Frames that waited for the window system to read an earlier one (0 where SDL presents them).
-    static uint64_t frames_that_waited(const SdlWindow& w) { return w.shared_ ? w.shared_->frames_waited() : 0; }
     // The paragraph's shaped text before it was broken into lines.
     static const ShapedLine& unwrapped(const WrappedLine& l) { return *l.line_; }
     // Where each line starts (the first at 0); a line after a wrap starts after the spaces it broke at.

@@ -314,8 +314,7 @@ TEST_F(SdlWindowsStopped, PresentingGoesOnWhileTheWindowSystemIsBusy) {
         frame(0x7C5CFF, 0x202020);
         frame(0x7C5CFF, 0x00C060);
     }));
-    EXPECT_EQ(gui::TestProbe::frames_that_waited(sdl(h)), 0u)
-        << "the second frame waited for the server to read the first";
+    EXPECT_EQ(sdl(h).frames_that_waited(), 0u) << "the second frame waited for the server to read the first";
     EXPECT_TRUE(shows_frame());
     // Each box changed last in the other buffer: both reach the one drawn into next.
     EXPECT_TRUE(while_server_stopped("two frames, each box changed in the other buffer", [&] {
@@ -327,7 +326,7 @@ TEST_F(SdlWindowsStopped, PresentingGoesOnWhileTheWindowSystemIsBusy) {
     ASSERT_TRUE(shown.has_value()) << shown.error();
     EXPECT_EQ(shown->pixel(60, 80), 0xFFE04040u);
     EXPECT_EQ(shown->pixel(180, 80), 0xFF3080FFu);
-    EXPECT_EQ(gui::TestProbe::frames_that_waited(sdl(h)), 0u);
+    EXPECT_EQ(sdl(h).frames_that_waited(), 0u);
     // Three frames before the server reads any: the third waits for it (the server goes on once it
     // does), and none is lost.
     SdlWindow& shown_on = sdl(h);
@@ -335,7 +334,7 @@ TEST_F(SdlWindowsStopped, PresentingGoesOnWhileTheWindowSystemIsBusy) {
         at("three frames");
         const ServerStopped stopped(display_->pid());
         std::thread resume([&] {
-            (void)testsupport::wait_until([&] { return gui::TestProbe::frames_that_waited(shown_on) > 0; });
+            (void)testsupport::wait_until([&] { return shown_on.frames_that_waited() > 0; });
             stopped.resume();
         });
         frame(0x101010, 0x3080FF);
@@ -343,7 +342,7 @@ TEST_F(SdlWindowsStopped, PresentingGoesOnWhileTheWindowSystemIsBusy) {
         frame(0x808080, 0xFFFFFF);
         resume.join();
     }
-    EXPECT_EQ(gui::TestProbe::frames_that_waited(shown_on), 1u) << "the third frame did not wait for the server";
+    EXPECT_EQ(shown_on.frames_that_waited(), 1u) << "the third frame did not wait for the server";
     at("waiting until the frames are shown");
     platform_->wait_until_shown();
     EXPECT_TRUE(shows_frame());
