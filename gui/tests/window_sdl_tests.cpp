@@ -23,7 +23,7 @@
 
 #include "gui/icon_assets.hpp"
 #include "gui/keys_layer.hpp"
-#include "gui/png.hpp"
+#include "gui/test_images.hpp"
 #include "gui/sdl_platform.hpp"
 #include "gui/svg.hpp"
 #include "gui/tests/app_fixture.hpp"
