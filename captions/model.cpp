@@ -17,6 +17,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "base/hex.hpp"
 #include "base/late_library.hpp"
 #include "base/unicode.hpp"
 #include "captions/engine.hpp"
@@ -164,13 +165,8 @@ std::string speech_model_url(const SpeechModel& model) {
 }
 
 std::string digest_hex(std::span<const std::uint8_t> bytes) {
-    static constexpr char digits[] = "0123456789abcdef";
     std::string out;
-    out.reserve(bytes.size() * 2);
-    for (std::uint8_t b : bytes) {
-        out += digits[b >> 4];
-        out += digits[b & 15];
-    }
+    base::to_hex(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), out);
     return out;
 }
 

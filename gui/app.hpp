@@ -233,7 +233,6 @@ public:
     // Called by the back end (or a test).
     void open_urls(const std::vector<std::string>& urls);
     void quit() { quit_requested_ = true; }
-    bool quit_requested() const { return quit_requested_; }
     // Runs the quit hooks (once) and closes every window. run() calls it after the loop ends.
     void finish_quit();
 
@@ -245,6 +244,7 @@ public:
     std::optional<Instant> next_wake() const;
 
 private:
+    friend struct TestProbe;
     template <class T>
     friend class Context;
 

@@ -11,8 +11,6 @@ struct Rgba {
     float g = 0;
     float b = 0;
     float a = 0;
-    // The same colour with its alpha multiplied by `factor` (opacity applied to a colour).
-    constexpr Rgba faded(float factor) const { return {r, g, b, a * factor}; }
     friend bool operator==(const Rgba&, const Rgba&) = default;
 };
 

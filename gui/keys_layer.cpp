@@ -1,6 +1,7 @@
 #include "gui/keys_layer.hpp"
 
 #include <utility>
+#include <vector>
 
 #include "gui/app.hpp"
 #include "gui/keys_focus.hpp"
@@ -49,12 +50,14 @@ HeldPath key_path(Window& w) {
         chain = {&f->root()};
         if (!f->root().children.empty()) chain.push_back(f->root().children.front().get());
     }
+    std::vector<const ElementKeys*> root_to_focused;
     for (const ElementNode* n : chain)
         for (const auto& e : n->extensions)
-            if (auto k = std::dynamic_pointer_cast<ElementKeys>(e); k && !k->empty()) {
-                out.path.push_back(k.get());
+            if (auto k = std::dynamic_pointer_cast<ElementKeys>(e)) {
+                root_to_focused.push_back(k.get());
                 out.owners.push_back(std::move(k));
             }
+    out.path = key_path_from(root_to_focused);
     return out;
 }
 

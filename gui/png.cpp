@@ -59,10 +59,6 @@ std::expected<BgraImage, std::string> to_bgra(cairo_surface_t* s, std::string_vi
 
 }  // namespace png_detail
 
-std::expected<BgraImage, std::string> read_png(const std::filesystem::path& path) {
-    return png_detail::to_bgra(cairo_image_surface_create_from_png(path.c_str()), path.string());
-}
-
 std::expected<BgraImage, std::string> decode_png(std::span<const std::uint8_t> bytes) {
     // The header's size is looked at first: a small file may claim a picture of gigabytes.
     const auto be32 = [&](std::size_t at) {
@@ -110,37 +106,6 @@ std::expected<void, std::string> write_png(const BgraImage& image, const std::fi
         std::filesystem::remove(tmp, ec);
         return std::unexpected(fmt::format("The picture {} could not be written: {}.", path.string(), ec.message()));
     }
-    return {};
-}
-
-ImageDiff compare_images(const BgraImage& actual, const BgraImage& expected, int channel_tolerance) {
-    ImageDiff d;
-    d.same_size = actual.width == expected.width && actual.height == expected.height &&
-                  actual.bytes.size() == expected.bytes.size();
-    if (!d.same_size) return d;
-    d.pixels = static_cast<uint64_t>(actual.width) * actual.height;
-    for (size_t i = 0; i + 3 < actual.bytes.size(); i += 4) {
-        int worst = 0;
-        for (size_t k = 0; k < 4; ++k)
-            worst = std::max(worst, std::abs(int{actual.bytes[i + k]} - int{expected.bytes[i + k]}));
-        d.max_channel_delta = std::max(d.max_channel_delta, worst);
-        if (worst > channel_tolerance) ++d.pixels_over;
-    }
-    return d;
-}
-
-std::expected<void, std::string> images_match(const BgraImage& actual, const std::filesystem::path& expected_png,
-                                              int channel_tolerance, double max_fraction_over) {
-    auto expected = read_png(expected_png);
-    if (!expected) return std::unexpected(expected.error());
-    const ImageDiff d = compare_images(actual, *expected, channel_tolerance);
-    if (!d.same_size)
-        return std::unexpected(fmt::format("The picture is {} x {}, the reference {} is {} x {}.", actual.width,
-                                           actual.height, expected_png.string(), expected->width, expected->height));
-    if (d.fraction_over() > max_fraction_over)
-        return std::unexpected(
-            fmt::format("{} of {} pixels differ from the reference {} by more than {} (largest difference {}).",
-                        d.pixels_over, d.pixels, expected_png.string(), channel_tolerance, d.max_channel_delta));
     return {};
 }
 

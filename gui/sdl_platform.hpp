@@ -141,18 +141,15 @@ public:
     bool moving() const { return moving_.has_value(); }
     // The index of the display the window is on.
     std::optional<uint32_t> display() const;
-    uint32_t sdl_id() const { return id_; }
-    SDL_Window* sdl_window() const { return window_; }
 
     // The pixels the window shows now, read back from the window system (B,G,R,A, opaque).
     [[nodiscard]] std::expected<BgraImage, std::string> read_pixels();
-    // Pixels uploaded to the window system by the last present (its changed rectangles).
-    uint64_t last_upload_pixels() const { return last_upload_pixels_; }
     // Frames that waited for the window system to read an earlier one (0 where SDL presents them).
     uint64_t frames_that_waited() const;
 
 private:
     friend class SdlPlatform;
+    friend struct TestProbe;
     SdlWindow(SdlPlatform& platform, SDL_Window* window, InputSink sink);
     void deliver(const PlatformInput& input) {
         if (sink_) sink_(input);

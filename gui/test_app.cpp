@@ -1,4 +1,5 @@
 #include "gui/test_app.hpp"
+#include "gui/tests/probes.hpp"
 
 #include <cstdio>
 #include <cstdlib>
@@ -91,7 +92,7 @@ void TestApp::run_until_parked() {
     auto& fg = *app_->foreground().state();
     for (int turns = 0;; ++turns) {
         if (turns > 100000) test_app_detail::stuck("the application never settles (a view that redraws itself?)");
-        if (app_->quit_requested()) app_->finish_quit();
+        if (gui::TestProbe::quit_requested(*app_)) app_->finish_quit();
         if (app_->turn()) continue;
         // The running jobs are counted before the queue is looked at: a job posts its result before it
         // stops counting, so a job that ends between the two looks has its result seen in the queue.
@@ -109,7 +110,7 @@ void TestApp::run_until_parked() {
 void TestApp::run_ui_until_idle() {
     for (int turns = 0;; ++turns) {
         if (turns > 100000) test_app_detail::stuck("the application never settles (a view that redraws itself?)");
-        if (app_->quit_requested()) app_->finish_quit();
+        if (gui::TestProbe::quit_requested(*app_)) app_->finish_quit();
         if (!app_->turn() && !app_->foreground().state()->has_posted()) return;
     }
 }

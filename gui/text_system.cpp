@@ -349,12 +349,6 @@ WrappedLine::WrappedLine(std::shared_ptr<const ShapedLine> shared, std::optional
     }
 }
 
-std::vector<size_t> WrappedLine::line_starts() const {
-    std::vector<size_t> out;
-    for (const Line& l : lines_) out.push_back(l.start);
-    return out;
-}
-
 Size WrappedLine::size(float line_height) const {
     float w = 0;
     for (const Line& l : lines_) w = std::max(w, l.width);
@@ -936,11 +930,6 @@ void TextSystem::clear_cache() const {
     std::lock_guard lock(mutex_);
     cache_.clear();
     layouts_.clear();
-}
-
-size_t TextSystem::cached_entries() const {
-    std::lock_guard lock(mutex_);
-    return cache_.size() + layouts_.size();
 }
 
 Size TextSystem::measure(std::string_view text, const TextStyle& style, std::optional<float> wrap_width) const {

@@ -126,11 +126,8 @@ public:
     WrappedLine(ShapedLine line, std::optional<float> wrap_width);
     WrappedLine(std::shared_ptr<const ShapedLine> line, std::optional<float> wrap_width);
 
-    const ShapedLine& unwrapped() const { return *line_; }
     size_t len() const { return line_->len(); }
     size_t line_count() const { return lines_.size(); }
-    // Where each line starts (the first at 0); a line after a wrap starts after the spaces it broke at.
-    std::vector<size_t> line_starts() const;
     // A line's width without the spaces at its end.
     float line_width(size_t line) const { return lines_[line].width; }
     // The widest line by the number of lines times `line_height`.
@@ -146,6 +143,7 @@ public:
                float align_width = 0) const;
 
 private:
+    friend struct TestProbe;
     struct Line {
         size_t start;  // first byte
         size_t end;    // one past the last byte, trailing spaces included
@@ -236,10 +234,9 @@ public:
 
     // Forgets every shaped line and laid-out text (a benchmark's cold reference).
     void clear_cache() const;
-    // Shaped lines and laid-out texts kept now; never more than 4 × cache_limit.
-    size_t cached_entries() const;
 
 private:
+    friend struct TestProbe;
     struct Layout {
         std::vector<WrappedLine> paragraphs;
         float line_height = 0;

@@ -149,7 +149,6 @@ public:
     // Whether the next draw is a whole one (refresh).
     bool whole_redraw_due() const { return dirty_; }
     // How many whole frames the window has built (a part drawn alone builds none).
-    uint64_t frames_built() const { return frames_built_; }
     // Whether the last frame holds the part marked redrawn_alone(key).
     bool has_part(std::string_view key) const { return frame_ && frame_->has_part(key); }
     // Asks for the part `key` alone to be built again by `build` and drawn at the next turn, the rest
@@ -181,13 +180,6 @@ public:
     Cursor cursor() const { return cursor_; }
     // From inside a listener: elements behind this one do not get the event.
     void stop_propagation() { propagation_stopped_ = true; }
-    // The payload of the in-app drag in progress, if it carries a T.
-    template <class T>
-    const T* active_drag() const {
-        return drag_ && drag_->active && drag_->source.type == typeid(T)
-                   ? static_cast<const T*>(drag_->source.value.get())
-                   : nullptr;
-    }
     bool dragging() const { return drag_ && drag_->active; }
     // Ends the in-app drag in progress without a drop (Escape); false when none runs. The press that
     // started it makes no click either.
@@ -231,6 +223,7 @@ public:
     }
 
 private:
+    friend struct TestProbe;
     struct Hitbox {
         const ElementNode* node;
         Interactivity* interactivity;  // none: only a scroll container or a cursor

@@ -3,14 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/unicode.hpp"
 #include "media/analysis.hpp"
 #include "media/image_sequence.hpp"
 
 namespace media {
-
-std::array<std::uint8_t, 3> rgb_ramp_entry(std::uint32_t level, float scale, const RgbF& colour) {
-    return colour_to_rgb8(static_cast<float>(level) / 255.0f * scale, colour);
-}
 
 std::vector<std::uint8_t> mask_morphology(std::size_t n, std::span<const std::uint8_t> mask, std::uint8_t v) {
     std::vector<std::uint8_t> out(n * n);
@@ -98,7 +95,7 @@ std::vector<std::filesystem::path> sequence_frame_files(std::span<const std::fil
                 if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
             stem = name.substr(0, dot);
         }
-        if (ext != extension) continue;
+        if (ext != extension || !base::is_valid_utf8(stem)) continue;
         auto split = split_trailing_number(stem);
         if (split && split->prefix == key) out.push_back(entry);
     }

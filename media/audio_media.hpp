@@ -15,9 +15,7 @@
 
 namespace media {
 
-// hdr_linear_value and colour_to_rgb8 come from color_tables.hpp.
-// One ramp entry: level / 255 × scale times the colour, as bytes.
-[[nodiscard]] std::array<std::uint8_t, 3> rgb_ramp_entry(std::uint32_t level, float scale, const RgbF& colour);
+// hdr_linear_value, colour_to_rgb8 and rgb_ramp_entry come from color_tables.hpp.
 
 // Square-window (radius 3) morphology of an n × n 0/1 mask: v = 1 dilates, v = 0 erodes.
 [[nodiscard]] std::vector<std::uint8_t> mask_morphology(std::size_t n, std::span<const std::uint8_t> mask,
@@ -55,7 +53,7 @@ struct SequenceGroup {
 // Groups in key order; the largest, the later on equal counts.
 [[nodiscard]] const SequenceGroup* largest_sequence(std::span<const SequenceGroup> groups);
 // Entries of the listing that belong to the sequence `key` with the wanted (lower-case)
-// extension, none meaning no extension.
+// extension, none meaning no extension; a name that is not valid text belongs to none.
 [[nodiscard]] std::vector<std::filesystem::path> sequence_frame_files(std::span<const std::filesystem::path> listing,
                                                                       const std::optional<std::string>& extension,
                                                                       const std::string& key);

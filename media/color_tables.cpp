@@ -159,8 +159,13 @@ std::vector<std::array<uint8_t, 3>> build_rgb_ramp(int start, int end, float sca
     std::vector<std::array<uint8_t, 3>> out;
     if (end < start) return out;
     out.reserve(size_t(end - start + 1));
-    for (int i = start; i <= end; ++i) out.push_back(colour_to_rgb8(float(i) / 255.0f * scale, colour));
+    for (int i = start; i <= end; ++i)
+        out.push_back(rgb_ramp_entry(static_cast<uint32_t>(std::max(i, 0)), scale, colour));
     return out;
+}
+
+std::array<uint8_t, 3> rgb_ramp_entry(uint32_t level, float scale, const RgbF& colour) {
+    return colour_to_rgb8(static_cast<float>(level) / 255.0f * scale, colour);
 }
 
 uint8_t blend_value(int mode, uint8_t backdrop, uint8_t top) {

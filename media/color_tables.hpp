@@ -45,7 +45,10 @@ using LutAxisTable = std::array<LutAxisEntry, 256>;
 // Bytes of brightness v times a colour, component by component: clamp to 0..1, × 255, rounded
 // half up; NaN gives 0.
 [[nodiscard]] std::array<uint8_t, 3> colour_to_rgb8(float v, const RgbF& colour);
-// One byte triple per level start..=end (level / 255 × scale through colour_to_rgb8).
+// One ramp entry: level / 255 × scale times the colour, as bytes.
+[[nodiscard]] std::array<uint8_t, 3> rgb_ramp_entry(uint32_t level, float scale, const RgbF& colour);
+// One entry per level start..=end, each through rgb_ramp_entry (the levels are a byte's, so a level
+// below 0 is taken as 0).
 [[nodiscard]] std::vector<std::array<uint8_t, 3>> build_rgb_ramp(int start, int end, float scale, const RgbF& colour);
 
 // Blend of backdrop byte b and layer byte s in a blend mode (0 normal, 1 screen, 2 multiply,

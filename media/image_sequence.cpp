@@ -1,5 +1,6 @@
 #include "media/image_sequence.hpp"
 
+#include "media/audio_media.hpp"
 #include "media/export/encoder.hpp"
 #include "media/scale.hpp"
 #include "media/video_reader.hpp"
@@ -197,19 +198,12 @@ std::vector<fs::path> collect_sequence_pictures(const std::vector<fs::path>& pat
 
 std::vector<fs::path> list_sequence_siblings(const fs::path& folder, std::string_view prefix,
                                              std::string_view extension) {
-    std::vector<fs::path> out;
+    std::vector<fs::path> listing;
     std::error_code ec;
     fs::directory_iterator it(folder, ec), end;
+    for (; !ec && it != end; it.increment(ec)) listing.push_back(it->path());
     const std::string want = seq_ascii_lower(std::string(extension));
-    for (; !ec && it != end; it.increment(ec)) {
-        const fs::path p = it->path();
-        if (seq_ascii_lower(seq_extension(p)) != want) continue;
-        const std::string stem = p.stem().string();
-        if (!base::is_valid_utf8(stem)) continue;
-        auto t = split_trailing_number(stem);
-        if (t && t->prefix == prefix) out.push_back(p);
-    }
-    return out;
+    return sequence_frame_files(listing, want.empty() ? std::nullopt : std::optional(want), std::string(prefix));
 }
 
 std::string trim_sequence_name(std::string_view prefix) {

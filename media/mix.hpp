@@ -68,7 +68,6 @@ public:
 
     [[nodiscard]] double time() const { return time_; }
     [[nodiscard]] std::uint32_t rate() const { return rate_; }
-    [[nodiscard]] bool slot_open(std::size_t i) const { return sources_[i].chain != nullptr; }
     // Told whenever a source's file cannot be opened (the source stays silent), and of each stretch of
     // its sound read with errors.
     void set_unreadable_sink(SourceFaultSink sink) { unreadable_ = std::move(sink); }
@@ -79,6 +78,7 @@ public:
     friend void render_mix(Mix& mix, std::span<float> out);
 
 private:
+    friend struct TestProbe;
     struct IdleReader {
         std::filesystem::path path;
         AudioReader reader;

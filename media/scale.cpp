@@ -124,12 +124,6 @@ int SwsSlot::threads_for(const SwsSetup& s) const {
     return larger < kFrameThreadPixels ? 1 : threads_;
 }
 
-int SwsSlot::threads_in_use() const {
-    int64_t threads = 0;
-    if (!ctx_ || av_opt_get_int(ctx_, "threads", 0, &threads) < 0) return 0;
-    return int(threads);
-}
-
 int scaler_thread_count() {
     const std::size_t n = base::usable_processors();
     return int(std::clamp<std::size_t>(n / 2, 1, 4));

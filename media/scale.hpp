@@ -46,10 +46,9 @@ public:
     // chroma samples sit against its luma samples.
     [[nodiscard]] MediaResult<void> scale(AVFrame* dst, const AVFrame* src, int dst_h_chr_pos = kDefaultChromaPosition,
                                           int dst_v_chr_pos = kDefaultChromaPosition);
-    // The threads of the context set up last (0 before the first).
-    [[nodiscard]] int threads_in_use() const;
 
 private:
+    friend struct TestProbe;
     [[nodiscard]] int threads_for(const SwsSetup& s) const;
 
     SwsContext* ctx_ = nullptr;

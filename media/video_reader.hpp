@@ -116,14 +116,11 @@ public:
     // and the frames after its key frame. False when nothing is held yet.
     [[nodiscard]] bool seeks_to_reach(double t) const;
 
-    // Diagnostics: how many repositionings ran, how many frames were decoded, how many converted
-    // frames are queued, how many threads the decoder runs (0 for a still assembled from tiles).
+    // Diagnostics: how many frames were decoded.
     [[nodiscard]] uint64_t frames_decoded() const { return frames_decoded_; }
-    [[nodiscard]] int decoder_threads() const { return decoder_ ? decoder_->thread_count : 0; }
-    [[nodiscard]] uint64_t seek_count() const { return seeks_; }
-    [[nodiscard]] size_t queued_frames() const { return queue_.size(); }
 
 private:
+    friend struct TestProbe;
     struct Held {
         double time = 0;
         FramePtr frame;

@@ -30,16 +30,6 @@ ContentRoot& content_root_cell() {
 
 }  // namespace shell_utils_detail
 
-void to_hex(std::string_view bytes, std::string& out) {
-    static constexpr char digits[] = "0123456789abcdef";
-    out.reserve(out.size() + bytes.size() * 2);
-    for (const char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        out += digits[b >> 4];
-        out += digits[b & 15];
-    }
-}
-
 std::optional<std::string> png_file_names(fs::directory_iterator& listing) {
     std::error_code ec;
     for (; listing != fs::directory_iterator(); listing.increment(ec)) {

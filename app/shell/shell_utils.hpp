@@ -17,9 +17,6 @@
 
 namespace app {
 
-// Appends two lower-case hexadecimal digits per byte.
-void to_hex(std::string_view bytes, std::string& out);
-
 // The next PNG file name of a folder listing (".png" in any case, the name as it is), skipping
 // entries that cannot be read; none at the end of the listing.
 [[nodiscard]] std::optional<std::string> png_file_names(std::filesystem::directory_iterator& listing);

@@ -24,6 +24,7 @@
 #include "core/tests/ops_support.hpp"
 #include "gui/image.hpp"
 #include "gui/png.hpp"
+#include "gui/test_images.hpp"
 #include "tests/support/editor_window.hpp"
 #include "tests/support/media_fixtures.hpp"
 

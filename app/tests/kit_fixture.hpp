@@ -15,6 +15,7 @@
 #include "gui/icon_assets.hpp"
 #include "gui/keys_layer.hpp"
 #include "gui/png.hpp"
+#include "gui/test_images.hpp"
 #include "gui/svg.hpp"
 #include "gui/test_app.hpp"
 #include "gui/tests/app_fixture.hpp"

@@ -6,29 +6,12 @@
 #include "app/qa/qa.hpp"
 #include "app/ui/kit/theme.hpp"
 #include "app/ui/view_events.hpp"
-#include "app/vexel/library/free_library.hpp"
+#include "app/vexel/workspace/workspace.hpp"
 #include "app/vexel/workspace/workspace_state.hpp"
 
 namespace app {
 
 using gui::px;
-
-namespace {
-
-constexpr std::array<std::string_view, 8> side_tab_names = {"media", "captions", "text",        "words",
-                                                            "audio", "stickers", "infographic", "voice"};
-
-}  // namespace
-
-std::uint8_t side_tab_of(std::string_view panel) {
-    for (std::size_t i = 0; i < side_tab_names.size(); ++i)
-        if (side_tab_names[i] == panel) return static_cast<std::uint8_t>(i);
-    return 0;
-}
-
-std::string_view side_tab_panel(std::uint8_t tab) {
-    return tab < side_tab_names.size() ? side_tab_names[tab] : side_tab_names[0];
-}
 
 gui::Div left_panel_segment(std::string_view id, std::uint8_t value, std::string_view label, std::uint8_t current,
                             const Vexel& v) {
@@ -38,9 +21,7 @@ gui::Div left_panel_segment(std::string_view id, std::uint8_t value, std::string
     else s = kit::hover_bright_text(std::move(s).text_color(kit::MUTED));
     return std::move(s).child(gui::text(std::string(label))).on_click(vexel_click(v, [value](Vexel& view) {
         view.workspace->drawer_open = true;  // the left panel takes the room of a narrow window
-        view.panels.panel = std::string(side_tab_panel(value));
-        // A library sound keeps playing only while its drawer is shown.
-        if (view.panels.panel != "audio") stop_library_preview(view);
+        set_drawer_page(view, static_cast<DrawerPage>(value));
     }));
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The two-part switch over the left panel's paired tabs (Captions with Transcript, Stickers with
-// Shapes & diagrams) and the left panel's tab numbers.
+// Shapes & diagrams). A tab's number is its `DrawerPage`.
 #include <cstdint>
 #include <string_view>
 
@@ -8,13 +8,6 @@
 #include "gui/element.hpp"
 
 namespace app {
-
-// The left panel's tabs by number, as the drawer orders them: 0 Media, 1 Captions, 2 Text,
-// 3 Transcript, 4 Audio (music), 5 Stickers, 6 Shapes & diagrams, 7 Voice. The view keeps the
-// tab by name (`PanelState::panel`).
-[[nodiscard]] std::uint8_t side_tab_of(std::string_view panel);
-// The panel name of a tab number; "media" for a number past the end.
-[[nodiscard]] std::string_view side_tab_panel(std::uint8_t tab);
 
 // One equal-width part of the switch; a click selects tab `value` and asks for the properties.
 [[nodiscard]] gui::Div left_panel_segment(std::string_view id, std::uint8_t value, std::string_view label,

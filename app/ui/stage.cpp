@@ -341,10 +341,6 @@ std::string joined_lines(const std::vector<std::string>& lines) {
 
 }  // namespace stage_ui
 
-float live_text_size(const media::TextLayer& layer, float w, float h) {
-    return stage_ui::live_text_block(layer, w, h).em;
-}
-
 gui::Div title_text_element(const std::string& family, std::uint16_t weight, float em, float line_height,
                             gui::Rgba color) {
     return gui::div()

@@ -57,8 +57,6 @@ using PieceRect = std::array<float, 4>;  // x0, y0, x1, y1 in preview px
 // One plain title as live UI text over a w × h preview, laid out by the frame renderer's rule
 // (media::lay_out_text_block): the same lines, size and places as in the exported frame.
 [[nodiscard]] gui::AnyElement render_live_text(const media::TextLayer& layer, float w, float h);
-// The interface font size (the em) of the title's text on a w × h preview.
-[[nodiscard]] float live_text_size(const media::TextLayer& layer, float w, float h);
 // Lines of a title, never wrapped again, centred, each in a line box `line_height` high.
 [[nodiscard]] gui::Div title_text_element(const std::string& family, std::uint16_t weight, float em, float line_height,
                                           gui::Rgba color);

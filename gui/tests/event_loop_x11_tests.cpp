@@ -18,6 +18,7 @@
 #include "gui/sdl_platform.hpp"
 #include "tests/support/poll.hpp"
 #include "tests/support/xvfb.hpp"
+#include "gui/tests/probes.hpp"
 
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
@@ -52,7 +53,7 @@ protected:
         window_ = std::move(*w);
         SDL_SysWMinfo info;
         SDL_VERSION(&info.version);
-        ASSERT_TRUE(SDL_GetWindowWMInfo(sdl().sdl_window(), &info));
+        ASSERT_TRUE(SDL_GetWindowWMInfo(gui::TestProbe::sdl_window(sdl()), &info));
         ASSERT_EQ(info.subsystem, SDL_SYSWM_X11);
         x_display_ = info.info.x11.display;
         x_window_ = info.info.x11.window;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gui/tests/app_fixture.hpp"
+#include "gui/tests/probes.hpp"
 
 // A named namespace: unity builds merge the test files.
 namespace events_test {
@@ -494,8 +495,8 @@ TEST(Events, TypedDragReachesMoveListenersAndDropsOnTheRightTargetOnly) {
     EXPECT_TRUE(scene.log.empty());
     EXPECT_FALSE(t.main_window().dragging());
     t.mouse_move({60, 20}, MouseButton::Left);
-    ASSERT_NE(t.main_window().active_drag<DraggedAsset>(), nullptr);
-    EXPECT_EQ(t.main_window().active_drag<DraggedGraphic>(), nullptr);
+    ASSERT_NE(gui::TestProbe::active_drag<DraggedAsset>(t.main_window()), nullptr);
+    EXPECT_EQ(gui::TestProbe::active_drag<DraggedGraphic>(t.main_window()), nullptr);
     EXPECT_EQ(scene.log, (std::vector<std::string>{"timeline move 60 bounds x 100", "ruler move clip.mp4"}));
 
     // The preview follows the pointer (grabbed at 20,20 of the tile: its corner sits 20 px up-left),

@@ -10,7 +10,7 @@
 #include "gui/damage.hpp"
 #include "gui/element.hpp"
 #include "gui/image_scaling.hpp"
-#include "gui/png.hpp"
+#include "gui/test_images.hpp"
 #include "gui/surface.hpp"
 
 namespace {

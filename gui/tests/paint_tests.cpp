@@ -8,6 +8,7 @@
 
 #include "gui/element.hpp"
 #include "gui/png.hpp"
+#include "gui/test_images.hpp"
 #include "gui/surface.hpp"
 
 namespace {

@@ -16,6 +16,7 @@
 #include "gui/tests/app_fixture.hpp"
 #include "gui/tests/fixed_text.hpp"
 #include "gui/window.hpp"
+#include "gui/tests/probes.hpp"
 
 // A named namespace: unity builds merge the test files.
 namespace parts_test {
@@ -633,9 +634,9 @@ TEST(WindowParts, APartFrameTakesThePointerAsAWholeFrameWould) {
             look.playhead = static_cast<int>(rng() % 170);
             ASSERT_TRUE(w.redraw_part("playhead", playhead));
         }
-        const uint64_t built = w.frames_built();
+        const uint64_t built = gui::TestProbe::frames_built(w);
         t.run_until_parked();
-        ASSERT_EQ(w.frames_built(), built) << "not a part frame";
+        ASSERT_EQ(gui::TestProbe::frames_built(w), built) << "not a part frame";
         const std::vector<std::string> in_part_frame = presses_reach(w, ids);
         w.refresh();
         t.run_until_parked();

@@ -6,6 +6,7 @@
 
 #include "gui/element.hpp"
 #include "gui/png.hpp"
+#include "gui/test_images.hpp"
 #include "gui/surface.hpp"
 #include "gui/tests/window_sample_trees.hpp"
 

@@ -7,6 +7,7 @@
 #include "gui/element.hpp"
 #include "gui/icon_assets.hpp"
 #include "gui/png.hpp"
+#include "gui/test_images.hpp"
 #include "gui/surface.hpp"
 #include "gui/svg.hpp"
 #include "gui/tests/text_fixture.hpp"

@@ -8,6 +8,7 @@
 #include "gui/fonts/embedded.hpp"
 #include "gui/text_system.hpp"
 #include "gui/tests/text_fixture.hpp"
+#include "gui/tests/probes.hpp"
 
 namespace text_system_tests {
 
@@ -220,7 +221,7 @@ TEST(TextQueries, IndexXAndPositionRoundTrip) {
         if (!c.text.empty()) {
             EXPECT_GT(w.line_count(), 1u) << c.text;
         }
-        for (const auto& caret : w.unwrapped().carets()) {
+        for (const auto& caret : gui::TestProbe::unwrapped(w).carets()) {
             const auto p = w.position_for_index(caret.index, lh);
             ASSERT_TRUE(p) << para << " @" << caret.index;
             EXPECT_EQ(w.closest_index_for_position({p->x, p->y + lh / 2}, lh), caret.index)
@@ -239,7 +240,7 @@ TEST(TextWrapping, LinesFitTheWidthAndBreakAfterSpaces) {
         const auto wrapped = embedded_text().shape_wrapped(text, 14, runs, width);
         ASSERT_EQ(wrapped.size(), 1u);
         const WrappedLine& w = wrapped[0];
-        const auto starts = w.line_starts();
+        const auto starts = gui::TestProbe::line_starts(w);
         for (size_t k = 0; k < w.line_count(); ++k) {
             if (k > 0) {
                 EXPECT_EQ(text[starts[k] - 1], ' ') << width;
@@ -349,11 +350,11 @@ TEST(TextCache, AChangedTextFontOrWidthIsLaidOutAgain) {
         EXPECT_EQ(fresh.measure(cases[i].text, cases[i].style, cases[i].width), first[i]) << cases[i].what;
     }
     // New fonts lay everything out again.
-    EXPECT_GT(text.cached_entries(), 0u);
+    EXPECT_GT(gui::TestProbe::cached_entries(text), 0u);
     static const uint8_t not_a_font[] = {'n', 'o', 'p', 'e'};
     const FontSource none{not_a_font, nullptr, std::nullopt, std::nullopt};
     (void)text.add_fonts(std::span(&none, 1));
-    EXPECT_EQ(text.cached_entries(), 0u);
+    EXPECT_EQ(gui::TestProbe::cached_entries(text), 0u);
 }
 
 TEST(TextCache, StaysBoundedAndKeepsWhatEveryFrameAsks) {
@@ -369,10 +370,10 @@ TEST(TextCache, StaysBoundedAndKeepsWhatEveryFrameAsks) {
             EXPECT_EQ(text.measure("Export", style, std::nullopt), hot);
         }
     }
-    EXPECT_LE(text.cached_entries(), 4 * TextSystem::cache_limit);
+    EXPECT_LE(gui::TestProbe::cached_entries(text), 4 * TextSystem::cache_limit);
     EXPECT_EQ(text.measure("Export", style, std::nullopt), hot);
     text.clear_cache();
-    EXPECT_EQ(text.cached_entries(), 0u);
+    EXPECT_EQ(gui::TestProbe::cached_entries(text), 0u);
     EXPECT_EQ(text.measure("Export", style, std::nullopt), hot);
 }
 

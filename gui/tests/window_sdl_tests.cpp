@@ -23,7 +23,7 @@
 
 #include "gui/icon_assets.hpp"
 #include "gui/keys_layer.hpp"
-#include "gui/png.hpp"
+#include "gui/test_images.hpp"
 #include "gui/sdl_platform.hpp"
 #include "gui/svg.hpp"
 #include "gui/tests/app_fixture.hpp"
@@ -32,6 +32,7 @@
 #include "gui/tests/window_sample_trees.hpp"
 #include "tests/support/poll.hpp"
 #include "tests/support/xvfb.hpp"
+#include "gui/tests/probes.hpp"
 
 GUI_ACTIONS(sdl_test, Save, ShowShortcuts)
 
@@ -98,7 +99,7 @@ TEST_F(SdlWindows, OpensAtTheAskedSizeAndShowsTheHeadlessPixels) {
         SdlWindow& w = sdl(h);
         EXPECT_EQ(w.content_size(), s.size);
         int sw = 0, sh = 0;
-        SDL_GetWindowSize(w.sdl_window(), &sw, &sh);
+        SDL_GetWindowSize(gui::TestProbe::sdl_window(w), &sw, &sh);
         EXPECT_EQ(sw, static_cast<int>(s.size.width));
         EXPECT_EQ(sh, static_cast<int>(s.size.height));
 
@@ -140,7 +141,7 @@ TEST_F(SdlWindows, OnlyWhatChangedIsUploadedAndTheScreenStillShowsTheFrame) {
     });
     ASSERT_TRUE(h);
     SdlWindow& w = sdl(h);
-    EXPECT_EQ(w.last_upload_pixels(), 400u * 300u) << "the first frame goes whole";
+    EXPECT_EQ(gui::TestProbe::last_upload_pixels(w), 400u * 300u) << "the first frame goes whole";
     const auto shows_frame = [&] {
         auto shown = w.read_pixels();
         EXPECT_TRUE(shown.has_value()) << (shown ? "" : shown.error());
@@ -155,18 +156,18 @@ TEST_F(SdlWindows, OnlyWhatChangedIsUploadedAndTheScreenStillShowsTheFrame) {
     lit = 5;
     app_->window(h)->refresh();
     settle();
-    EXPECT_GT(w.last_upload_pixels(), 0u);
-    EXPECT_LT(w.last_upload_pixels(), 400u * 300u / 20);
+    EXPECT_GT(gui::TestProbe::last_upload_pixels(w), 0u);
+    EXPECT_LT(gui::TestProbe::last_upload_pixels(w), 400u * 300u / 20);
     EXPECT_TRUE(shows_frame());
     // An unchanged frame uploads nothing.
     app_->window(h)->refresh();
     settle();
-    EXPECT_EQ(w.last_upload_pixels(), 0u);
+    EXPECT_EQ(gui::TestProbe::last_upload_pixels(w), 0u);
     // A resized window gets its whole new frame.
-    SDL_SetWindowSize(w.sdl_window(), 300, 200);
+    SDL_SetWindowSize(gui::TestProbe::sdl_window(w), 300, 200);
     const auto drawn_at_new_size = [&] { return app_->window(h)->size() == Size{300, 200}; };
     ASSERT_TRUE(testsupport::poll_until(drawn_at_new_size, [&] { settle(); })) << "no frame was drawn at the new size";
-    EXPECT_EQ(w.last_upload_pixels(), 300u * 200u);
+    EXPECT_EQ(gui::TestProbe::last_upload_pixels(w), 300u * 200u);
     EXPECT_TRUE(shows_frame());
     EXPECT_TRUE(held_once()) << "after the resize the frame is painted apart from the pixels the window shows";
 }
@@ -382,7 +383,7 @@ TEST_F(SdlWindows, AnInjectedClickReachesItsListener) {
                                              w.stop_propagation();
                                          })));
     });
-    const uint32_t id = sdl(h).sdl_id();
+    const uint32_t id = gui::TestProbe::sdl_id(sdl(h));
     SDL_Event down = button_event(SDL_MOUSEBUTTONDOWN, id, 30, 20);
     SDL_Event up = button_event(SDL_MOUSEBUTTONUP, id, 30, 20);
     ASSERT_EQ(SDL_PushEvent(&down), 1);
@@ -436,7 +437,7 @@ TEST_F(SdlWindows, KeysAndTextFromSdlReachBindingsAndTheField) {
                     [&](const sdl_test::ShowShortcuts&, KeyDispatchContext&) { fired.push_back("shortcuts"); }))
                 .child(div().with(key_context("TextInput")).with(track_focus(field_handle)).child(custom(paint))));
     });
-    const uint32_t id = sdl(h).sdl_id();
+    const uint32_t id = gui::TestProbe::sdl_id(sdl(h));
     auto push_key = [&](int32_t sym, uint16_t mod, const char* typed) {
         SDL_Event key{};
         key.type = SDL_KEYDOWN;
@@ -530,11 +531,11 @@ TEST_F(SdlWindows, DroppedFilesAndWheelReachTheirListeners) {
     });
     SdlWindow& w = sdl(h);
     // Put the pointer over the window: SDL gives drops no position of their own.
-    SDL_WarpMouseInWindow(w.sdl_window(), 50, 40);
+    SDL_WarpMouseInWindow(gui::TestProbe::sdl_window(w), 50, 40);
     settle();
     SDL_Event e{};
     e.type = SDL_DROPBEGIN;
-    e.drop.windowID = w.sdl_id();
+    e.drop.windowID = gui::TestProbe::sdl_id(w);
     SDL_PushEvent(&e);
     for (const char* f : {"/videos/one clip.mp4", "/music/two.mp3"}) {
         e.type = SDL_DROPFILE;
@@ -546,7 +547,7 @@ TEST_F(SdlWindows, DroppedFilesAndWheelReachTheirListeners) {
     SDL_PushEvent(&e);
     SDL_Event wheel{};
     wheel.type = SDL_MOUSEWHEEL;
-    wheel.wheel.windowID = w.sdl_id();
+    wheel.wheel.windowID = gui::TestProbe::sdl_id(w);
     wheel.wheel.y = 2;
     wheel.wheel.preciseY = 2;
     wheel.wheel.mouseX = 60;
@@ -573,8 +574,8 @@ TEST_F(SdlWindows, PopUpWindowOpensOnTopAndClosesByHandle) {
     const WindowHandle h = open(o, [] { return AnyElement(div().size_full().bg(rgb(0x101010))); });
     ASSERT_TRUE(h);
     SdlWindow& w = sdl(h);
-    const uint32_t id = w.sdl_id();
-    const uint32_t flags = SDL_GetWindowFlags(w.sdl_window());
+    const uint32_t id = gui::TestProbe::sdl_id(w);
+    const uint32_t flags = SDL_GetWindowFlags(gui::TestProbe::sdl_window(w));
     EXPECT_TRUE(flags & SDL_WINDOW_ALWAYS_ON_TOP);
     EXPECT_TRUE(flags & SDL_WINDOW_SKIP_TASKBAR);
     EXPECT_TRUE(flags & SDL_WINDOW_BORDERLESS);

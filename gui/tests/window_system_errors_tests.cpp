@@ -19,6 +19,7 @@
 #include "gui/tests/app_fixture.hpp"
 #include "gui/window_system_errors.hpp"
 #include "tests/support/xvfb.hpp"
+#include "gui/tests/probes.hpp"
 
 // Last: its X11 headers define plain words (None, Bool, Status) as macros.
 #include <SDL_syswm.h>
@@ -72,7 +73,7 @@ TEST(WindowSystemErrors, ARefusedRequestIsSaidAndTheWindowsGoOn) {
     });
     ASSERT_TRUE(handle.has_value()) << handle.error();
     (void)app->turn();
-    SDL_Window* window = gui::sdl_window_of(*app->window(*handle))->sdl_window();
+    SDL_Window* window = gui::TestProbe::sdl_window(*gui::sdl_window_of(*app->window(*handle)));
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     ASSERT_TRUE(SDL_GetWindowWMInfo(window, &info));

@@ -87,7 +87,6 @@ public:
     // Forgets the last layer list.
     void clear_last_layers() { last_layers_.clear(); }
     [[nodiscard]] const std::vector<PreviewLayer>& last_layers() const { return last_layers_; }
-    [[nodiscard]] const std::vector<PrefetchEntry>& last_prefetch() const { return last_prefetch_; }
 
     // The frame channel's receiving end, read by the window's UI task.
     [[nodiscard]] const base::Receiver<PreviewFrame>& frames() const;
@@ -100,6 +99,7 @@ public:
     [[nodiscard]] const std::shared_ptr<PreviewShared>& shared() const;
 
 private:
+    friend struct TestProbe;
     struct Worker;
     friend PreviewEngine start_preview_decoder(SharedCopyMap copy_map, PreviewDecoderOptions options);
     explicit PreviewEngine(std::unique_ptr<Worker> worker);

@@ -3,6 +3,7 @@
 #include "media/color_tables.hpp"
 #include "media/video_reader.hpp"
 #include "media/tests/fixtures.hpp"
+#include "media/tests/probes.hpp"
 
 #include <gtest/gtest.h>
 
@@ -107,7 +108,8 @@ TEST(ConvertFrame, SeveralScalerThreadsGiveTheOneThreadPicture) {
             ASSERT_TRUE(got);
             ASSERT_TRUE(got->data == expected->data) << "round " << round;
         }
-        EXPECT_EQ(std::max(four.main.threads_in_use(), four.second.threads_in_use()), 4);
+        EXPECT_EQ(std::max(media::TestProbe::threads_in_use(four.main), media::TestProbe::threads_in_use(four.second)),
+                  4);
     }
 }
 

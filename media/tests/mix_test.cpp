@@ -6,6 +6,7 @@
 #include "media/mix.hpp"
 #include "media/tests/mix_wav.hpp"
 #include "tests/support/media_fixtures.hpp"
+#include "media/tests/probes.hpp"
 
 #include <unistd.h>
 
@@ -126,8 +127,8 @@ TEST(MixRender, BlockTimingAndOpening) {
 
     Mix ahead = Mix::create({media_source(0.5, 1.0), media_source(1.5 + 512.0 / 48000 + 0.01, 1.0)}, 48000, 0.0);
     render_mix(ahead, block);
-    EXPECT_TRUE(ahead.slot_open(0));
-    EXPECT_FALSE(ahead.slot_open(1));
+    EXPECT_TRUE(media::TestProbe::slot_open(ahead, 0));
+    EXPECT_FALSE(media::TestProbe::slot_open(ahead, 1));
 
     std::vector<float> odd(1023, 5.0f);
     Mix loud = Mix::create({media_source(0.0, 1.0)}, 48000, 0.0);

@@ -5,6 +5,7 @@
 #include "media/preview/preview_engine.hpp"
 #include "media/preview/preview_sizes.hpp"
 #include "media/tests/preview_engine_support.hpp"
+#include "media/tests/probes.hpp"
 
 #include <gtest/gtest.h>
 
@@ -94,7 +95,7 @@ TEST(AheadPictures, KeepsFramesBackToBackAndHandsThemOutWithoutMovingTheReader) 
         EXPECT_EQ(f->pictures.pictures()[i].until, f->pictures.pictures()[i + 1].frame.time);
     // The reader stands at the last one.
     EXPECT_NEAR(f->reader.held_time(), (10 + kAhead) / 30.0, 1e-6);
-    const uint64_t seeks = f->reader.seek_count();
+    const uint64_t seeks = media::TestProbe::seek_count(f->reader);
 
     // Ticks late in frame 11 and early in frame 12 get those frames; each drops what lies before it.
     auto late = f->pictures.take(11.9 / 30.0, kSize, true);
@@ -128,7 +129,7 @@ TEST(AheadPictures, KeepsFramesBackToBackAndHandsThemOutWithoutMovingTheReader) 
     while (f->pictures.extend(f->reader, f->scaler)) ++added;
     EXPECT_EQ(added, 5);
     EXPECT_EQ(numbers(f->pictures), run(15, 15 + kAhead));
-    EXPECT_EQ(f->reader.seek_count(), seeks);
+    EXPECT_EQ(media::TestProbe::seek_count(f->reader), seeks);
 }
 
 TEST(AheadPictures, WhatARequestTakesAndWhatDropsThePictures) {
@@ -186,11 +187,11 @@ TEST(AheadPictures, StopsAtTheFilesEndAndNeverSendsAMovedReaderBack) {
     ASSERT_TRUE(f->pictures.take(at_frame(15), kSize, true));
     ASSERT_TRUE(f->pictures.can_extend());
     ASSERT_TRUE(f->reader.decode_to(at_frame(30)).first);
-    const uint64_t seeks = f->reader.seek_count();
+    const uint64_t seeks = media::TestProbe::seek_count(f->reader);
     EXPECT_FALSE(f->pictures.extend(f->reader, f->scaler));
     EXPECT_FALSE(f->pictures.can_extend());
     EXPECT_EQ(numbers(f->pictures), run(15, 10 + kAhead));
-    EXPECT_EQ(f->reader.seek_count(), seeks);
+    EXPECT_EQ(media::TestProbe::seek_count(f->reader), seeks);
     EXPECT_NEAR(f->reader.held_time(), 30 / 30.0, 1e-6);
 }
 

@@ -2,6 +2,7 @@
 #include "media/preview/preview_engine.hpp"
 #include "media/preview/preview_readers.hpp"
 #include "media/tests/preview_engine_support.hpp"
+#include "media/tests/probes.hpp"
 
 #include <gtest/gtest.h>
 
@@ -268,7 +269,7 @@ TEST(PreviewReaderCache, AClipOneThreadKeepsUpWithPlaysOnOne) {
     media::VideoReader* reader = cache.get_or_open(clip, 1080);
     ASSERT_NE(reader, nullptr);
     for (int n = 0; n < 15; ++n) ASSERT_TRUE(reader->frame_at(n / 30.0));
-    EXPECT_EQ(reader->decoder_threads(), 1);
+    EXPECT_EQ(media::TestProbe::decoder_threads(*reader), 1);
 }
 
 }  // namespace preview_loop_test

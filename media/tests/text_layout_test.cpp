@@ -6,6 +6,7 @@
 #include "media/text/font_book.hpp"
 #include "media/text/layer.hpp"
 #include "media/text/layout.hpp"
+#include "media/tests/probes.hpp"
 
 namespace text_layout_cases {
 
@@ -15,7 +16,7 @@ TEST(TextFontBook, NamedFacesFallbacksAndLookup) {
     auto fresh = media::load_bundled_fonts();
     ASSERT_EQ(fresh->named_faces().size(), 30u);
     EXPECT_EQ(fresh->fallback_faces().size(), 9u);
-    EXPECT_EQ(fresh->cache_size(), 0u);
+    EXPECT_EQ(media::TestProbe::cache_size(*fresh), 0u);
     EXPECT_EQ(fresh->named_faces()[0].id, "inter-black");
     EXPECT_EQ(fresh->named_faces()[29].label, "Cyber");
     EXPECT_EQ(fresh->named_faces()[5].family, "Pacifico");
@@ -27,7 +28,6 @@ TEST(TextFontBook, NamedFacesFallbacksAndLookup) {
         EXPECT_LT(f.metrics.descender, 0.0f) << f.id;
         EXPECT_GT(f.metrics.units_per_em, 0.0f) << f.id;
     }
-    EXPECT_NE(fresh->serial(), book().serial());
 }
 
 TEST(TextLayout, RunsChooseTheNamedFaceOrTheirFallback) {

@@ -10,6 +10,7 @@
 #include "media/tests/text_reference.hpp"
 #include "media/text/layout.hpp"
 #include "media/text/raster.hpp"
+#include "media/tests/probes.hpp"
 
 namespace text_raster_cases {
 
@@ -170,13 +171,13 @@ TEST(TextRaster, CacheRasterisesOncePerLayerAndFrameSize) {
         media::TextLayer n = text_layer("n" + std::to_string(i));
         media::draw_text_premultiplied(*own, other, std::span(&n, 1));
     }
-    EXPECT_EQ(own->cache_size(), 24u);
+    EXPECT_EQ(media::TestProbe::cache_size(*own), 24u);
     const std::uint64_t before = media::text_rasterisations_on_this_thread();
     media::draw_text_premultiplied(*own, other, std::span(&l, 1));  // still cached (recently used)
     EXPECT_EQ(media::text_rasterisations_on_this_thread(), before);
     media::draw_text_premultiplied(*own, f, std::span(&l, 1));  // pushed out
     EXPECT_EQ(media::text_rasterisations_on_this_thread(), before + 1);
-    EXPECT_EQ(own->cache_size(), 24u);
+    EXPECT_EQ(media::TestProbe::cache_size(*own), 24u);
 }
 
 std::vector<media::TextLayer> busy_layers() {

@@ -3,6 +3,7 @@
 #include "base/pool.hpp"
 #include "media/scale.hpp"
 #include "media/tests/fixtures.hpp"
+#include "media/tests/probes.hpp"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +39,7 @@ TEST(VideoReader, ForwardStepsDecodeWithoutSeeking) {
         EXPECT_EQ(centre_frame_number(*f), n);
         EXPECT_NEAR(f->time, n / 30.0, 1e-6);
     }
-    EXPECT_EQ(r.seek_count(), 0u);
+    EXPECT_EQ(media::TestProbe::seek_count(r), 0u);
 }
 
 TEST(VideoReader, FarJumpSeeksOnlyWhenAKeyFrameIsCloser) {
@@ -48,7 +49,7 @@ TEST(VideoReader, FarJumpSeeksOnlyWhenAKeyFrameIsCloser) {
     auto f = short_gop.frame_at(2.5);
     ASSERT_TRUE(f);
     EXPECT_EQ(centre_frame_number(*f), 75);
-    EXPECT_EQ(short_gop.seek_count(), 1u);
+    EXPECT_EQ(media::TestProbe::seek_count(short_gop), 1u);
     // Going back far seeks to the key frame before and decodes to the exact frame.
     f = short_gop.frame_at(0.9);
     ASSERT_TRUE(f);
@@ -60,7 +61,7 @@ TEST(VideoReader, FarJumpSeeksOnlyWhenAKeyFrameIsCloser) {
     f = long_gop.frame_at(2.5);
     ASSERT_TRUE(f);
     EXPECT_EQ(centre_frame_number(*f), 75);
-    EXPECT_EQ(long_gop.seek_count(), 0u);
+    EXPECT_EQ(media::TestProbe::seek_count(long_gop), 0u);
 }
 
 TEST(VideoReader, PastTheEndGivesTheLastFrameAndTakeFrameEnds) {
@@ -112,10 +113,10 @@ TEST(VideoReader, AFileCutShortIsReadToItsEndOnceAndThenHeld) {
             // Past the cut: the same last picture every time, and no seek after the first request there.
             if (!last) {
                 last = shown;
-                seeks_at_end = r.seek_count();
+                seeks_at_end = media::TestProbe::seek_count(r);
             }
             EXPECT_EQ(shown, *last) << "frame " << n;
-            EXPECT_EQ(r.seek_count(), *seeks_at_end) << "frame " << n << " looked past the end again";
+            EXPECT_EQ(media::TestProbe::seek_count(r), *seeks_at_end) << "frame " << n << " looked past the end again";
         }
         ASSERT_TRUE(last) << "the cut file showed every frame";
         EXPECT_GT(*last, 10);
@@ -134,11 +135,11 @@ TEST(VideoReader, BackwardStepsAreServedFromTheQueue) {
         ASSERT_TRUE(f);
         EXPECT_EQ(centre_frame_number(*f), n) << "step " << step;
         if (step == 2) {
-            EXPECT_GT(r.queued_frames(), 0u);
-            seeks_after_fill = r.seek_count();
+            EXPECT_GT(media::TestProbe::queued_frames(r), 0u);
+            seeks_after_fill = media::TestProbe::seek_count(r);
         }
     }
-    EXPECT_EQ(r.seek_count(), seeks_after_fill);  // every step after the fill is a queue copy
+    EXPECT_EQ(media::TestProbe::seek_count(r), seeks_after_fill);  // every step after the fill is a queue copy
 }
 
 TEST(VideoReader, RotatedClipIsUpright) {
@@ -233,7 +234,7 @@ TEST(ThreadCounts, DecodersAndScalersFollowTheProcessorsTheProgramMayUse) {
             EXPECT_EQ(media::scaler_thread_count(), 1);
             EXPECT_EQ(media::decoder_thread_count(1920, 1080), int(cores));
             VideoReader r = open_video(hd);
-            EXPECT_EQ(r.decoder_threads(), int(cores));
+            EXPECT_EQ(media::TestProbe::decoder_threads(r), int(cores));
             auto f = r.frame_at(0.5);
             ASSERT_TRUE(f) << f.error().message();
             EXPECT_NEAR(f->time, 0.5, 0.02);
@@ -242,11 +243,11 @@ TEST(ThreadCounts, DecodersAndScalersFollowTheProcessorsTheProgramMayUse) {
     }
     if (all >= 8) {
         EXPECT_EQ(media::scaler_thread_count(), 4);
-        EXPECT_EQ(open_video(hd).decoder_threads(), 4);
+        EXPECT_EQ(media::TestProbe::decoder_threads(open_video(hd)), 4);
     }
     // A small picture (a preview copy's) is decoded on one thread
     // wherever it runs.
-    EXPECT_EQ(open_video(coded_clip(15)).decoder_threads(), 1);
+    EXPECT_EQ(media::TestProbe::decoder_threads(open_video(coded_clip(15))), 1);
     EXPECT_EQ(media::decoder_thread_count(1080, 608), 1);
     EXPECT_EQ(media::decoder_thread_count(1280, 720), int(std::min<std::size_t>(4, all)));
 }
@@ -282,7 +283,7 @@ TEST(DecodeThreadsByNeed, OneThreadWhileItKeepsTheRateAndEveryPictureThroughTheC
             auto threaded = VideoReader::open(clip, 320, 320);
             auto by_need = VideoReader::open(clip, 320, 320, media::DecodeThreads::by_need);
             ASSERT_TRUE(threaded && by_need);
-            EXPECT_EQ(by_need->decoder_threads(), 1);
+            EXPECT_EQ(media::TestProbe::decoder_threads(*by_need), 1);
             const auto same = [](const media::BgraFrame& a, const media::BgraFrame& b) {
                 EXPECT_EQ(a.time, b.time);
                 EXPECT_TRUE(a.data.size() == b.data.size() &&
@@ -300,14 +301,14 @@ TEST(DecodeThreadsByNeed, OneThreadWhileItKeepsTheRateAndEveryPictureThroughTheC
                 ++pictures;
             }
             EXPECT_EQ(pictures, heavy ? 48 : 15);
-            EXPECT_EQ(by_need->decoder_threads(), heavy && c.keys_after_first ? frame_threads : 1);
+            EXPECT_EQ(media::TestProbe::decoder_threads(*by_need), heavy && c.keys_after_first ? frame_threads : 1);
             // Back to a picture between the first key frames: a seek.
             const double back = 11.0 / fps;
             auto a = threaded->frame_at(back);
             auto b = by_need->frame_at(back);
             ASSERT_TRUE(a && b);
             same(*a, *b);
-            EXPECT_EQ(by_need->decoder_threads(), heavy ? frame_threads : 1);
+            EXPECT_EQ(media::TestProbe::decoder_threads(*by_need), heavy ? frame_threads : 1);
         }
     }
 }
@@ -354,7 +355,7 @@ TEST(ThreadCounts, SmallPicturesAreScaledOnOneThread) {
         media::FramePtr dst = frame(c.dst_w, c.dst_h, AV_PIX_FMT_BGRA);
         media::SwsSlot slot(SWS_BILINEAR, 4);
         ASSERT_TRUE(slot.scale(dst.get(), src.get()));
-        EXPECT_EQ(slot.threads_in_use(), c.threads);
+        EXPECT_EQ(media::TestProbe::threads_in_use(slot), c.threads);
     }
 }
 

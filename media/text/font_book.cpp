@@ -1,6 +1,5 @@
 #include "media/text/font_book.hpp"
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <unordered_map>
@@ -66,8 +65,6 @@ FaceMetrics book_metrics_of(std::span<const std::uint8_t> bytes) {
                        static_cast<float>(face->units_per_EM)};
 }
 
-std::atomic<std::uint64_t> book_serials{1};
-
 }  // namespace
 
 namespace text_detail {
@@ -121,14 +118,8 @@ std::size_t FontBook::face_index(std::string_view id) const {
     return 0;
 }
 
-std::size_t FontBook::cache_size() const {
-    std::lock_guard lock(cache_mutex_);
-    return cache_.size();
-}
-
 std::unique_ptr<FontBook> load_bundled_fonts() {
     std::unique_ptr<FontBook> book(new FontBook());
-    book->serial_ = book_serials.fetch_add(1);
     book->named_.reserve(std::size(font_rows));
     for (const FontTableRow& row : font_rows) {
         const fonts::EmbeddedFace* e = fonts::find_face(row.id);

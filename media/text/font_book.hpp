@@ -59,20 +59,15 @@ public:
     // Index of the first named face whose id equals `id` exactly; 0 (Inter Display Black) when none.
     [[nodiscard]] std::size_t face_index(std::string_view id) const;
     [[nodiscard]] const NamedFace& face(std::string_view id) const { return named_[face_index(id)]; }
-    // A number no other book of this run has; keys the per-thread FreeType faces.
-    [[nodiscard]] std::uint64_t serial() const { return serial_; }
-
-    // Number of cached rasters (for tests and diagnostics).
-    [[nodiscard]] std::size_t cache_size() const;
 
 private:
+    friend struct TestProbe;
     FontBook() = default;
     friend std::unique_ptr<FontBook> load_bundled_fonts();
     friend struct FontBookCache;
 
     std::vector<NamedFace> named_;
     std::vector<FallbackFace> fallback_;
-    std::uint64_t serial_ = 0;
     mutable std::mutex cache_mutex_;
     mutable std::list<std::shared_ptr<RasterCacheEntry>> cache_;  // most recently used first
 };

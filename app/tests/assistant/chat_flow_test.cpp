@@ -41,6 +41,7 @@
 #include "core/tests/ops_support.hpp"
 #include "media/preview/waveforms.hpp"
 #include "tests/support/media_fixtures.hpp"
+#include "app/tests/probes.hpp"
 
 namespace chat_flow_test {
 namespace {
@@ -363,7 +364,7 @@ TEST(RunEditSteps, HistoryOfARequest) {
         (void)app::run_chat_steps(f.v, std::vector{step(A::FadeIn), step(A::Undo)});
         EXPECT_TRUE(f.v.project == before);
         ASSERT_EQ(f.v.history->redo.size(), 1u);
-        EXPECT_FALSE(f.v.history->redo_states(f.v.project).back() == before);
+        EXPECT_FALSE(app::TestProbe::redo_states(*f.v.history, f.v.project).back() == before);
     }
     {
         // Steps that change nothing leave both lists as they were.
@@ -384,10 +385,10 @@ TEST(RunEditSteps, HistoryOfARequest) {
             app::edit_with_undo(f.v,
                                 [i](core::Project& p) { p.clips.at("c2").common().start = 4.0 + 0.001 * (i + 1); });
         ASSERT_EQ(f.v.history->undo.size(), 200u);
-        const core::Project second_oldest = f.v.history->undo_states(f.v.project)[1];
+        const core::Project second_oldest = app::TestProbe::undo_states(*f.v.history, f.v.project)[1];
         (void)app::run_chat_steps(f.v, std::vector{step(A::FadeIn), step(A::FadeOut), step(A::Mute)});
         EXPECT_EQ(f.v.history->undo.size(), 200u);
-        EXPECT_TRUE(f.v.history->undo_states(f.v.project).front() == second_oldest);
+        EXPECT_TRUE(app::TestProbe::undo_states(*f.v.history, f.v.project).front() == second_oldest);
     }
 }
 

@@ -45,6 +45,7 @@
 #include "gui/test_app.hpp"
 #include "gui/tests/app_fixture.hpp"
 #include "gui/view.hpp"
+#include "app/tests/probes.hpp"
 
 namespace requests_beside_test {
 namespace {
@@ -298,10 +299,10 @@ TEST(RequestsBeside, ARequestThatMixesUndoAndRedoWithEditsLandsAsInTheCall) {
         EXPECT_TRUE(window.vexel().project == before) << "made in the call, on the window's thread";
         window.t.run_until_parked();
         expect_same(window, here);
-        ASSERT_TRUE(window.vexel().history->undo_states(window.vexel().project) ==
-                    here.vexel().history->undo_states(here.vexel().project));
-        ASSERT_TRUE(window.vexel().history->redo_states(window.vexel().project) ==
-                    here.vexel().history->redo_states(here.vexel().project));
+        ASSERT_TRUE(app::TestProbe::undo_states(*window.vexel().history, window.vexel().project) ==
+                    app::TestProbe::undo_states(*here.vexel().history, here.vexel().project));
+        ASSERT_TRUE(app::TestProbe::redo_states(*window.vexel().history, window.vexel().project) ==
+                    app::TestProbe::redo_states(*here.vexel().history, here.vexel().project));
     }
 }
 
@@ -337,8 +338,8 @@ TEST(RequestsBeside, AKeyPressedMeanwhileFollowsTheWholeRequestThatMixesUndoWith
         window.update(key);
         window.t.run_until_parked();
         expect_same(window, here);
-        EXPECT_TRUE(window.vexel().history->undo_states(window.vexel().project) ==
-                    here.vexel().history->undo_states(here.vexel().project));
+        EXPECT_TRUE(app::TestProbe::undo_states(*window.vexel().history, window.vexel().project) ==
+                    app::TestProbe::undo_states(*here.vexel().history, here.vexel().project));
     }
 }
 
@@ -528,7 +529,8 @@ TEST(RequestsBeside, EveryAppStepLandsAsInTheCallAsOneChange) {
             EXPECT_EQ(landed.assistant->chat.entries[k].text, made.assistant->chat.entries[k].text);
             EXPECT_EQ(landed.assistant->chat.entries[k].outcomes, made.assistant->chat.entries[k].outcomes);
         }
-        EXPECT_TRUE(landed.history->undo_states(landed.project) == made.history->undo_states(made.project));
+        EXPECT_TRUE(app::TestProbe::undo_states(*landed.history, landed.project) ==
+                    app::TestProbe::undo_states(*made.history, made.project));
         if (!edited) continue;
         EXPECT_EQ(landed.history->undo.size(), 1u);
         const core::Project after = landed.project;

@@ -10,6 +10,7 @@
 #include "app/tests/e2e_fixture.hpp"
 #include "core/ops/transcript.hpp"
 #include "gui/png.hpp"
+#include "gui/test_images.hpp"
 
 namespace words_e2e_test {
 namespace {

@@ -25,6 +25,7 @@
 #include "gui/keys_layer.hpp"
 #include "gui/keys_simulate.hpp"
 #include "app/ui/kit/theme.hpp"
+#include "gui/tests/probes.hpp"
 
 namespace clip_keys_test {
 namespace {
@@ -172,7 +173,7 @@ TEST(ClipKeys, AnAssetDraggedOverTheTimelineShowsTheGhostAndDropsOnce) {
     t.mouse_move({430, 40});
     t.mouse_down({430, 40});
     t.mouse_move({500, 100}, gui::MouseButton::Left);  // dragging, not yet over the timeline
-    ASSERT_NE(t.main_window().active_drag<app::DraggedAsset>(), nullptr);
+    ASSERT_NE(gui::TestProbe::active_drag<app::DraggedAsset>(t.main_window()), nullptr);
     EXPECT_FALSE(s.v().clip_commands.drop_ghost);
     EXPECT_TRUE(t.main_window().bounds_of("dragged-asset").has_value());
 

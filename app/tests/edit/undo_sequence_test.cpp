@@ -26,6 +26,7 @@
 #include "core/ops/overlaps.hpp"
 #include "core/ops/transcript.hpp"
 #include "core/tests/ops_support.hpp"
+#include "app/tests/probes.hpp"
 
 namespace undo_sequence_test {
 namespace {
@@ -478,7 +479,7 @@ std::string run(std::uint64_t seed, const std::vector<Step>& steps) {
         if (is_edit(s.op)) {
             if (changed != (v.project_revision != revision)) return "a change was recorded iff... broken" + where;
             if (v.project_revision > revision + 1) return "one command made more than one entry" + where;
-            if (changed && v.history->undo_states(v.project).back() != before)
+            if (changed && app::TestProbe::undo_states(*v.history, v.project).back() != before)
                 return "the entry is not the state before" + where;
             if (changed && !v.history->redo.empty()) return "redo kept after a change" + where;
             if (changed) {
@@ -506,8 +507,10 @@ std::string run(std::uint64_t seed, const std::vector<Step>& steps) {
             model_valid = !v.edit->assistant_group && !grouped;
             model_undo.clear();
             model_redo.clear();
-            for (const auto& p : v.history->undo_states(v.project)) model_undo.push_back(core::project_to_json(p));
-            for (const auto& p : v.history->redo_states(v.project)) model_redo.push_back(core::project_to_json(p));
+            for (const auto& p : app::TestProbe::undo_states(*v.history, v.project))
+                model_undo.push_back(core::project_to_json(p));
+            for (const auto& p : app::TestProbe::redo_states(*v.history, v.project))
+                model_redo.push_back(core::project_to_json(p));
             model_valid = true;
         }
         if (v.history->undo.size() > app::undo_limit) return "the undo list passed its cap" + where;

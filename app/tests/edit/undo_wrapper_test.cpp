@@ -31,6 +31,7 @@
 #include "core/ops/transcript.hpp"
 #include "core/tests/ops_support.hpp"
 #include "gui/test_app.hpp"
+#include "app/tests/probes.hpp"
 
 namespace undo_wrapper_test {
 namespace {
@@ -64,7 +65,7 @@ TEST(EditWrapper, RecordsOnlyRealChangesAndKeepsTheNewest200) {
     // The 201st change drops exactly one, the oldest.
     app::edit_with_undo(v, [&](core::Project& p) { set_volume(p, "c1", 5.0); });
     ASSERT_EQ(v.history->undo.size(), 200u);
-    const std::vector<core::Project> states = v.history->undo_states(v.project);
+    const std::vector<core::Project> states = app::TestProbe::undo_states(*v.history, v.project);
     EXPECT_DOUBLE_EQ(states.front().clips.at("c1").get_if<core::MediaClip>()->volume, 0.001);
     EXPECT_DOUBLE_EQ(states.back().clips.at("c1").get_if<core::MediaClip>()->volume, 0.2);
     EXPECT_EQ(v.project_revision, 201u);
@@ -291,7 +292,7 @@ TEST(UndoList, UntrimmedPushesWaitForTheRenderAndNestedTimelinesMergeBack) {
     EXPECT_EQ(v.history->undo.size(), 201u);
     app::show_pending_notice(v);
     EXPECT_EQ(v.history->undo.size(), 200u);
-    EXPECT_EQ(v.history->undo_states(v.project).back(), parent);
+    EXPECT_EQ(app::TestProbe::undo_states(*v.history, v.project).back(), parent);
     // Closing unchanged adds nothing.
     const core::Project same = v.project;
     app::UndoStack again = v.history->set_aside();
@@ -623,7 +624,7 @@ TEST(AssistantGroup, AnUndoStepInsideARequestStepsTheRestoredLists) {
     app::edit_with_undo(v, [&](core::Project& p) { set_volume(p, "c3", 0.6); });
     app::end_assistant_group(v);
     EXPECT_EQ(v.history->undo.size(), 2u);
-    EXPECT_EQ(v.history->undo_states(v.project).back(), after_first);
+    EXPECT_EQ(app::TestProbe::undo_states(*v.history, v.project).back(), after_first);
 
     app::Vexel fresh = view();
     app::begin_assistant_group(fresh);

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "app/vexel/kit/child_slot.hpp"
+#include "app/tests/probes.hpp"
 
 namespace child_slot_test {
 namespace {
@@ -39,7 +40,7 @@ TEST(ChildSlot, StopEndsTheProcessAndReleasesAReaderBlockedOnItsOutput) {
     stop_child_process(stop_side);
     ASSERT_EQ(reader.wait_for(std::chrono::seconds(10)), std::future_status::ready);
     EXPECT_EQ(reader.get(), 0);  // end of output, not an error
-    EXPECT_FALSE(slot.holds_process());
+    EXPECT_FALSE(app::TestProbe::holds_process(slot));
     errno = 0;
     EXPECT_FALSE(alive(pid));  // reaped, not a zombie
     EXPECT_EQ(errno, ESRCH);
@@ -53,7 +54,7 @@ TEST(ChildSlot, TwoStoppersAtOnceEndTheProcessOnce) {
     std::vector<std::thread> stoppers;
     for (int i = 0; i < 4; ++i) stoppers.emplace_back([slot] { stop_child_process(slot); });
     for (std::thread& t : stoppers) t.join();
-    EXPECT_FALSE(slot.holds_process());
+    EXPECT_FALSE(app::TestProbe::holds_process(slot));
 }
 
 TEST(ChildSlot, PuttingASecondProcessLeavesTheFirstRunning) {
@@ -65,7 +66,7 @@ TEST(ChildSlot, PuttingASecondProcessLeavesTheFirstRunning) {
     EXPECT_TRUE(alive(first_pid));
     ::kill(first_pid, SIGKILL);  // the runner's own wait would end it; here the test cleans up
     stop_child_process(slot);
-    EXPECT_FALSE(slot.holds_process());
+    EXPECT_FALSE(app::TestProbe::holds_process(slot));
 }
 
 TEST(ChildProcess, AProgramThatCannotStartIsASentence) {

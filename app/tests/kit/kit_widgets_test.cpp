@@ -12,6 +12,7 @@
 #include "app/ui/kit/tips.hpp"
 #include "app/ui/kit/widgets.hpp"
 #include "gui/png.hpp"
+#include "gui/test_images.hpp"
 
 namespace kit_widgets_test {
 

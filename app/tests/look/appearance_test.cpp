@@ -25,6 +25,7 @@
 #include "media/compose/clip_look.hpp"
 #include "media/preview/recording_files.hpp"
 #include "tests/support/media_fixtures.hpp"
+#include "app/tests/probes.hpp"
 
 namespace appearance_test {
 namespace {
@@ -1041,7 +1042,7 @@ TEST(CinematicCommands, WholeLookPartsAndBlur) {
              app::edit_with_undo_cinematic(v);
          },
          2,
-         [](const app::Vexel& v) { EXPECT_EQ(v.project, v.history->undo_states(v.project).front()); }},
+         [](const app::Vexel& v) { EXPECT_EQ(v.project, app::TestProbe::undo_states(*v.history, v.project).front()); }},
         {"turning off, or Sharp, keeps face blurs and later masks",
          nullptr,
          {"pic"},

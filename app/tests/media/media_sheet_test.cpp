@@ -19,6 +19,7 @@
 #include "app/vexel/workspace/workspace_state.hpp"
 #include "app/shell/settings_files.hpp"
 #include "gui/png.hpp"
+#include "gui/test_images.hpp"
 
 namespace media_sheet_test {
 namespace {

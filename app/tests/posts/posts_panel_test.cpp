@@ -21,6 +21,7 @@
 #include "app/vexel/posts/posts.hpp"
 #include "core/tests/ops_support.hpp"
 #include "tests/support/poll.hpp"
+#include "app/tests/probes.hpp"
 
 namespace posts_panel_test {
 namespace {
@@ -140,10 +141,10 @@ TEST(PostsPanel, StopFromEachBusyStateLeavesItIdle) {
     t.click_busy("posts-write-all");
     ASSERT_TRUE(t.posts().job);
     EXPECT_EQ(t.posts().posts[0], "") << "Write for all empties every site first";
-    ASSERT_TRUE(t.until([&] { return t.posts().writer_child.holds_process(); }));
+    ASSERT_TRUE(t.until([&] { return app::TestProbe::holds_process(t.posts().writer_child); }));
     t.click_busy("posts-stop");
     EXPECT_FALSE(t.posts().job);
-    EXPECT_FALSE(t.posts().writer_child.holds_process());
+    EXPECT_FALSE(app::TestProbe::holds_process(t.posts().writer_child));
     EXPECT_TRUE(t.probe("posts-write"));
     EXPECT_FALSE(t.posts().message);
 

@@ -11,7 +11,7 @@
 #include "app/shell/store.hpp"
 #include "app/tests/e2e_fixture.hpp"
 #include "app/tests/kit_fixture.hpp"
-#include "gui/png.hpp"
+#include "gui/test_images.hpp"
 
 namespace home_menu_e2e_test {
 namespace {

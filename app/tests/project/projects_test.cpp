@@ -50,6 +50,7 @@
 #include "gui/test_app.hpp"
 #include "tests/support/media_fixtures.hpp"
 #include "tests/support/poll.hpp"
+#include "gui/tests/probes.hpp"
 
 namespace projects_test {
 namespace {
@@ -409,7 +410,7 @@ TEST(QuitWithAFileWindowOpen, WaitsForTheAnswerWithTheEditorAnswering) {
     act([](app::Vexel& v, gui::App&) { app::save_project_as(v); });
     ASSERT_TRUE(windows->showing());
     act([](app::Vexel& v, gui::App& a) { app::request_quit(v, a); });
-    EXPECT_FALSE(test_app.app().quit_requested());
+    EXPECT_FALSE(gui::TestProbe::quit_requested(test_app.app()));
     act([](app::Vexel& v, gui::App&) { app::set_status_str(v, "still here"); });
     EXPECT_EQ(view.read(test_app.app()).status.text, "still here");
 
@@ -418,7 +419,7 @@ TEST(QuitWithAFileWindowOpen, WaitsForTheAnswerWithTheEditorAnswering) {
     test_app.run_until_parked();
     EXPECT_TRUE(fs::exists(t.path / "Kept.korvane"));
     EXPECT_EQ(app::project_file_of(view.read(test_app.app()).project), t.path / "Kept.korvane");
-    EXPECT_TRUE(test_app.app().quit_requested());
+    EXPECT_TRUE(gui::TestProbe::quit_requested(test_app.app()));
 }
 
 // A stand-in for the writer of saves: each write off the UI thread waits until the test lets it go

@@ -26,6 +26,7 @@
 #include <utility>
 #include <vector>
 
+#include "gui/tests/probes.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 #include "app/shell/store.hpp"
@@ -797,11 +798,11 @@ TEST(ScreenRecording, AQuitAsksInTheWindowShownAgainAndStopAndKeepItLandsBeforeT
     ASSERT_TRUE(v.screen_rec->quit_question);
     EXPECT_TRUE(restored) << "the question was asked in a minimised window";
     t.run_until_parked();
-    EXPECT_FALSE(t.app().quit_requested());
+    EXPECT_FALSE(gui::TestProbe::quit_requested(t.app()));
     app::answer_recording_quit(v, t.app(), app::RecordingQuitAnswer::StopAndKeep);
     EXPECT_NE(asset_named(v.project, "Screen recording 1"), nullptr);
     t.run_until_parked();
-    EXPECT_TRUE(t.app().quit_requested());
+    EXPECT_TRUE(gui::TestProbe::quit_requested(t.app()));
 }
 
 TEST(ScreenRecording, WhatCannotRecordSaysSoAndLeavesTheProjectAlone) {

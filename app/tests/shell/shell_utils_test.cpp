@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "app/shell/shell_utils.hpp"
+#include "base/hex.hpp"
 #include "app/tests/shell_support.hpp"
 #include "core/forms/text_style.hpp"
 #include "core/ops/transcript.hpp"
@@ -19,10 +20,10 @@ namespace fs = std::filesystem;
 
 TEST(ShellUtils, HexNumberedLinesAndStepResults) {
     std::string out = "id:";
-    app::to_hex(std::string_view("\x00\xff\x0a", 3), out);
+    base::to_hex(std::string_view("\x00\xff\x0a", 3), out);
     EXPECT_EQ(out, "id:00ff0a");
     std::string empty;
-    app::to_hex("", empty);
+    base::to_hex("", empty);
     EXPECT_EQ(empty, "");
 
     const std::vector<std::string> texts{"Hello", "Hi\nthere", "a\r\nb"};

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/tests/probes.hpp"
 #include "app/vexel/shorts/moments.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 #include "app/vexel/project/save_state.hpp"
@@ -24,12 +25,12 @@ TEST(MomentsState, DefaultIsEmptyWithItsOwnSlotAndCancelFlag) {
     EXPECT_FALSE(a.window_open || a.find_after_listening || a.find_after_import || a.quick_look);
     ASSERT_TRUE(a.cancel);
     EXPECT_FALSE(a.cancel->load());
-    EXPECT_FALSE(a.writer_child.holds_process());
+    EXPECT_FALSE(app::TestProbe::holds_process(a.writer_child));
 
     // A fresh block never shares the old job's stop switches: cancelling one leaves the other alone.
     const app::MomentsState b = app::MomentsState::default_state();
     EXPECT_NE(a.cancel.get(), b.cancel.get());
-    EXPECT_FALSE(a.writer_child.same_slot(b.writer_child));
+    EXPECT_FALSE(app::TestProbe::same_slot(a.writer_child, b.writer_child));
     a.cancel->store(true);
     EXPECT_FALSE(b.cancel->load());
 }
@@ -645,14 +646,14 @@ TEST(MomentsWriter, StopEndsTheWriterAndNothingWaits) {
     WriterRun run({"HANG"});
     run.f.act([](app::Vexel& v) { app::find_moments(v); });
     ASSERT_TRUE(run.m().job);
-    run.f.wait_for([&] { return run.m().writer_child.holds_process(); });
+    run.f.wait_for([&] { return app::TestProbe::holds_process(run.m().writer_child); });
     run.f.act([](app::Vexel& v) {
         v.moments->pending_export = std::vector<app::SecondsRange>{{0, 20}};
         app::stop_moments(v);
     });
     EXPECT_FALSE(run.m().job);
     EXPECT_FALSE(run.m().pending_export);
-    EXPECT_FALSE(run.m().writer_child.holds_process());
+    EXPECT_FALSE(app::TestProbe::holds_process(run.m().writer_child));
     EXPECT_FALSE(run.m().message);
     EXPECT_EQ(run.m().moments.size(), 10u);  // the word ranking stays
 }

@@ -24,6 +24,7 @@
 #include "core/ops/queries.hpp"
 #include "core/tests/ops_support.hpp"
 #include "gui/png.hpp"
+#include "gui/test_images.hpp"
 #include "app/vexel/kit/text_input.hpp"
 
 namespace canvas_ui_test {

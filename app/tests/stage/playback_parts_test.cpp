@@ -20,6 +20,7 @@
 #include "core/tests/ops_support.hpp"
 #include "media/preview/preview_engine.hpp"
 #include "tests/support/media_fixtures.hpp"
+#include "gui/tests/probes.hpp"
 
 namespace playback_parts_test {
 namespace {
@@ -94,13 +95,14 @@ TEST(PlaybackParts, ANewPictureDrawsTheStageAndThePlayheadAloneWithoutBuildingTh
     const gui::Bounds playhead_was = *f.bounds("timeline");  // the timeline stands where it was
 
     // Within one second of the transport's time: no whole frame for any of these pictures.
-    const std::uint64_t built = f.window().frames_built();
+    const std::uint64_t built = gui::TestProbe::frames_built(f.window());
     std::uint64_t picture = shown_id();
     for (int i = 0; i < 4; ++i) {
         ASSERT_TRUE(next_picture()) << i;
         EXPECT_NE(shown_id(), picture);
         picture = shown_id();
-        EXPECT_EQ(f.window().frames_built(), built) << "a new picture built the whole window (picture " << i << ")";
+        EXPECT_EQ(gui::TestProbe::frames_built(f.window()), built)
+            << "a new picture built the whole window (picture " << i << ")";
     }
     EXPECT_EQ(f.bounds("timeline")->origin.y, playhead_was.origin.y);
     // What the window shows is what painting its last frame whole shows.
@@ -108,9 +110,9 @@ TEST(PlaybackParts, ANewPictureDrawsTheStageAndThePlayheadAloneWithoutBuildingTh
 
     // The transport's seconds change outside the parts: that frame is built whole.
     f.update([](app::Vexel& v) { v.playback.playhead = 1.4 + 0.02 / 30; });
-    const std::uint64_t before_second = f.window().frames_built();
+    const std::uint64_t before_second = gui::TestProbe::frames_built(f.window());
     for (int i = 0; i < 4; ++i) ASSERT_TRUE(next_picture());
-    EXPECT_GT(f.window().frames_built(), before_second) << "the transport's new second was never drawn";
+    EXPECT_GT(gui::TestProbe::frames_built(f.window()), before_second) << "the transport's new second was never drawn";
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // often, live text sizes and karaoke colour, and typing a title's words straight into the picture.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -141,6 +142,14 @@ void texts_of(const gui::ElementNode& n, std::vector<const gui::ElementNode*>& o
     for (const auto& c : n.children) texts_of(*c, out);
 }
 
+// The font size, in px, of the first element under `n` that sets one (the title's text).
+std::optional<float> text_size_of(const gui::ElementNode& n) {
+    if (n.style.text.font_size) return n.style.text.font_size->resolve(16, std::nullopt);
+    for (const auto& c : n.children)
+        if (const auto size = text_size_of(*c)) return size;
+    return std::nullopt;
+}
+
 TEST(LiveText, SizedAndBrokenAsTheRendererAndKaraokeColoursOnlyTheSpokenWord) {
     media::TextLayer layer;
     layer.text = "one two three";
@@ -149,9 +158,9 @@ TEST(LiveText, SizedAndBrokenAsTheRendererAndKaraokeColoursOnlyTheSpokenWord) {
     // The renderer's size is descender to ascender; the interface's font size is the em.
     const media::FaceMetrics& m = media::shared_font_book().face(layer.style.font).metrics;
     const float em = 34.56f * m.units_per_em / (m.ascender - m.descender);
-    EXPECT_NEAR(app::live_text_size(layer, 360, 640), em, 0.01f);
+    EXPECT_NEAR(text_size_of(*app::render_live_text(layer, 360, 640).node()).value_or(0), em, 0.01f);
     layer.scale = 0.01f;
-    EXPECT_NEAR(app::live_text_size(layer, 360, 640), 0.01f * em, 0.001f);
+    EXPECT_NEAR(text_size_of(*app::render_live_text(layer, 360, 640).node()).value_or(0), 0.01f * em, 0.001f);
     layer.scale = 1.0f;
 
     // The lines are the renderer's, one text with a break between them.

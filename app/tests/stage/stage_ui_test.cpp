@@ -35,6 +35,7 @@
 #include "core/tests/ops_support.hpp"
 #include "media/preview/copies.hpp"
 #include "tests/support/media_fixtures.hpp"
+#include "media/tests/probes.hpp"
 
 namespace stage_ui_test {
 namespace {
@@ -495,7 +496,7 @@ TEST(StagePrelude, AsksForThePictureAndOpensTheNextClipsSourceAhead) {
     app::stage_prelude(v, 2.0f);
     EXPECT_EQ(v.stage->ui_scale_milli, 2000u);
     EXPECT_EQ(v.stage->requests_sent, 1u);
-    const auto& ahead = v.stage->engine->last_prefetch();
+    const auto& ahead = ::media::TestProbe::last_prefetch(*v.stage->engine);
     ASSERT_EQ(ahead.size(), 1u);
     EXPECT_DOUBLE_EQ(ahead[0].time, 0.5);
 }

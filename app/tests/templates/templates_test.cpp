@@ -28,6 +28,7 @@
 #include "core/ops/add_clips.hpp"
 #include "core/ops/queries.hpp"
 #include "gui/png.hpp"
+#include "gui/test_images.hpp"
 
 namespace templates_test {
 namespace {

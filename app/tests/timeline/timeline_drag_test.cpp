@@ -32,6 +32,7 @@
 #include "core/ops/queries.hpp"
 #include "core/ops/transcript.hpp"
 #include "gui/test_app.hpp"
+#include "app/tests/probes.hpp"
 
 namespace timeline_drag_test {
 namespace {
@@ -202,7 +203,7 @@ TEST(TimelineDrag, MoveSnapsHoldsAtZeroAndKeepsTheGrab) {
     EXPECT_FALSE(app::finish_clip_drag(v));
     EXPECT_EQ(v.timeline->snap_line, std::nullopt);
     ASSERT_EQ(v.history->undo.size(), 1u);
-    EXPECT_EQ(v.history->undo_states(v.project).back(), two_clips());
+    EXPECT_EQ(app::TestProbe::undo_states(*v.history, v.project).back(), two_clips());
 }
 
 TEST(TimelineDrag, MagnetMainTrackNeverSnaps) {

@@ -28,6 +28,7 @@
 #include "app/vexel/view/timeline_state.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 #include "gui/png.hpp"
+#include "gui/test_images.hpp"
 #include "gui/test_app.hpp"
 #include "media/preview/waveforms.hpp"
 #include "tests/support/media_fixtures.hpp"

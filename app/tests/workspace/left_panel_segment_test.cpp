@@ -8,6 +8,7 @@
 #include "app/tests/kit_fixture.hpp"
 #include "app/ui/left_panel_segment.hpp"
 #include "app/vexel/vexel.hpp"
+#include "app/vexel/workspace/workspace.hpp"
 #include "app/vexel/workspace/workspace_state.hpp"
 #include "core/tests/ops_support.hpp"
 
@@ -26,8 +27,8 @@ struct SwitchWindow {
             w->note_rendered_entity(view.id());
             return k.t.app().update(view, [&](app::Vexel& v, gui::Context<app::Vexel>&) {
                 app::qa_frame_begin();
-                gui::AnyElement header =
-                    app::render_segment_header(app::side_tab_of(v.panels.panel), gui::div().size_full().id("body"), v);
+                gui::AnyElement header = app::render_segment_header(static_cast<std::uint8_t>(app::drawer_page(v)),
+                                                                    gui::div().size_full().id("body"), v);
                 return gui::AnyElement(
                     gui::div().size_full().flex_col().child(std::move(header)).child(app::qa_frame_end_element()));
             });
@@ -92,12 +93,6 @@ TEST(LeftPanelSegment, AClickSelectsTheTabAndAsksForTheProperties) {
         const std::string lit_probe = c.click;
         EXPECT_EQ(s.centre_pixel_left_edge(lit_probe), 0x252932u) << c.click;
     }
-}
-
-TEST(LeftPanelSegment, TabNumbersAndPanelNamesRoundTrip) {
-    for (std::uint8_t tab = 0; tab < 8; ++tab) EXPECT_EQ(app::side_tab_of(app::side_tab_panel(tab)), tab);
-    EXPECT_EQ(app::side_tab_panel(200), "media");
-    EXPECT_EQ(app::side_tab_of("nonsense"), 0);
 }
 
 }  // namespace

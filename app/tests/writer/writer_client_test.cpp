@@ -19,6 +19,7 @@
 #include "app/vexel/assistant/chat_state.hpp"
 #include "app/vexel/writer/writer_client.hpp"
 #include "core/chat.hpp"
+#include "app/tests/probes.hpp"
 
 namespace writer_client_test {
 namespace {
@@ -159,7 +160,7 @@ TEST(WriterClient, TheTimeOutAndStopEndTheProcess) {
     auto writer = w.start();
     ASSERT_TRUE(writer) << writer.error();
     EXPECT_EQ(app::ask_assistant_writer(**writer, request("x"), 200ms).error(), app::writer_texts::too_long);
-    EXPECT_FALSE((*writer)->slot().holds_process());
+    EXPECT_FALSE(app::TestProbe::holds_process((*writer)->slot()));
 
     // Stop from another thread while a question waits: the question ends at once.
     auto again = w.start();

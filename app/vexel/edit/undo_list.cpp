@@ -263,23 +263,4 @@ void UndoStack::rename_all(const std::string& name) {
         if (e.rest) e.rest->name = name;
 }
 
-namespace {
-
-std::vector<core::Project> walk(const std::deque<UndoEntry>& list, const core::Project& live) {
-    std::vector<core::Project> out;
-    core::Project state = live;
-    for (auto it = list.rbegin(); it != list.rend(); ++it) {
-        UndoEntry e = *it;
-        e.swap_with(state);
-        out.push_back(state);
-    }
-    return {out.rbegin(), out.rend()};
-}
-
-}  // namespace
-
-std::vector<core::Project> UndoStack::undo_states(const core::Project& live) const { return walk(undo, live); }
-
-std::vector<core::Project> UndoStack::redo_states(const core::Project& live) const { return walk(redo, live); }
-
 }  // namespace app

@@ -114,11 +114,6 @@ struct UndoStack {
 
     // Gives every stored state the name, so that no Undo or Redo brings an old name back.
     void rename_all(const std::string& name);
-
-    // The whole projects the lists stand for, in list order (oldest undo state first; the next redo
-    // state last). For checks and tests: each is a full copy.
-    [[nodiscard]] std::vector<core::Project> undo_states(const core::Project& live) const;
-    [[nodiscard]] std::vector<core::Project> redo_states(const core::Project& live) const;
 };
 
 // One open level of compound clips: what was shown before it, to come back to on closing.

@@ -17,11 +17,6 @@ std::optional<platform::ChildProcess> ChildSlot::take() const {
     return std::exchange(cell_->child, std::nullopt);
 }
 
-bool ChildSlot::holds_process() const {
-    std::lock_guard lock(cell_->mutex);
-    return cell_->child.has_value();
-}
-
 void stop_child_process(const ChildSlot& slot) {
     std::lock_guard lock(slot.cell_->mutex);
     std::optional<platform::ChildProcess> child = std::exchange(slot.cell_->child, std::nullopt);

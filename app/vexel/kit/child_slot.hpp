@@ -18,12 +18,10 @@ public:
     void put(platform::ChildProcess child) const;
     // Takes the process out, leaving the slot empty.
     [[nodiscard]] std::optional<platform::ChildProcess> take() const;
-    [[nodiscard]] bool holds_process() const;
-    // Copies share the slot; this tells whether two handles are the same slot.
-    [[nodiscard]] bool same_slot(const ChildSlot& other) const { return cell_ == other.cell_; }
 
 private:
     friend void stop_child_process(const ChildSlot& slot);
+    friend struct TestProbe;
     struct Cell {
         std::mutex mutex;
         std::optional<platform::ChildProcess> child;
