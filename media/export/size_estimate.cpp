@@ -324,7 +324,8 @@ namespace {
 // no other there. A window played at the finest step cannot take the rate there, so the file is what
 // its pictures cost at that step; a plain picture holds more detail per pixel on the smaller frame
 // (a gradient's quarter of the pixels cost 0.4 of the bytes at the finest step, not 0.25), so its cost
-// read there spends a rate the export cannot. The windows either leaves bits to are played again.
+// read there spends a rate the export cannot. Each round plays the rate control again: a window that
+// spends less leaves bits to the others.
 template <class Play, class Cost>
 std::optional<double> play_until_costed(std::vector<std::optional<WindowCost>>& tested, Play&& play, Cost&& cost) {
     const double middle = kCostQuantizers[1];
