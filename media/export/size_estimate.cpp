@@ -198,8 +198,9 @@ WindowCost costs_from_one_step(double key, double rest, int quantizer) {
 }
 
 double average_rate_bytes(const std::vector<WindowCost>& windows, double rate_bytes_per_second, double fps,
-                          double seconds, bool hevc, std::vector<double>* coarsest) {
+                          double seconds, bool hevc, std::vector<double>* coarsest, std::vector<double>* finest) {
     if (coarsest) coarsest->assign(windows.size(), 0.0);
+    if (finest) finest->assign(windows.size(), double(kCostQuantizers.back()));
     if (windows.empty() || !(fps > 0) || !(seconds > 0) || !(rate_bytes_per_second > 0)) return 0.0;
     // x264's and x265's defaults: how much finer a key picture's step is than the others', how far
     // the step of a picture predicted from before only may move from the last such one's, how many
@@ -304,6 +305,8 @@ double average_rate_bytes(const std::vector<WindowCost>& windows, double rate_by
         step_sum = kStepMemory * step_sum + quantizer + (key ? key_offset : 0.0);
         step_weight = kStepMemory * step_weight + 1.0;
         if (coarsest) (*coarsest)[i] = std::max((*coarsest)[i], quantizer);
+        // A key picture's own offset aside: the step of its group tells whether the pictures took the rate.
+        if (finest) (*finest)[i] = std::min((*finest)[i], quantizer + (key ? key_offset : 0.0));
         const double b = bits(quantizer, key);
         spent += b;
         *cost_sum += b * step_scale(quantizer) * (key ? kKeyStep : 1.0);
@@ -311,6 +314,45 @@ double average_rate_bytes(const std::vector<WindowCost>& windows, double rate_by
     }
     return (spent_before + spent) / 8.0 * (all_frames / frames);
 }
+
+namespace {
+
+// The measured figure from windows costed at the steps up to the middle one: `play` plays the rate
+// control over them (hearing each window's coarsest and finest step), and each window it plays past
+// the middle step is costed at the steps coarser than it (`cost(window, step, at the export's size)`),
+// and each it plays at the finest step is costed there again at the export's own size, until it plays
+// no other there. A window played at the finest step cannot take the rate there, so the file is what
+// its pictures cost at that step; a plain picture holds more detail per pixel on the smaller frame
+// (a gradient's quarter of the pixels cost 0.4 of the bytes at the finest step, not 0.25), so its cost
+// read there spends a rate the export cannot. Each round plays the rate control again: a window that
+// spends less leaves bits to the others.
+template <class Play, class Cost>
+std::optional<double> play_until_costed(std::vector<std::optional<WindowCost>>& tested, Play&& play, Cost&& cost) {
+    const double middle = kCostQuantizers[1];
+    std::vector<bool> coarse_known(tested.size(), false), finest_exact(tested.size(), false);
+    for (;;) {
+        std::vector<WindowCost> costs;
+        for (const auto& c : tested) costs.push_back(*c);
+        std::vector<double> coarsest, finest;
+        const double bytes = play(costs, &coarsest, &finest);
+        std::vector<std::size_t> past, at_finest;
+        for (const std::size_t i : spread_order(tested.size())) {
+            if (!coarse_known[i] && coarsest[i] > middle) past.push_back(i);
+            if (!finest_exact[i] && finest[i] < double(kCostQuantizers.front()) + kFinestReach) at_finest.push_back(i);
+        }
+        if (past.empty() && at_finest.empty()) return bytes;
+        for (const std::size_t i : at_finest) {
+            if (!cost(i, 0, true)) return std::nullopt;
+            finest_exact[i] = true;
+        }
+        for (const std::size_t k : kCostOrder)
+            for (const std::size_t i : past)
+                if (kCostQuantizers[k] > middle && !cost(i, k, k == kCostedAtExportSize)) return std::nullopt;
+        for (const std::size_t i : past) coarse_known[i] = true;
+    }
+}
+
+}  // namespace
 
 std::optional<double> estimate_export_bytes(const core::Project& project, const core::Quality& quality, double start,
                                             double end, const std::atomic<bool>& stop,
@@ -398,8 +440,7 @@ std::optional<double> estimate_export_bytes(const core::Project& project, const 
     // read only where the rate control plays a window past it, so only such windows are costed
     // there (the rate control played again over what is then known, until it plays no other there).
     const auto [small, small_share] = at_side(kCostSide);
-    const auto cost = [&](std::size_t i, std::size_t k) {
-        const bool at_export_size = k == kCostedAtExportSize;
+    const auto cost = [&](std::size_t i, std::size_t k, bool at_export_size) {
         const auto packets = measure_export_sample(p, at_export_size ? quality : small, starts[i], starts[i] + window,
                                                    stop, kCostQuantizers[k], decoded);
         if (!packets) return false;
@@ -412,22 +453,14 @@ std::optional<double> estimate_export_bytes(const core::Project& project, const 
     const double middle = kCostQuantizers[1];
     for (const std::size_t k : kCostOrder)
         for (const std::size_t i : spread_order(starts.size()))
-            if (kCostQuantizers[k] <= middle && !(k == 0 && finest_known[i]) && !cost(i, k)) return std::nullopt;
-    std::vector<bool> coarse_known(starts.size(), false);
-    for (;;) {
-        std::vector<WindowCost> costs;
-        for (const auto& c : tested) costs.push_back(*c);
-        std::vector<double> coarsest;
-        const double bytes = average_rate_bytes(costs, rate, fps, end - start, hevc, &coarsest);
-        std::vector<std::size_t> past;
-        for (const std::size_t i : spread_order(starts.size()))
-            if (!coarse_known[i] && coarsest[i] > middle) past.push_back(i);
-        if (past.empty()) return bytes;
-        for (const std::size_t k : kCostOrder)
-            for (const std::size_t i : past)
-                if (kCostQuantizers[k] > middle && !cost(i, k)) return std::nullopt;
-        for (const std::size_t i : past) coarse_known[i] = true;
-    }
+            if (kCostQuantizers[k] <= middle && !(k == 0 && finest_known[i]) && !cost(i, k, k == kCostedAtExportSize))
+                return std::nullopt;
+    return play_until_costed(
+        tested,
+        [&](const std::vector<WindowCost>& costs, std::vector<double>* coarsest, std::vector<double>* finest) {
+            return average_rate_bytes(costs, rate, fps, end - start, hevc, coarsest, finest);
+        },
+        cost);
 }
 
 void export_size_thread(SizeEstimateInput input) {

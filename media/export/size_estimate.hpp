@@ -81,9 +81,12 @@ inline constexpr std::uint32_t kCostSide = 540;
 // small frame (fewer bits to code than the finest), the finest, the coarsest, then the coarse one at
 // the export's size.
 inline constexpr std::array<std::size_t, 4> kCostOrder{1, 0, 3, 2};
-// The most figures one estimate sends: one after each window's test, its finest step and each step
-// measured, then the estimate itself.
-inline constexpr int kSizeReports = int(kCostQuantizers.size() + 1) * kSizeWindows + 1;
+// A window the rate control plays within this of the finest step counts as played there: its pictures
+// cost less than the rate at the finest step, and its cost there is measured at the export's size.
+inline constexpr double kFinestReach = 0.5;
+// The most figures one estimate sends: one after each window's test, its finest step, each step
+// measured and its finest step at the export's size, then the estimate itself.
+inline constexpr int kSizeReports = int(kCostQuantizers.size() + 2) * kSizeWindows + 1;
 
 // What a window's pictures cost at each of kCostQuantizers on the export's frame, in bytes: its key
 // picture and the mean of the pictures after it.
@@ -109,10 +112,12 @@ struct WindowCost {
 // of the stretch: one-pass rate control as x264 keeps it with its macroblock tree (each picture's
 // step from what the pictures so far cost at theirs, not from its own complexity, held back or let go
 // by how far the bits spent are from the rate, key pictures a step finer), and for `hevc` started
-// again where a part is much richer than the mean so far, as x265 does. `coarsest` hears, for each
-// window, the coarsest step its pictures were coded at.
+// again where a part is much richer than the mean so far, as x265 does. `coarsest` and `finest` hear,
+// for each window, the coarsest and the finest step its pictures were coded at (a key picture's at its
+// group's step).
 [[nodiscard]] double average_rate_bytes(const std::vector<WindowCost>& windows, double rate_bytes_per_second,
-                                        double fps, double seconds, bool hevc, std::vector<double>* coarsest = nullptr);
+                                        double fps, double seconds, bool hevc, std::vector<double>* coarsest = nullptr,
+                                        std::vector<double>* finest = nullptr);
 
 // Bytes a second of one window's packets (its key picture first), as a stretch of `fps` frames a
 // second with a key picture every `key_seconds` would spend on such pictures.
@@ -149,7 +154,8 @@ template <class Measure>
 // windows on the sources' key frames, first the quicker figure (every window tested for rich pictures,
 // then each that is not costed at the finest step), then one within kWholeStretchBudget exported
 // whole, a longer one costed at kCostQuantizers with average_rate_bytes (each window at the steps
-// coarser than the middle one only where the rate control plays it past that); ProRes by its samples.
+// coarser than the middle one only where the rate control plays it past that, and at the finest step
+// at the export's own size where it plays it there); ProRes by its samples.
 // `provisional` hears after each of those samples (the windows taken in spread_order) the quicker
 // figure: the rate control played over the windows measured so far, costed from their tests with
 // costs_from_one_step, each step as measured once it is (a plain window's finest on the way, then

@@ -368,6 +368,58 @@ TEST(ExportSize, TheRateControlFollowsTheEncoderAcrossAChangeOfPictures) {
     two_cores.join();
 }
 
+// Plain pictures at the export's own size that cannot take its rate (the high quality's) even at the
+// finest step, so the file is what they cost there: a photo (JPEG) and a slowly panned still (VP9 with
+// its own settings), 9 s of 1080 × 1920, too long to be exported whole. The figure lands within the
+// quarter the panel promises of the file the export writes (costed only on the smaller frame, where
+// such pictures hold more detail per pixel, it read 1.45 and 1.6 of the file). Two cores, as a
+// two-core machine's export runs.
+TEST(ExportSize, AFigureHoldsWherePlainPicturesCannotTakeTheRate) {
+    const std::string seconds = "9";
+    struct Case {
+        const char* what;
+        std::filesystem::path source;
+    };
+    const Case cases[] = {
+        {"a photo (JPEG)",
+         testsupport::make_media("size-photo-1080.jpg", {"-f", "lavfi", "-i", "testsrc2=s=1080x1920,boxblur=2",
+                                                         "-frames:v", "1", "-c:v", "mjpeg", "-q:v", "3"})},
+        {"a panned still (VP9)",
+         piece_of(
+             "size-panned-1080-vp9.webm",
+             "smptehdbars=s=1080x1920:rate=1,loop=loop=-1:size=1,fps=30,scroll=h=0.002:v=0.0005",
+             {"-c:v", "libvpx-vp9", "-deadline", "realtime", "-cpu-used", "8", "-crf", "34", "-b:v", "0", "-g", "150"},
+             seconds)},
+    };
+    std::thread two_cores([&] {
+        cpu_set_t mine, two;
+        CPU_ZERO(&mine);
+        CPU_ZERO(&two);
+        ASSERT_EQ(sched_getaffinity(0, sizeof mine, &mine), 0);
+        for (int c = 0, taken = 0; c < CPU_SETSIZE && taken < 2; ++c)
+            if (CPU_ISSET(c, &mine)) CPU_SET(c, &two), ++taken;
+        ASSERT_EQ(sched_setaffinity(0, sizeof two, &two), 0);
+        for (const Case& c : cases) {
+            core::Project p = pieces({c.source}, 9.0, 1080, 1920);
+            if (c.source.extension() == ".jpg") p.assets.at("src0").kind = core::AssetKind::Image;
+            core::Quality quality = core::DEFAULT_QUALITY;
+            quality.short_side = 1080;
+            quality.level = core::QualityLevel::High;
+            ASSERT_GT(9.0 * 30.0 * 1080.0 * 1920.0, media::kWholeStretchBudget);
+            const std::atomic<bool> stop{false};
+            const std::optional<double> figure = media::estimate_export_bytes(p, quality, 0, 9.0, stop);
+            ASSERT_TRUE(figure) << c.what;
+            const auto file = media::measure_export_sample(p, quality, 0, 9.0, stop);
+            ASSERT_TRUE(file) << c.what;
+            const double bytes = media::packet_bytes_between(*file, -1.0, 1e300);
+            const double rate_bytes = double(media::video_bitrate(p, quality)) / 8.0 * 9.0;
+            EXPECT_NEAR(*figure / bytes, 1.0, 0.25)
+                << c.what << ": " << *figure << " against " << bytes << " (the rate's " << rate_bytes << ")";
+        }
+    });
+    two_cores.join();
+}
+
 // A stretch too long to be exported whole, costed step by step: the figure on the way, which the panel
 // shows when the measured one is late, takes each step as it is measured, so on a busy machine the
 // figure shown has whatever was measured by then, and the last one on the way is the measured figure
