@@ -792,6 +792,18 @@ void Window::on_resize(const WindowResized& e) {
 
 // ---- pointer state
 
+namespace window_detail {
+
+// Whether the tree has an element that takes input under `key`.
+bool holds_interactive(const ElementNode& n, const std::string& key) {
+    if (n.interactivity && n.interactivity->key == key) return true;
+    for (const auto& child : n.children)
+        if (holds_interactive(*child, key)) return true;
+    return false;
+}
+
+}  // namespace window_detail
+
 void Window::update_hover() {
     std::unordered_set<std::string> now;
     if (mouse_inside_)
@@ -818,7 +830,9 @@ void Window::update_hover() {
             restyle |= styled(*h->interactivity);
             for (const auto& fn : h->interactivity->hover) fn(false, *this, *app_);
         } else {
-            restyle = true;  // gone from the frame; its style may still be showing
+            // Without a hitbox it may still be drawn (past its reach, say) in its hover style; a frame
+            // that no longer holds it at all (a page that took the place of its own) shows none.
+            restyle |= !frame_ || window_detail::holds_interactive(frame_->root(), k);
             // Its listeners as its last frame had them: a card its hover opened closes with it.
             if (owner) {
                 const std::vector<Interactivity::HoverFn> listeners = owner->hover;

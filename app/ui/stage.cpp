@@ -585,8 +585,11 @@ gui::Div preview_box(Vexel& v, gui::Window& window, float w, float h) {
               .on_hover([self](bool hovered, gui::Window&, gui::App& app) {
                   (void)self.update(app, [&](Vexel& vx, gui::Context<Vexel>& cx) {
                       if (vx.stage->pointer_over_stage == hovered) return;
+                      // Of the picture, only the selection's handles follow the pointer: a pointer
+                      // resting there as a project opens would draw the whole window once more.
+                      const bool handles = canvas_handles_shown(vx);
                       vx.stage->pointer_over_stage = hovered;
-                      cx.notify();
+                      if (canvas_handles_shown(vx) != handles) cx.notify();
                   });
               })
               .on_mouse_down(gui::MouseButton::Left,

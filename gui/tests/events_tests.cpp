@@ -646,3 +646,60 @@ TEST(Events, WhatAHoverOpenedClosesWhenItsOwnerGoesUnderARestingPointer) {
 
 }  // namespace
 }  // namespace hover_owner_test
+
+namespace hover_gone_test {
+namespace {
+
+using namespace gui;
+using guitest::pixel;
+
+// A page takes the place of the one under a resting pointer, as the editor takes Home's when a project
+// opens: the hover-styled element under the pointer either goes with the old page, or stands on the new
+// one away from the pointer. Only a frame that still holds the element can show its hover style.
+TEST(Events, AHoveredElementThatGoesWithItsPageAsksForNoFrameOfItsOwn) {
+    struct Case {
+        const char* name;
+        bool kept;  // the new page has the element, away from the pointer
+        std::size_t frames;
+    };
+    for (const Case c : {Case{"gone", false, 1}, Case{"moved", true, 2}}) {
+        SCOPED_TRACE(c.name);
+        TestApp t;
+        bool first_page = true;
+        const auto button = [](float left) {
+            return div()
+                .id("button")
+                .absolute()
+                .left(px(left))
+                .top(px(0))
+                .w(px(30))
+                .h(px(30))
+                .bg(rgb(0x0000FF))
+                .hover([](StyleRefinement& s) { s.background = Fill{rgb(0xFF0000)}; });
+        };
+        guitest::open(t, {100, 60}, [&] {
+            Div page = div().relative().size_full().bg(rgb(first_page ? 0xFFFFFF : 0x00FF00));
+            if (first_page) page = std::move(page).child(button(0));
+            else if (c.kept) page = std::move(page).child(button(60));
+            return AnyElement(std::move(page));
+        });
+        t.mouse_move({10, 10});
+        ASSERT_EQ(pixel(t.snapshot(), 10, 10), 0xFFFF0000u);
+        std::vector<uint32_t> shown;  // what each frame presented shows under the pointer and at x 70
+        auto frames = t.app().on_frame_presented([&](WindowHandle h) {
+            const BgraImage snap = t.app().window(h)->snapshot();
+            shown.push_back(pixel(snap, 10, 10));
+            shown.push_back(pixel(snap, 70, 10));
+        });
+        first_page = false;
+        t.main_window().refresh();
+        t.run_until_parked();
+        EXPECT_EQ(shown.size() / 2, c.frames);
+        ASSERT_GE(shown.size(), 2u);
+        EXPECT_EQ(shown[shown.size() - 2], 0xFF00FF00u);
+        EXPECT_EQ(shown.back(), c.kept ? 0xFF0000FFu : 0xFF00FF00u) << "the hover style outlived the pointer";
+    }
+}
+
+}  // namespace
+}  // namespace hover_gone_test

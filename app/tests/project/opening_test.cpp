@@ -256,6 +256,27 @@ TEST(OpeningProjects, AProjectHandedOverAtLaunchOpensBesideTheWindowAsCtrlODoes)
     EXPECT_EQ(core::read_file_bytes(file).value_or(""), text);
 }
 
+// The frame that shows the handed-over project is the last one the open asks for: the count of the
+// launch's opens still to come is not shown, so its fall draws nothing again.
+TEST(OpeningProjects, AProjectHandedOverAtLaunchIsShownInOneFrameOnceItIsIn) {
+    const fs::path file = fs::path(testing::TempDir()) / "OneFrame.korvane";
+    ASSERT_TRUE(core::write_file_safely(file, core::project_to_json(large_project("oneframe", "One frame", 500))));
+    MainFrame f({1440, 900});
+    f.update([](app::Vexel& v) { v.opening->handed_over = 1; });
+    std::size_t shown_in = 0;  // frames presented that show the project
+    const gui::Subscription counting = f.kit.t.app().on_frame_presented([&](gui::WindowHandle) {
+        if (f.vexel().home.editor_open) ++shown_in;
+    });
+    auto [tx, rx] = base::Channel<fs::path>::unbounded();
+    tx.send(file);
+    auto task = f.kit.t.app().foreground().spawn(app::open_files_task(rx, f.view.downgrade(), f.kit.t.app()));
+    f.kit.t.run_until_parked();
+    ASSERT_EQ(f.vexel().project.id, "oneframe");
+    EXPECT_EQ(f.vexel().opening->handed_over, 0u);
+    EXPECT_EQ(shown_in, 1u) << "a frame was drawn again for what it does not show";
+    fs::remove(file);
+}
+
 TEST(OpeningProjects, AProjectFileOpensInTheBackgroundAndAClosedViewIsLeftAlone) {
     shell_test::TempDir dir;
     const fs::path file = dir.path / "Trip.korvane";

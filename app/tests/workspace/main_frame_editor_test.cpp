@@ -21,6 +21,7 @@
 #include "app/vexel/project/projects.hpp"
 #include "app/vexel/shortcuts/actions.hpp"
 #include "app/vexel/shortcuts/shortcuts_state.hpp"
+#include "app/vexel/stage/stage_state.hpp"
 #include "app/vexel/timeline/clip_labels.hpp"
 #include "app/vexel/timeline/timeline_geometry.hpp"
 #include "app/vexel/view/timeline_state.hpp"
@@ -579,6 +580,35 @@ TEST(StageView, ANewWindowSizeIsShownInOneFrameAtTheStagesNewSize) {
         ASSERT_FALSE(shown.empty());
         EXPECT_EQ(shown.size(), 1u) << "a frame was shown at the stage's old size first";
         EXPECT_EQ(shown.front(), shown.back());
+    }
+}
+
+// The pointer over the picture shows the selected clip's handles: coming or going over it asks for a
+// frame only when the handles come or go with it, and not when nothing is selected (the pointer
+// resting there as a project opens).
+TEST(StageView, ThePointerOverThePictureDrawsAFrameOnlyWhenTheHandlesFollowIt) {
+    struct Case {
+        const char* selected;
+        bool handles;
+    };
+    for (const Case c : {Case{nullptr, false}, Case{"c1", true}}) {
+        SCOPED_TRACE(c.selected ? c.selected : "nothing selected");
+        frame_test::MainFrame f({1440, 900}, /*editor=*/true, frame_test::project_with_song());
+        f.update([&](app::Vexel& v) {
+            v.selection.selected_clip = c.selected ? std::optional<std::string>(c.selected) : std::nullopt;
+        });
+        const gui::Point over = f.centre("preview");
+        std::size_t presented = 0;
+        const gui::Subscription counting = f.kit.t.app().on_frame_presented([&](gui::WindowHandle) { ++presented; });
+        f.kit.t.inject(gui::MouseMoveEvent{over});
+        ASSERT_TRUE(f.vexel().stage->pointer_over_stage);
+        EXPECT_EQ(presented, c.handles ? 1u : 0u);
+        EXPECT_EQ(f.probe("canvas-selection"), c.handles);
+        presented = 0;
+        f.kit.t.inject(gui::MouseMoveEvent{{over.x, 2}});
+        ASSERT_FALSE(f.vexel().stage->pointer_over_stage);
+        EXPECT_EQ(presented, c.handles ? 1u : 0u);
+        EXPECT_FALSE(f.probe("canvas-selection"));
     }
 }
 

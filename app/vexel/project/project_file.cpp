@@ -531,7 +531,8 @@ gui::Task<void> open_files_task(base::Receiver<std::filesystem::path> queue, gui
         if (!with_vexel(app, view, [&](Vexel& v) { opened = open_path(v, path); })) co_return;
         std::optional<bool> ended = co_await opened;
         (void)ended;
-        (void)with_vexel(app, view, [](Vexel& v) {
+        // The count is not shown: its fall asks for no frame.
+        (void)view.update(app, [](Vexel& v, gui::Context<Vexel>&) {
             if (v.opening->handed_over > 0) --v.opening->handed_over;
         });
     }
