@@ -3191,6 +3191,58 @@ Tokens with_latin_asides_read(Tokens out) {
     return out;
 }
 
+// "title copy karke last clip pe lagao", "music copy karke voiceover wale track pe lagao": two steps joined by a
+// participle, the second putting nothing of its own on a part of the video, put the first's result there: "copy the
+// title and put it on the last clip", which no copy beside the first is. What is put on the video itself is the
+// thing added ("captions banake video pe lagao"), and a thing named after the place is the second's own ("mute karke
+// teesri clip pe fade lagao").
+Tokens with_result_put_somewhere_read(Tokens out) {
+    constexpr std::string_view joints[] = {"karke", "krke", "and", "make", "banake"};
+    constexpr std::string_view first_steps[] = {"copy", "duplicate", "cut", "remove", "delete", "split", "trim"};
+    constexpr std::string_view putting[] = {"add", "put"};
+    constexpr std::string_view on[] = {"on", "in", "onto", "top"};
+    constexpr std::string_view parts[] = {"clip", "clips", "track", "tracks", "title", "captions", "subtitles"};
+    constexpr std::string_view ends[] = {"at the end", "at the start"};
+    if (out.size() < 4 || !in(out.back(), putting)) return out;
+    const std::size_t verb = out.size() - 1;
+    for (std::size_t i = 1; i + 1 < verb; ++i) {
+        if (!in(out[i], joints) || !in(out[i - 1], first_steps)) continue;
+        const auto at = [&](std::size_t k) { return out.begin() + static_cast<std::ptrdiff_t>(k); };
+        Tokens place;
+        if (i + 2 == verb && in(out[i + 1], ends)) place = {out[i + 1]};
+        else if (i + 3 <= verb && in(out[verb - 1], on) && in(out[verb - 2], parts))
+            place = Tokens(at(i + 1), at(verb - 1)), place.insert(place.begin(), "on");
+        if (place.empty()) continue;
+        out.erase(at(i), out.end());
+        out.insert(out.end(), {"and", "put", "it"});
+        out.insert(out.end(), place.begin(), place.end());
+        return out;
+    }
+    return out;
+}
+
+// "gaane ki awaaz kam karke captions daalo", "video vertical karke subtitles lagao": a change made, then a thing of
+// its own added, are two steps; the participle says how the next is done only when the next adds nothing ("zoom
+// karke screen bhar do", "title bounce karke aaye").
+Tokens with_change_then_thing_added_read(Tokens out) {
+    constexpr std::string_view joints[] = {"karke", "krke"};
+    constexpr std::string_view putting[] = {"add", "put"};
+    constexpr std::string_view places[] = {"on", "in", "onto", "top", "at", "to", "at the end", "at the start"};
+    // What a thing is made: a change of its own, as "make" reads the word before it.
+    constexpr std::string_view states[] = {
+        "faster*", "slower*",  "faster", "slower",    "bigger",   "smaller", "louder", "quieter", "brighter", "darker",
+        "longer",  "shorter",  "slow",   "fast",      "loud",     "quiet",   "bright", "dark",    "big",      "small",
+        "mute",    "vertical", "square", "landscape", "portrait", "blur",    "stable", "reverse", "flip",     "white"};
+    if (out.size() < 4 || !in(out.back(), putting)) return out;
+    for (std::size_t i = 1; i + 2 < out.size(); ++i) {
+        if (!in(out[i], joints) || !in(out[i - 1], states)) continue;
+        const auto at = [&](std::size_t k) { return out.begin() + static_cast<std::ptrdiff_t>(k); };
+        if (std::any_of(at(i + 1), out.end() - 1, [&](const std::string& w) { return in(w, places); })) continue;
+        out[i] = "and";
+    }
+    return out;
+}
+
 // The words read as English put in the order the English readers take, Hindi's orders read: those of both scripts,
 // then those only a Devanagari request has.
 Tokens in_hindi_orders_read(Tokens out, bool devanagari) {
@@ -3200,7 +3252,8 @@ Tokens in_hindi_orders_read(Tokens out, bool devanagari) {
     out = with_between_clips_read(
         with_tones_sounds_and_more_read(with_kind_of_added_thing_read(with_voice_that_says_read(std::move(out)))));
     // Hindi's own orders are the same in Latin letters ("20 se 30 second tak rakho baaki hatao", "ek gola banao").
-    out = with_devanagari_orders_read(std::move(out));
+    out =
+        with_change_then_thing_added_read(with_result_put_somewhere_read(with_devanagari_orders_read(std::move(out))));
     if (devanagari)
         out = with_devanagari_things_read(with_devanagari_parts_read(with_devanagari_asides_read(std::move(out))));
     else out = with_rest_and_start_parts_read(with_latin_asides_read(std::move(out)));

@@ -12,6 +12,8 @@
 #include "app/tests/assistant/pasta_project.hpp"
 #include "app/vexel/assistant/chat.hpp"
 #include "app/vexel/timeline/selection.hpp"
+#include "core/chat/typed_request.hpp"
+#include "core/phrase.hpp"
 
 namespace chat_romanised_forms_app_test {
 namespace {
@@ -119,6 +121,39 @@ TEST(RomanisedFormsOnTheProject, ClausesAfterUskeBaadAndAClipLeftOutChangeTheirO
         {"p1", "aakhri clip ko chodkar sab black and white kar do", {"p1", "p2", "p3"}},
     };
     expect_changes(rows);
+}
+
+// Two steps joined by a participle: where the second puts nothing of its own on another thing, it puts the first's
+// result there, which no step does, so nothing changes; a copy put nowhere else is the clip copied, and a change
+// made before a thing of its own is added is a step of its own.
+TEST(RomanisedFormsOnTheProject, AParticiplesSecondStepPutsTheFirstsResultOrAddsItsOwnThing) {
+    const Row rows[] = {
+        {"p1", "title copy karke teesri clip pe daalo", {}},
+        {"p1", "music copy karke voiceover wale track pe lagao", {}},
+        {"p1", "caption copy karke title me daal do", {}},
+        {"p1", "isko copy krke end mein laga do", {}},
+        {"p1", "teesri clip mute karke captions laga do", {"p3"}},
+        {"p1", "music halka karke subtitles lagao", {"m1"}},
+    };
+    expect_changes(rows);
+    const std::pair<std::string_view, std::vector<std::string_view>> steps[] = {
+        {"title copy karke last clip pe lagao", {}},
+        {"clip copy karke daal do", {"duplicate"}},
+        {"gaane ki awaaz kam karke captions daalo", {"volume", "captions"}},
+    };
+    for (const auto& [request, actions] : steps) {
+        SCOPED_TRACE(request);
+        const core::TypedReading reading = core::read_typed_request(request);
+        const auto* read = std::get_if<core::StepsReading>(&reading);
+        if (actions.empty()) {
+            EXPECT_TRUE(std::holds_alternative<core::ModelReading>(reading));
+            continue;
+        }
+        ASSERT_NE(read, nullptr);
+        std::vector<std::string_view> got;
+        for (const core::ChatStep& s : read->steps) got.push_back(core::chat_action_name(s.a));
+        EXPECT_EQ(got, actions);
+    }
 }
 
 }  // namespace
