@@ -2392,27 +2392,49 @@ Tokens with_devanagari_asides_read(Tokens out) {
     return out;
 }
 
-// The rest of a clip ("clip ka baaki hissa", "क्लिप का बाकी हिस्सा") is its part after here, its start part up to here
-// ("shuru wala hissa yahan tak") what comes before: in either script, never the whole clip.
+// What is done to a part of a thing, said after it in Hindi's order.
+constexpr std::string_view done_to_parts[] = {"remove", "cut", "delete", "mute", "trim"};
+
+// A side's part of a clip ("clip ka baaki hissa", "is clip ka aakhri hissa yahan se", "shuru wala hissa yahan tak",
+// "क्लिप का बाकी हिस्सा") is its part after here, or before here, in either script, never the whole clip: bounded at
+// here or the playhead it is that side trimmed; with no bound said, the part as English says it ("the last part of
+// this clip"), which no step takes for the clip.
 Tokens with_rest_and_start_parts_read(Tokens out) {
-    const auto at = [&](std::size_t i, std::string_view w) { return i < out.size() && out[i] == w; };
+    constexpr std::string_view start_sides[] = {"start", "first", "beginning"};
+    constexpr std::string_view end_sides[] = {"rest", "end", "last"};
+    constexpr std::string_view parts[] = {"part", "parts", "portion"};
+    const auto at = [&](std::size_t i, std::span<const std::string_view> words) {
+        return i < out.size() && in(out[i], words);
+    };
     const auto here_said = [&](std::string_view span) {
         for (std::size_t i = 0; i + 1 < out.size(); ++i)
-            if (out[i] == "here" && out[i + 1] == span) return std::optional<std::size_t>(i);
+            if ((out[i] == "here" || out[i] == "playhead") && out[i + 1] == span) return std::optional<std::size_t>(i);
         return std::optional<std::size_t>();
     };
     for (std::size_t i = 0; i < out.size(); ++i) {
-        const bool rest = out[i] == "rest" && (at(i + 1, "part") || here_said("from"));
-        const bool start = out[i] == "start" && at(i + 1, "part") && here_said("until");
-        if (!rest && !start) continue;
-        if (const std::optional<std::size_t> h = here_said(rest ? "from" : "until")) {
+        const bool start = at(i, start_sides), end = at(i, end_sides);
+        // One word may say what the part is like ("shuru wala faltu hissa").
+        const std::size_t part = at(i + 1, parts) ? i + 1 : at(i + 2, parts) ? i + 2 : 0;
+        // The rest is what comes after here, said or not.
+        const bool rest = out[i] == "rest" && (part != 0 || here_said("from"));
+        if ((!start && !end) || (part == 0 && !rest)) continue;
+        const std::optional<std::size_t> h = here_said(start ? "until" : "from");
+        if (!h && !rest) {
+            // "is clip ka aakhri hissa hata do": the thing, its part, the verb; nothing else said.
+            const std::size_t verb = out.back() == "make" ? out.size() - 2 : out.size() - 1;
+            if (part + 1 != verb || i == 0 || !in(out[verb], done_to_parts)) return out;
+            Tokens said{out[verb], "the", out[i], "part", "of"};
+            said.insert(said.end(), out.begin(), out.begin() + static_cast<std::ptrdiff_t>(i));
+            return said;
+        }
+        if (h) {
             erase_tokens(out, *h, 2);
             if (*h < i) i -= 2;
         }
-        erase_tokens(out, i, at(i + 1, "part") ? 2 : 1);
+        erase_tokens(out, i, part == 0 ? 1 : part - i + 1);
         // The rest as English says it of a clip ("the rest of the clip from here", its end), never everything after
         // here, which reaches past the clip in hand.
-        const Tokens said = rest ? Tokens{"the", "rest", "from", "here"} : Tokens{"everything", "before", "here"};
+        const Tokens said = end ? Tokens{"the", "rest", "from", "here"} : Tokens{"everything", "before", "here"};
         out.insert(out.begin() + static_cast<std::ptrdiff_t>(i), said.begin(), said.end());
         break;
     }
@@ -3243,6 +3265,23 @@ Tokens with_change_then_thing_added_read(Tokens out) {
     return out;
 }
 
+// "gaane ka volume do guna karo": a sound's level so many times what it is is that multiple of it, never a level of
+// that many percent; a multiple with no word of its own ("teen guna") is left to the writer.
+Tokens with_multiples_of_a_level_read(Tokens out) {
+    constexpr std::string_view levels[] = {"volume", "sound", "loudness"};
+    constexpr std::string_view speeds[] = {"speed", "faster", "slower", "faster*", "slower*", "fast", "slow", "play"};
+    if (std::ranges::any_of(out, [&](const std::string& w) { return in(w, speeds); })) return out;
+    bool level = false;
+    for (std::size_t i = 0; i + 1 < out.size(); ++i) {
+        level = level || in(out[i], levels);
+        const std::optional<double> n = number_word_value(out[i]);
+        if (!level || !n || out[i + 1] != "times" || (i + 2 < out.size() && out[i + 2] != "make")) continue;
+        out[i] = *n == 2 ? "double" : *n == 0.5 ? "half" : "times";
+        out.erase(out.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+    }
+    return out;
+}
+
 // The words read as English put in the order the English readers take, Hindi's orders read: those of both scripts,
 // then those only a Devanagari request has.
 Tokens in_hindi_orders_read(Tokens out, bool devanagari) {
@@ -3252,8 +3291,8 @@ Tokens in_hindi_orders_read(Tokens out, bool devanagari) {
     out = with_between_clips_read(
         with_tones_sounds_and_more_read(with_kind_of_added_thing_read(with_voice_that_says_read(std::move(out)))));
     // Hindi's own orders are the same in Latin letters ("20 se 30 second tak rakho baaki hatao", "ek gola banao").
-    out =
-        with_change_then_thing_added_read(with_result_put_somewhere_read(with_devanagari_orders_read(std::move(out))));
+    out = with_multiples_of_a_level_read(
+        with_change_then_thing_added_read(with_result_put_somewhere_read(with_devanagari_orders_read(std::move(out)))));
     if (devanagari)
         out = with_devanagari_things_read(with_devanagari_parts_read(with_devanagari_asides_read(std::move(out))));
     else out = with_rest_and_start_parts_read(with_latin_asides_read(std::move(out)));

@@ -1,6 +1,7 @@
 // Romanised Hindi requests whose clip depends on the project: carried out in the Ask box on the project of a new
 // user, each must change exactly the clips it names.
 #include <algorithm>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -154,6 +155,50 @@ TEST(RomanisedFormsOnTheProject, AParticiplesSecondStepPutsTheFirstsResultOrAdds
         for (const core::ChatStep& s : read->steps) got.push_back(core::chat_action_name(s.a));
         EXPECT_EQ(got, actions);
     }
+}
+
+// A side's part of a clip is that side trimmed at the playhead when the playhead bounds it, and the writer's when
+// nothing does: never the whole clip deleted or muted.
+TEST(RomanisedFormsOnTheProject, ASidesPartOfAClipIsThatSideTrimmedOrTheWritersNeverTheWholeClip) {
+    const Row rows[] = {
+        {"p1", "is clip ka aakhri hissa yahan se hata do", {"p1"}},
+        {"p1", "is clip ka pehla hissa yahan tak hata do", {"p1"}},
+        {"p1", "clip ka baaki hissa hata do", {"p1"}},
+        {"p1", "is clip ka aakhri hissa hata do", {}},
+        {"p1", "gaane ka aakhri hissa mute karo", {}},
+    };
+    expect_changes(rows);
+}
+
+// A sound's level so many times what it is: twice is twice the level, a multiple with no word of its own the
+// writer's, never a level of that many percent.
+TEST(RomanisedFormsOnTheProject, ALevelSoManyTimesWhatItIsIsThatMultiple) {
+    const std::pair<std::string_view, std::optional<double>> rows[] = {
+        {"gaane ka volume do guna karo", 2.0},
+        {"music ki awaaz 2 guna kar do", 2.0},
+        {"music ki awaaz teen guna kar do", std::nullopt},
+    };
+    for (const auto& [request, volume] : rows) {
+        SCOPED_TRACE(request);
+        pasta_project::AskView f;
+        const core::Project before = f.v.project;
+        app::submit_chat_request(f.v, std::string(request));
+        if (f.entries().back().kind == app::ChatEntryKind::Plan) app::apply_plan(f.v);
+        const core::MediaClip& music = *f.v.project.clips.at("m1").get_if<core::MediaClip>();
+        EXPECT_NEAR(music.volume, volume.value_or(1.0), 1e-9) << pasta_project::last_answer(f.entries());
+        if (!volume) {
+            EXPECT_TRUE(std::holds_alternative<core::ModelReading>(core::read_typed_request(request)));
+        }
+    }
+}
+
+// A frame asked for a site's post is the frame, never the video posted to the site.
+TEST(RomanisedFormsOnTheProject, AFrameForASitesPostIsNoPosting) {
+    for (const std::string_view request :
+         {"instagram post ke liye square kar do", "make it square for an instagram post"}) {
+        EXPECT_FALSE(std::holds_alternative<core::ReplyReading>(core::read_typed_request(request))) << request;
+    }
+    EXPECT_TRUE(std::holds_alternative<core::ReplyReading>(core::read_typed_request("isko instagram pe daal do")));
 }
 
 }  // namespace
