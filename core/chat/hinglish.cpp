@@ -3205,6 +3205,20 @@ Tokens with_latin_asides_read(Tokens out) {
             out[i] = "away";
             out.erase(out.begin() + static_cast<std::ptrdiff_t>(i) + 1);
         }
+    // "peeche halka music chalao": a song behind the words is the background music; behind the picture ("peeche
+    // wala hissa blur karo") it stays behind.
+    constexpr std::string_view songs[] = {"music", "song", "songs", "track"};
+    for (std::size_t i = 0; i + 1 < out.size(); ++i)
+        if (out[i] == "behind" && (in(out[i + 1], songs) || (i + 2 < out.size() && in(out[i + 2], songs))))
+            out[i] = "background";
+    // "abhi wala change cancel karo": the do-verb after a verb that takes a change back is that verb's helper.
+    constexpr std::string_view taken_back[] = {"cancel", "undo", "redo", "discard", "scrap"};
+    if (out.size() >= 3 && out.back() == "make" && in(out[out.size() - 2], taken_back)) out.pop_back();
+    // "ye edit cancel kar do": this edit, taken back, is the change just made, never a clip or a cut of its words.
+    for (std::size_t i = 0; i + 2 < out.size(); ++i)
+        if ((out[i] == "it" || out[i] == "this") && (out[i + 1] == "edit" || out[i + 1] == "change") &&
+            in(out[i + 2], taken_back))
+            out[i] = "that";
     for (std::size_t i = 0; i + 1 < out.size(); ++i)
         if (out[i] == "mirror" && out[i + 1] == "play") {
             out[i] = "play";

@@ -40,6 +40,16 @@ void expect_changes(std::span<const Row> rows) {
     }
 }
 
+// The actions of the steps a request reads as; none when it goes to the writer or is no steps.
+std::optional<std::vector<std::string_view>> read_actions(std::string_view request) {
+    const core::TypedReading reading = core::read_typed_request(request);
+    const auto* read = std::get_if<core::StepsReading>(&reading);
+    if (read == nullptr) return std::nullopt;
+    std::vector<std::string_view> got;
+    for (const core::ChatStep& s : read->steps) got.push_back(core::chat_action_name(s.a));
+    return got;
+}
+
 // Everything but the clip in hand ("is clip ko chhod ke sab", "everything except this clip") leaves out the
 // selected clip, whichever it is, and takes every other clip the step works on.
 TEST(RomanisedFormsOnTheProject, EverythingButTheClipInHandLeavesItOut) {
@@ -199,6 +209,32 @@ TEST(RomanisedFormsOnTheProject, AFrameForASitesPostIsNoPosting) {
         EXPECT_FALSE(std::holds_alternative<core::ReplyReading>(core::read_typed_request(request))) << request;
     }
     EXPECT_TRUE(std::holds_alternative<core::ReplyReading>(core::read_typed_request("isko instagram pe daal do")));
+}
+
+// A change taken back in Hindi's order ("cancel karo" after it) is undone, and "this edit" taken back is the change
+// just made, never a cut of silences; a song behind the words is the background music, while behind the picture
+// it is still the background blurred.
+TEST(RomanisedFormsOnTheProject, AnEditTakenBackIsUndoneAndASongBehindIsTheBackgroundMusic) {
+    const std::pair<std::string_view, std::vector<std::string_view>> rows[] = {
+        {"abhi wala change cancel karo", {"undo"}},
+        {"ye edit cancel kar do", {"undo"}},
+        {"peeche halka music chalao", {"music"}},
+        {"piche halka music chahiye", {"music"}},
+        {"mere peeche wala hissa blur karo", {"blur_background"}},
+    };
+    for (const auto& [request, actions] : rows) EXPECT_EQ(read_actions(request), actions) << request;
+}
+
+// How long the clip in hand is, asked in Hindi's words for it, is answered from the project.
+TEST(RomanisedFormsOnTheProject, AQuestionOfTheClipInHandIsAnswered) {
+    for (const std::string_view request : {"ye clip kitni lambi hai", "is clip ki lambai kitni hai"}) {
+        SCOPED_TRACE(request);
+        pasta_project::AskView f;
+        EXPECT_TRUE(std::holds_alternative<core::ContentsReading>(core::read_typed_request(request)));
+        app::submit_chat_request(f.v, std::string(request));
+        EXPECT_NE(pasta_project::last_answer(f.entries()).find("8"), std::string::npos)
+            << pasta_project::last_answer(f.entries());
+    }
 }
 
 }  // namespace
