@@ -3211,6 +3211,8 @@ Tokens with_latin_asides_read(Tokens out) {
     for (std::size_t i = 0; i + 1 < out.size(); ++i)
         if (out[i] == "behind" && (in(out[i + 1], songs) || (i + 2 < out.size() && in(out[i + 2], songs))))
             out[i] = "background";
+    // "music ko video ke end tak rakho": a thing kept up to a place lasts until there; it is no new thing put in.
+    if (out.size() >= 3 && out.back() == "put" && out[out.size() - 2] == "until") out.back() = "keep";
     // "abhi wala change cancel karo": the do-verb after a verb that takes a change back is that verb's helper.
     constexpr std::string_view taken_back[] = {"cancel", "undo", "redo", "discard", "scrap"};
     if (out.size() >= 3 && out.back() == "make" && in(out[out.size() - 2], taken_back)) out.pop_back();

@@ -237,5 +237,13 @@ TEST(RomanisedFormsOnTheProject, AQuestionOfTheClipInHandIsAnswered) {
     }
 }
 
+// A thing kept up to a place ("video ke end tak rakho") is to last until there, which no step does: no new thing is
+// put in; a span kept is still the span kept.
+TEST(RomanisedFormsOnTheProject, AThingKeptUpToAPlaceIsNoNewThing) {
+    for (const std::string_view request : {"music ko video ke end tak rakho", "music ko pehli clip tak rakho"})
+        EXPECT_EQ(read_actions(request), std::nullopt) << request;
+    EXPECT_EQ(read_actions("20 se 30 second tak rakho"), std::vector<std::string_view>{"keep_range"});
+}
+
 }  // namespace
 }  // namespace chat_romanised_forms_app_test
