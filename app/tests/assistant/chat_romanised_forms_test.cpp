@@ -245,5 +245,17 @@ TEST(RomanisedFormsOnTheProject, AThingKeptUpToAPlaceIsNoNewThing) {
     EXPECT_EQ(read_actions("20 se 30 second tak rakho"), std::vector<std::string_view>{"keep_range"});
 }
 
+// The words after a colon that a verb of writing brings in are words to show, never a request of their own: "likh
+// do: Follow me" follows no face; the words still become the text or the voice where they are read so.
+TEST(RomanisedFormsOnTheProject, WordsToShowAfterAColonAreNoRequestOfTheirOwn) {
+    const std::pair<std::string_view, std::optional<std::vector<std::string_view>>> rows[] = {
+        {"likh do: Follow me", std::nullopt},
+        {"video pe likh do: Follow me", std::nullopt},
+        {"naya title lagao: mute karo", std::vector<std::string_view>{"text"}},
+        {"ye bol do: thanks for watching", std::vector<std::string_view>{"narrate"}},
+    };
+    for (const auto& [request, actions] : rows) EXPECT_EQ(read_actions(request), actions) << request;
+}
+
 }  // namespace
 }  // namespace chat_romanised_forms_app_test
