@@ -2471,13 +2471,6 @@ Tokens with_devanagari_parts_read(Tokens out) {
     for (std::size_t i = 0; i + 2 < out.size(); ++i)
         for (const auto& [word, digits] : ordinals)
             if (out[i] == "every" && out[i + 1] == word && out[i + 2] == "beat") out[i + 1] = digits;
-    // "सभी क्लिप्स की आवाज़ बराबर करो": nothing but the sound of all said even.
-    constexpr std::string_view all_words[] = {"all", "every", "clip", "clips", "everything"};
-    if (out.size() >= 3 && out.back() == "make" && (out[out.size() - 2] == "even" || out[out.size() - 2] == "same") &&
-        out[out.size() - 3] == "volume" && std::all_of(out.begin(), out.end() - 3, [&](std::string_view w) {
-            return std::ranges::find(all_words, w) != std::end(all_words);
-        }))
-        return {"even", "out", "the", "volume"};
     // "डेढ़ गुना बड़ा करो": a multiple of the size, where "times" alone is the speed's.
     for (std::size_t i = 0; i + 2 < out.size(); ++i)
         if (const std::optional<double> n = number_word_value(out[i]);
@@ -2504,6 +2497,18 @@ Tokens with_devanagari_parts_read(Tokens out) {
             erase_tokens(out, i + 1, 1);
             if (i > 0 && (out[i - 1] == "a" || out[i - 1] == "1")) erase_tokens(out, i - 1, 1);
         }
+    return out;
+}
+
+// "सभी क्लिप्स की आवाज़ बराबर करो", "sab clips ki awaaz ek jaisi karo": nothing but the sound of all said even, in
+// either script.
+Tokens with_sound_of_all_made_even_read(Tokens out) {
+    constexpr std::string_view all_words[] = {"all", "every", "clip", "clips", "everything"};
+    if (out.size() >= 3 && out.back() == "make" && (out[out.size() - 2] == "even" || out[out.size() - 2] == "same") &&
+        out[out.size() - 3] == "volume" && std::all_of(out.begin(), out.end() - 3, [&](std::string_view w) {
+            return std::ranges::find(all_words, w) != std::end(all_words);
+        }))
+        return {"even", "out", "the", "volume"};
     return out;
 }
 
@@ -3211,6 +3216,13 @@ Tokens with_latin_asides_read(Tokens out) {
     for (std::size_t i = 0; i + 1 < out.size(); ++i)
         if (out[i] == "behind" && (in(out[i + 1], songs) || (i + 2 < out.size() && in(out[i + 2], songs))))
             out[i] = "background";
+    // "bees second pe ek marker": a time, then the one thing asked there with no verb, is that thing at the time, in
+    // English's order.
+    if (const std::size_t thing = out.size() == 5 && out[3] == "a" ? 4 : 3;
+        out.size() == thing + 1 && out[0] == "at" && number_word_value(out[1]) && out[2] == "seconds") {
+        std::rotate(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(thing), out.end());
+        std::erase(out, std::string("a"));
+    }
     // "music ko video ke end tak rakho": a thing kept up to a place lasts until there; it is no new thing put in.
     if (out.size() >= 3 && out.back() == "put" && out[out.size() - 2] == "until") out.back() = "keep";
     // "abhi wala change cancel karo": the do-verb after a verb that takes a change back is that verb's helper.
@@ -3307,8 +3319,8 @@ Tokens in_hindi_orders_read(Tokens out, bool devanagari) {
     out = with_between_clips_read(
         with_tones_sounds_and_more_read(with_kind_of_added_thing_read(with_voice_that_says_read(std::move(out)))));
     // Hindi's own orders are the same in Latin letters ("20 se 30 second tak rakho baaki hatao", "ek gola banao").
-    out = with_multiples_of_a_level_read(
-        with_change_then_thing_added_read(with_result_put_somewhere_read(with_devanagari_orders_read(std::move(out)))));
+    out = with_sound_of_all_made_even_read(with_multiples_of_a_level_read(with_change_then_thing_added_read(
+        with_result_put_somewhere_read(with_devanagari_orders_read(std::move(out))))));
     if (devanagari)
         out = with_devanagari_things_read(with_devanagari_parts_read(with_devanagari_asides_read(std::move(out))));
     else out = with_rest_and_start_parts_read(with_latin_asides_read(std::move(out)));

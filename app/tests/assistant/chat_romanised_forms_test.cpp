@@ -257,5 +257,17 @@ TEST(RomanisedFormsOnTheProject, WordsToShowAfterAColonAreNoRequestOfTheirOwn) {
     for (const auto& [request, actions] : rows) EXPECT_EQ(read_actions(request), actions) << request;
 }
 
+// Hindi's own orders read in Latin letters as in Devanagari: the sound of all made the same is the loudness evened
+// out, and a time with one thing said there and no verb is that thing at that time.
+TEST(RomanisedFormsOnTheProject, TheSoundOfAllMadeTheSameAndAThingAtATimeWithNoVerb) {
+    const std::pair<std::string_view, std::vector<std::string_view>> rows[] = {
+        {"sab clips ki awaaz ek jaisi karo", {"loudness"}},
+        {"saari clips ki awaaz same kar do", {"loudness"}},
+        {"bees second pe ek marker", {"marker"}},
+        {"20 second pe marker", {"marker"}},
+    };
+    for (const auto& [request, actions] : rows) EXPECT_EQ(read_actions(request), actions) << request;
+}
+
 }  // namespace
 }  // namespace chat_romanised_forms_app_test
