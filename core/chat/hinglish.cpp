@@ -3310,10 +3310,19 @@ Tokens with_multiples_of_a_level_read(Tokens out) {
     return out;
 }
 
+// "aakhri video ko slow karo", "dusri video mute karo": a video counted among others is one of the clips; the whole
+// video has no place in a row.
+Tokens with_counted_video_read(Tokens out) {
+    constexpr std::string_view places[] = {"first", "second", "third", "fourth", "last", "previous", "next"};
+    for (std::size_t i = 0; i + 1 < out.size(); ++i)
+        if (in(out[i], places) && out[i + 1] == "video") out[i + 1] = "clip";
+    return out;
+}
+
 // The words read as English put in the order the English readers take, Hindi's orders read: those of both scripts,
 // then those only a Devanagari request has.
 Tokens in_hindi_orders_read(Tokens out, bool devanagari) {
-    out = with_likeness_of_the_verb_dropped(std::move(out));
+    out = with_likeness_of_the_verb_dropped(with_counted_video_read(std::move(out)));
     out = with_dropped_object_said(with_all_read(with_speed_words_read(
         with_video_edge_spans_read(in_english_order(with_how_it_is_dropped(with_can_i_asked(std::move(out))))))));
     out = with_between_clips_read(

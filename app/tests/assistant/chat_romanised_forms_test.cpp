@@ -269,5 +269,14 @@ TEST(RomanisedFormsOnTheProject, TheSoundOfAllMadeTheSameAndAThingAtATimeWithNoV
     for (const auto& [request, actions] : rows) EXPECT_EQ(read_actions(request), actions) << request;
 }
 
+// A video counted among others ("aakhri video", "dusri video") is that clip, never the whole video.
+TEST(RomanisedFormsOnTheProject, AVideoCountedAmongOthersIsThatClip) {
+    const Row rows[] = {
+        {"p1", "aakhri video ko slow karo", {"p4"}},
+        {"p1", "dusri video mute karo", {"p2"}},
+    };
+    expect_changes(rows);
+}
+
 }  // namespace
 }  // namespace chat_romanised_forms_app_test
