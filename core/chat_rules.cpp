@@ -1040,8 +1040,17 @@ std::optional<std::vector<ChatStep>> read_rule_steps(std::string_view whole) {
         const std::optional<std::string> head =
             english_form(request.substr(0, colon)).value_or(prepare_text(request.substr(0, colon)));
         if (head && !typed.empty() && !has_non_ascii_letter(*head) &&
-            !any(*head, std::span<const std::string_view>(hindi_words)))
-            return parse_english(std::string(base::trim_white_space(*head)) + ": " + std::string(typed), false);
+            !any(*head, std::span<const std::string_view>(hindi_words))) {
+            const std::string before = std::string(base::trim_white_space(*head)) + ": ";
+            std::optional<std::vector<ChatStep>> steps = parse_english(before + std::string(typed), false);
+            // Where the words before the colon show or say whatever follows it, the words typed are those words,
+            // never a request of their own ("likh do: Follow me" follows no face): a reading that took them for one
+            // is none.
+            if (steps && !shows_or_says(*steps))
+                if (const auto shown = parse_english(before + "words", false); shown && shows_or_says(*shown))
+                    return std::nullopt;
+            return steps;
+        }
     }
     const std::string_view text = english ? std::string_view(*english) : request;
     if (has_non_ascii_letter(text)) return std::nullopt;

@@ -166,9 +166,12 @@ bool posting(std::string_view p) {
     const bool sent = any(p, {"upload", "post", "share", "publish", "send", "tweet", "bhej", "bhejo", "bhej do",
                               "\u092D\u0947\u091C", "\u092D\u0947\u091C\u094B", "\u0936\u0947\u092F\u0930",
                               "\u0905\u092A\u0932\u094B\u0921", "\u092A\u094B\u0938\u094D\u091F"});
-    // "put it on youtube": put or added on or to a site; "make it for youtube" is its frame.
+    // "put it on youtube": put or added on or to a site; "make it for youtube", "instagram post ke liye square kar
+    // do" is its frame, whatever shape names it.
     const bool put_on = any(p, {"put", "add", "go live"}) && any(p, {"on", "to"});
-    return site && (sent || put_on) && !any(p, {"format", "size", "frame", "vertical", "ratio", "export", "save"});
+    return site && (sent || put_on) &&
+           !any(p, {"format", "size", "frame", "vertical", "horizontal", "square", "landscape", "portrait", "ratio",
+                    "export", "save"});
 }
 
 }  // namespace beyond_steps_detail

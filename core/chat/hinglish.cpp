@@ -2451,32 +2451,50 @@ Tokens with_devanagari_asides_read(Tokens out) {
     return out;
 }
 
-// The rest of a clip ("clip ka baaki hissa", "क्लिप का बाकी हिस्सा") is its part after here, its start part up to here
-// ("shuru wala hissa yahan tak") what comes before: in either script, never the whole clip.
+// What is done to a part of a thing, said after it in Hindi's order.
+constexpr std::string_view done_to_parts[] = {"remove", "cut", "delete", "mute", "trim"};
+
+// A side's part of a clip ("clip ka baaki hissa", "is clip ka aakhri hissa yahan se", "shuru wala hissa yahan tak",
+// "क्लिप का बाकी हिस्सा") is its part after here, or before here, in either script, never the whole clip: bounded at
+// here or the playhead it is that side trimmed; with no bound said, the part as English says it ("the last part of
+// this clip"), which no step takes for the clip.
 Tokens with_rest_and_start_parts_read(Tokens out) {
-    const auto at = [&](std::size_t i, std::string_view w) { return i < out.size() && out[i] == w; };
-    // The playhead is here too ("प्लेहेड तक").
+    constexpr std::string_view start_sides[] = {"start", "first", "beginning"};
+    constexpr std::string_view end_sides[] = {"rest", "end", "last", "after", "\u092C\u093E\u0926"};
+    constexpr std::string_view parts[] = {"part", "parts", "portion"};
+    const auto at = [&](std::size_t i, std::span<const std::string_view> words) {
+        return i < out.size() && in(out[i], words);
+    };
     const auto here_said = [&](std::string_view span) {
         for (std::size_t i = 0; i + 1 < out.size(); ++i)
             if ((out[i] == "here" || out[i] == "playhead") && out[i + 1] == span) return std::optional<std::size_t>(i);
         return std::optional<std::size_t>();
     };
-    // The part named by where it lies in the clip: its first or start part, its last, end or after part.
-    constexpr std::string_view end_parts[] = {"last", "end", "after", "\u092C\u093E\u0926"};
-    constexpr std::string_view start_parts[] = {"start", "first", "beginning"};
     for (std::size_t i = 0; i < out.size(); ++i) {
-        const bool rest = (out[i] == "rest" && (at(i + 1, "part") || here_said("from"))) ||
-                          (in(out[i], end_parts) && at(i + 1, "part") && here_said("from"));
-        const bool start = in(out[i], start_parts) && at(i + 1, "part") && here_said("until");
-        if (!rest && !start) continue;
-        if (const std::optional<std::size_t> h = here_said(rest ? "from" : "until")) {
-            erase_tokens(out, *h, 2);
-            if (*h < i) i -= 2;
+        const bool start = at(i, start_sides), end = at(i, end_sides);
+        // One word may say what the part is like ("shuru wala faltu hissa").
+        std::size_t part = at(i + 1, parts) ? i + 1 : at(i + 2, parts) ? i + 2 : 0;
+        // The rest is what comes after here, said or not.
+        const bool rest = out[i] == "rest" && (part != 0 || here_said("from"));
+        if ((!start && !end) || (part == 0 && !rest)) continue;
+        const std::optional<std::size_t> h = here_said(start ? "until" : "from");
+        if (!h && !rest) {
+            // "is clip ka aakhri hissa hata do": the thing, its part, the verb; nothing else said.
+            const std::size_t verb = out.back() == "make" ? out.size() - 2 : out.size() - 1;
+            if (part + 1 != verb || i == 0 || !in(out[verb], done_to_parts)) return out;
+            Tokens said{out[verb], "the", out[i], "part", "of"};
+            said.insert(said.end(), out.begin(), out.begin() + static_cast<std::ptrdiff_t>(i));
+            return said;
         }
-        erase_tokens(out, i, at(i + 1, "part") ? 2 : 1);
+        if (h) {
+            erase_tokens(out, *h, 2);
+            // The part's word moves back with its side when here was said before them.
+            if (*h < i) i -= 2, part = part == 0 ? 0 : part - 2;
+        }
+        erase_tokens(out, i, part == 0 ? 1 : part - i + 1);
         // The rest as English says it of a clip ("the rest of the clip from here", its end), never everything after
         // here, which reaches past the clip in hand.
-        const Tokens said = rest ? Tokens{"the", "rest", "from", "here"} : Tokens{"everything", "before", "here"};
+        const Tokens said = end ? Tokens{"the", "rest", "from", "here"} : Tokens{"everything", "before", "here"};
         out.insert(out.begin() + static_cast<std::ptrdiff_t>(i), said.begin(), said.end());
         break;
     }
@@ -2530,13 +2548,6 @@ Tokens with_devanagari_parts_read(Tokens out) {
     for (std::size_t i = 0; i + 2 < out.size(); ++i)
         for (const auto& [word, digits] : ordinals)
             if (out[i] == "every" && out[i + 1] == word && out[i + 2] == "beat") out[i + 1] = digits;
-    // "सभी क्लिप्स की आवाज़ बराबर करो": nothing but the sound of all said even.
-    constexpr std::string_view all_words[] = {"all", "every", "clip", "clips", "everything"};
-    if (out.size() >= 3 && out.back() == "make" && (out[out.size() - 2] == "even" || out[out.size() - 2] == "same") &&
-        out[out.size() - 3] == "volume" && std::all_of(out.begin(), out.end() - 3, [&](std::string_view w) {
-            return std::ranges::find(all_words, w) != std::end(all_words);
-        }))
-        return {"even", "out", "the", "volume"};
     // "डेढ़ गुना बड़ा करो": a multiple of the size, where "times" alone is the speed's.
     for (std::size_t i = 0; i + 2 < out.size(); ++i)
         if (const std::optional<double> n = number_word_value(out[i]);
@@ -2563,6 +2574,18 @@ Tokens with_devanagari_parts_read(Tokens out) {
             erase_tokens(out, i + 1, 1);
             if (i > 0 && (out[i - 1] == "a" || out[i - 1] == "1")) erase_tokens(out, i - 1, 1);
         }
+    return out;
+}
+
+// "सभी क्लिप्स की आवाज़ बराबर करो", "sab clips ki awaaz ek jaisi karo": nothing but the sound of all said even, in
+// either script.
+Tokens with_sound_of_all_made_even_read(Tokens out) {
+    constexpr std::string_view all_words[] = {"all", "every", "clip", "clips", "everything"};
+    if (out.size() >= 3 && out.back() == "make" && (out[out.size() - 2] == "even" || out[out.size() - 2] == "same") &&
+        out[out.size() - 3] == "volume" && std::all_of(out.begin(), out.end() - 3, [&](std::string_view w) {
+            return std::ranges::find(all_words, w) != std::end(all_words);
+        }))
+        return {"even", "out", "the", "volume"};
     return out;
 }
 
@@ -3337,6 +3360,29 @@ Tokens with_latin_asides_read(Tokens out) {
             out[i] = "away";
             out.erase(out.begin() + static_cast<std::ptrdiff_t>(i) + 1);
         }
+    // "peeche halka music chalao": a song behind the words is the background music; behind the picture ("peeche
+    // wala hissa blur karo") it stays behind.
+    constexpr std::string_view songs[] = {"music", "song", "songs", "track"};
+    for (std::size_t i = 0; i + 1 < out.size(); ++i)
+        if (out[i] == "behind" && (in(out[i + 1], songs) || (i + 2 < out.size() && in(out[i + 2], songs))))
+            out[i] = "background";
+    // "bees second pe ek marker": a time, then the one thing asked there with no verb, is that thing at the time, in
+    // English's order.
+    if (const std::size_t thing = out.size() == 5 && out[3] == "a" ? 4 : 3;
+        out.size() == thing + 1 && out[0] == "at" && number_word_value(out[1]) && out[2] == "seconds") {
+        std::rotate(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(thing), out.end());
+        std::erase(out, std::string("a"));
+    }
+    // "music ko video ke end tak rakho": a thing kept up to a place lasts until there; it is no new thing put in.
+    if (out.size() >= 3 && out.back() == "put" && out[out.size() - 2] == "until") out.back() = "keep";
+    // "abhi wala change cancel karo": the do-verb after a verb that takes a change back is that verb's helper.
+    constexpr std::string_view taken_back[] = {"cancel", "undo", "redo", "discard", "scrap"};
+    if (out.size() >= 3 && out.back() == "make" && in(out[out.size() - 2], taken_back)) out.pop_back();
+    // "ye edit cancel kar do": this edit, taken back, is the change just made, never a clip or a cut of its words.
+    for (std::size_t i = 0; i + 2 < out.size(); ++i)
+        if ((out[i] == "it" || out[i] == "this") && (out[i + 1] == "edit" || out[i + 1] == "change") &&
+            in(out[i + 2], taken_back))
+            out[i] = "that";
     for (std::size_t i = 0; i + 1 < out.size(); ++i)
         if (out[i] == "mirror" && out[i + 1] == "play") {
             out[i] = "play";
@@ -3372,17 +3418,99 @@ Tokens with_side_cropped_read(Tokens out) {
     return out;
 }
 
+// "title copy karke last clip pe lagao", "music copy karke voiceover wale track pe lagao": two steps joined by a
+// participle, the second putting nothing of its own on a part of the video, put the first's result there: "copy the
+// title and put it on the last clip", which no copy beside the first is. What is put on the video itself is the
+// thing added ("captions banake video pe lagao"), and a thing named after the place is the second's own ("mute karke
+// teesri clip pe fade lagao").
+Tokens with_result_put_somewhere_read(Tokens out) {
+    constexpr std::string_view joints[] = {"karke", "krke", "and", "make", "banake"};
+    constexpr std::string_view first_steps[] = {"copy", "duplicate", "cut", "remove", "delete", "split", "trim"};
+    constexpr std::string_view putting[] = {"add", "put"};
+    constexpr std::string_view on[] = {"on", "in", "onto", "top"};
+    constexpr std::string_view parts[] = {"clip", "clips", "track", "tracks", "title", "captions", "subtitles"};
+    constexpr std::string_view ends[] = {"at the end", "at the start"};
+    if (out.size() < 4 || !in(out.back(), putting)) return out;
+    const std::size_t verb = out.size() - 1;
+    for (std::size_t i = 1; i + 1 < verb; ++i) {
+        if (!in(out[i], joints) || !in(out[i - 1], first_steps)) continue;
+        const auto at = [&](std::size_t k) { return out.begin() + static_cast<std::ptrdiff_t>(k); };
+        Tokens place;
+        if (i + 2 == verb && in(out[i + 1], ends)) place = {out[i + 1]};
+        else if (i + 3 <= verb && in(out[verb - 1], on) && in(out[verb - 2], parts))
+            place = Tokens(at(i + 1), at(verb - 1)), place.insert(place.begin(), "on");
+        if (place.empty()) continue;
+        out.erase(at(i), out.end());
+        out.insert(out.end(), {"and", "put", "it"});
+        out.insert(out.end(), place.begin(), place.end());
+        return out;
+    }
+    return out;
+}
+
+// "gaane ki awaaz kam karke captions daalo", "video vertical karke subtitles lagao": a change made, then a thing of
+// its own added, are two steps; the participle says how the next is done only when the next adds nothing ("zoom
+// karke screen bhar do", "title bounce karke aaye").
+Tokens with_change_then_thing_added_read(Tokens out) {
+    constexpr std::string_view joints[] = {"karke", "krke"};
+    constexpr std::string_view putting[] = {"add", "put"};
+    constexpr std::string_view places[] = {"on", "in", "onto", "top", "at", "to", "at the end", "at the start"};
+    // What a thing is made: a change of its own, as "make" reads the word before it.
+    constexpr std::string_view states[] = {
+        "faster*", "slower*",  "faster", "slower",    "bigger",   "smaller", "louder", "quieter", "brighter", "darker",
+        "longer",  "shorter",  "slow",   "fast",      "loud",     "quiet",   "bright", "dark",    "big",      "small",
+        "mute",    "vertical", "square", "landscape", "portrait", "blur",    "stable", "reverse", "flip",     "white"};
+    if (out.size() < 4 || !in(out.back(), putting)) return out;
+    for (std::size_t i = 1; i + 2 < out.size(); ++i) {
+        if (!in(out[i], joints) || !in(out[i - 1], states)) continue;
+        const auto at = [&](std::size_t k) { return out.begin() + static_cast<std::ptrdiff_t>(k); };
+        if (std::any_of(at(i + 1), out.end() - 1, [&](const std::string& w) { return in(w, places); })) continue;
+        out[i] = "and";
+    }
+    return out;
+}
+
+// "gaane ka volume do guna karo": a sound's level so many times what it is is that multiple of it, never a level of
+// that many percent; a multiple with no word of its own ("teen guna") is left to the writer.
+Tokens with_multiples_of_a_level_read(Tokens out) {
+    constexpr std::string_view levels[] = {"volume", "sound", "loudness"};
+    constexpr std::string_view speeds[] = {"speed", "faster", "slower", "faster*", "slower*", "fast", "slow", "play"};
+    if (std::ranges::any_of(out, [&](const std::string& w) { return in(w, speeds); })) return out;
+    bool level = false;
+    for (std::size_t i = 0; i + 1 < out.size(); ++i) {
+        level = level || in(out[i], levels);
+        const std::optional<double> n = number_word_value(out[i]);
+        // Twice and half are words of their own; another multiple is left to be read as that share of the level.
+        if (!level || !n || (*n != 2 && *n != 0.5) || out[i + 1] != "times" ||
+            (i + 2 < out.size() && out[i + 2] != "make"))
+            continue;
+        out[i] = *n == 2 ? "double" : "half";
+        out.erase(out.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+    }
+    return out;
+}
+
+// "aakhri video ko slow karo", "dusri video mute karo": a video counted among others is one of the clips; the whole
+// video has no place in a row.
+Tokens with_counted_video_read(Tokens out) {
+    constexpr std::string_view places[] = {"first", "second", "third", "fourth", "last", "previous", "next"};
+    for (std::size_t i = 0; i + 1 < out.size(); ++i)
+        if (in(out[i], places) && out[i + 1] == "video") out[i + 1] = "clip";
+    return out;
+}
+
 // The words read as English put in the order the English readers take, Hindi's orders read: those of both scripts,
 // then those only a Devanagari request has.
 Tokens in_hindi_orders_read(Tokens out, bool devanagari) {
-    out = with_likeness_of_the_verb_dropped(std::move(out));
+    out = with_likeness_of_the_verb_dropped(with_counted_video_read(std::move(out)));
     out = with_dropped_object_said(with_all_read(with_speed_words_read(
         with_video_edge_spans_read(in_english_order(with_how_it_is_dropped(with_can_i_asked(std::move(out))))))));
     out = with_between_clips_read(
         with_tones_sounds_and_more_read(with_kind_of_added_thing_read(with_voice_that_says_read(std::move(out)))));
     out = with_side_cropped_read(std::move(out));
     // Hindi's own orders are the same in Latin letters ("20 se 30 second tak rakho baaki hatao", "ek gola banao").
-    out = with_devanagari_orders_read(std::move(out));
+    out = with_sound_of_all_made_even_read(with_multiples_of_a_level_read(with_change_then_thing_added_read(
+        with_result_put_somewhere_read(with_devanagari_orders_read(std::move(out))))));
     if (devanagari)
         out = with_devanagari_things_read(with_devanagari_parts_read(with_devanagari_asides_read(std::move(out))));
     else out = with_rest_and_start_parts_read(with_latin_asides_read(std::move(out)));

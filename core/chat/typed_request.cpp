@@ -110,9 +110,12 @@ std::optional<ClipReference> question_about_a_thing(std::string_view request) {
     // "what happens at 10 seconds", "what is being said at 0:05": the clip at that time is asked of.
     if (ref.kind == Kind::None && chat_rule_words::any(asked, {"at"}))
         if (const ClipReference at = read_clip_reference(asked + "clip "); at.kind == Kind::AtTime) ref = at;
-    // "how long is this clip": the clip in hand, which no place names.
+    // "how long is this clip", "ye clip kitni lambi hai": the clip in hand, which no place names, as English says it
+    // and as Hindi's English form does.
+    const std::optional<std::string> hindi = english_form(request);
     if (ref.kind == Kind::None &&
-        chat_rule_words::any(asked, {"this clip", "this one", "this shot", "the selected clip", "the current clip"}))
+        (chat_rule_words::any(asked, {"this clip", "this one", "this shot", "the selected clip", "the current clip"}) ||
+         (hindi && chat_rule_words::any(*hindi, {"it clip", "this clip", "selected clip"}))))
         ref = {Kind::Select, {ChatAction::Select, std::nullopt, "this"}, 0.0};
     if (ref.kind == Kind::None || ref.kind == Kind::Unread || ref.kind == Kind::Every || ref.kind == Kind::AllBut)
         return std::nullopt;

@@ -1,6 +1,7 @@
 // Romanised Hindi requests whose clip depends on the project: carried out in the Ask box on the project of a new
 // user, each must change exactly the clips it names.
 #include <algorithm>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -12,6 +13,8 @@
 #include "app/tests/assistant/pasta_project.hpp"
 #include "app/vexel/assistant/chat.hpp"
 #include "app/vexel/timeline/selection.hpp"
+#include "core/chat/typed_request.hpp"
+#include "core/phrase.hpp"
 
 namespace chat_romanised_forms_app_test {
 namespace {
@@ -35,6 +38,16 @@ void expect_changes(std::span<const Row> rows) {
         std::ranges::sort(changed);
         EXPECT_EQ(changed, row.changed) << pasta_project::last_answer(f.entries());
     }
+}
+
+// The actions of the steps a request reads as; none when it goes to the writer or is no steps.
+std::optional<std::vector<std::string_view>> read_actions(std::string_view request) {
+    const core::TypedReading reading = core::read_typed_request(request);
+    const auto* read = std::get_if<core::StepsReading>(&reading);
+    if (read == nullptr) return std::nullopt;
+    std::vector<std::string_view> got;
+    for (const core::ChatStep& s : read->steps) got.push_back(core::chat_action_name(s.a));
+    return got;
 }
 
 // Everything but the clip in hand ("is clip ko chhod ke sab", "everything except this clip") leaves out the
@@ -117,6 +130,147 @@ TEST(RomanisedFormsOnTheProject, ClausesAfterUskeBaadAndAClipLeftOutChangeTheirO
         {"p3", "teesri clip hatao uske bad pehli clip black and white karo", {"p1", "p3"}},
         {"p1", "pehli clip ko chhodke sab black and white karo", {"p2", "p3", "p4"}},
         {"p1", "aakhri clip ko chodkar sab black and white kar do", {"p1", "p2", "p3"}},
+    };
+    expect_changes(rows);
+}
+
+// Two steps joined by a participle: where the second puts nothing of its own on another thing, it puts the first's
+// result there, which no step does, so nothing changes; a copy put nowhere else is the clip copied, and a change
+// made before a thing of its own is added is a step of its own.
+TEST(RomanisedFormsOnTheProject, AParticiplesSecondStepPutsTheFirstsResultOrAddsItsOwnThing) {
+    const Row rows[] = {
+        {"p1", "title copy karke teesri clip pe daalo", {}},
+        {"p1", "music copy karke voiceover wale track pe lagao", {}},
+        {"p1", "caption copy karke title me daal do", {}},
+        {"p1", "isko copy krke end mein laga do", {}},
+        {"p1", "teesri clip mute karke captions laga do", {"p3"}},
+        {"p1", "music halka karke subtitles lagao", {"m1"}},
+    };
+    expect_changes(rows);
+    const std::pair<std::string_view, std::vector<std::string_view>> steps[] = {
+        {"title copy karke last clip pe lagao", {}},
+        {"clip copy karke daal do", {"duplicate"}},
+        {"gaane ki awaaz kam karke captions daalo", {"volume", "captions"}},
+    };
+    for (const auto& [request, actions] : steps) {
+        SCOPED_TRACE(request);
+        const core::TypedReading reading = core::read_typed_request(request);
+        const auto* read = std::get_if<core::StepsReading>(&reading);
+        if (actions.empty()) {
+            EXPECT_TRUE(std::holds_alternative<core::ModelReading>(reading));
+            continue;
+        }
+        ASSERT_NE(read, nullptr);
+        std::vector<std::string_view> got;
+        for (const core::ChatStep& s : read->steps) got.push_back(core::chat_action_name(s.a));
+        EXPECT_EQ(got, actions);
+    }
+}
+
+// A side's part of a clip is that side trimmed at the playhead when the playhead bounds it, and the writer's when
+// nothing does: never the whole clip deleted or muted.
+TEST(RomanisedFormsOnTheProject, ASidesPartOfAClipIsThatSideTrimmedOrTheWritersNeverTheWholeClip) {
+    const Row rows[] = {
+        {"p1", "is clip ka aakhri hissa yahan se hata do", {"p1"}},
+        {"p1", "is clip ka pehla hissa yahan tak hata do", {"p1"}},
+        {"p1", "clip ka baaki hissa hata do", {"p1"}},
+        {"p1", "is clip ka aakhri hissa hata do", {}},
+        {"p1", "gaane ka aakhri hissa mute karo", {}},
+    };
+    expect_changes(rows);
+}
+
+// A sound's level so many times what it is: twice is twice the level, never a level of that many percent; a
+// multiple past the loudest level changes nothing.
+TEST(RomanisedFormsOnTheProject, ALevelSoManyTimesWhatItIsIsThatMultiple) {
+    const std::pair<std::string_view, std::optional<double>> rows[] = {
+        {"gaane ka volume do guna karo", 2.0},
+        {"music ki awaaz 2 guna kar do", 2.0},
+        {"music ki awaaz teen guna kar do", std::nullopt},
+    };
+    for (const auto& [request, volume] : rows) {
+        SCOPED_TRACE(request);
+        pasta_project::AskView f;
+        const core::Project before = f.v.project;
+        app::submit_chat_request(f.v, std::string(request));
+        if (f.entries().back().kind == app::ChatEntryKind::Plan) app::apply_plan(f.v);
+        const core::MediaClip& music = *f.v.project.clips.at("m1").get_if<core::MediaClip>();
+        EXPECT_NEAR(music.volume, volume.value_or(1.0), 1e-9) << pasta_project::last_answer(f.entries());
+    }
+}
+
+// A frame asked for a site's post is the frame, never the video posted to the site.
+TEST(RomanisedFormsOnTheProject, AFrameForASitesPostIsNoPosting) {
+    for (const std::string_view request :
+         {"instagram post ke liye square kar do", "make it square for an instagram post"}) {
+        EXPECT_FALSE(std::holds_alternative<core::ReplyReading>(core::read_typed_request(request))) << request;
+    }
+    EXPECT_TRUE(std::holds_alternative<core::ReplyReading>(core::read_typed_request("isko instagram pe daal do")));
+}
+
+// A change taken back in Hindi's order ("cancel karo" after it) is undone, and "this edit" taken back is the change
+// just made, never a cut of silences; a song behind the words is the background music, while behind the picture
+// it is still the background blurred.
+TEST(RomanisedFormsOnTheProject, AnEditTakenBackIsUndoneAndASongBehindIsTheBackgroundMusic) {
+    const std::pair<std::string_view, std::vector<std::string_view>> rows[] = {
+        {"abhi wala change cancel karo", {"undo"}},
+        {"ye edit cancel kar do", {"undo"}},
+        {"peeche halka music chalao", {"music"}},
+        {"piche halka music chahiye", {"music"}},
+        {"mere peeche wala hissa blur karo", {"blur_background"}},
+    };
+    for (const auto& [request, actions] : rows) EXPECT_EQ(read_actions(request), actions) << request;
+}
+
+// How long the clip in hand is, asked in Hindi's words for it, is answered from the project.
+TEST(RomanisedFormsOnTheProject, AQuestionOfTheClipInHandIsAnswered) {
+    for (const std::string_view request : {"ye clip kitni lambi hai", "is clip ki lambai kitni hai"}) {
+        SCOPED_TRACE(request);
+        pasta_project::AskView f;
+        EXPECT_TRUE(std::holds_alternative<core::ContentsReading>(core::read_typed_request(request)));
+        app::submit_chat_request(f.v, std::string(request));
+        EXPECT_NE(pasta_project::last_answer(f.entries()).find("8"), std::string::npos)
+            << pasta_project::last_answer(f.entries());
+    }
+}
+
+// A thing kept up to a place ("video ke end tak rakho") is to last until there, which no step does: no new thing is
+// put in; a span kept is still the span kept.
+TEST(RomanisedFormsOnTheProject, AThingKeptUpToAPlaceIsNoNewThing) {
+    for (const std::string_view request : {"music ko video ke end tak rakho", "music ko pehli clip tak rakho"})
+        EXPECT_EQ(read_actions(request), std::nullopt) << request;
+    EXPECT_EQ(read_actions("20 se 30 second tak rakho"), std::vector<std::string_view>{"keep_range"});
+}
+
+// The words after a colon that a verb of writing brings in are words to show, never a request of their own: "likh
+// do: Follow me" follows no face; the words still become the text or the voice where they are read so.
+TEST(RomanisedFormsOnTheProject, WordsToShowAfterAColonAreNoRequestOfTheirOwn) {
+    const std::pair<std::string_view, std::optional<std::vector<std::string_view>>> rows[] = {
+        {"likh do: Follow me", std::nullopt},
+        {"video pe likh do: Follow me", std::nullopt},
+        {"naya title lagao: mute karo", std::vector<std::string_view>{"text"}},
+        {"ye bol do: thanks for watching", std::vector<std::string_view>{"narrate"}},
+    };
+    for (const auto& [request, actions] : rows) EXPECT_EQ(read_actions(request), actions) << request;
+}
+
+// Hindi's own orders read in Latin letters as in Devanagari: the sound of all made the same is the loudness evened
+// out, and a time with one thing said there and no verb is that thing at that time.
+TEST(RomanisedFormsOnTheProject, TheSoundOfAllMadeTheSameAndAThingAtATimeWithNoVerb) {
+    const std::pair<std::string_view, std::vector<std::string_view>> rows[] = {
+        {"sab clips ki awaaz ek jaisi karo", {"loudness"}},
+        {"saari clips ki awaaz same kar do", {"loudness"}},
+        {"bees second pe ek marker", {"marker"}},
+        {"20 second pe marker", {"marker"}},
+    };
+    for (const auto& [request, actions] : rows) EXPECT_EQ(read_actions(request), actions) << request;
+}
+
+// A video counted among others ("aakhri video", "dusri video") is that clip, never the whole video.
+TEST(RomanisedFormsOnTheProject, AVideoCountedAmongOthersIsThatClip) {
+    const Row rows[] = {
+        {"p1", "aakhri video ko slow karo", {"p4"}},
+        {"p1", "dusri video mute karo", {"p2"}},
     };
     expect_changes(rows);
 }
