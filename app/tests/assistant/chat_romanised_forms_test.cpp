@@ -174,6 +174,8 @@ TEST(RomanisedFormsOnTheProject, ASidesPartOfAClipIsThatSideTrimmedOrTheWritersN
         {"p1", "is clip ka aakhri hissa yahan se hata do", {"p1"}},
         {"p1", "is clip ka pehla hissa yahan tak hata do", {"p1"}},
         {"p1", "clip ka baaki hissa hata do", {"p1"}},
+        // Here said before the part.
+        {"p1", "yahan se clip ka baaki hissa hata do", {"p1"}},
         {"p1", "is clip ka aakhri hissa hata do", {}},
         {"p1", "gaane ka aakhri hissa mute karo", {}},
     };
