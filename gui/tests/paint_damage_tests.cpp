@@ -582,6 +582,7 @@ struct Stage {
     bool label = false;          // a see-through, rounded label over the picture
     bool resampled = false;      // the picture a pixel larger than its box
     bool rounded_cover = false;  // an opaque rounded panel over the picture's corner
+    float cut = 0;               // how much narrower and lower the frame is than the picture's
     int frame = 0;
     int canvas_paints = 0;
 
@@ -614,8 +615,8 @@ struct Stage {
                         .absolute()
                         .left(px(x - 4))
                         .top(px(y - 3))
-                        .w(px(lw + 8))
-                        .h(px(lh + 6))
+                        .w(px(lw + 8 - cut))
+                        .h(px(lh + 6 - cut))
                         .bg(rgb(0x000000))
                         .overflow_hidden()
                         .rounded(frame_radius)
@@ -677,6 +678,7 @@ TEST(PaintDamage, WhatAPictureOrAnOpaqueFillHidesIsSkippedOnlyWhereItIsHidden) {
         {"a label painted over the picture", [](Stage& s) { s.label = true; }},
         {"a picture resampled to its box", [](Stage& s) { s.resampled = true; }},
         {"an opaque rounded panel over the picture's corner", [](Stage& s) { s.rounded_cover = true; }},
+        {"a picture cut by its frame's edge", [](Stage& s) { s.cut = 17; }},
     };
     for (const float scale : {1.f, 1.5f, 2.f}) {
         for (const Case& c : cases) {
