@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <numbers>
 #include <tuple>
@@ -59,6 +60,42 @@ bool corners_meet(const Bounds& b, const Radii& r, float scale, const PixelBox& 
            meets(r.top_right, x1 - r.top_right.x, y0, x1, y0 + r.top_right.y) ||
            meets(r.bottom_right, x1 - r.bottom_right.x, y1 - r.bottom_right.y, x1, y1) ||
            meets(r.bottom_left, x0, y1 - r.bottom_left.y, x0 + r.bottom_left.x, y1);
+}
+
+// Copies an opaque picture (`iw` pixels a row, its top-left at device pixel `at`) into the pixels of
+// `painted` that the clip in force leaves, straight into the surface `cr` paints: there every clip
+// covers each pixel wholly, so this is what the source operator gives, without Cairo building a mask
+// of a round clip for each new picture. False when the surface is not one of plain pixels.
+bool copy_opaque(cairo_t* cr, std::span<const uint32_t> pixels, uint32_t iw, PixelBox at, const PixelBox& painted) {
+    cairo_surface_t* target = cairo_get_group_target(cr);
+    if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE ||
+        cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32)
+        return false;
+    // The clip's extents in device pixels: whole pixels, and inside `painted` the clip itself.
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    cairo_identity_matrix(cr);
+    double cx0 = 0, cy0 = 0, cx1 = 0, cy1 = 0;
+    cairo_clip_extents(cr, &cx0, &cy0, &cx1, &cy1);
+    cairo_set_matrix(cr, &m);
+    double ox = 0, oy = 0;
+    cairo_surface_get_device_offset(target, &ox, &oy);
+    const auto whole = [](double v) { return static_cast<int32_t>(std::lround(v)); };
+    const int32_t dx = whole(ox), dy = whole(oy);
+    const PixelBox surface{-dx, -dy, cairo_image_surface_get_width(target) - dx,
+                           cairo_image_surface_get_height(target) - dy};
+    const PixelBox r =
+        painted.intersect(PixelBox{whole(cx0), whole(cy0), whole(cx1), whole(cy1)}).intersect(surface).intersect(at);
+    if (r.empty()) return true;
+    cairo_surface_flush(target);
+    unsigned char* data = cairo_image_surface_get_data(target);
+    const ptrdiff_t stride = cairo_image_surface_get_stride(target);
+    const size_t bytes = static_cast<size_t>(r.x1 - r.x0) * 4;
+    for (int32_t y = r.y0; y < r.y1; ++y)
+        std::memcpy(data + static_cast<ptrdiff_t>(y + dy) * stride + static_cast<ptrdiff_t>(r.x0 + dx) * 4,
+                    pixels.data() + static_cast<size_t>(y - at.y0) * iw + static_cast<size_t>(r.x0 - at.x0), bytes);
+    cairo_surface_mark_dirty_rectangle(target, r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+    return true;
 }
 
 // A rounded rectangle with elliptical corners, clockwise from the top-left.
@@ -416,6 +453,20 @@ void Painter::image(const Image& image, const Bounds& dest, ObjectFit fit, const
     const DeviceBox box{static_cast<uint32_t>(right - left), static_cast<uint32_t>(bottom - top), fit};
     const bool same_size = box.width == iw && box.height == ih;
     const std::shared_ptr<const ScaledCopy> copy = scaling_detail::painting(image, box, same_size);
+    // An opaque picture of the box's size, where the pixels kept lie wholly inside or wholly outside
+    // each clip (no round corner reaches them), replaces what lies under it: it is copied, to the
+    // pixels blending it over them would give.
+    const PixelBox at{static_cast<int32_t>(left), static_cast<int32_t>(top), static_cast<int32_t>(right),
+                      static_cast<int32_t>(bottom)};
+    const PixelBox painted = at.intersect(kept_.value_or(PixelBox{}));
+    const auto reaches_corner = [&](const Bounds& b, const Corners<float>& r) {
+        return paint_detail::corners_meet(b, paint_detail::fit_radii(b, r), scale_, painted);
+    };
+    const bool replaces =
+        opacity >= 1 && same_size && image.opaque() && opacities_.empty() && !painted.empty() &&
+        !reaches_corner(d, radii) &&
+        std::ranges::none_of(round_clips_, [&](const auto& c) { return reaches_corner(c.first, c.second); });
+    if (replaces && paint_detail::copy_opaque(cr_, image.premultiplied(), iw, at, painted)) return;
 
     cairo_save(cr_);
     paint_detail::rounded_rect_path(cr_, d, paint_detail::fit_radii(d, radii));
@@ -445,19 +496,8 @@ void Painter::image(const Image& image, const Bounds& dest, ObjectFit fit, const
     cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_NEAREST);
     cairo_rectangle(cr_, 0, 0, box.width, box.height);
     cairo_clip(cr_);
-    // An opaque picture of the box's size, where the pixels kept lie wholly inside or wholly outside
-    // each clip (no round corner reaches them), replaces what lies under it: it is copied, to the
-    // pixels blending it over them would give.
-    const PixelBox painted = PixelBox{static_cast<int32_t>(left), static_cast<int32_t>(top),
-                                      static_cast<int32_t>(right), static_cast<int32_t>(bottom)}
-                                 .intersect(kept_.value_or(PixelBox{}));
-    const auto reaches_corner = [&](const Bounds& b, const Corners<float>& r) {
-        return paint_detail::corners_meet(b, paint_detail::fit_radii(b, r), scale_, painted);
-    };
-    if (opacity >= 1 && same_size && image.opaque() && opacities_.empty() && !painted.empty() &&
-        !reaches_corner(d, radii) &&
-        std::ranges::none_of(round_clips_, [&](const auto& c) { return reaches_corner(c.first, c.second); }))
-        cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
+    // On a surface that is not plain pixels, the source operator copies it the same way.
+    if (replaces) cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
     if (opacity >= 1) cairo_paint(cr_);
     else cairo_paint_with_alpha(cr_, opacity);
     cairo_restore(cr_);

@@ -8,6 +8,7 @@
 #include <hb.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -31,6 +32,9 @@ struct LoadedFace {
     float line_gap = 0;
     float underline_offset = 0;  // font units below the baseline
     float underline_thickness = 0;
+    // The box every glyph's outline lies in, font units from the pen, y up (x0, y0, x1, y1); none when
+    // the face does not say.
+    std::optional<std::array<float, 4>> ink;
     std::string family;
     uint16_t weight = 400;
 
@@ -106,6 +110,24 @@ std::string name_of(hb_face_t* face, hb_ot_name_id_t id) {
     }
     s.resize(size);
     return s;
+}
+
+// The head table's box round every glyph outline of the face (font units, y up); none without one.
+std::optional<std::array<float, 4>> glyph_box(hb_face_t* face) {
+    hb_blob_t* head = hb_face_reference_table(face, HB_TAG('h', 'e', 'a', 'd'));
+    unsigned n = 0;
+    const char* d = hb_blob_get_data(head, &n);
+    std::optional<std::array<float, 4>> box;
+    if (d != nullptr && n >= 54) {
+        const auto at = [d](unsigned i) {
+            return static_cast<float>(static_cast<int16_t>(static_cast<uint16_t>(
+                (static_cast<unsigned>(static_cast<uint8_t>(d[i])) << 8) | static_cast<uint8_t>(d[i + 1]))));
+        };
+        const std::array<float, 4> b{at(36), at(38), at(40), at(42)};
+        if (b[0] < b[2] && b[1] < b[3]) box = b;
+    }
+    hb_blob_destroy(head);
+    return box;
 }
 
 struct Decoded {
@@ -243,24 +265,38 @@ void ShapedLine::paint_glyphs(Painter& painter, Point origin, float line_height,
     cairo_set_font_options(cr, options);
     cairo_set_font_size(cr, font_px_);
 
+    // Only the glyphs that can reach the pixels the clip leaves are painted: a pass that repaints a
+    // few columns under a long line would otherwise draw every glyph of it, for nothing. A glyph's
+    // pixels lie in its face's glyph box at its pen, and a pixel more where the outline is rounded out.
+    double cx0 = 0, cy0 = 0, cx1 = 0, cy1 = 0;
+    cairo_clip_extents(cr, &cx0, &cy0, &cx1, &cy1);
+    const double slack = 2.0 / scale;
     // Reused: a frame paints a few hundred texts.
     thread_local std::vector<cairo_glyph_t> batch;
     size_t i = first;
     while (i < last) {
         const ShapedGlyph& g0 = glyphs_[i];
+        const LoadedFace* face = nullptr;
+        for (const auto& f : faces_)
+            if (f->id == g0.face) face = f.get();
+        const double k = face ? font_px_ / face->upem : 0;
+        const auto reaches_clip = [&](const cairo_glyph_t& g) {
+            if (!face || !face->ink) return true;
+            const auto& [ix0, iy0, ix1, iy1] = *face->ink;
+            return g.x + ix1 * k + slack > cx0 && g.x + ix0 * k - slack < cx1 && g.y - iy0 * k + slack > cy0 &&
+                   g.y - iy1 * k - slack < cy1;
+        };
         size_t j = i;
         batch.clear();
         while (j < last && glyphs_[j].face == g0.face && glyphs_[j].run == g0.run) {
             const ShapedGlyph& g = glyphs_[j];
-            batch.push_back({g.glyph, static_cast<double>(x0 + g.x), static_cast<double>(baseline + g.y)});
+            const cairo_glyph_t placed{g.glyph, static_cast<double>(x0 + g.x), static_cast<double>(baseline + g.y)};
+            if (reaches_clip(placed)) batch.push_back(placed);
             ++j;
         }
-        const LoadedFace* face = nullptr;
-        for (const auto& f : faces_)
-            if (f->id == g0.face) face = f.get();
         const RunStyle& style = runs_[g0.run];
         cairo_set_source_rgba(cr, style.color.r, style.color.g, style.color.b, style.color.a);
-        if (face && face->cairo()) {
+        if (face && face->cairo() && !batch.empty()) {
             cairo_set_font_face(cr, face->cairo());
             cairo_set_font_size(cr, font_px_);
             cairo_show_glyphs(cr, batch.data(), static_cast<int>(batch.size()));
@@ -442,6 +478,7 @@ std::expected<void, std::string> TextSystem::add_fonts(std::span<const FontSourc
                 hb_ot_metrics_get_position(made->hb_font, HB_OT_METRICS_TAG_UNDERLINE_SIZE, &pos)
                     ? static_cast<float>(pos)
                     : made->upem * 0.05f;
+            made->ink = text_detail::glyph_box(made->hb_face);
             made->family = text_detail::name_of(made->hb_face, HB_OT_NAME_ID_TYPOGRAPHIC_FAMILY);
             if (made->family.empty()) made->family = text_detail::name_of(made->hb_face, HB_OT_NAME_ID_FONT_FAMILY);
             const float w = hb_style_get_value(made->hb_font, HB_STYLE_TAG_WEIGHT);

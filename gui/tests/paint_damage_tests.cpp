@@ -266,6 +266,40 @@ TEST(PaintDamage, RandomSmallChangesPaintAsAWholeFrameWould) {
     EXPECT_GT(partial, 30) << "frames that repaint only a part";
 }
 
+TEST(PaintDamage, ALineCrossingANarrowChangeKeepsEveryGlyphThatReachesIt) {
+    // A thin strip under a long line changes colour and place every frame: each partial frame
+    // repaints the line only there, cut anywhere through its glyphs, even where a glyph's ink
+    // reaches past its pen and its advance.
+    struct Case {
+        const char* name;
+        bool across;  // a strip across the line at heights, else one down it at places along it
+    };
+    for (const Case c : {Case{"a strip down the line", false}, Case{"a strip across the line", true}}) {
+        for (const float scale : {1.f, 1.5f, 2.f}) {
+            Pair pair = Pair::make({220, 60}, scale);
+            auto build = [&](int f) {
+                Div strip = div().absolute().bg(rgb(0x203040 + static_cast<uint32_t>(f) * 0x0B0905));
+                strip = c.across ? std::move(strip).left(px(0)).w(px(220)).top(px(7.f + 0.7f * f)).h(px(1.5f))
+                                 : std::move(strip).top(px(0)).h(px(60)).left(px(2.f + 5.3f * f)).w(px(2.5f));
+                return AnyElement(div()
+                                      .size_full()
+                                      .relative()
+                                      .bg(rgb(0xF0F0F0))
+                                      .child(std::move(strip))
+                                      .child(div()
+                                                 .absolute()
+                                                 .left(px(3))
+                                                 .top(px(10))
+                                                 .text_size(px(17))
+                                                 .text_color(rgb(0x101010))
+                                                 .child(text("fjord Wave jig ff\xC3\x85j /|\\ gyp"))));
+            };
+            for (int f = 0; f < 40; ++f)
+                ASSERT_TRUE(pair.draw([&] { return build(f); })) << c.name << ", scale " << scale << ", frame " << f;
+        }
+    }
+}
+
 TEST(PaintDamage, TheTrapsAtTheEdgesOfAChange) {
     struct Case {
         const char* name;
@@ -582,6 +616,7 @@ struct Stage {
     bool label = false;          // a see-through, rounded label over the picture
     bool resampled = false;      // the picture a pixel larger than its box
     bool rounded_cover = false;  // an opaque rounded panel over the picture's corner
+    float cut = 0;               // how much narrower and lower the frame is than the picture's
     int frame = 0;
     int canvas_paints = 0;
 
@@ -614,8 +649,8 @@ struct Stage {
                         .absolute()
                         .left(px(x - 4))
                         .top(px(y - 3))
-                        .w(px(lw + 8))
-                        .h(px(lh + 6))
+                        .w(px(lw + 8 - cut))
+                        .h(px(lh + 6 - cut))
                         .bg(rgb(0x000000))
                         .overflow_hidden()
                         .rounded(frame_radius)
@@ -677,6 +712,7 @@ TEST(PaintDamage, WhatAPictureOrAnOpaqueFillHidesIsSkippedOnlyWhereItIsHidden) {
         {"a label painted over the picture", [](Stage& s) { s.label = true; }},
         {"a picture resampled to its box", [](Stage& s) { s.resampled = true; }},
         {"an opaque rounded panel over the picture's corner", [](Stage& s) { s.rounded_cover = true; }},
+        {"a picture cut by its frame's edge", [](Stage& s) { s.cut = 17; }},
     };
     for (const float scale : {1.f, 1.5f, 2.f}) {
         for (const Case& c : cases) {
