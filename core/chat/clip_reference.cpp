@@ -492,12 +492,17 @@ std::optional<std::vector<double>> clip_places(const std::vector<std::string_vie
     return std::nullopt;
 }
 
-// "the last two clips", "aakhri teen clips": a count of clips back from the last.
-bool last_ones_counted(const std::vector<std::string_view>& t) {
+// "the last two clips", "aakhri teen clips": a count of clips back from the last, as places counted from the end
+// (the last two: -2 and -1), in timeline order.
+std::optional<std::vector<double>> last_ones_counted(const std::vector<std::string_view>& t) {
     for (std::size_t k = 2; k < t.size(); ++k)
         if (is_clip_noun(t[k]) && is_folded(t[k - 2], last_words))
-            if (const auto n = count_word(t[k - 1]); n && *n >= 2) return true;
-    return false;
+            if (const auto n = count_word(t[k - 1]); n && *n >= 2 && *n < 100) {
+                std::vector<double> out;
+                for (double x = *n; x >= 1; --x) out.push_back(-x);
+                return out;
+            }
+    return std::nullopt;
 }
 
 // A true ordinal ("second", "teesri", "3rd"), never a count: "last 2" counts clips, "second last" places one.
@@ -825,10 +830,13 @@ ClipReference read_clip_reference(std::string_view request) {
             places.places = {-*back};
             return places;
         }
-        // Ways of naming a clip that look like a place word but are not one ("second last", "the last two
-        // clips", which counts back from an end the words do not give) go first.
+        if (auto last_ones = crd::last_ones_counted(words)) {
+            places.places = std::move(*last_ones);
+            return places;
+        }
+        // Ways of naming a clip that look like a place word but are not one ("second last") go first.
         if (crd::says_any(p, crd::unread_phrases) || crd::says_any(p, crd::romanised_unread_phrases) ||
-            crd::names_clip_by(p, crd::devanagari_unread_before_clip) || crd::last_ones_counted(words))
+            crd::names_clip_by(p, crd::devanagari_unread_before_clip))
             return {ClipReference::Kind::Unread, {}, 0.0};
         if (const auto t = crd::tied_time(words)) {
             // "split the second clip at 10 seconds": the place names the clip, the time where in it.
@@ -1101,6 +1109,9 @@ std::string places_words(const std::vector<double>& places) {
             return "the " + std::string(ordinal_names[static_cast<int>(back) - 1]) + " last clip";
         return "clip " + format_step_number(back) + " from the end";
     }
+    // "the last two clips": a run counted back that ends with the last.
+    if (places.size() >= 2 && places.back() == -1 && std::ranges::all_of(places, [](double n) { return n < 0; }))
+        return "the last " + format_step_number(static_cast<double>(places.size())) + " clips";
     const bool spelled = std::ranges::all_of(places, [](double n) { return n >= 1 && n <= 6 && n == std::floor(n); });
     std::string out = spelled ? "the " : "clips ";
     for (std::size_t i = 0; i < places.size(); ++i) {

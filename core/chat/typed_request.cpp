@@ -423,6 +423,55 @@ bool acts(const TypedReading& reading) {
            std::holds_alternative<RangedEdit>(reading);
 }
 
+// An English request to open the templates with no word beside the asking ones ("show me some templates",
+// "open the template gallery"): any other word is a topic to look for.
+bool template_words_name_no_topic(std::string_view prepared) {
+    static constexpr std::string_view asking[] = {
+        "template", "templates", "templet", "templets",   "gallery", "list",      "open",    "show",   "browse",
+        "find",     "look",      "looking", "search",     "see",     "view",      "check",   "pull",   "up",
+        "bring",    "give",      "get",     "let",        "lets",    "let's",     "me",      "us",     "i",
+        "i'd",      "want",      "wanna",   "would",      "like",    "to",        "can",     "could",  "you",
+        "do",       "have",      "are",     "there",      "any",     "some",      "all",     "the",    "a",
+        "an",       "your",      "my",      "of",         "for",     "through",   "at",      "please", "pls",
+        "plz",      "ready",     "made",    "ready-made", "premade", "available", "now",     "thanks", "quickly",
+        "quick",    "just",      "again",   "what",       "which",   "is",        "it",      "here",   "need",
+        "try",      "pick",      "choose",  "from",       "one",     "ones",      "few",     "new",    "more",
+        "other",    "different", "cool",    "nice",       "good",    "best",      "free",    "option", "options",
+        "library",  "menu",      "panel",   "page",       "tab",     "window",    "section", "video",  "videos",
+        "clip",     "this",      "hey",     "so",         "and",     "or",        "u",       "ur",     "yo",
+        "we",       "go",        "start",   "options"};
+    return std::ranges::all_of(base::split_white_space(prepared),
+                               [](std::string_view w) { return std::ranges::find(asking, w) != std::end(asking); });
+}
+
+bool holds_step_of(const TypedReading& reading, std::initializer_list<ChatAction> actions) {
+    const auto* read = std::get_if<StepsReading>(&reading);
+    return read != nullptr && std::ranges::any_of(read->steps, [&](const ChatStep& s) {
+               return std::ranges::find(actions, s.a) != actions.end();
+           });
+}
+
+// Steps whose words ask for what the step cannot give: the sound of a title or the captions, which have
+// none ("remove the sound from the title", "make the title quieter"); a fade, which sits at a clip's start
+// or end, put in the middle of a thing ("a fade halfway through the song"); the templates looked through by
+// a topic, which the gallery the step opens does not filter by ("find a template for a birthday"). The
+// step would do something else than asked, so the writer has them.
+bool asks_what_the_step_cannot_give(std::string_view request, const TypedReading& reading, const ClipReference& named) {
+    const std::string p = prepare_text(request);
+    const bool text_thing =
+        named.kind == ClipReference::Kind::Role && (named.role == ClipRole::Title || named.role == ClipRole::Captions);
+    if (text_thing && holds_step_of(reading, {ChatAction::Mute, ChatAction::Volume})) return true;
+    if (named.kind != ClipReference::Kind::Middle &&
+        holds_step_of(reading, {ChatAction::FadeIn, ChatAction::FadeOut}) &&
+        chat_rule_words::any(p, {"middle", "halfway", "half way", "midway", "mid way"}))
+        return true;
+    if (const auto* read = std::get_if<StepsReading>(&reading); read != nullptr && read->steps.size() == 1 &&
+                                                                read->steps[0].a == ChatAction::Templates &&
+                                                                read->steps[0].s.empty() && !english_form(request))
+        return !template_words_name_no_topic(p);
+    return false;
+}
+
 }  // namespace
 
 // A reading acts only when the words it did not use cannot change what was asked: a word of a kind that changes a
@@ -434,6 +483,7 @@ TypedReading read_typed_request(std::string_view request) {
     const std::vector<std::pair<std::size_t, std::size_t>> spans = own_word_spans(request);
     // The chat points the steps at the things the request names, read apart from the steps.
     const ClipReference named = read_clip_reference(request);
+    if (asks_what_the_step_cannot_give(request, reading, named)) return ModelReading{};
     const std::vector<ClipReference> clause_named = read_clause_references(request);
     const auto token = [&](std::size_t k) { return words_of(request, spans, k, k); };
     // Each language's words are read in a request of that language ("mat" is no English word's).

@@ -242,7 +242,6 @@ TEST(ChatRequests, EachRequestChangesWhatItNamesAndTheReplyNamesExactlyThat) {
         {"reverse the first clip", {"p1"}, Field::Reversed},
         {"fade out the last clip", {"p4"}, Field::FadeOut},
         // English refusals, each in its own words.
-        {"mute the title", {}, Field::Gone, pick_media},
         {"make the title black and white", {}, Field::Gone, pick_media},
         {"mute the voiceover", {"v1"}, Field::Muted},
         {"make it black and white", {}, Field::Gone, "That clip already has that look.", "make it black and white"},
@@ -274,7 +273,6 @@ TEST(ChatRequests, EachRequestChangesWhatItNamesAndTheReplyNamesExactlyThat) {
         {"music ki awaaz band karo", {"m1"}, Field::Muted},
         {"end me fade out karo", {"m1", "p4"}, Field::FadeOut},
         {"shuru me fade in karo", {"m1", "p1"}, Field::FadeIn},
-        {"title ko mute karo", {}, Field::Gone, pick_media},
         // Hindi in Devanagari.
         {"3 \u0938\u0947\u0915\u0902\u0921 \u092A\u0930 \u0938\u094D\u092A\u094D\u0932\u093F\u091F \u0915\u0930\u094B",
          {"p1"},
@@ -569,6 +567,9 @@ TEST(ChatRequests, EachRequestChangesWhatItNamesAndTheReplyNamesExactlyThat) {
         {"mute clips 1 and 4", {"p1", "p4"}, Field::Muted},
         {"make clips 2 to 4 black and white", {"p2", "p3", "p4"}, Field::Look},
         {"pehli aur teesri clip mute karo", {"p1", "p3"}, Field::Muted},
+        // A count of clips back from the end is that many of the last ones, and the reply counts them so.
+        {"mute the last two clips", {"p3", "p4"}, Field::Muted},
+        {"make the last 3 clips black and white", {"p2", "p3", "p4"}, Field::Look},
         // A time inside a named clip cuts that clip there, or says the clip has no such time.
         {"split the second clip at 10 seconds", {"p2"}, Field::Split},
         {"split the second clip at 5 seconds",
@@ -624,10 +625,6 @@ TEST(ChatRequests, EachRequestChangesWhatItNamesAndTheReplyNamesExactlyThat) {
         {"30 second ke baad hatao", {"k4", "m1", "p4"}, Field::Trimmed, nullptr, nullptr, nullptr, 10.0},
         {"mute after 20 seconds", {"p3", "p4"}, Field::Changed},
         {"fade out after 33 seconds", {"p4"}, Field::FadeOut},
-        {"mute the captions",
-         {},
-         Field::Gone,
-         "That only works on a video, picture or sound clip, not on the captions. Pick one of those, or name it."},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.request);
@@ -711,6 +708,41 @@ TEST(ChatRequests, AThingWithinAnotherOrAPartOfOneIsTheWritersAndChangesNothing)
         app::submit_chat_request(f.v, request);
         if (f.entries().back().kind == ChatEntryKind::Plan) app::apply_plan(f.v);
         EXPECT_EQ(changed_clips(before, f.v.project), std::vector<std::string>{});
+    }
+}
+
+// The sound of a thing that has none, a fade in the middle of a thing, templates looked through by a topic the
+// gallery does not filter by: the step would do something else than asked, so the writer has them and nothing
+// changes. Asked without those words, the step runs.
+TEST(ChatRequests, WhatTheStepCannotGiveIsTheWritersAndChangesNothing) {
+    for (const char* request :
+         {"mute the title", "mute the captions", "make the title quieter", "turn off the sound of the captions",
+          "title ko mute karo", "fade in the middle of the third clip", "add a fade halfway through clip 2",
+          "find a template for my graduation", "show me wedding templates", "find a baking template"}) {
+        SCOPED_TRACE(request);
+        View f;
+        const core::Project before = f.v.project;
+        EXPECT_TRUE(std::holds_alternative<core::ModelReading>(core::read_typed_request(request)));
+        app::submit_chat_request(f.v, request);
+        if (f.entries().back().kind == ChatEntryKind::Plan) app::apply_plan(f.v);
+        EXPECT_EQ(changed_clips(before, f.v.project), std::vector<std::string>{});
+    }
+    for (const char* request : {"mute the voiceover", "fade in the third clip", "fade out the middle clip",
+                                "show me some templates", "open the template gallery", "browse templates"}) {
+        SCOPED_TRACE(request);
+        EXPECT_TRUE(std::holds_alternative<core::StepsReading>(core::read_typed_request(request)));
+    }
+}
+
+// A face blur asked of a named clip looks for the face in that clip.
+TEST(ChatRequests, AFaceBlurOfANamedClipLooksInThatClip) {
+    for (const auto& [request, clip] :
+         {std::pair{"blur the face in the last clip", "p4"}, {"blur faces in clip 3", "p3"}, {"hide my face", "p1"}}) {
+        SCOPED_TRACE(request);
+        View f;
+        app::submit_chat_request(f.v, request);
+        if (f.entries().back().kind == ChatEntryKind::Plan) app::apply_plan(f.v);
+        EXPECT_EQ(f.v.selection.selected_clip, std::optional<std::string>(clip));
     }
 }
 
