@@ -1367,6 +1367,9 @@ std::optional<double> amount_said(std::string_view c) {
 ChatStep volume_by(bool down, std::string_view c) {
     if (const auto p = amount_said(c); p && *p > 0 && *p <= 100)
         return relative_step(ChatAction::Volume, down ? 100.0 - *p : 100.0 + *p);
+    // "all the way down", "fully up": to the end of the volume's range.
+    if (any(c, {"all the way", "completely", "fully", "totally", "as far as it goes"}))
+        return make(ChatAction::Volume, down ? 0.0 : 200.0);
     const bool a_bit = said_a_bit(c);
     return relative_step(ChatAction::Volume, down ? (a_bit ? 75.0 : 50.0) : (a_bit ? 125.0 : 150.0));
 }
@@ -1493,9 +1496,11 @@ std::optional<ChatStep> sound_at_a_share(std::string_view c) {
 
 // A clip's edge cut away up to the playhead: the part before or after it, or the span from an edge to it.
 std::optional<ChatStep> edge_cut_at_playhead(const std::string& c) {
-    // The part before the playhead taken away trims the clip's start; the part after it, its end.
-    if (any(c, {"remove", "cut", "delete", "trim", "get rid of"}) && any(c, {"playhead", "here", "cursor"}) &&
-        any(c, {"part", "bit", "portion", "everything"}) && has(c, "before") != has(c, "after"))
+    // The part before the playhead taken away trims the clip's start; the part after it, its end. Every verb that
+    // takes a part away says it ("chop off everything before the playhead" is no cut in two).
+    if (any(c, {"remove", "cut", "delete", "trim", "get rid of", "erase", "chop"}) &&
+        any(c, {"playhead", "here", "cursor"}) && any(c, {"part", "bit", "portion", "everything"}) &&
+        has(c, "before") != has(c, "after"))
         return make(has(c, "before") ? ChatAction::TrimStart : ChatAction::TrimEnd);
     // The span from the clip's start to the playhead, or from it to the end, cut away ("cut from the start to here",
     // "delete from here till the end") is the trim of that edge.

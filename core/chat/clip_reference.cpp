@@ -687,6 +687,33 @@ std::optional<double> request_seconds(std::string_view request) {
 
 namespace clip_reference_detail {
 
+// An English edge said with more words than its phrase: "very" before an edge or an end of the order ("at the very
+// end", "the very first clip"), and the video or "it" between an edge verb and "with" ("end the video with a fade
+// out", "start it with a zoom"), read as the phrase alone.
+std::string with_edges_said_plainly(const std::string& prepared) {
+    const std::vector<std::string_view> w = base::split_white_space(prepared);
+    constexpr std::string_view edges[] = {"end", "ending", "start", "beginning", "first", "last"};
+    constexpr std::string_view edge_verbs[] = {"end", "finish", "start", "begin", "open", "close"};
+    constexpr std::string_view objects[] = {"it",       "this",     "video",          "the video",
+                                            "my video", "the clip", "the whole thing"};
+    std::string out = " ";
+    for (std::size_t i = 0; i < w.size(); ++i) {
+        if (w[i] == "very" && i + 1 < w.size() && is_folded(w[i + 1], edges)) continue;
+        out.append(w[i]).append(" ");
+        if (!is_folded(w[i], edge_verbs)) continue;
+        // The object runs to "with": one or two words, or three for "the whole thing".
+        for (std::size_t n = 1; n <= 3 && i + n + 1 < w.size(); ++n) {
+            std::string object(w[i + 1]);
+            for (std::size_t k = 2; k <= n; ++k) object.append(" ").append(w[i + k]);
+            if (w[i + n + 1] == "with" && std::ranges::find(objects, object) != std::end(objects)) {
+                i += n;
+                break;
+            }
+        }
+    }
+    return out;
+}
+
 // "dusre number ki clip", "3 number wali clip": a place or a number said before "number" and the clip noun is that
 // clip, read as "dusre clip" and "clip number 3".
 std::string with_number_before_clip_read(const std::string& prepared) {
@@ -793,7 +820,8 @@ std::optional<ClipReference> neighbour_of_this(const std::vector<std::string_vie
 }  // namespace clip_reference_detail
 
 ClipReference read_clip_reference(std::string_view request) {
-    const std::string p = crd::with_number_before_clip_read(with_one_as_clip(prepare_text(request)));
+    const std::string p =
+        crd::with_edges_said_plainly(crd::with_number_before_clip_read(with_one_as_clip(prepare_text(request))));
     const std::vector<std::string_view> words = base::split_white_space(p);
     const bool clip_named = std::ranges::any_of(words, [](std::string_view w) {
         return crd::is_clip_noun(w) || (!w.empty() && crd::is_folded(w, crd::joiners));

@@ -451,25 +451,100 @@ bool holds_step_of(const TypedReading& reading, std::initializer_list<ChatAction
            });
 }
 
-// Steps whose words ask for what the step cannot give: the sound of a title or the captions, which have
-// none ("remove the sound from the title", "make the title quieter"); a fade, which sits at a clip's start
-// or end, put in the middle of a thing ("a fade halfway through the song"); the templates looked through by
-// a topic, which the gallery the step opens does not filter by ("find a template for a birthday"). The
-// step would do something else than asked, so the writer has them.
+// Words that put an English request's step on a part of a thing or on clips of a kind no reader picks: a time
+// while something else happens ("mute the music during the intro"), the middle of a thing rather than of the
+// picture ("speed up the middle of the clip"), clips told by what they hold ("mute the clips that have talking").
+bool asks_of_a_part_or_a_kind(std::string_view p, const TypedReading& reading) {
+    if (chat_rule_words::any(p, {"during", "while", "whenever"})) return true;
+    const auto* read = std::get_if<StepsReading>(&reading);
+    const bool at_a_place = read != nullptr && std::ranges::all_of(read->steps, [](const ChatStep& s) {
+                                return s.a == ChatAction::Split || s.a == ChatAction::SplitAt ||
+                                       s.a == ChatAction::ZoomHere || s.a == ChatAction::Text ||
+                                       s.a == ChatAction::Shape || s.a == ChatAction::Marker || s.a == ChatAction::GoTo;
+                            });
+    if (!at_a_place &&
+        chat_rule_words::any(p, {"middle of", "halfway through", "half way through", "midway through"}) &&
+        !chat_rule_words::any(p, {"screen", "frame", "picture"}))
+        return true;
+    const std::vector<std::string_view> words = base::split_white_space(p);
+    for (std::size_t i = 0; i + 1 < words.size(); ++i) {
+        if (!chat_rule_words::is_one(words[i], {"clip", "clips", "shot", "shots", "scene", "scenes", "part", "parts"}))
+            continue;
+        if (chat_rule_words::is_one(words[i + 1], {"that", "which", "who"})) return true;
+        // "clips shorter than 2 seconds": clips told by a measure of theirs.
+        if (i + 2 < words.size() &&
+            chat_rule_words::is_one(words[i + 1], {"shorter", "longer", "less", "more", "quieter", "louder"}) &&
+            words[i + 2] == "than")
+            return true;
+    }
+    return false;
+}
+
+// A speed asked of the editor's own work or of another step rather than of a clip: "speed up the export", "the
+// preview is laggy, speed it up", "speed up the transition", "reverse the transition".
+bool speeds_what_is_no_clip(std::string_view p, const TypedReading& reading) {
+    const auto* read = std::get_if<StepsReading>(&reading);
+    if (read == nullptr || read->steps.size() != 1) return false;
+    return chat_rule_words::any(
+               p, {"speed", "faster", "slower", "quicker", "slow down", "hurry", "reverse", "backwards"}) &&
+           chat_rule_words::any(p, {"export", "exporting", "render", "rendering", "preview", "playback", "app",
+                                    "editor", "program", "timeline", "transition", "transitions", "animation",
+                                    "animations", "upload", "loading", "computer", "laptop"});
+}
+
+// A copy of a clip's look or settings, a copy put onto another clip, or "duplicate" naming a clip that is taken
+// away: the duplicate step copies the clip itself, next to it ("copy the look of clip 1 onto clip 2", "copy the
+// title to the last clip", "remove the duplicate clip").
+bool copies_onto_another(std::string_view p, const TypedReading& reading) {
+    return holds_step_of(reading, {ChatAction::Duplicate}) &&
+           chat_rule_words::any(
+               p, {"look",    "colour",   "colours", "color",      "colors", "style",   "effect", "effects",
+                   "filter",  "settings", "grade",   "grading",    "onto",   "into",    "to the", "to clip",
+                   "over to", "remove",   "delete",  "get rid of", "erase",  "take out"});
+}
+
+// A step of the picture asked of a sound, which has none ("brighter music please", "make the voiceover black and
+// white"): a setting of how a clip plays is a sound's too.
+bool looks_of_a_sound(const TypedReading& reading, const ClipReference& named) {
+    if (named.kind != ClipReference::Kind::Role || (named.role != ClipRole::Music && named.role != ClipRole::VoiceOver))
+        return false;
+    const auto* read = std::get_if<StepsReading>(&reading);
+    return read != nullptr && std::ranges::any_of(read->steps, [](const ChatStep& s) {
+               if (s.a == ChatAction::Set)
+                   return !chat_rule_words::is_one(set_step_setting(s), {"volume", "speed", "fade-in-seconds",
+                                                                         "fade-out-seconds", "voice-strength"});
+               return s.a == ChatAction::Look || s.a == ChatAction::Effect || s.a == ChatAction::Flip ||
+                      s.a == ChatAction::ZoomHere || s.a == ChatAction::Movement || s.a == ChatAction::Cinematic ||
+                      s.a == ChatAction::AutoColour || s.a == ChatAction::Fit;
+           });
+}
+
+// Steps whose words ask for what the step cannot give: the sound or the playing of a title or the captions, which
+// have none ("remove the sound from the title", "make the title quieter", "slow down the title animation"); a fade,
+// which sits at a clip's start or end, put in the middle of a thing ("a fade halfway through the song"); the
+// templates looked through by a topic, which the gallery the step opens does not filter by ("find a template for a
+// birthday"); and in English, a part of a thing, a speed of what is no clip, a copy onto another clip. The step
+// would do something else than asked, so the writer has them.
 bool asks_what_the_step_cannot_give(std::string_view request, const TypedReading& reading, const ClipReference& named) {
     const std::string p = prepare_text(request);
     const bool text_thing =
         named.kind == ClipReference::Kind::Role && (named.role == ClipRole::Title || named.role == ClipRole::Captions);
-    if (text_thing && holds_step_of(reading, {ChatAction::Mute, ChatAction::Volume})) return true;
+    if (text_thing && holds_step_of(reading, {ChatAction::Mute, ChatAction::Volume, ChatAction::Speed,
+                                              ChatAction::Reverse, ChatAction::Freeze}))
+        return true;
+    if (looks_of_a_sound(reading, named)) return true;
     if (named.kind != ClipReference::Kind::Middle &&
         holds_step_of(reading, {ChatAction::FadeIn, ChatAction::FadeOut}) &&
         chat_rule_words::any(p, {"middle", "halfway", "half way", "midway", "mid way"}))
         return true;
+    // Each language's words are read in a request of that language.
+    if (english_form(request)) return false;
     if (const auto* read = std::get_if<StepsReading>(&reading); read != nullptr && read->steps.size() == 1 &&
                                                                 read->steps[0].a == ChatAction::Templates &&
-                                                                read->steps[0].s.empty() && !english_form(request))
+                                                                read->steps[0].s.empty())
         return !template_words_name_no_topic(p);
-    return false;
+    return asks_of_a_part_or_a_kind(p, reading) || speeds_what_is_no_clip(p, reading) ||
+           copies_onto_another(p, reading);
 }
 
 }  // namespace

@@ -73,6 +73,7 @@ enum class Field {
     Reversed,
     Volume50,
     Volume30,
+    Silent,
     Louder,
     Brighter,
     Darker,
@@ -132,6 +133,7 @@ bool field_holds(Field f, const core::Project& before, const core::Project& afte
     case Field::Reversed: return media_in(after, id).reversed.value_or(false);
     case Field::Volume50: return std::abs(media_in(after, id).volume - 0.5) < 1e-9;
     case Field::Volume30: return std::abs(media_in(after, id).volume - 0.3) < 1e-9;
+    case Field::Silent: return media_in(after, id).volume == 0.0 || media_in(after, id).audio_muted;
     case Field::Bigger:
     case Field::Smaller: {
         const auto was = app::shown_text_size(before.clips.at(id));
@@ -567,6 +569,11 @@ TEST(ChatRequests, EachRequestChangesWhatItNamesAndTheReplyNamesExactlyThat) {
         {"mute clips 1 and 4", {"p1", "p4"}, Field::Muted},
         {"make clips 2 to 4 black and white", {"p2", "p3", "p4"}, Field::Look},
         {"pehli aur teesri clip mute karo", {"p1", "p3"}, Field::Muted},
+        // The volume all the way down or up is the end of its range; the video's edge said with "very" or with the
+        // video between the verb and "with".
+        {"take the music volume all the way down", {"m1"}, Field::Silent},
+        {"end the video with a fade out", {"m1", "p4"}, Field::FadeOut},
+        {"fade to black at the very end", {"m1", "p4"}, Field::FadeOut},
         // A count of clips back from the end is that many of the last ones, and the reply counts them so.
         {"mute the last two clips", {"p3", "p4"}, Field::Muted},
         {"make the last 3 clips black and white", {"p2", "p3", "p4"}, Field::Look},
@@ -718,7 +725,13 @@ TEST(ChatRequests, WhatTheStepCannotGiveIsTheWritersAndChangesNothing) {
     for (const char* request :
          {"mute the title", "mute the captions", "make the title quieter", "turn off the sound of the captions",
           "title ko mute karo", "fade in the middle of the third clip", "add a fade halfway through clip 2",
-          "find a template for my graduation", "show me wedding templates", "find a baking template"}) {
+          "find a template for my graduation", "show me wedding templates", "find a baking template",
+          // A part of a thing, clips told by what they hold, a speed of what is no clip, a copy onto another clip.
+          "mute the music during the intro", "speed up the middle of the clip", "mute all the clips that have talking",
+          "speed up the export", "reverse the transition", "slow down the title animation",
+          "copy the look of clip 1 onto clip 2", "remove the duplicate clip", "delete clips shorter than 2 seconds",
+          // A look of a sound.
+          "brighter music please"}) {
         SCOPED_TRACE(request);
         View f;
         const core::Project before = f.v.project;
@@ -727,10 +740,25 @@ TEST(ChatRequests, WhatTheStepCannotGiveIsTheWritersAndChangesNothing) {
         if (f.entries().back().kind == ChatEntryKind::Plan) app::apply_plan(f.v);
         EXPECT_EQ(changed_clips(before, f.v.project), std::vector<std::string>{});
     }
-    for (const char* request : {"mute the voiceover", "fade in the third clip", "fade out the middle clip",
-                                "show me some templates", "open the template gallery", "browse templates"}) {
+    for (const char* request :
+         {"mute the voiceover", "fade in the third clip", "fade out the middle clip", "show me some templates",
+          "open the template gallery", "browse templates", "reverse the second clip", "duplicate clip 2",
+          "split it in the middle", "zoom in on the middle of the frame"}) {
         SCOPED_TRACE(request);
         EXPECT_TRUE(std::holds_alternative<core::StepsReading>(core::read_typed_request(request)));
+    }
+}
+
+// The part before the playhead taken away, by any verb that takes a part away, is the clip's start trimmed, never a
+// cut in two.
+TEST(ChatRequests, APartBeforeThePlayheadTakenAwayIsTheStartTrimmed) {
+    for (const char* request : {"chop off everything before the playhead", "chop off the part before the playhead"}) {
+        SCOPED_TRACE(request);
+        const core::TypedReading reading = core::read_typed_request(request);
+        const auto* read = std::get_if<core::StepsReading>(&reading);
+        ASSERT_NE(read, nullptr);
+        ASSERT_EQ(read->steps.size(), 1u);
+        EXPECT_EQ(read->steps[0].a, core::ChatAction::TrimStart);
     }
 }
 
