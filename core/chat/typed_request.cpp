@@ -427,19 +427,21 @@ bool acts(const TypedReading& reading) {
 // "open the template gallery"): any other word is a topic to look for.
 bool template_words_name_no_topic(std::string_view prepared) {
     static constexpr std::string_view asking[] = {
-        "template", "templates", "templet", "templets",   "gallery", "list",      "open",    "show",   "browse",
-        "find",     "look",      "looking", "search",     "see",     "view",      "check",   "pull",   "up",
-        "bring",    "give",      "get",     "let",        "lets",    "let's",     "me",      "us",     "i",
-        "i'd",      "want",      "wanna",   "would",      "like",    "to",        "can",     "could",  "you",
-        "do",       "have",      "are",     "there",      "any",     "some",      "all",     "the",    "a",
-        "an",       "your",      "my",      "of",         "for",     "through",   "at",      "please", "pls",
-        "plz",      "ready",     "made",    "ready-made", "premade", "available", "now",     "thanks", "quickly",
-        "quick",    "just",      "again",   "what",       "which",   "is",        "it",      "here",   "need",
-        "try",      "pick",      "choose",  "from",       "one",     "ones",      "few",     "new",    "more",
-        "other",    "different", "cool",    "nice",       "good",    "best",      "free",    "option", "options",
-        "library",  "menu",      "panel",   "page",       "tab",     "window",    "section", "video",  "videos",
-        "clip",     "this",      "hey",     "so",         "and",     "or",        "u",       "ur",     "yo",
-        "we",       "go",        "start",   "options"};
+        "template",  "templates", "templet", "templets",   "gallery", "list",      "open",    "show",     "browse",
+        "find",      "look",      "looking", "search",     "see",     "view",      "check",   "pull",     "up",
+        "bring",     "give",      "get",     "let",        "lets",    "let's",     "me",      "us",       "i",
+        "i'd",       "want",      "wanna",   "would",      "like",    "to",        "can",     "could",    "you",
+        "do",        "have",      "are",     "there",      "any",     "some",      "all",     "the",      "a",
+        "an",        "your",      "my",      "of",         "for",     "through",   "at",      "please",   "pls",
+        "plz",       "ready",     "made",    "ready-made", "premade", "available", "now",     "thanks",   "quickly",
+        "quick",     "just",      "again",   "what",       "which",   "is",        "it",      "here",     "need",
+        "try",       "pick",      "choose",  "from",       "one",     "ones",      "few",     "new",      "more",
+        "other",     "different", "cool",    "nice",       "good",    "best",      "free",    "option",   "options",
+        "library",   "menu",      "panel",   "page",       "tab",     "window",    "section", "video",    "videos",
+        "clip",      "this",      "hey",     "so",         "and",     "or",        "u",       "ur",       "yo",
+        "we",        "go",        "start",   "options",    "use",     "apply",     "using",   "make",     "create",
+        "something", "kind",      "kinds",   "type",       "types",   "sort",      "pre",     "app",      "editor",
+        "in",        "on",        "with",    "got",        "offer",   "built",     "builtin", "built-in", "one"};
     return std::ranges::all_of(base::split_white_space(prepared),
                                [](std::string_view w) { return std::ranges::find(asking, w) != std::end(asking); });
 }
@@ -519,6 +521,40 @@ bool looks_of_a_sound(const TypedReading& reading, const ClipReference& named) {
            });
 }
 
+// An English request that tells of an edit rather than asks for it: a thought or a plan ("i might delete the last
+// clip later", "i'm thinking about muting the music") or what someone else said ("my friend said to speed it up").
+bool tells_of_an_edit(std::string_view p) {
+    static constexpr std::string_view thoughts[] = {
+        " i might ",        " i may ",         " i could ",       " maybe i ",
+        " i was thinking ", " i m thinking ",  " i'm thinking ",  " im thinking ",
+        " i am thinking ",  " i plan to ",     " i m planning ",  " i'm planning ",
+        " i am planning ",  " i'll probably ", " i ll probably ", " i will probably "};
+    if (std::ranges::any_of(thoughts, [&](std::string_view t) { return p.starts_with(t); })) return true;
+    return chat_rule_words::any(p, {"said to", "told me to", "wants me to", "asked me to", "said i should",
+                                    "says i should", "told me i should"});
+}
+
+// A thing measured against another thing rather than a number ("make the music louder than the voice"), a step
+// made to fit another thing ("speed up the video to fit the song"), a word or a letter of the title or the captions
+// ("change the word pasta in the title to pizza"): what no step gives, said around a step's words.
+bool measures_against_another(std::string_view p, bool text_thing) {
+    const std::vector<std::string_view> words = base::split_white_space(p);
+    for (std::size_t i = 0; i + 2 < words.size(); ++i)
+        if (words[i + 1] == "than" && words[i].size() > 2 && words[i].ends_with("er") &&
+            !number_word_value(words[i + 2]) &&
+            !std::ranges::any_of(words[i + 2], [](char c) { return c >= '0' && c <= '9'; }) &&
+            !chat_rule_words::is_one(words[i + 2], {"before", "now", "normal", "usual", "it", "that", "this", "a"}))
+            return true;
+    for (std::size_t i = 1; i + 2 < words.size(); ++i)
+        if (chat_rule_words::is_one(words[i], {"fit", "match"}) && words[i - 1] == "to" &&
+            chat_rule_words::is_one(words[i + 1], {"the", "my"}) &&
+            chat_rule_words::is_one(words[i + 2], {"song", "music", "voice", "voiceover", "beat", "beats", "audio",
+                                                   "length", "narration", "title"}))
+            return true;
+    return text_thing && chat_rule_words::any(p, {"the word", "the letter", "the letters", "first letter",
+                                                  "last letter", "first word", "last word"});
+}
+
 // Steps whose words ask for what the step cannot give: the sound or the playing of a title or the captions, which
 // have none ("remove the sound from the title", "make the title quieter", "slow down the title animation"); a fade,
 // which sits at a clip's start or end, put in the middle of a thing ("a fade halfway through the song"); the
@@ -544,7 +580,7 @@ bool asks_what_the_step_cannot_give(std::string_view request, const TypedReading
                                                                 read->steps[0].s.empty())
         return !template_words_name_no_topic(p);
     return asks_of_a_part_or_a_kind(p, reading) || speeds_what_is_no_clip(p, reading) ||
-           copies_onto_another(p, reading);
+           copies_onto_another(p, reading) || tells_of_an_edit(p) || measures_against_another(p, text_thing);
 }
 
 }  // namespace

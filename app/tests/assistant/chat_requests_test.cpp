@@ -731,7 +731,11 @@ TEST(ChatRequests, WhatTheStepCannotGiveIsTheWritersAndChangesNothing) {
           "speed up the export", "reverse the transition", "slow down the title animation",
           "copy the look of clip 1 onto clip 2", "remove the duplicate clip", "delete clips shorter than 2 seconds",
           // A look of a sound.
-          "brighter music please"}) {
+          "brighter music please",
+          // An edit told of rather than asked for, a thing measured against another or made to fit it, a word of the
+          // title.
+          "i might delete the last clip later", "my friend said to speed it up", "make the music louder than the voice",
+          "speed up the video to fit the song", "change the word pasta in the title to pizza"}) {
         SCOPED_TRACE(request);
         View f;
         const core::Project before = f.v.project;
@@ -743,7 +747,7 @@ TEST(ChatRequests, WhatTheStepCannotGiveIsTheWritersAndChangesNothing) {
     for (const char* request :
          {"mute the voiceover", "fade in the third clip", "fade out the middle clip", "show me some templates",
           "open the template gallery", "browse templates", "reverse the second clip", "duplicate clip 2",
-          "split it in the middle", "zoom in on the middle of the frame"}) {
+          "split it in the middle", "zoom in on the middle of the frame", "bleep the word damn"}) {
         SCOPED_TRACE(request);
         EXPECT_TRUE(std::holds_alternative<core::StepsReading>(core::read_typed_request(request)));
     }
