@@ -468,7 +468,21 @@ bool asks_of_a_part_or_a_kind(std::string_view p, const TypedReading& reading) {
         chat_rule_words::any(p, {"middle of", "halfway through", "half way through", "midway through"}) &&
         !chat_rule_words::any(p, {"screen", "frame", "picture"}))
         return true;
+    // A time moved rather than a thing changed ("make the captions appear later").
+    if (chat_rule_words::any(p, {"later", "earlier", "sooner", "delay", "delayed", "offset"})) return true;
     const std::vector<std::string_view> words = base::split_white_space(p);
+    // "the blurry clips": clips told by a word after "the" that is no count, place or pointer.
+    static constexpr std::string_view pointers[] = {
+        "the",  "these", "those", "all",   "both",      "my",     "your",  "our",      "its",   "other",
+        "some", "any",   "every", "each",  "selected",  "chosen", "video", "audio",    "music", "sound",
+        "main", "next",  "last",  "first", "remaining", "rest",   "few",   "many",     "more",  "of",
+        "two",  "three", "four",  "2",     "3",         "4",      "final", "previous", "short", "long"};
+    for (std::size_t i = 2; i < words.size(); ++i)
+        if (chat_rule_words::is_one(words[i], {"clips", "shots", "scenes"}) &&
+            chat_rule_words::is_one(words[i - 2], {"the", "my", "these", "those", "your", "all"}) &&
+            std::ranges::find(pointers, words[i - 1]) == std::end(pointers) && !clip_place_word(words[i - 1]) &&
+            !number_word_value(words[i - 1]))
+            return true;
     for (std::size_t i = 0; i + 1 < words.size(); ++i) {
         if (!chat_rule_words::is_one(words[i], {"clip", "clips", "shot", "shots", "scene", "scenes", "part", "parts"}))
             continue;
@@ -534,6 +548,33 @@ bool tells_of_an_edit(std::string_view p) {
                                     "says i should", "told me i should"});
 }
 
+// An English question whether something is so ("is this a podcast", "does this video need captions?"), or a
+// sentence about a step's own thing ("the export is stuck", "the captions are wrong"): the step's word names what is
+// spoken of, not what to do.
+bool speaks_of_a_step(std::string_view p, const TypedReading& reading) {
+    static constexpr std::string_view asks_whether[] = {" is ", " are ", " was ", " were ", " does ", " did ", " has "};
+    if (std::ranges::any_of(asks_whether, [&](std::string_view w) { return p.starts_with(w); }) &&
+        !p.starts_with(" is it possible ") && !p.starts_with(" is there "))
+        return true;
+    const auto* read = std::get_if<StepsReading>(&reading);
+    if (read == nullptr) return false;
+    const std::vector<std::string_view> words = base::split_white_space(p);
+    for (std::size_t i = 1; i + 1 < words.size(); ++i) {
+        if (!chat_rule_words::is_one(words[i - 1], {"the", "my", "this", "that", "your"}) ||
+            !chat_rule_words::is_one(
+                words[i + 1], {"is", "are", "was", "were", "isn't", "isnt", "keeps", "won't", "wont", "doesn't",
+                               "doesnt", "didn't", "didnt", "failed", "crashed", "froze", "looks", "seems", "sounds"}))
+            continue;
+        const std::string_view w = words[i];
+        if (std::ranges::any_of(read->steps, [&](const ChatStep& s) {
+                const std::string_view name = chat_action_name(s.a);
+                return w == name || (w.size() == name.size() + 1 && w.starts_with(name) && w.back() == 's');
+            }))
+            return true;
+    }
+    return false;
+}
+
 // A thing measured against another thing rather than a number ("make the music louder than the voice"), a step
 // made to fit another thing ("speed up the video to fit the song"), a word or a letter of the title or the captions
 // ("change the word pasta in the title to pizza"): what no step gives, said around a step's words.
@@ -580,7 +621,8 @@ bool asks_what_the_step_cannot_give(std::string_view request, const TypedReading
                                                                 read->steps[0].s.empty())
         return !template_words_name_no_topic(p);
     return asks_of_a_part_or_a_kind(p, reading) || speeds_what_is_no_clip(p, reading) ||
-           copies_onto_another(p, reading) || tells_of_an_edit(p) || measures_against_another(p, text_thing);
+           copies_onto_another(p, reading) || tells_of_an_edit(p) || measures_against_another(p, text_thing) ||
+           speaks_of_a_step(p, reading);
 }
 
 }  // namespace

@@ -735,7 +735,9 @@ TEST(ChatRequests, WhatTheStepCannotGiveIsTheWritersAndChangesNothing) {
           // An edit told of rather than asked for, a thing measured against another or made to fit it, a word of the
           // title.
           "i might delete the last clip later", "my friend said to speed it up", "make the music louder than the voice",
-          "speed up the video to fit the song", "change the word pasta in the title to pizza"}) {
+          "speed up the video to fit the song", "change the word pasta in the title to pizza",
+          // A time moved, clips told by what they look like, a question whether, a sentence about a step's thing.
+          "make the captions appear later", "delete the blurry clips", "is this a podcast", "the export is stuck"}) {
         SCOPED_TRACE(request);
         View f;
         const core::Project before = f.v.project;
@@ -747,7 +749,8 @@ TEST(ChatRequests, WhatTheStepCannotGiveIsTheWritersAndChangesNothing) {
     for (const char* request :
          {"mute the voiceover", "fade in the third clip", "fade out the middle clip", "show me some templates",
           "open the template gallery", "browse templates", "reverse the second clip", "duplicate clip 2",
-          "split it in the middle", "zoom in on the middle of the frame", "bleep the word damn"}) {
+          "split it in the middle", "zoom in on the middle of the frame", "bleep the word damn", "delete clips 2 and 3",
+          "the music is too quiet"}) {
         SCOPED_TRACE(request);
         EXPECT_TRUE(std::holds_alternative<core::StepsReading>(core::read_typed_request(request)));
     }
