@@ -625,12 +625,40 @@ bool asks_what_the_step_cannot_give(std::string_view request, const TypedReading
            speaks_of_a_step(p, reading);
 }
 
+// "i don't want this clip", "i don't need the voiceover anymore": an English thing said to be not wanted is the
+// thing taken away, read as its delete. With more said of the thing ("i don't want the music to be heard", "... in the
+// second clip") it is left to the other readers.
+std::optional<std::string> not_wanted_as_delete(std::string_view request) {
+    const std::string p = prepare_text(request);
+    static constexpr std::string_view frames[] = {" i dont want ",   " i do not want ", " i dont need ",
+                                                  " i do not need ", " dont want ",     " dont need "};
+    const auto frame = std::ranges::find_if(frames, [&](std::string_view f) { return p.starts_with(f); });
+    if (frame == std::end(frames)) return std::nullopt;
+    std::string rest = p.substr(frame->size() - 1);
+    for (std::string_view tail : {" anymore ", " any more ", " at all ", " please ", " pls "})
+        if (rest.ends_with(tail)) rest.resize(rest.size() - tail.size() + 1);
+    if (rest.starts_with(" any ")) rest = " the " + rest.substr(5);
+    if (chat_rule_words::any(rest, {"to", "be", "so", "but", "and", "except", "in", "on", "from", "of", "with", "here",
+                                    "there", "now", "it", "that", "this"}) &&
+        !chat_rule_words::any(rest, {"this clip", "that clip", "this one", "that one"}))
+        return std::nullopt;
+    return "delete" + rest;
+}
+
 }  // namespace
 
 // A reading acts only when the words it did not use cannot change what was asked: a word of a kind that changes a
 // step, taken out, that leaves the same steps on the same things was not read, and the request goes to the writer
 // ("doosri clip mein se voice hata do" is no clip deleted).
 TypedReading read_typed_request(std::string_view request) {
+    if (const std::optional<std::string> taken_away = not_wanted_as_delete(request)) {
+        TypedReading deleted = read_typed_request(*taken_away);
+        if (const auto* read = std::get_if<StepsReading>(&deleted);
+            read != nullptr && std::ranges::all_of(read->steps, [](const ChatStep& s) {
+                return s.a == ChatAction::Delete || s.a == ChatAction::Select;
+            }))
+            return deleted;
+    }
     TypedReading reading = read_acting_or_not(request);
     if (!acts(reading)) return reading;
     const std::vector<std::pair<std::size_t, std::size_t>> spans = own_word_spans(request);

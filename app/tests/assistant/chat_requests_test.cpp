@@ -574,6 +574,10 @@ TEST(ChatRequests, EachRequestChangesWhatItNamesAndTheReplyNamesExactlyThat) {
         {"take the music volume all the way down", {"m1"}, Field::Silent},
         {"end the video with a fade out", {"m1", "p4"}, Field::FadeOut},
         {"fade to black at the very end", {"m1", "p4"}, Field::FadeOut},
+        // A thing said to be not wanted is taken away.
+        {"i don't need the voiceover", {"v1"}, Field::Gone},
+        {"i dont want this clip", {"p1", "t1"}, Field::Gone},
+        {"i don't need the second clip anymore", {"p2"}, Field::Gone},
         // A count of clips back from the end is that many of the last ones, and the reply counts them so.
         {"mute the last two clips", {"p3", "p4"}, Field::Muted},
         {"make the last 3 clips black and white", {"p2", "p3", "p4"}, Field::Look},
@@ -737,7 +741,9 @@ TEST(ChatRequests, WhatTheStepCannotGiveIsTheWritersAndChangesNothing) {
           "i might delete the last clip later", "my friend said to speed it up", "make the music louder than the voice",
           "speed up the video to fit the song", "change the word pasta in the title to pizza",
           // A time moved, clips told by what they look like, a question whether, a sentence about a step's thing.
-          "make the captions appear later", "delete the blurry clips", "is this a podcast", "the export is stuck"}) {
+          "make the captions appear later", "delete the blurry clips", "is this a podcast", "the export is stuck",
+          // A thing not wanted with more said of it is not simply taken away.
+          "i don't want the music to be heard"}) {
         SCOPED_TRACE(request);
         View f;
         const core::Project before = f.v.project;
