@@ -1349,6 +1349,8 @@ ChatStep relative_step(ChatAction a, double v) { return make(a, v, std::string(r
 // The amount a change is said by: "by 10", "20% louder", "10 percent darker". A number that says
 // something else ("clip 2", "at 5 seconds") is no amount.
 std::optional<double> amount_said(std::string_view c) {
+    // A share said in words after "by" ("by half", "by a quarter") is that share in percent.
+    if (const std::optional<double> share = share_said(c)) return share;
     const auto words = base::split_white_space(c);
     for (std::size_t i = 0; i < words.size(); ++i) {
         const std::string_view w = words[i];
@@ -1464,7 +1466,7 @@ std::optional<ChatStep> setting_direction_step(std::string_view c) {
 // The volume said in words, with no number ("music ki awaaz aadhi", "lower the volume a bit"): half
 // or double, or a direction with its usual amount, half of it for "a bit".
 std::optional<ChatStep> volume_in_words(std::string_view c) {
-    if (any(c, {"half", "halve", "halved"})) return relative_step(ChatAction::Volume, 50.0);
+    if (any(c, {"half", "halve", "halved"}) && !share_said(c)) return relative_step(ChatAction::Volume, 50.0);
     if (has(c, "double")) return relative_step(ChatAction::Volume, 200.0);
     const bool down = any(c, {"down", "less", "lower", "decrease", "reduce"});
     const bool up = any(c, {"up", "more", "raise", "increase", "higher", "boost"});

@@ -775,6 +775,35 @@ TEST(ChatRequests, APartBeforeThePlayheadTakenAwayIsTheStartTrimmed) {
     }
 }
 
+// An amount said as a share of what the clip has ("by a quarter", "50% faster") or as seconds in words ("half a
+// second", "a couple of seconds") is that amount, in the direction said.
+TEST(ChatRequests, AnAmountSaidAsAShareOrInWordsIsThatAmount) {
+    const struct {
+        const char* request;
+        core::ChatAction action;
+        double value;
+    } cases[] = {
+        {"make it 50% faster", core::ChatAction::Speed, 1.5},
+        {"make it 50% slower", core::ChatAction::Speed, 0.5},
+        {"increase the speed by 25 percent", core::ChatAction::Speed, 1.25},
+        {"volume up by half", core::ChatAction::Volume, 150.0},
+        {"reduce the volume by a quarter", core::ChatAction::Volume, 75.0},
+        {"fade in over half a second", core::ChatAction::FadeIn, 0.5},
+        {"fade the music out over a couple of seconds", core::ChatAction::FadeOut, 2.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.request);
+        const core::TypedReading reading = core::read_typed_request(c.request);
+        const auto* read = std::get_if<core::StepsReading>(&reading);
+        if (read == nullptr || read->steps.size() != 1 || !read->steps[0].v) {
+            ADD_FAILURE() << "not one step with a number";
+            continue;
+        }
+        EXPECT_EQ(read->steps[0].a, c.action);
+        EXPECT_NEAR(*read->steps[0].v, c.value, 1e-9);
+    }
+}
+
 // A face blur asked of a named clip looks for the face in that clip.
 TEST(ChatRequests, AFaceBlurOfANamedClipLooksInThatClip) {
     for (const auto& [request, clip] :
