@@ -1096,11 +1096,13 @@ std::optional<double> spelled_number_value(std::string_view clause) {
 
 ChatStep fade_step(ChatAction action, std::string_view clause) {
     std::optional<double> v = first_number(clause);
-    if (!v && any(clause, {"second", "seconds", "sec", "secs"})) v = spelled_number_value(clause);
     // A fade said longer or shorter is a change of the fade the clip has (twice or half as long, half
     // that way again for "a bit"): a fixed length would lengthen a short fade asked to be shorter.
     const bool longer = any(clause, {"longer", "lengthen", "slower", "extend"});
     const bool shorter = any(clause, {"shorter", "shorten", "quicker", "faster", "snappier"});
+    // Seconds said in words are the fade's length; said with a change of it ("half a second longer") they are the
+    // change, which the other readers take.
+    if (!v && longer == shorter && any(clause, {"second", "seconds", "sec", "secs"})) v = spelled_number_value(clause);
     if (!v && longer != shorter) {
         const bool a_bit = said_a_bit(clause);
         return make(action, longer ? (a_bit ? 1.5 : 2.0) : (a_bit ? 0.75 : 0.5), std::string(relative_step_text));

@@ -492,11 +492,20 @@ std::optional<std::vector<double>> clip_places(const std::vector<std::string_vie
     return std::nullopt;
 }
 
-// "the last two clips", "aakhri teen clips": a count of clips back from the last, as places counted from the end
-// (the last two: -2 and -1), in timeline order.
-std::optional<std::vector<double>> last_ones_counted(const std::vector<std::string_view>& t) {
+// "the last two clips", "aakhri teen clips": a count of clips back from the last.
+bool last_ones_counted(const std::vector<std::string_view>& t) {
     for (std::size_t k = 2; k < t.size(); ++k)
         if (is_clip_noun(t[k]) && is_folded(t[k - 2], last_words))
+            if (const auto n = count_word(t[k - 1]); n && *n >= 2) return true;
+    return false;
+}
+
+// "the last two clips", "the final 3 clips": in an English request, the clips at places counted from the end (the
+// last two: -2 and -1), in timeline order. Romanised Hindi's count after its last word is left unread, as that count
+// also names seconds ("aakhri 5 second").
+std::optional<std::vector<double>> last_ones_in_english(const std::vector<std::string_view>& t) {
+    for (std::size_t k = 2; k < t.size(); ++k)
+        if (is_clip_noun(t[k]) && (t[k - 2] == "last" || t[k - 2] == "final"))
             if (const auto n = count_word(t[k - 1]); n && *n >= 2 && *n < 100) {
                 std::vector<double> out;
                 for (double x = *n; x >= 1; --x) out.push_back(-x);
@@ -858,13 +867,14 @@ ClipReference read_clip_reference(std::string_view request) {
             places.places = {-*back};
             return places;
         }
-        if (auto last_ones = crd::last_ones_counted(words)) {
+        if (auto last_ones = hindi_english ? std::nullopt : crd::last_ones_in_english(words)) {
             places.places = std::move(*last_ones);
             return places;
         }
-        // Ways of naming a clip that look like a place word but are not one ("second last") go first.
+        // Ways of naming a clip that look like a place word but are not one ("second last", "aakhri do clips")
+        // go first.
         if (crd::says_any(p, crd::unread_phrases) || crd::says_any(p, crd::romanised_unread_phrases) ||
-            crd::names_clip_by(p, crd::devanagari_unread_before_clip))
+            crd::names_clip_by(p, crd::devanagari_unread_before_clip) || crd::last_ones_counted(words))
             return {ClipReference::Kind::Unread, {}, 0.0};
         if (const auto t = crd::tied_time(words)) {
             // "split the second clip at 10 seconds": the place names the clip, the time where in it.

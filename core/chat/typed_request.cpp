@@ -469,7 +469,7 @@ bool asks_of_a_part_or_a_kind(std::string_view p, const TypedReading& reading) {
         !chat_rule_words::any(p, {"screen", "frame", "picture"}))
         return true;
     // A time moved rather than a thing changed ("make the captions appear later").
-    if (chat_rule_words::any(p, {"later", "earlier", "sooner", "delay", "delayed", "offset"})) return true;
+    if (chat_rule_words::any(p, {"later", "earlier", "sooner", "delay", "delayed"})) return true;
     const std::vector<std::string_view> words = base::split_white_space(p);
     // "the blurry clips": clips told by a word after "the" that is no count, place or pointer.
     static constexpr std::string_view pointers[] = {
@@ -581,7 +581,9 @@ bool speaks_of_a_step(std::string_view p, const TypedReading& reading) {
 bool measures_against_another(std::string_view p, bool text_thing) {
     const std::vector<std::string_view> words = base::split_white_space(p);
     for (std::size_t i = 0; i + 2 < words.size(); ++i)
+        // Said of how things are ("the music is louder than my voice") it is a complaint the readers turn around.
         if (words[i + 1] == "than" && words[i].size() > 2 && words[i].ends_with("er") &&
+            !(i > 0 && chat_rule_words::is_one(words[i - 1], {"is", "are", "was", "were", "its", "thats"})) &&
             !number_word_value(words[i + 2]) &&
             !std::ranges::any_of(words[i + 2], [](char c) { return c >= '0' && c <= '9'; }) &&
             !chat_rule_words::is_one(words[i + 2], {"before", "now", "normal", "usual", "it", "that", "this", "a"}))
@@ -603,6 +605,8 @@ bool measures_against_another(std::string_view p, bool text_thing) {
 // birthday"); and in English, a part of a thing, a speed of what is no clip, a copy onto another clip. The step
 // would do something else than asked, so the writer has them.
 bool asks_what_the_step_cannot_give(std::string_view request, const TypedReading& reading, const ClipReference& named) {
+    // Each language's words are read in a request of that language.
+    if (english_form(request)) return false;
     const std::string p = prepare_text(request);
     const bool text_thing =
         named.kind == ClipReference::Kind::Role && (named.role == ClipRole::Title || named.role == ClipRole::Captions);
@@ -614,8 +618,6 @@ bool asks_what_the_step_cannot_give(std::string_view request, const TypedReading
         holds_step_of(reading, {ChatAction::FadeIn, ChatAction::FadeOut}) &&
         chat_rule_words::any(p, {"middle", "halfway", "half way", "midway", "mid way"}))
         return true;
-    // Each language's words are read in a request of that language.
-    if (english_form(request)) return false;
     if (const auto* read = std::get_if<StepsReading>(&reading); read != nullptr && read->steps.size() == 1 &&
                                                                 read->steps[0].a == ChatAction::Templates &&
                                                                 read->steps[0].s.empty())

@@ -275,6 +275,7 @@ TEST(ChatRequests, EachRequestChangesWhatItNamesAndTheReplyNamesExactlyThat) {
         {"music ki awaaz band karo", {"m1"}, Field::Muted},
         {"end me fade out karo", {"m1", "p4"}, Field::FadeOut},
         {"shuru me fade in karo", {"m1", "p1"}, Field::FadeIn},
+        {"title ko mute karo", {}, Field::Gone, pick_media},
         // Hindi in Devanagari.
         {"3 \u0938\u0947\u0915\u0902\u0921 \u092A\u0930 \u0938\u094D\u092A\u094D\u0932\u093F\u091F \u0915\u0930\u094B",
          {"p1"},
@@ -728,7 +729,7 @@ TEST(ChatRequests, AThingWithinAnotherOrAPartOfOneIsTheWritersAndChangesNothing)
 TEST(ChatRequests, WhatTheStepCannotGiveIsTheWritersAndChangesNothing) {
     for (const char* request :
          {"mute the title", "mute the captions", "make the title quieter", "turn off the sound of the captions",
-          "title ko mute karo", "fade in the middle of the third clip", "add a fade halfway through clip 2",
+          "fade in the middle of the third clip", "add a fade halfway through clip 2",
           "find a template for my graduation", "show me wedding templates", "find a baking template",
           // A part of a thing, clips told by what they hold, a speed of what is no clip, a copy onto another clip.
           "mute the music during the intro", "speed up the middle of the clip", "mute all the clips that have talking",
