@@ -1135,12 +1135,20 @@ std::optional<std::string> words_written_on_the_picture(std::string_view c, std:
         if (needs_place && end == std::string::npos &&
             !(lead == "write " && c.find(':') == std::string_view::npos && names_nothing(said)))
             return std::nullopt;
-        const bool quoted =
-            said.size() > 2 && (said.front() == '\'' || said.front() == '"') && said.back() == said.front();
+        const auto quoted_in = [](std::string_view text) {
+            return text.size() > 2 && (text.front() == '\'' || text.front() == '"') && text.back() == text.front();
+        };
+        // The sentence's own end sign is no word of the title, after the closing quote too; a sign inside the
+        // quotes is ("add text "Subscribe!"").
+        std::string_view unsigned_said = said;
+        while (!unsigned_said.empty() && (unsigned_said.back() == '.' || unsigned_said.back() == '!'))
+            unsigned_said.remove_suffix(1);
+        const bool quoted = quoted_in(said) || quoted_in(unsigned_said);
         // What is put or added may be a thing ("put a box on the screen", "add music"): only quoted words are words.
         if ((lead == "put " || lead == "add ") && !quoted) return std::nullopt;
-        if (quoted) said = said.substr(1, said.size() - 2);
-        while (!said.empty() && (said.back() == '.' || said.back() == '!')) said.remove_suffix(1);
+        if (quoted_in(said)) said = said.substr(1, said.size() - 2);
+        else if (quoted_in(unsigned_said)) said = unsigned_said.substr(1, unsigned_said.size() - 2);
+        else said = unsigned_said;
         if (!is_usable_text(said) || only_a_place_on_the_screen(said) || ends_in_a_colour(said)) return std::nullopt;
         return std::string(said);
     }

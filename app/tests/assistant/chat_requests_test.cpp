@@ -805,6 +805,21 @@ TEST(ChatRequests, AnAmountSaidAsAShareOrInWordsIsThatAmount) {
     }
 }
 
+// A sign inside the quotes is a word of the title; the sentence's own end sign is not.
+TEST(ChatRequests, ATitlesQuotedWordsKeepTheirSigns) {
+    for (const auto& [request, words] : {std::pair{"add text \"Subscribe!\"", "Subscribe!"},
+                                         {"add text \"Done.\"", "Done."},
+                                         {"add text \"Hi\".", "Hi"}}) {
+        SCOPED_TRACE(request);
+        const core::TypedReading reading = core::read_typed_request(request);
+        const auto* read = std::get_if<core::StepsReading>(&reading);
+        ASSERT_NE(read, nullptr);
+        ASSERT_EQ(read->steps.size(), 1u);
+        EXPECT_EQ(read->steps[0].a, core::ChatAction::Text);
+        EXPECT_EQ(read->steps[0].s, words);
+    }
+}
+
 // A face blur asked of a named clip looks for the face in that clip.
 TEST(ChatRequests, AFaceBlurOfANamedClipLooksInThatClip) {
     for (const auto& [request, clip] :
