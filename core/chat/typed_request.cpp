@@ -254,6 +254,16 @@ bool says_how_things_are(std::string_view request) {
     return true;
 }
 
+// "which key splits a clip", "is there a shortcut to split", "teach me how to zoom in", "am i able to add my own
+// music": how the editor does a thing, asked in other words than "how", is asked of the help answers.
+bool asks_how_in_other_words(std::string_view p) {
+    static constexpr std::string_view opens[] = {" am i able to ", " teach me ",    " show me how ",        " explain ",
+                                                 " tutorial ",     " tutorial on ", " can you show me how "};
+    if (std::ranges::any_of(opens, [&](std::string_view o) { return p.starts_with(o); })) return true;
+    return chat_rule_words::any(p, {"shortcut", "shortcuts", "hotkey", "hotkeys", "keyboard", "which key", "what key",
+                                    "tutorial", "show me how", "teach me how"});
+}
+
 // "how long can my video be", "what size should a thumbnail be": what a thing may or should be is asked of the
 // editor's limits and advice, not of this video.
 bool asks_what_may_be(std::string_view p) {
@@ -698,8 +708,9 @@ namespace {
 
 TypedReading read_acting_or_not(std::string_view request) {
     // "is there a way to add music": how to, not the thing itself.
-    if (const std::string p = prepare_text(request);
-        p.starts_with(" is there a way ") || p.starts_with(" is there any way ") || asks_what_may_be(p))
+    if (const std::string p = prepare_text(request); p.starts_with(" is there a way ") ||
+                                                     p.starts_with(" is there any way ") || asks_what_may_be(p) ||
+                                                     asks_how_in_other_words(p))
         return HelpReading{};
     const bool edit = !says_how_things_are(request);
     // Read before the other rules, which take "2 seconds shorter" for the whole video's length and

@@ -820,6 +820,16 @@ TEST(ChatRequests, ATitlesQuotedWordsKeepTheirSigns) {
     }
 }
 
+// How the editor does a thing, asked without "how" (a key, a shortcut, being able to, teach me), is a question for the
+// help answers, never the step it names.
+TEST(ChatRequests, AHowQuestionInOtherWordsIsForTheHelpAnswers) {
+    for (const char* request : {"which key splits a clip", "is there a shortcut to split",
+                                "am i able to add my own music", "teach me how to zoom in"}) {
+        SCOPED_TRACE(request);
+        EXPECT_TRUE(std::holds_alternative<core::HelpReading>(core::read_typed_request(request)));
+    }
+}
+
 // A face blur asked of a named clip looks for the face in that clip.
 TEST(ChatRequests, AFaceBlurOfANamedClipLooksInThatClip) {
     for (const auto& [request, clip] :
