@@ -608,6 +608,25 @@ bool measures_against_another(std::string_view p, bool text_thing) {
                                                   "last letter", "first word", "last word"});
 }
 
+// A thing taken away that the step read puts on ("remove the freeze frame", "delete the marker"): no step of the
+// request takes anything away, so it would add what was asked to go.
+bool adds_what_is_taken_away(std::string_view p, const TypedReading& reading) {
+    const auto* read = std::get_if<StepsReading>(&reading);
+    if (read == nullptr || !chat_rule_words::any(p, {"remove", "delete", "get rid of", "take off", "take away",
+                                                     "take out", "no more", "erase"}))
+        return false;
+    const auto puts_on = [](ChatAction a) {
+        return a == ChatAction::Freeze || a == ChatAction::Marker || a == ChatAction::Shape ||
+               a == ChatAction::Captions || a == ChatAction::Narrate || a == ChatAction::Music ||
+               a == ChatAction::Text || a == ChatAction::ZoomHere || a == ChatAction::Movement ||
+               a == ChatAction::Effect || a == ChatAction::Look || a == ChatAction::Cinematic ||
+               a == ChatAction::Transition || a == ChatAction::TransitionAll || a == ChatAction::Ramp ||
+               a == ChatAction::Chapters || a == ChatAction::Infographic || a == ChatAction::Duplicate ||
+               a == ChatAction::Flip || a == ChatAction::Reverse;
+    };
+    return std::ranges::all_of(read->steps, [&](const ChatStep& s) { return puts_on(s.a); });
+}
+
 // Steps whose words ask for what the step cannot give: the sound or the playing of a title or the captions, which
 // have none ("remove the sound from the title", "make the title quieter", "slow down the title animation"); a fade,
 // which sits at a clip's start or end, put in the middle of a thing ("a fade halfway through the song"); the
@@ -634,7 +653,7 @@ bool asks_what_the_step_cannot_give(std::string_view request, const TypedReading
         return !template_words_name_no_topic(p);
     return asks_of_a_part_or_a_kind(p, reading) || speeds_what_is_no_clip(p, reading) ||
            copies_onto_another(p, reading) || tells_of_an_edit(p) || measures_against_another(p, text_thing) ||
-           speaks_of_a_step(p, reading);
+           speaks_of_a_step(p, reading) || adds_what_is_taken_away(p, reading);
 }
 
 // "i don't want this clip", "i don't need the voiceover anymore": an English thing said to be not wanted is the

@@ -744,7 +744,9 @@ TEST(ChatRequests, WhatTheStepCannotGiveIsTheWritersAndChangesNothing) {
           // A time moved, clips told by what they look like, a question whether, a sentence about a step's thing.
           "make the captions appear later", "delete the blurry clips", "is this a podcast", "the export is stuck",
           // A thing not wanted with more said of it is not simply taken away.
-          "i don't want the music to be heard"}) {
+          "i don't want the music to be heard",
+          // A thing taken away that the step read would put on.
+          "remove the freeze frame"}) {
         SCOPED_TRACE(request);
         View f;
         const core::Project before = f.v.project;
