@@ -1135,12 +1135,20 @@ std::optional<std::string> words_written_on_the_picture(std::string_view c, std:
         if (needs_place && end == std::string::npos &&
             !(lead == "write " && c.find(':') == std::string_view::npos && names_nothing(said)))
             return std::nullopt;
-        const bool quoted =
-            said.size() > 2 && (said.front() == '\'' || said.front() == '"') && said.back() == said.front();
+        const auto quoted_in = [](std::string_view text) {
+            return text.size() > 2 && (text.front() == '\'' || text.front() == '"') && text.back() == text.front();
+        };
+        // The sentence's own end sign is no word of the title, after the closing quote too; a sign inside the
+        // quotes is ("add text "Subscribe!"").
+        std::string_view unsigned_said = said;
+        while (!unsigned_said.empty() && (unsigned_said.back() == '.' || unsigned_said.back() == '!'))
+            unsigned_said.remove_suffix(1);
+        const bool quoted = quoted_in(said) || quoted_in(unsigned_said);
         // What is put or added may be a thing ("put a box on the screen", "add music"): only quoted words are words.
         if ((lead == "put " || lead == "add ") && !quoted) return std::nullopt;
-        if (quoted) said = said.substr(1, said.size() - 2);
-        while (!said.empty() && (said.back() == '.' || said.back() == '!')) said.remove_suffix(1);
+        if (quoted_in(said)) said = said.substr(1, said.size() - 2);
+        else if (quoted_in(unsigned_said)) said = unsigned_said.substr(1, unsigned_said.size() - 2);
+        else said = unsigned_said;
         if (!is_usable_text(said) || only_a_place_on_the_screen(said) || ends_in_a_colour(said)) return std::nullopt;
         return std::string(said);
     }
@@ -1349,6 +1357,8 @@ ChatStep relative_step(ChatAction a, double v) { return make(a, v, std::string(r
 // The amount a change is said by: "by 10", "20% louder", "10 percent darker". A number that says
 // something else ("clip 2", "at 5 seconds") is no amount.
 std::optional<double> amount_said(std::string_view c) {
+    // A share said in words after "by" ("by half", "by a quarter") is that share in percent.
+    if (const std::optional<double> share = share_said(c)) return share;
     const auto words = base::split_white_space(c);
     for (std::size_t i = 0; i < words.size(); ++i) {
         const std::string_view w = words[i];
@@ -1367,6 +1377,9 @@ std::optional<double> amount_said(std::string_view c) {
 ChatStep volume_by(bool down, std::string_view c) {
     if (const auto p = amount_said(c); p && *p > 0 && *p <= 100)
         return relative_step(ChatAction::Volume, down ? 100.0 - *p : 100.0 + *p);
+    // "all the way down", "fully up": to the end of the volume's range.
+    if (any(c, {"all the way", "completely", "fully", "totally", "as far as it goes"}))
+        return make(ChatAction::Volume, down ? 0.0 : 200.0);
     const bool a_bit = said_a_bit(c);
     return relative_step(ChatAction::Volume, down ? (a_bit ? 75.0 : 50.0) : (a_bit ? 125.0 : 150.0));
 }
@@ -1461,7 +1474,7 @@ std::optional<ChatStep> setting_direction_step(std::string_view c) {
 // The volume said in words, with no number ("music ki awaaz aadhi", "lower the volume a bit"): half
 // or double, or a direction with its usual amount, half of it for "a bit".
 std::optional<ChatStep> volume_in_words(std::string_view c) {
-    if (any(c, {"half", "halve", "halved"})) return relative_step(ChatAction::Volume, 50.0);
+    if (any(c, {"half", "halve", "halved"}) && !share_said(c)) return relative_step(ChatAction::Volume, 50.0);
     if (has(c, "double")) return relative_step(ChatAction::Volume, 200.0);
     const bool down = any(c, {"down", "less", "lower", "decrease", "reduce"});
     const bool up = any(c, {"up", "more", "raise", "increase", "higher", "boost"});
@@ -1493,9 +1506,11 @@ std::optional<ChatStep> sound_at_a_share(std::string_view c) {
 
 // A clip's edge cut away up to the playhead: the part before or after it, or the span from an edge to it.
 std::optional<ChatStep> edge_cut_at_playhead(const std::string& c) {
-    // The part before the playhead taken away trims the clip's start; the part after it, its end.
-    if (any(c, {"remove", "cut", "delete", "trim", "get rid of"}) && any(c, {"playhead", "here", "cursor"}) &&
-        any(c, {"part", "bit", "portion", "everything"}) && has(c, "before") != has(c, "after"))
+    // The part before the playhead taken away trims the clip's start; the part after it, its end. Every verb that
+    // takes a part away says it ("chop off everything before the playhead" is no cut in two).
+    if (any(c, {"remove", "cut", "delete", "trim", "get rid of", "erase", "chop"}) &&
+        any(c, {"playhead", "here", "cursor"}) && any(c, {"part", "bit", "portion", "everything"}) &&
+        has(c, "before") != has(c, "after"))
         return make(has(c, "before") ? ChatAction::TrimStart : ChatAction::TrimEnd);
     // The span from the clip's start to the playhead, or from it to the end, cut away ("cut from the start to here",
     // "delete from here till the end") is the trim of that edge.

@@ -1077,9 +1077,27 @@ std::optional<std::vector<ChatStep>> chat_rule_parse(std::string_view whole) {
     return pointed_apart(whole, read_rule_steps(whole));
 }
 
+// "by half", "by a third", "by a quarter": a share of what the thing has now, in percent.
+std::optional<double> share_said(std::string_view c) {
+    static constexpr std::pair<std::string_view, double> shares[] = {
+        {"by half", 50.0},      {"by a half", 50.0},      {"by a third", 100.0 / 3.0}, {"by one third", 100.0 / 3.0},
+        {"by a quarter", 25.0}, {"by one quarter", 25.0}, {"by a fifth", 20.0},        {"by a tenth", 10.0}};
+    for (auto [phrase, v] : shares)
+        if (has(c, phrase)) return v;
+    return std::nullopt;
+}
+
 std::optional<double> spelled_number_value(std::string_view clause) {
-    static constexpr std::pair<std::string_view, double> spelled[] = {{"one", 1},  {"two", 2},  {"three", 3},
-                                                                      {"four", 4}, {"five", 5}, {"ten", 10}};
+    // Halves and pairs said in words go first: "half a second" holds "a second", "one and a half" holds "one".
+    static constexpr std::pair<std::string_view, double> shares[] = {
+        {"half a second", 0.5},    {"half a sec", 0.5},     {"half second", 0.5},    {"a second and a half", 1.5},
+        {"a sec and a half", 1.5}, {"one and a half", 1.5}, {"two and a half", 2.5}, {"a couple of", 2},
+        {"a couple", 2},           {"couple of", 2},        {"a second", 1},         {"a sec", 1}};
+    for (auto [w, v] : shares)
+        if (has(clause, w)) return v;
+    static constexpr std::pair<std::string_view, double> spelled[] = {
+        {"one", 1},   {"two", 2},   {"three", 3}, {"four", 4}, {"five", 5},     {"six", 6},
+        {"seven", 7}, {"eight", 8}, {"nine", 9},  {"ten", 10}, {"fifteen", 15}, {"twenty", 20}};
     for (auto [w, v] : spelled)
         if (has(clause, w)) return v;
     return std::nullopt;
@@ -1087,11 +1105,13 @@ std::optional<double> spelled_number_value(std::string_view clause) {
 
 ChatStep fade_step(ChatAction action, std::string_view clause) {
     std::optional<double> v = first_number(clause);
-    if (!v && any(clause, {"second", "seconds", "sec", "secs"})) v = spelled_number_value(clause);
     // A fade said longer or shorter is a change of the fade the clip has (twice or half as long, half
     // that way again for "a bit"): a fixed length would lengthen a short fade asked to be shorter.
     const bool longer = any(clause, {"longer", "lengthen", "slower", "extend"});
     const bool shorter = any(clause, {"shorter", "shorten", "quicker", "faster", "snappier"});
+    // Seconds said in words are the fade's length; said with a change of it ("half a second longer") they are the
+    // change, which the other readers take.
+    if (!v && longer == shorter && any(clause, {"second", "seconds", "sec", "secs"})) v = spelled_number_value(clause);
     if (!v && longer != shorter) {
         const bool a_bit = said_a_bit(clause);
         return make(action, longer ? (a_bit ? 1.5 : 2.0) : (a_bit ? 0.75 : 0.5), std::string(relative_step_text));
@@ -1110,10 +1130,19 @@ std::optional<double> speed_factor(std::string_view clause) {
                      "slowmo", "slow mo", "slow motion"}) ||
         clause.find("x ") != std::string_view::npos) {
         const auto words = words_of(clause);
+        const bool slower = any(clause, {"slower", "slow", "decrease", "reduce", "lower", "less"}) &&
+                            !any(clause, {"faster", "quicker", "fast", "increase", "raise", "up"});
+        // A share of the speed it has ("by half", "by 25 percent", "50% faster"): that much faster or slower.
+        if (const std::optional<double> share = share_said(clause)) return slower ? 1 - *share / 100 : 1 + *share / 100;
         for (std::size_t i = 0; i < words.size(); ++i) {
             const auto nums = numbers_in(words[i]);
             if (nums.empty()) continue;
             const double x = nums.front();
+            const bool percent =
+                words[i].ends_with('%') || (i + 1 < words.size() && is_one(words[i + 1], {"percent", "%"}));
+            if (percent && x > 0 && x < 100 &&
+                (i == 0 || words[i - 1] == "by" || any(clause, {"faster", "slower", "quicker"})))
+                return slower ? 1 - x / 100 : 1 + x / 100;
             if (!(x > 0 && x <= 16)) continue;
             if (i + 1 == words.size()) return x;
             if (is_one(words[i + 1], {"s", "sec", "min", "secs", "second", "frames", "seconds", "minutes"})) continue;

@@ -47,7 +47,10 @@ namespace core {
 
 // The value of every number word of the text (cut at single blanks), in text order.
 [[nodiscard]] std::vector<double> numbers_in(std::string_view text);
-// one, two, three, four, five, ten.
+// A share said in words after "by" ("by half", "by a quarter"), in percent.
+[[nodiscard]] std::optional<double> share_said(std::string_view clause);
+// A number of seconds said in words: halves and pairs ("half a second", "one and a half", "a couple of"), then
+// one to ten, fifteen and twenty.
 [[nodiscard]] std::optional<double> spelled_number_value(std::string_view clause);
 // A fade_in or fade_out step, with its length in seconds when the clause gives one.
 [[nodiscard]] ChatStep fade_step(ChatAction action, std::string_view clause);

@@ -500,6 +500,20 @@ bool last_ones_counted(const std::vector<std::string_view>& t) {
     return false;
 }
 
+// "the last two clips", "the final 3 clips": in an English request, the clips at places counted from the end (the
+// last two: -2 and -1), in timeline order. Romanised Hindi's count after its last word is left unread, as that count
+// also names seconds ("aakhri 5 second").
+std::optional<std::vector<double>> last_ones_in_english(const std::vector<std::string_view>& t) {
+    for (std::size_t k = 2; k < t.size(); ++k)
+        if (is_clip_noun(t[k]) && (t[k - 2] == "last" || t[k - 2] == "final"))
+            if (const auto n = count_word(t[k - 1]); n && *n >= 2 && *n < 100) {
+                std::vector<double> out;
+                for (double x = *n; x >= 1; --x) out.push_back(-x);
+                return out;
+            }
+    return std::nullopt;
+}
+
 // A true ordinal ("second", "teesri", "3rd"), never a count: "last 2" counts clips, "second last" places one.
 std::optional<double> ordinal_word(std::string_view w) {
     for (const Ordinal& o : ordinals)
@@ -682,6 +696,33 @@ std::optional<double> request_seconds(std::string_view request) {
 
 namespace clip_reference_detail {
 
+// An English edge said with more words than its phrase: "very" before an edge or an end of the order ("at the very
+// end", "the very first clip"), and the video or "it" between an edge verb and "with" ("end the video with a fade
+// out", "start it with a zoom"), read as the phrase alone.
+std::string with_edges_said_plainly(const std::string& prepared) {
+    const std::vector<std::string_view> w = base::split_white_space(prepared);
+    constexpr std::string_view edges[] = {"end", "ending", "start", "beginning", "first", "last"};
+    constexpr std::string_view edge_verbs[] = {"end", "finish", "start", "begin", "open", "close"};
+    constexpr std::string_view objects[] = {"it",       "this",     "video",          "the video",
+                                            "my video", "the clip", "the whole thing"};
+    std::string out = " ";
+    for (std::size_t i = 0; i < w.size(); ++i) {
+        if (w[i] == "very" && i + 1 < w.size() && is_folded(w[i + 1], edges)) continue;
+        out.append(w[i]).append(" ");
+        if (!is_folded(w[i], edge_verbs)) continue;
+        // The object runs to "with": one or two words, or three for "the whole thing".
+        for (std::size_t n = 1; n <= 3 && i + n + 1 < w.size(); ++n) {
+            std::string object(w[i + 1]);
+            for (std::size_t k = 2; k <= n; ++k) object.append(" ").append(w[i + k]);
+            if (w[i + n + 1] == "with" && std::ranges::find(objects, object) != std::end(objects)) {
+                i += n;
+                break;
+            }
+        }
+    }
+    return out;
+}
+
 // "dusre number ki clip", "3 number wali clip": a place or a number said before "number" and the clip noun is that
 // clip, read as "dusre clip" and "clip number 3".
 std::string with_number_before_clip_read(const std::string& prepared) {
@@ -788,7 +829,8 @@ std::optional<ClipReference> neighbour_of_this(const std::vector<std::string_vie
 }  // namespace clip_reference_detail
 
 ClipReference read_clip_reference(std::string_view request) {
-    const std::string p = crd::with_number_before_clip_read(with_one_as_clip(prepare_text(request)));
+    const std::string p =
+        crd::with_edges_said_plainly(crd::with_number_before_clip_read(with_one_as_clip(prepare_text(request))));
     const std::vector<std::string_view> words = base::split_white_space(p);
     const bool clip_named = std::ranges::any_of(words, [](std::string_view w) {
         return crd::is_clip_noun(w) || (!w.empty() && crd::is_folded(w, crd::joiners));
@@ -825,8 +867,12 @@ ClipReference read_clip_reference(std::string_view request) {
             places.places = {-*back};
             return places;
         }
-        // Ways of naming a clip that look like a place word but are not one ("second last", "the last two
-        // clips", which counts back from an end the words do not give) go first.
+        if (auto last_ones = hindi_english ? std::nullopt : crd::last_ones_in_english(words)) {
+            places.places = std::move(*last_ones);
+            return places;
+        }
+        // Ways of naming a clip that look like a place word but are not one ("second last", "aakhri do clips")
+        // go first.
         if (crd::says_any(p, crd::unread_phrases) || crd::says_any(p, crd::romanised_unread_phrases) ||
             crd::names_clip_by(p, crd::devanagari_unread_before_clip) || crd::last_ones_counted(words))
             return {ClipReference::Kind::Unread, {}, 0.0};
@@ -1107,6 +1153,9 @@ std::string places_words(const std::vector<double>& places) {
             return "the " + std::string(ordinal_names[static_cast<int>(back) - 1]) + " last clip";
         return "clip " + format_step_number(back) + " from the end";
     }
+    // "the last two clips": a run counted back that ends with the last.
+    if (places.size() >= 2 && places.back() == -1 && std::ranges::all_of(places, [](double n) { return n < 0; }))
+        return "the last " + format_step_number(static_cast<double>(places.size())) + " clips";
     const bool spelled = std::ranges::all_of(places, [](double n) { return n >= 1 && n <= 6 && n == std::floor(n); });
     std::string out = spelled ? "the " : "clips ";
     for (std::size_t i = 0; i < places.size(); ++i) {

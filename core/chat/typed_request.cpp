@@ -269,6 +269,16 @@ bool opens_with_an_english_question(std::string_view request) {
     return !words.empty() && std::ranges::find(question_words, words.front()) != std::end(question_words);
 }
 
+// "which key splits a clip", "is there a shortcut to split", "teach me how to zoom in", "am i able to add my own
+// music": how the editor does a thing, asked in other words than "how", is asked of the help answers.
+bool asks_how_in_other_words(std::string_view p) {
+    static constexpr std::string_view opens[] = {" am i able to ", " teach me ",    " show me how ",        " explain ",
+                                                 " tutorial ",     " tutorial on ", " can you show me how "};
+    if (std::ranges::any_of(opens, [&](std::string_view o) { return p.starts_with(o); })) return true;
+    return chat_rule_words::any(p, {"shortcut", "shortcuts", "hotkey", "hotkeys", "keyboard", "which key", "what key",
+                                    "tutorial", "show me how", "teach me how"});
+}
+
 // "how long can my video be", "what size should a thumbnail be": what a thing may or should be is asked of the
 // editor's limits and advice, not of this video.
 bool asks_what_may_be(std::string_view p) {
@@ -538,6 +548,249 @@ bool acts(const TypedReading& reading) {
            std::holds_alternative<RangedEdit>(reading);
 }
 
+// An English request to open the templates with no word beside the asking ones ("show me some templates",
+// "open the template gallery"): any other word is a topic to look for.
+bool template_words_name_no_topic(std::string_view prepared) {
+    static constexpr std::string_view asking[] = {
+        "template",  "templates", "templet", "templets",   "gallery", "list",      "open",    "show",     "browse",
+        "find",      "look",      "looking", "search",     "see",     "view",      "check",   "pull",     "up",
+        "bring",     "give",      "get",     "let",        "lets",    "let's",     "me",      "us",       "i",
+        "i'd",       "want",      "wanna",   "would",      "like",    "to",        "can",     "could",    "you",
+        "do",        "have",      "are",     "there",      "any",     "some",      "all",     "the",      "a",
+        "an",        "your",      "my",      "of",         "for",     "through",   "at",      "please",   "pls",
+        "plz",       "ready",     "made",    "ready-made", "premade", "available", "now",     "thanks",   "quickly",
+        "quick",     "just",      "again",   "what",       "which",   "is",        "it",      "here",     "need",
+        "try",       "pick",      "choose",  "from",       "one",     "ones",      "few",     "new",      "more",
+        "other",     "different", "cool",    "nice",       "good",    "best",      "free",    "option",   "options",
+        "library",   "menu",      "panel",   "page",       "tab",     "window",    "section", "video",    "videos",
+        "clip",      "this",      "hey",     "so",         "and",     "or",        "u",       "ur",       "yo",
+        "we",        "go",        "start",   "options",    "use",     "apply",     "using",   "make",     "create",
+        "something", "kind",      "kinds",   "type",       "types",   "sort",      "pre",     "app",      "editor",
+        "in",        "on",        "with",    "got",        "offer",   "built",     "builtin", "built-in", "one"};
+    return std::ranges::all_of(base::split_white_space(prepared),
+                               [](std::string_view w) { return std::ranges::find(asking, w) != std::end(asking); });
+}
+
+bool holds_step_of(const TypedReading& reading, std::initializer_list<ChatAction> actions) {
+    const auto* read = std::get_if<StepsReading>(&reading);
+    return read != nullptr && std::ranges::any_of(read->steps, [&](const ChatStep& s) {
+               return std::ranges::find(actions, s.a) != actions.end();
+           });
+}
+
+// Words that put an English request's step on a part of a thing or on clips of a kind no reader picks: a time
+// while something else happens ("mute the music during the intro"), the middle of a thing rather than of the
+// picture ("speed up the middle of the clip"), clips told by what they hold ("mute the clips that have talking").
+bool asks_of_a_part_or_a_kind(std::string_view p, const TypedReading& reading) {
+    if (chat_rule_words::any(p, {"during", "while", "whenever"})) return true;
+    const auto* read = std::get_if<StepsReading>(&reading);
+    const bool at_a_place = read != nullptr && std::ranges::all_of(read->steps, [](const ChatStep& s) {
+                                return s.a == ChatAction::Split || s.a == ChatAction::SplitAt ||
+                                       s.a == ChatAction::ZoomHere || s.a == ChatAction::Text ||
+                                       s.a == ChatAction::Shape || s.a == ChatAction::Marker || s.a == ChatAction::GoTo;
+                            });
+    if (!at_a_place &&
+        chat_rule_words::any(p, {"middle of", "halfway through", "half way through", "midway through"}) &&
+        !chat_rule_words::any(p, {"screen", "frame", "picture"}))
+        return true;
+    // A time moved rather than a thing changed ("make the captions appear later").
+    if (chat_rule_words::any(p, {"later", "earlier", "sooner", "delay", "delayed"})) return true;
+    const std::vector<std::string_view> words = base::split_white_space(p);
+    // "the blurry clips": clips told by a word after "the" that is no count, place or pointer.
+    static constexpr std::string_view pointers[] = {
+        "the",  "these", "those", "all",   "both",      "my",     "your",  "our",      "its",   "other",
+        "some", "any",   "every", "each",  "selected",  "chosen", "video", "audio",    "music", "sound",
+        "main", "next",  "last",  "first", "remaining", "rest",   "few",   "many",     "more",  "of",
+        "two",  "three", "four",  "2",     "3",         "4",      "final", "previous", "short", "long"};
+    for (std::size_t i = 2; i < words.size(); ++i)
+        if (chat_rule_words::is_one(words[i], {"clips", "shots", "scenes"}) &&
+            chat_rule_words::is_one(words[i - 2], {"the", "my", "these", "those", "your", "all"}) &&
+            std::ranges::find(pointers, words[i - 1]) == std::end(pointers) && !clip_place_word(words[i - 1]) &&
+            !number_word_value(words[i - 1]))
+            return true;
+    for (std::size_t i = 0; i + 1 < words.size(); ++i) {
+        if (!chat_rule_words::is_one(words[i], {"clip", "clips", "shot", "shots", "scene", "scenes", "part", "parts"}))
+            continue;
+        if (chat_rule_words::is_one(words[i + 1], {"that", "which", "who"})) return true;
+        // "clips shorter than 2 seconds": clips told by a measure of theirs.
+        if (i + 2 < words.size() &&
+            chat_rule_words::is_one(words[i + 1], {"shorter", "longer", "less", "more", "quieter", "louder"}) &&
+            words[i + 2] == "than")
+            return true;
+    }
+    return false;
+}
+
+// A speed asked of the editor's own work or of another step rather than of a clip: "speed up the export", "the
+// preview is laggy, speed it up", "speed up the transition", "reverse the transition".
+bool speeds_what_is_no_clip(std::string_view p, const TypedReading& reading) {
+    const auto* read = std::get_if<StepsReading>(&reading);
+    if (read == nullptr || read->steps.size() != 1) return false;
+    return chat_rule_words::any(
+               p, {"speed", "faster", "slower", "quicker", "slow down", "hurry", "reverse", "backwards"}) &&
+           chat_rule_words::any(p, {"export", "exporting", "render", "rendering", "preview", "playback", "app",
+                                    "editor", "program", "timeline", "transition", "transitions", "animation",
+                                    "animations", "upload", "loading", "computer", "laptop"});
+}
+
+// A copy of a clip's look or settings, a copy put onto another clip, or "duplicate" naming a clip that is taken
+// away: the duplicate step copies the clip itself, next to it ("copy the look of clip 1 onto clip 2", "copy the
+// title to the last clip", "remove the duplicate clip").
+bool copies_onto_another(std::string_view p, const TypedReading& reading) {
+    return holds_step_of(reading, {ChatAction::Duplicate}) &&
+           chat_rule_words::any(
+               p, {"look",    "colour",   "colours", "color",      "colors", "style",   "effect", "effects",
+                   "filter",  "settings", "grade",   "grading",    "onto",   "into",    "to the", "to clip",
+                   "over to", "remove",   "delete",  "get rid of", "erase",  "take out"});
+}
+
+// A step of the picture asked of a sound, which has none ("brighter music please", "make the voiceover black and
+// white"): a setting of how a clip plays is a sound's too.
+bool looks_of_a_sound(const TypedReading& reading, const ClipReference& named) {
+    if (named.kind != ClipReference::Kind::Role || (named.role != ClipRole::Music && named.role != ClipRole::VoiceOver))
+        return false;
+    const auto* read = std::get_if<StepsReading>(&reading);
+    return read != nullptr && std::ranges::any_of(read->steps, [](const ChatStep& s) {
+               if (s.a == ChatAction::Set)
+                   return !chat_rule_words::is_one(set_step_setting(s), {"volume", "speed", "fade-in-seconds",
+                                                                         "fade-out-seconds", "voice-strength"});
+               return s.a == ChatAction::Look || s.a == ChatAction::Effect || s.a == ChatAction::Flip ||
+                      s.a == ChatAction::ZoomHere || s.a == ChatAction::Movement || s.a == ChatAction::Cinematic ||
+                      s.a == ChatAction::AutoColour || s.a == ChatAction::Fit;
+           });
+}
+
+// An English request that tells of an edit rather than asks for it: a thought or a plan ("i might delete the last
+// clip later", "i'm thinking about muting the music") or what someone else said ("my friend said to speed it up").
+bool tells_of_an_edit(std::string_view p) {
+    static constexpr std::string_view thoughts[] = {
+        " i might ",        " i may ",         " i could ",       " maybe i ",
+        " i was thinking ", " i m thinking ",  " i'm thinking ",  " im thinking ",
+        " i am thinking ",  " i plan to ",     " i m planning ",  " i'm planning ",
+        " i am planning ",  " i'll probably ", " i ll probably ", " i will probably "};
+    if (std::ranges::any_of(thoughts, [&](std::string_view t) { return p.starts_with(t); })) return true;
+    return chat_rule_words::any(p, {"said to", "told me to", "wants me to", "asked me to", "said i should",
+                                    "says i should", "told me i should"});
+}
+
+// An English question whether something is so ("is this a podcast", "does this video need captions?"), or a
+// sentence about a step's own thing ("the export is stuck", "the captions are wrong"): the step's word names what is
+// spoken of, not what to do.
+bool speaks_of_a_step(std::string_view p, const TypedReading& reading) {
+    static constexpr std::string_view asks_whether[] = {" is ", " are ", " was ", " were ", " does ", " did ", " has "};
+    if (std::ranges::any_of(asks_whether, [&](std::string_view w) { return p.starts_with(w); }) &&
+        !p.starts_with(" is it possible ") && !p.starts_with(" is there "))
+        return true;
+    const auto* read = std::get_if<StepsReading>(&reading);
+    if (read == nullptr) return false;
+    const std::vector<std::string_view> words = base::split_white_space(p);
+    for (std::size_t i = 1; i + 1 < words.size(); ++i) {
+        if (!chat_rule_words::is_one(words[i - 1], {"the", "my", "this", "that", "your"}) ||
+            !chat_rule_words::is_one(
+                words[i + 1], {"is", "are", "was", "were", "isn't", "isnt", "keeps", "won't", "wont", "doesn't",
+                               "doesnt", "didn't", "didnt", "failed", "crashed", "froze", "looks", "seems", "sounds"}))
+            continue;
+        const std::string_view w = words[i];
+        if (std::ranges::any_of(read->steps, [&](const ChatStep& s) {
+                const std::string_view name = chat_action_name(s.a);
+                return w == name || (w.size() == name.size() + 1 && w.starts_with(name) && w.back() == 's');
+            }))
+            return true;
+    }
+    return false;
+}
+
+// A thing measured against another thing rather than a number ("make the music louder than the voice"), a step
+// made to fit another thing ("speed up the video to fit the song"), a word or a letter of the title or the captions
+// ("change the word pasta in the title to pizza"): what no step gives, said around a step's words.
+bool measures_against_another(std::string_view p, bool text_thing) {
+    const std::vector<std::string_view> words = base::split_white_space(p);
+    for (std::size_t i = 0; i + 2 < words.size(); ++i)
+        // Said of how things are ("the music is louder than my voice") it is a complaint the readers turn around.
+        if (words[i + 1] == "than" && words[i].size() > 2 && words[i].ends_with("er") &&
+            !(i > 0 && chat_rule_words::is_one(words[i - 1], {"is", "are", "was", "were", "its", "thats"})) &&
+            !number_word_value(words[i + 2]) &&
+            !std::ranges::any_of(words[i + 2], [](char c) { return c >= '0' && c <= '9'; }) &&
+            !chat_rule_words::is_one(words[i + 2], {"before", "now", "normal", "usual", "it", "that", "this", "a"}))
+            return true;
+    for (std::size_t i = 1; i + 2 < words.size(); ++i)
+        if (chat_rule_words::is_one(words[i], {"fit", "match"}) && words[i - 1] == "to" &&
+            chat_rule_words::is_one(words[i + 1], {"the", "my"}) &&
+            chat_rule_words::is_one(words[i + 2], {"song", "music", "voice", "voiceover", "beat", "beats", "audio",
+                                                   "length", "narration", "title"}))
+            return true;
+    return text_thing && chat_rule_words::any(p, {"the word", "the letter", "the letters", "first letter",
+                                                  "last letter", "first word", "last word"});
+}
+
+// A thing taken away that the step read puts on ("remove the freeze frame", "delete the marker"): no step of the
+// request takes anything away, so it would add what was asked to go.
+bool adds_what_is_taken_away(std::string_view p, const TypedReading& reading) {
+    const auto* read = std::get_if<StepsReading>(&reading);
+    if (read == nullptr || !chat_rule_words::any(p, {"remove", "delete", "get rid of", "take off", "take away",
+                                                     "take out", "no more", "erase"}))
+        return false;
+    const auto puts_on = [](ChatAction a) {
+        return a == ChatAction::Freeze || a == ChatAction::Marker || a == ChatAction::Shape ||
+               a == ChatAction::Captions || a == ChatAction::Narrate || a == ChatAction::Music ||
+               a == ChatAction::Text || a == ChatAction::ZoomHere || a == ChatAction::Movement ||
+               a == ChatAction::Effect || a == ChatAction::Look || a == ChatAction::Cinematic ||
+               a == ChatAction::Transition || a == ChatAction::TransitionAll || a == ChatAction::Ramp ||
+               a == ChatAction::Chapters || a == ChatAction::Infographic || a == ChatAction::Duplicate ||
+               a == ChatAction::Flip || a == ChatAction::Reverse;
+    };
+    return std::ranges::all_of(read->steps, [&](const ChatStep& s) { return puts_on(s.a); });
+}
+
+// Steps whose words ask for what the step cannot give: the sound or the playing of a title or the captions, which
+// have none ("remove the sound from the title", "make the title quieter", "slow down the title animation"); a fade,
+// which sits at a clip's start or end, put in the middle of a thing ("a fade halfway through the song"); the
+// templates looked through by a topic, which the gallery the step opens does not filter by ("find a template for a
+// birthday"); and in English, a part of a thing, a speed of what is no clip, a copy onto another clip. The step
+// would do something else than asked, so the writer has them.
+bool asks_what_the_step_cannot_give(std::string_view request, const TypedReading& reading, const ClipReference& named) {
+    // Each language's words are read in a request of that language.
+    if (english_form(request)) return false;
+    const std::string p = prepare_text(request);
+    const bool text_thing =
+        named.kind == ClipReference::Kind::Role && (named.role == ClipRole::Title || named.role == ClipRole::Captions);
+    if (text_thing && holds_step_of(reading, {ChatAction::Mute, ChatAction::Volume, ChatAction::Speed,
+                                              ChatAction::Reverse, ChatAction::Freeze}))
+        return true;
+    if (looks_of_a_sound(reading, named)) return true;
+    if (named.kind != ClipReference::Kind::Middle &&
+        holds_step_of(reading, {ChatAction::FadeIn, ChatAction::FadeOut}) &&
+        chat_rule_words::any(p, {"middle", "halfway", "half way", "midway", "mid way"}))
+        return true;
+    if (const auto* read = std::get_if<StepsReading>(&reading); read != nullptr && read->steps.size() == 1 &&
+                                                                read->steps[0].a == ChatAction::Templates &&
+                                                                read->steps[0].s.empty())
+        return !template_words_name_no_topic(p);
+    return asks_of_a_part_or_a_kind(p, reading) || speeds_what_is_no_clip(p, reading) ||
+           copies_onto_another(p, reading) || tells_of_an_edit(p) || measures_against_another(p, text_thing) ||
+           speaks_of_a_step(p, reading) || adds_what_is_taken_away(p, reading);
+}
+
+// "i don't want this clip", "i don't need the voiceover anymore": an English thing said to be not wanted is the
+// thing taken away, read as its delete. With more said of the thing ("i don't want the music to be heard", "... in the
+// second clip") it is left to the other readers.
+std::optional<std::string> not_wanted_as_delete(std::string_view request) {
+    const std::string p = prepare_text(request);
+    static constexpr std::string_view frames[] = {" i dont want ",   " i do not want ", " i dont need ",
+                                                  " i do not need ", " dont want ",     " dont need "};
+    const auto frame = std::ranges::find_if(frames, [&](std::string_view f) { return p.starts_with(f); });
+    if (frame == std::end(frames)) return std::nullopt;
+    std::string rest = p.substr(frame->size() - 1);
+    for (std::string_view tail : {" anymore ", " any more ", " at all ", " please ", " pls "})
+        if (rest.ends_with(tail)) rest.resize(rest.size() - tail.size() + 1);
+    if (rest.starts_with(" any ")) rest = " the " + rest.substr(5);
+    if (chat_rule_words::any(rest, {"to", "be", "so", "but", "and", "except", "in", "on", "from", "of", "with", "here",
+                                    "there", "now", "it", "that", "this"}) &&
+        !chat_rule_words::any(rest, {"this clip", "that clip", "this one", "that one"}))
+        return std::nullopt;
+    return "delete" + rest;
+}
+
 }  // namespace
 
 // A reading acts only when the words it did not use cannot change what was asked: a word of a kind that changes a
@@ -547,6 +800,14 @@ TypedReading read_typed_request(std::string_view request) {
     if (const std::optional<std::string_view> asked = after_a_suggestion_head(request)) {
         TypedReading suggested = read_typed_request(*asked);
         return acts(suggested) ? suggested : TypedReading{ModelReading{}};
+    }
+    if (const std::optional<std::string> taken_away = not_wanted_as_delete(request)) {
+        TypedReading deleted = read_typed_request(*taken_away);
+        if (const auto* read = std::get_if<StepsReading>(&deleted);
+            read != nullptr && std::ranges::all_of(read->steps, [](const ChatStep& s) {
+                return s.a == ChatAction::Delete || s.a == ChatAction::Select;
+            }))
+            return deleted;
     }
     TypedReading reading = read_acting_or_not(request);
     if (!acts(reading))
@@ -559,6 +820,7 @@ TypedReading read_typed_request(std::string_view request) {
     const std::vector<std::pair<std::size_t, std::size_t>> spans = own_word_spans(request);
     // The chat points the steps at the things the request names, read apart from the steps.
     const ClipReference named = read_clip_reference(request);
+    if (asks_what_the_step_cannot_give(request, reading, named)) return ModelReading{};
     const std::vector<ClipReference> clause_named = read_clause_references(request);
     const auto token = [&](std::size_t k) { return words_of(request, spans, k, k); };
     // Each language's words are read in a request of that language ("mat" is no English word's).
@@ -595,8 +857,9 @@ namespace {
 
 TypedReading read_acting_or_not(std::string_view request) {
     // "is there a way to add music": how to, not the thing itself.
-    if (const std::string p = prepare_text(request);
-        p.starts_with(" is there a way ") || p.starts_with(" is there any way ") || asks_what_may_be(p))
+    if (const std::string p = prepare_text(request); p.starts_with(" is there a way ") ||
+                                                     p.starts_with(" is there any way ") || asks_what_may_be(p) ||
+                                                     asks_how_in_other_words(p))
         return HelpReading{};
     const bool edit = !says_how_things_are(request) && !opens_with_an_english_question(request);
     // Read before the other rules, which take "2 seconds shorter" for the whole video's length and

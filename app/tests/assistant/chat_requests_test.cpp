@@ -73,6 +73,7 @@ enum class Field {
     Reversed,
     Volume50,
     Volume30,
+    Silent,
     Louder,
     Brighter,
     Darker,
@@ -132,6 +133,7 @@ bool field_holds(Field f, const core::Project& before, const core::Project& afte
     case Field::Reversed: return media_in(after, id).reversed.value_or(false);
     case Field::Volume50: return std::abs(media_in(after, id).volume - 0.5) < 1e-9;
     case Field::Volume30: return std::abs(media_in(after, id).volume - 0.3) < 1e-9;
+    case Field::Silent: return media_in(after, id).volume == 0.0 || media_in(after, id).audio_muted;
     case Field::Bigger:
     case Field::Smaller: {
         const auto was = app::shown_text_size(before.clips.at(id));
@@ -242,7 +244,6 @@ TEST(ChatRequests, EachRequestChangesWhatItNamesAndTheReplyNamesExactlyThat) {
         {"reverse the first clip", {"p1"}, Field::Reversed},
         {"fade out the last clip", {"p4"}, Field::FadeOut},
         // English refusals, each in its own words.
-        {"mute the title", {}, Field::Gone, pick_media},
         {"make the title black and white", {}, Field::Gone, pick_media},
         {"mute the voiceover", {"v1"}, Field::Muted},
         {"make it black and white", {}, Field::Gone, "That clip already has that look.", "make it black and white"},
@@ -569,6 +570,18 @@ TEST(ChatRequests, EachRequestChangesWhatItNamesAndTheReplyNamesExactlyThat) {
         {"mute clips 1 and 4", {"p1", "p4"}, Field::Muted},
         {"make clips 2 to 4 black and white", {"p2", "p3", "p4"}, Field::Look},
         {"pehli aur teesri clip mute karo", {"p1", "p3"}, Field::Muted},
+        // The volume all the way down or up is the end of its range; the video's edge said with "very" or with the
+        // video between the verb and "with".
+        {"take the music volume all the way down", {"m1"}, Field::Silent},
+        {"end the video with a fade out", {"m1", "p4"}, Field::FadeOut},
+        {"fade to black at the very end", {"m1", "p4"}, Field::FadeOut},
+        // A thing said to be not wanted is taken away.
+        {"i don't need the voiceover", {"v1"}, Field::Gone},
+        {"i dont want this clip", {"p1", "t1"}, Field::Gone},
+        {"i don't need the second clip anymore", {"p2"}, Field::Gone},
+        // A count of clips back from the end is that many of the last ones, and the reply counts them so.
+        {"mute the last two clips", {"p3", "p4"}, Field::Muted},
+        {"make the last 3 clips black and white", {"p2", "p3", "p4"}, Field::Look},
         // A time inside a named clip cuts that clip there, or says the clip has no such time.
         {"split the second clip at 10 seconds", {"p2"}, Field::Split},
         {"split the second clip at 5 seconds",
@@ -624,10 +637,6 @@ TEST(ChatRequests, EachRequestChangesWhatItNamesAndTheReplyNamesExactlyThat) {
         {"30 second ke baad hatao", {"k4", "m1", "p4"}, Field::Trimmed, nullptr, nullptr, nullptr, 10.0},
         {"mute after 20 seconds", {"p3", "p4"}, Field::Changed},
         {"fade out after 33 seconds", {"p4"}, Field::FadeOut},
-        {"mute the captions",
-         {},
-         Field::Gone,
-         "That only works on a video, picture or sound clip, not on the captions. Pick one of those, or name it."},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.request);
@@ -711,6 +720,127 @@ TEST(ChatRequests, AThingWithinAnotherOrAPartOfOneIsTheWritersAndChangesNothing)
         app::submit_chat_request(f.v, request);
         if (f.entries().back().kind == ChatEntryKind::Plan) app::apply_plan(f.v);
         EXPECT_EQ(changed_clips(before, f.v.project), std::vector<std::string>{});
+    }
+}
+
+// The sound of a thing that has none, a fade in the middle of a thing, templates looked through by a topic the
+// gallery does not filter by: the step would do something else than asked, so the writer has them and nothing
+// changes. Asked without those words, the step runs.
+TEST(ChatRequests, WhatTheStepCannotGiveIsTheWritersAndChangesNothing) {
+    for (const char* request :
+         {"mute the title", "mute the captions", "make the title quieter", "turn off the sound of the captions",
+          "fade in the middle of the third clip", "add a fade halfway through clip 2",
+          "find a template for my graduation", "show me wedding templates", "find a baking template",
+          // A part of a thing, clips told by what they hold, a speed of what is no clip, a copy onto another clip.
+          "mute the music during the intro", "speed up the middle of the clip", "mute all the clips that have talking",
+          "speed up the export", "reverse the transition", "slow down the title animation",
+          "copy the look of clip 1 onto clip 2", "remove the duplicate clip", "delete clips shorter than 2 seconds",
+          // A look of a sound.
+          "brighter music please",
+          // An edit told of rather than asked for, a thing measured against another or made to fit it, a word of the
+          // title.
+          "i might delete the last clip later", "my friend said to speed it up", "make the music louder than the voice",
+          "speed up the video to fit the song", "change the word pasta in the title to pizza",
+          // A time moved, clips told by what they look like, a question whether, a sentence about a step's thing.
+          "make the captions appear later", "delete the blurry clips", "is this a podcast", "the export is stuck",
+          // A thing not wanted with more said of it is not simply taken away.
+          "i don't want the music to be heard",
+          // A thing taken away that the step read would put on.
+          "remove the freeze frame"}) {
+        SCOPED_TRACE(request);
+        View f;
+        const core::Project before = f.v.project;
+        EXPECT_TRUE(std::holds_alternative<core::ModelReading>(core::read_typed_request(request)));
+        app::submit_chat_request(f.v, request);
+        if (f.entries().back().kind == ChatEntryKind::Plan) app::apply_plan(f.v);
+        EXPECT_EQ(changed_clips(before, f.v.project), std::vector<std::string>{});
+    }
+    for (const char* request :
+         {"mute the voiceover", "fade in the third clip", "fade out the middle clip", "show me some templates",
+          "open the template gallery", "browse templates", "reverse the second clip", "duplicate clip 2",
+          "split it in the middle", "zoom in on the middle of the frame", "bleep the word damn", "delete clips 2 and 3",
+          "the music is too quiet"}) {
+        SCOPED_TRACE(request);
+        EXPECT_TRUE(std::holds_alternative<core::StepsReading>(core::read_typed_request(request)));
+    }
+}
+
+// The part before the playhead taken away, by any verb that takes a part away, is the clip's start trimmed, never a
+// cut in two.
+TEST(ChatRequests, APartBeforeThePlayheadTakenAwayIsTheStartTrimmed) {
+    for (const char* request : {"chop off everything before the playhead", "chop off the part before the playhead"}) {
+        SCOPED_TRACE(request);
+        const core::TypedReading reading = core::read_typed_request(request);
+        const auto* read = std::get_if<core::StepsReading>(&reading);
+        ASSERT_NE(read, nullptr);
+        ASSERT_EQ(read->steps.size(), 1u);
+        EXPECT_EQ(read->steps[0].a, core::ChatAction::TrimStart);
+    }
+}
+
+// An amount said as a share of what the clip has ("by a quarter", "50% faster") or as seconds in words ("half a
+// second", "a couple of seconds") is that amount, in the direction said.
+TEST(ChatRequests, AnAmountSaidAsAShareOrInWordsIsThatAmount) {
+    const struct {
+        const char* request;
+        core::ChatAction action;
+        double value;
+    } cases[] = {
+        {"make it 50% faster", core::ChatAction::Speed, 1.5},
+        {"make it 50% slower", core::ChatAction::Speed, 0.5},
+        {"increase the speed by 25 percent", core::ChatAction::Speed, 1.25},
+        {"volume up by half", core::ChatAction::Volume, 150.0},
+        {"reduce the volume by a quarter", core::ChatAction::Volume, 75.0},
+        {"fade in over half a second", core::ChatAction::FadeIn, 0.5},
+        {"fade the music out over a couple of seconds", core::ChatAction::FadeOut, 2.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.request);
+        const core::TypedReading reading = core::read_typed_request(c.request);
+        const auto* read = std::get_if<core::StepsReading>(&reading);
+        if (read == nullptr || read->steps.size() != 1 || !read->steps[0].v) {
+            ADD_FAILURE() << "not one step with a number";
+            continue;
+        }
+        EXPECT_EQ(read->steps[0].a, c.action);
+        EXPECT_NEAR(*read->steps[0].v, c.value, 1e-9);
+    }
+}
+
+// A sign inside the quotes is a word of the title; the sentence's own end sign is not.
+TEST(ChatRequests, ATitlesQuotedWordsKeepTheirSigns) {
+    for (const auto& [request, words] : {std::pair{"add text \"Subscribe!\"", "Subscribe!"},
+                                         {"add text \"Done.\"", "Done."},
+                                         {"add text \"Hi\".", "Hi"}}) {
+        SCOPED_TRACE(request);
+        const core::TypedReading reading = core::read_typed_request(request);
+        const auto* read = std::get_if<core::StepsReading>(&reading);
+        ASSERT_NE(read, nullptr);
+        ASSERT_EQ(read->steps.size(), 1u);
+        EXPECT_EQ(read->steps[0].a, core::ChatAction::Text);
+        EXPECT_EQ(read->steps[0].s, words);
+    }
+}
+
+// How the editor does a thing, asked without "how" (a key, a shortcut, being able to, teach me), is a question for the
+// help answers, never the step it names.
+TEST(ChatRequests, AHowQuestionInOtherWordsIsForTheHelpAnswers) {
+    for (const char* request : {"which key splits a clip", "is there a shortcut to split",
+                                "am i able to add my own music", "teach me how to zoom in"}) {
+        SCOPED_TRACE(request);
+        EXPECT_TRUE(std::holds_alternative<core::HelpReading>(core::read_typed_request(request)));
+    }
+}
+
+// A face blur asked of a named clip looks for the face in that clip.
+TEST(ChatRequests, AFaceBlurOfANamedClipLooksInThatClip) {
+    for (const auto& [request, clip] :
+         {std::pair{"blur the face in the last clip", "p4"}, {"blur faces in clip 3", "p3"}, {"hide my face", "p1"}}) {
+        SCOPED_TRACE(request);
+        View f;
+        app::submit_chat_request(f.v, request);
+        if (f.entries().back().kind == ChatEntryKind::Plan) app::apply_plan(f.v);
+        EXPECT_EQ(f.v.selection.selected_clip, std::optional<std::string>(clip));
     }
 }
 
