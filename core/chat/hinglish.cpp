@@ -3592,6 +3592,65 @@ Tokens with_word_passes_read(Tokens t) {
 
 namespace hd = hinglish_detail;
 
+namespace hinglish_detail {
+
+// An amount or time at word i of the Hindi words read into English: a fraction or a half of a unit, so many times,
+// a time, or a count of clips; `i` is left at its last word and `time_at` where a time starts in `out`. False when
+// none is there.
+bool read_amount_at(const Tokens& t, std::size_t& i, Tokens& out, std::size_t& time_at) {
+    constexpr std::size_t no_time = std::string::npos;
+    const std::string& w = t[i];
+    // "saadhe teen second": three and a half; "aadha second": half of one.
+    bool fraction_read = false;
+    for (const hd::Fraction& f : hd::fractions)
+        if (!fraction_read && hd::in(w, f.words) && i + 1 < t.size())
+            if (const auto n = hd::number_before_unit(t, i + 1)) {
+                time_at = out.size();
+                out.push_back(format_step_number((*n + f.added) * (hd::is_minutes(t[i + 2]) ? 60 : 1)));
+                out.emplace_back("seconds");
+                i += 2;
+                fraction_read = true;
+            }
+    if (fraction_read) return true;
+    if (hd::in(w, hd::halves) && i + 1 < t.size() && hd::is_unit(t[i + 1])) {
+        time_at = out.size();
+        out.emplace_back(hd::is_minutes(t[i + 1]) ? "30" : "0.5");
+        out.emplace_back("seconds");
+        ++i;
+        return true;
+    }
+    // "do guna", "तीन गुना": so many times.
+    if (i + 1 < t.size() && hd::in(t[i + 1], hd::times_words))
+        if (const auto n = number_word_value(t[i]) ? number_word_value(t[i]) : hd::spelled_number(t[i])) {
+            out.push_back(format_step_number(*n));
+            out.emplace_back("times");
+            ++i;
+            time_at = no_time;
+            return true;
+        }
+    // "आधे मिनट पर": a time a phrase of the tables read whole ("30 seconds") takes its postposition as digits do.
+    if (w.ends_with(" seconds") && number_word_value(std::string_view(w).substr(0, w.size() - 8))) {
+        time_at = out.size();
+        out.push_back(w);
+        return true;
+    }
+    if (const auto n = hd::clip_count(t, i)) {
+        out.push_back(format_step_number(*n));
+        time_at = no_time;
+        return true;
+    }
+    if (const auto time = hd::time_in_seconds(t, i)) {
+        time_at = out.size();
+        out.push_back(format_step_number(time->first));
+        out.emplace_back("seconds");
+        i += time->second - 1;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace hinglish_detail
+
 std::optional<std::string> english_form(std::string_view request) {
     std::optional<hd::Tokens> hindi = hd::hindi_words(request);
     if (!hindi) return std::nullopt;
@@ -3602,52 +3661,7 @@ std::optional<std::string> english_form(std::string_view request) {
     std::size_t time_at = no_time;
     for (std::size_t i = 0; i < t.size(); ++i) {
         const std::string& w = t[i];
-        // "saadhe teen second": three and a half; "aadha second": half of one.
-        bool fraction_read = false;
-        for (const hd::Fraction& f : hd::fractions)
-            if (!fraction_read && hd::in(w, f.words) && i + 1 < t.size())
-                if (const auto n = hd::number_before_unit(t, i + 1)) {
-                    time_at = out.size();
-                    out.push_back(format_step_number((*n + f.added) * (hd::is_minutes(t[i + 2]) ? 60 : 1)));
-                    out.emplace_back("seconds");
-                    i += 2;
-                    fraction_read = true;
-                }
-        if (fraction_read) continue;
-        if (hd::in(w, hd::halves) && i + 1 < t.size() && hd::is_unit(t[i + 1])) {
-            time_at = out.size();
-            out.emplace_back(hd::is_minutes(t[i + 1]) ? "30" : "0.5");
-            out.emplace_back("seconds");
-            ++i;
-            continue;
-        }
-        // "do guna", "तीन गुना": so many times.
-        if (i + 1 < t.size() && hd::in(t[i + 1], hd::times_words))
-            if (const auto n = number_word_value(t[i]) ? number_word_value(t[i]) : hd::spelled_number(t[i])) {
-                out.push_back(format_step_number(*n));
-                out.emplace_back("times");
-                ++i;
-                time_at = no_time;
-                continue;
-            }
-        // "आधे मिनट पर": a time a phrase of the tables read whole ("30 seconds") takes its postposition as digits do.
-        if (w.ends_with(" seconds") && number_word_value(std::string_view(w).substr(0, w.size() - 8))) {
-            time_at = out.size();
-            out.push_back(w);
-            continue;
-        }
-        if (const auto n = hd::clip_count(t, i)) {
-            out.push_back(format_step_number(*n));
-            time_at = no_time;
-            continue;
-        }
-        if (const auto time = hd::time_in_seconds(t, i)) {
-            time_at = out.size();
-            out.push_back(format_step_number(time->first));
-            out.emplace_back("seconds");
-            i += time->second - 1;
-            continue;
-        }
+        if (hd::read_amount_at(t, i, out, time_at)) continue;
         // "5 se 10 second": the first number of a span has no unit of its own.
         if (number_word_value(w) && i + 1 < t.size() && hd::in(t[i + 1], hd::postpositions[2].hindi)) {
             time_at = out.size();
@@ -3881,6 +3895,47 @@ std::optional<std::string> quoted_words_after_a_new_text(const std::vector<std::
     return "add text that says \"" + std::string(text) + "\"";
 }
 
+// The verbs of a title's words: changed into ("badal ke"), the do-verb that ends a change, and putting in.
+namespace title_verbs {
+constexpr std::string_view changed_into[] = {"badal ke",
+                                             "badal kar",
+                                             "badalkar",
+                                             "badalke",
+                                             "\u092C\u0926\u0932\u0915\u0930",
+                                             "\u092C\u0926\u0932 \u0915\u0930",
+                                             "\u092C\u0926\u0932 \u0915\u0947"};
+constexpr std::string_view do_verbs[] = {"karo",
+                                         "kar do",
+                                         "kar dijiye",
+                                         "kardo",
+                                         "kro",
+                                         "rakho",
+                                         "rakh do",
+                                         "\u0915\u0930\u094B",
+                                         "\u0915\u0930 \u0926\u094B",
+                                         "\u0915\u0940\u091C\u093F\u090F",
+                                         "\u0930\u0916\u094B",
+                                         "\u0939\u094B\u0928\u093E \u091A\u093E\u0939\u093F\u090F",
+                                         "\u0939\u094B \u091C\u093E\u090F",
+                                         "\u091A\u093E\u0939\u093F\u090F"};
+constexpr std::string_view put_verbs[] = {"daalo",
+                                          "dalo",
+                                          "daal do",
+                                          "dal do",
+                                          "lagao",
+                                          "laga do",
+                                          "rakho",
+                                          "rakh do",
+                                          "\u0921\u093E\u0932\u094B",
+                                          "\u0921\u093E\u0932 \u0926\u094B",
+                                          "\u0921\u093E\u0932\u093F\u090F",
+                                          "\u0932\u0917\u093E\u0913",
+                                          "\u0932\u0917\u093E \u0926\u094B",
+                                          "\u0932\u0917\u093E\u0907\u090F",
+                                          "\u0930\u0916\u094B",
+                                          "\u0930\u0916 \u0926\u094B"};
+}  // namespace title_verbs
+
 std::optional<std::string> title_frame_english(const std::vector<std::string_view>& raw) {
     namespace rw = request_words;
     const auto key = [&](std::size_t i) { return std::string(base::trim_white_space(prepare_text(raw[i]))); };
@@ -3914,58 +3969,23 @@ std::optional<std::string> title_frame_english(const std::vector<std::string_vie
         for (i = noun + 1; i < raw.size() && hd::in(key(i), rw::title_postpositions);) ++i;
     // The title changed into its new words ("title badal ke 'Hello' kar do", "टाइटल बदलकर 'Hello' करो"):
     // the words run up to the do-verb that ends the request, as they run up to the verb of writing.
-    constexpr std::string_view changed_into[] = {"badal ke",
-                                                 "badal kar",
-                                                 "badalkar",
-                                                 "badalke",
-                                                 "\u092C\u0926\u0932\u0915\u0930",
-                                                 "\u092C\u0926\u0932 \u0915\u0930",
-                                                 "\u092C\u0926\u0932 \u0915\u0947"};
-    constexpr std::string_view do_verbs[] = {"karo",
-                                             "kar do",
-                                             "kar dijiye",
-                                             "kardo",
-                                             "kro",
-                                             "rakho",
-                                             "rakh do",
-                                             "\u0915\u0930\u094B",
-                                             "\u0915\u0930 \u0926\u094B",
-                                             "\u0915\u0940\u091C\u093F\u090F",
-                                             "\u0930\u0916\u094B",
-                                             "\u0939\u094B\u0928\u093E \u091A\u093E\u0939\u093F\u090F",
-                                             "\u0939\u094B \u091C\u093E\u090F",
-                                             "\u091A\u093E\u0939\u093F\u090F"};
-    const std::size_t change = on_screen ? 0 : hd::raw_phrase_length(raw, i, changed_into);
+    const std::size_t change = on_screen ? 0 : hd::raw_phrase_length(raw, i, title_verbs::changed_into);
     // New words in quotes made the title's with the do-verb alone ("title ko 'Hello' kar do").
     const bool quoted = change == 0 && !on_screen && i < raw.size() && hd::without_quotes(raw[i]) != raw[i];
-    const std::span<const std::string_view> ends =
-        change > 0 ? std::span<const std::string_view>(do_verbs) : std::span<const std::string_view>(rw::write_verbs);
+    const std::span<const std::string_view> ends = change > 0 ? std::span<const std::string_view>(title_verbs::do_verbs)
+                                                              : std::span<const std::string_view>(rw::write_verbs);
     i += change;
     // The words as typed up to the verb of writing, which ends the request (with its "karo", "do").
     const std::size_t from = i;
     // Put in the title ("title mein Hello daalo") or kept as its text ("title ka text Hello rakho"), the words
     // are new words only when the readers know none of them ("title mein animation daalo" is no text).
-    constexpr std::string_view put_verbs[] = {"daalo",
-                                              "dalo",
-                                              "daal do",
-                                              "dal do",
-                                              "lagao",
-                                              "laga do",
-                                              "rakho",
-                                              "rakh do",
-                                              "\u0921\u093E\u0932\u094B",
-                                              "\u0921\u093E\u0932 \u0926\u094B",
-                                              "\u0921\u093E\u0932\u093F\u090F",
-                                              "\u0932\u0917\u093E\u0913",
-                                              "\u0932\u0917\u093E \u0926\u094B",
-                                              "\u0932\u0917\u093E\u0907\u090F",
-                                              "\u0930\u0916\u094B",
-                                              "\u0930\u0916 \u0926\u094B"};
     const bool put = change == 0 && !on_screen;
     const auto end_at = [&](std::size_t k) {
         if (const std::size_t n = hd::raw_phrase_length(raw, k, ends); n > 0) return n;
-        if (const std::size_t n = quoted || text_named ? hd::raw_phrase_length(raw, k, do_verbs) : 0; n > 0) return n;
-        return put ? hd::raw_phrase_length(raw, k, put_verbs) : 0;
+        if (const std::size_t n = quoted || text_named ? hd::raw_phrase_length(raw, k, title_verbs::do_verbs) : 0;
+            n > 0)
+            return n;
+        return put ? hd::raw_phrase_length(raw, k, title_verbs::put_verbs) : 0;
     };
     while (i < raw.size() && end_at(i) == 0) ++i;
     if (i == from || i >= raw.size()) return std::nullopt;
