@@ -301,6 +301,22 @@ struct OtherEncoders {
         "7.5");
 };
 
+// Runs `body` on a thread of its own kept to two of the cores this test may use, as the figure's own budget is.
+template <class F>
+void on_two_cores(F&& body) {
+    std::thread two_cores([&] {
+        cpu_set_t mine, two;
+        CPU_ZERO(&mine);
+        CPU_ZERO(&two);
+        ASSERT_EQ(sched_getaffinity(0, sizeof mine, &mine), 0);
+        for (int c = 0, taken = 0; c < CPU_SETSIZE && taken < 2; ++c)
+            if (CPU_ISSET(c, &mine)) CPU_SET(c, &two), ++taken;
+        ASSERT_EQ(sched_setaffinity(0, sizeof two, &two), 0);
+        body();
+    });
+    two_cores.join();
+}
+
 // Pictures that change character along the stretch, from sources other encoders wrote, costed at the
 // export's own size so that only the rate control and the windows' costs are judged: the export's
 // encoder follows such a change only over some pictures (a key picture at the cut coded at the step
@@ -330,14 +346,7 @@ TEST(ExportSize, TheRateControlFollowsTheEncoderAcrossAChangeOfPictures) {
         {"a long still then grain", src.long_still, src.grain, 7.5},
         {"strong grain then light grain", src.grain, src.light_grain},
     };
-    std::thread two_cores([&] {
-        cpu_set_t mine, two;
-        CPU_ZERO(&mine);
-        CPU_ZERO(&two);
-        ASSERT_EQ(sched_getaffinity(0, sizeof mine, &mine), 0);
-        for (int c = 0, taken = 0; c < CPU_SETSIZE && taken < 2; ++c)
-            if (CPU_ISSET(c, &mine)) CPU_SET(c, &two), ++taken;
-        ASSERT_EQ(sched_setaffinity(0, sizeof two, &two), 0);
+    on_two_cores([&] {
         for (const Case& c : cases) {
             const double seconds = c.first_seconds + 2.5;
             const core::Project p = pieces({c.first, c.second}, {c.first_seconds, 2.5}, 640, 360);
@@ -365,7 +374,6 @@ TEST(ExportSize, TheRateControlFollowsTheEncoderAcrossAChangeOfPictures) {
             EXPECT_NEAR(model / bytes, 1.0, 0.2) << c.what << ": " << model << " against " << bytes;
         }
     });
-    two_cores.join();
 }
 
 // Plain pictures at the export's own size that cannot take its rate (the high quality's) even at the
@@ -391,14 +399,7 @@ TEST(ExportSize, AFigureHoldsWherePlainPicturesCannotTakeTheRate) {
              {"-c:v", "libvpx-vp9", "-deadline", "realtime", "-cpu-used", "8", "-crf", "34", "-b:v", "0", "-g", "150"},
              seconds)},
     };
-    std::thread two_cores([&] {
-        cpu_set_t mine, two;
-        CPU_ZERO(&mine);
-        CPU_ZERO(&two);
-        ASSERT_EQ(sched_getaffinity(0, sizeof mine, &mine), 0);
-        for (int c = 0, taken = 0; c < CPU_SETSIZE && taken < 2; ++c)
-            if (CPU_ISSET(c, &mine)) CPU_SET(c, &two), ++taken;
-        ASSERT_EQ(sched_setaffinity(0, sizeof two, &two), 0);
+    on_two_cores([&] {
         for (const Case& c : cases) {
             core::Project p = pieces({c.source}, 9.0, 1080, 1920);
             if (c.source.extension() == ".jpg") p.assets.at("src0").kind = core::AssetKind::Image;
@@ -417,7 +418,6 @@ TEST(ExportSize, AFigureHoldsWherePlainPicturesCannotTakeTheRate) {
                 << c.what << ": " << *figure << " against " << bytes << " (the rate's " << rate_bytes << ")";
         }
     });
-    two_cores.join();
 }
 
 // A stretch too long to be exported whole, costed step by step: the figure on the way, which the panel

@@ -695,6 +695,17 @@ TEST(ChatRequests, EachRequestChangesWhatItNamesAndTheReplyNamesExactlyThat) {
     }
 }
 
+// The request goes to the writer, and carried out as the Ask box does it, changes no clip.
+void expect_writers_and_unchanged(std::string_view request) {
+    SCOPED_TRACE(request);
+    View f;
+    const core::Project before = f.v.project;
+    EXPECT_TRUE(std::holds_alternative<core::ModelReading>(core::read_typed_request(request)));
+    app::submit_chat_request(f.v, std::string(request));
+    if (f.entries().back().kind == ChatEntryKind::Plan) app::apply_plan(f.v);
+    EXPECT_EQ(changed_clips(before, f.v.project), std::vector<std::string>{});
+}
+
 // A thing within another, a part of one, a count that is no speed, the window's timeline, a verb the thing's name
 // was taken for: no step does it, and the reading saw only the thing around it (or a speed, the picture, the thing
 // added), so it is the writer's and nothing changes.
@@ -713,13 +724,7 @@ TEST(ChatRequests, AThingWithinAnotherOrAPartOfOneIsTheWritersAndChangesNothing)
           // An edge cut off is no cut at the playhead; a shake of the text, or a frame for an export, is no edit of
           // the clip or the frame alone.
           "chop the end", "make the text shake", "export for youtube"}) {
-        SCOPED_TRACE(request);
-        View f;
-        const core::Project before = f.v.project;
-        EXPECT_TRUE(std::holds_alternative<core::ModelReading>(core::read_typed_request(request)));
-        app::submit_chat_request(f.v, request);
-        if (f.entries().back().kind == ChatEntryKind::Plan) app::apply_plan(f.v);
-        EXPECT_EQ(changed_clips(before, f.v.project), std::vector<std::string>{});
+        expect_writers_and_unchanged(request);
     }
 }
 
@@ -747,13 +752,7 @@ TEST(ChatRequests, WhatTheStepCannotGiveIsTheWritersAndChangesNothing) {
           "i don't want the music to be heard",
           // A thing taken away that the step read would put on.
           "remove the freeze frame"}) {
-        SCOPED_TRACE(request);
-        View f;
-        const core::Project before = f.v.project;
-        EXPECT_TRUE(std::holds_alternative<core::ModelReading>(core::read_typed_request(request)));
-        app::submit_chat_request(f.v, request);
-        if (f.entries().back().kind == ChatEntryKind::Plan) app::apply_plan(f.v);
-        EXPECT_EQ(changed_clips(before, f.v.project), std::vector<std::string>{});
+        expect_writers_and_unchanged(request);
     }
     for (const char* request :
          {"mute the voiceover", "fade in the third clip", "fade out the middle clip", "show me some templates",
@@ -853,13 +852,7 @@ TEST(ChatRequests, AnUnreadWordThatChangesTheStepLeavesItToTheWriter) {
           "\u0926\u0942\u0938\u0930\u0940 \u0915\u094D\u0932\u093F\u092A \u092E\u0947\u0902 \u0938\u0947 "
           "\u0906\u0935\u093E\u091C\u093C \u0939\u091F\u093E\u0913",
           "title ke andar sirf naam laal karo"}) {
-        SCOPED_TRACE(request);
-        View f;
-        const core::Project before = f.v.project;
-        EXPECT_TRUE(std::holds_alternative<core::ModelReading>(core::read_typed_request(request)));
-        app::submit_chat_request(f.v, request);
-        if (f.entries().back().kind == ChatEntryKind::Plan) app::apply_plan(f.v);
-        EXPECT_EQ(changed_clips(before, f.v.project), std::vector<std::string>{});
+        expect_writers_and_unchanged(request);
     }
     for (const char* request : {"pehli clip ke alawa sab slow karo", "mute everything except the music",
                                 "video mein music add karo", "right side pe zoom in karo", "sirf music mute karo"}) {
