@@ -325,10 +325,10 @@ void ShapedLine::paint_glyphs(Painter& painter, Point origin, float line_height,
 
 // ---- WrappedLine
 
-WrappedLine::WrappedLine(ShapedLine line, std::optional<float> wrap_width)
-    : WrappedLine(std::make_shared<const ShapedLine>(std::move(line)), wrap_width) {}
+WrappedLine::WrappedLine(ShapedLine line, std::optional<float> wrap_width, bool break_words)
+    : WrappedLine(std::make_shared<const ShapedLine>(std::move(line)), wrap_width, break_words) {}
 
-WrappedLine::WrappedLine(std::shared_ptr<const ShapedLine> shared, std::optional<float> wrap_width)
+WrappedLine::WrappedLine(std::shared_ptr<const ShapedLine> shared, std::optional<float> wrap_width, bool break_words)
     : line_(std::move(shared)) {
     const ShapedLine& line = *line_;
     const std::string_view t = line.text();
@@ -370,9 +370,22 @@ WrappedLine::WrappedLine(std::shared_ptr<const ShapedLine> shared, std::optional
             start = last_fit;
             continue;  // the same break again, from the new start
         }
-        spans.emplace_back(start, b);  // one word wider than the limit stays whole
-        start = b;
-        ++k;
+        // A word wider than the width breaks where the width ends (after the last letter that fits, at least one
+        // letter a line), so nothing of it runs past the box; measured at its narrowest (width 0) it stays whole.
+        size_t cut = b;
+        if (break_words && *wrap_width > 0) {
+            // The carets are in the order of the text: walk from the line's start while the letters fit.
+            const auto carets = line.carets();
+            auto c = std::upper_bound(carets.begin(), carets.end(), start,
+                                      [](size_t i, const ShapedLine::Caret& caret) { return i < caret.index; });
+            if (c != carets.end() && c->index < b) cut = c->index;  // one letter a line at least
+            for (c = c == carets.end() ? c : c + 1;
+                 c < carets.end() && c->index < b && trimmed_width(start, c->index) <= limit; ++c)
+                cut = c->index;
+        }
+        spans.emplace_back(start, cut);
+        start = cut;
+        if (cut == b) ++k;
     }
     if (start < n || spans.empty()) spans.emplace_back(start, n);
 
@@ -787,7 +800,7 @@ ShapedLine TextSystem::shape_locked(std::string_view text, float font_px, std::s
 }
 
 std::vector<WrappedLine> TextSystem::shape_wrapped(std::string_view text, float font_px, std::span<const TextRun> runs,
-                                                   std::optional<float> wrap_width) const {
+                                                   std::optional<float> wrap_width, bool break_words) const {
     std::vector<WrappedLine> out;
     size_t start = 0;
     while (true) {
@@ -812,7 +825,7 @@ std::vector<WrappedLine> TextSystem::shape_wrapped(std::string_view text, float 
             part.push_back(runs.back());
             part.back().len = end - start;
         }
-        out.emplace_back(shape_line(text.substr(start, end - start), font_px, part), wrap_width);
+        out.emplace_back(shape_line(text.substr(start, end - start), font_px, part), wrap_width, break_words);
         if (nl == std::string_view::npos) break;
         start = nl + 1;
     }

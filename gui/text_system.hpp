@@ -123,8 +123,10 @@ private:
 class WrappedLine {
 public:
     WrappedLine() = default;
-    WrappedLine(ShapedLine line, std::optional<float> wrap_width);
-    WrappedLine(std::shared_ptr<const ShapedLine> line, std::optional<float> wrap_width);
+    // `break_words`: a word wider than the width breaks where the width ends (text shown); off, it stays whole and
+    // runs past the width (the text fields keep their lines as typed).
+    WrappedLine(ShapedLine line, std::optional<float> wrap_width, bool break_words = true);
+    WrappedLine(std::shared_ptr<const ShapedLine> line, std::optional<float> wrap_width, bool break_words = true);
 
     size_t len() const { return line_->len(); }
     size_t line_count() const { return lines_.size(); }
@@ -223,7 +225,7 @@ public:
     ShapedLine shape_line(std::string_view text, float font_px, std::span<const TextRun> runs) const;
     // One wrapped paragraph per line of the text (split at "\n").
     std::vector<WrappedLine> shape_wrapped(std::string_view text, float font_px, std::span<const TextRun> runs,
-                                           std::optional<float> wrap_width) const;
+                                           std::optional<float> wrap_width, bool break_words = true) const;
     // The line cut to fit `max_width` with "…" after what is kept; the line itself when it fits.
     ShapedLine truncate(const ShapedLine& line, float max_width, std::span<const TextRun> runs) const;
 

@@ -234,24 +234,31 @@ TEST(TextQueries, IndexXAndPositionRoundTrip) {
 // ---- wrapping and the ellipsis
 
 TEST(TextWrapping, LinesFitTheWidthAndBreakAfterSpaces) {
-    const std::string text = "The quick brown fox jumps over the lazy dog while an extraordinarily long word waits";
-    const auto runs = one_run(text);
-    for (float width : {40.f, 90.f, 150.f, 360.f}) {
-        const auto wrapped = embedded_text().shape_wrapped(text, 14, runs, width);
-        ASSERT_EQ(wrapped.size(), 1u);
-        const WrappedLine& w = wrapped[0];
-        const auto starts = gui::TestProbe::line_starts(w);
-        for (size_t k = 0; k < w.line_count(); ++k) {
-            if (k > 0) {
-                EXPECT_EQ(text[starts[k] - 1], ' ') << width;
-            }
-            const size_t end = k + 1 < starts.size() ? starts[k + 1] : text.size();
-            const bool one_word = text.substr(starts[k], end - starts[k]).find(' ') >= end - starts[k] - 1;
-            if (!one_word) {
-                EXPECT_LE(w.line_width(k), width + 0.001f) << width << " line " << k;
+    // A word wider than the width (a file name in a chat answer) breaks where the width ends: nothing of the text
+    // runs past the box, and a line starts inside a word only when that word is wider than the width.
+    for (const std::string& text :
+         {std::string("The quick brown fox jumps over the lazy dog while an extraordinarily long word waits"),
+          std::string("It holds \u201ctestsrc2_320\u00D7240_30fps_2s_libx264_g0_yuv420p_a.mp4\u201d (0-2 s) and more"),
+          std::string("https://example.com/a/very/long/address/without/any/spaces/at/all?and=a&query=string")}) {
+        const auto runs = one_run(text);
+        for (float width : {40.f, 90.f, 150.f, 360.f}) {
+            const auto wrapped = embedded_text().shape_wrapped(text, 14, runs, width);
+            ASSERT_EQ(wrapped.size(), 1u);
+            const WrappedLine& w = wrapped[0];
+            const auto starts = gui::TestProbe::line_starts(w);
+            for (size_t k = 0; k < w.line_count(); ++k) {
+                EXPECT_LE(w.line_width(k), width + 0.001f) << text << " / " << width << " line " << k;
+                if (k == 0 || text[starts[k] - 1] == ' ') continue;
+                // Inside a word: the word it cuts is wider than the width.
+                const size_t from =
+                    text.rfind(' ', starts[k]) == std::string::npos ? 0 : text.rfind(' ', starts[k]) + 1;
+                const size_t to = std::min(text.find(' ', starts[k]), text.size());
+                EXPECT_GT(shape(text.substr(from, to - from), 14).width(), width)
+                    << text << " / " << width << " line " << k;
             }
         }
     }
+    const std::string text = "The quick brown fox jumps over the lazy dog while an extraordinarily long word waits";
     // The narrowest the text gets is its longest word; the widest is one line.
     TextStyle style;
     style.font_family = "Segoe UI";

@@ -203,7 +203,7 @@ private:
             return out;
         }
         std::vector<gui::WrappedLine> paragraphs =
-            text_->shape_wrapped(display, style_.font_size_px, runs, b.size.width);
+            text_->shape_wrapped(display, style_.font_size_px, runs, b.size.width, /*break_words=*/false);
         size_t start = 0;
         float top = 0;
         for (auto& p : paragraphs) {
