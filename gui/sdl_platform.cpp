@@ -352,8 +352,9 @@ SDL_Cursor* SdlPlatform::cursor(Cursor c) {
 }
 
 void SdlPlatform::wait_for_events(std::optional<Instant> deadline) {
-    if (wait_on_link(deadline)) {
-        pump();
+    if (const auto read = wait_on_link(deadline)) {
+        if (*read) pump();
+        else handle_queued();
         return;
     }
     SDL_Event e;
@@ -367,35 +368,47 @@ void SdlPlatform::wait_for_events(std::optional<Instant> deadline) {
     pump();
 }
 
-bool SdlPlatform::wait_on_link(std::optional<Instant> deadline) {
-    if (!waits_on_link_.load()) return false;
+std::optional<bool> SdlPlatform::wait_on_link(std::optional<Instant> deadline) {
+    if (!waits_on_link_.load()) return std::nullopt;
     // Cleared before it is looked at: a wake-up from here on writes, and ends the wait below.
     const bool woken = wake_pending_.exchange(false);
     int64_t left_ns = -1;
     if (deadline)
         left_ns = std::clamp<int64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(*deadline - now()).count(),
                                       0, int64_t{60} * 1'000'000'000);
-    // What was already taken in (SDL's queue, Xlib's) is handled without waiting, and so is a
-    // deadline already past: the pump reads the window system anyway.
-    if (woken || left_ns == 0 || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) ||
-        sdl_detail::flush_and_has_read_events(link_))
-        return true;
+    // What was already taken in (SDL's queue, Xlib's) is handled without waiting: the poll below
+    // only looks then.
+    const bool xlib_holds = sdl_detail::flush_and_has_read_events(link_);
+    if (woken || xlib_holds || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) left_ns = 0;
     pollfd fds[2] = {{link_.fd, POLLIN, 0}, {wake_fd_, POLLIN, 0}};
     timespec left{};
     left.tv_sec = static_cast<time_t>(left_ns / 1'000'000'000);
     left.tv_nsec = static_cast<long>(left_ns % 1'000'000'000);
     // A signal ends the wait too (EINTR): SDL turns SIGTERM into its quit event at the pump.
-    if (::ppoll(fds, 2, left_ns < 0 ? nullptr : &left, nullptr) > 0 && (fds[1].revents & POLLIN) != 0) {
+    const int ready = ::ppoll(fds, 2, left_ns < 0 ? nullptr : &left, nullptr);
+    if (ready > 0 && (fds[1].revents & POLLIN) != 0) {
         uint64_t n = 0;
         (void)!::read(wake_fd_, &n, sizeof n);
         wake_pending_.store(false);
     }
-    return true;
+    // The window system is read only when it has something: bytes on its socket, events Xlib took
+    // in, a signal, or SDL's own timed work due. Reading it costs a dozen calls into Xlib, and a
+    // playing editor is woken by its own threads several times a picture. While text is typed an
+    // input method answers SDL on a bus of its own, which only reading shows.
+    const Instant at = now();
+    const bool read =
+        xlib_holds || ready < 0 || fds[0].revents != 0 || at >= next_link_read_ || SDL_IsTextInputActive() == SDL_TRUE;
+    if (read) next_link_read_ = at + kLinkReadAtLeastEvery;
+    return read;
 }
 
 bool SdlPlatform::pump() {
     // One read of the window system per call; SDL_PollEvent would read it again for every event.
     SDL_PumpEvents();
+    return handle_queued();
+}
+
+bool SdlPlatform::handle_queued() {
     SDL_Event e;
     bool any = false;
     while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {

@@ -82,9 +82,12 @@ private:
     SdlWindow* window_for(uint32_t sdl_window_id) const;
     SDL_Cursor* cursor(Cursor c);
 
-    // Waits on SDL's connection to the window system and on wake_fd_; false where it cannot (off
-    // X11, or before the first window), and SDL's own wait, woken by an SDL event, is used.
-    bool wait_on_link(std::optional<Instant> deadline);
+    // Waits on SDL's connection to the window system and on wake_fd_, then tells whether the window
+    // system is to be read; none where it cannot wait so (off X11, or before the first window), and
+    // SDL's own wait, woken by an SDL event, is used.
+    std::optional<bool> wait_on_link(std::optional<Instant> deadline);
+    // Handles what SDL's queue already holds, without reading the window system.
+    bool handle_queued();
 
     uint32_t wake_event_ = 0;
     // An eventfd other threads write to wake the loop; a wake-up while one is pending, or from the
@@ -94,6 +97,10 @@ private:
     std::thread::id loop_thread_;
     std::atomic<bool> waits_on_link_{false};
     sdl_detail::WindowSystemLink link_;
+    // SDL does timed work of its own when it reads the window system (a focus change it holds back,
+    // keeping the screen saver off): it is read this often even when nothing came on its socket.
+    static constexpr Duration kLinkReadAtLeastEvery = std::chrono::milliseconds(100);
+    Instant next_link_read_{};
     std::unordered_map<uint32_t, SdlWindow*> windows_;
     std::unordered_map<int, SDL_Cursor*> cursors_;
     // The kit's own connection for presenting on X11; none before the first window or without one.

@@ -1,8 +1,11 @@
 // The SDL back end's wait on a real X server: a wake-up from another thread ends it without any
-// help from the server (stopped or busy), and input that comes while it waits ends it too.
+// help from the server (stopped or busy), and input that comes while it waits ends it too. A
+// wake-up that ends the wait does not read the window system unless it has something, and what it
+// has is still handled in that same turn.
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <signal.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -48,6 +51,7 @@ protected:
         platform_ = std::move(*p);
         auto w = platform_->open_window({.size = {160, 100}}, [this](const PlatformInput& in) {
             if (const auto* r = std::get_if<WindowResized>(&in)) resized_to_ = r->size;
+            if (std::holds_alternative<WindowCloseRequested>(in)) close_asked_ = true;
         });
         ASSERT_TRUE(w.has_value()) << w.error();
         window_ = std::move(*w);
@@ -75,7 +79,13 @@ protected:
     ::Display* x_display_ = nullptr;
     ::Window x_window_ = 0;
     std::optional<Size> resized_to_;
+    bool close_asked_ = false;
 };
+
+bool readable(int fd) {
+    pollfd p{fd, POLLIN, 0};
+    return ::poll(&p, 1, 0) == 1;
+}
 
 TEST_F(SdlEventLoop, AWakeUpFromAnotherThreadEndsTheWaitEvenWhileTheServerIsStopped) {
     // A wake-up that went as a message through the X server would wait for the server: under load
@@ -119,6 +129,52 @@ TEST_F(SdlEventLoop, InputThatComesDuringTheWaitEndsIt) {
         platform_->wait_for_events(platform_->now() + std::chrono::seconds(60));
     other.join();
     EXPECT_EQ(*resized_to_, (Size{220, 140}));
+}
+
+TEST_F(SdlEventLoop, WhatTheWindowSystemHasIsHandledInTheTurnAWakeUpEnds) {
+    // A playing editor is woken by its own threads several times a picture; such a wake-up may skip
+    // reading the window system only when nothing is there, whichever way the input waits.
+    struct sigaction term {};
+    ASSERT_EQ(::sigaction(SIGTERM, nullptr, &term), 0);
+    const bool sdl_takes_sigterm = term.sa_handler != SIG_DFL && term.sa_handler != SIG_IGN;
+    const pid_t ui = static_cast<pid_t>(::syscall(SYS_gettid));
+    ::Display* other = XOpenDisplay(display_->name().c_str());
+    ASSERT_NE(other, nullptr);
+    const int fd = ConnectionNumber(x_display_);
+    enum class Waits { OnTheSocket, InXlibsQueue, AsASignal };
+    int width = 160;
+    for (const Waits how : {Waits::OnTheSocket, Waits::InXlibsQueue, Waits::AsASignal, Waits::OnTheSocket}) {
+        if (how == Waits::AsASignal && !sdl_takes_sigterm) continue;
+        SCOPED_TRACE(static_cast<int>(how));
+        // A wake-up with nothing from the window system first, so the next turn has no timed read due.
+        platform_->wake();
+        platform_->wait_for_events(platform_->now() + std::chrono::seconds(60));
+        ASSERT_FALSE(readable(fd));
+        std::optional<std::thread> signaller;
+        if (how == Waits::AsASignal) {
+            // Into the wait itself, as SIGTERM comes to an idle editor.
+            signaller.emplace([&] {
+                EXPECT_TRUE(testsupport::wait_until([&] { return waiting_in_poll(ui); }));
+                ::syscall(SYS_tgkill, ::getpid(), ui, SIGTERM);
+            });
+        } else {
+            width += 20;
+            XResizeWindow(other, x_window_, static_cast<unsigned>(width), 140);
+            XSync(other, False);
+            ASSERT_TRUE(testsupport::wait_until([&] { return readable(fd); }));
+            // Xlib reads the socket into its own queue, as any call of SDL's that waits for an answer does.
+            if (how == Waits::InXlibsQueue) {
+                ASSERT_GT(XEventsQueued(x_display_, QueuedAfterReading), 0);
+                ASSERT_FALSE(readable(fd));
+            }
+            platform_->wake();
+        }
+        platform_->wait_for_events(platform_->now() + std::chrono::seconds(60));
+        if (signaller) signaller->join();
+        if (how == Waits::AsASignal) EXPECT_TRUE(close_asked_);
+        else EXPECT_EQ(resized_to_, (Size{static_cast<float>(width), 140}));
+    }
+    XCloseDisplay(other);
 }
 
 }  // namespace
