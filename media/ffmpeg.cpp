@@ -415,6 +415,34 @@ bool take_known(AVFormatContext* input, const KnownFile& known) {
     return true;
 }
 
+// Whether the header of `input` already gives what an opening for decoding reads: the video
+// stream's size, time base and rate and every stream's start time. Then the input's start time is set
+// as the pass sets it (the earliest start of the picture and sound streams, or of the others where
+// those start later by less than a second or there are none).
+bool header_gives_decoding(AVFormatContext* input) {
+    if (!handed_on_whole(input)) return false;
+    const int video = av_find_best_stream(input, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (video < 0) return false;
+    const AVStream* v = input->streams[video];
+    if (v->codecpar->width <= 0 || v->codecpar->height <= 0 || v->time_base.num <= 0 || v->time_base.den <= 0 ||
+        v->avg_frame_rate.num <= 0 || v->avg_frame_rate.den <= 0)
+        return false;
+    int64_t start = std::numeric_limits<int64_t>::max(), start_text = std::numeric_limits<int64_t>::max();
+    for (unsigned i = 0; i < input->nb_streams; ++i) {
+        const AVStream* s = input->streams[i];
+        if (s->start_time == AV_NOPTS_VALUE || s->time_base.den <= 0) return false;
+        const int64_t at = av_rescale_q(s->start_time, s->time_base, AV_TIME_BASE_Q);
+        const AVMediaType type = s->codecpar->codec_type;
+        int64_t& kind = type == AVMEDIA_TYPE_VIDEO || type == AVMEDIA_TYPE_AUDIO ? start : start_text;
+        kind = std::min(kind, at);
+    }
+    if (start == std::numeric_limits<int64_t>::max() ||
+        (start > start_text && uint64_t(start) - uint64_t(start_text) < uint64_t(AV_TIME_BASE)))
+        start = start_text;
+    input->start_time = start;
+    return true;
+}
+
 }  // namespace ffmpeg_detail
 
 void forget_stream_info() {
@@ -430,7 +458,7 @@ bool stream_info_known(const std::filesystem::path& path) {
     return ffmpeg_detail::known_locked(path, st) != nullptr;
 }
 
-MediaResult<FormatPtr> open_input(const std::filesystem::path& path, const LoggedErrors* watch) {
+MediaResult<FormatPtr> open_input(const std::filesystem::path& path, const LoggedErrors* watch, StreamInfo need) {
     auto url = user_file_url(path);
     if (!url) return std::unexpected(url.error());
     struct stat st {};
@@ -483,6 +511,7 @@ MediaResult<FormatPtr> open_input(const std::filesystem::path& path, const Logge
             return input;
         }
     }
+    if (need == StreamInfo::for_decoding && ffmpeg_detail::header_gives_decoding(input.get())) return input;
     const auto header = ffmpeg_detail::header_streams(input.get());
     // What the pass logs is counted even where the caller counts nothing: a pass that met damage is
     // not handed on, so each later opening meets it and counts it again.

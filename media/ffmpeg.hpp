@@ -105,7 +105,16 @@ class LoggedErrors;
 // A later opening of a version of a file opened before (the same device, inode, size and times) is
 // handed what that opening's pass found, where the demuxer's results are whole without it (mov/mp4),
 // and skips the pass: the same streams, parameters, rates, times and packets.
-[[nodiscard]] MediaResult<FormatPtr> open_input(const std::filesystem::path& path, const LoggedErrors* watch = nullptr);
+//
+// `need` says what the caller reads. An opening that decodes the pictures itself and reads only the
+// streams' sizes, times and rates (StreamInfo::for_decoding) skips the pass where the header already
+// says all of that: a mov/mp4 header makes every stream and gives each packet both its times from the
+// file's index, and the pass would only decode the first pictures to learn what the caller's own
+// decoder learns from them. Such an opening leaves the pixel and sample formats and the like unset
+// and is not handed on.
+enum class StreamInfo { whole, for_decoding };
+[[nodiscard]] MediaResult<FormatPtr> open_input(const std::filesystem::path& path, const LoggedErrors* watch = nullptr,
+                                                StreamInfo need = StreamInfo::whole);
 
 // Whether an opening of the file as it is now would be handed what an opening before found.
 [[nodiscard]] bool stream_info_known(const std::filesystem::path& path);

@@ -31,7 +31,7 @@ KeyFrames::Entry* KeyFrames::entry_for(const std::filesystem::path& file) {
         return &entries_.front();
     }
     Entry e{file, nullptr};
-    if (auto input = open_input(file)) {
+    if (auto input = open_input(file, nullptr, StreamInfo::for_decoding)) {
         const int stream = av_find_best_stream(input->get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
         if (stream >= 0 && (*input)->streams[stream]->time_base.num > 0) {
             e.stream = stream;

@@ -69,7 +69,7 @@ MediaResult<VideoReader> VideoReader::open(const std::filesystem::path& path, ui
         r.tiled_->time = 0;
         return r;
     }
-    auto input = open_input(path, &r.logged_);
+    auto input = open_input(path, &r.logged_, StreamInfo::for_decoding);
     if (!input) return std::unexpected(input.error());
     r.input_ = std::move(*input);
     AVFormatContext* fmt = r.input_.get();
@@ -376,7 +376,7 @@ MediaResult<void> VideoReader::seek(double t) {
 MediaResult<void> VideoReader::seek_fallback(Fallback mode, double t) {
     ++seeks_;
     if (mode == Fallback::reopen) {
-        auto input = open_input(path_, &logged_);
+        auto input = open_input(path_, &logged_, StreamInfo::for_decoding);
         if (!input) return std::unexpected(input.error());
         input_ = std::move(*input);
         after_reposition(true);
