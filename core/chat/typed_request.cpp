@@ -261,13 +261,17 @@ bool says_how_things_are(std::string_view request) {
 // "what's the text at the top", "where is the playhead": a request that opens with a question word asks, and edits
 // nothing (a suggestion's head and a request said after the question are read apart). Hindi opens its polite requests
 // with "kya" ("kya aap music hata sakte ho"), and "when" opens a time ("when the music starts, fade it in").
-bool opens_with_an_english_question(std::string_view request) {
-    static constexpr std::string_view question_words[] = {"what", "whats", "where", "wheres", "which",
-                                                          "why",  "whys",  "how",   "hows"};
+constexpr std::string_view english_question_words[] = {"what", "whats", "where", "wheres", "which",
+                                                       "why",  "whys",  "how",   "hows"};
+
+// Whether the request's first word, as the reading spells it, is one of `words`.
+bool opens_with(std::string_view request, std::span<const std::string_view> words) {
     const std::string p = prepare_text(request);
-    const std::vector<std::string_view> words = base::split_white_space(p);
-    return !words.empty() && std::ranges::find(question_words, words.front()) != std::end(question_words);
+    const std::vector<std::string_view> said = base::split_white_space(p);
+    return !said.empty() && std::ranges::find(words, said.front()) != words.end();
 }
+
+bool opens_with_an_english_question(std::string_view request) { return opens_with(request, english_question_words); }
 
 // "which key splits a clip", "is there a shortcut to split", "teach me how to zoom in", "am i able to add my own
 // music": how the editor does a thing, asked in other words than "how", is asked of the help answers.
@@ -509,15 +513,12 @@ std::optional<std::string_view> after_a_suggestion_head(std::string_view request
 // request is talk around it. The words after the question's clause, as typed; none when the request does not open
 // with a question word or has one clause only.
 std::optional<std::string_view> after_a_question_clause(std::string_view request) {
-    static constexpr std::string_view question_words[] = {"how",   "hows",   "why",  "what",  "whats",
-                                                          "where", "wheres", "when", "which", "who"};
+    // A question here may also ask when or who ("when does the music start? fade it in").
+    static constexpr std::string_view when_or_who[] = {"when", "who"};
+    if (!opens_with_an_english_question(request) && !opens_with(request, when_or_who)) return std::nullopt;
     const std::vector<std::pair<std::size_t, std::size_t>> spans = own_word_spans(request);
     if (spans.size() < 2) return std::nullopt;
     const auto token = [&](std::size_t k) { return words_of(request, spans, k, k); };
-    const std::string first = prepare_text(token(0));
-    if (const std::vector<std::string_view> w = base::split_white_space(first);
-        w.empty() || !is_one_of(w.front(), question_words))
-        return std::nullopt;
     for (std::size_t i = 0; i + 1 < spans.size(); ++i)
         if (ends_a_clause(token(i))) return request.substr(spans[i + 1].first);
     return std::nullopt;
