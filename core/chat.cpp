@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "base/unicode.hpp"
+#include "core/motion/text_helpers.hpp"
 #include "core/passes/assistant_text.hpp"
 
 namespace core {
@@ -384,19 +385,7 @@ std::string text_after_phrase(std::string_view text, std::span<const std::string
     // Lower-casing can change byte lengths; a cut that is not a character start of the caller's text
     // gives nothing rather than a broken character.
     if (*cut < text.size() && (static_cast<unsigned char>(text[*cut]) & 0xC0) == 0x80) return {};
-    std::string_view rest = text.substr(*cut);
-    auto strip = [](std::string_view t) {
-        while (true) {
-            const std::size_t before = t.size();
-            t = base::trim_white_space(t);
-            for (std::string_view q : {"\"", "'", ",", ".", ":", "\u201C", "\u201D"}) {
-                while (t.starts_with(q)) t.remove_prefix(q.size());
-                while (t.ends_with(q)) t.remove_suffix(q.size());
-            }
-            if (t.size() == before) return t;
-        }
-    };
-    rest = strip(rest);
+    std::string_view rest = trim_phrase(text.substr(*cut));
     while (rest.starts_with("that ")) rest.remove_prefix(5);
     rest = base::trim_white_space(rest);
     return first_characters(rest, 80);

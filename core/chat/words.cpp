@@ -71,15 +71,17 @@ std::optional<std::pair<std::string, double>> timestamp_line(std::string_view li
 }
 
 std::string masked_word(std::string_view word, std::size_t letter_count) {
+    // The word's own bytes are kept where nothing is starred, so a caption shows what it was given.
     std::string out;
+    out.reserve(word.size());
     bool first = true;
-    for (char32_t c : base::decode_utf8(word)) {
-        if (chat_words_ops_detail::letter_or_digit(c)) {
-            if (first && letter_count >= 2) base::append_utf8(out, c);
+    for (const base::CodePoint c : base::CodePoints(word)) {
+        if (chat_words_ops_detail::letter_or_digit(c.value)) {
+            if (first && letter_count >= 2) out.append(word.substr(c.offset, c.size));
             else out += '*';
             first = false;
         } else {
-            base::append_utf8(out, c);
+            out.append(word.substr(c.offset, c.size));
         }
     }
     return out;

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "base/float.hpp"
 #include "base/unicode.hpp"
+#include "core/chat/words.hpp"
+#include "core/passes/transcript_words.hpp"
 
 namespace core {
 
@@ -21,19 +22,7 @@ std::string mask_word(std::string_view text, std::string_view mask) {
     std::size_t letters = 0;
     for (base::CodePoint c : base::CodePoints(text))
         if (base::is_alphanumeric(c.value)) ++letters;
-    std::string out;
-    out.reserve(text.size());
-    bool first = true;
-    for (base::CodePoint c : base::CodePoints(text)) {
-        if (!base::is_alphanumeric(c.value)) {
-            out.append(text.substr(c.offset, c.size));
-            continue;
-        }
-        if (first && letters >= 2) out.append(text.substr(c.offset, c.size));
-        else out.push_back('*');
-        first = false;
-    }
-    return out;
+    return masked_word(text, letters);
 }
 
 std::vector<std::string> masked_caption_words(const Project& project, const CaptionClip& clip) {
@@ -44,11 +33,8 @@ std::vector<std::string> masked_caption_words(const Project& project, const Capt
         for (const CaptionWord& w : clip.words) out.push_back(w.text);
         return out;
     }
-    std::vector<const BleepClip*> bleeps;
-    for (const auto& [id, c] : project.clips)
-        if (const BleepClip* b = c.get_if<BleepClip>()) bleeps.push_back(b);
-    std::stable_sort(bleeps.begin(), bleeps.end(),
-                     [](const BleepClip* a, const BleepClip* b) { return base::ieee_total_less(a->start, b->start); });
+    std::vector<const BleepClip*> bleeps = bleep_clip_list(project);
+    sort_bleeps_by_start(bleeps);
     for (const CaptionWord& w : clip.words) {
         const double ws = clip.start + w.start;
         const double we = clip.start + w.end;

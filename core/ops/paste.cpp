@@ -4,12 +4,12 @@
 #include <cmath>
 #include <limits>
 #include <map>
-#include <set>
 
 #include "core/ops/add_clips.hpp"
 #include "core/ops/magnet.hpp"
 #include "core/ops/moves.hpp"
 #include "core/ops/trim.hpp"
+#include "core/passes/id_sets.hpp"
 
 namespace core {
 
@@ -46,9 +46,7 @@ std::vector<std::string> paste_clips(Project& project, std::span<const Clip> cli
     const std::optional<std::string> main = main_track_id(project);
     const bool magnet = magnet_on(project) && main.has_value();
 
-    std::set<std::string> tracks;
-    for (const Clip& c : clips) tracks.insert(c.track_id());
-    for (const std::string& t : tracks) {
+    for (const std::string& t : track_id_set_of_clips(clips)) {
         if (magnet && t == *main) make_room(project, *main, p, width);
     }
 

@@ -5,6 +5,7 @@
 
 #include "base/unicode.hpp"
 #include "core/forms/text_ops.hpp"
+#include "core/ops/phrase_match.hpp"
 
 namespace core {
 
@@ -125,8 +126,7 @@ std::vector<std::string> split_request_parts(std::string_view clause) {
     if (words.empty()) joined = "  ";
     std::vector<std::string> parts{std::move(joined)};
     for (std::string_view separator : sequence_words()) parts = split_parts_on(parts, separator);
-    std::erase_if(parts, [](const std::string& p) { return base::trim_white_space(p).empty(); });
-    return parts;
+    return keep_non_blank_pieces(parts);
 }
 
 std::vector<std::string> short_list_items(std::string_view text) {

@@ -7,6 +7,7 @@
 #include "core/motion/keyframes.hpp"
 #include "core/motion/retime.hpp"
 #include "core/ops/queries.hpp"
+#include "core/passes/track_filters.hpp"
 #include "media/compose/adjustment.hpp"
 #include "media/compose/blur_fill.hpp"
 #include "media/compose/clip_look.hpp"
@@ -248,9 +249,7 @@ std::vector<LayerItem> build_layers(const core::Project& project) {
         for (const auto& [id, clip] : project.clips)
             if (clip.is<core::MediaClip>() && clip.track_id() == track.id && !extra_true(clip, "disabled"))
                 clips.push_back(&clip);
-        std::stable_sort(clips.begin(), clips.end(), [](const core::Clip* a, const core::Clip* b) {
-            return base::ieee_total_less(a->start(), b->start());
-        });
+        clips = core::sort_clips_by_start(std::move(clips));
 
         auto push = [&](Layer layer, const std::string& clip_id, bool fill, bool outgoing) {
             items.push_back(LayerItem{std::move(layer), clip_id, fill, outgoing, track.id});

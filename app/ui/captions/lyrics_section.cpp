@@ -16,6 +16,7 @@
 #include "app/vexel/captions/captions_state.hpp"
 #include "app/vexel/captions/lyrics.hpp"
 #include "app/vexel/text/brand.hpp"
+#include "core/passes/lyrics.hpp"
 #include "gui/view.hpp"
 
 namespace app {
@@ -131,11 +132,7 @@ gui::AnyElement render_lyrics_section(Vexel& v) {
             caption_chip(fmt::format("lyrics-pos-{}", i), lyric_places[i].label, std::min<std::size_t>(l.place, 2) == i)
                 .on_click(vexel_click(v, [i](Vexel& x) { set_lyrics_place(x, i); })));
     col.child(std::move(places));
-    std::size_t made = 0;
-    for (const auto& [id, clip] : v.project.clips) {
-        const auto* c = clip.get_if<core::CaptionClip>();
-        made += c != nullptr && c->origin == "lyrics" ? 1 : 0;
-    }
+    const std::size_t made = core::list_lyric_lines(v.project).size();
     if (made > 0)
         col.child(qa_probe(
             d::line(fmt::format("{} line{} on the timeline. Click one to fix a word.", made, made == 1 ? "" : "s"),

@@ -36,6 +36,7 @@
 #include "core/ops/trim.hpp"
 #include "core/passes/chapters.hpp"
 #include "core/passes/markers.hpp"
+#include "core/passes/track_filters.hpp"
 
 namespace app {
 
@@ -448,12 +449,8 @@ double nearest_main_track_cut(const Vexel& v, double t) { return nearest_main_tr
 double nearest_main_track_cut(const core::Project& p, double t) {
     const std::optional<std::string> main = core::main_track_id(p);
     if (!main) return t;
-    std::vector<const core::Clip*> on_main;
-    for (const auto& [id, c] : p.clips) {
-        if (c.track_id() == *main) on_main.push_back(&c);
-    }
-    std::stable_sort(on_main.begin(), on_main.end(),
-                     [](const core::Clip* a, const core::Clip* b) { return core::total_less(a->start(), b->start()); });
+    const std::vector<const core::Clip*> on_main =
+        core::sort_clips_by_start(core::clips_on_track_except(p, *main, core::TextSet{}));
     std::vector<double> cuts;
     for (const core::Clip* c : on_main) {
         cuts.push_back(c->start());

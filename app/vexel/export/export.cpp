@@ -27,6 +27,7 @@
 #include "app/vexel/media/media.hpp"
 #include "app/vexel/project/project_file.hpp"
 #include "core/export/flatten.hpp"
+#include "core/forms/layer_steps.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "core/media_files.hpp"
 #include "core/ops/queries.hpp"
@@ -563,10 +564,8 @@ std::vector<fs::path> voice_clean_assets(const Vexel& v, const core::Project& fl
     std::vector<fs::path> out;
     for (const auto& [id, clip] : flat.clips) {
         const std::optional<fs::path> source = clip_clean_source(flat, clip);
-        if (!source) continue;
-        const fs::path& src = *source;
-        if (window_cleaned_copy(v, src)) continue;
-        if (std::ranges::find(out, src) == out.end()) out.push_back(src);
+        // Each file once, and none whose cleaned copy is already there; `out` is the set of those taken.
+        if (source) (void)core::needs_cleaning_once(*source, window_cleaned_copy(v, *source).has_value(), out);
     }
     return out;
 }
