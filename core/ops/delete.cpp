@@ -11,7 +11,9 @@
 #include "core/ops/hidden_words.hpp"
 #include "core/ops/magnet.hpp"
 #include "core/ops/moves.hpp"
+#include "core/passes/id_sets.hpp"
 #include "core/passes/selection.hpp"
+#include "core/passes/timing.hpp"
 
 namespace core {
 
@@ -52,16 +54,6 @@ std::vector<ClipPosition> clip_positions(const Project& project) {
     return out;
 }
 
-bool deleted_span_order(const DeletedSpan& a, const DeletedSpan& b) {
-    if (total_less(b.start, a.start)) return true;
-    if (total_less(a.start, b.start)) return false;
-    const double la = a.end - a.start;
-    const double lb = b.end - b.start;
-    if (total_less(lb, la)) return true;
-    if (total_less(la, lb)) return false;
-    return a.track < b.track;
-}
-
 void delete_clips(Project& project, std::span<const std::string> ids) {
     delete_detail::close_after(project, delete_detail::take_out(project, ids));
 }
@@ -72,20 +64,10 @@ std::vector<std::string> delete_clips_closing_gaps(Project& project, std::span<c
     const std::vector<std::string> group = unlocked_linked_clips(project, ids);
     const std::optional<std::string> main = main_track_id(project);
 
-    std::vector<DeletedSpan> spans;
-    for (const std::string& id : group) {
-        const auto it = project.clips.find(id);
-        if (it == project.clips.end()) continue;
-        const Track* t = find_track(project, it->second.track_id());
-        if (t == nullptr) continue;
-        const Clip& c = it->second;
-        spans.push_back({c.track_id(), c.start(), c.start() + c.duration(), t->kind, c.is<CaptionClip>()});
-    }
-    std::vector<std::pair<double, double>> main_spans;
-    for (const DeletedSpan& d : spans) {
-        if (main && d.track == *main) main_spans.emplace_back(d.start, d.end);
-    }
-    std::stable_sort(spans.begin(), spans.end(), deleted_span_order);
+    std::vector<TrackedSpan> spans = tracked_spans(project, group);
+    std::vector<TimeSpan> main_spans =
+        tracked_spans_on_track(spans, main ? std::optional<std::string_view>(*main) : std::nullopt);
+    spans = sort_tracked_spans_latest_first(std::move(spans));
     // The group is closed over its links already: it is not looked for again.
     delete_detail::close_after(project, delete_detail::take_out_group(project, group));
 
@@ -98,12 +80,12 @@ std::vector<std::string> delete_clips_closing_gaps(Project& project, std::span<c
     }
 
     std::vector<std::pair<std::string, std::string>> moved;
-    for (const DeletedSpan& x : spans) {
+    for (const TrackedSpan& x : spans) {
         double a = x.start;
         double b = x.end;
-        const bool on_main = main && x.track == *main;
+        const bool on_main = main && x.track_id == *main;
         if (magnet && on_main) continue;
-        if (!on_main && x.track_kind != TrackKind::Audio && !x.caption && !main_spans.empty()) {
+        if (!on_main && x.track_kind != TrackKind::Audio && !x.is_caption && !main_spans.empty()) {
             bool inside = false;
             double shift = 0.0;
             for (const auto& [s, e] : main_spans) {
@@ -115,19 +97,16 @@ std::vector<std::string> delete_clips_closing_gaps(Project& project, std::span<c
             b -= shift;
         }
         if (x.track_kind == TrackKind::Text && !close_text_tracks) continue;
-        ClipIdSet keep;
-        for (const auto& [id, track] : moved) {
-            if (track != x.track) keep.insert(id);
-        }
+        const TextSet keep = ids_with_other_owner(moved, x.track_id);
         // Which clips of other tracks the closing moves is read only when it moves any.
-        if (!gap_would_close(project, x.track, a, b, keep)) continue;
+        if (!gap_would_close(project, x.track_id, a, b, keep)) continue;
         const std::vector<ClipPosition> before = clip_positions(project);
-        close_gap_keeping(project, x.track, a, b, keep);
+        close_gap_keeping(project, x.track_id, a, b, keep);
         for (const ClipPosition& p : before) {
-            if (p.track_id == x.track) continue;
+            if (p.track_id == x.track_id) continue;
             const auto it = project.clips.find(p.id);
             if (it != project.clips.end() && std::abs(it->second.start() - p.start) > 1e-6) {
-                moved.emplace_back(p.id, x.track);
+                moved.emplace_back(p.id, x.track_id);
             }
         }
     }

@@ -27,17 +27,6 @@ struct ClipPosition {
 // (id, track, start) of every clip, in id order.
 [[nodiscard]] std::vector<ClipPosition> clip_positions(const Project& project);
 
-// One removed clip as the gap closing sees it.
-struct DeletedSpan {
-    std::string track;
-    double start = 0.0;
-    double end = 0.0;
-    TrackKind track_kind = TrackKind::Video;
-    bool caption = false;
-};
-// Latest start first, then longer first, then track id ascending.
-[[nodiscard]] bool deleted_span_order(const DeletedSpan& a, const DeletedSpan& b);
-
 enum class AssetRemovalError : std::uint8_t { InsideCompound, OnLockedTrack };
 
 // Removes the clips and their unlocked linked clips; with the magnet on, removed main-track time is taken

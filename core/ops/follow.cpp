@@ -13,14 +13,8 @@ namespace core {
 
 namespace {
 
-struct MovedSpan {
-    double old_start = 0.0;
-    double old_end = 0.0;
-    double shift = 0.0;
-};
-
-double follow_shift_at(const std::vector<MovedSpan>& spans, double t) {
-    for (const MovedSpan& s : spans) {
+double follow_shift_at(const std::vector<SpanShift>& spans, double t) {
+    for (const SpanShift& s : spans) {
         if (s.old_start - 1e-6 <= t && t < s.old_end - 1e-6) return s.shift;
     }
     return 0.0;
@@ -51,13 +45,7 @@ void follow_move_time_marks(Project& project, Delta delta) {
 }  // namespace
 
 void follow_main_track(Project& project, const TrackLayout& before) {
-    std::vector<MovedSpan> spans;
-    for (const LayoutEntry& e : before) {
-        const auto it = project.clips.find(e.id);
-        if (it == project.clips.end()) continue;
-        const double shift = it->second.start() - e.start;
-        if (std::abs(shift) > 1e-6) spans.push_back({e.start, e.end, shift});
-    }
+    const std::vector<SpanShift> spans = shifted_main_spans(before, project);
     if (spans.empty()) return;
 
     TimeMap shifts;  // first value stored for an id stays

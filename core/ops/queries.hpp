@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/clip.hpp"
+#include "core/passes/overlap.hpp"
 #include "core/project.hpp"
 
 namespace core {
@@ -21,13 +22,8 @@ namespace core {
 // Ordered set of clip ids: ascending byte order, the order of the project's clip map.
 using ClipIdSet = std::set<std::string, std::less<>>;
 
-// One main-track clip as it stood before an edit.
-struct LayoutEntry {
-    std::string id;
-    double start = 0.0;
-    double end = 0.0;
-    friend bool operator==(const LayoutEntry&, const LayoutEntry&) = default;
-};
+// One main-track clip as it stood before an edit: the span the ripple pass compares the track with.
+using LayoutEntry = ClipSpan;
 using TrackLayout = std::vector<LayoutEntry>;
 
 // ---- frames ----

@@ -111,9 +111,10 @@ std::vector<TrackedSpan> sort_tracked_spans_latest_first(std::vector<TrackedSpan
 std::vector<SpanShift> shifted_main_spans(std::span<const ClipSpan> before, const Project& project) {
     std::vector<SpanShift> out;
     for (const ClipSpan& span : before) {
-        const Clip* clip = timing_detail::clip_by_id(project, span.id);
-        if (clip == nullptr) continue;
-        const double shift = clip->start() - span.start;
+        // Looked up by the span's own text: a whole track is asked after every move.
+        const auto it = project.clips.find(span.id);
+        if (it == project.clips.end()) continue;
+        const double shift = it->second.start() - span.start;
         if (std::abs(shift) > 1e-6) out.push_back({span.start, span.end, shift});
     }
     return out;

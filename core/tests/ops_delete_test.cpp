@@ -97,16 +97,6 @@ TEST(OpsDelete, LinkedLaterClipsArePulledOnce) {
     (void)delete_clips_closing_gaps(p, ids, false);
     EXPECT_DOUBLE_EQ(start_of(p, "x2"), 3.0);
     EXPECT_DOUBLE_EQ(start_of(p, "y2"), 3.0);
-
-    const DeletedSpan spans[] = {{"b", 5, 6, TrackKind::Video, false},
-                                 {"a", 2, 3, TrackKind::Video, false},
-                                 {"a", 5, 6, TrackKind::Video, false}};
-    std::vector<DeletedSpan> sorted(std::begin(spans), std::end(spans));
-    std::stable_sort(sorted.begin(), sorted.end(), deleted_span_order);
-    EXPECT_EQ(sorted[0].track, "a");
-    EXPECT_EQ(sorted[0].start, 5.0);
-    EXPECT_EQ(sorted[1].track, "b");
-    EXPECT_EQ(sorted[2].start, 2.0);
 }
 
 TEST(OpsDelete, TracksAndAssets) {

@@ -36,6 +36,7 @@
 #include "core/ops/trim.hpp"
 #include "core/passes/chapters.hpp"
 #include "core/passes/markers.hpp"
+#include "core/passes/selection.hpp"
 #include "core/passes/track_filters.hpp"
 
 namespace app {
@@ -417,10 +418,7 @@ void edit_with_undo_insert_asset(Vexel& v, std::string_view asset_id) {
                 if (pushed_tracks.contains(c.track_id()) && c.start() >= t - half) later.push_back(id);
             }
             // Each clip moves once: the later clips of the pushed tracks and their unlocked linked clips.
-            std::vector<std::string> moving;
-            for (const std::string& id : core::with_linked_clips(p, later)) {
-                if (!core::clip_is_locked(p, id)) moving.push_back(id);
-            }
+            const std::vector<std::string> moving = core::unlocked_clip_ids(p, core::with_linked_clips(p, later));
             std::map<std::string, double> start_before;
             for (const std::string& id : moving) start_before[id] = p.clips.at(id).start();
 
