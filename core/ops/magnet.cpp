@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "core/ops/moves.hpp"
+#include "core/passes/id_sets.hpp"
 
 namespace core {
 
@@ -228,13 +229,7 @@ void shift_packed_slots(Project& project, std::span<const std::pair<const ClipSl
 bool step_main_clips(Project& project, const std::vector<std::string>& ids, bool later) {
     const auto main = main_track_id(project);
     if (!main || !magnet_on(project)) return false;
-    ClipIdSet selected;
-    for (const std::string& id : ids) {
-        const auto it = project.clips.find(id);
-        if (it == project.clips.end() || it->second.track_id() != *main || on_locked_track(project, it->second))
-            continue;
-        selected.insert(id);
-    }
+    const ClipIdSet selected = unlocked_ids_on_track(project, ids, *main);
     std::vector<std::string> order = track_clip_ids(project, *main);
     const std::size_t n = order.size();
     if (n == 0) return false;
