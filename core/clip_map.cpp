@@ -12,22 +12,40 @@ ClipMap::ClipMap(std::initializer_list<value_type> entries) {
     end_edits();
 }
 
-ClipMap ClipMap::from_sorted(std::vector<std::pair<std::string, Clip>> entries) {
+ClipMap ClipMap::from_sorted(std::span<const SortedRun> runs) {
     ClipMap out;
-    const std::size_t total = entries.size();
+    // Where each run starts among all the entries.
+    std::vector<std::size_t> starts(runs.size() + 1, 0);
+    for (std::size_t r = 0; r < runs.size(); ++r) starts[r + 1] = starts[r] + runs[r].size();
+    const std::size_t total = starts.back();
     if (total == 0) return out;
     // Cut evenly near chunk_entries, as rebalance cuts a run; the chunks are made at once, since
     // counting their kinds reads every clip's record.
     const std::size_t pieces = std::max<std::size_t>(1, (total + chunk_entries / 2) / chunk_entries);
     const auto first = [&](std::size_t piece) { return total * piece / pieces; };
+    // The run and the place in it of entry `at` of all of them (at < total): the last run that starts
+    // at or before it, which holds it.
+    const auto locate = [&](std::size_t at) {
+        const auto r =
+            static_cast<std::size_t>(std::upper_bound(starts.begin(), starts.end(), at) - starts.begin()) - 1;
+        return std::pair{r, at - starts[r]};
+    };
     out.chunks_.resize(pieces);
     auto lows = std::make_shared<std::vector<std::string>>(pieces);
-    for (std::size_t piece = 1; piece < pieces; ++piece) (*lows)[piece] = entries[first(piece)].first;
+    for (std::size_t piece = 1; piece < pieces; ++piece) {
+        const auto [r, i] = locate(first(piece));
+        (*lows)[piece] = runs[r][i].first;
+    }
     base::parallel_chunks(pieces, 16, [&](std::size_t begin, std::size_t end) {
         for (std::size_t piece = begin; piece < end; ++piece) {
             auto chunk = std::make_shared<Chunk>();
-            for (std::size_t at = first(piece); at < first(piece + 1); ++at) {
-                auto& [key, clip] = entries[at];
+            auto [r, i] = locate(first(piece));
+            for (std::size_t at = first(piece); at < first(piece + 1); ++at, ++i) {
+                while (i == runs[r].size()) {
+                    ++r;
+                    i = 0;
+                }
+                auto& [key, clip] = runs[r][i];
                 clip.end_edits();
                 chunk->map.emplace_hint(chunk->map.end(), std::move(key), std::move(clip));
             }

@@ -168,9 +168,12 @@ public:
 
     ClipMap() = default;
     ClipMap(std::initializer_list<value_type> entries);
-    // The map of entries already in key order with no key twice, cut straight into its chunks as
-    // end_edits() leaves them: a large document's clips are not put into one tree first and cut after.
-    [[nodiscard]] static ClipMap from_sorted(std::vector<std::pair<std::string, Clip>> entries);
+    // Entries next to each other in key order, moved from by from_sorted.
+    using SortedRun = std::span<std::pair<std::string, Clip>>;
+    // The map of the entries of `runs`, which one after another are in key order with no key twice,
+    // moved straight into its chunks as end_edits() leaves them: a large document's clips are not put
+    // into one tree or one list first and cut after.
+    [[nodiscard]] static ClipMap from_sorted(std::span<const SortedRun> runs);
     ClipMap(const ClipMap& other);
     ClipMap(ClipMap&& other) noexcept;
     ClipMap& operator=(const ClipMap& other);

@@ -163,14 +163,14 @@ struct ClipsInOrder {
     }
 };
 
-// The clips of pieces each in key order, merged into one list in key order; a key in more than one
-// piece keeps the clip of the last of them, which the text gives last, and counts in `notes` as repeated.
-std::vector<std::pair<std::string, Clip>> merge_pieces(std::vector<std::optional<ClipsInOrder>>& pieces,
-                                                       ProjectReadNotes& notes) {
-    std::size_t total = 0;
-    for (const auto& piece : pieces) total += piece->items.size();
-    std::vector<std::pair<std::string, Clip>> out;
-    out.reserve(total);
+// The clips of pieces each in key order, merged in key order as runs of entries that stand next to
+// each other in one piece: a document in key order gives a run a piece. A key in more than one piece
+// keeps the clip of the last of them, which the text gives last, and counts in `notes` as repeated.
+// The entries stay where the pieces hold them, so a large project's clips are not moved into one
+// list of their own on the way to the map.
+std::vector<ClipMap::SortedRun> merge_pieces(std::vector<std::optional<ClipsInOrder>>& pieces,
+                                             ProjectReadNotes& notes) {
+    std::vector<ClipMap::SortedRun> runs;
     // Each piece's next entry, the least key on top, of equal keys the earlier piece's, so the later
     // one comes after it and replaces it.
     struct Head {
@@ -182,29 +182,37 @@ std::vector<std::pair<std::string, Clip>> merge_pieces(std::vector<std::optional
         const int c = compare_keys(a.head, key(a), b.head, key(b));
         return c != 0 ? c > 0 : a.piece > b.piece;
     };
+    const auto head_at = [&](std::size_t piece, std::size_t position) {
+        return Head{key_head(pieces[piece]->items[position].first), piece, position};
+    };
     std::vector<Head> heap;
     for (std::size_t k = 0; k < pieces.size(); ++k)
-        if (!pieces[k]->items.empty()) heap.push_back({key_head(pieces[k]->items.front().first), k, 0});
+        if (!pieces[k]->items.empty()) heap.push_back(head_at(k, 0));
     std::ranges::make_heap(heap, after);
     while (!heap.empty()) {
         std::ranges::pop_heap(heap, after);
-        Head h = heap.back();
-        auto& entry = pieces[h.piece]->items[h.position];
-        if (!out.empty() && out.back().first == entry.first) {
-            out.back().second = std::move(entry.second);
+        const Head h = heap.back();
+        heap.pop_back();
+        auto& items = pieces[h.piece]->items;
+        // The entries of this piece that come before every other piece's next: the rest of them when
+        // its last one does.
+        std::size_t end = h.position + 1;
+        if (heap.empty() || after(heap.front(), head_at(h.piece, items.size() - 1))) end = items.size();
+        else
+            while (end < items.size() && after(heap.front(), head_at(h.piece, end))) ++end;
+        // Only a run's first key can be the last one taken, given again by a later piece.
+        if (!runs.empty() && runs.back().back().first == items[h.position].first) {
+            runs.back() = runs.back().first(runs.back().size() - 1);
+            if (runs.back().empty()) runs.pop_back();
             ++notes.at(ReadChange::repeated, DocumentRecord::clip);
-        } else {
-            out.push_back(std::move(entry));
         }
-        if (++h.position < pieces[h.piece]->items.size()) {
-            h.head = key_head(pieces[h.piece]->items[h.position].first);
-            heap.back() = h;
+        runs.emplace_back(items.data() + h.position, end - h.position);
+        if (end < items.size()) {
+            heap.push_back(head_at(h.piece, end));
             std::ranges::push_heap(heap, after);
-        } else {
-            heap.pop_back();
         }
     }
-    return out;
+    return runs;
 }
 
 // The offset of the first byte of the root object's `key` value, when the key is written plainly.

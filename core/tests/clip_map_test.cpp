@@ -704,7 +704,9 @@ TEST(ClipMap, LinkedEntriesAnswerAsAWalkWould) {
         }
     };
     expect_links(m, "counted");
-    const ClipMap from_sorted = ClipMap::from_sorted(std::vector<std::pair<std::string, Clip>>(m.begin(), m.end()));
+    std::vector<std::pair<std::string, Clip>> sorted(m.begin(), m.end());
+    const ClipMap::SortedRun whole(sorted);
+    const ClipMap from_sorted = ClipMap::from_sorted({&whole, 1});
     expect_links(from_sorted, "made from sorted entries");
     for (int step = 0; step < 300; ++step) {
         const std::string id = id_of(rng() % 4400);
@@ -760,7 +762,11 @@ TEST(ClipMap, AMapMadeFromSortedEntriesIsTheInsertedOnes) {
             model.insert_or_assign(caption.id, Clip(caption));
             inserted.end_edits();
         }
-        ClipMap made = ClipMap::from_sorted(std::move(entries));
+        // In runs of every length, empty ones among them, as a merge of pieces gives them.
+        std::vector<ClipMap::SortedRun> runs;
+        for (std::size_t at = 0, length = 0; at <= entries.size(); at += length, length = (length * 7 + 3) % 300)
+            runs.emplace_back(entries.data() + at, std::min(length, entries.size() - at));
+        ClipMap made = ClipMap::from_sorted(runs);
         EXPECT_TRUE(made == inserted);
         EXPECT_EQ(made.chunk_count(), inserted.chunk_count());
         EXPECT_EQ(made.any_of_kind(ClipKind::Caption), n > 0);

@@ -347,4 +347,57 @@ TEST(ClipReadPaths, AClipsMapReadInPiecesIsTheMapTheReadingInOrderGives) {
     EXPECT_GT(read, 0);
 }
 
+// A clips map read in pieces, its keys given in the orders documents give them: the saved one (key
+// order), the reverse, and one that interleaves the pieces, each with keys given again, next to each
+// other or pieces apart. The map and its count of repeats are the ones the reading in order gives.
+TEST(ClipReadPaths, AClipsMapReadInPiecesKeepsTheLastOfEachKeyInAnyOrder) {
+    constexpr int ids = 16000;  // about 5 MB of clips: more than one piece
+    const auto key = [](int i) { return "c" + std::to_string(i); };
+    std::vector<int> sorted(ids);
+    for (int i = 0; i < ids; ++i) sorted[i] = i;
+    std::ranges::sort(sorted, [&](int a, int b) { return key(a) < key(b); });
+    struct Case {
+        const char* name;
+        std::vector<int> given;  // the ids in the order the text gives them
+    };
+    std::vector<Case> cases(3);
+    cases[0].name = "key order, every third key twice in a row";
+    for (const int i : sorted) {
+        cases[0].given.push_back(i);
+        if (i % 3 == 0) cases[0].given.push_back(i);
+    }
+    cases[1].name = "reverse key order";
+    cases[1].given.assign(sorted.rbegin(), sorted.rend());
+    cases[2].name = "numbers in order, every seventh given again at the end";
+    for (int i = 0; i < ids; ++i) cases[2].given.push_back(i);
+    for (int i = ids - 1; i >= 0; i -= 7) cases[2].given.push_back(i);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text = R"({"schemaVersion": 1, "id": "p", "name": "P", "createdAt": "", "updatedAt": "", )"
+                           R"("settings": {"aspect": "9:16", "fps": 30, "background": "#000000", "magnetic": true}, )"
+                           R"("assets": {}, "tracks": [], "clips": {)";
+        for (std::size_t n = 0; n < c.given.size(); ++n) {
+            const std::string id = key(c.given[n]);
+            // Each copy of a key its own start, so the copy kept shows.
+            text += (n ? ",\"" : "\"") + id + R"(":{"type":"media","id":")" + id + R"(","trackId":"v1","start":)" +
+                    std::to_string(n) +
+                    R"(,"duration":4.0,"origin":"user","assetId":"rec","sourceIn":0.0,"speed":1.0,"volume":1.0,)"
+                    R"("fadeIn":0.0,"fadeOut":0.0,"audioMuted":false,"transform":{"x":0.5,"y":0.5,"scale":1,)"
+                    R"("rotation":0,"opacity":1},"crop":{"top":0,"right":0,"bottom":0,"left":0},"linkId":"l1"})";
+        }
+        text += "}, \"markers\": []}";
+        core::ProjectReadNotes notes;
+        const auto a = core::project_from_json(text, &notes);
+        const auto b = core::project_from_json_in_order(text);
+        ASSERT_TRUE(a && b);
+        ASSERT_EQ(a->clips.size(), static_cast<std::size_t>(ids));
+        EXPECT_EQ(notes.count(core::ReadChange::repeated, core::DocumentRecord::clip), c.given.size() - ids);
+        for (auto x = a->clips.begin(), y = b->clips.begin(); x != a->clips.end(); ++x, ++y) {
+            ASSERT_EQ(x->first, y->first);
+            ASSERT_EQ(written(x->second), written(y->second)) << "clip " << x->first;
+        }
+        EXPECT_EQ(*a, *b);
+    }
+}
+
 }  // namespace
