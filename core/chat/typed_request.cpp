@@ -250,9 +250,13 @@ bool says_how_things_are(std::string_view request) {
     if (!is(words.back(), copulas)) return false;
     const std::string_view before = words[words.size() - 2];
     // "kar sakte hain": whether it can be done, which asks for it.
-    static constexpr std::string_view wishes[] = {"chahiye", "chaiye", "चाहिए", "sakte", "sakti",
-                                                  "sakta",   "skte",   "सकते",   "सकती",  "सकता"};
+    static constexpr std::string_view wishes[] = {"chahiye", "chaiye", "चाहिए", "sakte", "sakti",   "sakta",
+                                                  "skte",    "सकते",    "सकती",  "सकता",  "zarurat", "ज़रूरत"};
     if (is(before, wishes)) return false;
+    // "X की ज़रूरत नहीं है": a need said away is a wish too.
+    static constexpr std::string_view nots[] = {"nahi", "nahin", "nhi", "नहीं", "नही"};
+    static constexpr std::string_view need[] = {"zarurat", "zaroorat", "jarurat", "ज़रूरत", "जरूरत"};
+    if (words.size() >= 3 && is(before, nots) && is(words[words.size() - 3], need)) return false;
     for (std::string_view infinitive : {"na", "ni", "ne", "ना", "नी", "ने"})
         if (before.size() > infinitive.size() + 1 && before.ends_with(fold_text(infinitive))) return false;
     return true;
