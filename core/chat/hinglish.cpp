@@ -3524,6 +3524,34 @@ Tokens with_playheads_place_read(Tokens t) {
     return t;
 }
 
+// "शुरुआत पर चलो", "शुरू में ले जाओ", "प्लेहेड को शुरू पर ले चलिए": the start gone to, with any verb of going or taking
+// there and nothing else asked, is the playhead put at the start.
+Tokens with_start_gone_to_read(Tokens t) {
+    constexpr std::string_view start[] = {"\u0936\u0941\u0930\u0941\u0906\u0924", "\u0936\u0941\u0930\u0942",
+                                          "\u0936\u0941\u0930\u0942\u0906\u0924", "shuru", "shuruat"};
+    constexpr std::string_view at[] = {"\u092A\u0930", "\u092E\u0947\u0902", "pe", "par", "me", "mein"};
+    constexpr std::string_view going[] = {"\u091C\u093E\u0913",
+                                          "\u091C\u093E\u0907\u090F",
+                                          "\u091A\u0932\u094B",
+                                          "\u091A\u0932\u093F\u090F",
+                                          "\u091A\u0932\u0947\u0902",
+                                          "jao",
+                                          "chalo",
+                                          "chaliye"};
+    constexpr std::string_view taking[] = {"\u0932\u0947", "le"};
+    constexpr std::string_view playhead[] = {"\u092A\u094D\u0932\u0947\u0939\u0947\u0921", "playhead"};
+    constexpr std::string_view object_marks[] = {"\u0915\u094B", "ko"};
+    std::size_t i = 0;
+    if (t.size() > 2 && in(t[0], playhead) && in(t[1], object_marks)) i = 2;
+    if (i + 2 >= t.size() || !in(t[i], start) || !in(t[i + 1], at)) return t;
+    std::size_t verb = i + 2;
+    if (in(t[verb], taking)) ++verb;
+    if (verb >= t.size() || !in(t[verb], going)) return t;
+    for (std::size_t k = verb + 1; k < t.size(); ++k)
+        if (!in(t[k], verb_helpers)) return t;
+    return {"go", "to", "the", "start"};
+}
+
 // "इसके बाद वाली क्लिप", "इसके पहले की क्लिप": the clip after or before this one is the next or the previous clip,
 // not the first.
 Tokens with_neighbour_of_this_read(Tokens t) {
@@ -3878,13 +3906,13 @@ void push_english_word(const Tokens& t, std::size_t& i, bool after_time, Tokens&
 
 // The passes over the words before they are put in English order, the first innermost.
 Tokens with_word_passes_read(Tokens t) {
-    return with_softeners_dropped(join_phrases(
-        with_manner_without_read(with_participles_joined(with_change_pointed_at_read(with_playheads_place_read(
+    return with_softeners_dropped(join_phrases(with_manner_without_read(
+        with_participles_joined(with_change_pointed_at_read(with_playheads_place_read(with_start_gone_to_read(
             with_neighbour_of_this_read(with_can_be_read(with_switched_off_read(with_words_of_a_song_read(
                 with_saying_read(with_praise_read(with_correlative_dropped(with_undone_and_again_read(
                     with_what_is_said_read(with_clip_looped_read(with_unwanted_things_read(with_sound_not_wanted_read(
                         with_template_topic_read(with_lead_in_dropped(with_fractions_of_times_read(
-                            with_times_said_otherwise_read(with_multiples_read(std::move(t))))))))))))))))))))))));
+                            with_times_said_otherwise_read(with_multiples_read(std::move(t)))))))))))))))))))))))));
 }
 
 }  // namespace hinglish_detail

@@ -802,6 +802,17 @@ std::optional<std::string> not_wanted_as_delete(std::string_view request) {
 // step, taken out, that leaves the same steps on the same things was not read, and the request goes to the writer
 // ("doosri clip mein se voice hata do" is no clip deleted).
 TypedReading read_typed_request(std::string_view request) {
+    // Devanagari digits are the digits: every reader reads them as ASCII ones, so a ratio or a clock time keeps its
+    // colon ("९:१६", "१:३०") and no colon between them is taken for words given after it.
+    if (const std::u32string chars = base::decode_utf8(request);
+        std::ranges::any_of(chars, [](char32_t c) { return c >= 0x966 && c <= 0x96F; })) {
+        std::string ascii;
+        for (const char32_t c : chars) {
+            if (c >= 0x966 && c <= 0x96F) ascii += static_cast<char>('0' + (c - 0x966));
+            else base::append_utf8(ascii, c);
+        }
+        return read_typed_request(ascii);
+    }
     if (const std::optional<std::string_view> asked = after_a_suggestion_head(request)) {
         TypedReading suggested = read_typed_request(*asked);
         return acts(suggested) ? suggested : TypedReading{ModelReading{}};

@@ -884,6 +884,22 @@ TEST(DevanagariForms, TheEnglishAiWrittenWithYaReadsAlike) {
               "");
 }
 
+// Devanagari digits are digits wherever ASCII ones would stand, a ratio's and a clock time's colon too; the start gone
+// to with any verb of going or taking there puts the playhead at the start.
+TEST(DevanagariForms, DevanagariDigitsInARatioAndTheStartGoneToReadAsTheirSteps) {
+    EXPECT_EQ(misread({
+                  {"वीडियो ९:१६ कर दीजिए", "format(9:16) "},
+                  {"वीडियो को १:१ कर दो", "format(1:1) "},
+                  {"स्पीड १.५ कर दो", "speed(1.5) "},
+                  {"शुरुआत पर चलो", "go_to(0) "},
+                  {"शुरू में ले जाओ", "go_to(0) "},
+                  {"प्लेहेड को शुरू पर ले चलिए", "go_to(0) "},
+              }),
+              "");
+    // A thing taken to the start is no playhead moved.
+    EXPECT_NE(read_as("गाने को शुरुआत पर ले जाओ"), "go_to(0) ");
+}
+
 }  // namespace
 }  // namespace chat_devanagari_forms_test
 }  // namespace core
