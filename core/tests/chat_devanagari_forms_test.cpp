@@ -900,6 +900,18 @@ TEST(DevanagariForms, DevanagariDigitsInARatioAndTheStartGoneToReadAsTheirSteps)
     EXPECT_NE(read_as("गाने को शुरुआत पर ले जाओ"), "go_to(0) ");
 }
 
+// The video sent to a person or emailed, with no site named, is no step either: the chat says so, in Hindi as in
+// English; an email address put in the video is still no sending.
+TEST(DevanagariForms, AVideoSentToSomeoneOrEmailedIsSaidSo) {
+    std::string missed;
+    for (std::string_view request : {"मेरे दोस्त को वीडियो भेज दो", "ये वीडियो मेरे दोस्तों को भेज दो", "वीडियो को ईमेल कर दो",
+                                     "send this video to my friends", "email the video to my boss"})
+        if (!std::holds_alternative<ReplyReading>(read_typed_request(request)))
+            missed += fmt::format("\n  {}", request);
+    EXPECT_EQ(missed, "");
+    EXPECT_FALSE(std::holds_alternative<ReplyReading>(read_typed_request("add my email at the end")));
+}
+
 }  // namespace
 }  // namespace chat_devanagari_forms_test
 }  // namespace core
