@@ -912,6 +912,16 @@ TEST(DevanagariForms, AVideoSentToSomeoneOrEmailedIsSaidSo) {
     EXPECT_FALSE(std::holds_alternative<ReplyReading>(read_typed_request("add my email at the end")));
 }
 
+// Hindi's own plural on an English noun ("क्लिपें", "क्लिपों") is the noun, as the English plural ("क्लिप्स") is: a count
+// asked of them is a question about the project.
+TEST(DevanagariForms, AHindiPluralOnAnEnglishNounIsThatNoun) {
+    std::string missed;
+    for (std::string_view request : {"कितनी क्लिपें हैं", "टाइमलाइन पर कितनी क्लिपें हैं?", "वीडियो में कितनी क्लिपें हैं"})
+        if (!std::holds_alternative<ContentsReading>(read_typed_request(request)))
+            missed += fmt::format("\n  {}", request);
+    EXPECT_EQ(missed, "");
+}
+
 }  // namespace
 }  // namespace chat_devanagari_forms_test
 }  // namespace core
