@@ -22,7 +22,7 @@ bool kept(char32_t c) {
 bool ascii_digit(char32_t c) { return c >= '0' && c <= '9'; }
 
 // A Devanagari word as people spell it apart: no nukta, a long vowel as its short one, a candrabindu as
-// an anusvara, and an English plural ("क्लिप्स", "कैप्शंस", "कैप्शन्स") as its one.
+// an anusvara, and an English or a Hindi plural ("क्लिप्स", "कैप्शंस", "क्लिपें") as its one.
 std::u32string spelling_of_a_noun(std::u32string_view w) {
     std::u32string k;
     for (char32_t c : w) {
@@ -31,6 +31,8 @@ std::u32string spelling_of_a_noun(std::u32string_view w) {
     }
     if (k.size() > 3 && k.ends_with(U"\u0902\u0938")) k.replace(k.size() - 2, 2, U"\u0928");
     else if (k.size() > 3 && k.ends_with(U"\u094D\u0938")) k.resize(k.size() - 2);
+    // Hindi's own plural on the English noun ("क्लिपें", "क्लिपों", "कैप्शनों") is its one too.
+    else if (k.size() > 4 && (k.ends_with(U"\u0947\u0902") || k.ends_with(U"\u094B\u0902"))) k.resize(k.size() - 2);
     return k;
 }
 

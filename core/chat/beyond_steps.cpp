@@ -169,7 +169,13 @@ bool posting(std::string_view p) {
     // "put it on youtube": put or added on or to a site; "make it for youtube", "instagram post ke liye square kar
     // do" is its frame, whatever shape names it.
     const bool put_on = any(p, {"put", "add", "go live"}) && any(p, {"on", "to"});
-    return site && (sent || put_on) &&
+    // Sent to a person ("send it to my friend", "मेरे दोस्त को भेज दो") or emailed ("ईमेल कर दो"): no site needed.
+    const bool to_someone =
+        sent && any(p, {"friend", "friends", "mom", "dad", "family", "someone", "somebody", "boss", "client", "dost",
+                        "doston", "\u0926\u094B\u0938\u094D\u0924", "\u0926\u094B\u0938\u094D\u0924\u094B\u0902"});
+    const bool emailed = any(p, {"email it", "email this", "email the", "mail it", "\u0908\u092E\u0947\u0932 make",
+                                 "\u0908\u092E\u0947\u0932 \u0915\u0930"});
+    return (to_someone || emailed || (site && (sent || put_on))) &&
            !any(p, {"format", "size", "frame", "vertical", "horizontal", "square", "landscape", "portrait", "ratio",
                     "export", "save"});
 }

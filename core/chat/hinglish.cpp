@@ -56,6 +56,8 @@ constexpr Row words[] = {
     // "ulta karo" turns the picture over (a mirror); "ulta chalao" plays it backwards (a phrase below).
     {"mirror", {"ulta", "ulti", "palat", "palto", "\u0909\u0932\u094D\u091F\u093E", "\u092A\u0932\u091F"}},
     {"reverse", {"\u0930\u093F\u0935\u0930\u094D\u0938"}},
+    // "लूप" has too few sounds to be told from other names by them.
+    {"loop", {"\u0932\u0942\u092A"}},
     // A quarter ("चौथाई स्पीड"), as "half" is.
     {"quarter", {"\u091A\u094C\u0925\u093E\u0908"}},
     {"half",
@@ -382,6 +384,8 @@ constexpr Row words[] = {
     {"half", {"\u0939\u093E\u092B", "\u0939\u093E\u092B\u093C"}},
     // What is wanted: "captions chahiye" asks for them.
     {"want", {"chahiye", "chaiye", "\u091A\u093E\u0939\u093F\u090F"}},
+    // A need is a want ("की ज़रूरत है"); by its sounds alone the word would read as "short".
+    {"want", {"zarurat", "zaroorat", "\u091C\u093C\u0930\u0942\u0930\u0924", "\u091C\u0930\u0942\u0930\u0924"}},
     // Everyday words of the steps' things and verbs: the sound ("ध्वनि"), the music ("sangeet", "सॉन्ग"), a
     // moment ("pal"), made ("जनरेट"), the last in the spelling that drops its vowel ("आखरी"), and "to be" of
     // a thing wanted so ("fast honi chahiye").
@@ -1595,6 +1599,10 @@ std::string spelling_key(std::string_view w) {
         for (std::size_t i = 1; i + 1 < k.size(); ++i)
             if (k[i] == 0x92F && k[i - 1] != 0x94D && (k[i + 1] == 0x947 || k[i + 1] == 0x93F))
                 k.replace(i, 2, 1, k[i + 1] == 0x947 ? U'\u090F' : U'\u0907');
+        // English's "ai" before a consonant is written "ाइ" or "ाय" ("टाइटल", "टायटल"): "य" with no vowel of its
+        // own after "ा" is "इ".
+        for (std::size_t i = 1; i + 1 < k.size(); ++i)
+            if (k[i] == 0x92F && k[i - 1] == 0x93E && k[i + 1] >= 0x915 && k[i + 1] <= 0x939) k[i] = U'\u0907';
         // Longest first; ी and ू are already folded to their short vowels.
         // "्स" is the English plural written on an English word ("क्लिप्स").
         static const std::u32string endings[] = {U"\u094D\u0938", U"\u093F\u092F\u0947\u0902",
@@ -2941,8 +2949,28 @@ Tokens with_saying_read(Tokens t) {
     // "ye line bulwao: hello", "voiceover se bulwa do": the causative of saying (have it said) asks for the same voice.
     constexpr std::string_view had_said[] = {"bulwao",  "bulvao",   "bulwaao", "bulwa",   "bulva",
                                              "bulwado", "bulwaiye", "bulwana", "bulwaen", "bulwayein"};
+    // The same in Devanagari ("बुलवाओ", "कहलवाइए"), and Hinglish's "kahlwao".
+    constexpr std::string_view had_said_devanagari[] = {"\u092C\u0941\u0932\u0935\u093E\u0913",
+                                                        "\u092C\u0941\u0932\u0935\u093E\u0907\u090F",
+                                                        "\u092C\u0941\u0932\u0935\u093E",
+                                                        "\u0915\u0939\u0932\u0935\u093E\u0913",
+                                                        "\u0915\u0939\u0932\u0935\u093E\u0907\u090F",
+                                                        "\u0915\u0939\u0932\u0935\u093E",
+                                                        "kahlwao",
+                                                        "kehlwao"};
     for (std::string& w : t)
-        if (in(w, had_said)) w = "bolo";
+        if (in(w, had_said) || in(w, had_said_devanagari)) w = "bolo";
+    // "वॉइसओवर डालो जो बोले: ...", "एक आवाज़ बोले 'Hi'": "बोले" after "जो"/"जिसमें" or before the quoted words is the
+    // voice's saying (may it say), not the past "said" of "बोले हुए".
+    constexpr std::string_view may_say[] = {"\u092C\u094B\u0932\u0947"};
+    constexpr std::string_view which[] = {"\u091C\u094B", "\u091C\u093F\u0938\u092E\u0947\u0902"};
+    for (std::size_t i = 1; i < t.size(); ++i)
+        if (in(t[i], may_say) &&
+            (in(t[i - 1], which) || (i + 1 < t.size() && without_quotes(t[i + 1]).data() != t[i + 1].data()))) {
+            t[i] = "bolo";
+            // "in which it says" is "that says".
+            if (in(t[i - 1], which)) t[i - 1] = "jo";
+        }
     return t;
 }
 
@@ -2994,35 +3022,226 @@ Tokens with_template_topic_read(Tokens t) {
     return t;
 }
 
-// "undo ko wapas lao", "jo undo kiya wo wapas lao": what an undo took away brought back is a redo, so the undo named as
-// the thing brought back is no step of its own; "do baar chalao", "ek baar aur chalao": a clip played again is
-// repeated.
+// "undo ko wapas lao", "जो अनडू किया वो वापस लाओ": what an undo took away brought back is a redo, so the undo named as
+// the thing brought back is no step of its own; "do baar chalao", "दो बार दिखाओ", "दोबारा चलाओ": a clip played again
+// is repeated. Both scripts read alike.
 Tokens with_undone_and_again_read(Tokens t) {
-    constexpr std::string_view back[] = {"wapas", "vapas", "waapas", "vaapas"};
-    constexpr std::string_view bring[] = {"lao", "laao", "la", "le", "lana"};
-    constexpr std::string_view of_the_undo[] = {"ko",  "kiya", "kia", "kiye", "tha",  "thi", "hai",   "wo",
-                                                "woh", "usko", "use", "wala", "wali", "jo",  "maine", "abhi"};
+    constexpr std::string_view back[] = {"wapas", "vapas", "waapas", "vaapas", "\u0935\u093E\u092A\u0938"};
+    // Brought back (ला-), never taken back (ले/लो), which is the undo itself.
+    constexpr std::string_view bring[] = {"lao",
+                                          "laao",
+                                          "la",
+                                          "le",
+                                          "lana",
+                                          "\u0932\u093E\u0913",
+                                          "\u0932\u093E",
+                                          "\u0932\u093E\u0928\u093E",
+                                          "\u0932\u093E\u0907\u090F"};
+    constexpr std::string_view of_the_undo[] = {"ko",
+                                                "kiya",
+                                                "kia",
+                                                "kiye",
+                                                "tha",
+                                                "thi",
+                                                "hai",
+                                                "wo",
+                                                "woh",
+                                                "usko",
+                                                "use",
+                                                "wala",
+                                                "wali",
+                                                "jo",
+                                                "maine",
+                                                "abhi",
+                                                "\u0915\u094B",
+                                                "\u0915\u093F\u092F\u093E",
+                                                "\u0915\u093F\u090F",
+                                                "\u0915\u093F\u092F\u0947",
+                                                "\u0925\u093E",
+                                                "\u0925\u0940",
+                                                "\u0939\u0948",
+                                                "\u0935\u094B",
+                                                "\u0935\u0939",
+                                                "\u0909\u0938\u0915\u094B",
+                                                "\u0909\u0938\u0947",
+                                                "\u0935\u093E\u0932\u093E",
+                                                "\u0935\u093E\u0932\u0940",
+                                                "\u091C\u094B",
+                                                "\u092E\u0948\u0902\u0928\u0947",
+                                                "\u0905\u092D\u0940"};
+    // Done again ("फिर से करो") is brought back as well.
+    constexpr std::string_view then[] = {"phir", "fir", "\u092B\u093F\u0930"};
+    constexpr std::string_view from_word[] = {"se", "\u0938\u0947"};
     const auto brings_back = [&] {
         for (std::size_t i = 0; i + 1 < t.size(); ++i)
-            if (in(t[i], back) && in(t[i + 1], bring)) return true;
+            if ((in(t[i], back) && in(t[i + 1], bring)) || (in(t[i], then) && in(t[i + 1], from_word))) return true;
         return false;
     };
-    if (const auto undo = std::ranges::find(t, std::string("undo")); undo != t.end() && brings_back()) {
+    const auto undo = std::ranges::find_if(t, [](const std::string& w) {
+        return w == "undo" || (!latin_word(w) && english_word(w) == std::optional<std::string_view>("undo"));
+    });
+    if (undo != t.end() && brings_back()) {
         auto from = undo, to = undo + 1;
         while (from != t.begin() && in(*(from - 1), of_the_undo)) --from;
         while (to != t.end() && in(*to, of_the_undo)) ++to;
         t.erase(from, to);
     }
-    constexpr std::string_view play[] = {"chalao", "chala", "chalado", "chalana", "play"};
-    for (std::size_t i = 0; i + 2 < t.size(); ++i) {
-        const bool times = (t[i] == "do" || t[i] == "2" || t[i] == "teen" || t[i] == "3") && t[i + 1] == "baar";
-        const bool once_more = t[i] == "ek" && t[i + 1] == "baar" && t[i + 2] == "aur";
-        const std::size_t verb = once_more ? i + 3 : i + 2;
-        if ((times || once_more) && verb < t.size() && in(t[verb], play)) {
-            t.erase(t.begin() + static_cast<std::ptrdiff_t>(i), t.begin() + static_cast<std::ptrdiff_t>(verb) + 1);
-            t.insert(t.begin() + static_cast<std::ptrdiff_t>(i), "repeat");
-            break;
+    constexpr std::string_view play[] = {"chalao",
+                                         "chala",
+                                         "chalado",
+                                         "chalana",
+                                         "play",
+                                         "dikhao",
+                                         "\u091A\u0932\u093E\u0913",
+                                         "\u091A\u0932\u093E",
+                                         "\u091A\u0932\u093E\u0907\u090F",
+                                         "\u091A\u0932\u093E\u0928\u093E",
+                                         "\u091A\u0932\u0928\u0940",
+                                         "\u091A\u0932\u0947",
+                                         "\u0926\u093F\u0916\u093E\u0913",
+                                         "\u0926\u093F\u0916\u093E\u0907\u090F"};
+    constexpr std::string_view times_of[] = {"do", "2", "teen", "3", "\u0926\u094B", "\u0924\u0940\u0928"};
+    constexpr std::string_view time_word[] = {"baar", "\u092C\u093E\u0930"};
+    constexpr std::string_view one[] = {"ek", "1", "\u090F\u0915"};
+    constexpr std::string_view more[] = {"aur", "\u0914\u0930"};
+    constexpr std::string_view again[] = {"dobara", "dubara", "\u0926\u094B\u092C\u093E\u0930\u093E",
+                                          "\u0926\u0941\u092C\u093E\u0930\u093E"};
+    // "ek baar aur", "एक बार और": once more, said before the verb or after it.
+    const auto once_more_at = [&](std::size_t i) {
+        return i + 2 < t.size() && in(t[i], one) && in(t[i + 1], time_word) && in(t[i + 2], more);
+    };
+    for (std::size_t i = 0; i + 1 < t.size(); ++i) {
+        const bool times = i + 2 < t.size() && in(t[i], times_of) && in(t[i + 1], time_word);
+        const std::size_t verb = once_more_at(i) ? i + 3 : times ? i + 2 : in(t[i], again) ? i + 1 : t.size();
+        if (verb >= t.size() || !in(t[verb], play)) continue;
+        std::size_t end = verb + 1;
+        if (once_more_at(end)) end += 3;
+        // "दो बार चलनी चाहिए": the wish adds nothing to the step.
+        constexpr std::string_view wished[] = {"chahiye", "\u091A\u093E\u0939\u093F\u090F"};
+        if (end < t.size() && in(t[end], wished)) ++end;
+        t.erase(t.begin() + static_cast<std::ptrdiff_t>(i), t.begin() + static_cast<std::ptrdiff_t>(end));
+        t.insert(t.begin() + static_cast<std::ptrdiff_t>(i), "repeat");
+        break;
+    }
+    return t;
+}
+
+// "दूसरी क्लिप को लूप करो", "is clip ko loop karo": a clip looped plays again after itself, so it is repeated, wherever
+// Hindi puts the verb; a sound looped ("म्यूज़िक लूप करो") is no clip repeated and stays as said.
+Tokens with_clip_looped_read(Tokens t) {
+    constexpr std::string_view clips[] = {"clip", "clips", "it", "this"};
+    constexpr std::string_view sounds[] = {"music", "song", "audio", "sound", "voiceover", "narration"};
+    const auto reads_as = [](const std::string& w, std::span<const std::string_view> list) {
+        const std::optional<std::string_view> english = english_word(w) ? english_word(w) : english_word_by_stem(w);
+        const std::optional<std::string> name = latin_word(w) || english ? std::nullopt : loanword(w);
+        return in(w, list) || (english && in(*english, list)) || (name && in(*name, list));
+    };
+    const auto loop =
+        std::ranges::find_if(t, [](const std::string& w) { return english_word(w) == "loop" || w == "loop"; });
+    if (loop == t.end() || std::ranges::none_of(t, [&](const std::string& w) { return reads_as(w, clips); }) ||
+        std::ranges::any_of(t, [&](const std::string& w) { return reads_as(w, sounds); }))
+        return t;
+    *loop = "repeat";
+    return t;
+}
+
+// "जो बोला गया है उसके सबटाइटल डालो", "बोले हुए शब्दों को स्क्रीन पर लिखो": what is said (a participle of saying, with
+// its "jo", its "है" and its nouns) is the speech; its captions made, or the speech written on the screen with nothing
+// else asked, are the captions from the speech. Anything else asked of it is left as said.
+Tokens with_what_is_said_read(Tokens t) {
+    constexpr std::string_view said[] = {
+        "\u092C\u094B\u0932\u093E", "\u092C\u094B\u0932\u0947", "\u092C\u094B\u0932\u0940", "bola", "bole", "boli"};
+    constexpr std::string_view passive[] = {"\u0917\u092F\u093E",
+                                            "\u0917\u0908",
+                                            "\u0917\u090F",
+                                            "\u0939\u0941\u0906",
+                                            "\u0939\u0941\u090F",
+                                            "\u0939\u0941\u0908",
+                                            "\u091C\u093E",
+                                            "gaya",
+                                            "gayi",
+                                            "hua",
+                                            "hue",
+                                            "ja"};
+    // The words that may close the phrase: going on, is/was, its nouns (words, things said) and its pronoun.
+    constexpr std::string_view closing[] = {"\u0930\u0939\u093E",
+                                            "\u0930\u0939\u0940",
+                                            "\u0930\u0939\u0947",
+                                            "\u0939\u0948",
+                                            "\u0925\u093E",
+                                            "\u0939\u0948\u0902",
+                                            "\u0936\u092C\u094D\u0926",
+                                            "\u0936\u092C\u094D\u0926\u094B\u0902",
+                                            "\u092C\u093E\u0924\u0947\u0902",
+                                            "\u092C\u093E\u0924\u094B\u0902",
+                                            "\u0909\u0938\u0915\u0947",
+                                            "\u0909\u0938\u0915\u093E",
+                                            "\u0909\u0938\u0915\u0940",
+                                            "\u0909\u0938\u0947",
+                                            "\u0935\u094B",
+                                            "\u0935\u0939",
+                                            "raha",
+                                            "rahi",
+                                            "hai",
+                                            "tha",
+                                            "shabd",
+                                            "shabdon",
+                                            "uske",
+                                            "uska",
+                                            "use",
+                                            "wo",
+                                            "woh"};
+    constexpr std::string_view which[] = {"\u091C\u094B", "jo"};
+    constexpr std::string_view write[] = {"\u0932\u093F\u0916\u094B", "\u0932\u093F\u0916",
+                                          "\u0932\u093F\u0916\u093F\u090F", "likho", "likh"};
+    // The place the words go and the helpers: nothing else asked of the speech.
+    constexpr std::string_view placing[] = {"\u0915\u094B",
+                                            "\u0938\u094D\u0915\u094D\u0930\u0940\u0928",
+                                            "\u092A\u0930",
+                                            "\u0928\u0940\u091A\u0947",
+                                            "\u0935\u0940\u0921\u093F\u092F\u094B",
+                                            "\u092E\u0947\u0902",
+                                            "\u0926\u094B",
+                                            "\u0926\u0940\u091C\u093F\u090F",
+                                            "ko",
+                                            "screen",
+                                            "pe",
+                                            "par",
+                                            "neeche",
+                                            "niche",
+                                            "video",
+                                            "mein",
+                                            "do",
+                                            "dijiye"};
+    constexpr std::string_view caption_nouns[] = {"captions", "caption", "subtitles", "subtitle"};
+    const auto captions_named = [&](const std::string& w) {
+        const std::optional<std::string_view> english = english_word(w);
+        const std::optional<std::string> name = latin_word(w) || english ? std::nullopt : loanword(w);
+        return (english && in(*english, caption_nouns)) || (name && in(*name, caption_nouns)) || in(w, caption_nouns);
+    };
+    for (std::size_t i = 0; i + 1 < t.size(); ++i) {
+        if (!in(t[i], said) || !in(t[i + 1], passive)) continue;
+        const std::size_t from = i > 0 && in(t[i - 1], which) ? i - 1 : i;
+        std::size_t to = i + 2;
+        while (to < t.size() && in(t[to], closing)) ++to;
+        Tokens rest(t.begin(), t.begin() + static_cast<std::ptrdiff_t>(from));
+        rest.insert(rest.end(), t.begin() + static_cast<std::ptrdiff_t>(to), t.end());
+        // Its captions made: the caption noun, its possessive and a verb of making, nothing else.
+        constexpr std::string_view making[] = {"add", "make"};
+        const auto of_the_captions = [&](const std::string& w) {
+            const std::optional<std::string_view> english = english_word(w) ? english_word(w) : english_word_by_stem(w);
+            return captions_named(w) || in(w, of_words) || in(w, placing) || in(w, verb_helpers) ||
+                   (english && in(*english, making));
+        };
+        if (std::ranges::any_of(rest, captions_named) && std::ranges::all_of(rest, of_the_captions)) {
+            t.erase(t.begin() + static_cast<std::ptrdiff_t>(from) + 1, t.begin() + static_cast<std::ptrdiff_t>(to));
+            t[from] = "speech";
+            return t;
         }
+        const bool written = std::ranges::any_of(rest, [&](const std::string& w) { return in(w, write); });
+        if (written && std::ranges::all_of(rest, [&](const std::string& w) { return in(w, write) || in(w, placing); }))
+            return {"add", "captions", "of", "the", "speech"};
+        return t;
     }
     return t;
 }
@@ -3073,11 +3292,37 @@ Tokens with_unwanted_things_read(Tokens t) {
                                              "\u092E\u093F\u091F\u093E",
                                              "\u0915\u093E\u091F\u094B",
                                              "\u0921\u093F\u0932\u0940\u091F"};
+    // "X की ज़रूरत नहीं (है)": not needed is not wanted; "नहीं चाहिए मुझे": who wants it may be said last.
+    constexpr std::string_view need[] = {"zarurat", "zaroorat", "jarurat", "\u091C\u093C\u0930\u0942\u0930\u0924",
+                                         "\u091C\u0930\u0942\u0930\u0924"};
+    constexpr std::string_view is_words[] = {"hai", "\u0939\u0948"};
+    for (std::size_t i = 1; i + 1 < t.size(); ++i)
+        if (in(t[i], need) && in(t[i + 1], nots) && in(t[i - 1], of_words)) {
+            t[i - 1] = t[i + 1];
+            t[i] = "\u091A\u093E\u0939\u093F\u090F";
+            erase_tokens(t, i + 1, i + 2 < t.size() && in(t[i + 2], is_words) ? 2 : 1);
+            break;
+        }
+    if (t.size() > 2 && (t.back() == "mujhe" || t.back() == "\u092E\u0941\u091D\u0947")) t.pop_back();
+    // The thing pointed at again before the verb that takes it away ("उसे हटाइए").
+    constexpr std::string_view again[] = {"use",
+                                          "usko",
+                                          "ise",
+                                          "isko",
+                                          "\u0909\u0938\u0947",
+                                          "\u0909\u0938\u0915\u094B",
+                                          "\u0907\u0938\u0947",
+                                          "\u0907\u0938\u0915\u094B"};
+    const auto removes = [&](const std::string& w) {
+        return in(w, removing) ||
+               (!latin_word(w) && english_word_by_stem(w) == std::optional<std::string_view>("remove"));
+    };
     for (std::size_t i = 1; i + 1 < t.size(); ++i) {
         if (!in(t[i], nots) || !in(t[i + 1], wanted)) continue;
         // "ye clip nahi chahiye, hata do": what to do with it said after.
-        if (i + 2 < t.size() && in(t[i + 2], removing)) {
-            erase_tokens(t, i, 2);
+        const std::size_t verb = i + 2 < t.size() && in(t[i + 2], again) ? i + 3 : i + 2;
+        if (verb < t.size() && removes(t[verb])) {
+            erase_tokens(t, i, verb - i);
             return t;
         }
         if (i + 2 != t.size()) return t;
@@ -3095,6 +3340,59 @@ Tokens with_unwanted_things_read(Tokens t) {
         if (!named) return t;
         t.resize(i);
         t.emplace_back("hatao");
+        return t;
+    }
+    return t;
+}
+
+// "तीसरी क्लिप की आवाज़ नहीं चाहिए", "आखिरी क्लिप में कोई आवाज़ न हो", "iski awaaz nahi chahiye": a thing's sound said
+// not to be wanted, or wished away, ends the request: the thing is muted. The sound is the thing's own only through
+// its possessive or "in" (or a pronoun that holds one), so "तेज़ आवाज़ नहीं चाहिए" (a quality of the sound) is not.
+Tokens with_sound_not_wanted_read(Tokens t) {
+    constexpr std::string_view nots[] = {
+        "nahi", "nahin", "nhi", "na", "\u0928\u0939\u0940\u0902", "\u0928\u0939\u0940", "\u0928", "\u0928\u093E"};
+    // What may follow the negation: a wish ("चाहिए"), a "be" ("हो", "होनी चाहिए") and who wishes it ("मुझे").
+    constexpr std::string_view wished[] = {"chahiye",
+                                           "chaiye",
+                                           "chahie",
+                                           "ho",
+                                           "hona",
+                                           "honi",
+                                           "mujhe",
+                                           "\u091A\u093E\u0939\u093F\u090F",
+                                           "\u091A\u093E\u0939\u093F\u092F\u0947",
+                                           "\u0939\u094B",
+                                           "\u0939\u094B\u0928\u093E",
+                                           "\u0939\u094B\u0928\u0940",
+                                           "\u092E\u0941\u091D\u0947"};
+    constexpr std::string_view postpositions[] = {
+        "ki", "ka", "ke", "mein", "me", "main", "\u0915\u0940", "\u0915\u093E", "\u0915\u0947", "\u092E\u0947\u0902"};
+    constexpr std::string_view pronouns[] = {"iski",
+                                             "iska",
+                                             "isme",
+                                             "ismein",
+                                             "uski",
+                                             "\u0907\u0938\u0915\u0940",
+                                             "\u0907\u0938\u0915\u093E",
+                                             "\u0907\u0938\u092E\u0947\u0902",
+                                             "\u0909\u0938\u0915\u0940"};
+    constexpr std::string_view any_word[] = {"koi", "\u0915\u094B\u0908"};
+    constexpr std::string_view sounds[] = {"sound", "volume", "audio"};
+    const auto is_sound = [&](const std::string& w) {
+        const std::optional<std::string_view> english = english_word(w);
+        const std::optional<std::string> name = latin_word(w) || english ? std::nullopt : loanword(w);
+        return in(w, sounds) || (english && in(*english, sounds)) || (name && in(*name, sounds));
+    };
+    for (std::size_t i = 1; i + 1 < t.size(); ++i) {
+        if (!is_sound(t[i]) || !in(t[i + 1], nots)) continue;
+        std::size_t end = i + 2;
+        while (end < t.size() && in(t[end], wished)) ++end;
+        if (end != t.size()) return t;
+        const std::size_t from = in(t[i - 1], any_word) ? i - 1 : i;
+        // A pronoun that holds its possessive is the thing itself; a postposition goes with the sound.
+        if (from == 0 || !(in(t[from - 1], pronouns) || (from >= 2 && in(t[from - 1], postpositions)))) return t;
+        t.resize(in(t[from - 1], pronouns) ? from : from - 1);
+        t.emplace_back("mute");
         return t;
     }
     return t;
@@ -3224,6 +3522,34 @@ Tokens with_playheads_place_read(Tokens t) {
             i -= 2;
         }
     return t;
+}
+
+// "शुरुआत पर चलो", "शुरू में ले जाओ", "प्लेहेड को शुरू पर ले चलिए": the start gone to, with any verb of going or taking
+// there and nothing else asked, is the playhead put at the start.
+Tokens with_start_gone_to_read(Tokens t) {
+    constexpr std::string_view start[] = {"\u0936\u0941\u0930\u0941\u0906\u0924", "\u0936\u0941\u0930\u0942",
+                                          "\u0936\u0941\u0930\u0942\u0906\u0924", "shuru", "shuruat"};
+    constexpr std::string_view at[] = {"\u092A\u0930", "\u092E\u0947\u0902", "pe", "par", "me", "mein"};
+    constexpr std::string_view going[] = {"\u091C\u093E\u0913",
+                                          "\u091C\u093E\u0907\u090F",
+                                          "\u091A\u0932\u094B",
+                                          "\u091A\u0932\u093F\u090F",
+                                          "\u091A\u0932\u0947\u0902",
+                                          "jao",
+                                          "chalo",
+                                          "chaliye"};
+    constexpr std::string_view taking[] = {"\u0932\u0947", "le"};
+    constexpr std::string_view playhead[] = {"\u092A\u094D\u0932\u0947\u0939\u0947\u0921", "playhead"};
+    constexpr std::string_view object_marks[] = {"\u0915\u094B", "ko"};
+    std::size_t i = 0;
+    if (t.size() > 2 && in(t[0], playhead) && in(t[1], object_marks)) i = 2;
+    if (i + 2 >= t.size() || !in(t[i], start) || !in(t[i + 1], at)) return t;
+    std::size_t verb = i + 2;
+    if (in(t[verb], taking)) ++verb;
+    if (verb >= t.size() || !in(t[verb], going)) return t;
+    for (std::size_t k = verb + 1; k < t.size(); ++k)
+        if (!in(t[k], verb_helpers)) return t;
+    return {"go", "to", "the", "start"};
 }
 
 // "इसके बाद वाली क्लिप", "इसके पहले की क्लिप": the clip after or before this one is the next or the previous clip,
@@ -3581,11 +3907,12 @@ void push_english_word(const Tokens& t, std::size_t& i, bool after_time, Tokens&
 // The passes over the words before they are put in English order, the first innermost.
 Tokens with_word_passes_read(Tokens t) {
     return with_softeners_dropped(join_phrases(with_manner_without_read(
-        with_participles_joined(with_change_pointed_at_read(with_playheads_place_read(with_neighbour_of_this_read(
-            with_can_be_read(with_switched_off_read(with_words_of_a_song_read(with_saying_read(
-                with_praise_read(with_correlative_dropped(with_undone_and_again_read(with_unwanted_things_read(
-                    with_template_topic_read(with_lead_in_dropped(with_fractions_of_times_read(
-                        with_times_said_otherwise_read(with_multiples_read(std::move(t)))))))))))))))))))));
+        with_participles_joined(with_change_pointed_at_read(with_playheads_place_read(with_start_gone_to_read(
+            with_neighbour_of_this_read(with_can_be_read(with_switched_off_read(with_words_of_a_song_read(
+                with_saying_read(with_praise_read(with_correlative_dropped(with_undone_and_again_read(
+                    with_what_is_said_read(with_clip_looped_read(with_unwanted_things_read(with_sound_not_wanted_read(
+                        with_template_topic_read(with_lead_in_dropped(with_fractions_of_times_read(
+                            with_times_said_otherwise_read(with_multiples_read(std::move(t)))))))))))))))))))))))));
 }
 
 }  // namespace hinglish_detail
@@ -3942,6 +4269,9 @@ std::optional<std::string> title_frame_english(const std::vector<std::string_vie
     if (std::optional<std::string> said = words_a_new_text_says(raw)) return said;
     // The title noun first (after "ab", "zara" and the like), then its postposition.
     constexpr std::string_view lead_in[] = {"ab", "please", "zara", "jara", "bas", "is", "iss", "video", "ka", "ke",
+                                            "mujhe",
+                                            // Who wants it ("मुझे टाइटल में 'Hi' चाहिए").
+                                            "\u092E\u0941\u091D\u0947",
                                             // The same asking words in Devanagari ("कृपया", "ज़रा", "अब", "बस").
                                             "\u0915\u0943\u092A\u092F\u093E", "\u091C\u0930\u093E",
                                             "\u091C\u093C\u0930\u093E", "\u0905\u092C", "\u092C\u0938"};
@@ -4027,10 +4357,60 @@ std::optional<std::string> title_frame_english(const std::vector<std::string_vie
     return "change the title to \"" + std::string(text) + "\"";
 }
 
+// The title's words asked for in the other orders of everyday Hindi, as the order the frames read: a can-you
+// question ("क्या टाइटल को 'Hi' कर सकते हो?", "title ko 'Hi' kar sakte ho") is the request it names, its verb's
+// stem with the helper "दो"; words in quotes said after the verb that puts them in the title ("टाइटल में लिखो 'Hi'")
+// stand before it, where Hindi says them first. None when the request has neither order.
+std::optional<std::string> title_request_in_usual_order(const std::vector<std::string_view>& raw) {
+    namespace rw = request_words;
+    const auto key = [&](std::size_t i) { return std::string(base::trim_white_space(prepare_text(raw[i]))); };
+    const auto joined = [&](std::size_t from, std::size_t to) {
+        std::string out;
+        for (std::size_t k = from; k < to; ++k) out += std::string(raw[k]) + " ";
+        return out;
+    };
+    constexpr std::string_view can[] = {"\u0938\u0915\u0924\u0947",
+                                        "\u0938\u0915\u0924\u0940",
+                                        "\u0938\u0915\u094B\u0917\u0947",
+                                        "\u0938\u0915\u0947\u0902\u0917\u0947",
+                                        "sakte",
+                                        "sakti",
+                                        "sakoge",
+                                        "sakenge"};
+    constexpr std::string_view be[] = {"\u0939\u094B", "\u0939\u0948\u0902", "\u0939\u0948", "ho", "hain", "hai"};
+    constexpr std::string_view asking[] = {
+        "\u0915\u094D\u092F\u093E", "\u0906\u092A", "\u0924\u0941\u092E", "kya", "aap", "tum"};
+    std::size_t end = raw.size();
+    if (end > 0 && hd::in(key(end - 1), be)) --end;
+    if (end >= 3 && hd::in(key(end - 1), can)) {
+        std::size_t from = 0;
+        while (from < end && hd::in(key(from), asking)) ++from;
+        const bool latin = hd::latin_word(key(end - 2));
+        return joined(from, end - 1) + (latin ? "do" : "\u0926\u094B");
+    }
+    // The words in quotes that end the request, after a verb that follows the title's postposition.
+    const auto opens = [](std::string_view w) { return hd::without_quotes(w).data() != w.data(); };
+    const std::string_view last = raw.empty() ? std::string_view() : hd::without_quotes(raw.back());
+    if (raw.empty() || last.data() + last.size() == raw.back().data() + raw.back().size()) return std::nullopt;
+    std::size_t open = raw.size() - 1;
+    while (open > 0 && !opens(raw[open])) --open;
+    if (!opens(raw[open])) return std::nullopt;
+    for (std::size_t verb = 2; verb < open; ++verb) {
+        const std::size_t n = std::max({hd::raw_phrase_length(raw, verb, rw::write_verbs),
+                                        hd::raw_phrase_length(raw, verb, title_verbs::put_verbs),
+                                        hd::raw_phrase_length(raw, verb, title_verbs::do_verbs)});
+        if (n == 0 || verb + n != open || !hd::in(key(verb - 1), rw::title_postpositions)) continue;
+        return joined(0, verb) + joined(open, raw.size()) + joined(verb, open);
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<std::string> title_words_english(std::string_view request) {
     const std::vector<std::string_view> raw = base::split_white_space(request);
+    if (std::optional<std::string> usual = title_request_in_usual_order(raw))
+        if (std::optional<std::string> title = title_words_english(*usual)) return title;
     // "Welcome likh do screen pe": Hindi says where the words go after its verb as freely as before it, so the place
     // said last is read where it is said first ("screen pe Welcome likh do").
     constexpr std::string_view places[] = {"screen", "\u0938\u094D\u0915\u094D\u0930\u0940\u0928"};

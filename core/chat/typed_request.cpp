@@ -250,9 +250,13 @@ bool says_how_things_are(std::string_view request) {
     if (!is(words.back(), copulas)) return false;
     const std::string_view before = words[words.size() - 2];
     // "kar sakte hain": whether it can be done, which asks for it.
-    static constexpr std::string_view wishes[] = {"chahiye", "chaiye", "चाहिए", "sakte", "sakti",
-                                                  "sakta",   "skte",   "सकते",   "सकती",  "सकता"};
+    static constexpr std::string_view wishes[] = {"chahiye", "chaiye", "चाहिए", "sakte", "sakti",   "sakta",
+                                                  "skte",    "सकते",    "सकती",  "सकता",  "zarurat", "ज़रूरत"};
     if (is(before, wishes)) return false;
+    // "X की ज़रूरत नहीं है": a need said away is a wish too.
+    static constexpr std::string_view nots[] = {"nahi", "nahin", "nhi", "नहीं", "नही"};
+    static constexpr std::string_view need[] = {"zarurat", "zaroorat", "jarurat", "ज़रूरत", "जरूरत"};
+    if (words.size() >= 3 && is(before, nots) && is(words[words.size() - 3], need)) return false;
     for (std::string_view infinitive : {"na", "ni", "ne", "ना", "नी", "ने"})
         if (before.size() > infinitive.size() + 1 && before.ends_with(fold_text(infinitive))) return false;
     return true;
@@ -798,6 +802,17 @@ std::optional<std::string> not_wanted_as_delete(std::string_view request) {
 // step, taken out, that leaves the same steps on the same things was not read, and the request goes to the writer
 // ("doosri clip mein se voice hata do" is no clip deleted).
 TypedReading read_typed_request(std::string_view request) {
+    // Devanagari digits are the digits: every reader reads them as ASCII ones, so a ratio or a clock time keeps its
+    // colon ("९:१६", "१:३०") and no colon between them is taken for words given after it.
+    if (const std::u32string chars = base::decode_utf8(request);
+        std::ranges::any_of(chars, [](char32_t c) { return c >= 0x966 && c <= 0x96F; })) {
+        std::string ascii;
+        for (const char32_t c : chars) {
+            if (c >= 0x966 && c <= 0x96F) ascii += static_cast<char>('0' + (c - 0x966));
+            else base::append_utf8(ascii, c);
+        }
+        return read_typed_request(ascii);
+    }
     if (const std::optional<std::string_view> asked = after_a_suggestion_head(request)) {
         TypedReading suggested = read_typed_request(*asked);
         return acts(suggested) ? suggested : TypedReading{ModelReading{}};

@@ -783,6 +783,145 @@ TEST(DevanagariForms, TimesSidesAndTheDoVerbSaidOtherWaysReadAsTheirSteps) {
     EXPECT_EQ(missed, "");
 }
 
+// A thing's sound said not to be wanted or wished away, through the thing's possessive or "in" ("तीसरी क्लिप की आवाज़ नहीं
+// चाहिए", "आखिरी क्लिप में कोई आवाज़ न हो"), mutes the thing; a quality of the sound not wanted is no mute.
+TEST(DevanagariForms, AThingsSoundNotWantedMutesIt) {
+    std::string missed;
+    for (const std::string_view thing : {"तीसरी क्लिप की", "आखिरी क्लिप में", "इसकी", "दूसरी क्लिप में कोई", "गाने की"})
+        for (const std::string_view frame :
+             {"आवाज़ नहीं चाहिए", "आवाज न हो", "आवाज़ नहीं होनी चाहिए", "साउंड नहीं चाहिए", "ऑडियो नहीं चाहिए मुझे"})
+            if (const std::string request = fmt::format("{} {}", thing, frame); read_as(request) != "mute() ")
+                missed += fmt::format("\n  {} -> {}", request, read_as(request));
+    EXPECT_EQ(missed, "");
+    EXPECT_NE(read_as("गाने की तेज़ आवाज़ नहीं चाहिए"), "mute() ");
+}
+
+// A clip looped, played twice or played again is repeated (a copy after it), wherever Hindi puts the verb; a sound
+// looped is no clip copied.
+TEST(DevanagariForms, AClipLoopedOrPlayedAgainIsRepeated) {
+    EXPECT_EQ(misread({
+                  {"दूसरी क्लिप को लूप करो", "duplicate() "},
+                  {"इस क्लिप को लूप कर दीजिए", "duplicate() "},
+                  {"इस क्लिप को दोबारा चलाओ", "duplicate() "},
+                  {"ये क्लिप दो बार दिखाओ", "duplicate() "},
+                  {"ये क्लिप दो बार चलनी चाहिए", "duplicate() "},
+                  {"इसे दोबारा चलाओ एक बार और", "duplicate() "},
+                  {"तीसरी क्लिप एक बार और चलाइए", "duplicate() "},
+              }),
+              "");
+    EXPECT_NE(read_as("म्यूज़िक लूप करो"), "duplicate() ");
+}
+
+// What an undo took away, brought back or done again, is a redo; the undo named with it is no step of its own.
+TEST(DevanagariForms, WhatWasUndoneBroughtBackIsARedo) {
+    EXPECT_EQ(misread({
+                  {"जो अनडू किया वो वापस लाओ", "redo() "},
+                  {"जो अनडू किया था वो फिर से करो", "redo() "},
+                  {"मैंने जो अनडू किया उसे वापस लाइए", "redo() "},
+              }),
+              "");
+}
+
+// What is said (a participle of saying with its "जो", its "है" and its nouns) is the speech: its captions made, or it
+// written on the screen with nothing else asked, are the captions; asked to be written some other way it is the
+// writer's.
+TEST(DevanagariForms, TheWordsSaidWrittenOrCaptionedAreTheCaptions) {
+    std::string missed;
+    for (const std::string_view said : {"जो बोला गया है उसके", "बोली गई बातों के", "जो बोला जा रहा है उसके"})
+        for (const std::string_view made : {"सबटाइटल डालो", "कैप्शन बना दीजिए"})
+            if (const std::string request = fmt::format("{} {}", said, made); read_as(request) != "captions() ")
+                missed += fmt::format("\n  {} -> {}", request, read_as(request));
+    for (const std::string_view request : {"बोले हुए शब्दों को स्क्रीन पर लिखो", "जो बोला जा रहा है वो नीचे लिख दो"})
+        if (read_as(request) != "captions() ") missed += fmt::format("\n  {} -> {}", request, read_as(request));
+    EXPECT_EQ(missed, "");
+    EXPECT_EQ(read_as("जो बोला गया उसे लाल रंग में लिखो"), "(no steps)");
+}
+
+// A voice that may say its words ("जो बोले:", "जिसमें बोले"), or a voice made to say them ("बुलवाओ", "कहलवाइए"), is a
+// narration of those words.
+TEST(DevanagariForms, AVoiceMadeToSayWordsIsANarration) {
+    EXPECT_EQ(misread({
+                  {"वॉइस ओवर डाल दो जो बोले: खाना बन गया", "narrate(खाना बन गया) "},
+                  {"वॉइसओवर डालो जिसमें बोले: चलो खाएं", "narrate(चलो खाएं) "},
+                  {"आवाज़ से कहलवाइए: फिर मिलेंगे", "narrate(फिर मिलेंगे) "},
+                  {"आवाज़ से बुलवाओ: नमस्ते", "narrate(नमस्ते) "},
+              }),
+              "");
+}
+
+// The title's words asked for as a wish ("मुझे टाइटल में 'X' चाहिए"), as a can-you question or with the words after the
+// verb that puts them in the title are its new words; a new title with its words after the verb is still a new text.
+TEST(DevanagariForms, TheTitlesWordsAskedForInOtherOrdersAreItsWords) {
+    std::string missed;
+    for (const std::string_view request :
+         {"टाइटल में लिखो 'Dinner Time'", "मुझे टाइटल में 'Dinner Time' चाहिए", "क्या टाइटल को 'Dinner Time' कर सकते हो?",
+          "टाइटल को 'Dinner Time' कर सकते हैं", "टाइटल पर लिख दो 'Dinner Time'", "टायटल बदल कर 'Dinner Time' कर दीजिए"})
+        if (const std::string got = read_as(request); got != "text(1Dinner Time) ")
+            missed += fmt::format("\n  {} -> {}", request, got);
+    EXPECT_EQ(missed, "");
+    EXPECT_NE(read_as("टाइटल डालो 'Hello'"), "text(1Hello) ");
+}
+
+// A thing not needed ("की ज़रूरत नहीं (है)") is a thing not wanted, taken away, and a thing needed is asked for; who
+// wants it may be said last ("नहीं चाहिए मुझे"), and the thing pointed at again before the verb that takes it away.
+TEST(DevanagariForms, AThingNotNeededIsTakenAwayAndOneNeededIsMade) {
+    EXPECT_EQ(misread({
+                  {"तीसरी क्लिप की ज़रूरत नहीं है", "delete() "},
+                  {"वॉइस ओवर की ज़रूरत नहीं, हटा दो", "delete() "},
+                  {"तीसरी क्लिप की ज़रूरत नहीं है, उसे हटाइए", "delete() "},
+                  {"सबटाइटल नहीं चाहिए मुझे", "delete() "},
+                  {"मुझे कैप्शन की ज़रूरत है", "captions() "},
+              }),
+              "");
+}
+
+// English's "ai" written "ाय" before a consonant ("टायटल") is the word written "ाइ".
+TEST(DevanagariForms, TheEnglishAiWrittenWithYaReadsAlike) {
+    EXPECT_EQ(misread({
+                  {"टायटल का रंग लाल कर दीजिए", "text_colour(red) "},
+                  {"टायटल हटा दो", "delete() "},
+              }),
+              "");
+}
+
+// Devanagari digits are digits wherever ASCII ones would stand, a ratio's and a clock time's colon too; the start gone
+// to with any verb of going or taking there puts the playhead at the start.
+TEST(DevanagariForms, DevanagariDigitsInARatioAndTheStartGoneToReadAsTheirSteps) {
+    EXPECT_EQ(misread({
+                  {"वीडियो ९:१६ कर दीजिए", "format(9:16) "},
+                  {"वीडियो को १:१ कर दो", "format(1:1) "},
+                  {"स्पीड १.५ कर दो", "speed(1.5) "},
+                  {"शुरुआत पर चलो", "go_to(0) "},
+                  {"शुरू में ले जाओ", "go_to(0) "},
+                  {"प्लेहेड को शुरू पर ले चलिए", "go_to(0) "},
+              }),
+              "");
+    // A thing taken to the start is no playhead moved.
+    EXPECT_NE(read_as("गाने को शुरुआत पर ले जाओ"), "go_to(0) ");
+}
+
+// The video sent to a person or emailed, with no site named, is no step either: the chat says so, in Hindi as in
+// English; an email address put in the video is still no sending.
+TEST(DevanagariForms, AVideoSentToSomeoneOrEmailedIsSaidSo) {
+    std::string missed;
+    for (std::string_view request : {"मेरे दोस्त को वीडियो भेज दो", "ये वीडियो मेरे दोस्तों को भेज दो", "वीडियो को ईमेल कर दो",
+                                     "send this video to my friends", "email the video to my boss"})
+        if (!std::holds_alternative<ReplyReading>(read_typed_request(request)))
+            missed += fmt::format("\n  {}", request);
+    EXPECT_EQ(missed, "");
+    EXPECT_FALSE(std::holds_alternative<ReplyReading>(read_typed_request("add my email at the end")));
+}
+
+// Hindi's own plural on an English noun ("क्लिपें", "क्लिपों") is the noun, as the English plural ("क्लिप्स") is: a count
+// asked of them is a question about the project.
+TEST(DevanagariForms, AHindiPluralOnAnEnglishNounIsThatNoun) {
+    std::string missed;
+    for (std::string_view request : {"कितनी क्लिपें हैं", "टाइमलाइन पर कितनी क्लिपें हैं?", "वीडियो में कितनी क्लिपें हैं"})
+        if (!std::holds_alternative<ContentsReading>(read_typed_request(request)))
+            missed += fmt::format("\n  {}", request);
+    EXPECT_EQ(missed, "");
+}
+
 }  // namespace
 }  // namespace chat_devanagari_forms_test
 }  // namespace core
