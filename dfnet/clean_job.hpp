@@ -31,6 +31,10 @@ public:
     [[nodiscard]] virtual std::expected<double, int> probe_duration(const std::filesystem::path& source) = 0;
     [[nodiscard]] virtual std::expected<std::unique_ptr<VoiceReader>, int> open_audio(
         const std::filesystem::path& source) = 0;
+    // Which channel carries the voice over the first `duration` seconds: 0 the average, 1 left, 2 right;
+    // a cancel gives kErrExit.
+    [[nodiscard]] virtual std::expected<int, int> voice_channel(const std::filesystem::path& source, double duration,
+                                                                const std::atomic<bool>& cancel) = 0;
     // The text of a media error code (FFmpeg's description, or the C runtime's message).
     [[nodiscard]] virtual std::string error_text(int code) = 0;
     // Free bytes of the disk holding the folder, when known.
@@ -49,9 +53,6 @@ struct VoiceCleanOutcome {
     std::optional<int> code;           // a failure's error code, when it came with nothing but one
 };
 
-// Which channel carries the voice: 0 the average, 1 left, 2 right.
-[[nodiscard]] std::expected<int, int> analyse_voice_channels(VoiceCleanIo& io, const std::filesystem::path& source,
-                                                             double duration, const std::atomic<bool>& cancel);
 void mix_voice_to_mono(std::span<const float> stereo, int mode, std::vector<float>& out);
 
 [[nodiscard]] VoiceCleanOutcome run_voice_clean_job(const std::filesystem::path& source,

@@ -8,6 +8,7 @@
 #include "app/shell/app_log.hpp"
 #include "dfnet/cleaner.hpp"
 #include "media/audio_reader.hpp"
+#include "media/clean_support.hpp"
 #include "media/export/progress.hpp"
 #include "media/probe.hpp"
 
@@ -214,6 +215,12 @@ public:
         auto reader = media::AudioReader::open(source, 48'000);
         if (!reader) return std::unexpected(reader.error().code);
         return std::make_unique<MediaReader>(std::move(*reader));
+    }
+    std::expected<int, int> voice_channel(const fs::path& source, double duration,
+                                          const std::atomic<bool>& cancel) override {
+        auto choice = media::voice_channel_choice(source, duration, cancel);
+        if (!choice) return std::unexpected(choice.error().code);
+        return static_cast<int>(*choice);
     }
     std::string error_text(int code) override { return media::media_error(code).message(); }
 };

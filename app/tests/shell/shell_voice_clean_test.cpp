@@ -44,6 +44,9 @@ struct NoMediaIo : dfnet::VoiceCleanIo {
         return std::unexpected(2);
     }
     std::string error_text(int) override { return "No such file"; }
+    std::expected<int, int> voice_channel(const fs::path&, double, const std::atomic<bool>&) override {
+        return std::unexpected(2);
+    }
 };
 
 TEST(VoiceCleanCache, StartPrunesStaleCopiesOnly) {
@@ -173,6 +176,9 @@ struct GatedIo : dfnet::VoiceCleanIo {
     std::expected<std::unique_ptr<dfnet::VoiceReader>, int> open_audio(const fs::path&) override {
         return std::unexpected(2);
     }
+    std::expected<int, int> voice_channel(const fs::path&, double, const std::atomic<bool>&) override {
+        return std::unexpected(2);
+    }
     std::string error_text(int) override { return "No such file"; }
 };
 
@@ -236,6 +242,8 @@ struct ToneIo : dfnet::VoiceCleanIo {
         return std::make_unique<dfnet_test::ToneReader>();
     }
     std::string error_text(int code) override { return "error " + std::to_string(code); }
+    // Both channels carry the same tone.
+    std::expected<int, int> voice_channel(const fs::path&, double, const std::atomic<bool>&) override { return 0; }
     std::optional<std::uint64_t> free_disk_space(const fs::path&) override { return std::uint64_t{1} << 40; }
     std::expected<dfnet::VoiceCleaner, dfnet::CleanError> load_cleaner() override {
         return dfnet::load_voice_clean_from(dfnet_test::standin_params("identity"));

@@ -49,6 +49,9 @@ struct UnreadableIo : dfnet::VoiceCleanIo {
         return std::unexpected(5);
     }
     std::string error_text(int) override { return "Input/output error"; }
+    std::expected<int, int> voice_channel(const fs::path&, double, const std::atomic<bool>&) override {
+        return std::unexpected(5);
+    }
 };
 
 core::JsonValue clean_up_on() {
@@ -198,6 +201,8 @@ struct ToneIo : dfnet::VoiceCleanIo {
         return std::make_unique<dfnet_test::ToneReader>();
     }
     std::string error_text(int code) override { return media::media_error(code).message(); }
+    // Both channels carry the same tone.
+    std::expected<int, int> voice_channel(const fs::path&, double, const std::atomic<bool>&) override { return 0; }
     std::optional<std::uint64_t> free_disk_space(const fs::path&) override { return std::uint64_t{1} << 40; }
     std::expected<dfnet::VoiceCleaner, dfnet::CleanError> load_cleaner() override {
         return dfnet::load_voice_clean_from(params);
