@@ -136,7 +136,7 @@ VoiceCleanOutcome run_voice_clean_job(const std::filesystem::path& source, const
 
         std::error_code ec;
         std::filesystem::create_directories(cache_folder, ec);
-        if (ec) return failed_code(-ec.value());
+        if (ec) return failed_code(io.file_error_code(ec));
         std::string stem = cache.filename().string();
         stem = stem.ends_with(".wav") ? stem.substr(0, stem.size() - 4) : "clean";
         part = cache_folder / fmt::format("{}.{}-{}.part.wav", stem, ::getpid(), g_part_counter.fetch_add(1));
@@ -194,7 +194,7 @@ VoiceCleanOutcome run_voice_clean_job(const std::filesystem::path& source, const
         if (ec) {
             std::error_code e2;
             if (std::filesystem::exists(cache, e2)) return VoiceCleanOutcome{Kind::Success, cache, {}};
-            return failed_code(-ec.value());
+            return failed_code(io.file_error_code(ec));
         }
         part.clear();
         return VoiceCleanOutcome{Kind::Success, cache, {}};

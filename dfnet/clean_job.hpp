@@ -1,7 +1,7 @@
 #pragma once
 // The voice clean-up job: turns one source recording into one cached cleaned copy. What it
-// needs of the media layer (probing, decoding at 48 kHz, error texts) comes through
-// VoiceCleanIo, so this folder stays free of the decoder.
+// needs of the media layer (probing, decoding at 48 kHz, the channel choice, error codes and texts)
+// comes through VoiceCleanIo, so this folder stays free of the decoder.
 #include <atomic>
 #include <cstdint>
 #include <expected>
@@ -11,6 +11,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <system_error>
 
 #include "dfnet/cleaner.hpp"
 
@@ -35,6 +36,8 @@ public:
     // a cancel gives kErrExit.
     [[nodiscard]] virtual std::expected<int, int> voice_channel(const std::filesystem::path& source, double duration,
                                                                 const std::atomic<bool>& cancel) = 0;
+    // A file error as a media error code: its system error number, or that of an input/output error.
+    [[nodiscard]] virtual int file_error_code(const std::error_code& error) = 0;
     // The text of a media error code (FFmpeg's description, or the C runtime's message).
     [[nodiscard]] virtual std::string error_text(int code) = 0;
     // Free bytes of the disk holding the folder, when known.

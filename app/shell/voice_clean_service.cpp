@@ -222,6 +222,7 @@ public:
         if (!choice) return std::unexpected(choice.error().code);
         return static_cast<int>(*choice);
     }
+    int file_error_code(const std::error_code& error) override { return media::io_error_kind_code(error).code; }
     std::string error_text(int code) override { return media::media_error(code).message(); }
 };
 

@@ -180,6 +180,7 @@ struct FakeIo : VoiceCleanIo {
         return r;
     }
     std::string error_text(int code) override { return "error " + std::to_string(code); }
+    int file_error_code(const std::error_code& e) override { return -e.value(); }
     std::expected<int, int> voice_channel(const std::filesystem::path&, double, const std::atomic<bool>&) override {
         return channel;
     }
