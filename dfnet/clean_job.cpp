@@ -113,35 +113,6 @@ void mix_voice_to_mono(std::span<const float> stereo, int mode, std::vector<floa
         out.push_back(mode == 1 ? stereo[i] : mode == 2 ? stereo[i + 1] : (stereo[i] + stereo[i + 1]) * 0.5f);
 }
 
-std::expected<int, int> analyse_voice_channels(VoiceCleanIo& io, const std::filesystem::path& source, double duration,
-                                               const std::atomic<bool>& cancel) {
-    auto reader = io.open_audio(source);
-    if (!reader) return std::unexpected(reader.error());
-    const std::uint64_t total = job_frames(duration);
-    double ll = 0, rr = 0, lr = 0;
-    std::uint64_t frames = 0;
-    std::vector<float> block(2 * 48000);
-    while (frames < total) {
-        if (cancel.load()) return std::unexpected(kErrExit);
-        if (auto r = (*reader)->read(block); !r) return std::unexpected(r.error());
-        for (std::size_t i = 0; i < block.size(); i += 2) {
-            const double l = block[i], r = block[i + 1];
-            ll += l * l;
-            rr += r * r;
-            lr += l * r;
-        }
-        frames += 48000;
-    }
-    const double n = frames == 0 ? 1.0 : static_cast<double>(frames);
-    const double rms_l = std::sqrt(ll / n), rms_r = std::sqrt(rr / n);
-    const double louder = std::max(rms_l, rms_r), quieter = std::min(rms_l, rms_r);
-    if (louder < 1e-9) return 0;
-    const int candidate = rms_l >= rms_r ? 1 : 2;
-    if (louder * 0.5 > quieter) return candidate;
-    if (ll > 0 && rr > 0 && lr / std::sqrt(ll * rr) < 0) return candidate;
-    return 0;
-}
-
 VoiceCleanOutcome run_voice_clean_job(const std::filesystem::path& source, const std::filesystem::path& cache_folder,
                                       const std::atomic<bool>& cancel, VoiceCleanIo& io,
                                       const std::function<void(double)>& progress) {
@@ -165,7 +136,7 @@ VoiceCleanOutcome run_voice_clean_job(const std::filesystem::path& source, const
 
         std::error_code ec;
         std::filesystem::create_directories(cache_folder, ec);
-        if (ec) return failed_code(-ec.value());
+        if (ec) return failed_code(io.file_error_code(ec));
         std::string stem = cache.filename().string();
         stem = stem.ends_with(".wav") ? stem.substr(0, stem.size() - 4) : "clean";
         part = cache_folder / fmt::format("{}.{}-{}.part.wav", stem, ::getpid(), g_part_counter.fetch_add(1));
@@ -179,7 +150,7 @@ VoiceCleanOutcome run_voice_clean_job(const std::filesystem::path& source, const
             }
         } remove_part{&part};
 
-        auto mode = analyse_voice_channels(io, source, duration, cancel);
+        auto mode = io.voice_channel(source, duration, cancel);
         if (!mode) {
             if (mode.error() == kErrExit) return cancelled();
             return failed_code(mode.error());
@@ -223,7 +194,7 @@ VoiceCleanOutcome run_voice_clean_job(const std::filesystem::path& source, const
         if (ec) {
             std::error_code e2;
             if (std::filesystem::exists(cache, e2)) return VoiceCleanOutcome{Kind::Success, cache, {}};
-            return failed_code(-ec.value());
+            return failed_code(io.file_error_code(ec));
         }
         part.clear();
         return VoiceCleanOutcome{Kind::Success, cache, {}};

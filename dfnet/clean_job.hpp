@@ -1,7 +1,7 @@
 #pragma once
 // The voice clean-up job: turns one source recording into one cached cleaned copy. What it
-// needs of the media layer (probing, decoding at 48 kHz, error texts) comes through
-// VoiceCleanIo, so this folder stays free of the decoder.
+// needs of the media layer (probing, decoding at 48 kHz, the channel choice, error codes and texts)
+// comes through VoiceCleanIo, so this folder stays free of the decoder.
 #include <atomic>
 #include <cstdint>
 #include <expected>
@@ -11,6 +11,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <system_error>
 
 #include "dfnet/cleaner.hpp"
 
@@ -31,6 +32,12 @@ public:
     [[nodiscard]] virtual std::expected<double, int> probe_duration(const std::filesystem::path& source) = 0;
     [[nodiscard]] virtual std::expected<std::unique_ptr<VoiceReader>, int> open_audio(
         const std::filesystem::path& source) = 0;
+    // Which channel carries the voice over the first `duration` seconds: 0 the average, 1 left, 2 right;
+    // a cancel gives kErrExit.
+    [[nodiscard]] virtual std::expected<int, int> voice_channel(const std::filesystem::path& source, double duration,
+                                                                const std::atomic<bool>& cancel) = 0;
+    // A file error as a media error code: its system error number, or that of an input/output error.
+    [[nodiscard]] virtual int file_error_code(const std::error_code& error) = 0;
     // The text of a media error code (FFmpeg's description, or the C runtime's message).
     [[nodiscard]] virtual std::string error_text(int code) = 0;
     // Free bytes of the disk holding the folder, when known.
@@ -49,9 +56,6 @@ struct VoiceCleanOutcome {
     std::optional<int> code;           // a failure's error code, when it came with nothing but one
 };
 
-// Which channel carries the voice: 0 the average, 1 left, 2 right.
-[[nodiscard]] std::expected<int, int> analyse_voice_channels(VoiceCleanIo& io, const std::filesystem::path& source,
-                                                             double duration, const std::atomic<bool>& cancel);
 void mix_voice_to_mono(std::span<const float> stereo, int mode, std::vector<float>& out);
 
 [[nodiscard]] VoiceCleanOutcome run_voice_clean_job(const std::filesystem::path& source,

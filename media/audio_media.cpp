@@ -65,14 +65,6 @@ std::vector<StabilizationCorrection> stabilization_corrections(std::span<const P
     return out;
 }
 
-std::array<float, 4> fetch_pixel_clamped(const BgraFrame& frame, std::int64_t x, std::int64_t y) {
-    const std::int64_t cx = std::clamp<std::int64_t>(x, 0, static_cast<std::int64_t>(frame.width) - 1);
-    const std::int64_t cy = std::clamp<std::int64_t>(y, 0, static_cast<std::int64_t>(frame.height) - 1);
-    const auto at = static_cast<std::size_t>((cx + cy * static_cast<std::int64_t>(frame.width)) * 4);
-    return {static_cast<float>(frame.data[at + 2]), static_cast<float>(frame.data[at + 1]),
-            static_cast<float>(frame.data[at]), static_cast<float>(frame.data[at + 3])};
-}
-
 const SequenceGroup* largest_sequence(std::span<const SequenceGroup> groups) {
     const SequenceGroup* best = nullptr;
     for (const auto& g : groups)

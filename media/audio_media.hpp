@@ -2,7 +2,9 @@
 // Small kernels of the media layer that other algorithms build on: HDR linear light and
 // colour ramp entries, person-mask morphology, the last step of the guided filter,
 // stabiliser corrections, clamped pixel fetches and picture-sequence selection.
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -43,8 +45,15 @@ struct StabilizationCorrection {
     std::span<const PathPoint> smoothed, std::span<const PathPoint> raw, double width, double height,
     std::span<const double> times, double aspect, std::size_t first, std::size_t last, double& zoom);
 
-// The pixel's red, green, blue and alpha (0..255), coordinates held inside the frame.
-[[nodiscard]] std::array<float, 4> fetch_pixel_clamped(const BgraFrame& frame, std::int64_t x, std::int64_t y);
+// The pixel's red, green, blue and alpha (0..255), coordinates held inside the frame (which has a
+// pixel). Inline: the stabiliser's warp takes four of these for every pixel it draws.
+[[nodiscard]] inline std::array<float, 4> fetch_pixel_clamped(const BgraFrame& frame, std::int64_t x, std::int64_t y) {
+    const std::int64_t cx = std::clamp<std::int64_t>(x, 0, static_cast<std::int64_t>(frame.width) - 1);
+    const std::int64_t cy = std::clamp<std::int64_t>(y, 0, static_cast<std::int64_t>(frame.height) - 1);
+    const auto at = static_cast<std::size_t>((cx + cy * static_cast<std::int64_t>(frame.width)) * 4);
+    return {static_cast<float>(frame.data[at + 2]), static_cast<float>(frame.data[at + 1]),
+            static_cast<float>(frame.data[at]), static_cast<float>(frame.data[at + 3])};
+}
 
 struct SequenceGroup {
     std::string key;

@@ -17,6 +17,8 @@
 
 namespace app {
 
+std::atomic<int> os_version_computations{0};
+
 namespace support_report_detail {
 
 struct SystemTexts {
@@ -28,7 +30,6 @@ struct SystemTexts {
 std::once_flag system_once;
 SystemTexts system_texts;  // written once under system_once, read only after it
 std::atomic<bool> system_ready{false};
-std::atomic<int> system_computations{0};
 // The one early reader of the texts. Declared after them, so the program's end joins it before
 // the texts are destroyed.
 std::mutex prefetch_lock;
@@ -36,7 +37,7 @@ base::Thread prefetch_thread;
 
 const SystemTexts& system_texts_once() {
     std::call_once(system_once, [] {
-        system_computations.fetch_add(1);
+        os_version_computations.fetch_add(1);
         utsname names{};
         if (::uname(&names) == 0) {
             system_texts.os = os_text_from_release(names.release);
@@ -123,8 +124,6 @@ void prefetch_os_version_text() {
 }
 
 bool os_version_ready() { return system_ready.load(); }
-
-int os_version_computations() { return system_computations.load(); }
 
 std::string system_summary() {
     const SystemTexts& s = system_texts_once();

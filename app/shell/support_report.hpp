@@ -2,6 +2,7 @@
 // The pieces of the texts a person asks for help with: the system text (found once per process), the
 // last entry of crash.log, the support mail link (kept within 1,900 bytes), and the one check every
 // link the support side opens goes through.
+#include <atomic>
 #include <cstddef>
 #include <expected>
 #include <optional>
@@ -22,8 +23,8 @@ inline constexpr std::size_t kCrashLogTailBytes = 262144;
 void prefetch_os_version_text();
 // True once the texts are known (reading them then never waits).
 [[nodiscard]] bool os_version_ready();
-// How many times this process worked the texts out (one at most; for tests).
-[[nodiscard]] int os_version_computations();
+// How many times this process worked the texts out (one at most); the tests read it.
+extern std::atomic<int> os_version_computations;
 
 // The pure halves: the system text from a kernel release, the name from /etc/os-release's text.
 [[nodiscard]] std::string os_text_from_release(std::string_view kernel_release);

@@ -8,6 +8,7 @@
 #include "app/shell/app_log.hpp"
 #include "dfnet/cleaner.hpp"
 #include "media/audio_reader.hpp"
+#include "media/clean_support.hpp"
 #include "media/export/progress.hpp"
 #include "media/probe.hpp"
 
@@ -215,6 +216,13 @@ public:
         if (!reader) return std::unexpected(reader.error().code);
         return std::make_unique<MediaReader>(std::move(*reader));
     }
+    std::expected<int, int> voice_channel(const fs::path& source, double duration,
+                                          const std::atomic<bool>& cancel) override {
+        auto choice = media::voice_channel_choice(source, duration, cancel);
+        if (!choice) return std::unexpected(choice.error().code);
+        return static_cast<int>(*choice);
+    }
+    int file_error_code(const std::error_code& error) override { return media::io_error_kind_code(error).code; }
     std::string error_text(int code) override { return media::media_error(code).message(); }
 };
 

@@ -170,6 +170,7 @@ struct FakeIo : VoiceCleanIo {
     std::vector<float> stereo;  // 48 kHz interleaved
     double duration = 0;
     std::string variant = "identity";
+    int channel = 0;  // the media layer's channel choice, measured on real files in its own tests
     // The real disk's room must not decide these tests: CI machines can run short.
     std::optional<std::uint64_t> free_bytes = std::uint64_t{1} << 40;
     std::expected<double, int> probe_duration(const std::filesystem::path&) override { return duration; }
@@ -179,6 +180,10 @@ struct FakeIo : VoiceCleanIo {
         return r;
     }
     std::string error_text(int code) override { return "error " + std::to_string(code); }
+    int file_error_code(const std::error_code& e) override { return -e.value(); }
+    std::expected<int, int> voice_channel(const std::filesystem::path&, double, const std::atomic<bool>&) override {
+        return channel;
+    }
     std::optional<std::uint64_t> free_disk_space(const std::filesystem::path& f) override {
         return free_bytes ? free_bytes : VoiceCleanIo::free_disk_space(f);
     }
@@ -224,6 +229,7 @@ struct JobTest : ::testing::Test {
 
 TEST_F(JobTest, WritesTheCachedCopyWithCleanedAndRawChannels) {
     tone(0.75, 1.0f, 0.0f);  // one silent channel: the voice is the left one
+    io.channel = 1;
     std::vector<double> progress;
     auto out = run_voice_clean_job(source, cache, cancel, io, [&](double p) { progress.push_back(p); });
     ASSERT_EQ(out.kind, VoiceCleanOutcome::Kind::Success) << out.message;
@@ -334,20 +340,6 @@ TEST_F(JobTest, WithoutTheModelItSaysSoPlainly) {
     EXPECT_EQ(out.kind, VoiceCleanOutcome::Kind::Failed);
     EXPECT_EQ(out.message, "The voice clean-up model is missing.");
     EXPECT_EQ(files_in_cache(), 0u);
-}
-
-TEST_F(JobTest, ChannelAnalysis) {
-    struct Case {
-        float left, right;
-        int mode;
-    };
-    for (auto [l, r, mode] :
-         {Case{1, 0, 1}, Case{0, 1, 2}, Case{1, -1, 1}, Case{0.6f, -1, 2}, Case{1, 1, 0}, Case{0, 0, 0}}) {
-        tone(0.25, l, r);
-        auto m = analyse_voice_channels(io, source, io.duration, cancel);
-        ASSERT_TRUE(m);
-        EXPECT_EQ(*m, mode) << l << " " << r;
-    }
 }
 
 }  // namespace

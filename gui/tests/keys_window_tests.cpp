@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "gui/keys_layer.hpp"
-#include "gui/keys_simulate.hpp"
+#include "gui/test_keys.hpp"
 #include "gui/menu.hpp"
 #include "gui/tests/app_fixture.hpp"
 #include "gui/tests/input_field.hpp"

@@ -8,6 +8,7 @@
 #include "media/tracking.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -303,15 +304,16 @@ RgbaFrame apply_stabilization(const RgbaFrame& frame, double x, double y, double
                 const double fx0 = std::floor(X), fy0 = std::floor(Y);
                 const float fx = float(X - fx0), fy = float(Y - fy0);
                 const int64_t x0 = base::saturating_cast<int64_t>(fx0), y0 = base::saturating_cast<int64_t>(fy0);
-                auto col = [&](int64_t k) { return size_t(std::clamp<int64_t>(k, 0, int64_t(W) - 1)); };
-                auto row = [&](int64_t k) { return size_t(std::clamp<int64_t>(k, 0, int64_t(H) - 1)); };
-                const uint8_t* p00 = frame.data.data() + (row(y0) * W + col(x0)) * 4;
-                const uint8_t* p01 = frame.data.data() + (row(y0) * W + col(x0 + 1)) * 4;
-                const uint8_t* p10 = frame.data.data() + (row(y0 + 1) * W + col(x0)) * 4;
-                const uint8_t* p11 = frame.data.data() + (row(y0 + 1) * W + col(x0 + 1)) * 4;
+                const std::array<float, 4> p00 = fetch_pixel_clamped(frame, x0, y0);
+                const std::array<float, 4> p01 = fetch_pixel_clamped(frame, x0 + 1, y0);
+                const std::array<float, 4> p10 = fetch_pixel_clamped(frame, x0, y0 + 1);
+                const std::array<float, 4> p11 = fetch_pixel_clamped(frame, x0 + 1, y0 + 1);
+                // The samples are red, green, blue, alpha; the frame keeps blue, green, red, alpha.
+                constexpr std::array<int, 4> kSample = {2, 1, 0, 3};
                 for (int k = 0; k < 4; ++k) {
-                    const float top = float(p00[k]) * (1.0f - fx) + float(p01[k]) * fx;
-                    const float bottom = float(p10[k]) * (1.0f - fx) + float(p11[k]) * fx;
+                    const int ch = kSample[k];
+                    const float top = p00[ch] * (1.0f - fx) + p01[ch] * fx;
+                    const float bottom = p10[ch] * (1.0f - fx) + p11[ch] * fx;
                     const float val = top * (1.0f - fy) + bottom * fy + 0.5f;
                     q[k] = base::saturating_cast<uint8_t>(double(val != val ? 0.0f : std::clamp(val, 0.0f, 255.0f)));
                 }

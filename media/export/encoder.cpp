@@ -24,6 +24,8 @@ extern "C" {
 
 namespace media {
 
+std::atomic<uint64_t> encoder_probe_runs{0};
+
 namespace {
 
 std::mutex g_last_lock;
@@ -33,7 +35,6 @@ std::atomic<bool> g_last_gpu{false};
 std::mutex g_probe_lock;  // held for the whole of each probe: one at a time
 std::mutex g_cache_lock;
 std::vector<std::pair<std::string, bool>> g_probe_cache;
-std::atomic<uint64_t> g_probe_runs{0};
 
 struct EncoderAttempt {
     bool hw_encoding = false;
@@ -364,7 +365,7 @@ bool probe_encoder(const std::string& name) {
     }
     const auto started = std::chrono::steady_clock::now();
     bool works = false;
-    g_probe_runs.fetch_add(1);
+    encoder_probe_runs.fetch_add(1);
     if (auto dir = PrivateTempDir::make("vexel-encoder-check-")) {
         const std::filesystem::path test = dir->path() / fmt::format("vexel-encoder-check-{}-{}.mp4", ::getpid(), name);
         if (export_test_video(test, name, 640, 360, 0.5, kCodecH264)) {
@@ -381,8 +382,6 @@ bool probe_encoder(const std::string& name) {
     g_probe_cache.emplace_back(name, works);
     return works;
 }
-
-uint64_t encoder_probe_runs() { return g_probe_runs.load(); }
 
 bool export_hevc_encoder_found() {
     return hevc_encoder_found([](const std::filesystem::path&) {

@@ -65,8 +65,8 @@ inline constexpr int kLightestTwin = 3;
 
 // Whether a named H.264 encoder really works here: a short test export, once per name and process.
 [[nodiscard]] bool probe_encoder(const std::string& name);
-// How many test exports probe_encoder has run in this process (for diagnostics).
-[[nodiscard]] uint64_t encoder_probe_runs();
+// How many test exports probe_encoder has run in this process; the tests read it.
+extern std::atomic<uint64_t> encoder_probe_runs;
 
 // Whether HEVC files can be made here: a one-time test export (other callers wait for it).
 [[nodiscard]] bool export_hevc_encoder_found();

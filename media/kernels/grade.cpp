@@ -115,16 +115,16 @@ void grd_glow_quarter(float s, BgraFrame& frame) {
     });
     const uint32_t radius = std::clamp(uint32_t(grd_width_scaled(45.0f, w)) / 4, 3u, 10u);
     tent_blur(q, qw, qh, 3, radius);
-    std::vector<uint32_t> levels(q.size());
-    for (size_t i = 0; i < q.size(); ++i)
-        levels[i] = base::saturating_cast<uint32_t>(std::floor(std::clamp(q[i] * s, 0.0f, 255.0f) + 0.5f));
+    std::vector<RgbF> cells(q.size() / 3);
+    for (size_t i = 0; i < cells.size(); ++i) cells[i] = {q[3 * i], q[3 * i + 1], q[3 * i + 2]};
+    const std::vector<std::array<uint32_t, 3>> levels = scale_rgb_levels(cells, s);
     uint8_t* out = frame.data.data();
     base::parallel_rows(h, 1, [&](size_t begin, size_t end) {
         for (size_t y = begin; y < end; ++y) {
-            const uint32_t* lrow = levels.data() + std::min<size_t>(qh - 1, y / 4) * qw * 3;
+            const std::array<uint32_t, 3>* lrow = levels.data() + std::min<size_t>(qh - 1, y / 4) * qw;
             uint8_t* p = out + y * size_t(w) * 4;
             for (uint32_t x = 0; x < w; ++x, p += 4) {
-                const uint32_t* g = lrow + size_t(std::min(qw - 1, x / 4)) * 3;
+                const std::array<uint32_t, 3>& g = lrow[std::min(qw - 1, x / 4)];
                 for (int c = 0; c < 3; ++c) {
                     const uint32_t v = p[c];
                     p[c] = uint8_t(std::min<uint32_t>(255, v + g[c] - (g[c] * v + 127) / 255));

@@ -21,6 +21,8 @@
 
 namespace media {
 
+std::atomic<uint64_t> lut_file_reads{0};
+
 namespace lut_detail {
 
 constexpr std::string_view kLutUnreadable = "That LUT file can't be read.";
@@ -141,10 +143,8 @@ void lut_forget_failure(const std::string& key) {
     if (f.by_key.erase(key) > 0) f.order.remove(key);
 }
 
-std::atomic<uint64_t> g_lut_reads{0};
-
 std::expected<std::string, std::string> lut_read_lut_file(const std::string& path) {
-    g_lut_reads.fetch_add(1, std::memory_order_relaxed);
+    lut_file_reads.fetch_add(1, std::memory_order_relaxed);
     // A FIFO or a device given as the LUT is refused before it is read (it would hang or never end).
     auto text = core::read_file_bytes(path, kMaxLutFileBytes);
     if (!text || text->size() > kMaxLutFileBytes || !base::is_valid_utf8(*text))
@@ -216,8 +216,6 @@ std::optional<std::string> lut_known_failure(std::string_view path) {
     if (it == f.by_key.end()) return std::nullopt;
     return it->second.message;
 }
-
-uint64_t lut_file_reads() { return g_lut_reads.load(std::memory_order_relaxed); }
 
 void apply_lut(const Lut3d& lut, BgraFrame& frame) {
     const uint64_t n = lut.size;

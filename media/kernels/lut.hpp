@@ -4,6 +4,7 @@
 #include "media/frame.hpp"
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <expected>
@@ -40,8 +41,8 @@ void set_lut_cache_limit(uint64_t bytes);
 // The remembered failure of the file, without looking at the file; none when its last load worked
 // or it was never loaded.
 [[nodiscard]] std::optional<std::string> lut_known_failure(std::string_view path);
-// How many times a LUT file was read, for the process's life.
-[[nodiscard]] uint64_t lut_file_reads();
+// How many times a LUT file was read, for the process's life; the tests read it.
+extern std::atomic<uint64_t> lut_file_reads;
 
 // Maps every pixel through the LUT (output component 0 to the red byte); alpha untouched.
 void apply_lut(const Lut3d& lut, BgraFrame& frame);

@@ -43,13 +43,6 @@ SimdPath simd_path() {
     return forced < 0 ? simd_best_path() : SimdPath(forced);
 }
 
-std::vector<SimdPath> simd_paths_supported() {
-    std::vector<SimdPath> out{SimdPath::Scalar};
-    for (SimdPath p : {SimdPath::Sse2, SimdPath::Avx2, SimdPath::Avx512})
-        if (uint8_t(p) <= uint8_t(simd_best_path())) out.push_back(p);
-    return out;
-}
-
 bool force_simd_path(std::optional<SimdPath> path) {
     if (path && uint8_t(*path) > uint8_t(simd_best_path())) return false;
     simd_forced.store(path ? int(*path) : -1, std::memory_order_relaxed);

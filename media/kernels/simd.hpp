@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
-#include <vector>
 
 namespace media {
 
@@ -18,9 +17,6 @@ enum class SimdPath : uint8_t {
 
 // The path the kernels take now.
 [[nodiscard]] SimdPath simd_path();
-
-// Paths this processor can run, scalar first.
-[[nodiscard]] std::vector<SimdPath> simd_paths_supported();
 
 // Test hook: makes every kernel take `path` (nullopt: back to the best one). A path the processor
 // cannot run is refused and false returned. Process-wide; not for use while kernels run.

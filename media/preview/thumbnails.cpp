@@ -12,11 +12,10 @@
 
 namespace media {
 
-namespace {
-// The end of the playback claim on the steady clock, in nanoseconds since its epoch; 0: none.
-std::atomic<int64_t> g_playback_claim_end{0};
-std::atomic<int> g_waiting{0};
+std::atomic<int64_t> playback_claim_end_ns{0};
+std::atomic<int> picture_work_waiting{0};
 
+namespace {
 int64_t steady_ns() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
@@ -24,23 +23,17 @@ int64_t steady_ns() {
 }  // namespace
 
 void claim_playback(std::chrono::milliseconds for_how_long) {
-    g_playback_claim_end.store(steady_ns() +
-                               std::chrono::duration_cast<std::chrono::nanoseconds>(for_how_long).count());
-}
-
-std::chrono::steady_clock::time_point playback_claimed_until() {
-    return std::chrono::steady_clock::time_point(std::chrono::nanoseconds(g_playback_claim_end.load()));
+    playback_claim_end_ns.store(steady_ns() +
+                                std::chrono::duration_cast<std::chrono::nanoseconds>(for_how_long).count());
 }
 
 void yield_to_playback(const std::stop_token& stop) {
-    if (stop.stop_requested() || steady_ns() >= g_playback_claim_end.load()) return;
-    ++g_waiting;
-    while (!stop.stop_requested() && steady_ns() < g_playback_claim_end.load())
+    if (stop.stop_requested() || steady_ns() >= playback_claim_end_ns.load()) return;
+    ++picture_work_waiting;
+    while (!stop.stop_requested() && steady_ns() < playback_claim_end_ns.load())
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    --g_waiting;
+    --picture_work_waiting;
 }
-
-int picture_work_waiting() { return g_waiting.load(); }
 
 void yield_to_playback_while_reading(VideoReader& reader, std::stop_token stop) {
     reader.set_pause_point([stop = std::move(stop)] { yield_to_playback(stop); });

@@ -5,7 +5,9 @@
 #include "base/thread.hpp"
 #include "media/preview/render_image.hpp"
 
+#include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <deque>
 #include <expected>
 #include <filesystem>
@@ -23,13 +25,13 @@ namespace media {
 // frame it plays and the timeline each pointer step, and a claim not renewed runs out by itself, so
 // a stopped or vanished stage never holds the workers.
 void claim_playback(std::chrono::milliseconds for_how_long = std::chrono::milliseconds(250));
-// Until when the claim holds (the steady clock's epoch when none was made).
-[[nodiscard]] std::chrono::steady_clock::time_point playback_claimed_until();
+// Until when the claim holds, in nanoseconds of the steady clock (0 when none was made).
+extern std::atomic<std::int64_t> playback_claim_end_ns;
 // Returns at once when no claim holds; otherwise waits, in short sleeps, until it runs out or
 // `stop` is asked.
 void yield_to_playback(const std::stop_token& stop);
-// How many threads wait in yield_to_playback now.
-[[nodiscard]] int picture_work_waiting();
+// How many threads wait in yield_to_playback now; the tests read it.
+extern std::atomic<int> picture_work_waiting;
 
 class VideoReader;
 // Makes the reader's decoding background picture work: it yields to playback before each packet it

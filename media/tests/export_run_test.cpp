@@ -83,13 +83,13 @@ TEST(ExportRun, EncoderChoiceProbesHardwareOnce) {
     const std::atomic<bool> cancel{false};
     // Under CTest each case is a process of its own, so the probes run here; run alone in one
     // process with other cases they may have run before.
-    const bool fresh = media::encoder_probe_runs() == 0;
+    const bool fresh = media::encoder_probe_runs.load() == 0;
     testing::internal::CaptureStderr();
     ASSERT_TRUE(media::export_video_parallel(small_job(dir.path / "a.mp4"), cancel, nullptr));
-    const uint64_t runs = media::encoder_probe_runs();
+    const uint64_t runs = media::encoder_probe_runs.load();
     ASSERT_TRUE(media::export_video_parallel(small_job(dir.path / "b.mp4"), cancel, nullptr));
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(media::encoder_probe_runs(), runs);  // answers are kept for the process
+    EXPECT_EQ(media::encoder_probe_runs.load(), runs);  // answers are kept for the process
     EXPECT_EQ(media::last_export_encoder(), std::optional<std::string>("libx264"));
     EXPECT_FALSE(media::last_export_used_gpu());
     EXPECT_NE(err.find("export encoder: libx264 (processor)\n"), std::string::npos) << err;
@@ -103,7 +103,7 @@ TEST(ExportRun, EncoderChoiceProbesHardwareOnce) {
                 << err;
         }
     }
-    EXPECT_LE(media::encoder_probe_runs(), uint64_t(hardware));
+    EXPECT_LE(media::encoder_probe_runs.load(), uint64_t(hardware));
     EXPECT_EQ(ffprobe(dir.path / "a.mp4", "v:0", "stream=codec_name"), "h264");
 }
 
@@ -111,13 +111,13 @@ TEST(ExportRun, GpuOffSkipsProbes) {
     ::setenv("VEXEL_GPU", "Off", 1);
     TempDir dir("gpuoff");
     const std::atomic<bool> cancel{false};
-    const uint64_t runs = media::encoder_probe_runs();
+    const uint64_t runs = media::encoder_probe_runs.load();
     testing::internal::CaptureStderr();
     auto result = media::export_video_parallel(small_job(dir.path / "a.mp4"), cancel, nullptr);
     const std::string err = testing::internal::GetCapturedStderr();
     ::unsetenv("VEXEL_GPU");
     ASSERT_TRUE(result);
-    EXPECT_EQ(media::encoder_probe_runs(), runs);
+    EXPECT_EQ(media::encoder_probe_runs.load(), runs);
     EXPECT_EQ(err.find("video encoder "), std::string::npos) << err;
     EXPECT_EQ(media::last_export_encoder(), std::optional<std::string>("libx264"));
 }
@@ -278,12 +278,12 @@ TEST(ExportRun, AnUnreadableLutIsReadOnceAndToldOnce) {
     job.layers.push_back(layer);
     ToldFaults faults;
     job.unreadable = faults.sink();
-    const uint64_t reads = media::lut_file_reads();
+    const uint64_t reads = media::lut_file_reads.load();
     const std::atomic<bool> cancel{false};
     auto result = media::export_video_parallel(std::move(job), cancel, nullptr);
     ASSERT_TRUE(result) << result.error().message();
     EXPECT_EQ(ffprobe(dir.path / "out.mp4", "v:0", "stream=nb_read_frames", true), "300");
-    EXPECT_EQ(media::lut_file_reads() - reads, 2u);
+    EXPECT_EQ(media::lut_file_reads.load() - reads, 2u);
     const auto told = faults.sorted();
     ASSERT_EQ(told.size(), 2u);
     EXPECT_EQ(told[0].first, missing);

@@ -184,6 +184,34 @@ TEST(KernelsGrade, HalationTintsTheDarkSideOfBrightEdges) {
     EXPECT_EQ(std::memcmp(px(f, 63, 16), px(src, 63, 16), 4), 0);  // far from the edge: untouched
 }
 
+// With halation on, the glow is worked out on a quarter-size grid: it still lifts the dark pixels beside a
+// bright square in the square's own channels only (a yellow square gives no blue), and nothing far away.
+TEST(KernelsGrade, BesideHalationTheGlowSpreadsTheBrightPartsOwnChannels) {
+    const BgraFrame src = frame_of(128, 128, [](uint32_t x, uint32_t y, uint8_t* p) {
+        const bool square = x >= 56 && x < 72 && y >= 56 && y < 72;
+        p[0] = square ? 0 : 20;
+        p[1] = p[2] = square ? 255 : 20;
+        p[3] = 180;
+    });
+    core::Grade hal;
+    hal.halation = 1;
+    core::Grade glow = hal;
+    glow.glow = 1;
+    BgraFrame without = src, with = src;
+    media::apply_grade(hal, without, 0, 0, 0);
+    media::apply_grade(glow, with, 0, 0, 0);
+    for (const auto& [x, y] : {std::pair{52u, 64u}, std::pair{64u, 76u}, std::pair{75u, 58u}}) {
+        const uint8_t* a = px(without, x, y);
+        const uint8_t* b = px(with, x, y);
+        EXPECT_GT(b[1], a[1]) << x << "," << y;
+        EXPECT_GT(b[2], a[2]) << x << "," << y;
+        EXPECT_EQ(b[0], a[0]) << x << "," << y;
+        EXPECT_EQ(b[3], 180);
+    }
+    EXPECT_EQ(std::memcmp(px(with, 2, 2), px(without, 2, 2), 4), 0);
+    EXPECT_EQ(std::memcmp(px(with, 125, 120), px(without, 125, 120), 4), 0);
+}
+
 BgraFrame grained(const core::Grade& g, const BgraFrame& src, double time, uint32_t ox = 0, uint32_t oy = 0) {
     BgraFrame f = src;
     media::apply_grade(g, f, ox, oy, time);

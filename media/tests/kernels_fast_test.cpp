@@ -34,6 +34,16 @@ struct PathGuard {
     ~PathGuard() { media::force_simd_path(std::nullopt); }
 };
 
+// The paths this processor runs, scalar first: every path up to the one the kernels take unforced.
+std::vector<SimdPath> paths_supported() {
+    media::force_simd_path(std::nullopt);
+    const SimdPath best = media::simd_path();
+    std::vector<SimdPath> out;
+    for (SimdPath p : {SimdPath::Scalar, SimdPath::Sse2, SimdPath::Avx2, SimdPath::Avx512})
+        if (uint8_t(p) <= uint8_t(best)) out.push_back(p);
+    return out;
+}
+
 // Sizes around the vector widths (4 and 8 pixels), single pixels and rows, and one frame larger
 // than a work chunk so chunk ends fall inside it.
 const std::vector<std::pair<uint32_t, uint32_t>> kSizes = {{1, 1}, {3, 1},  {1, 5},  {7, 3},   {8, 2},
@@ -58,7 +68,7 @@ struct Case {
 // reference; each other path, on one thread and on all threads, must give the same bytes.
 void expect_paths_match(const std::vector<Case>& cases) {
     PathGuard guard;
-    const std::vector<SimdPath> paths = media::simd_paths_supported();
+    const std::vector<SimdPath> paths = paths_supported();
     const size_t all = std::max(4u, std::thread::hardware_concurrency());
     for (const Case& c : cases)
         for (const auto& [w, h] : kSizes)
@@ -85,7 +95,7 @@ void expect_paths_match(const std::vector<Case>& cases) {
 
 TEST(KernelsFast, PathsAreListedAndForced) {
     PathGuard guard;
-    const std::vector<SimdPath> paths = media::simd_paths_supported();
+    const std::vector<SimdPath> paths = paths_supported();
     ASSERT_FALSE(paths.empty());
     EXPECT_EQ(paths.front(), SimdPath::Scalar);
     for (SimdPath p : paths) {
@@ -94,6 +104,11 @@ TEST(KernelsFast, PathsAreListedAndForced) {
     }
     EXPECT_TRUE(media::force_simd_path(std::nullopt));
     EXPECT_EQ(media::simd_path(), paths.back());
+    // A path past the best one is refused, and the kernels keep the path they had.
+    if (paths.back() != SimdPath::Avx512) {
+        EXPECT_FALSE(media::force_simd_path(SimdPath(uint8_t(paths.back()) + 1)));
+        EXPECT_EQ(media::simd_path(), paths.back());
+    }
 #if defined(__x86_64__)
     EXPECT_GE(paths.size(), 2u);  // SSE2 is part of every x86-64 processor
 #endif

@@ -158,13 +158,13 @@ TEST_F(KernelsLutFiles, LoadingCachesByPathAndFailuresByFileVersion) {
     const fs::path missing = dir_ / "missing.cube";
     EXPECT_EQ(media::load_look(missing.string()).error(), "That LUT file can't be read.");
     // Asked again, the failure comes back without another try; once the file exists it is read.
-    uint64_t reads = media::lut_file_reads();
+    uint64_t reads = media::lut_file_reads.load();
     EXPECT_EQ(media::load_look(missing.string()).error(), "That LUT file can't be read.");
-    EXPECT_EQ(media::lut_file_reads(), reads);
+    EXPECT_EQ(media::lut_file_reads.load(), reads);
     EXPECT_EQ(media::lut_known_failure(missing.string()), "That LUT file can't be read.");
     write("missing.cube", cube(2, identity2));
     EXPECT_TRUE(media::load_look(missing.string()).has_value());
-    EXPECT_EQ(media::lut_file_reads(), reads + 1);
+    EXPECT_EQ(media::lut_file_reads.load(), reads + 1);
     EXPECT_FALSE(media::lut_known_failure(missing.string()));
     EXPECT_EQ(media::load_look(write("latin1.cube", "TITLE \"caf\xe9\"\n" + cube(2, identity2)).string()).error(),
               "That LUT file can't be read.");
@@ -173,9 +173,9 @@ TEST_F(KernelsLutFiles, LoadingCachesByPathAndFailuresByFileVersion) {
     EXPECT_EQ(media::load_look(not_lut.string()).error(), "That doesn't look like a 3D .cube LUT.");
 
     // Unchanged, it is not read again; fixed on disk (a new size and time), the next call reads it.
-    reads = media::lut_file_reads();
+    reads = media::lut_file_reads.load();
     EXPECT_FALSE(media::load_look(not_lut.string()).has_value());
-    EXPECT_EQ(media::lut_file_reads(), reads);
+    EXPECT_EQ(media::lut_file_reads.load(), reads);
     write("notes.cube", cube(2, identity2));
     const auto first = media::load_look(not_lut.string());
     ASSERT_TRUE(first.has_value());

@@ -247,14 +247,15 @@ TEST(PreviewThreadsMedia, LongDecodesStepAsideMidWayWhenAClaimComes) {
             right = c.work();
             done = true;
         });
-        const bool seen = testsupport::wait_until([&] { return done.load() || media::picture_work_waiting() > 0; });
+        const bool seen =
+            testsupport::wait_until([&] { return done.load() || media::picture_work_waiting.load() > 0; });
         const bool went_on = done.load();
         media::claim_playback(std::chrono::milliseconds(0));
         work.join();
         EXPECT_TRUE(seen) << c.what;
         EXPECT_FALSE(went_on) << c.what << " went on while playback held its claim";
         EXPECT_TRUE(right) << c.what;
-        EXPECT_EQ(media::picture_work_waiting(), 0) << c.what;
+        EXPECT_EQ(media::picture_work_waiting.load(), 0) << c.what;
     }
 }
 

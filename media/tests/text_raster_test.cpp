@@ -158,13 +158,13 @@ TEST(TextRaster, CacheRasterisesOncePerLayerAndFrameSize) {
     auto own = media::load_bundled_fonts();
     media::TextLayer l = text_layer("Cached");
     media::BgraFrame f = blank_frame(160, 90);
-    const std::uint64_t start = media::text_rasterisations_on_this_thread();
+    const std::uint64_t start = media::text_rasterisations_on_this_thread;
     media::draw_text_premultiplied(*own, f, std::span(&l, 1));
     media::draw_text_premultiplied(*own, f, std::span(&l, 1));
-    EXPECT_EQ(media::text_rasterisations_on_this_thread() - start, 1u);
+    EXPECT_EQ(media::text_rasterisations_on_this_thread - start, 1u);
     media::BgraFrame other = blank_frame(161, 90);
     media::draw_text_premultiplied(*own, other, std::span(&l, 1));
-    EXPECT_EQ(media::text_rasterisations_on_this_thread() - start, 2u);
+    EXPECT_EQ(media::text_rasterisations_on_this_thread - start, 2u);
     // 24 more layers push the least recently used one (the first, at 160 × 90) out.
     media::draw_text_premultiplied(*own, other, std::span(&l, 1));
     for (int i = 0; i < 23; ++i) {
@@ -172,11 +172,11 @@ TEST(TextRaster, CacheRasterisesOncePerLayerAndFrameSize) {
         media::draw_text_premultiplied(*own, other, std::span(&n, 1));
     }
     EXPECT_EQ(media::TestProbe::cache_size(*own), 24u);
-    const std::uint64_t before = media::text_rasterisations_on_this_thread();
+    const std::uint64_t before = media::text_rasterisations_on_this_thread;
     media::draw_text_premultiplied(*own, other, std::span(&l, 1));  // still cached (recently used)
-    EXPECT_EQ(media::text_rasterisations_on_this_thread(), before);
+    EXPECT_EQ(media::text_rasterisations_on_this_thread, before);
     media::draw_text_premultiplied(*own, f, std::span(&l, 1));  // pushed out
-    EXPECT_EQ(media::text_rasterisations_on_this_thread(), before + 1);
+    EXPECT_EQ(media::text_rasterisations_on_this_thread, before + 1);
     EXPECT_EQ(media::TestProbe::cache_size(*own), 24u);
 }
 
@@ -255,9 +255,9 @@ TEST(TextRaster, ThreadsMissingTogetherRasteriseOnce) {
     for (int i = 0; i < kThreads; ++i)
         threads.emplace_back([&, i] {
             start.arrive_and_wait();
-            const std::uint64_t before = media::text_rasterisations_on_this_thread();
+            const std::uint64_t before = media::text_rasterisations_on_this_thread;
             media::TextBoxes boxes = media::text_boxes(*own, 640, 360, std::span(&caption, 1));
-            rasterised += media::text_rasterisations_on_this_thread() - before;
+            rasterised += media::text_rasterisations_on_this_thread - before;
             if (!boxes.empty()) got[size_t(i)] = boxes.front();
         });
     for (std::thread& t : threads) t.join();

@@ -22,6 +22,8 @@
 
 namespace media {
 
+thread_local std::uint64_t text_rasterisations_on_this_thread = 0;
+
 struct RasterCacheEntry {
     TextLayer layer;
     std::uint32_t width = 0;
@@ -40,7 +42,6 @@ struct FontBookCache {
 namespace {
 
 constexpr std::size_t raster_cache_limit = 24;
-thread_local std::uint64_t raster_misses = 0;
 
 int raster_hex_digit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -682,7 +683,7 @@ std::shared_ptr<const TextRaster> raster_cached(const FontBook& book, std::uint3
 
 std::shared_ptr<const TextRaster> rasterise_text_layer(const FontBook& book, std::uint32_t width, std::uint32_t height,
                                                        const TextLayer& layer) {
-    ++raster_misses;
+    ++text_rasterisations_on_this_thread;
     const std::size_t bytes = std::size_t(width) * height * 4;
     if (bytes == 0) return std::make_shared<TextRaster>();
     RasterScratch scratch(bytes);
@@ -749,7 +750,5 @@ BgraFrame render_text_rgba(const FontBook& book, std::uint32_t width, std::uint3
     }
     return out;
 }
-
-std::uint64_t text_rasterisations_on_this_thread() { return raster_misses; }
 
 }  // namespace media

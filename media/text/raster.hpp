@@ -69,7 +69,7 @@ void draw_text_layer(const FontBook& book, std::span<std::uint8_t> frame, std::u
 void fill_rounded_rect(std::span<std::uint8_t> frame, std::uint32_t width, std::uint32_t height, float x, float y,
                        float w, float h, float radius, Rgb color, float alpha, float clip_x);
 
-// How many times this thread rasterised a text layer (the cache's misses); for tests.
-[[nodiscard]] std::uint64_t text_rasterisations_on_this_thread();
+// How many times this thread rasterised a text layer (the cache's misses); the tests read it.
+extern thread_local std::uint64_t text_rasterisations_on_this_thread;
 
 }  // namespace media

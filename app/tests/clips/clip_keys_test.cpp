@@ -23,7 +23,7 @@
 #include "app/vexel/edit/undo_list.hpp"
 #include "core/tests/ops_support.hpp"
 #include "gui/keys_layer.hpp"
-#include "gui/keys_simulate.hpp"
+#include "gui/test_keys.hpp"
 #include "app/ui/kit/theme.hpp"
 #include "gui/tests/probes.hpp"
 

@@ -28,7 +28,7 @@
 #include "core/forms/text_style.hpp"
 #include "core/graphics/diagram_record.hpp"
 #include "core/tests/ops_support.hpp"
-#include "gui/keys_simulate.hpp"
+#include "gui/test_keys.hpp"
 
 namespace graphics_panel_test {
 namespace {

@@ -14,7 +14,7 @@
 #include "app/vexel/help/feedback_form.hpp"
 #include "app/vexel/help/support.hpp"
 #include "gui/keys_layer.hpp"
-#include "gui/keys_simulate.hpp"
+#include "gui/test_keys.hpp"
 #include "app/ui/kit/theme.hpp"
 
 namespace feedback_dialogs_ui_test {

@@ -10,7 +10,7 @@
 #include "app/ui/kit/deleted_rows.hpp"
 #include "app/ui/kit/panel_functions.hpp"
 #include "app/ui/kit/text_fields.hpp"
-#include "gui/keys_simulate.hpp"
+#include "gui/test_keys.hpp"
 #include "gui/view.hpp"
 #include "app/ui/kit/theme.hpp"
 

@@ -6,7 +6,7 @@
 
 #include "app/tests/kit_fixture.hpp"
 #include "app/vexel/kit/text_input.hpp"
-#include "gui/keys_simulate.hpp"
+#include "gui/test_keys.hpp"
 #include "gui/view.hpp"
 #include "app/ui/kit/theme.hpp"
 

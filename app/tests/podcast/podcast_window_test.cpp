@@ -21,7 +21,7 @@
 #include "app/vexel/vexel.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 #include "core/tests/ops_support.hpp"
-#include "gui/keys_simulate.hpp"
+#include "gui/test_keys.hpp"
 #include "tests/support/poll.hpp"
 #include "app/ui/kit/theme.hpp"
 

@@ -23,7 +23,7 @@ TEST(SupportReport, TheSystemTextIsFoundOnceForEveryThread) {
     for (std::size_t i = 0; i < seen.size(); ++i) threads.emplace_back([&, i] { seen[i] = app::os_version_text(); });
     for (std::thread& t : threads) t.join();
     for (const std::string& s : seen) EXPECT_EQ(s, want);
-    EXPECT_EQ(app::os_version_computations(), 1);
+    EXPECT_EQ(app::os_version_computations.load(), 1);
     EXPECT_TRUE(app::os_version_ready());
     EXPECT_NE(app::system_summary().find("System: " + want), std::string::npos);
 

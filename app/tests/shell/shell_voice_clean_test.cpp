@@ -2,7 +2,9 @@
 // clearing of finished copies; and the memory check of the local model.
 
 #include <chrono>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <span>
 #include <condition_variable>
 #include <mutex>
@@ -19,6 +21,8 @@
 #include "base/thread.hpp"
 #include "dfnet/cleaner.hpp"
 #include "dfnet/tests/standin.hpp"
+#include "media/clean_support.hpp"
+#include "tests/support/media_fixtures.hpp"
 
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -44,6 +48,10 @@ struct NoMediaIo : dfnet::VoiceCleanIo {
         return std::unexpected(2);
     }
     std::string error_text(int) override { return "No such file"; }
+    int file_error_code(const std::error_code& e) override { return media::io_error_kind_code(e).code; }
+    std::expected<int, int> voice_channel(const fs::path&, double, const std::atomic<bool>&) override {
+        return std::unexpected(2);
+    }
 };
 
 TEST(VoiceCleanCache, StartPrunesStaleCopiesOnly) {
@@ -173,7 +181,11 @@ struct GatedIo : dfnet::VoiceCleanIo {
     std::expected<std::unique_ptr<dfnet::VoiceReader>, int> open_audio(const fs::path&) override {
         return std::unexpected(2);
     }
+    std::expected<int, int> voice_channel(const fs::path&, double, const std::atomic<bool>&) override {
+        return std::unexpected(2);
+    }
     std::string error_text(int) override { return "No such file"; }
+    int file_error_code(const std::error_code& e) override { return media::io_error_kind_code(e).code; }
 };
 
 TEST(VoiceCleanCache, CancelAllAnswersQueuedJobsUnworkedAndInOrder) {
@@ -236,6 +248,9 @@ struct ToneIo : dfnet::VoiceCleanIo {
         return std::make_unique<dfnet_test::ToneReader>();
     }
     std::string error_text(int code) override { return "error " + std::to_string(code); }
+    int file_error_code(const std::error_code& e) override { return media::io_error_kind_code(e).code; }
+    // Both channels carry the same tone.
+    std::expected<int, int> voice_channel(const fs::path&, double, const std::atomic<bool>&) override { return 0; }
     std::optional<std::uint64_t> free_disk_space(const fs::path&) override { return std::uint64_t{1} << 40; }
     std::expected<dfnet::VoiceCleaner, dfnet::CleanError> load_cleaner() override {
         return dfnet::load_voice_clean_from(dfnet_test::standin_params("identity"));
@@ -311,6 +326,36 @@ TEST(VoiceCleanCache, LookupFollowsTheSourceAndTheDisk) {
     fs::remove(fresh);
     EXPECT_FALSE(app::cleaned_audio_path(shared, source));
     EXPECT_TRUE(shared.cleaned.empty());
+}
+
+// The editor's own media side, with room on the disk whatever the test machine has.
+struct RoomyMediaIo : dfnet::VoiceCleanIo {
+    std::unique_ptr<dfnet::VoiceCleanIo> media = app::media_voice_clean_io();
+    std::expected<double, int> probe_duration(const fs::path& source) override { return media->probe_duration(source); }
+    std::expected<std::unique_ptr<dfnet::VoiceReader>, int> open_audio(const fs::path& source) override {
+        return media->open_audio(source);
+    }
+    std::expected<int, int> voice_channel(const fs::path& source, double duration,
+                                          const std::atomic<bool>& cancel) override {
+        return media->voice_channel(source, duration, cancel);
+    }
+    int file_error_code(const std::error_code& e) override { return media->file_error_code(e); }
+    std::string error_text(int code) override { return media->error_text(code); }
+    std::optional<std::uint64_t> free_disk_space(const fs::path&) override { return std::uint64_t{1} << 40; }
+};
+
+// A cache folder that cannot be made (a file stands where a folder of its path should be) fails the
+// job with the system's words for it, through the media layer's file error rule.
+TEST(VoiceCleanCache, ACacheFolderThatCannotBeMadeFailsWithTheSystemsWords) {
+    shell_test::TempDir dir;
+    std::ofstream(dir.path / "a-file") << "x";
+    RoomyMediaIo io;
+    std::atomic<bool> cancel{false};
+    const dfnet::VoiceCleanOutcome out =
+        dfnet::run_voice_clean_job(testsupport::tone_file(1.0), dir.path / "a-file" / "cache", cancel, io, {});
+    EXPECT_EQ(out.kind, dfnet::VoiceCleanOutcome::Kind::Failed);
+    EXPECT_EQ(out.code, std::optional<int>(-ENOTDIR));
+    EXPECT_EQ(out.message, std::strerror(ENOTDIR));
 }
 
 }  // namespace voice_clean_test

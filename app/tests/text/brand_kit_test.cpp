@@ -21,7 +21,7 @@
 #include "app/vexel/view/timeline_state.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 #include "core/forms/settings_docs.hpp"
-#include "gui/keys_simulate.hpp"
+#include "gui/test_keys.hpp"
 #include "gui/test_app.hpp"
 
 namespace brand_kit_test {

@@ -13,7 +13,7 @@
 #include "app/vexel/workspace/menu_bar_state.hpp"
 #include "core/tests/ops_support.hpp"
 #include "gui/keys_layer.hpp"
-#include "gui/keys_simulate.hpp"
+#include "gui/test_keys.hpp"
 
 namespace go_to_time_box_test {
 namespace {

@@ -192,7 +192,10 @@ TEST(TimelinePointer, ScrubsAndDragsHoldBackTheBackgroundPictureWork) {
         const auto before = std::chrono::steady_clock::now();
         c.gesture(v);
         // A held claim runs a quarter of a second past the step that made it.
-        EXPECT_EQ(media::playback_claimed_until() >= before + 250ms, c.holds) << c.what;
+        EXPECT_EQ(std::chrono::steady_clock::time_point(
+                      std::chrono::nanoseconds(media::playback_claim_end_ns.load())) >= before + 250ms,
+                  c.holds)
+            << c.what;
     }
     media::claim_playback(0ms);
 }

@@ -29,6 +29,7 @@
 #include "core/tests/ops_support.hpp"
 #include "dfnet/cleaner.hpp"
 #include "dfnet/tests/standin.hpp"
+#include "media/clean_support.hpp"
 #include "media/ffmpeg.hpp"
 #include "gui/test_app.hpp"
 #include "media/export/job_builder.hpp"
@@ -49,6 +50,10 @@ struct UnreadableIo : dfnet::VoiceCleanIo {
         return std::unexpected(5);
     }
     std::string error_text(int) override { return "Input/output error"; }
+    int file_error_code(const std::error_code& e) override { return media::io_error_kind_code(e).code; }
+    std::expected<int, int> voice_channel(const fs::path&, double, const std::atomic<bool>&) override {
+        return std::unexpected(5);
+    }
 };
 
 core::JsonValue clean_up_on() {
@@ -198,6 +203,9 @@ struct ToneIo : dfnet::VoiceCleanIo {
         return std::make_unique<dfnet_test::ToneReader>();
     }
     std::string error_text(int code) override { return media::media_error(code).message(); }
+    int file_error_code(const std::error_code& e) override { return media::io_error_kind_code(e).code; }
+    // Both channels carry the same tone.
+    std::expected<int, int> voice_channel(const fs::path&, double, const std::atomic<bool>&) override { return 0; }
     std::optional<std::uint64_t> free_disk_space(const fs::path&) override { return std::uint64_t{1} << 40; }
     std::expected<dfnet::VoiceCleaner, dfnet::CleanError> load_cleaner() override {
         return dfnet::load_voice_clean_from(params);

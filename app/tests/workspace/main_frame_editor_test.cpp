@@ -32,7 +32,7 @@
 #include "core/forms/settings_docs.hpp"
 #include "gui/keys_focus.hpp"
 #include "gui/keys_layer.hpp"
-#include "gui/keys_simulate.hpp"
+#include "gui/test_keys.hpp"
 
 namespace main_frame_editor_test {
 namespace {

@@ -26,7 +26,7 @@
 #include "app/vexel/workspace/frame.hpp"
 #include "app/vexel/shortcuts/keymap.hpp"
 #include "app/vexel/edit/undo_list.hpp"
-#include "gui/keys_simulate.hpp"
+#include "gui/test_keys.hpp"
 #include "tests/support/media_fixtures.hpp"
 #include "core/frame_format.hpp"
 #include "app/qa/qa.hpp"

@@ -20,7 +20,7 @@
 #include "core/ops/add_clips.hpp"
 #include "gui/keys_focus.hpp"
 #include "gui/keys_layer.hpp"
-#include "gui/keys_simulate.hpp"
+#include "gui/test_keys.hpp"
 #include "tests/support/editor_window.hpp"
 
 namespace mode_switch_keys_test {

@@ -34,7 +34,7 @@ extern "C" {
 #include "core/json.hpp"
 #include "core/ops/clip_index.hpp"
 #include "gui/keys_focus.hpp"
-#include "gui/keys_simulate.hpp"
+#include "gui/test_keys.hpp"
 #include "gui/view.hpp"
 
 namespace window_root_test {

@@ -1,4 +1,4 @@
-#include "gui/keys_simulate.hpp"
+#include "gui/test_keys.hpp"
 
 #include <algorithm>
 #include <utility>
