@@ -750,8 +750,17 @@ bool adds_what_is_taken_away(std::string_view p, const TypedReading& reading) {
 // birthday"); and in English, a part of a thing, a speed of what is no clip, a copy onto another clip. The step
 // would do something else than asked, so the writer has them.
 bool asks_what_the_step_cannot_give(std::string_view request, const TypedReading& reading, const ClipReference& named) {
+    // The templates looked through by a topic, in Hindi typed in Latin letters as in English ("shaadi ke liye
+    // template dikhao"); in Devanagari the gallery opened for a topic stays the reading.
+    const std::optional<std::string> hindi = english_form(request);
+    const bool devanagari =
+        std::ranges::any_of(base::decode_utf8(request), [](char32_t c) { return c >= 0x900 && c <= 0x97F; });
+    if (const auto* read = std::get_if<StepsReading>(&reading); read != nullptr && read->steps.size() == 1 &&
+                                                                read->steps[0].a == ChatAction::Templates &&
+                                                                read->steps[0].s.empty() && !devanagari)
+        return !template_words_name_no_topic(hindi ? *hindi : prepare_text(request));
     // Each language's words are read in a request of that language.
-    if (english_form(request)) return false;
+    if (hindi) return false;
     const std::string p = prepare_text(request);
     const bool text_thing =
         named.kind == ClipReference::Kind::Role && (named.role == ClipRole::Title || named.role == ClipRole::Captions);
@@ -763,10 +772,6 @@ bool asks_what_the_step_cannot_give(std::string_view request, const TypedReading
         holds_step_of(reading, {ChatAction::FadeIn, ChatAction::FadeOut}) &&
         chat_rule_words::any(p, {"middle", "halfway", "half way", "midway", "mid way"}))
         return true;
-    if (const auto* read = std::get_if<StepsReading>(&reading); read != nullptr && read->steps.size() == 1 &&
-                                                                read->steps[0].a == ChatAction::Templates &&
-                                                                read->steps[0].s.empty())
-        return !template_words_name_no_topic(p);
     return asks_of_a_part_or_a_kind(p, reading) || speeds_what_is_no_clip(p, reading) ||
            copies_onto_another(p, reading) || tells_of_an_edit(p) || measures_against_another(p, text_thing) ||
            speaks_of_a_step(p, reading) || adds_what_is_taken_away(p, reading);
