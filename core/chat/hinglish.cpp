@@ -3027,7 +3027,9 @@ Tokens with_undone_and_again_read(Tokens t) {
         while (to != t.end() && in(*to, of_the_undo)) ++to;
         t.erase(from, to);
     }
-    constexpr std::string_view play[] = {"chalao", "chala", "chalado", "chalana", "play"};
+    // Put or shown twice ("do baar lagao", "do baar dikhao") is played twice: repeated too.
+    constexpr std::string_view play[] = {"chalao", "chala",  "chalado", "chalana", "play", "lagao",
+                                         "laga",   "dikhao", "dikha",   "daalo",   "dalo"};
     for (std::size_t i = 0; i + 2 < t.size(); ++i) {
         const bool times = (t[i] == "do" || t[i] == "2" || t[i] == "teen" || t[i] == "3") && t[i + 1] == "baar";
         const bool once_more = t[i] == "ek" && t[i + 1] == "baar" && t[i + 2] == "aur";
@@ -3357,6 +3359,11 @@ Tokens with_likeness_of_the_verb_dropped(Tokens out) {
 // "ulta play karo": played upside down is played backwards, as "ulta chalao" is.
 Tokens with_latin_asides_read(Tokens out) {
     if (out.size() == 2 && out[0] == "it" && out[1] == "remove") return {"delete", "it"};
+    // "jo abhi kiya wo hata do": what was just done, taken away in Hindi's order, is the undo.
+    constexpr std::string_view taken_away[] = {"remove", "delete", "cut", "cancel", "take back", "make", "undo"};
+    if (out.size() >= 2 && out.front() == "the last change" &&
+        std::all_of(out.begin() + 1, out.end(), [&](const std::string& w) { return in(w, taken_away); }))
+        return {"undo"};
     // "heading ka rang laal karo", "ek heading daalo: Top 5": Hinglish calls the title its heading.
     std::ranges::replace(out, std::string("heading"), std::string("title"));
     // "captions thode left karo": captions moved to a side are no new captions; no step moves them sideways.
@@ -4077,8 +4084,30 @@ std::optional<std::string> text_at_an_end_english(std::string_view request) {
            text->substr(added.size());
 }
 
+// "voiceover me bolo hello sab log", "bolo aaj hum pasta banayenge": the words after the verb of saying, to the end,
+// are said as typed, as they are after a colon; only the voice may be named before it. Words that still ask for
+// something ("bolo aur music lagao") leave the request to the other rules.
+std::optional<std::string> said_words_after_their_verb(std::string_view request) {
+    const std::vector<std::string_view> raw = base::split_white_space(request);
+    constexpr std::string_view voice[] = {"voiceover", "voice", "over", "awaaz", "awaz", "aawaz", "narration",
+                                          "me",        "mein",  "main", "se",    "ab",   "zara",  "please"};
+    constexpr std::string_view verbs[] = {"bolo", "boliye", "kaho", "kahiye", "bolna", "bolke", "bolkar"};
+    const auto key = [&](std::size_t i) { return std::string(base::trim_white_space(prepare_text(raw[i]))); };
+    std::size_t at = 0;
+    while (at < raw.size() && hd::in(key(at), voice)) ++at;
+    if (at + 1 >= raw.size() || !hd::in(key(at), verbs)) return std::nullopt;
+    for (std::size_t k = at + 1; k < raw.size(); ++k)
+        if (hd::in(key(k), hd::hinglish_markers) || key(k).empty()) return std::nullopt;
+    const std::string_view typed(raw[at + 1].data(),
+                                 static_cast<std::size_t>(raw.back().data() + raw.back().size() - raw[at + 1].data()));
+    const std::string_view text = hd::without_quotes(typed);
+    if (text.empty() || !is_usable_text(text)) return std::nullopt;
+    return "say \"" + std::string(text) + "\"";
+}
+
 std::optional<std::string> title_words_english(std::string_view request) {
     if (std::optional<std::string> at_an_end = text_at_an_end_english(request)) return at_an_end;
+    if (std::optional<std::string> said = said_words_after_their_verb(request)) return said;
     const std::vector<std::string_view> raw = base::split_white_space(request);
     // "Welcome likh do screen pe": Hindi says where the words go after its verb as freely as before it, so the place
     // said last is read where it is said first ("screen pe Welcome likh do").

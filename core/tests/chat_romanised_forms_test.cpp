@@ -974,6 +974,21 @@ TEST(RomanisedForms, WordsToShowAtAPlaceAndWhatIsSaidInAClause) {
     EXPECT_EQ(misread(rows), "");
 }
 
+// Hindi's order puts the verb last: what was just done, then its taking away ("jo abhi kiya wo hata do"), is the undo;
+// a clip put or shown twice is repeated; the words after a verb of saying are said as typed, never read as English.
+TEST(RomanisedForms, TheUndoTheRepeatAndTheWordsSaidInHindisOrder) {
+    constexpr std::pair<std::string_view, std::string_view> rows[] = {
+        {"jo abhi kiya wo hata do", "steps undo()"},
+        {"jo maine kiya usko delete karo", "steps undo()"},
+        {"ye clip do baar lagao", "steps duplicate()"},
+        {"clip ko do baar dikhao", "steps duplicate()"},
+        {"voiceover me bolo hello sab log", "steps narrate(hello sab log)"},
+        {"bolo kal milte hain sab", "steps narrate(kal milte hain sab)"},
+        {"bolo mat", "writer"},
+    };
+    EXPECT_EQ(misread(rows), "");
+}
+
 // A thing said not to be wanted ("nahi chahiye") or switched off with the English "off" is taken away, where "mat" and
 // "nahi" before a step refuse it; a sound switched off is muted, a style switched off is the style taken off.
 TEST(RomanisedForms, AThingNotWantedOrSwitchedOffGoesAndARefusedStepIsNone) {
