@@ -186,6 +186,8 @@ bool asks_of_the_video_in_hindi(std::string_view request) {
                                                        "\u0915\u093E",
                                                        "\u0915\u0940",
                                                        "\u0915\u0947"};
+    // The whole video ("poore video ki length") is the video.
+    static constexpr std::string_view wholes[] = {"poora", "poore", "poori", "pura", "pure", "puri"};
     static constexpr std::string_view asks[] = {"kya",
                                                 "kitna",
                                                 "kitni",
@@ -209,11 +211,13 @@ bool asks_of_the_video_in_hindi(std::string_view request) {
     const std::string p = said_once(request);
     std::vector<std::string_view> words;
     for (std::string_view w : base::split_white_space(p))
-        if (!is(w, said_around)) words.push_back(w);
+        if (!is(w, said_around) && !is(w, wholes)) words.push_back(w);
     std::size_t asked = words.size();
     if (asked >= 1 && is(words.back(), tells)) asked -= 1;
     else if (asked >= 2 && is(words.back(), copulas) && is(words[asked - 2], asks)) asked -= 2;
     else return false;
+    // "total duration kya hai": a length asked with no thing named is the video's.
+    if (asked == 1 && is(words[0], lengths)) return true;
     if (asked == 0 || !is(words[0], projects)) return false;
     return asked == 1 || (asked == 2 && is(words[1], lengths));
 }
@@ -253,6 +257,11 @@ bool says_how_things_are(std::string_view request) {
     static constexpr std::string_view wishes[] = {"chahiye", "chaiye", "चाहिए", "sakte", "sakti",
                                                   "sakta",   "skte",   "सकते",   "सकती",  "सकता"};
     if (is(before, wishes)) return false;
+    // "background me kaunsa gaana hai": which thing there is, asked, tells of how things are, whatever word ends in
+    // -na.
+    static constexpr std::string_view which[] = {"kaunsa", "kaunsi", "kaunse", "konsa", "konsi",
+                                                 "konse",  "कौनसा",  "कौनसी",  "कौनसे",  "कौन"};
+    if (std::ranges::any_of(words, [&](std::string_view w) { return is(w, which); })) return true;
     for (std::string_view infinitive : {"na", "ni", "ne", "ना", "नी", "ने"})
         if (before.size() > infinitive.size() + 1 && before.ends_with(fold_text(infinitive))) return false;
     return true;
