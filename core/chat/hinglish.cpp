@@ -2465,6 +2465,13 @@ Tokens with_rest_and_start_parts_read(Tokens out) {
     const auto at = [&](std::size_t i, std::span<const std::string_view> words) {
         return i < out.size() && in(out[i], words);
     };
+    // "iske baad wala part", "isse pehle ka hissa": the part after or before "this" is bounded at this place, here.
+    for (std::size_t k = 0; k + 2 < out.size(); ++k)
+        if ((out[k] == "it" || out[k] == "its" || out[k] == "this") &&
+            (out[k + 1] == "after" || out[k + 1] == "first" || out[k + 1] == "before") && in(out[k + 2], parts)) {
+            out[k] = "here";
+            break;
+        }
     const auto here_said = [&](std::string_view span) {
         for (std::size_t i = 0; i + 1 < out.size(); ++i)
             if ((out[i] == "here" || out[i] == "playhead") && out[i + 1] == span) return std::optional<std::size_t>(i);

@@ -989,6 +989,18 @@ TEST(RomanisedForms, TheUndoTheRepeatAndTheWordsSaidInHindisOrder) {
     EXPECT_EQ(misread(rows), "");
 }
 
+// The part after "this" ("iske baad ka hissa", "iske baad wala part") is bounded at this place: the clip trimmed from
+// here, as "yahan ke baad wala hissa" is.
+TEST(RomanisedForms, ThePartAfterThisIsTrimmedFromHere) {
+    constexpr std::pair<std::string_view, std::string_view> rows[] = {
+        {"iske baad wala part htao", "steps trim_end()"},
+        {"iske baad ka hissa kaat do", "steps trim_end()"},
+        {"iske baad wala hissa delete kar do", "steps trim_end()"},
+        {"yahan ke baad wala hissa kaat do", "steps trim_end()"},
+    };
+    EXPECT_EQ(misread(rows), "");
+}
+
 // A thing said not to be wanted ("nahi chahiye") or switched off with the English "off" is taken away, where "mat" and
 // "nahi" before a step refuse it; a sound switched off is muted, a style switched off is the style taken off.
 TEST(RomanisedForms, AThingNotWantedOrSwitchedOffGoesAndARefusedStepIsNone) {
