@@ -3366,6 +3366,12 @@ Tokens with_likeness_of_the_verb_dropped(Tokens out) {
 // "ulta play karo": played upside down is played backwards, as "ulta chalao" is.
 Tokens with_latin_asides_read(Tokens out) {
     if (out.size() == 2 && out[0] == "it" && out[1] == "remove") return {"delete", "it"};
+    // "voiceover banao: ...": a voice-over made is one added, its words what follows.
+    for (std::size_t i = 0; i + 1 < out.size(); ++i)
+        if ((out[i] == "voiceover" || out[i] == "narration") && out[i + 1] == "make") {
+            out[i + 1] = out[i];
+            out[i] = "add";
+        }
     // "jo abhi kiya wo hata do": what was just done, taken away in Hindi's order, is the undo.
     constexpr std::string_view taken_away[] = {"remove", "delete", "cut", "cancel", "take back", "make", "undo"};
     if (out.size() >= 2 && out.front() == "the last change" &&

@@ -975,7 +975,8 @@ TEST(RomanisedForms, WordsToShowAtAPlaceAndWhatIsSaidInAClause) {
 }
 
 // Hindi's order puts the verb last: what was just done, then its taking away ("jo abhi kiya wo hata do"), is the undo;
-// a clip put or shown twice is repeated; the words after a verb of saying are said as typed, never read as English.
+// a clip put or shown twice is repeated; the words after a verb of saying, or after a voice-over made and a colon, are
+// said as typed, never read as English.
 TEST(RomanisedForms, TheUndoTheRepeatAndTheWordsSaidInHindisOrder) {
     constexpr std::pair<std::string_view, std::string_view> rows[] = {
         {"jo abhi kiya wo hata do", "steps undo()"},
@@ -985,6 +986,8 @@ TEST(RomanisedForms, TheUndoTheRepeatAndTheWordsSaidInHindisOrder) {
         {"voiceover me bolo hello sab log", "steps narrate(hello sab log)"},
         {"bolo kal milte hain sab", "steps narrate(kal milte hain sab)"},
         {"bolo mat", "writer"},
+        {"voiceover banao: welcome to my channel", "steps narrate(welcome to my channel)"},
+        {"narration bana do: aaj ki recipe", "steps narrate(aaj ki recipe)"},
     };
     EXPECT_EQ(misread(rows), "");
 }
