@@ -109,6 +109,8 @@ std::optional<ChatStep> infographic_request(std::string_view p, std::string_view
 }
 
 bool tidy_up_request(std::string_view p) {
+    // A video said to be a podcast ("this is a podcast so edit it") is the podcast's own edit of its cameras.
+    if (any(p, {"podcast", "podcasts", "multicam"})) return false;
     if (any(p, {"how",        "hows",   "where",   "wheres",    "what",     "whats",     "why",        "explain",
                 "difference", "not",    "dont",    "without",   "stop",     "never",     "music",      "audio",
                 "sound",      "song",   "caption", "captions",  "subtitle", "subtitles", "text",       "title",

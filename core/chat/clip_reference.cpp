@@ -337,6 +337,10 @@ std::optional<ClipRole> named_role(std::string_view p) {
     static constexpr std::string_view loudness[] = {"louder", "quieter", "softer", "volume", "mute", "unmute",
                                                     "fade",   "lower",   "raise",  "boost",  "up",   "down"};
     if (says(p, "voice") && !says_any(p, made_or_cleaned) && says_any(p, loudness)) return ClipRole::VoiceOver;
+    // "voice track pe kya hai", "text track": a word that alone may name speech or any words names, before "track",
+    // the track of that kind, and so its clips.
+    if (says_any(p, std::initializer_list<std::string_view>{"voice track", "voice tracks"})) return ClipRole::VoiceOver;
+    if (says_any(p, std::initializer_list<std::string_view>{"text track", "text tracks"})) return ClipRole::Title;
     // "bgm": the background music, as people shorten it; the soundtrack and the tune are it too.
     if (says_any(p, std::initializer_list<std::string_view>{"bgm", "soundtrack", "the tune"})) return ClipRole::Music;
     return std::nullopt;

@@ -2473,6 +2473,13 @@ Tokens with_rest_and_start_parts_read(Tokens out) {
     const auto at = [&](std::size_t i, std::span<const std::string_view> words) {
         return i < out.size() && in(out[i], words);
     };
+    // "iske baad wala part", "isse pehle ka hissa": the part after or before "this" is bounded at this place, here.
+    for (std::size_t k = 0; k + 2 < out.size(); ++k)
+        if ((out[k] == "it" || out[k] == "its" || out[k] == "this") &&
+            (out[k + 1] == "after" || out[k + 1] == "first" || out[k + 1] == "before") && in(out[k + 2], parts)) {
+            out[k] = "here";
+            break;
+        }
     const auto here_said = [&](std::string_view span) {
         for (std::size_t i = 0; i + 1 < out.size(); ++i)
             if ((out[i] == "here" || out[i] == "playhead") && out[i + 1] == span) return std::optional<std::size_t>(i);
@@ -2905,12 +2912,18 @@ Tokens with_correlative_dropped(Tokens t) {
                                               "jis", "jisme", "jismein", "jinme"};
     constexpr std::string_view correlatives[] = {"wo",   "woh",  "voh",  "use",   "usko",
                                                  "usse", "unko", "unhe", "wahan", "waha"};
-    bool related = false;
+    // "jo bol raha hu wo likho": inside a clause of what ("jo") the verb of saying tells what is said, never asks for
+    // a voice; where or when one speaks ("jahan koi nahi bol raha") is left as it is.
+    constexpr std::string_view saying[] = {"bol", "bolo", "bolta", "bolti", "bolte", "bolun", "boloon", "bolu"};
+    bool related = false, what = false;
     for (std::size_t i = 0; i < t.size(); ++i) {
-        if (in(t[i], relatives)) related = true;
+        if (in(t[i], relatives)) {
+            related = true;
+            what = t[i] == "jo";
+        } else if (what && in(t[i], saying)) t[i] = "bola";
         else if (related && in(t[i], correlatives)) {
             t.erase(t.begin() + static_cast<std::ptrdiff_t>(i--));
-            related = false;
+            related = what = false;
         }
     }
     return t;
@@ -2974,10 +2987,12 @@ Tokens with_saying_read(Tokens t) {
     return t;
 }
 
-// "recipe video ke liye template dhundho", "fitness video ka template", "cooking wala template chahiye": a template
-// asked for by what it is for, in Hindi's order (the topic, its postposition, the template, then only the verb), is
-// looked for by that topic, as "use the recipe template" says it. The video itself is no topic ("is video ka
-// template"), and a template said with other words after it is left to the other rules.
+// "recipe video ke liye template lagao", "fitness wala template use karo", "birthday template laga do": a template
+// named by what it is for, in Hindi's order (the topic, its postposition, the template, then only the verb), and said
+// to be used, is that template, as "use the recipe template" says it. Asked to be shown, found or wanted ("shaadi ke
+// liye template dikhao"), it is a look through the templates for that topic ("show the shaadi templates"), which puts
+// nothing on the video. The video itself is no topic ("is video ka template"), and a template said with other words
+// after it is left to the other rules.
 Tokens with_template_topic_read(Tokens t) {
     constexpr std::string_view templates[] = {"template", "templates", "templet", "templete", "templets"};
     constexpr std::string_view frames[] = {"liye", "ka", "ki", "ke", "wala", "wali", "wale", "waala", "vala", "jaisa"};
@@ -2986,21 +3001,27 @@ Tokens with_template_topic_read(Tokens t) {
     constexpr std::string_view joined[] = {"wala", "wali", "wale", "waala", "waali", "waale", "vala", "vali", "vale"};
     constexpr std::string_view not_topics[] = {"video", "videos", "clip", "clips", "project", "vlog", "reel", "reels"};
     constexpr std::string_view asks[] = {
-        "dhundho", "dhundo",  "dhoondho", "dhoondo", "dhoondh", "dhundh", "dhundhna", "dikhao",  "dikha",
-        "dikhado", "dikhana", "kholo",    "khol",    "chahiye", "chaiye", "chahie",   "do",      "de",
-        "dena",    "dedo",    "karo",     "kar",     "kro",     "kr",     "use",      "lagao",   "laga",
-        "find",    "search",  "show",     "open",    "hai",     "batao",  "btao",     "suggest", "please",
-        "plz",     "pls",     "na",       "bhai",    "yaar",    "ji",     "mujhe",    "koi",     "ek"};
+        "dhundho", "dhundo", "dhoondho", "dhoondo", "dhoondh", "dhundh", "dhundhna", "dikhao",  "dikha",  "dikhado",
+        "dikhana", "kholo",  "khol",     "chahiye", "chaiye",  "chahie", "do",       "de",      "dena",   "dedo",
+        "karo",    "kar",    "kro",      "kr",      "use",     "lagao",  "laga",     "find",    "search", "show",
+        "open",    "hai",    "batao",    "btao",    "suggest", "please", "plz",      "pls",     "na",     "bhai",
+        "yaar",    "ji",     "mujhe",    "koi",     "ek",      "apply",  "lagado",   "lagaiye", "lagaao"};
+    constexpr std::string_view using_verbs[] = {"use", "lagao", "laga", "lagado", "lagaiye", "lagaao", "apply"};
     for (std::size_t i = 1; i < t.size(); ++i) {
         if (!in(t[i], templates)) continue;
         std::size_t end = i + 1;
         while (end < t.size() && in(t[end], asks)) ++end;
         if (end < t.size() && t[end] != "aur") return t;
+        const bool used =
+            std::any_of(t.begin() + static_cast<std::ptrdiff_t>(i + 1), t.begin() + static_cast<std::ptrdiff_t>(end),
+                        [&](const std::string& w) { return in(w, using_verbs); });
         std::size_t k = i;
         while (k > 0 && in(t[k - 1], fillers)) --k;
-        if (k == 0 || !in(t[k - 1], frames)) return t;
-        --k;
-        if (t[k] == "liye" && k > 0 && t[k - 1] == "ke") --k;
+        const bool framed = k > 0 && in(t[k - 1], frames);
+        // Without a postposition the words just before the template are its topic only where it is to be used.
+        if (!framed && !used) return t;
+        if (framed) --k;
+        if (framed && t[k] == "liye" && k > 0 && t[k - 1] == "ke") --k;
         // The topic: the words before the postposition back to a word of the tables, a joiner inside left out.
         Tokens topic;
         std::size_t from = k;
@@ -3012,10 +3033,10 @@ Tokens with_template_topic_read(Tokens t) {
         }
         if (std::ranges::all_of(topic, [&](const std::string& w) { return in(w, not_topics); })) return t;
         Tokens out(t.begin(), t.begin() + static_cast<std::ptrdiff_t>(from));
-        out.emplace_back("use");
+        out.emplace_back(used ? "use" : "show");
         out.emplace_back("the");
         out.insert(out.end(), topic.begin(), topic.end());
-        out.emplace_back("template");
+        out.emplace_back(used ? "template" : "templates");
         out.insert(out.end(), t.begin() + static_cast<std::ptrdiff_t>(end), t.end());
         return out;
     }
@@ -3086,11 +3107,17 @@ Tokens with_undone_and_again_read(Tokens t) {
         while (to != t.end() && in(*to, of_the_undo)) ++to;
         t.erase(from, to);
     }
+    // Put or shown twice ("do baar lagao", "do baar dikhao") is played twice: repeated too.
     constexpr std::string_view play[] = {"chalao",
                                          "chala",
                                          "chalado",
                                          "chalana",
                                          "play",
+                                         "lagao",
+                                         "laga",
+                                         "dikha",
+                                         "daalo",
+                                         "dalo",
                                          "dikhao",
                                          "\u091A\u0932\u093E\u0913",
                                          "\u091A\u0932\u093E",
@@ -3669,6 +3696,17 @@ Tokens with_likeness_of_the_verb_dropped(Tokens out) {
 // "ulta play karo": played upside down is played backwards, as "ulta chalao" is.
 Tokens with_latin_asides_read(Tokens out) {
     if (out.size() == 2 && out[0] == "it" && out[1] == "remove") return {"delete", "it"};
+    // "voiceover banao: ...": a voice-over made is one added, its words what follows.
+    for (std::size_t i = 0; i + 1 < out.size(); ++i)
+        if ((out[i] == "voiceover" || out[i] == "narration") && out[i + 1] == "make") {
+            out[i + 1] = out[i];
+            out[i] = "add";
+        }
+    // "jo abhi kiya wo hata do": what was just done, taken away in Hindi's order, is the undo.
+    constexpr std::string_view taken_away[] = {"remove", "delete", "cut", "cancel", "take back", "make", "undo"};
+    if (out.size() >= 2 && out.front() == "the last change" &&
+        std::all_of(out.begin() + 1, out.end(), [&](const std::string& w) { return in(w, taken_away); }))
+        return {"undo"};
     // "heading ka rang laal karo", "ek heading daalo: Top 5": Hinglish calls the title its heading.
     std::ranges::replace(out, std::string("heading"), std::string("title"));
     // "captions thode left karo": captions moved to a side are no new captions; no step moves them sideways.
@@ -3828,6 +3866,8 @@ Tokens with_counted_video_read(Tokens out) {
 // The words read as English put in the order the English readers take, Hindi's orders read: those of both scripts,
 // then those only a Devanagari request has.
 Tokens in_hindi_orders_read(Tokens out, bool devanagari) {
+    // "ise hata do please": courtesy said after the request says nothing of it, so the request is read as if unsaid.
+    while (out.size() > 1 && (out.back() == "please" || out.back() == "pls" || out.back() == "plz")) out.pop_back();
     out = with_likeness_of_the_verb_dropped(with_counted_video_read(std::move(out)));
     out = with_dropped_object_said(with_all_read(with_speed_words_read(
         with_video_edge_spans_read(in_english_order(with_how_it_is_dropped(with_can_i_asked(std::move(out))))))));
@@ -4275,15 +4315,23 @@ std::optional<std::string> title_frame_english(const std::vector<std::string_vie
                                             // The same asking words in Devanagari ("कृपया", "ज़रा", "अब", "बस").
                                             "\u0915\u0943\u092A\u092F\u093E", "\u091C\u0930\u093E",
                                             "\u091C\u093C\u0930\u093E", "\u0905\u092C", "\u092C\u0938"};
+    // In Latin letters the video said with "pe" ("on") is its picture, where "video mein" may be what it holds.
+    constexpr std::string_view on_marks[] = {"pe", "par", "pr"};
+    const auto on_latin_video_at = [&](std::size_t k) {
+        return k + 1 < raw.size() && key(k) == "video" && hd::in(key(k + 1), on_marks);
+    };
     std::size_t i = 0;
-    while (i < raw.size() && hd::in(key(i), lead_in)) ++i;
+    while (i < raw.size() && hd::in(key(i), lead_in) && !on_latin_video_at(i)) ++i;
     // New words written on the screen are a text of their own ("screen pe 'Hello' likho").
     constexpr std::string_view screen_nouns[] = {"screen", "\u0938\u094D\u0915\u094D\u0930\u0940\u0928",
                                                  "\u0935\u0940\u0921\u093F\u092F\u094B"};
     // Words written on the video are its only in quotes ("वीडियो में जो बोला है उसे लिख दो" is the captions).
     const bool on_video = i < raw.size() && key(i) == "\u0935\u0940\u0921\u093F\u092F\u094B";
-    const bool on_screen = i < raw.size() && hd::in(key(i), screen_nouns) &&
-                           (!on_video || (i + 2 < raw.size() && hd::without_quotes(raw[i + 2]) != raw[i + 2]));
+    const bool on_latin_video = on_latin_video_at(i);
+    const bool on_screen =
+        i < raw.size() && ((hd::in(key(i), screen_nouns) &&
+                            (!on_video || (i + 2 < raw.size() && hd::without_quotes(raw[i + 2]) != raw[i + 2]))) ||
+                           on_latin_video);
     if (i >= raw.size() || !(on_screen || hd::in(key(i), rw::title_nouns))) return std::nullopt;
     ++i;
     while (i < raw.size() && hd::in(key(i), rw::title_postpositions)) ++i;
@@ -4323,7 +4371,13 @@ std::optional<std::string> title_frame_english(const std::vector<std::string_vie
     // written (its letters, its language), never its new words.
     constexpr std::string_view in_words[] = {"\u092E\u0947\u0902", "mein", "me", "mai"};
     if (!quoted && hd::in(key(i - 1), in_words)) return std::nullopt;
-    const bool guarded = !quoted && change == 0 && hd::raw_phrase_length(raw, i, ends) == 0;
+    // Unquoted words written on the screen are typed as they will show, with a capital first, or are none the readers
+    // know; and none of the sentence's own Hindi: "screen pe jo bola hai wo likh do" is what is said, the captions'.
+    const bool capital = raw[from].front() >= 'A' && raw[from].front() <= 'Z';
+    const bool guarded =
+        !quoted && change == 0 && ((on_screen && !capital) || hd::raw_phrase_length(raw, i, ends) == 0);
+    for (std::size_t k = from; !quoted && on_screen && k < i; ++k)
+        if (hd::in(key(k), hd::hinglish_markers)) return std::nullopt;
     for (std::size_t k = from; guarded && k < i; ++k) {
         const std::string w = key(k);
         std::string one = w;
@@ -4407,7 +4461,48 @@ std::optional<std::string> title_request_in_usual_order(const std::vector<std::s
 
 }  // namespace
 
+// "end me Thanks likh do", "shuru mein Welcome likh do": the words to show put at the video's end or start, said before
+// them as Hindi puts a place first; the text is read without the place, then put there as English says it.
+std::optional<std::string> text_at_an_end_english(std::string_view request) {
+    const std::vector<std::string_view> raw = base::split_white_space(request);
+    constexpr std::string_view ends[] = {"end", "aakhir", "akhir", "aakhri", "last"};
+    constexpr std::string_view starts[] = {"shuru", "start", "shuruaat", "starting", "beginning"};
+    constexpr std::string_view in_marks[] = {"me", "mein", "mai", "main", "pe", "par", "pr"};
+    const auto key = [&](std::size_t i) { return std::string(base::trim_white_space(prepare_text(raw[i]))); };
+    if (raw.size() < 4 || !(hd::in(key(0), ends) || hd::in(key(0), starts)) || !hd::in(key(1), in_marks))
+        return std::nullopt;
+    std::optional<std::string> text =
+        title_words_english(request.substr(static_cast<std::size_t>(raw[2].data() - request.data())));
+    constexpr std::string_view added = "add text that says ";
+    if (!text || !text->starts_with(added)) return std::nullopt;
+    return std::string("add text ") + (hd::in(key(0), ends) ? "at the end" : "at the start") + " that says " +
+           text->substr(added.size());
+}
+
+// "voiceover me bolo hello sab log", "bolo aaj hum pasta banayenge": the words after the verb of saying, to the end,
+// are said as typed, as they are after a colon; only the voice may be named before it. Words that still ask for
+// something ("bolo aur music lagao") leave the request to the other rules.
+std::optional<std::string> said_words_after_their_verb(std::string_view request) {
+    const std::vector<std::string_view> raw = base::split_white_space(request);
+    constexpr std::string_view voice[] = {"voiceover", "voice", "over", "awaaz", "awaz", "aawaz", "narration",
+                                          "me",        "mein",  "main", "se",    "ab",   "zara",  "please"};
+    constexpr std::string_view verbs[] = {"bolo", "boliye", "kaho", "kahiye", "bolna", "bolke", "bolkar"};
+    const auto key = [&](std::size_t i) { return std::string(base::trim_white_space(prepare_text(raw[i]))); };
+    std::size_t at = 0;
+    while (at < raw.size() && hd::in(key(at), voice)) ++at;
+    if (at + 1 >= raw.size() || !hd::in(key(at), verbs)) return std::nullopt;
+    for (std::size_t k = at + 1; k < raw.size(); ++k)
+        if (hd::in(key(k), hd::hinglish_markers) || key(k).empty()) return std::nullopt;
+    const std::string_view typed(raw[at + 1].data(),
+                                 static_cast<std::size_t>(raw.back().data() + raw.back().size() - raw[at + 1].data()));
+    const std::string_view text = hd::without_quotes(typed);
+    if (text.empty() || !is_usable_text(text)) return std::nullopt;
+    return "say \"" + std::string(text) + "\"";
+}
+
 std::optional<std::string> title_words_english(std::string_view request) {
+    if (std::optional<std::string> at_an_end = text_at_an_end_english(request)) return at_an_end;
+    if (std::optional<std::string> said = said_words_after_their_verb(request)) return said;
     const std::vector<std::string_view> raw = base::split_white_space(request);
     if (std::optional<std::string> usual = title_request_in_usual_order(raw))
         if (std::optional<std::string> title = title_words_english(*usual)) return title;
@@ -4417,7 +4512,10 @@ std::optional<std::string> title_words_english(std::string_view request) {
     constexpr std::string_view place_marks[] = {"pe",   "par",          "pr",           "me",
                                                 "mein", "\u092A\u0930", "\u092A\u0947", "\u092E\u0947\u0902"};
     const auto key = [&](std::size_t i) { return std::string(base::trim_white_space(prepare_text(raw[i]))); };
-    if (const std::size_t n = raw.size(); n >= 4 && hd::in(key(n - 2), places) && hd::in(key(n - 1), place_marks))
+    constexpr std::string_view on_marks[] = {"pe", "par", "pr"};
+    if (const std::size_t n = raw.size();
+        n >= 4 && (hd::in(key(n - 2), places) || (key(n - 2) == "video" && hd::in(key(n - 1), on_marks))) &&
+        hd::in(key(n - 1), place_marks))
         return title_words_english(
             std::string(raw[n - 2]) + " " + std::string(raw[n - 1]) + " " +
             std::string(request.substr(0, static_cast<std::size_t>(raw[n - 2].data() - request.data()))));

@@ -186,6 +186,8 @@ bool asks_of_the_video_in_hindi(std::string_view request) {
                                                        "\u0915\u093E",
                                                        "\u0915\u0940",
                                                        "\u0915\u0947"};
+    // The whole video ("poore video ki length") is the video.
+    static constexpr std::string_view wholes[] = {"poora", "poore", "poori", "pura", "pure", "puri"};
     static constexpr std::string_view asks[] = {"kya",
                                                 "kitna",
                                                 "kitni",
@@ -209,11 +211,13 @@ bool asks_of_the_video_in_hindi(std::string_view request) {
     const std::string p = said_once(request);
     std::vector<std::string_view> words;
     for (std::string_view w : base::split_white_space(p))
-        if (!is(w, said_around)) words.push_back(w);
+        if (!is(w, said_around) && !is(w, wholes)) words.push_back(w);
     std::size_t asked = words.size();
     if (asked >= 1 && is(words.back(), tells)) asked -= 1;
     else if (asked >= 2 && is(words.back(), copulas) && is(words[asked - 2], asks)) asked -= 2;
     else return false;
+    // "total duration kya hai": a length asked with no thing named is the video's.
+    if (asked == 1 && is(words[0], lengths)) return true;
     if (asked == 0 || !is(words[0], projects)) return false;
     return asked == 1 || (asked == 2 && is(words[1], lengths));
 }
@@ -257,6 +261,11 @@ bool says_how_things_are(std::string_view request) {
     static constexpr std::string_view nots[] = {"nahi", "nahin", "nhi", "नहीं", "नही"};
     static constexpr std::string_view need[] = {"zarurat", "zaroorat", "jarurat", "ज़रूरत", "जरूरत"};
     if (words.size() >= 3 && is(before, nots) && is(words[words.size() - 3], need)) return false;
+    // "background me kaunsa gaana hai": which thing there is, asked, tells of how things are, whatever word ends in
+    // -na.
+    static constexpr std::string_view which[] = {"kaunsa", "kaunsi", "kaunse", "konsa", "konsi",
+                                                 "konse",  "कौनसा",  "कौनसी",  "कौनसे",  "कौन"};
+    if (std::ranges::any_of(words, [&](std::string_view w) { return is(w, which); })) return true;
     for (std::string_view infinitive : {"na", "ni", "ne", "ना", "नी", "ने"})
         if (before.size() > infinitive.size() + 1 && before.ends_with(fold_text(infinitive))) return false;
     return true;
@@ -754,8 +763,17 @@ bool adds_what_is_taken_away(std::string_view p, const TypedReading& reading) {
 // birthday"); and in English, a part of a thing, a speed of what is no clip, a copy onto another clip. The step
 // would do something else than asked, so the writer has them.
 bool asks_what_the_step_cannot_give(std::string_view request, const TypedReading& reading, const ClipReference& named) {
+    // The templates looked through by a topic, in Hindi typed in Latin letters as in English ("shaadi ke liye
+    // template dikhao"); in Devanagari the gallery opened for a topic stays the reading.
+    const std::optional<std::string> hindi = english_form(request);
+    const bool devanagari =
+        std::ranges::any_of(base::decode_utf8(request), [](char32_t c) { return c >= 0x900 && c <= 0x97F; });
+    if (const auto* read = std::get_if<StepsReading>(&reading); read != nullptr && read->steps.size() == 1 &&
+                                                                read->steps[0].a == ChatAction::Templates &&
+                                                                read->steps[0].s.empty() && !devanagari)
+        return !template_words_name_no_topic(hindi ? *hindi : prepare_text(request));
     // Each language's words are read in a request of that language.
-    if (english_form(request)) return false;
+    if (hindi) return false;
     const std::string p = prepare_text(request);
     const bool text_thing =
         named.kind == ClipReference::Kind::Role && (named.role == ClipRole::Title || named.role == ClipRole::Captions);
@@ -767,10 +785,6 @@ bool asks_what_the_step_cannot_give(std::string_view request, const TypedReading
         holds_step_of(reading, {ChatAction::FadeIn, ChatAction::FadeOut}) &&
         chat_rule_words::any(p, {"middle", "halfway", "half way", "midway", "mid way"}))
         return true;
-    if (const auto* read = std::get_if<StepsReading>(&reading); read != nullptr && read->steps.size() == 1 &&
-                                                                read->steps[0].a == ChatAction::Templates &&
-                                                                read->steps[0].s.empty())
-        return !template_words_name_no_topic(p);
     return asks_of_a_part_or_a_kind(p, reading) || speeds_what_is_no_clip(p, reading) ||
            copies_onto_another(p, reading) || tells_of_an_edit(p) || measures_against_another(p, text_thing) ||
            speaks_of_a_step(p, reading) || adds_what_is_taken_away(p, reading);

@@ -913,21 +913,95 @@ TEST(RomanisedForms, WordsToldOrReadAloudAreSaidAndClipsCountedAreAQuestion) {
     EXPECT_EQ(misread(rows), "");
 }
 
-// A template asked for by what it is for, in Hindi's order ("X ke liye", "X ka", "X wala" before it), is looked for by
-// that topic; the video itself is no topic, and a template with no topic opens them all.
-TEST(RomanisedForms, ATemplateForATopicLooksForThatTopic) {
-    constexpr std::pair<std::string_view, std::string_view> rows[] = {
-        {"diwali ke liye template dhundo", "steps templates(diwali)"},
-        {"product launch ke liye koi achha template dikhao", "steps templates(product launch)"},
-        {"unboxing video ka template chahiye", "steps templates(unboxing video)"},
-        {"podcast wala template kholo", "steps templates(podcast)"},
-        {"mujhe travel ke liye template chahiye", "steps templates(travel)"},
-        {"templates dikhao", "steps templates()"},
-        {"ready made templates kholo", "steps templates()"},
-    };
-    EXPECT_EQ(misread(rows), "");
+// A template asked for by what it is for, in Hindi's order ("X ke liye", "X ka", "X wala" before it), is put on the
+// video only when the request says to use it; asked to be shown, found or wanted, a topic the gallery cannot look
+// for goes to the writer, as in English. The video itself is no topic, and a template with no topic opens them all.
+TEST(RomanisedForms, ATemplateForATopicIsUsedOnlyWhenSaidToBeUsed) {
+    const std::string_view topics[] = {"diwali", "product launch", "fitness", "unboxing"};
+    const std::string_view frames[] = {"{} ke liye template {}", "{} wala template {}", "{} ka koi template {}",
+                                       "mujhe {} ke liye template {}"};
+    const std::string_view shown[] = {"dikhao", "dhundo", "kholo", "chahiye", "dikha do", "search karo"};
+    const std::string_view used[] = {"lagao", "laga do", "use karo", "apply kar do"};
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (std::string_view topic : topics) {
+        for (std::string_view frame : frames) {
+            for (std::string_view verb : shown)
+                rows.emplace_back(fmt::format(fmt::runtime(frame), topic, verb), "writer");
+            for (std::string_view verb : used)
+                rows.emplace_back(fmt::format(fmt::runtime(frame), topic, verb),
+                                  fmt::format("steps templates({})", topic));
+        }
+        rows.emplace_back(fmt::format("{} template laga do", topic), fmt::format("steps templates({})", topic));
+        rows.emplace_back(fmt::format("show me {} templates", topic), "writer");
+        rows.emplace_back(fmt::format("use the {} template", topic), fmt::format("steps templates({})", topic));
+    }
+    for (const std::string_view request : {"templates dikhao", "ready made templates kholo", "template dikhao"})
+        rows.emplace_back(request, "steps templates()");
+    EXPECT_EQ(misread_composed(rows), "");
     // "is video ka template": the template of the video in hand is no topic to look for.
     EXPECT_EQ(reading_of("is video ka template kholo").find("templates(video"), std::string::npos);
+}
+
+// A video said to be a podcast and then to be edited ("ye podcast hai, edit kar do") is the podcast's own edit, never
+// the tidy-up of fillers and silences that "edit it" alone asks for.
+TEST(RomanisedForms, AVideoSaidToBeAPodcastIsEditedAsOne) {
+    constexpr std::pair<std::string_view, std::string_view> rows[] = {
+        {"ye podcast hai, edit kar do", "steps podcast()"},
+        {"mera podcast hai isko edit karo", "steps podcast()"},
+        {"ye ek podcast recording hai, edit kr do", "steps podcast()"},
+        {"this is a podcast so edit it", "steps podcast()"},
+        {"ye video edit kar do", "steps fillers() silences() voice_clean()"},
+    };
+    EXPECT_EQ(misread(rows), "");
+}
+
+// Words to show said in Hindi's order with where they go before or after them ("end me Thanks likh do", "Happy Birthday
+// likh do video pe") are a new text; what is said, told in a clause of what ("jo bol raha hu wo likho"), is neither a
+// text nor a voice; courtesy said last leaves the request as it is.
+TEST(RomanisedForms, WordsToShowAtAPlaceAndWhatIsSaidInAClause) {
+    constexpr std::pair<std::string_view, std::string_view> rows[] = {
+        {"end me Thanks likh do", "steps text(Thanks)"},
+        {"shuru mein Welcome likh do", "steps text(Welcome)"},
+        {"aakhir mein Thank You likh do", "steps text(Thank You)"},
+        {"Happy Birthday likh do video pe", "steps text(Happy Birthday)"},
+        {"video pe Good Night likh do", "steps text(Good Night)"},
+        {"screen pe jo bola hai wo likh do", "writer"},
+        {"video pe jo bol raha hu wo likho", "writer"},
+        {"jo bol raha hu wo text me aaye", "writer"},
+        {"jahan koi nahi bol raha wo kaat do", "steps silences()"},
+        {"ise hata do please", "steps delete()"},
+    };
+    EXPECT_EQ(misread(rows), "");
+}
+
+// Hindi's order puts the verb last: what was just done, then its taking away ("jo abhi kiya wo hata do"), is the undo;
+// a clip put or shown twice is repeated; the words after a verb of saying, or after a voice-over made and a colon, are
+// said as typed, never read as English.
+TEST(RomanisedForms, TheUndoTheRepeatAndTheWordsSaidInHindisOrder) {
+    constexpr std::pair<std::string_view, std::string_view> rows[] = {
+        {"jo abhi kiya wo hata do", "steps undo()"},
+        {"jo maine kiya usko delete karo", "steps undo()"},
+        {"ye clip do baar lagao", "steps duplicate()"},
+        {"clip ko do baar dikhao", "steps duplicate()"},
+        {"voiceover me bolo hello sab log", "steps narrate(hello sab log)"},
+        {"bolo kal milte hain sab", "steps narrate(kal milte hain sab)"},
+        {"bolo mat", "writer"},
+        {"voiceover banao: welcome to my channel", "steps narrate(welcome to my channel)"},
+        {"narration bana do: aaj ki recipe", "steps narrate(aaj ki recipe)"},
+    };
+    EXPECT_EQ(misread(rows), "");
+}
+
+// The part after "this" ("iske baad ka hissa", "iske baad wala part") is bounded at this place: the clip trimmed from
+// here, as "yahan ke baad wala hissa" is.
+TEST(RomanisedForms, ThePartAfterThisIsTrimmedFromHere) {
+    constexpr std::pair<std::string_view, std::string_view> rows[] = {
+        {"iske baad wala part htao", "steps trim_end()"},
+        {"iske baad ka hissa kaat do", "steps trim_end()"},
+        {"iske baad wala hissa delete kar do", "steps trim_end()"},
+        {"yahan ke baad wala hissa kaat do", "steps trim_end()"},
+    };
+    EXPECT_EQ(misread(rows), "");
 }
 
 // A thing said not to be wanted ("nahi chahiye") or switched off with the English "off" is taken away, where "mat" and

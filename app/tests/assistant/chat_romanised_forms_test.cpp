@@ -277,5 +277,54 @@ TEST(RomanisedFormsOnTheProject, AVideoCountedAmongOthersIsThatClip) {
     expect_changes(rows);
 }
 
+// A track asked about by its kind ("voice track pe kya hai", "what's on the text track") is answered from what the
+// project has on it, in Hinglish as in English; the words of each answer are the things of that track.
+TEST(RomanisedFormsOnTheProject, ATrackAskedAboutByItsKindIsAnsweredFromTheProject) {
+    struct Asked {
+        std::string_view kind;
+        std::string holds;
+    };
+    pasta_project::AskView project;
+    const core::Project& p = project.v.project;
+    const Asked asked[] = {
+        {"voice", p.assets.at("said").name},
+        {"text", p.clips.at("t1").get_if<core::TextClip>()->text},
+        {"music", "music"},
+    };
+    for (const Asked& a : asked)
+        for (const std::string& request :
+             {fmt::format("{} track pe kya hai", a.kind), fmt::format("{} track me kya hai", a.kind),
+              fmt::format("what's on the {} track", a.kind)}) {
+            SCOPED_TRACE(request);
+            pasta_project::AskView f;
+            EXPECT_TRUE(std::holds_alternative<core::ContentsReading>(core::read_typed_request(request)));
+            app::submit_chat_request(f.v, request);
+            EXPECT_NE(pasta_project::last_answer(f.entries()).find(a.holds), std::string::npos)
+                << pasta_project::last_answer(f.entries());
+        }
+}
+
+// Which thing there is, or how long the whole video is, asked in Hinglish, is answered from the project and changes
+// nothing: "gaana hai" ends in -na as a verb's wish does, and a length said with no thing is the video's.
+TEST(RomanisedFormsOnTheProject, WhichThingThereIsAndTheWholeLengthAreAnswered) {
+    const std::pair<std::string_view, std::string_view> asked[] = {
+        {"background me kaunsa gaana hai", "music"},
+        {"video me konsa gaana hai", "music"},
+        {"total duration kya hai", "40"},
+        {"poore video ki length kya hai", "40"},
+        {"total length kitni hai", "40"},
+    };
+    for (const auto& [request, holds] : asked) {
+        SCOPED_TRACE(request);
+        pasta_project::AskView f;
+        const core::Project before = f.v.project;
+        EXPECT_TRUE(std::holds_alternative<core::ContentsReading>(core::read_typed_request(request)));
+        app::submit_chat_request(f.v, std::string(request));
+        EXPECT_EQ(pasta_project::changed_clips(before, f.v.project), std::vector<std::string>{});
+        EXPECT_NE(pasta_project::last_answer(f.entries()).find(holds), std::string::npos)
+            << pasta_project::last_answer(f.entries());
+    }
+}
+
 }  // namespace
 }  // namespace chat_romanised_forms_app_test
