@@ -445,6 +445,26 @@ std::string with_track_as_its_sound(std::string clause) {
     return clause;
 }
 
+// "get rid of the slow motion", "take off the fast forward": a speed taken away by its name is the clip played at its
+// normal speed again (the other words stay: "... on clip 2").
+std::string with_speed_taken_away_as_normal(std::string clause) {
+    static constexpr std::string_view takers[] = {" get rid of ", " take off ", " take away ", " remove ", " no more ",
+                                                  " undo ",       " cancel ",   " turn off ",  " drop ",   " lose ",
+                                                  " stop ",       " delete ",   " kill "};
+    static constexpr std::string_view speeds[] = {"slow motion", "slow mo", "speed up", "speed change"};
+    for (std::string_view taker : takers) {
+        const std::size_t at = clause.find(taker);
+        if (at == std::string::npos) continue;
+        std::size_t from = at + taker.size();
+        for (std::string_view article : {"the ", "this ", "that ", "all the ", "all "})
+            if (std::string_view(clause).substr(from).starts_with(article)) from += article.size();
+        for (std::string_view speed : speeds)
+            if (std::string_view(clause).substr(from).starts_with(std::string(speed) + " "))
+                return clause.substr(0, at) + " make it normal speed " + clause.substr(from + speed.size() + 1);
+    }
+    return clause;
+}
+
 std::string with_plain_words(const std::string& clause) {
     static constexpr std::pair<std::string_view, std::string_view> words[] = {
         {" subs ", " subtitles "},
@@ -560,7 +580,7 @@ std::string with_plain_words(const std::string& clause) {
                 break;
             out.replace(at, said.size(), plain);
         }
-    return with_track_as_its_sound(std::move(out));
+    return with_speed_taken_away_as_normal(with_track_as_its_sound(std::move(out)));
 }
 
 // A complaint that a thing is too much of something ("the music is too loud", "this clip is way too

@@ -793,6 +793,26 @@ TEST(ChatRequests, AStepSaidOfAThingItDoesNotTakeIsTheWriters) {
     }
 }
 
+// A speed taken away by its name ("get rid of the slow motion") plays the clip at its own speed again, and changes no
+// other clip.
+TEST(ChatRequests, ASpeedTakenAwayByItsNamePlaysTheClipAtItsOwnSpeed) {
+    const std::pair<const char*, const char*> cases[] = {{"put it in slow motion", "get rid of the slow motion"},
+                                                         {"put it in slow motion", "take off the slow mo"},
+                                                         {"speed it up 2x", "no more fast forward on this clip"}};
+    for (const auto& [first, request] : cases) {
+        SCOPED_TRACE(request);
+        View f;
+        app::submit_chat_request(f.v, first);
+        if (f.entries().back().kind == ChatEntryKind::Plan) app::apply_plan(f.v);
+        ASSERT_NE(media_in(f.v.project, "p1").speed, 1.0);
+        const core::Project before = f.v.project;
+        app::submit_chat_request(f.v, request);
+        if (f.entries().back().kind == ChatEntryKind::Plan) app::apply_plan(f.v);
+        EXPECT_EQ(media_in(f.v.project, "p1").speed, 1.0);
+        EXPECT_EQ(changed_clips(before, f.v.project), std::vector<std::string>{"p1"});
+    }
+}
+
 // The part before the playhead taken away, by any verb that takes a part away, is the clip's start trimmed, never a
 // cut in two.
 TEST(ChatRequests, APartBeforeThePlayheadTakenAwayIsTheStartTrimmed) {
