@@ -1416,7 +1416,10 @@ std::optional<ChatStep> direction_step(std::string_view c) {
         // "A bit" is half the step from as it plays now; "a lot", or no amount, the whole step.
         const double neutral = d.action == ChatAction::Volume ? 100.0 : 1.0;
         const bool a_bit = said_a_bit(c);
-        const double amount = a_bit ? neutral + (d.amount - neutral) / 2 : d.amount;
+        double amount = a_bit ? neutral + (d.amount - neutral) / 2 : d.amount;
+        // A share said after "by" ("speed it up by half", "turn it down by a fifth") is that share of it, either way.
+        if (const std::optional<double> share = share_said(c))
+            amount = neutral * (d.amount > neutral ? 1 + *share / 100 : 1 - *share / 100);
         if (any(c, {"this", "that", "it", "clip", "clips", "selected", "everything"}))
             return relative_step(d.action, amount);
         std::string rest(c);

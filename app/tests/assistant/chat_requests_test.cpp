@@ -839,6 +839,10 @@ TEST(ChatRequests, AnAmountSaidAsAShareOrInWordsIsThatAmount) {
         {"increase the speed by 25 percent", core::ChatAction::Speed, 1.25},
         {"volume up by half", core::ChatAction::Volume, 150.0},
         {"reduce the volume by a quarter", core::ChatAction::Volume, 75.0},
+        // A share after a direction said by its verb ("speed it up", "turn it down") is that share of it.
+        {"speed this clip up by a third", core::ChatAction::Speed, 4.0 / 3.0},
+        {"slow it down by a quarter", core::ChatAction::Speed, 0.75},
+        {"turn it down by a fifth", core::ChatAction::Volume, 80.0},
         {"fade in over half a second", core::ChatAction::FadeIn, 0.5},
         {"fade the music out over a couple of seconds", core::ChatAction::FadeOut, 2.0},
     };
