@@ -259,9 +259,11 @@ std::string verb_of_gerund(std::string_view w) {
 // "dlete", "cutt", "slpit"); empty when it is none. A letter is left out only of the longer verbs and letters
 // swapped only in verbs of four or more, whose slips make no other word a command begins with.
 std::string_view verb_misspelled(std::string_view w) {
-    static constexpr std::string_view verbs[] = {"split",  "delete", "trim",   "mute",      "unmute", "reverse",
-                                                 "freeze", "remove", "rotate", "duplicate", "export", "undo",
-                                                 "redo",   "fade",   "crop",   "flip",      "cut",    "stabilize"};
+    static constexpr std::string_view verbs[] = {"split", "delete", "trim", "mute", "unmute", "reverse", "freeze",
+                                                 "remove", "rotate", "duplicate", "export", "undo", "redo", "fade",
+                                                 "crop", "flip", "cut", "stabilize",
+                                                 // The verbs of an amount ("lowr the music", "rasie the volume").
+                                                 "lower", "raise", "reduce", "increase", "decrease", "boost"};
     const auto left_out = [](std::string_view typed, std::string_view verb) {
         for (std::size_t i = 0; i < verb.size(); ++i)
             if (typed == std::string(verb.substr(0, i)) + std::string(verb.substr(i + 1))) return true;
