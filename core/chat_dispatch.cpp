@@ -259,9 +259,11 @@ std::string verb_of_gerund(std::string_view w) {
 // "dlete", "cutt", "slpit"); empty when it is none. A letter is left out only of the longer verbs and letters
 // swapped only in verbs of four or more, whose slips make no other word a command begins with.
 std::string_view verb_misspelled(std::string_view w) {
-    static constexpr std::string_view verbs[] = {"split",  "delete", "trim",   "mute",      "unmute", "reverse",
-                                                 "freeze", "remove", "rotate", "duplicate", "export", "undo",
-                                                 "redo",   "fade",   "crop",   "flip",      "cut",    "stabilize"};
+    static constexpr std::string_view verbs[] = {"split", "delete", "trim", "mute", "unmute", "reverse", "freeze",
+                                                 "remove", "rotate", "duplicate", "export", "undo", "redo", "fade",
+                                                 "crop", "flip", "cut", "stabilize",
+                                                 // The verbs of an amount ("lowr the music", "rasie the volume").
+                                                 "lower", "raise", "reduce", "increase", "decrease", "boost"};
     const auto left_out = [](std::string_view typed, std::string_view verb) {
         for (std::size_t i = 0; i < verb.size(); ++i)
             if (typed == std::string(verb.substr(0, i)) + std::string(verb.substr(i + 1))) return true;
@@ -445,6 +447,26 @@ std::string with_track_as_its_sound(std::string clause) {
     return clause;
 }
 
+// "get rid of the slow motion", "take off the fast forward": a speed taken away by its name is the clip played at its
+// normal speed again (the other words stay: "... on clip 2").
+std::string with_speed_taken_away_as_normal(std::string clause) {
+    static constexpr std::string_view takers[] = {" get rid of ", " take off ", " take away ", " remove ", " no more ",
+                                                  " undo ",       " cancel ",   " turn off ",  " drop ",   " lose ",
+                                                  " stop ",       " delete ",   " kill "};
+    static constexpr std::string_view speeds[] = {"slow motion", "slow mo", "speed up", "speed change"};
+    for (std::string_view taker : takers) {
+        const std::size_t at = clause.find(taker);
+        if (at == std::string::npos) continue;
+        std::size_t from = at + taker.size();
+        for (std::string_view article : {"the ", "this ", "that ", "all the ", "all "})
+            if (std::string_view(clause).substr(from).starts_with(article)) from += article.size();
+        for (std::string_view speed : speeds)
+            if (std::string_view(clause).substr(from).starts_with(std::string(speed) + " "))
+                return clause.substr(0, at) + " make it normal speed " + clause.substr(from + speed.size() + 1);
+    }
+    return clause;
+}
+
 std::string with_plain_words(const std::string& clause) {
     static constexpr std::pair<std::string_view, std::string_view> words[] = {
         {" subs ", " subtitles "},
@@ -560,7 +582,7 @@ std::string with_plain_words(const std::string& clause) {
                 break;
             out.replace(at, said.size(), plain);
         }
-    return with_track_as_its_sound(std::move(out));
+    return with_speed_taken_away_as_normal(with_track_as_its_sound(std::move(out)));
 }
 
 // A complaint that a thing is too much of something ("the music is too loud", "this clip is way too
@@ -1396,7 +1418,10 @@ std::optional<ChatStep> direction_step(std::string_view c) {
         // "A bit" is half the step from as it plays now; "a lot", or no amount, the whole step.
         const double neutral = d.action == ChatAction::Volume ? 100.0 : 1.0;
         const bool a_bit = said_a_bit(c);
-        const double amount = a_bit ? neutral + (d.amount - neutral) / 2 : d.amount;
+        double amount = a_bit ? neutral + (d.amount - neutral) / 2 : d.amount;
+        // A share said after "by" ("speed it up by half", "turn it down by a fifth") is that share of it, either way.
+        if (const std::optional<double> share = share_said(c))
+            amount = neutral * (d.amount > neutral ? 1 + *share / 100 : 1 - *share / 100);
         if (any(c, {"this", "that", "it", "clip", "clips", "selected", "everything"}))
             return relative_step(d.action, amount);
         std::string rest(c);

@@ -1159,7 +1159,8 @@ std::optional<double> speed_factor(std::string_view clause) {
         {"twice as fast", 2},        {"double the speed", 2}, {"double speed", 2},     {"2 times faster", 2},
         {"twice the speed", 2},      {"triple speed", 3},     {"triple the speed", 3}, {"three times as fast", 3},
         {"three times faster", 3},   {"half speed", 0.5},     {"half the speed", 0.5}, {"quarter speed", 0.25},
-        {"quarter the speed", 0.25}, {"slow motion", 0.5},    {"slow mo", 0.5},        {"slowmo", 0.5}};
+        {"quarter the speed", 0.25}, {"slow motion", 0.5},    {"slow mo", 0.5},        {"slowmo", 0.5},
+        {"normal speed", 1},         {"regular speed", 1},    {"original speed", 1},   {"normal pace", 1}};
     for (auto [phrase, v] : phrases)
         if (has(clause, phrase)) return v;
     // Amounts in words: a multiple ("twice", "triple"), or how much of a direction ("a bit faster",

@@ -155,20 +155,28 @@ bool asks_what_video_holds(std::string_view question) {
            (says(asks) && says(totals) && !says(advice));
 }
 
+// Whether a word of `text` begins with `keyword`: a keyword is a word's stem ("caption" of "captions"), never a piece
+// from inside another word ("phone" of "microphone").
+namespace {
+bool begins_a_word(const std::vector<std::string>& text, std::string_view keyword) {
+    return std::ranges::any_of(text, [&](std::string_view w) { return w.starts_with(keyword); });
+}
+}  // namespace
+
 std::optional<std::string> answer_where_question(std::string_view question, const std::vector<GuideEntry>& guide) {
     const std::vector<std::string> words = question_keywords(base::to_lower(question));
     if (words.empty()) return std::nullopt;
     const GuideEntry* best = nullptr;
     int best_score = 0;
     for (const GuideEntry& e : guide) {
-        const std::string name = base::to_lower(e.name);
-        const std::string place = base::to_lower(e.place);
-        const std::string about = base::to_lower(e.about);
+        const std::vector<std::string> name = question_words(base::to_lower(e.name));
+        const std::vector<std::string> place = question_words(base::to_lower(e.place));
+        const std::vector<std::string> about = question_words(base::to_lower(e.about));
         int score = 0;
         for (const std::string& w : words) {
-            if (name.find(w) != std::string::npos) score += 5;
-            if (place.find(w) != std::string::npos) score += 2;
-            if (about.find(w) != std::string::npos) score += 1;
+            if (begins_a_word(name, w)) score += 5;
+            if (begins_a_word(place, w)) score += 2;
+            if (begins_a_word(about, w)) score += 1;
         }
         if (score > best_score) {
             best_score = score;

@@ -756,6 +756,194 @@ bool adds_what_is_taken_away(std::string_view p, const TypedReading& reading) {
     return std::ranges::all_of(read->steps, [&](const ChatStep& s) { return puts_on(s.a); });
 }
 
+// What a step is done to: a picture (the clips that show one), a sound, or a text (the title, the captions).
+enum class ThingKind : std::uint8_t { Picture, Sound, Text };
+
+// The kinds of thing a step takes. A step of the picture takes no sound or text ("make the title black and white",
+// "flip the captions"); a step of a text's look takes no sound or picture ("make the music red").
+bool takes_a_thing_of_kind(const ChatStep& s, ThingKind kind) {
+    switch (s.a) {
+    case ChatAction::Look:
+    case ChatAction::Effect:
+    case ChatAction::Flip:
+    case ChatAction::ZoomHere:
+    case ChatAction::Movement:
+    case ChatAction::Cinematic:
+    case ChatAction::AutoColour:
+    case ChatAction::Fit:
+    case ChatAction::Steady:
+    case ChatAction::Reframe:
+    case ChatAction::FaceBlur:
+    case ChatAction::BlurBackground:
+    case ChatAction::GreenScreen: return kind == ThingKind::Picture;
+    case ChatAction::TextColour:
+    case ChatAction::TextStyle:
+    case ChatAction::TextAnimation:
+    case ChatAction::TextAnimationOut:
+    case ChatAction::CaptionAnimation:
+    case ChatAction::CaptionStyle: return kind == ThingKind::Text;
+    case ChatAction::Set: {
+        const std::string_view setting = set_step_setting(s);
+        if (setting.starts_with("text-")) return kind == ThingKind::Text;
+        if (chat_rule_words::is_one(setting,
+                                    {"volume", "speed", "fade-in-seconds", "fade-out-seconds", "voice-strength"}))
+            return kind != ThingKind::Text;
+        // A text is drawn, so its light and colour may be set; it is not turned as a picture is.
+        return kind == ThingKind::Picture || (kind == ThingKind::Text && setting != "rotation");
+    }
+    default: return true;
+    }
+}
+
+// The kind of the thing a request names by its role; none for a clip, which may be any.
+std::optional<ThingKind> kind_named(const ClipReference& named) {
+    if (named.kind != ClipReference::Kind::Role) return std::nullopt;
+    switch (named.role) {
+    case ClipRole::Title:
+    case ClipRole::Captions: return ThingKind::Text;
+    case ClipRole::Music:
+    case ClipRole::VoiceOver: return ThingKind::Sound;
+    default: return std::nullopt;
+    }
+}
+
+// An animation is how a text comes on or goes off: one named by a verb of the picture ("blur", "zoom"), read from
+// that verb said of the text alone ("blur the title", "zoom in on the captions"), is what the verb does to the text,
+// which no animation is.
+bool animates_without_an_entrance(std::string_view p, const TypedReading& reading) {
+    const auto* read = std::get_if<StepsReading>(&reading);
+    if (read == nullptr || std::ranges::none_of(read->steps, [](const ChatStep& s) {
+            return (s.a == ChatAction::TextAnimation || s.a == ChatAction::TextAnimationOut ||
+                    s.a == ChatAction::CaptionAnimation) &&
+                   std::ranges::any_of(
+                       std::initializer_list<std::string_view>{"blur", "zoom", "spin", "rotate", "shake"},
+                       [&](std::string_view verb) { return s.s.starts_with(verb); });
+        }))
+        return false;
+    std::string said(p);
+    for (std::string_view onto : {" in on ", " into ", " in to "})
+        for (std::size_t at = said.find(onto); at != std::string::npos; at = said.find(onto))
+            said.replace(at, onto.size(), " on ");
+    return !chat_rule_words::any(
+        said, {"in",      "out",        "animate",    "animated", "animation", "animations", "entrance", "exit",
+               "appear",  "appears",    "enter",      "enters",   "come",      "comes",      "leave",    "leaves",
+               "leaving", "disappear",  "disappears", "pop",      "pops",      "bounce",     "bounces",  "slide",
+               "slides",  "typewriter", "type",       "types",    "typing",    "wipe",       "wipes",    "drop",
+               "drops",   "fly",        "flies",      "start",    "end",       "away",       "off"});
+}
+
+// The step that puts a thing on, read from its noun ("add captions", "put some music on"), with a verb of another
+// step said of that thing ("rotate the captions", "put a vintage filter on the music", "make the captions go by
+// slower"): with the thing said as "it", the rest reads as another step, which the put-on step does not carry.
+bool another_step_said_of_what_it_puts_on(std::string_view p, const TypedReading& reading) {
+    const auto* read = std::get_if<StepsReading>(&reading);
+    if (read == nullptr || read->steps.size() != 1) return false;
+    const ChatAction a = read->steps[0].a;
+    static constexpr std::string_view caption_nouns[] = {"captions", "caption", "subtitles", "subtitle", "subs"};
+    static constexpr std::string_view music_nouns[] = {"music", "song", "songs", "tune", "soundtrack"};
+    std::span<const std::string_view> nouns;
+    if (a == ChatAction::Captions) nouns = caption_nouns;
+    else if (a == ChatAction::Music) nouns = music_nouns;
+    else return false;
+    std::string as_it = " ";
+    bool said = false;
+    for (std::string_view w : base::split_white_space(p)) {
+        if (std::ranges::find(nouns, w) != nouns.end()) {
+            // An article or a word of amount before the noun is the noun's ("the music", "some music").
+            for (std::string_view article : {"the ", "some ", "a ", "my ", "any ", "background ", "auto "})
+                if (as_it.ends_with(" " + std::string(article))) as_it.resize(as_it.size() - article.size());
+            as_it.append("it ");
+            said = true;
+        } else {
+            as_it.append(w).append(" ");
+        }
+    }
+    if (!said) return false;
+    const TypedReading other = read_acting_or_not(as_it);
+    const auto* steps = std::get_if<StepsReading>(&other);
+    return steps != nullptr &&
+           std::ranges::none_of(steps->steps, [&](const ChatStep& s) { return s.a == a || s.a == ChatAction::Select; });
+}
+
+// Details the step cannot carry: a split into things that are no parts of a clip ("split the title into two lines",
+// "split the music into two songs"), a copy put at another place ("repeat the title at the end"), words given to the
+// captions, which are made from what is said ("caption this: best day ever"), captions made of the title, music
+// from a place the editor does not reach ("add music from my phone").
+bool carries_what_the_step_cannot(std::string_view request, std::string_view p, const TypedReading& reading,
+                                  const ClipReference& named) {
+    const std::vector<std::string_view> words = base::split_white_space(p);
+    if (holds_step_of(reading, {ChatAction::Split}))
+        for (std::size_t i = 0; i + 2 < words.size(); ++i)
+            if (chat_rule_words::is_one(words[i], {"into", "in"}) &&
+                (chat_rule_words::is_one(words[i + 1], {"a", "two", "three", "four", "five", "six", "several",
+                                                        "multiple", "many", "separate"}) ||
+                 std::ranges::all_of(words[i + 1], [](char c) { return c >= '0' && c <= '9'; })) &&
+                words[i + 2].size() > 2 && words[i + 2].ends_with('s') &&
+                !chat_rule_words::is_one(words[i + 2], {"parts", "pieces", "halves", "clips", "bits", "sections",
+                                                        "segments", "shots", "scenes", "half", "part", "piece"}))
+                return true;
+    // A text's look is of the text wherever it stands; a place said with it asks to move it too.
+    if (holds_step_of(reading, {ChatAction::TextStyle, ChatAction::TextColour}) &&
+        chat_rule_words::any(p, {"at the top", "at the bottom", "on the left", "on the right", "in the corner",
+                                 "to the left", "to the right", "in the middle", "in the center", "in the centre"}))
+        return true;
+    if (holds_step_of(reading, {ChatAction::Duplicate}) &&
+        chat_rule_words::any(p, {"at the end", "at the start", "at the beginning", "to the end", "to the start",
+                                 "after the", "before the"}))
+        return true;
+    if (holds_step_of(reading, {ChatAction::Captions}) &&
+        (without_given_words(request).size() != request.size() ||
+         (named.kind == ClipReference::Kind::Role && named.role == ClipRole::Title)))
+        return true;
+    if (holds_step_of(reading, {ChatAction::Music}))
+        for (std::size_t i = 0; i + 1 < words.size(); ++i)
+            if (words[i] == "from" && !number_word_value(words[i + 1]) &&
+                !std::ranges::any_of(words[i + 1], [](char c) { return c >= '0' && c <= '9'; }) &&
+                !chat_rule_words::is_one(words[i + 1], {"here", "now", "the", "this", "start", "beginning"}))
+                return true;
+    return false;
+}
+
+// "my laptop fans are so loud", "my mic sounds too quiet on calls": how a thing is, said of a thing outside the video
+// (the computer, the room), which no step of the video changes. The thing is the words before the sentence's verb.
+bool speaks_of_a_thing_outside_the_video(std::string_view p) {
+    const std::vector<std::string_view> words = base::split_white_space(p);
+    if (words.size() < 3 || !chat_rule_words::is_one(words[0], {"my", "the", "our"})) return false;
+    const auto verb = std::ranges::find_if(words, [](std::string_view w) {
+        return chat_rule_words::is_one(
+            w, {"is", "are", "was", "were", "sounds", "sound", "seems", "seem", "gets", "get", "keeps", "s", "re"});
+    });
+    if (verb == words.begin() + 1 || verb == words.end()) return false;
+    std::string subject = " ";
+    for (auto w = words.begin(); w != verb; ++w) subject.append(*w).append(" ");
+    if (read_clip_reference(subject).kind != ClipReference::Kind::None) return false;
+    static constexpr std::string_view of_the_video[] = {
+        "video",      "clip",   "clips",      "audio",      "sound",       "sounds",  "music",     "song",
+        "voice",      "voices", "vocals",     "voiceover",  "narration",   "volume",  "track",     "tracks",
+        "footage",    "shot",   "shots",      "scene",      "picture",     "image",   "colours",   "colors",
+        "colour",     "color",  "lighting",   "light",      "title",       "text",    "captions",  "caption",
+        "subtitles",  "words",  "intro",      "ending",     "end",         "start",   "beginning", "part",
+        "bit",        "one",    "background", "noise",      "speech",      "talking", "edit",      "cut",
+        "cuts",       "pace",   "speed",      "transition", "transitions", "effect",  "effects",   "filter",
+        "look",       "frame",  "screen",     "contrast",   "brightness",  "fade",    "me",        "i",
+        "everything", "it",     "this",       "that",       "beat",        "bass",    "echo"};
+    return std::ranges::none_of(base::split_white_space(subject), [](std::string_view w) {
+        return std::ranges::find(of_the_video, w) != std::end(of_the_video);
+    });
+}
+
+// A step said of a thing of a kind it does not take, or with a detail it cannot carry.
+bool step_does_not_take_what_is_named(std::string_view request, std::string_view p, const TypedReading& reading,
+                                      const ClipReference& named) {
+    const auto* read = std::get_if<StepsReading>(&reading);
+    if (read == nullptr) return false;
+    if (const std::optional<ThingKind> kind = kind_named(named))
+        if (std::ranges::any_of(read->steps, [&](const ChatStep& s) { return !takes_a_thing_of_kind(s, *kind); }))
+            return true;
+    return speaks_of_a_thing_outside_the_video(p) || animates_without_an_entrance(p, reading) ||
+           another_step_said_of_what_it_puts_on(p, reading) || carries_what_the_step_cannot(request, p, reading, named);
+}
+
 // Steps whose words ask for what the step cannot give: the sound or the playing of a title or the captions, which
 // have none ("remove the sound from the title", "make the title quieter", "slow down the title animation"); a fade,
 // which sits at a clip's start or end, put in the middle of a thing ("a fade halfway through the song"); the
@@ -787,7 +975,8 @@ bool asks_what_the_step_cannot_give(std::string_view request, const TypedReading
         return true;
     return asks_of_a_part_or_a_kind(p, reading) || speeds_what_is_no_clip(p, reading) ||
            copies_onto_another(p, reading) || tells_of_an_edit(p) || measures_against_another(p, text_thing) ||
-           speaks_of_a_step(p, reading) || adds_what_is_taken_away(p, reading);
+           speaks_of_a_step(p, reading) || adds_what_is_taken_away(p, reading) ||
+           step_does_not_take_what_is_named(request, p, reading, named);
 }
 
 // "i don't want this clip", "i don't need the voiceover anymore": an English thing said to be not wanted is the

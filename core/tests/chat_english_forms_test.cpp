@@ -148,6 +148,10 @@ TEST(EnglishForms, AVerbMistypedByALetterReadsAsTheVerb) {
         {"freze this frame", "freeze this frame"},
         {"duplcate this clip", "duplicate this clip"},
         {"udno", "undo"},
+        {"lowr the music", "lower the music"},
+        {"rasie the volume of clip 2", "raise the volume of clip 2"},
+        {"redcue the music volume", "reduce the music volume"},
+        {"decrese the volume of the voiceover", "decrease the volume of the voiceover"},
     };
     std::string failures = english_pairs_read_otherwise(pairs, {"{}", "please {}", "{} pls"});
     EXPECT_EQ(failures, "");

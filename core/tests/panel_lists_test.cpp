@@ -209,6 +209,7 @@ TEST(PanelLookups, WhereQuestionsAnsweredFromTheGuide) {
         {"Stickers", "the Stickers panel", "Fun pictures on top."},
         {"Remove pauses", "Words and captions", "Cuts the silent pauses."},
         {"Pause", "the transport", "Stops playing."},
+        {"Voice-over", "the Voiceover button", "It records from your microphone."},
     };
     EXPECT_EQ(answer_where_question("how do I remove pauses", guide),
               "Remove pauses: find it in Words and captions. Cuts the silent pauses.");
@@ -216,6 +217,11 @@ TEST(PanelLookups, WhereQuestionsAnsweredFromTheGuide) {
               "Stickers: find it in the Stickers panel. Fun pictures on top.");
     EXPECT_FALSE(answer_where_question("what is this", guide));
     EXPECT_FALSE(answer_where_question("where is the rocket", guide));
+    // A keyword is a word's stem, never a piece inside another word ("crop", "phone" in "microphone").
+    EXPECT_FALSE(answer_where_question("how do i crop", guide));
+    EXPECT_FALSE(answer_where_question("where do i plug in my phone", guide));
+    EXPECT_EQ(answer_where_question("how do i record with my microphone", guide),
+              "Voice-over: find it in the Voiceover button. It records from your microphone.");
 }
 
 }  // namespace

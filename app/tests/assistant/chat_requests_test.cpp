@@ -244,7 +244,6 @@ TEST(ChatRequests, EachRequestChangesWhatItNamesAndTheReplyNamesExactlyThat) {
         {"reverse the first clip", {"p1"}, Field::Reversed},
         {"fade out the last clip", {"p4"}, Field::FadeOut},
         // English refusals, each in its own words.
-        {"make the title black and white", {}, Field::Gone, pick_media},
         {"mute the voiceover", {"v1"}, Field::Muted},
         {"make it black and white", {}, Field::Gone, "That clip already has that look.", "make it black and white"},
         {"fade in the first clip", {}, Field::Gone, "That clip already has that fade.", "fade in the first clip"},
@@ -764,6 +763,56 @@ TEST(ChatRequests, WhatTheStepCannotGiveIsTheWritersAndChangesNothing) {
     }
 }
 
+// A step applies to the kinds of thing its action takes, with the details it takes: a verb the tables know, said of a
+// thing its step does not apply to or with a detail the step cannot carry, is the writer's and changes nothing; the
+// same verbs said of what they take still act.
+TEST(ChatRequests, AStepSaidOfAThingItDoesNotTakeIsTheWriters) {
+    for (const char* request :
+         {// A step of the picture said of a text, a step of a text's look said of a sound.
+          "make the title black and white", "flip the captions", "keep the title on my face",
+          "turn the title upside down", "make the music red", "put an outline on the voiceover",
+          // A verb read as an animation that names no coming on or going off.
+          "blur the captions", "zoom in on the captions", "blur the title a little",
+          // Another step said of what the put-on step puts on.
+          "put a vintage filter on the music", "add a transition to the music", "make the captions go by slower",
+          // A detail the step cannot carry: a split into no parts of a clip, a copy at another place, words given to
+          // the captions, captions of the title, music from elsewhere, a text's look with a place.
+          "cut the title into two lines", "split the song into three tracks", "repeat the title at the end",
+          "caption this: summer vibes", "subtitle the title", "add music from my phone",
+          "put the captions in a box at the top",
+          // How a thing outside the video is.
+          "my headphones are too loud", "the fan on my pc is too loud"}) {
+        expect_writers_and_unchanged(request);
+    }
+    for (const char* request :
+         {"make the title red", "fade the title in", "make the title pop in", "break this clip in two here",
+          "put a box behind the title", "add captions", "add some music", "make it black and white",
+          "the music is too loud", "split the clip into two parts", "my voice is too quiet"}) {
+        SCOPED_TRACE(request);
+        EXPECT_TRUE(std::holds_alternative<core::StepsReading>(core::read_typed_request(request)));
+    }
+}
+
+// A speed taken away by its name ("get rid of the slow motion") plays the clip at its own speed again, and changes no
+// other clip.
+TEST(ChatRequests, ASpeedTakenAwayByItsNamePlaysTheClipAtItsOwnSpeed) {
+    const std::pair<const char*, const char*> cases[] = {{"put it in slow motion", "get rid of the slow motion"},
+                                                         {"put it in slow motion", "take off the slow mo"},
+                                                         {"speed it up 2x", "no more fast forward on this clip"}};
+    for (const auto& [first, request] : cases) {
+        SCOPED_TRACE(request);
+        View f;
+        app::submit_chat_request(f.v, first);
+        if (f.entries().back().kind == ChatEntryKind::Plan) app::apply_plan(f.v);
+        ASSERT_NE(media_in(f.v.project, "p1").speed, 1.0);
+        const core::Project before = f.v.project;
+        app::submit_chat_request(f.v, request);
+        if (f.entries().back().kind == ChatEntryKind::Plan) app::apply_plan(f.v);
+        EXPECT_EQ(media_in(f.v.project, "p1").speed, 1.0);
+        EXPECT_EQ(changed_clips(before, f.v.project), std::vector<std::string>{"p1"});
+    }
+}
+
 // The part before the playhead taken away, by any verb that takes a part away, is the clip's start trimmed, never a
 // cut in two.
 TEST(ChatRequests, APartBeforeThePlayheadTakenAwayIsTheStartTrimmed) {
@@ -790,6 +839,10 @@ TEST(ChatRequests, AnAmountSaidAsAShareOrInWordsIsThatAmount) {
         {"increase the speed by 25 percent", core::ChatAction::Speed, 1.25},
         {"volume up by half", core::ChatAction::Volume, 150.0},
         {"reduce the volume by a quarter", core::ChatAction::Volume, 75.0},
+        // A share after a direction said by its verb ("speed it up", "turn it down") is that share of it.
+        {"speed this clip up by a third", core::ChatAction::Speed, 4.0 / 3.0},
+        {"slow it down by a quarter", core::ChatAction::Speed, 0.75},
+        {"turn it down by a fifth", core::ChatAction::Volume, 80.0},
         {"fade in over half a second", core::ChatAction::FadeIn, 0.5},
         {"fade the music out over a couple of seconds", core::ChatAction::FadeOut, 2.0},
     };

@@ -238,6 +238,7 @@ const std::vector<core::GuideEntry>& feature_guide() {
         {"Speed", "the Speed tool in the tool strip", "Pick a clip first, then choose how fast it plays."},
         {"Volume", "the Volume tool in the tool strip", "Pick a clip first, then set how loud it is."},
         {"Split", "the Split button above the timeline", "It cuts the clip at the playhead."},
+        {"Crop", "the Crop button above the timeline", "Pick a picture first, then cut away its edges."},
         {"Shapes and diagrams", "the Shapes page of the rail on the left", "Add an arrow, a number or a diagram."},
         {"Frame format", "the format button in the top bar", "Choose 9:16, 16:9, 1:1 and others."},
         {"Undo", "the Edit menu, or Ctrl+Z", "Every change, the assistant's too, can be taken back."},
