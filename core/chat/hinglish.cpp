@@ -3022,6 +3022,56 @@ Tokens with_template_topic_read(Tokens t) {
     return t;
 }
 
+// "जो अभी किया उसे पलट दो", "जो अनडू किया उसे दोबारा कर दो": what was just done, taken back, is an undo; what an
+// undo took away, done again, is a redo. The clause and its pronoun name the last edit only, so nothing else may
+// be said with them.
+Tokens with_what_was_done_read(Tokens t) {
+    constexpr std::string_view clause_words[] = {"\u0905\u092D\u0940", "\u092E\u0948\u0902\u0928\u0947",
+                                                 "\u0905\u0928\u0921\u0942", "\u0935\u093E\u092A\u0938",
+                                                 "\u0939\u092E\u0928\u0947"};
+    constexpr std::string_view done[] = {"\u0915\u093F\u092F\u093E", "\u0915\u093F\u090F", "\u0915\u093F\u092F\u0947"},
+                               taken = "\u0932\u093F\u092F\u093E";
+    constexpr std::string_view tense[] = {"\u0925\u093E", "\u0925\u0940", "\u0939\u0948", "\u0917\u092F\u093E"};
+    constexpr std::string_view pronoun[] = {"\u0909\u0938\u0947", "\u0935\u094B", "\u0909\u0938\u0915\u094B",
+                                            "\u0935\u0939"};
+    constexpr std::string_view take_back[] = {
+        "\u092A\u0932\u091F",       "\u092A\u0932\u091F\u094B", "\u092A\u0932\u091F\u093F\u090F",
+        "\u0935\u093E\u092A\u0938", "\u0930\u0926\u094D\u0926", "\u0905\u0928\u0921\u0942",
+        "\u0939\u091F\u093E",       "\u0939\u091F\u093E\u0913", "\u0939\u091F\u093E\u0907\u090F"};
+    constexpr std::string_view again[] = {"\u0926\u094B\u092C\u093E\u0930\u093E",
+                                          "\u0926\u0941\u092C\u093E\u0930\u093E"};
+    constexpr std::string_view then = "\u092B\u093F\u0930", from = "\u0938\u0947";
+    constexpr std::string_view verb[] = {"\u0915\u0930\u094B",
+                                         "\u0915\u0930",
+                                         "\u0926\u094B",
+                                         "\u0926\u0940\u091C\u093F\u090F",
+                                         "\u0932\u094B",
+                                         "\u0932\u0947",
+                                         "\u0932\u0940\u091C\u093F\u090F",
+                                         "\u0915\u0940\u091C\u093F\u090F",
+                                         "\u0915\u0930\u093F\u090F",
+                                         "\u0926\u0947\u0902",
+                                         "\u0915\u0930\u0947\u0902"};
+    if (t.size() < 4 || t[0] != "\u091C\u094B") return t;
+    std::size_t k = 1;
+    bool undone = false;
+    for (; k < t.size() && in(t[k], clause_words); ++k)
+        undone = undone || t[k] == "\u0905\u0928\u0921\u0942" || t[k] == "\u0935\u093E\u092A\u0938";
+    if (k == t.size() || !(in(t[k], done) || (undone && t[k] == taken))) return t;
+    for (++k; k < t.size() && in(t[k], tense); ++k) {}
+    if (k < t.size() && in(t[k], pronoun)) ++k;
+    if (k == t.size()) return t;
+    std::size_t rest = k;
+    if (undone && (in(t[k], again) || (t[k] == then && k + 1 < t.size() && t[k + 1] == from)))
+        rest += in(t[k], again) ? 1 : 2;
+    else if (!undone && in(t[k], take_back)) ++rest;
+    else return t;
+    if (!std::all_of(t.begin() + static_cast<std::ptrdiff_t>(rest), t.end(),
+                     [&](const std::string& w) { return in(w, verb) || in(w, take_back); }))
+        return t;
+    return Tokens{undone ? "redo" : "undo"};
+}
+
 // "undo ko wapas lao", "जो अनडू किया वो वापस लाओ": what an undo took away brought back is a redo, so the undo named as
 // the thing brought back is no step of its own; "do baar chalao", "दो बार दिखाओ", "दोबारा चलाओ": a clip played again
 // is repeated. Both scripts read alike.
@@ -3906,13 +3956,13 @@ void push_english_word(const Tokens& t, std::size_t& i, bool after_time, Tokens&
 
 // The passes over the words before they are put in English order, the first innermost.
 Tokens with_word_passes_read(Tokens t) {
-    return with_softeners_dropped(join_phrases(with_manner_without_read(
-        with_participles_joined(with_change_pointed_at_read(with_playheads_place_read(with_start_gone_to_read(
-            with_neighbour_of_this_read(with_can_be_read(with_switched_off_read(with_words_of_a_song_read(
-                with_saying_read(with_praise_read(with_correlative_dropped(with_undone_and_again_read(
+    return with_softeners_dropped(join_phrases(with_manner_without_read(with_participles_joined(
+        with_change_pointed_at_read(with_playheads_place_read(with_start_gone_to_read(with_neighbour_of_this_read(
+            with_can_be_read(with_switched_off_read(with_words_of_a_song_read(with_saying_read(
+                with_praise_read(with_correlative_dropped(with_undone_and_again_read(with_what_was_done_read(
                     with_what_is_said_read(with_clip_looped_read(with_unwanted_things_read(with_sound_not_wanted_read(
                         with_template_topic_read(with_lead_in_dropped(with_fractions_of_times_read(
-                            with_times_said_otherwise_read(with_multiples_read(std::move(t)))))))))))))))))))))))));
+                            with_times_said_otherwise_read(with_multiples_read(std::move(t))))))))))))))))))))))))));
 }
 
 }  // namespace hinglish_detail

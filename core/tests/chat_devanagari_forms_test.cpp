@@ -922,6 +922,37 @@ TEST(DevanagariForms, AHindiPluralOnAnEnglishNounIsThatNoun) {
     EXPECT_EQ(missed, "");
 }
 
+// A clip named by its neighbour ("दूसरी क्लिप के बाद वाली क्लिप") is the clip one place after or before that one,
+// as the same clip named by its number is; the neighbour itself is never the one changed.
+TEST(DevanagariForms, AClipNamedByItsNeighbourIsTheClipBesideIt) {
+    constexpr std::string_view places[] = {"पहली", "दूसरी", "तीसरी", "चौथी"};
+    std::string missed;
+    for (std::size_t n = 0; n < std::size(places); ++n)
+        for (const auto& [side, step] : {std::pair{"के बाद", 1}, std::pair{"से पहले", -1}}) {
+            const std::ptrdiff_t beside = static_cast<std::ptrdiff_t>(n) + step;
+            if (beside < 0 || beside >= std::ssize(places)) continue;
+            const std::string request = fmt::format("{} क्लिप {} वाली क्लिप हटाओ", places[n], side);
+            const std::string usual = fmt::format("क्लिप नंबर {} हटाओ", beside + 1);
+            if (read_clip_reference(request).select != read_clip_reference(usual).select)
+                missed += fmt::format("\n  {} (want as {})", request, usual);
+        }
+    EXPECT_EQ(missed, "");
+}
+
+// What was just done, taken back, is an undo; what an undo took away, done again, is a redo. Anything else asked
+// of the clause ("जो किया उसे लाल कर दो") is not read as either.
+TEST(DevanagariForms, WhatWasJustDoneTakenBackOrDoneAgainIsAnUndoOrARedo) {
+    EXPECT_EQ(misread({
+                  {"जो अभी किया उसे पलट दो", "undo() "},
+                  {"जो किया उसे वापस करो", "undo() "},
+                  {"जो मैंने किया था वो रद्द कर दो", "undo() "},
+                  {"जो अनडू किया उसे दोबारा कर दो", "redo() "},
+                  {"जो वापस लिया था वो फिर से कर दो", "redo() "},
+                  {"जो किया उसे लाल कर दो", "(no steps)"},
+              }),
+              "");
+}
+
 }  // namespace
 }  // namespace chat_devanagari_forms_test
 }  // namespace core
