@@ -286,6 +286,7 @@ constexpr Row words[] = {
     {"english",
      {"angrezi", "angreji", "\u0905\u0902\u0917\u094D\u0930\u0947\u091C\u0940",
       "\u0905\u0902\u0917\u094D\u0930\u0947\u091C\u093C\u0940"}},
+    {"language", {"\u092D\u093E\u0937\u093E"}},
     {"youtube", {"\u092F\u0942\u091F\u094D\u092F\u0942\u092C"}},
     {"curtain", {"parda", "parde", "\u092A\u0930\u094D\u0926\u093E", "\u092A\u0930\u094D\u0926\u0947"}},
     {"left",

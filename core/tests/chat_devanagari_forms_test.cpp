@@ -953,6 +953,21 @@ TEST(DevanagariForms, WhatWasJustDoneTakenBackOrDoneAgainIsAnUndoOrARedo) {
               "");
 }
 
+// The speech put into another language, the language of a song changed, or a song's words changed is no step: the
+// chat says so; captions made in a language are still the captions' step.
+TEST(DevanagariForms, ASpeechPutIntoALanguageOrASongsWordsChangedIsSaidSo) {
+    std::string missed;
+    for (std::string_view request :
+         {"मेरी आवाज़ को अंग्रेज़ी में बदल दो", "गाने की भाषा बदल दो", "वीडियो को हिंदी में डब कर दो", "ऑडियो को अंग्रेज़ी में अनुवाद करो",
+          "गाने के बोल बदल दो", "change the lyrics of the song", "translate the audio to english"})
+        if (!std::holds_alternative<ReplyReading>(read_typed_request(request)))
+            missed += fmt::format("\n  {}", request);
+    for (std::string_view request : {"अंग्रेज़ी में सबटाइटल बनाओ", "हिन्दी सबटाइटल बना दीजिए", "english captions please"})
+        if (std::holds_alternative<ReplyReading>(read_typed_request(request)))
+            missed += fmt::format("\n  {} (a step)", request);
+    EXPECT_EQ(missed, "");
+}
+
 }  // namespace
 }  // namespace chat_devanagari_forms_test
 }  // namespace core
