@@ -1626,6 +1626,9 @@ std::string spelling_key(std::string_view w) {
             if ((k[i] == 0x919 || k[i] == 0x91E || k[i] == 0x923 || k[i] == 0x928 || k[i] == 0x92E) &&
                 k[i + 1] == 0x94D && k[i + 2] >= 0x915 && k[i + 2] <= 0x939)
                 k.replace(i, 2, 1, U'\u0902');
+        // So is "न" with no vowel of its own before a consonant, as English's "n" is written ("अनडू", "अंडू").
+        for (std::size_t i = 1; i + 1 < k.size(); ++i)
+            if (k[i] == 0x928 && k[i + 1] >= 0x915 && k[i + 1] <= 0x939) k[i] = U'\u0902';
         // The virama between two consonants, which people write or drop ("उल्टा", "उलटा"), as the schwa is in
         // Latin letters.
         std::erase(k, U'\u094D');
@@ -2243,8 +2246,11 @@ Tokens in_english_order(Tokens out) {
         while (from > 0 && out[from - 1] != "then") --from;
         // "sirf aakhri 20 second chahiye": the first or last seconds wanted are the ones kept.
         bool span = false;
+        // The video's start or end said as the edge ("शुरू के 15 सेकंड") is its first or last; a clip's is its own.
+        const bool of_a_clip = std::find(at(from), at(i), "clip") != at(i);
         for (std::size_t k = from + 1; k < i; ++k)
-            span = span || (is_time(k) && (out[k - 1] == "first" || out[k - 1] == "last"));
+            span = span || (is_time(k) && (out[k - 1] == "first" || out[k - 1] == "last" ||
+                                           (!of_a_clip && (out[k - 1] == "start" || out[k - 1] == "end"))));
         if (span) {
             out[i] = "only";
             out.insert(at(i + 1), "keep");

@@ -968,6 +968,22 @@ TEST(DevanagariForms, ASpeechPutIntoALanguageOrASongsWordsChangedIsSaidSo) {
     EXPECT_EQ(missed, "");
 }
 
+// The video's start or end said as the edge of the seconds wanted ("शुरू के 15 सेकंड चाहिए") is its first or last
+// seconds, kept as "पहले 15 सेकंड चाहिए" keeps them; a clip's start stays that clip's edge.
+TEST(DevanagariForms, TheSecondsOfTheVideosStartOrEndWantedAreTheOnesKept) {
+    EXPECT_EQ(misread({
+                  {"सिर्फ शुरू के पंद्रह सेकंड चाहिए", "keep_range(0-15) "},
+                  {"बस आखिर के दस सेकंड चाहिए", "keep_range(last 10) "},
+                  {"दूसरी क्लिप के शुरू के 2 सेकंड चाहिए", "trim_start() "},
+              }),
+              "");
+}
+
+// English's "n" before a consonant is written "न" or with the anusvara ("अनडू", "अंडू"): both are the one word.
+TEST(DevanagariForms, AnEnglishNBeforeAConsonantWrittenWithTheAnusvaraReadsAlike) {
+    EXPECT_EQ(misread({{"अंडू कर दो", "undo() "}, {"अनडू कर दो", "undo() "}}), "");
+}
+
 }  // namespace
 }  // namespace chat_devanagari_forms_test
 }  // namespace core
