@@ -3645,6 +3645,13 @@ Tokens with_can_be_read(Tokens t) {
     for (std::size_t i = 1; i + 1 < t.size(); ++i)
         if (t[i] == be && in(t[i + 1], can) && i - static_cast<std::size_t>(t.front() == asked) >= 2)
             t[i] = "\u0915\u0930";
+    // "क्लिप में धीरे धीरे ज़ूम इन हो": a request closed by the wish "हो" (let it be so) asks for it to be made so, as
+    // "होना चाहिए" does; not a question, nor the words a text is to say ("जिसमें लिखा हो").
+    constexpr std::string_view clauses[] = {"\u091C\u094B", "\u091C\u093F\u0938\u092E\u0947\u0902",
+                                            "\u091C\u093F\u0938\u092A\u0930", "\u091C\u093F\u0938\u0947"};
+    if (t.size() >= 3 && t.back() == be && t.front() != asked &&
+        std::ranges::none_of(t, [&](const std::string& w) { return in(w, clauses); }))
+        t.back() = "\u0915\u0930\u094B";
     return t;
 }
 

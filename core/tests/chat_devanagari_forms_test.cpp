@@ -984,6 +984,17 @@ TEST(DevanagariForms, AnEnglishNBeforeAConsonantWrittenWithTheAnusvaraReadsAlike
     EXPECT_EQ(misread({{"अंडू कर दो", "undo() "}, {"अनडू कर दो", "undo() "}}), "");
 }
 
+// A request closed by the wish "हो" (let it be so) asks for it to be made so, where the thing is said first too;
+// the words a new text is to say ("जिसमें लिखा हो") are still those words.
+TEST(DevanagariForms, ARequestClosedByTheWishToBeSoIsMadeSo) {
+    EXPECT_EQ(misread({
+                  {"क्लिप में धीरे धीरे ज़ूम इन हो", "movement(zoom-in) "},
+                  {"धीरे धीरे ज़ूम इन हो", "movement(zoom-in) "},
+                  {"एक टेक्स्ट डालो जिसमें लिखा हो 'Taste it'", "text(Taste it) "},
+              }),
+              "");
+}
+
 }  // namespace
 }  // namespace chat_devanagari_forms_test
 }  // namespace core
