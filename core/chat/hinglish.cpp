@@ -2283,10 +2283,16 @@ Tokens in_english_order(Tokens out) {
     }
     // "प्लेहेड 25 सेकंड पर रखो": the playhead put at a time is moved there.
     if (out.size() >= 2 && out.back() == "put" && std::ranges::find(out, "playhead") != out.end()) out.back() = "move";
-    // "30 सेकंड पर चलो": played from a time, with nothing else said, is a place to go.
-    if (out.size() == 4 && out[0] == "at" && is_time(1) && out[3] == "play") out[3] = "go";
+    // "30 सेकंड पर चलो", "आधे मिनट पर ले जाओ": played from a time or taken there, with nothing else said, is a place
+    // to go. A time a phrase of the tables read whole ("30 seconds") is one word.
+    const bool whole_time = out.size() >= 2 && out[1].ends_with(" seconds") &&
+                            number_word_value(std::string_view(out[1]).substr(0, out[1].size() - 8));
+    const std::size_t time_verb = whole_time ? 2 : 3;
+    if (out.size() == time_verb + 1 && out[0] == "at" && (whole_time || is_time(1)) &&
+        (out[time_verb] == "play" || out[time_verb] == "move"))
+        out[time_verb] = "go";
     const auto go = std::ranges::find(out, "go");
-    if (go != out.end() && go + 1 == out.end() && out.size() >= 4 && out[0] == "at" && is_time(1)) {
+    if (go != out.end() && go + 1 == out.end() && out.size() >= 3 && out[0] == "at" && (whole_time || is_time(1))) {
         out.erase(go);
         out[0] = "go to";
     } else if (go != out.end() && go + 1 == out.end() && out.size() >= 3 && *(go - 1) == "on" &&

@@ -995,6 +995,18 @@ TEST(DevanagariForms, ARequestClosedByTheWishToBeSoIsMadeSo) {
               "");
 }
 
+// A time taken to ("ले जाओ") or gone to, with nothing else said, is the playhead's place, the time said in digits,
+// in words or as a part of a minute.
+TEST(DevanagariForms, ATimeTakenToIsThePlaceToGo) {
+    EXPECT_EQ(misread({
+                  {"बीस सेकंड पर ले जाओ", "go_to(20) "},
+                  {"आधे मिनट पर ले जाओ", "go_to(30) "},
+                  {"आधे मिनट पर जाओ", "go_to(30) "},
+                  {"डेढ़ मिनट पर ले जाओ", "go_to(90) "},
+              }),
+              "");
+}
+
 }  // namespace
 }  // namespace chat_devanagari_forms_test
 }  // namespace core
