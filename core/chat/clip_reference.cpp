@@ -759,9 +759,11 @@ std::optional<ClipReference> neighbour_of_this(const std::vector<std::string_vie
 
 std::optional<ClipReference> neighbour_reference(const std::vector<std::string_view>& words) {
     if (auto of_this = neighbour_of_this(words)) return of_this;
-    constexpr std::string_view after_words[] = {"after", "baad", "bad"};
-    constexpr std::string_view before_words[] = {"before", "pehle", "pahle", "phle"};
-    constexpr std::string_view linking[] = {"ke", "ki", "ka", "se", "the"};
+    // Both of Hindi's scripts ("दूसरी क्लिप के बाद वाली क्लिप"); in Devanagari only the postpositions of place, as
+    // "इस क्लिप का बाद वाला हिस्सा" is the clip's own latter part.
+    constexpr std::string_view after_words[] = {"after", "baad", "bad", "\u092C\u093E\u0926"};
+    constexpr std::string_view before_words[] = {"before", "pehle", "pahle", "phle", "\u092A\u0939\u0932\u0947"};
+    constexpr std::string_view linking[] = {"ke", "ki", "ka", "se", "the", "\u0915\u0947", "\u0938\u0947"};
     for (std::size_t k = 0; k + 2 < words.size(); ++k) {
         if (!is_clip_noun(words[k])) continue;
         std::size_t r = k + 1;

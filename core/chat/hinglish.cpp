@@ -286,6 +286,7 @@ constexpr Row words[] = {
     {"english",
      {"angrezi", "angreji", "\u0905\u0902\u0917\u094D\u0930\u0947\u091C\u0940",
       "\u0905\u0902\u0917\u094D\u0930\u0947\u091C\u093C\u0940"}},
+    {"language", {"\u092D\u093E\u0937\u093E"}},
     {"youtube", {"\u092F\u0942\u091F\u094D\u092F\u0942\u092C"}},
     {"curtain", {"parda", "parde", "\u092A\u0930\u094D\u0926\u093E", "\u092A\u0930\u094D\u0926\u0947"}},
     {"left",
@@ -1625,6 +1626,9 @@ std::string spelling_key(std::string_view w) {
             if ((k[i] == 0x919 || k[i] == 0x91E || k[i] == 0x923 || k[i] == 0x928 || k[i] == 0x92E) &&
                 k[i + 1] == 0x94D && k[i + 2] >= 0x915 && k[i + 2] <= 0x939)
                 k.replace(i, 2, 1, U'\u0902');
+        // So is "न" with no vowel of its own before a consonant, as English's "n" is written ("अनडू", "अंडू").
+        for (std::size_t i = 1; i + 1 < k.size(); ++i)
+            if (k[i] == 0x928 && k[i + 1] >= 0x915 && k[i + 1] <= 0x939) k[i] = U'\u0902';
         // The virama between two consonants, which people write or drop ("उल्टा", "उलटा"), as the schwa is in
         // Latin letters.
         std::erase(k, U'\u094D');
@@ -2242,8 +2246,11 @@ Tokens in_english_order(Tokens out) {
         while (from > 0 && out[from - 1] != "then") --from;
         // "sirf aakhri 20 second chahiye": the first or last seconds wanted are the ones kept.
         bool span = false;
+        // The video's start or end said as the edge ("शुरू के 15 सेकंड") is its first or last; a clip's is its own.
+        const bool of_a_clip = std::find(at(from), at(i), "clip") != at(i);
         for (std::size_t k = from + 1; k < i; ++k)
-            span = span || (is_time(k) && (out[k - 1] == "first" || out[k - 1] == "last"));
+            span = span || (is_time(k) && (out[k - 1] == "first" || out[k - 1] == "last" ||
+                                           (!of_a_clip && (out[k - 1] == "start" || out[k - 1] == "end"))));
         if (span) {
             out[i] = "only";
             out.insert(at(i + 1), "keep");
@@ -2276,10 +2283,16 @@ Tokens in_english_order(Tokens out) {
     }
     // "प्लेहेड 25 सेकंड पर रखो": the playhead put at a time is moved there.
     if (out.size() >= 2 && out.back() == "put" && std::ranges::find(out, "playhead") != out.end()) out.back() = "move";
-    // "30 सेकंड पर चलो": played from a time, with nothing else said, is a place to go.
-    if (out.size() == 4 && out[0] == "at" && is_time(1) && out[3] == "play") out[3] = "go";
+    // "30 सेकंड पर चलो", "आधे मिनट पर ले जाओ": played from a time or taken there, with nothing else said, is a place
+    // to go. A time a phrase of the tables read whole ("30 seconds") is one word.
+    const bool whole_time = out.size() >= 2 && out[1].ends_with(" seconds") &&
+                            number_word_value(std::string_view(out[1]).substr(0, out[1].size() - 8));
+    const std::size_t time_verb = whole_time ? 2 : 3;
+    if (out.size() == time_verb + 1 && out[0] == "at" && (whole_time || is_time(1)) &&
+        (out[time_verb] == "play" || out[time_verb] == "move"))
+        out[time_verb] = "go";
     const auto go = std::ranges::find(out, "go");
-    if (go != out.end() && go + 1 == out.end() && out.size() >= 4 && out[0] == "at" && is_time(1)) {
+    if (go != out.end() && go + 1 == out.end() && out.size() >= 3 && out[0] == "at" && (whole_time || is_time(1))) {
         out.erase(go);
         out[0] = "go to";
     } else if (go != out.end() && go + 1 == out.end() && out.size() >= 3 && *(go - 1) == "on" &&
@@ -3043,6 +3056,56 @@ Tokens with_template_topic_read(Tokens t) {
     return t;
 }
 
+// "जो अभी किया उसे पलट दो", "जो अनडू किया उसे दोबारा कर दो": what was just done, taken back, is an undo; what an
+// undo took away, done again, is a redo. The clause and its pronoun name the last edit only, so nothing else may
+// be said with them.
+Tokens with_what_was_done_read(Tokens t) {
+    constexpr std::string_view clause_words[] = {"\u0905\u092D\u0940", "\u092E\u0948\u0902\u0928\u0947",
+                                                 "\u0905\u0928\u0921\u0942", "\u0935\u093E\u092A\u0938",
+                                                 "\u0939\u092E\u0928\u0947"};
+    constexpr std::string_view done[] = {"\u0915\u093F\u092F\u093E", "\u0915\u093F\u090F", "\u0915\u093F\u092F\u0947"},
+                               taken = "\u0932\u093F\u092F\u093E";
+    constexpr std::string_view tense[] = {"\u0925\u093E", "\u0925\u0940", "\u0939\u0948", "\u0917\u092F\u093E"};
+    constexpr std::string_view pronoun[] = {"\u0909\u0938\u0947", "\u0935\u094B", "\u0909\u0938\u0915\u094B",
+                                            "\u0935\u0939"};
+    constexpr std::string_view take_back[] = {
+        "\u092A\u0932\u091F",       "\u092A\u0932\u091F\u094B", "\u092A\u0932\u091F\u093F\u090F",
+        "\u0935\u093E\u092A\u0938", "\u0930\u0926\u094D\u0926", "\u0905\u0928\u0921\u0942",
+        "\u0939\u091F\u093E",       "\u0939\u091F\u093E\u0913", "\u0939\u091F\u093E\u0907\u090F"};
+    constexpr std::string_view again[] = {"\u0926\u094B\u092C\u093E\u0930\u093E",
+                                          "\u0926\u0941\u092C\u093E\u0930\u093E"};
+    constexpr std::string_view then = "\u092B\u093F\u0930", from = "\u0938\u0947";
+    constexpr std::string_view verb[] = {"\u0915\u0930\u094B",
+                                         "\u0915\u0930",
+                                         "\u0926\u094B",
+                                         "\u0926\u0940\u091C\u093F\u090F",
+                                         "\u0932\u094B",
+                                         "\u0932\u0947",
+                                         "\u0932\u0940\u091C\u093F\u090F",
+                                         "\u0915\u0940\u091C\u093F\u090F",
+                                         "\u0915\u0930\u093F\u090F",
+                                         "\u0926\u0947\u0902",
+                                         "\u0915\u0930\u0947\u0902"};
+    if (t.size() < 4 || t[0] != "\u091C\u094B") return t;
+    std::size_t k = 1;
+    bool undone = false;
+    for (; k < t.size() && in(t[k], clause_words); ++k)
+        undone = undone || t[k] == "\u0905\u0928\u0921\u0942" || t[k] == "\u0935\u093E\u092A\u0938";
+    if (k == t.size() || !(in(t[k], done) || (undone && t[k] == taken))) return t;
+    for (++k; k < t.size() && in(t[k], tense); ++k) {}
+    if (k < t.size() && in(t[k], pronoun)) ++k;
+    if (k == t.size()) return t;
+    std::size_t rest = k;
+    if (undone && (in(t[k], again) || (t[k] == then && k + 1 < t.size() && t[k + 1] == from)))
+        rest += in(t[k], again) ? 1 : 2;
+    else if (!undone && in(t[k], take_back)) ++rest;
+    else return t;
+    if (!std::all_of(t.begin() + static_cast<std::ptrdiff_t>(rest), t.end(),
+                     [&](const std::string& w) { return in(w, verb) || in(w, take_back); }))
+        return t;
+    return Tokens{undone ? "redo" : "undo"};
+}
+
 // "undo ko wapas lao", "जो अनडू किया वो वापस लाओ": what an undo took away brought back is a redo, so the undo named as
 // the thing brought back is no step of its own; "do baar chalao", "दो बार दिखाओ", "दोबारा चलाओ": a clip played again
 // is repeated. Both scripts read alike.
@@ -3615,6 +3678,13 @@ Tokens with_can_be_read(Tokens t) {
     for (std::size_t i = 1; i + 1 < t.size(); ++i)
         if (t[i] == be && in(t[i + 1], can) && i - static_cast<std::size_t>(t.front() == asked) >= 2)
             t[i] = "\u0915\u0930";
+    // "क्लिप में धीरे धीरे ज़ूम इन हो": a request closed by the wish "हो" (let it be so) asks for it to be made so, as
+    // "होना चाहिए" does; not a question, nor the words a text is to say ("जिसमें लिखा हो").
+    constexpr std::string_view clauses[] = {"\u091C\u094B", "\u091C\u093F\u0938\u092E\u0947\u0902",
+                                            "\u091C\u093F\u0938\u092A\u0930", "\u091C\u093F\u0938\u0947"};
+    if (t.size() >= 3 && t.back() == be && t.front() != asked &&
+        std::ranges::none_of(t, [&](const std::string& w) { return in(w, clauses); }))
+        t.back() = "\u0915\u0930\u094B";
     return t;
 }
 
@@ -3946,13 +4016,13 @@ void push_english_word(const Tokens& t, std::size_t& i, bool after_time, Tokens&
 
 // The passes over the words before they are put in English order, the first innermost.
 Tokens with_word_passes_read(Tokens t) {
-    return with_softeners_dropped(join_phrases(with_manner_without_read(
-        with_participles_joined(with_change_pointed_at_read(with_playheads_place_read(with_start_gone_to_read(
-            with_neighbour_of_this_read(with_can_be_read(with_switched_off_read(with_words_of_a_song_read(
-                with_saying_read(with_praise_read(with_correlative_dropped(with_undone_and_again_read(
+    return with_softeners_dropped(join_phrases(with_manner_without_read(with_participles_joined(
+        with_change_pointed_at_read(with_playheads_place_read(with_start_gone_to_read(with_neighbour_of_this_read(
+            with_can_be_read(with_switched_off_read(with_words_of_a_song_read(with_saying_read(
+                with_praise_read(with_correlative_dropped(with_undone_and_again_read(with_what_was_done_read(
                     with_what_is_said_read(with_clip_looped_read(with_unwanted_things_read(with_sound_not_wanted_read(
                         with_template_topic_read(with_lead_in_dropped(with_fractions_of_times_read(
-                            with_times_said_otherwise_read(with_multiples_read(std::move(t)))))))))))))))))))))))));
+                            with_times_said_otherwise_read(with_multiples_read(std::move(t))))))))))))))))))))))))));
 }
 
 }  // namespace hinglish_detail

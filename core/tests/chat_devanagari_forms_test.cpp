@@ -922,6 +922,91 @@ TEST(DevanagariForms, AHindiPluralOnAnEnglishNounIsThatNoun) {
     EXPECT_EQ(missed, "");
 }
 
+// A clip named by its neighbour ("दूसरी क्लिप के बाद वाली क्लिप") is the clip one place after or before that one,
+// as the same clip named by its number is; the neighbour itself is never the one changed.
+TEST(DevanagariForms, AClipNamedByItsNeighbourIsTheClipBesideIt) {
+    constexpr std::string_view places[] = {"पहली", "दूसरी", "तीसरी", "चौथी"};
+    std::string missed;
+    for (std::size_t n = 0; n < std::size(places); ++n)
+        for (const auto& [side, step] : {std::pair{"के बाद", 1}, std::pair{"से पहले", -1}}) {
+            const std::ptrdiff_t beside = static_cast<std::ptrdiff_t>(n) + step;
+            if (beside < 0 || beside >= std::ssize(places)) continue;
+            const std::string request = fmt::format("{} क्लिप {} वाली क्लिप हटाओ", places[n], side);
+            const std::string usual = fmt::format("क्लिप नंबर {} हटाओ", beside + 1);
+            if (read_clip_reference(request).select != read_clip_reference(usual).select)
+                missed += fmt::format("\n  {} (want as {})", request, usual);
+        }
+    EXPECT_EQ(missed, "");
+}
+
+// What was just done, taken back, is an undo; what an undo took away, done again, is a redo. Anything else asked
+// of the clause ("जो किया उसे लाल कर दो") is not read as either.
+TEST(DevanagariForms, WhatWasJustDoneTakenBackOrDoneAgainIsAnUndoOrARedo) {
+    EXPECT_EQ(misread({
+                  {"जो अभी किया उसे पलट दो", "undo() "},
+                  {"जो किया उसे वापस करो", "undo() "},
+                  {"जो मैंने किया था वो रद्द कर दो", "undo() "},
+                  {"जो अनडू किया उसे दोबारा कर दो", "redo() "},
+                  {"जो वापस लिया था वो फिर से कर दो", "redo() "},
+                  {"जो किया उसे लाल कर दो", "(no steps)"},
+              }),
+              "");
+}
+
+// The speech put into another language, the language of a song changed, or a song's words changed is no step: the
+// chat says so; captions made in a language are still the captions' step.
+TEST(DevanagariForms, ASpeechPutIntoALanguageOrASongsWordsChangedIsSaidSo) {
+    std::string missed;
+    for (std::string_view request :
+         {"मेरी आवाज़ को अंग्रेज़ी में बदल दो", "गाने की भाषा बदल दो", "वीडियो को हिंदी में डब कर दो", "ऑडियो को अंग्रेज़ी में अनुवाद करो",
+          "गाने के बोल बदल दो", "change the lyrics of the song", "translate the audio to english"})
+        if (!std::holds_alternative<ReplyReading>(read_typed_request(request)))
+            missed += fmt::format("\n  {}", request);
+    for (std::string_view request : {"अंग्रेज़ी में सबटाइटल बनाओ", "हिन्दी सबटाइटल बना दीजिए", "english captions please"})
+        if (std::holds_alternative<ReplyReading>(read_typed_request(request)))
+            missed += fmt::format("\n  {} (a step)", request);
+    EXPECT_EQ(missed, "");
+}
+
+// The video's start or end said as the edge of the seconds wanted ("शुरू के 15 सेकंड चाहिए") is its first or last
+// seconds, kept as "पहले 15 सेकंड चाहिए" keeps them; a clip's start stays that clip's edge.
+TEST(DevanagariForms, TheSecondsOfTheVideosStartOrEndWantedAreTheOnesKept) {
+    EXPECT_EQ(misread({
+                  {"सिर्फ शुरू के पंद्रह सेकंड चाहिए", "keep_range(0-15) "},
+                  {"बस आखिर के दस सेकंड चाहिए", "keep_range(last 10) "},
+                  {"दूसरी क्लिप के शुरू के 2 सेकंड चाहिए", "trim_start() "},
+              }),
+              "");
+}
+
+// English's "n" before a consonant is written "न" or with the anusvara ("अनडू", "अंडू"): both are the one word.
+TEST(DevanagariForms, AnEnglishNBeforeAConsonantWrittenWithTheAnusvaraReadsAlike) {
+    EXPECT_EQ(misread({{"अंडू कर दो", "undo() "}, {"अनडू कर दो", "undo() "}}), "");
+}
+
+// A request closed by the wish "हो" (let it be so) asks for it to be made so, where the thing is said first too;
+// the words a new text is to say ("जिसमें लिखा हो") are still those words.
+TEST(DevanagariForms, ARequestClosedByTheWishToBeSoIsMadeSo) {
+    EXPECT_EQ(misread({
+                  {"क्लिप में धीरे धीरे ज़ूम इन हो", "movement(zoom-in) "},
+                  {"धीरे धीरे ज़ूम इन हो", "movement(zoom-in) "},
+                  {"एक टेक्स्ट डालो जिसमें लिखा हो 'Taste it'", "text(Taste it) "},
+              }),
+              "");
+}
+
+// A time taken to ("ले जाओ") or gone to, with nothing else said, is the playhead's place, the time said in digits,
+// in words or as a part of a minute.
+TEST(DevanagariForms, ATimeTakenToIsThePlaceToGo) {
+    EXPECT_EQ(misread({
+                  {"बीस सेकंड पर ले जाओ", "go_to(20) "},
+                  {"आधे मिनट पर ले जाओ", "go_to(30) "},
+                  {"आधे मिनट पर जाओ", "go_to(30) "},
+                  {"डेढ़ मिनट पर ले जाओ", "go_to(90) "},
+              }),
+              "");
+}
+
 }  // namespace
 }  // namespace chat_devanagari_forms_test
 }  // namespace core
