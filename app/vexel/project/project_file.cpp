@@ -519,8 +519,15 @@ void save_project_action(Vexel& v) {
     if (v.home.editor_open) save_project(v);
 }
 
-gui::Task<void> open_files_task(base::Receiver<std::filesystem::path> queue, gui::WeakEntity<Vexel> view,
-                                gui::App& app) {
+gui::Task<void> open_files_task(base::Receiver<std::filesystem::path> queue, gui::WeakEntity<Vexel> view, gui::App& app,
+                                std::optional<gui::OneShot<bool>> first) {
+    if (first) {
+        std::optional<bool> ended = co_await *first;
+        (void)ended;
+        (void)view.update(app, [](Vexel& v, gui::Context<Vexel>&) {
+            if (v.opening->handed_over > 0) --v.opening->handed_over;
+        });
+    }
     for (;;) {
         auto receiving = gui::receive(queue);
         std::optional<std::filesystem::path> next = co_await receiving;
@@ -536,6 +543,18 @@ gui::Task<void> open_files_task(base::Receiver<std::filesystem::path> queue, gui
             if (v.opening->handed_over > 0) --v.opening->handed_over;
         });
     }
+}
+
+void start_launch_opens(Vexel& v, gui::Context<Vexel>& cx, gui::App& app, base::Receiver<std::filesystem::path> queue,
+                        std::size_t handed_over) {
+    v.opening->handed_over = handed_over;
+    // The first path starts opening now, as the window is made, rather than a turn later: the
+    // window's first frame then says what it opens, and no frame of Home alone is drawn before it.
+    std::optional<gui::OneShot<bool>> first;
+    if (handed_over > 0)
+        if (auto path = queue.try_recv()) first = open_path(v, *path);
+    v.links.tasks.push_back(
+        app.foreground().spawn(open_files_task(std::move(queue), cx.weak_entity(), app, std::move(first))));
 }
 
 }  // namespace app
