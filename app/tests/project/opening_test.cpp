@@ -299,6 +299,10 @@ TEST(OpeningProjects, AWindowStartedWithAHandedOverFileSaysWhatItOpensInItsFirst
         view.update(kit.t.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) { v.home.editor_open = false; });
         auto [tx, rx] = base::Channel<fs::path>::unbounded();
         tx.send(file);
+        // What follows the view (the raise of the program while the person waits, say) hears of the open.
+        bool heard_opening = false;
+        const gui::Subscription following = kit.t.app().observe(
+            view.id(), [&](gui::App& a) { heard_opening |= view.read(a).opening->name.has_value(); });
         std::vector<bool> home_alone;  // for each frame presented, whether it showed Home with no notice
         const gui::Subscription frames = kit.t.app().on_frame_presented([&](gui::WindowHandle) {
             const app::Vexel& v = view.read(kit.t.app());
@@ -312,6 +316,7 @@ TEST(OpeningProjects, AWindowStartedWithAHandedOverFileSaysWhatItOpensInItsFirst
         kit.t.run_until_parked();
         ASSERT_FALSE(home_alone.empty());
         EXPECT_EQ(std::ranges::count(home_alone, true), 0) << "a frame showed Home before the open";
+        EXPECT_EQ(heard_opening, c.project);
         const app::Vexel& v = view.read(kit.t.app());
         EXPECT_TRUE(v.home.editor_open);
         EXPECT_EQ(v.opening->handed_over, 0u);

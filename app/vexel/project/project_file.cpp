@@ -552,7 +552,12 @@ void start_launch_opens(Vexel& v, gui::Context<Vexel>& cx, gui::App& app, base::
     // window's first frame then says what it opens, and no frame of Home alone is drawn before it.
     std::optional<gui::OneShot<bool>> first;
     if (handed_over > 0)
-        if (auto path = queue.try_recv()) first = open_path(v, *path);
+        if (auto path = queue.try_recv()) {
+            first = open_path(v, *path);
+            // Heard by what follows the view (the raise of the program while the person waits). The
+            // window does not show the view until it is made, so this draws no frame of its own.
+            cx.notify();
+        }
     v.links.tasks.push_back(
         app.foreground().spawn(open_files_task(std::move(queue), cx.weak_entity(), app, std::move(first))));
 }
