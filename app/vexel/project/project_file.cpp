@@ -391,10 +391,14 @@ gui::OneShot<bool> open_path(Vexel& v, const std::filesystem::path& path) {
         return std::move(ended);
     }
     // The decoder's one-time set-up (the libraries it opens) runs beside the read rather than
-    // between the read and the first picture.
-    if (v.services.app) {
-        auto job = v.services.app->background().spawn([] { media::ffmpeg_init_once(); });
-        v.services.app->foreground().spawn(std::move(job)).detach();
+    // between the read and the first picture, from the turn after this one: an open started as the
+    // window is made leaves the window's first frame to itself (begun with it, the command line's
+    // first picture came 2-15% later at 3 busy loops per core).
+    if (gui::App* app = v.services.app) {
+        app->foreground().post([app] {
+            auto job = app->background().spawn([] { media::ffmpeg_init_once(); });
+            app->foreground().spawn(std::move(job)).detach();
+        });
     }
     using project_file_detail::Read;
     auto ahead = std::make_shared<std::optional<project_file_detail::ReadAhead>>(
