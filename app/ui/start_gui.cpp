@@ -93,8 +93,7 @@ void start_gui(gui::App& app, OpenFilesReceiver open_files, std::size_t handed_o
             gui::Entity<Vexel> view =
                 a.new_entity<Vexel>([&](gui::Context<Vexel>& cx) { return Vexel::create(window, cx); });
             view.update(a, [&](Vexel& v, gui::Context<Vexel>& cx) {
-                v.opening->handed_over = handed_over;
-                v.links.tasks.push_back(a.foreground().spawn(open_files_task(open_files, cx.weak_entity(), a)));
+                start_launch_opens(v, cx, a, open_files, handed_over);
                 v.links.tasks.push_back(a.foreground().spawn(keep_cut_short_recordings(cx.weak_entity(), a)));
             });
             return gui::any_view(view);

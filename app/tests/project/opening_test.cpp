@@ -277,6 +277,55 @@ TEST(OpeningProjects, AProjectHandedOverAtLaunchIsShownInOneFrameOnceItIsIn) {
     fs::remove(file);
 }
 
+// A window made with a project the launch handed over says what it opens from its first frame: Home
+// is never shown without the notice, for a project file or a medium, and the project (or the new
+// project with the medium) follows.
+TEST(OpeningProjects, AWindowStartedWithAHandedOverFileSaysWhatItOpensInItsFirstFrame) {
+    struct Case {
+        const char* name;
+        bool project;
+    };
+    for (const Case c : {Case{"a project", true}, Case{"a medium", false}}) {
+        SCOPED_TRACE(c.name);
+        kittest::KitApp kit;
+        shell_test::TempDir dir;
+        const fs::path file = dir.path / (c.project ? "Named.korvane" : "clip.mp4");
+        ASSERT_TRUE(core::write_file_safely(
+            file, c.project ? core::project_to_json(large_project("named", "Named", 500)) : std::string("not read")));
+        app::VexelFakes fakes;
+        fakes.store_dir = dir.path / "Projects";
+        fakes.app = &kit.t.app();
+        auto view = app::new_test_vexel(kit.t.app(), core::new_project("Empty"), fakes);
+        view.update(kit.t.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) { v.home.editor_open = false; });
+        auto [tx, rx] = base::Channel<fs::path>::unbounded();
+        tx.send(file);
+        // What follows the view (the raise of the program while the person waits, say) hears of the open.
+        bool heard_opening = false;
+        const gui::Subscription following = kit.t.app().observe(
+            view.id(), [&](gui::App& a) { heard_opening |= view.read(a).opening->name.has_value(); });
+        std::vector<bool> home_alone;  // for each frame presented, whether it showed Home with no notice
+        const gui::Subscription frames = kit.t.app().on_frame_presented([&](gui::WindowHandle) {
+            const app::Vexel& v = view.read(kit.t.app());
+            home_alone.push_back(!v.home.editor_open && !v.opening->name);
+        });
+        kit.t.open_window({.size = {1280, 800}}, [&](gui::Window&, gui::App& a) {
+            view.update(a,
+                        [&](app::Vexel& v, gui::Context<app::Vexel>& cx) { app::start_launch_opens(v, cx, a, rx, 1); });
+            return gui::any_view(view);
+        });
+        kit.t.run_until_parked();
+        ASSERT_FALSE(home_alone.empty());
+        EXPECT_EQ(std::ranges::count(home_alone, true), 0) << "a frame showed Home before the open";
+        EXPECT_EQ(heard_opening, c.project);
+        const app::Vexel& v = view.read(kit.t.app());
+        EXPECT_TRUE(v.home.editor_open);
+        EXPECT_EQ(v.opening->handed_over, 0u);
+        if (c.project) {
+            EXPECT_EQ(v.project.id, "named");
+        }
+    }
+}
+
 TEST(OpeningProjects, AProjectFileOpensInTheBackgroundAndAClosedViewIsLeftAlone) {
     shell_test::TempDir dir;
     const fs::path file = dir.path / "Trip.korvane";

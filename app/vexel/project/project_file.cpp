@@ -391,10 +391,14 @@ gui::OneShot<bool> open_path(Vexel& v, const std::filesystem::path& path) {
         return std::move(ended);
     }
     // The decoder's one-time set-up (the libraries it opens) runs beside the read rather than
-    // between the read and the first picture.
-    if (v.services.app) {
-        auto job = v.services.app->background().spawn([] { media::ffmpeg_init_once(); });
-        v.services.app->foreground().spawn(std::move(job)).detach();
+    // between the read and the first picture, from the turn after this one: an open started as the
+    // window is made leaves the window's first frame to itself (begun with it, the command line's
+    // first picture came 2-15% later at 3 busy loops per core).
+    if (gui::App* app = v.services.app) {
+        app->foreground().post([app] {
+            auto job = app->background().spawn([] { media::ffmpeg_init_once(); });
+            app->foreground().spawn(std::move(job)).detach();
+        });
     }
     using project_file_detail::Read;
     auto ahead = std::make_shared<std::optional<project_file_detail::ReadAhead>>(
@@ -519,8 +523,15 @@ void save_project_action(Vexel& v) {
     if (v.home.editor_open) save_project(v);
 }
 
-gui::Task<void> open_files_task(base::Receiver<std::filesystem::path> queue, gui::WeakEntity<Vexel> view,
-                                gui::App& app) {
+gui::Task<void> open_files_task(base::Receiver<std::filesystem::path> queue, gui::WeakEntity<Vexel> view, gui::App& app,
+                                std::optional<gui::OneShot<bool>> first) {
+    if (first) {
+        std::optional<bool> ended = co_await *first;
+        (void)ended;
+        (void)view.update(app, [](Vexel& v, gui::Context<Vexel>&) {
+            if (v.opening->handed_over > 0) --v.opening->handed_over;
+        });
+    }
     for (;;) {
         auto receiving = gui::receive(queue);
         std::optional<std::filesystem::path> next = co_await receiving;
@@ -536,6 +547,23 @@ gui::Task<void> open_files_task(base::Receiver<std::filesystem::path> queue, gui
             if (v.opening->handed_over > 0) --v.opening->handed_over;
         });
     }
+}
+
+void start_launch_opens(Vexel& v, gui::Context<Vexel>& cx, gui::App& app, base::Receiver<std::filesystem::path> queue,
+                        std::size_t handed_over) {
+    v.opening->handed_over = handed_over;
+    // The first path starts opening now, as the window is made, rather than a turn later: the
+    // window's first frame then says what it opens, and no frame of Home alone is drawn before it.
+    std::optional<gui::OneShot<bool>> first;
+    if (handed_over > 0)
+        if (auto path = queue.try_recv()) {
+            first = open_path(v, *path);
+            // Heard by what follows the view (the raise of the program while the person waits). The
+            // window does not show the view until it is made, so this draws no frame of its own.
+            cx.notify();
+        }
+    v.links.tasks.push_back(
+        app.foreground().spawn(open_files_task(std::move(queue), cx.weak_entity(), app, std::move(first))));
 }
 
 }  // namespace app

@@ -123,8 +123,13 @@ void open_project_window(Vexel& v);
 void save_project_action(Vexel& v);
 
 // Opens each path from the queue in turn until the queue closes or the view is gone; the view's
-// `handed_over` count falls as each open ends.
+// `handed_over` count falls as each open ends. `first`, an open already under way, ends before the
+// queue is read.
 [[nodiscard]] gui::Task<void> open_files_task(base::Receiver<std::filesystem::path> queue, gui::WeakEntity<Vexel> view,
-                                              gui::App& app);
+                                              gui::App& app, std::optional<gui::OneShot<bool>> first = std::nullopt);
+// The launch's opens for the view of a window being made: `handed_over` paths the launch queued, then
+// whatever the system hands over later, opened in turn by a task the view keeps.
+void start_launch_opens(Vexel& v, gui::Context<Vexel>& cx, gui::App& app, base::Receiver<std::filesystem::path> queue,
+                        std::size_t handed_over);
 
 }  // namespace app
