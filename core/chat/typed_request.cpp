@@ -592,6 +592,28 @@ bool holds_step_of(const TypedReading& reading, std::initializer_list<ChatAction
            });
 }
 
+// A clip, a part or a moment told by what it shows or what happens in it ("the clip with the sunset", "the part where
+// i cough", "the bit when she laughs"): no reader knows what a clip shows. A thing of the editor after "with" ("the
+// clip with the title", "this one with a fade") is no such telling.
+bool told_by_what_it_holds(std::string_view link, std::string_view next, std::span<const std::string_view> words,
+                           std::size_t at) {
+    if (chat_rule_words::is_one(link, {"where", "when"}))
+        return chat_rule_words::is_one(next, {"i", "we", "you", "he", "she", "they", "the", "my", "a", "everyone",
+                                              "someone", "people", "it", "its", "there"});
+    if (link != "with" || !chat_rule_words::is_one(next, {"the", "a", "an", "my", "some", "that", "those"}) ||
+        at + 1 >= words.size())
+        return false;
+    static constexpr std::string_view editor_things[] = {
+        "music",   "song",      "tune",     "audio",     "sound",   "voice",   "voiceover", "narration",  "title",
+        "text",    "caption",   "captions", "subtitles", "fade",    "fades",   "crossfade", "transition", "effect",
+        "filter",  "look",      "zoom",     "speed",     "volume",  "marker",  "freeze",    "blur",       "logo",
+        "sticker", "watermark", "playhead", "colour",    "color",   "words",   "same",      "other",      "rest",
+        "highest", "lowest",    "loudest",  "quietest",  "longest", "shortest"};
+    return std::ranges::find(editor_things, words[at + 1]) == std::end(editor_things) &&
+           !number_word_value(words[at + 1]) &&
+           !std::ranges::any_of(words[at + 1], [](char c) { return c >= '0' && c <= '9'; });
+}
+
 // Words that put an English request's step on a part of a thing or on clips of a kind no reader picks: a time
 // while something else happens ("mute the music during the intro"), the middle of a thing rather than of the
 // picture ("speed up the middle of the clip"), clips told by what they hold ("mute the clips that have talking").
@@ -623,9 +645,13 @@ bool asks_of_a_part_or_a_kind(std::string_view p, const TypedReading& reading) {
             !number_word_value(words[i - 1]))
             return true;
     for (std::size_t i = 0; i + 1 < words.size(); ++i) {
-        if (!chat_rule_words::is_one(words[i], {"clip", "clips", "shot", "shots", "scene", "scenes", "part", "parts"}))
+        if (!chat_rule_words::is_one(words[i],
+                                     {"clip", "clips", "shot", "shots", "scene", "scenes", "part", "parts"}) &&
+            !(chat_rule_words::is_one(words[i], {"bit", "bits", "moment", "one"}) && i + 2 < words.size() &&
+              told_by_what_it_holds(words[i + 1], words[i + 2], words, i + 2)))
             continue;
         if (chat_rule_words::is_one(words[i + 1], {"that", "which", "who"})) return true;
+        if (i + 2 < words.size() && told_by_what_it_holds(words[i + 1], words[i + 2], words, i + 2)) return true;
         // "clips shorter than 2 seconds": clips told by a measure of theirs.
         if (i + 2 < words.size() &&
             chat_rule_words::is_one(words[i + 1], {"shorter", "longer", "less", "more", "quieter", "louder"}) &&
@@ -726,6 +752,15 @@ bool measures_against_another(std::string_view p, bool text_thing) {
             !number_word_value(words[i + 2]) &&
             !std::ranges::any_of(words[i + 2], [](char c) { return c >= '0' && c <= '9'; }) &&
             !chat_rule_words::is_one(words[i + 2], {"before", "now", "normal", "usual", "it", "that", "this", "a"}))
+            return true;
+    // "as fast as clip 3", "as loud as the music": a measure taken from another thing, which no step reads. "as loud
+    // as possible", "as fast as before" are the step's own measure.
+    for (std::size_t i = 0; i + 3 < words.size(); ++i)
+        if (words[i] == "as" && words[i + 2] == "as" && words[i + 1] != "well" &&
+            chat_rule_words::is_one(words[i + 3], {"the", "my", "clip", "clips", "that", "this", "those", "your", "his",
+                                                   "her", "their", "our"}) &&
+            !(i + 4 < words.size() &&
+              chat_rule_words::is_one(words[i + 4], {"original", "usual", "normal", "start", "beginning", "possible"})))
             return true;
     for (std::size_t i = 1; i + 2 < words.size(); ++i)
         if (chat_rule_words::is_one(words[i], {"fit", "match"}) && words[i - 1] == "to" &&
@@ -999,6 +1034,35 @@ std::optional<std::string> not_wanted_as_delete(std::string_view request) {
     return "delete" + rest;
 }
 
+// "don't mute the music, just lower it", "no need to cut the music, just fade it out": a step taken back and another
+// asked in its place, in English. The request is the second clause, its "it" the thing of the first; with more than
+// a short name of one thing in the first clause, or none, it is left to the other readers.
+std::optional<std::string> asked_in_place_of_another(std::string_view request) {
+    if (english_form(request)) return std::nullopt;
+    std::string lower = base::to_lower(request);
+    std::ranges::replace(lower, '\'', ' ');
+    static constexpr std::string_view frames[] = {"please don t ", "don t ", "dont ", "do not ", "no need to "};
+    const auto frame = std::ranges::find_if(frames, [&](std::string_view f) { return lower.starts_with(f); });
+    const std::size_t comma = lower.find(',');
+    if (frame == std::end(frames) || comma == std::string::npos) return std::nullopt;
+    const std::vector<std::string_view> taken_back =
+        base::split_white_space(std::string_view(lower).substr(frame->size(), comma - frame->size()));
+    if (taken_back.size() < 2 || taken_back.size() > 4 ||
+        !chat_rule_words::is_one(taken_back[1], {"the", "this", "that", "my", "clip"}))
+        return std::nullopt;
+    std::string thing;
+    for (std::size_t i = 1; i < taken_back.size(); ++i)
+        thing += std::string(taken_back[i]) + (i + 1 < taken_back.size() ? " " : "");
+    std::string out;
+    for (std::string_view w : base::split_white_space(std::string_view(lower).substr(comma + 1))) {
+        if (out.empty() && chat_rule_words::is_one(w, {"just", "only", "instead", "rather", "but", "simply"})) continue;
+        out += (out.empty() ? "" : " ") + (w == "it" ? thing : std::string(w));
+    }
+    if (out.empty() || chat_rule_words::any(prepare_text(out), {"not", "dont", "don", "never", "mind"}))
+        return std::nullopt;
+    return out;
+}
+
 }  // namespace
 
 // A reading acts only when the words it did not use cannot change what was asked: a word of a kind that changes a
@@ -1027,6 +1091,10 @@ TypedReading read_typed_request(std::string_view request) {
                 return s.a == ChatAction::Delete || s.a == ChatAction::Select;
             }))
             return deleted;
+    }
+    if (const std::optional<std::string> instead = asked_in_place_of_another(request)) {
+        TypedReading asked = read_typed_request(*instead);
+        if (std::holds_alternative<StepsReading>(asked)) return asked;
     }
     TypedReading reading = read_acting_or_not(request);
     if (!acts(reading))

@@ -813,6 +813,50 @@ TEST(ChatRequests, ASpeedTakenAwayByItsNamePlaysTheClipAtItsOwnSpeed) {
     }
 }
 
+// A step taken back and another asked in its place is the other step, on the thing the first clause named, and
+// the step taken back does not happen.
+TEST(ChatRequests, AStepTakenBackForAnotherDoesTheOtherOnTheSameThing) {
+    struct Case {
+        const char* request;
+        const char* changed;
+        bool (*done)(const core::Project&);
+    };
+    const Case cases[] = {
+        {"don't mute the music, just lower it", "m1",
+         [](const core::Project& p) { return media_in(p, "m1").volume < 1.0 && !media_in(p, "m1").audio_muted; }},
+        {"don't kill the music, just turn it down a bit", "m1",
+         [](const core::Project& p) { return media_in(p, "m1").volume < 1.0 && !media_in(p, "m1").audio_muted; }},
+        {"no need to cut the music, just fade it out", "m1",
+         [](const core::Project& p) { return media_in(p, "m1").fade_out > 0.0 && media_in(p, "m1").duration == 40.0; }},
+        {"don't trim clip 2, delete it", "p2", [](const core::Project& p) { return !p.clips.contains("p2"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.request);
+        View f;
+        const core::Project before = f.v.project;
+        app::submit_chat_request(f.v, c.request);
+        if (f.entries().back().kind == ChatEntryKind::Plan) app::apply_plan(f.v);
+        EXPECT_EQ(changed_clips(before, f.v.project), std::vector<std::string>{c.changed});
+        EXPECT_TRUE(c.done(f.v.project));
+    }
+    // Taken back with nothing in its place, or with more said of the thing, it is not read as another step.
+    for (const char* request : {"don't mute the music, never mind", "don't delete anything, just check it"})
+        expect_writers_and_unchanged(request);
+}
+
+// A clip told by what it shows or what happens in it, a measure taken from another clip: the reading knows neither,
+// so the writer has them; a clip told by a thing of the editor and a step's own measure still act.
+TEST(ChatRequests, AClipToldByWhatItShowsOrAMeasureOfAnotherIsTheWriters) {
+    for (const char* request :
+         {"make the clip with the sunset black and white", "speed up the part where we dance",
+          "mute the bit when she laughs", "make clip 2 as fast as clip 3", "make the music as loud as my voice"})
+        expect_writers_and_unchanged(request);
+    for (const char* request : {"make it twice as fast", "delete the clip with the title", "mute the second clip"}) {
+        SCOPED_TRACE(request);
+        EXPECT_TRUE(std::holds_alternative<core::StepsReading>(core::read_typed_request(request)));
+    }
+}
+
 // The part before the playhead taken away, by any verb that takes a part away, is the clip's start trimmed, never a
 // cut in two.
 TEST(ChatRequests, APartBeforeThePlayheadTakenAwayIsTheStartTrimmed) {
