@@ -278,6 +278,22 @@ constexpr std::string_view english_question_words[] = {"what", "whats", "where",
                                                        "why",  "whys",  "how",   "hows"};
 
 // Whether the request's first word, as the reading spells it, is one of `words`.
+bool asks_where_the_playhead_is(std::string_view p) {
+    const std::vector<std::string_view> words = base::split_white_space(p);
+    if (words.size() < 2) return false;
+    std::size_t at = 1;
+    if (words[0] == "where") {
+        if (!chat_rule_words::is_one(words[1], {"am", "are", "is"})) return false;
+        at = 2;
+    } else if (!chat_rule_words::is_one(words[0], {"wheres", "where's"})) {
+        return false;
+    }
+    if (at >= words.size()) return false;
+    if (chat_rule_words::is_one(words[at], {"i", "we"}))
+        return at + 1 == words.size() || chat_rule_words::is_one(words[at + 1], {"in", "on", "now", "at"});
+    return words[at] == "the" && at + 1 < words.size() && words[at + 1] == "playhead";
+}
+
 bool opens_with(std::string_view request, std::span<const std::string_view> words) {
     const std::string p = prepare_text(request);
     const std::vector<std::string_view> said = base::split_white_space(p);
@@ -939,6 +955,38 @@ bool carries_what_the_step_cannot(std::string_view request, std::string_view p, 
     return false;
 }
 
+// "zoom in on my face", "zoom in on the dog": a zoom onto a thing the picture shows, which no zoom finds (it goes to a
+// place of the frame or the middle). A place, a clip or a pointer after "on" is what the zoom takes.
+bool zooms_onto_a_thing_in_the_picture(std::string_view p, const TypedReading& reading) {
+    if (!holds_step_of(reading, {ChatAction::Movement, ChatAction::ZoomHere})) return false;
+    const std::vector<std::string_view> words = base::split_white_space(p);
+    for (std::size_t i = 0; i + 3 < words.size(); ++i) {
+        if (!chat_rule_words::is_one(words[i], {"zoom", "zooms", "zooming", "push"})) continue;
+        std::size_t at = i + 1;
+        if (chat_rule_words::is_one(words[at], {"in", "into"})) ++at;
+        if (at + 1 >= words.size() || words[at] != "on" ||
+            !chat_rule_words::is_one(words[at + 1], {"the", "my", "his", "her", "their", "our", "your"}))
+            continue;
+        if (at + 2 >= words.size()) return false;
+        const std::string_view thing = words[at + 2];
+        return !names_the_whole_or_a_place(thing) && !clip_place_word(thing) && !number_word_value(thing) &&
+               !chat_rule_words::is_one(
+                   thing, {"clip", "shot", "scene", "part", "piece", "playhead", "speaker", "person", "subject",
+                           "action", "same", "whole", "end", "start", "beginning", "centre", "center"});
+    }
+    return false;
+}
+
+// "fade between the two songs": a transition goes between pieces of the picture; between sounds it is no
+// transition the step makes.
+bool joins_sounds_by_a_transition(std::string_view p, const TypedReading& reading) {
+    if (!holds_step_of(reading, {ChatAction::Transition, ChatAction::TransitionAll})) return false;
+    const std::size_t between = p.find(" between ");
+    return between != std::string_view::npos &&
+           chat_rule_words::any(p.substr(between), {"songs", "song", "music", "tracks", "voiceover", "voice",
+                                                    "narration", "audio", "sounds"});
+}
+
 // "my laptop fans are so loud", "my mic sounds too quiet on calls": how a thing is, said of a thing outside the video
 // (the computer, the room), which no step of the video changes. The thing is the words before the sentence's verb.
 bool speaks_of_a_thing_outside_the_video(std::string_view p) {
@@ -975,7 +1023,8 @@ bool step_does_not_take_what_is_named(std::string_view request, std::string_view
     if (const std::optional<ThingKind> kind = kind_named(named))
         if (std::ranges::any_of(read->steps, [&](const ChatStep& s) { return !takes_a_thing_of_kind(s, *kind); }))
             return true;
-    return speaks_of_a_thing_outside_the_video(p) || animates_without_an_entrance(p, reading) ||
+    return speaks_of_a_thing_outside_the_video(p) || zooms_onto_a_thing_in_the_picture(p, reading) ||
+           joins_sounds_by_a_transition(p, reading) || animates_without_an_entrance(p, reading) ||
            another_step_said_of_what_it_puts_on(p, reading) || carries_what_the_step_cannot(request, p, reading, named);
 }
 
@@ -1165,6 +1214,8 @@ TypedReading read_acting_or_not(std::string_view request) {
         asks_of_the_video_in_hindi(request) || asks_of_the_video_itself(request))
         return ContentsReading{};
     if (asks_how_a_thing_of_the_video_is(prepare_text(request))) return ModelReading{};
+    // "where am i", "where's the playhead": a place in the video asked of the project, no help topic.
+    if (asks_where_the_playhead_is(prepare_text(request))) return ModelReading{};
     const std::string first = base::to_lower(request.substr(0, request.find_first_of(" \t\n")));
     static constexpr std::string_view question_words[] = {"how", "why", "what", "where", "kaise"};
     if (std::ranges::find(question_words, first) != std::end(question_words)) return HelpReading{};

@@ -781,13 +781,17 @@ TEST(ChatRequests, AStepSaidOfAThingItDoesNotTakeIsTheWriters) {
           "caption this: summer vibes", "subtitle the title", "add music from my phone",
           "put the captions in a box at the top",
           // How a thing outside the video is.
-          "my headphones are too loud", "the fan on my pc is too loud"}) {
+          "my headphones are too loud", "the fan on my pc is too loud",
+          // A zoom onto a thing the picture shows, a transition between sounds.
+          "zoom in on the cat", "push in on her hands", "crossfade between the songs",
+          "add a transition between the music and the narration"}) {
         expect_writers_and_unchanged(request);
     }
     for (const char* request :
          {"make the title red", "fade the title in", "make the title pop in", "break this clip in two here",
           "put a box behind the title", "add captions", "add some music", "make it black and white",
-          "the music is too loud", "split the clip into two parts", "my voice is too quiet"}) {
+          "the music is too loud", "split the clip into two parts", "my voice is too quiet",
+          "zoom in on the top left corner", "zoom in on the second clip", "dissolve between all the clips"}) {
         SCOPED_TRACE(request);
         EXPECT_TRUE(std::holds_alternative<core::StepsReading>(core::read_typed_request(request)));
     }
@@ -921,10 +925,16 @@ TEST(ChatRequests, ATitlesQuotedWordsKeepTheirSigns) {
 // How the editor does a thing, asked without "how" (a key, a shortcut, being able to, teach me), is a question for the
 // help answers, never the step it names.
 TEST(ChatRequests, AHowQuestionInOtherWordsIsForTheHelpAnswers) {
-    for (const char* request : {"which key splits a clip", "is there a shortcut to split",
-                                "am i able to add my own music", "teach me how to zoom in"}) {
+    for (const char* request :
+         {"which key splits a clip", "is there a shortcut to split", "am i able to add my own music",
+          "teach me how to zoom in", "where is the export button", "where do i find the playhead"}) {
         SCOPED_TRACE(request);
         EXPECT_TRUE(std::holds_alternative<core::HelpReading>(core::read_typed_request(request)));
+    }
+    // Where the playhead is in the video is asked of the project: no help topic answers it.
+    for (const char* request : {"where am i in the video", "where are we now", "where's the playhead"}) {
+        SCOPED_TRACE(request);
+        EXPECT_FALSE(std::holds_alternative<core::HelpReading>(core::read_typed_request(request)));
     }
 }
 
