@@ -278,6 +278,22 @@ constexpr std::string_view english_question_words[] = {"what", "whats", "where",
                                                        "why",  "whys",  "how",   "hows"};
 
 // Whether the request's first word, as the reading spells it, is one of `words`.
+bool asks_where_the_playhead_is(std::string_view p) {
+    const std::vector<std::string_view> words = base::split_white_space(p);
+    if (words.size() < 2) return false;
+    std::size_t at = 1;
+    if (words[0] == "where") {
+        if (!chat_rule_words::is_one(words[1], {"am", "are", "is"})) return false;
+        at = 2;
+    } else if (!chat_rule_words::is_one(words[0], {"wheres", "where's"})) {
+        return false;
+    }
+    if (at >= words.size()) return false;
+    if (chat_rule_words::is_one(words[at], {"i", "we"}))
+        return at + 1 == words.size() || chat_rule_words::is_one(words[at + 1], {"in", "on", "now", "at"});
+    return words[at] == "the" && at + 1 < words.size() && words[at + 1] == "playhead";
+}
+
 bool opens_with(std::string_view request, std::span<const std::string_view> words) {
     const std::string p = prepare_text(request);
     const std::vector<std::string_view> said = base::split_white_space(p);
@@ -592,6 +608,28 @@ bool holds_step_of(const TypedReading& reading, std::initializer_list<ChatAction
            });
 }
 
+// A clip, a part or a moment told by what it shows or what happens in it ("the clip with the sunset", "the part where
+// i cough", "the bit when she laughs"): no reader knows what a clip shows. A thing of the editor after "with" ("the
+// clip with the title", "this one with a fade") is no such telling.
+bool told_by_what_it_holds(std::string_view link, std::string_view next, std::span<const std::string_view> words,
+                           std::size_t at) {
+    if (chat_rule_words::is_one(link, {"where", "when"}))
+        return chat_rule_words::is_one(next, {"i", "we", "you", "he", "she", "they", "the", "my", "a", "everyone",
+                                              "someone", "people", "it", "its", "there"});
+    if (link != "with" || !chat_rule_words::is_one(next, {"the", "a", "an", "my", "some", "that", "those"}) ||
+        at + 1 >= words.size())
+        return false;
+    static constexpr std::string_view editor_things[] = {
+        "music",   "song",      "tune",     "audio",     "sound",   "voice",   "voiceover", "narration",  "title",
+        "text",    "caption",   "captions", "subtitles", "fade",    "fades",   "crossfade", "transition", "effect",
+        "filter",  "look",      "zoom",     "speed",     "volume",  "marker",  "freeze",    "blur",       "logo",
+        "sticker", "watermark", "playhead", "colour",    "color",   "words",   "same",      "other",      "rest",
+        "highest", "lowest",    "loudest",  "quietest",  "longest", "shortest"};
+    return std::ranges::find(editor_things, words[at + 1]) == std::end(editor_things) &&
+           !number_word_value(words[at + 1]) &&
+           !std::ranges::any_of(words[at + 1], [](char c) { return c >= '0' && c <= '9'; });
+}
+
 // Words that put an English request's step on a part of a thing or on clips of a kind no reader picks: a time
 // while something else happens ("mute the music during the intro"), the middle of a thing rather than of the
 // picture ("speed up the middle of the clip"), clips told by what they hold ("mute the clips that have talking").
@@ -623,9 +661,13 @@ bool asks_of_a_part_or_a_kind(std::string_view p, const TypedReading& reading) {
             !number_word_value(words[i - 1]))
             return true;
     for (std::size_t i = 0; i + 1 < words.size(); ++i) {
-        if (!chat_rule_words::is_one(words[i], {"clip", "clips", "shot", "shots", "scene", "scenes", "part", "parts"}))
+        if (!chat_rule_words::is_one(words[i],
+                                     {"clip", "clips", "shot", "shots", "scene", "scenes", "part", "parts"}) &&
+            !(chat_rule_words::is_one(words[i], {"bit", "bits", "moment", "one"}) && i + 2 < words.size() &&
+              told_by_what_it_holds(words[i + 1], words[i + 2], words, i + 2)))
             continue;
         if (chat_rule_words::is_one(words[i + 1], {"that", "which", "who"})) return true;
+        if (i + 2 < words.size() && told_by_what_it_holds(words[i + 1], words[i + 2], words, i + 2)) return true;
         // "clips shorter than 2 seconds": clips told by a measure of theirs.
         if (i + 2 < words.size() &&
             chat_rule_words::is_one(words[i + 1], {"shorter", "longer", "less", "more", "quieter", "louder"}) &&
@@ -726,6 +768,15 @@ bool measures_against_another(std::string_view p, bool text_thing) {
             !number_word_value(words[i + 2]) &&
             !std::ranges::any_of(words[i + 2], [](char c) { return c >= '0' && c <= '9'; }) &&
             !chat_rule_words::is_one(words[i + 2], {"before", "now", "normal", "usual", "it", "that", "this", "a"}))
+            return true;
+    // "as fast as clip 3", "as loud as the music": a measure taken from another thing, which no step reads. "as loud
+    // as possible", "as fast as before" are the step's own measure.
+    for (std::size_t i = 0; i + 3 < words.size(); ++i)
+        if (words[i] == "as" && words[i + 2] == "as" && words[i + 1] != "well" &&
+            chat_rule_words::is_one(words[i + 3], {"the", "my", "clip", "clips", "that", "this", "those", "your", "his",
+                                                   "her", "their", "our"}) &&
+            !(i + 4 < words.size() &&
+              chat_rule_words::is_one(words[i + 4], {"original", "usual", "normal", "start", "beginning", "possible"})))
             return true;
     for (std::size_t i = 1; i + 2 < words.size(); ++i)
         if (chat_rule_words::is_one(words[i], {"fit", "match"}) && words[i - 1] == "to" &&
@@ -904,6 +955,38 @@ bool carries_what_the_step_cannot(std::string_view request, std::string_view p, 
     return false;
 }
 
+// "zoom in on my face", "zoom in on the dog": a zoom onto a thing the picture shows, which no zoom finds (it goes to a
+// place of the frame or the middle). A place, a clip or a pointer after "on" is what the zoom takes.
+bool zooms_onto_a_thing_in_the_picture(std::string_view p, const TypedReading& reading) {
+    if (!holds_step_of(reading, {ChatAction::Movement, ChatAction::ZoomHere})) return false;
+    const std::vector<std::string_view> words = base::split_white_space(p);
+    for (std::size_t i = 0; i + 3 < words.size(); ++i) {
+        if (!chat_rule_words::is_one(words[i], {"zoom", "zooms", "zooming", "push"})) continue;
+        std::size_t at = i + 1;
+        if (chat_rule_words::is_one(words[at], {"in", "into"})) ++at;
+        if (at + 1 >= words.size() || words[at] != "on" ||
+            !chat_rule_words::is_one(words[at + 1], {"the", "my", "his", "her", "their", "our", "your"}))
+            continue;
+        if (at + 2 >= words.size()) return false;
+        const std::string_view thing = words[at + 2];
+        return !names_the_whole_or_a_place(thing) && !clip_place_word(thing) && !number_word_value(thing) &&
+               !chat_rule_words::is_one(
+                   thing, {"clip", "shot", "scene", "part", "piece", "playhead", "speaker", "person", "subject",
+                           "action", "same", "whole", "end", "start", "beginning", "centre", "center"});
+    }
+    return false;
+}
+
+// "fade between the two songs": a transition goes between pieces of the picture; between sounds it is no
+// transition the step makes.
+bool joins_sounds_by_a_transition(std::string_view p, const TypedReading& reading) {
+    if (!holds_step_of(reading, {ChatAction::Transition, ChatAction::TransitionAll})) return false;
+    const std::size_t between = p.find(" between ");
+    return between != std::string_view::npos &&
+           chat_rule_words::any(p.substr(between), {"songs", "song", "music", "tracks", "voiceover", "voice",
+                                                    "narration", "audio", "sounds"});
+}
+
 // "my laptop fans are so loud", "my mic sounds too quiet on calls": how a thing is, said of a thing outside the video
 // (the computer, the room), which no step of the video changes. The thing is the words before the sentence's verb.
 bool speaks_of_a_thing_outside_the_video(std::string_view p) {
@@ -940,7 +1023,8 @@ bool step_does_not_take_what_is_named(std::string_view request, std::string_view
     if (const std::optional<ThingKind> kind = kind_named(named))
         if (std::ranges::any_of(read->steps, [&](const ChatStep& s) { return !takes_a_thing_of_kind(s, *kind); }))
             return true;
-    return speaks_of_a_thing_outside_the_video(p) || animates_without_an_entrance(p, reading) ||
+    return speaks_of_a_thing_outside_the_video(p) || zooms_onto_a_thing_in_the_picture(p, reading) ||
+           joins_sounds_by_a_transition(p, reading) || animates_without_an_entrance(p, reading) ||
            another_step_said_of_what_it_puts_on(p, reading) || carries_what_the_step_cannot(request, p, reading, named);
 }
 
@@ -999,6 +1083,35 @@ std::optional<std::string> not_wanted_as_delete(std::string_view request) {
     return "delete" + rest;
 }
 
+// "don't mute the music, just lower it", "no need to cut the music, just fade it out": a step taken back and another
+// asked in its place, in English. The request is the second clause, its "it" the thing of the first; with more than
+// a short name of one thing in the first clause, or none, it is left to the other readers.
+std::optional<std::string> asked_in_place_of_another(std::string_view request) {
+    if (english_form(request)) return std::nullopt;
+    std::string lower = base::to_lower(request);
+    std::ranges::replace(lower, '\'', ' ');
+    static constexpr std::string_view frames[] = {"please don t ", "don t ", "dont ", "do not ", "no need to "};
+    const auto frame = std::ranges::find_if(frames, [&](std::string_view f) { return lower.starts_with(f); });
+    const std::size_t comma = lower.find(',');
+    if (frame == std::end(frames) || comma == std::string::npos) return std::nullopt;
+    const std::vector<std::string_view> taken_back =
+        base::split_white_space(std::string_view(lower).substr(frame->size(), comma - frame->size()));
+    if (taken_back.size() < 2 || taken_back.size() > 4 ||
+        !chat_rule_words::is_one(taken_back[1], {"the", "this", "that", "my", "clip"}))
+        return std::nullopt;
+    std::string thing;
+    for (std::size_t i = 1; i < taken_back.size(); ++i)
+        thing += std::string(taken_back[i]) + (i + 1 < taken_back.size() ? " " : "");
+    std::string out;
+    for (std::string_view w : base::split_white_space(std::string_view(lower).substr(comma + 1))) {
+        if (out.empty() && chat_rule_words::is_one(w, {"just", "only", "instead", "rather", "but", "simply"})) continue;
+        out += (out.empty() ? "" : " ") + (w == "it" ? thing : std::string(w));
+    }
+    if (out.empty() || chat_rule_words::any(prepare_text(out), {"not", "dont", "don", "never", "mind"}))
+        return std::nullopt;
+    return out;
+}
+
 }  // namespace
 
 // A reading acts only when the words it did not use cannot change what was asked: a word of a kind that changes a
@@ -1027,6 +1140,10 @@ TypedReading read_typed_request(std::string_view request) {
                 return s.a == ChatAction::Delete || s.a == ChatAction::Select;
             }))
             return deleted;
+    }
+    if (const std::optional<std::string> instead = asked_in_place_of_another(request)) {
+        TypedReading asked = read_typed_request(*instead);
+        if (std::holds_alternative<StepsReading>(asked)) return asked;
     }
     TypedReading reading = read_acting_or_not(request);
     if (!acts(reading))
@@ -1097,6 +1214,8 @@ TypedReading read_acting_or_not(std::string_view request) {
         asks_of_the_video_in_hindi(request) || asks_of_the_video_itself(request))
         return ContentsReading{};
     if (asks_how_a_thing_of_the_video_is(prepare_text(request))) return ModelReading{};
+    // "where am i", "where's the playhead": a place in the video asked of the project, no help topic.
+    if (asks_where_the_playhead_is(prepare_text(request))) return ModelReading{};
     const std::string first = base::to_lower(request.substr(0, request.find_first_of(" \t\n")));
     static constexpr std::string_view question_words[] = {"how", "why", "what", "where", "kaise"};
     if (std::ranges::find(question_words, first) != std::end(question_words)) return HelpReading{};

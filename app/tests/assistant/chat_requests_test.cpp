@@ -781,13 +781,17 @@ TEST(ChatRequests, AStepSaidOfAThingItDoesNotTakeIsTheWriters) {
           "caption this: summer vibes", "subtitle the title", "add music from my phone",
           "put the captions in a box at the top",
           // How a thing outside the video is.
-          "my headphones are too loud", "the fan on my pc is too loud"}) {
+          "my headphones are too loud", "the fan on my pc is too loud",
+          // A zoom onto a thing the picture shows, a transition between sounds.
+          "zoom in on the cat", "push in on her hands", "crossfade between the songs",
+          "add a transition between the music and the narration"}) {
         expect_writers_and_unchanged(request);
     }
     for (const char* request :
          {"make the title red", "fade the title in", "make the title pop in", "break this clip in two here",
           "put a box behind the title", "add captions", "add some music", "make it black and white",
-          "the music is too loud", "split the clip into two parts", "my voice is too quiet"}) {
+          "the music is too loud", "split the clip into two parts", "my voice is too quiet",
+          "zoom in on the top left corner", "zoom in on the second clip", "dissolve between all the clips"}) {
         SCOPED_TRACE(request);
         EXPECT_TRUE(std::holds_alternative<core::StepsReading>(core::read_typed_request(request)));
     }
@@ -810,6 +814,50 @@ TEST(ChatRequests, ASpeedTakenAwayByItsNamePlaysTheClipAtItsOwnSpeed) {
         if (f.entries().back().kind == ChatEntryKind::Plan) app::apply_plan(f.v);
         EXPECT_EQ(media_in(f.v.project, "p1").speed, 1.0);
         EXPECT_EQ(changed_clips(before, f.v.project), std::vector<std::string>{"p1"});
+    }
+}
+
+// A step taken back and another asked in its place is the other step, on the thing the first clause named, and
+// the step taken back does not happen.
+TEST(ChatRequests, AStepTakenBackForAnotherDoesTheOtherOnTheSameThing) {
+    struct Case {
+        const char* request;
+        const char* changed;
+        bool (*done)(const core::Project&);
+    };
+    const Case cases[] = {
+        {"don't mute the music, just lower it", "m1",
+         [](const core::Project& p) { return media_in(p, "m1").volume < 1.0 && !media_in(p, "m1").audio_muted; }},
+        {"don't kill the music, just turn it down a bit", "m1",
+         [](const core::Project& p) { return media_in(p, "m1").volume < 1.0 && !media_in(p, "m1").audio_muted; }},
+        {"no need to cut the music, just fade it out", "m1",
+         [](const core::Project& p) { return media_in(p, "m1").fade_out > 0.0 && media_in(p, "m1").duration == 40.0; }},
+        {"don't trim clip 2, delete it", "p2", [](const core::Project& p) { return !p.clips.contains("p2"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.request);
+        View f;
+        const core::Project before = f.v.project;
+        app::submit_chat_request(f.v, c.request);
+        if (f.entries().back().kind == ChatEntryKind::Plan) app::apply_plan(f.v);
+        EXPECT_EQ(changed_clips(before, f.v.project), std::vector<std::string>{c.changed});
+        EXPECT_TRUE(c.done(f.v.project));
+    }
+    // Taken back with nothing in its place, or with more said of the thing, it is not read as another step.
+    for (const char* request : {"don't mute the music, never mind", "don't delete anything, just check it"})
+        expect_writers_and_unchanged(request);
+}
+
+// A clip told by what it shows or what happens in it, a measure taken from another clip: the reading knows neither,
+// so the writer has them; a clip told by a thing of the editor and a step's own measure still act.
+TEST(ChatRequests, AClipToldByWhatItShowsOrAMeasureOfAnotherIsTheWriters) {
+    for (const char* request :
+         {"make the clip with the sunset black and white", "speed up the part where we dance",
+          "mute the bit when she laughs", "make clip 2 as fast as clip 3", "make the music as loud as my voice"})
+        expect_writers_and_unchanged(request);
+    for (const char* request : {"make it twice as fast", "delete the clip with the title", "mute the second clip"}) {
+        SCOPED_TRACE(request);
+        EXPECT_TRUE(std::holds_alternative<core::StepsReading>(core::read_typed_request(request)));
     }
 }
 
@@ -877,10 +925,16 @@ TEST(ChatRequests, ATitlesQuotedWordsKeepTheirSigns) {
 // How the editor does a thing, asked without "how" (a key, a shortcut, being able to, teach me), is a question for the
 // help answers, never the step it names.
 TEST(ChatRequests, AHowQuestionInOtherWordsIsForTheHelpAnswers) {
-    for (const char* request : {"which key splits a clip", "is there a shortcut to split",
-                                "am i able to add my own music", "teach me how to zoom in"}) {
+    for (const char* request :
+         {"which key splits a clip", "is there a shortcut to split", "am i able to add my own music",
+          "teach me how to zoom in", "where is the export button", "where do i find the playhead"}) {
         SCOPED_TRACE(request);
         EXPECT_TRUE(std::holds_alternative<core::HelpReading>(core::read_typed_request(request)));
+    }
+    // Where the playhead is in the video is asked of the project: no help topic answers it.
+    for (const char* request : {"where am i in the video", "where are we now", "where's the playhead"}) {
+        SCOPED_TRACE(request);
+        EXPECT_FALSE(std::holds_alternative<core::HelpReading>(core::read_typed_request(request)));
     }
 }
 
