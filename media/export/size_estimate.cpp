@@ -6,10 +6,12 @@
 #include "core/ids.hpp"
 #include "media/export/encoder.hpp"
 #include "media/export/job_builder.hpp"
+#include "media/export/planner.hpp"
 #include "media/export/progress.hpp"
 #include "media/export/run.hpp"
 #include "media/compose/layers.hpp"
 #include "media/compose/placement.hpp"
+#include "media/frame.hpp"
 #include "media/key_frames.hpp"
 
 #include <algorithm>
@@ -149,6 +151,36 @@ std::vector<bool> window_cuts(const core::Project& project, const std::vector<do
         std::vector<std::string> now = drawn(starts[i] + 0.5 * window);
         out.push_back(i > 0 && now != before);
         before = std::move(now);
+    }
+    return out;
+}
+
+std::vector<bool> windows_at_own_pixels_on_one_frame(const core::Project& project, const std::vector<double>& starts,
+                                                     double window, std::pair<std::uint32_t, std::uint32_t> a,
+                                                     std::pair<std::uint32_t, std::uint32_t> b) {
+    const std::vector<LayerItem> items = build_layers(project);
+    // Whether the planner converts the layer's source at its own size for a frame.
+    const auto own = [](const Layer& l, std::uint32_t sw, std::uint32_t sh, std::pair<std::uint32_t, std::uint32_t> f) {
+        const auto [bw, bh] = decode_box(l, f.first, f.second);
+        return fit_even_size(sw, sh, bw, bh, true) == fit_even_size(sw, sh, sw, sh, true);
+    };
+    std::vector<bool> out;
+    for (const double s : starts) {
+        const double t = s + 0.5 * window;
+        bool apart = false;
+        for (const LayerItem& item : items) {
+            const Layer& l = item.layer;
+            if (item.is_fill || l.source_path.empty() || !(t >= l.start && t < l.start + l.duration)) continue;
+            // The source's size as the project knows it; one of unknown size counts as resampled on both.
+            const auto asset = std::find_if(project.assets.begin(), project.assets.end(), [&](const auto& kv) {
+                return kv.second.src == l.source_path || kv.second.proxy_src == l.source_path;
+            });
+            if (asset == project.assets.end() || !asset->second.width || !asset->second.height) continue;
+            const std::uint32_t sw = *asset->second.width, sh = *asset->second.height;
+            if (sw == 0 || sh == 0) continue;
+            if (own(l, sw, sh, a) != own(l, sw, sh, b)) apart = true;
+        }
+        out.push_back(apart);
     }
     return out;
 }
@@ -320,16 +352,17 @@ namespace {
 // The measured figure from windows costed at the steps up to the middle one: `play` plays the rate
 // control over them (hearing each window's coarsest and finest step), and each window it plays past
 // the middle step is costed at the steps coarser than it (`cost(window, step, at the export's size)`),
-// and each it plays at the finest step is costed there again at the export's own size, until it plays
-// no other there. A window played at the finest step cannot take the rate there, so the file is what
-// its pictures cost at that step; a plain picture holds more detail per pixel on the smaller frame
-// (a gradient's quarter of the pixels cost 0.4 of the bytes at the finest step, not 0.25), so its cost
-// read there spends a rate the export cannot. Each round plays the rate control again: a window that
-// spends less leaves bits to the others.
+// and each it plays at the finest step is costed there again at the export's own size (unless
+// `finest_exact` says it was costed there already), until it plays no other there. A window played at
+// the finest step cannot take the rate there, so the file is what its pictures cost at that step; a
+// plain picture holds more detail per pixel on the smaller frame (a gradient's quarter of the pixels
+// cost 0.4 of the bytes at the finest step, not 0.25), so its cost read there spends a rate the export
+// cannot. Each round plays the rate control again: a window that spends less leaves bits to the others.
 template <class Play, class Cost>
-std::optional<double> play_until_costed(std::vector<std::optional<WindowCost>>& tested, Play&& play, Cost&& cost) {
+std::optional<double> play_until_costed(std::vector<std::optional<WindowCost>>& tested, std::vector<bool> finest_exact,
+                                        Play&& play, Cost&& cost) {
     const double middle = kCostQuantizers[1];
-    std::vector<bool> coarse_known(tested.size(), false), finest_exact(tested.size(), false);
+    std::vector<bool> coarse_known(tested.size(), false);
     for (;;) {
         std::vector<WindowCost> costs;
         for (const auto& c : tested) costs.push_back(*c);
@@ -388,6 +421,11 @@ std::optional<double> estimate_export_bytes(const core::Project& project, const 
     const std::vector<double> starts = keyed_window_starts(p, start, end, window, fps);
     const std::vector<bool> cuts = window_cuts(p, starts, window);
     const bool hevc = quality.format == core::ExportFormat::Hevc;
+    // The windows costed at the export's own size at every step: a source under them is drawn at its own
+    // pixels on one of the two frames and resampled on the other, so the smaller frame's bytes do not
+    // scale to the export's by the share of pixels.
+    const std::vector<bool> own = windows_at_own_pixels_on_one_frame(
+        p, starts, window, {w, h}, core::export_frame_size(p.settings.aspect, costing.short_side));
     // Each window's costs as best known so far: from its test, each step replaced once it is measured;
     // and its cost at the finest step on the costing frame, where it was measured on the way.
     std::vector<std::optional<WindowCost>> tested(starts.size());
@@ -418,10 +456,10 @@ std::optional<double> estimate_export_bytes(const core::Project& project, const 
         tell();
     }
     for (const std::size_t i : plain) {
-        const auto finest =
-            measure_export_sample(p, costing, starts[i], starts[i] + window, stop, kFinestQuantizer, decoded);
+        const auto finest = measure_export_sample(p, own[i] ? quality : costing, starts[i], starts[i] + window, stop,
+                                                  kFinestQuantizer, decoded);
         if (!finest) return std::nullopt;
-        std::tie(tested[i]->key[0], tested[i]->rest[0]) = key_and_rest(*finest, costing_share);
+        std::tie(tested[i]->key[0], tested[i]->rest[0]) = key_and_rest(*finest, own[i] ? 1.0 : costing_share);
         finest_known[i] = true;
         tell();
     }
@@ -441,10 +479,11 @@ std::optional<double> estimate_export_bytes(const core::Project& project, const 
     // there (the rate control played again over what is then known, until it plays no other there).
     const auto [small, small_share] = at_side(kCostSide);
     const auto cost = [&](std::size_t i, std::size_t k, bool at_export_size) {
-        const auto packets = measure_export_sample(p, at_export_size ? quality : small, starts[i], starts[i] + window,
+        const bool export_frame = at_export_size || own[i];
+        const auto packets = measure_export_sample(p, export_frame ? quality : small, starts[i], starts[i] + window,
                                                    stop, kCostQuantizers[k], decoded);
         if (!packets) return false;
-        std::tie(tested[i]->key[k], tested[i]->rest[k]) = key_and_rest(*packets, at_export_size ? 1.0 : small_share);
+        std::tie(tested[i]->key[k], tested[i]->rest[k]) = key_and_rest(*packets, export_frame ? 1.0 : small_share);
         tell();
         return true;
     };
@@ -456,7 +495,7 @@ std::optional<double> estimate_export_bytes(const core::Project& project, const 
             if (kCostQuantizers[k] <= middle && !(k == 0 && finest_known[i]) && !cost(i, k, k == kCostedAtExportSize))
                 return std::nullopt;
     return play_until_costed(
-        tested,
+        tested, own,
         [&](const std::vector<WindowCost>& costs, std::vector<double>* coarsest, std::vector<double>* finest) {
             return average_rate_bytes(costs, rate, fps, end - start, hevc, coarsest, finest);
         },

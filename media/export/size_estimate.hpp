@@ -73,7 +73,8 @@ inline constexpr std::uint32_t kCapacitySide = 540;
 // line from the middle step to the coarsest reads it several times too cheap at every step between.
 // All but the coarse one are costed on a frame of at most kCostSide (the pictures' detail per pixel
 // is much the same there, and such a frame is four times cheaper to encode); the coarse one, which
-// mostly keeps the grain and edges a smaller frame would lose, at the export's own size.
+// mostly keeps the grain and edges a smaller frame would lose, at the export's own size. A window where
+// windows_at_own_pixels_on_one_frame holds is costed at the export's own size at every step.
 inline constexpr std::array<int, 4> kCostQuantizers{1, 26, 38, 51};
 inline constexpr std::size_t kCostedAtExportSize = 2;
 inline constexpr std::uint32_t kCostSide = 540;
@@ -138,6 +139,18 @@ struct WindowCost {
 // first window: none), which an encoder reads as a change of scene.
 [[nodiscard]] std::vector<bool> window_cuts(const core::Project& project, const std::vector<double>& starts,
                                             double window);
+
+// For each window, whether a source under it (at its middle) is converted at its own pixels for one
+// of the frames `a` and `b` but resampled for the other, sized as the planner sizes it (decode_box of
+// the layer, the source fitted into it by fit_even_size) from the asset's width and height; a source of
+// unknown size counts as resampled for both. One-pixel detail (grain, cells, a scroll of a pixel a
+// picture) costs per pixel quite otherwise at its own pixels than resampled, either way: shrunk, grain
+// is averaged away and a one-pixel scroll turns into a half-pixel one; enlarged, each pixel is spread
+// smoothly over several.
+[[nodiscard]] std::vector<bool> windows_at_own_pixels_on_one_frame(const core::Project& project,
+                                                                   const std::vector<double>& starts, double window,
+                                                                   std::pair<std::uint32_t, std::uint32_t> a,
+                                                                   std::pair<std::uint32_t, std::uint32_t> b);
 
 // 0 .. n-1 in the order that covers the range soonest: the first, then each time the one farthest
 // from those taken (the lower on a tie), so a figure from the first few windows already spans the

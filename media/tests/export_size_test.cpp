@@ -420,6 +420,69 @@ TEST(ExportSize, AFigureHoldsWherePlainPicturesCannotTakeTheRate) {
     });
 }
 
+// Sources other encoders wrote at 60 fps, each sized on its own, in a 1080 × 1920 project exported at
+// 720, where the export draws them otherwise than the smaller costing frame: 6 s of grain made at
+// 1080 × 1920 (x264), shrunk on both, then 6 s of grainy one-pixel cells made at 540 × 960 (x265),
+// enlarged on the export's frame but drawn at its own pixels on the smaller one; and 9 s of random
+// dots made at 720 × 1280 scrolling a pixel a picture (x264), drawn at its own pixels on the export's
+// frame but shrunk on the smaller one. The figure lands within the quarter the panel promises of the
+// file the export writes (costed on the smaller frame, the first read 0.74 of the file and the dots
+// 1.3 of it). Two cores, as a two-core machine's export runs.
+TEST(ExportSize, AFigureHoldsWhereASourceIsDrawnAtItsOwnPixelsOnOneFrameOnly) {
+    struct Source {
+        std::filesystem::path file;
+        std::uint32_t width, height;
+    };
+    const Source grain{piece_of("size-grain-1080-x264-60.mp4", "smptehdbars=s=1080x1920:rate=60,noise=alls=10:allf=t+u",
+                                {"-c:v", "libx264", "-preset", "veryfast", "-crf", "28", "-g", "240"}, "6"),
+                       1080, 1920};
+    const Source grainy_cells{
+        piece_of(
+            "size-cells90-540-x265-6.mp4",
+            "cellauto=s=540x960:rate=60:rule=90:scroll=1:random_fill_ratio=0.5,noise=alls=28:allf=t+u",
+            {"-c:v", "libx265", "-preset", "ultrafast", "-crf", "20", "-x265-params", "keyint=120:log-level=error"},
+            "6"),
+        540, 960};
+    const Source dots{
+        piece_of("size-dots-720-x264.mp4",
+                 "nullsrc=s=720x1280:rate=1,geq=lum='255*gt(random(0),0.5)':cb=128:cr=128,loop=loop=-1:size=1,"
+                 "fps=60,scroll=v=0.00078125",
+                 {"-c:v", "libx264", "-preset", "veryfast", "-crf", "18", "-g", "150"}, "9"),
+        720, 1280};
+    struct Case {
+        const char* what;
+        std::vector<Source> sources;
+        double piece;
+    };
+    const Case cases[] = {
+        {"grain then grainy cells enlarged", {grain, grainy_cells}, 6.0},
+        {"scrolled dots at their own pixels", {dots}, 9.0},
+    };
+    on_two_cores([&] {
+        for (const Case& c : cases) {
+            std::vector<std::filesystem::path> files;
+            for (const Source& s : c.sources) files.push_back(s.file);
+            const double seconds = c.piece * double(files.size());
+            core::Project p = pieces(files, c.piece, 1080, 1920);
+            p.settings.fps = 60;
+            for (std::size_t i = 0; i < c.sources.size(); ++i) {
+                p.assets.at("src" + std::to_string(i)).width = c.sources[i].width;
+                p.assets.at("src" + std::to_string(i)).height = c.sources[i].height;
+            }
+            core::Quality quality = core::DEFAULT_QUALITY;
+            quality.short_side = 720;
+            ASSERT_GT(seconds * 60.0 * 720.0 * 1280.0, media::kWholeStretchBudget);
+            const std::atomic<bool> stop{false};
+            const std::optional<double> figure = media::estimate_export_bytes(p, quality, 0, seconds, stop);
+            ASSERT_TRUE(figure) << c.what;
+            const auto file = media::measure_export_sample(p, quality, 0, seconds, stop);
+            ASSERT_TRUE(file) << c.what;
+            const double bytes = media::packet_bytes_between(*file, -1.0, 1e300);
+            EXPECT_NEAR(*figure / bytes, 1.0, 0.25) << c.what << ": " << *figure << " against " << bytes;
+        }
+    });
+}
+
 // A stretch too long to be exported whole, costed step by step: the figure on the way, which the panel
 // shows when the measured one is late, takes each step as it is measured, so on a busy machine the
 // figure shown has whatever was measured by then, and the last one on the way is the measured figure
