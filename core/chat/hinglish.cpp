@@ -2315,6 +2315,17 @@ Tokens in_english_order(Tokens out) {
     return with_sides_and_turns_read(with_word_pairs_read(std::move(out)));
 }
 
+// "saare captions hata do", "captions sab hatao", "captions hata do sab": the captions are every line already, so "all"
+// said before them, after them, or last after the verb said of them, adds nothing (and the English readers take "all"
+// for no kind they know).
+bool said_of_every_caption(const Tokens& out, std::size_t i) {
+    constexpr std::string_view captions[] = {"captions", "caption", "subtitles", "subtitle", "subs"};
+    const auto caption = [&](std::string_view w) { return std::ranges::find(captions, w) != std::end(captions); };
+    if (i + 1 < out.size()) return caption(out[i + 1]) || (i > 0 && caption(out[i - 1]));
+    return i >= 2 && std::ranges::none_of(out, [](std::string_view w) { return w == "except"; }) &&
+           std::ranges::any_of(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(i - 1), caption);
+}
+
 // "sab" read as "all": after a span it is that whole span ("5 se 10 second sab kaat do"), before "except" in
 // Hindi's order everything but the thing named first ("music ke alawa sab mute karo"), and said of no thing
 // everything ("sab mute kar do").
@@ -2339,6 +2350,10 @@ Tokens with_all_read(Tokens out) {
         }
         if (out[i] != "all") continue;
         if (i > 0 && (out[i - 1] == "seconds" || out[i - 1] == "minutes")) {
+            out.erase(at(i--));
+            continue;
+        }
+        if (said_of_every_caption(out, i)) {
             out.erase(at(i--));
             continue;
         }

@@ -1083,6 +1083,27 @@ TEST(RomanisedForms, AFractionOfTimesAFadeTakenAwayAndAMusicLevelAreNoOtherStep)
     EXPECT_EQ(misread(rows), "");
 }
 
+// The captions are every line already: a word of all said before them, after them or last ("saare captions hata do",
+// "captions hata do sab") reads as the request without it, for every verb said of them; "all but the captions" stays
+// what it is.
+TEST(RomanisedForms, AllSaidOfTheCaptionsIsTheCaptions) {
+    constexpr std::string_view alls[] = {"sab", "saare", "sare", "sabhi"};
+    constexpr std::string_view nouns[] = {"captions", "subtitles"};
+    constexpr std::string_view verbs[] = {"hata do", "nikaal do", "peele kar do", "bade karo"};
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (std::string_view all : alls)
+        for (std::string_view noun : nouns)
+            for (std::string_view verb : verbs) {
+                const std::string want = reading_of(fmt::format("{} {}", noun, verb));
+                ASSERT_TRUE(want.starts_with("steps")) << noun << " " << verb << " -> " << want;
+                rows.emplace_back(fmt::format("{} {} {}", all, noun, verb), want);
+                rows.emplace_back(fmt::format("{} {} {}", noun, all, verb), want);
+                rows.emplace_back(fmt::format("{} {} {}", noun, verb, all), want);
+            }
+    EXPECT_EQ(misread_composed(rows), "");
+    EXPECT_EQ(reading_of("captions ke alawa sab hata do").find("steps delete"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace chat_romanised_forms_test
 }  // namespace core
