@@ -3711,9 +3711,12 @@ Tokens with_likeness_of_the_verb_dropped(Tokens out) {
 // "ulta play karo": played upside down is played backwards, as "ulta chalao" is.
 Tokens with_latin_asides_read(Tokens out) {
     if (out.size() == 2 && out[0] == "it" && out[1] == "remove") return {"delete", "it"};
-    // "voiceover banao: ...": a voice-over made is one added, its words what follows.
+    // "voiceover banao: ...", "voiceover add karo: ...": a voice-over made or put on is one added, its words what
+    // follows; Hindi's do-verb after the English verb adds nothing.
     for (std::size_t i = 0; i + 1 < out.size(); ++i)
-        if ((out[i] == "voiceover" || out[i] == "narration") && out[i + 1] == "make") {
+        if ((out[i] == "voiceover" || out[i] == "narration") && (out[i + 1] == "make" || out[i + 1] == "add")) {
+            if (out[i + 1] == "add" && i + 2 < out.size() && out[i + 2] == "make")
+                out.erase(out.begin() + static_cast<std::ptrdiff_t>(i + 2));
             out[i + 1] = out[i];
             out[i] = "add";
         }
@@ -3994,6 +3997,16 @@ bool read_amount_at(const Tokens& t, std::size_t& i, Tokens& out, std::size_t& t
                 fraction_read = true;
             }
     if (fraction_read) return true;
+    // "sava minute", "paune second": the fraction of one unit said alone (a quarter more or less than one); "saadhe"
+    // is said only with a count.
+    for (const hd::Fraction& f : hd::fractions)
+        if (f.added != 0.5 && hd::in(w, f.words) && i + 1 < t.size() && hd::is_unit(t[i + 1])) {
+            time_at = out.size();
+            out.push_back(format_step_number((1 + f.added) * (hd::is_minutes(t[i + 1]) ? 60 : 1)));
+            out.emplace_back("seconds");
+            ++i;
+            return true;
+        }
     if (hd::in(w, hd::halves) && i + 1 < t.size() && hd::is_unit(t[i + 1])) {
         time_at = out.size();
         out.emplace_back(hd::is_minutes(t[i + 1]) ? "30" : "0.5");

@@ -1104,6 +1104,34 @@ TEST(RomanisedForms, AllSaidOfTheCaptionsIsTheCaptions) {
     EXPECT_EQ(reading_of("captions ke alawa sab hata do").find("steps delete"), std::string::npos);
 }
 
+// Hindi's amounts of minutes in words ("aadha minute", "dedh minute", "sava minute", "paune do minute") are that many
+// seconds wherever a time goes: the place of a cut and the span kept or cut from the start.
+TEST(RomanisedForms, MinutesSaidInWordsAreTheirSeconds) {
+    constexpr std::pair<std::string_view, double> amounts[] = {{"aadha", 0.5}, {"dedh", 1.5},     {"dhai", 2.5},
+                                                               {"sava", 1.25}, {"paune", 0.75},   {"ek", 1},
+                                                               {"do", 2},      {"sava do", 2.25}, {"paune teen", 2.75}};
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (const auto& [amount, minutes] : amounts) {
+        const std::string seconds = format_step_number(minutes * 60);
+        rows.emplace_back(fmt::format("{} minute pe split karo", amount), fmt::format("steps split_at({})", seconds));
+        rows.emplace_back(fmt::format("pehle {} minute rakho", amount), fmt::format("steps keep_range(0-{})", seconds));
+        rows.emplace_back(fmt::format("shuru ke {} minute hata do", amount),
+                          fmt::format("steps cut_range(0-{})", seconds));
+    }
+    EXPECT_EQ(misread_composed(rows), "");
+}
+
+// A voice-over put on or made with its words after a colon says those words, whichever verb puts it on.
+TEST(RomanisedForms, AVoiceOverPutOnWithAColonSaysItsWords) {
+    constexpr std::pair<std::string_view, std::string_view> rows[] = {
+        {"voiceover add kro: welcome back", "steps narrate(welcome back)"},
+        {"voiceover jodo: namaste", "steps narrate(namaste)"},
+        {"narration daal do: aaj hum pasta banayenge", "steps narrate(aaj hum pasta banayenge)"},
+        {"voiceover lagao: hello doston", "steps narrate(hello doston)"},
+    };
+    EXPECT_EQ(misread(rows), "");
+}
+
 }  // namespace
 }  // namespace chat_romanised_forms_test
 }  // namespace core
