@@ -1425,6 +1425,8 @@ constexpr DevanagariNumber romanised_numbers[] = {
     {25, "pachees"},  {25, "pachchis"}, {26, "chhabbis"}, {27, "sattais"}, {28, "atthais"},  {29, "untees"},
     {30, "tees"},     {35, "paintis"},  {35, "paintees"}, {40, "chalis"},  {40, "chaalis"},  {45, "paintalis"},
     {50, "pachas"},   {50, "pachaas"},  {70, "sattar"},   {80, "assi"},    {90, "nabbe"},    {100, "sau"}};
+// Nought, in Hindi's word and in the English one Hinglish borrows ("volume zero karo").
+constexpr DevanagariNumber romanised_noughts[] = {{0, "shunya"}, {0, "shoonya"}, {0, "zero"}};
 
 std::string ascii_digits(std::string_view word) {
     std::string out;
@@ -1436,6 +1438,7 @@ std::string ascii_digits(std::string_view word) {
         std::unordered_map<std::string, int> by_word;
         for (const DevanagariNumber& n : devanagari_numbers) by_word.emplace(folded(n.word), n.value);
         for (const DevanagariNumber& n : romanised_numbers) by_word.emplace(folded(n.word), n.value);
+        for (const DevanagariNumber& n : romanised_noughts) by_word.emplace(folded(n.word), n.value);
         return by_word;
     }();
     // A number said as its ordinal ("12वें सेकंड पर", "5वीं") is the number, as is a number word said so ("पंद्रहवें",

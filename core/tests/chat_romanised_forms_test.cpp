@@ -1132,6 +1132,21 @@ TEST(RomanisedForms, AVoiceOverPutOnWithAColonSaysItsWords) {
     EXPECT_EQ(misread(rows), "");
 }
 
+// A volume of nought, in digits or in words ("zero", "shunya"), is the sound put out; no clip is numbered 0, so a bare
+// 0 is never a clip's number.
+TEST(RomanisedForms, AVolumeOfNoughtIsTheSoundPutOut) {
+    constexpr std::string_view noughts[] = {"0", "zero", "shunya"};
+    constexpr std::string_view frames[] = {"music ka volume {} kar do", "gaane ki awaaz {} karo",
+                                           "iska volume {} kr do", "volume {} kar do music ka"};
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (std::string_view nought : noughts)
+        for (std::string_view frame : frames)
+            rows.emplace_back(fmt::vformat(frame, fmt::make_format_args(nought)), "steps volume(0)");
+    rows.emplace_back("set the music volume to 0", "steps volume(0)");
+    rows.emplace_back("music volume 0", "steps volume(0)");
+    EXPECT_EQ(misread_composed(rows), "");
+}
+
 }  // namespace
 }  // namespace chat_romanised_forms_test
 }  // namespace core
