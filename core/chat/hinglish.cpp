@@ -167,6 +167,9 @@ constexpr Row words[] = {
       "\u092A\u093F\u091B\u0932\u0947"}},
     {"start", {"shuru", "shuruat", "\u0936\u0941\u0930\u0942", "\u0936\u0941\u0930\u0941\u0906\u0924"}},
     {"end", {"ant", "aakhir", "\u0905\u0902\u0924", "\u0906\u0916\u093F\u0930"}},
+    // The English participles Hinglish uses as the nouns ("starting ke 3 second", "ending me fade out").
+    {"start", {"starting"}},
+    {"end", {"ending"}},
     // Pronouns and the words that point at the picked clip.
     {"it", {"ye", "yeh", "is", "isko", "ise", "isey", "isse", "woh", "usko", "wo", "voh"}},
     {"it",

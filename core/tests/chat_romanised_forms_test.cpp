@@ -1147,6 +1147,22 @@ TEST(RomanisedForms, AVolumeOfNoughtIsTheSoundPutOut) {
     EXPECT_EQ(misread_composed(rows), "");
 }
 
+// Hinglish uses the English participles "starting" and "ending" as the start and the end: each reads as the request
+// with Hindi's own word for that edge in its place.
+TEST(RomanisedForms, StartingAndEndingAreTheEdges) {
+    constexpr std::pair<std::string_view, std::string_view> edges[] = {{"starting", "shuru"}, {"ending", "end"}};
+    constexpr std::string_view frames[] = {"{} ke 3 sec hata do", "{} ka dedh minute nikaal do", "{} me fade lagao",
+                                           "{} wali clip ko slow karo", "{} ke 2 second kaato"};
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (const auto& [said, edge] : edges)
+        for (std::string_view frame : frames) {
+            const std::string want = reading_of(fmt::vformat(frame, fmt::make_format_args(edge)));
+            ASSERT_TRUE(want.starts_with("steps")) << frame << " " << edge << " -> " << want;
+            rows.emplace_back(fmt::vformat(frame, fmt::make_format_args(said)), want);
+        }
+    EXPECT_EQ(misread_composed(rows), "");
+}
+
 }  // namespace
 }  // namespace chat_romanised_forms_test
 }  // namespace core
