@@ -806,6 +806,9 @@ constexpr Phrase phrases[] = {
       "\u0905\u0902\u0924 \u092E\u0947\u0902"}},
     {"at the end", {"end pe", "end par", "end pr", "ant pe", "ant par", "aakhir pe", "last mein", ""}},
     {"at the start", {"shuru pe", "shuru par", "start pe", "", "", "", "", ""}},
+    // The English participles Hinglish uses as the edges' nouns.
+    {"at the start", {"starting me", "starting mein", "starting pe", "starting par", "", "", "", ""}},
+    {"at the end", {"ending me", "ending mein", "ending pe", "ending par", "", "", "", ""}},
     {"play it backwards",
      {"ulta chalao", "ulta chala", "ulti chalao", "ulti chala",
       "\u0909\u0932\u094D\u091F\u093E \u091A\u0932\u093E\u0913", "\u0909\u0932\u094D\u091F\u093E \u091A\u0932\u093E",
