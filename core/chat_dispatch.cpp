@@ -1661,7 +1661,8 @@ std::optional<ChatStep> clip_edit_words(const std::string& c) {
         if (!says_a_value(c) &&
             any(c, {"by", "up", "down", "more", "less", "lower", "raise", "increase", "decrease", "double", "half"}))
             return std::nullopt;
-        if (c.find('%') != std::string::npos || has(c, "percent") || *v >= 2 || says_a_value(c))
+        // A bare 1 may be a clip's number; no clip is numbered 0, so a bare 0 is the sound put out ("music volume 0").
+        if (c.find('%') != std::string::npos || has(c, "percent") || *v >= 2 || *v == 0 || says_a_value(c))
             return make(ChatAction::Volume, *v);
         return std::nullopt;
     }

@@ -569,10 +569,26 @@ std::vector<ChatStep> ground_steps(std::string_view request, std::vector<ChatSte
     return ground_pointed_steps(request, std::move(steps), limit, request);
 }
 
+namespace {
+
+// Minutes said in Hinglish or Hindi ("aadha minute", "dedh minute", "2 minute") are seconds in the English form, which
+// the steps were read from; the typed unit then is no amount of minutes left unread.
+std::string with_minutes_read_as_seconds(std::string_view request, std::string_view english) {
+    if (holds(english, {"minute", "minutes", "min"})) return std::string(request);
+    std::string kept;
+    for (std::string_view w : base::split_white_space(request))
+        if (!holds(prepare_text(w), {"minute", "minutes", "min", "\u092E\u093F\u0928\u091F"}))
+            kept.append(w).append(" ");
+    return kept;
+}
+
+}  // namespace
+
 std::vector<ChatStep> ground_rule_steps(std::string_view request, std::vector<ChatStep> steps) {
     // A Hinglish or Hindi request is read in its own words and in their English form.
     if (const std::optional<std::string> english = english_form(request))
-        return ground_pointed_steps(std::string(request) + " " + *english, std::move(steps), std::nullopt, request);
+        return ground_pointed_steps(with_minutes_read_as_seconds(request, *english) + " " + *english, std::move(steps),
+                                    std::nullopt, request);
     return ground_steps(request, std::move(steps), std::nullopt);
 }
 

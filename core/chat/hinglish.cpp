@@ -167,6 +167,9 @@ constexpr Row words[] = {
       "\u092A\u093F\u091B\u0932\u0947"}},
     {"start", {"shuru", "shuruat", "\u0936\u0941\u0930\u0942", "\u0936\u0941\u0930\u0941\u0906\u0924"}},
     {"end", {"ant", "aakhir", "\u0905\u0902\u0924", "\u0906\u0916\u093F\u0930"}},
+    // The English participles Hinglish uses as the nouns ("starting ke 3 second", "ending me fade out").
+    {"start", {"starting"}},
+    {"end", {"ending"}},
     // Pronouns and the words that point at the picked clip.
     {"it", {"ye", "yeh", "is", "isko", "ise", "isey", "isse", "woh", "usko", "wo", "voh"}},
     {"it",
@@ -804,6 +807,9 @@ constexpr Phrase phrases[] = {
       "\u0905\u0902\u0924 \u092E\u0947\u0902"}},
     {"at the end", {"end pe", "end par", "end pr", "ant pe", "ant par", "aakhir pe", "last mein", ""}},
     {"at the start", {"shuru pe", "shuru par", "start pe", "", "", "", "", ""}},
+    // The English participles Hinglish uses as the edges' nouns.
+    {"at the start", {"starting me", "starting mein", "starting pe", "starting par", "", "", "", ""}},
+    {"at the end", {"ending me", "ending mein", "ending pe", "ending par", "", "", "", ""}},
     {"play it backwards",
      {"ulta chalao", "ulta chala", "ulti chalao", "ulti chala",
       "\u0909\u0932\u094D\u091F\u093E \u091A\u0932\u093E\u0913", "\u0909\u0932\u094D\u091F\u093E \u091A\u0932\u093E",
@@ -1426,6 +1432,8 @@ constexpr DevanagariNumber romanised_numbers[] = {
     {25, "pachees"},  {25, "pachchis"}, {26, "chhabbis"}, {27, "sattais"}, {28, "atthais"},  {29, "untees"},
     {30, "tees"},     {35, "paintis"},  {35, "paintees"}, {40, "chalis"},  {40, "chaalis"},  {45, "paintalis"},
     {50, "pachas"},   {50, "pachaas"},  {70, "sattar"},   {80, "assi"},    {90, "nabbe"},    {100, "sau"}};
+// Nought, in Hindi's word and in the English one Hinglish borrows ("volume zero karo").
+constexpr DevanagariNumber romanised_noughts[] = {{0, "shunya"}, {0, "shoonya"}, {0, "zero"}};
 
 std::string ascii_digits(std::string_view word) {
     std::string out;
@@ -1437,6 +1445,7 @@ std::string ascii_digits(std::string_view word) {
         std::unordered_map<std::string, int> by_word;
         for (const DevanagariNumber& n : devanagari_numbers) by_word.emplace(folded(n.word), n.value);
         for (const DevanagariNumber& n : romanised_numbers) by_word.emplace(folded(n.word), n.value);
+        for (const DevanagariNumber& n : romanised_noughts) by_word.emplace(folded(n.word), n.value);
         return by_word;
     }();
     // A number said as its ordinal ("12वें सेकंड पर", "5वीं") is the number, as is a number word said so ("पंद्रहवें",
@@ -2328,6 +2337,17 @@ Tokens in_english_order(Tokens out) {
     return with_sides_and_turns_read(with_word_pairs_read(std::move(out)));
 }
 
+// "saare captions hata do", "captions sab hatao", "captions hata do sab": the captions are every line already, so "all"
+// said before them, after them, or last after the verb said of them, adds nothing (and the English readers take "all"
+// for no kind they know).
+bool said_of_every_caption(const Tokens& out, std::size_t i) {
+    constexpr std::string_view captions[] = {"captions", "caption", "subtitles", "subtitle", "subs"};
+    const auto caption = [&](std::string_view w) { return std::ranges::find(captions, w) != std::end(captions); };
+    if (i + 1 < out.size()) return caption(out[i + 1]) || (i > 0 && caption(out[i - 1]));
+    return i >= 2 && std::ranges::none_of(out, [](std::string_view w) { return w == "except"; }) &&
+           std::ranges::any_of(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(i - 1), caption);
+}
+
 // "sab" read as "all": after a span it is that whole span ("5 se 10 second sab kaat do"), before "except" in
 // Hindi's order everything but the thing named first ("music ke alawa sab mute karo"), and said of no thing
 // everything ("sab mute kar do").
@@ -2352,6 +2372,10 @@ Tokens with_all_read(Tokens out) {
         }
         if (out[i] != "all") continue;
         if (i > 0 && (out[i - 1] == "seconds" || out[i - 1] == "minutes")) {
+            out.erase(at(i--));
+            continue;
+        }
+        if (said_of_every_caption(out, i)) {
             out.erase(at(i--));
             continue;
         }
@@ -3766,9 +3790,12 @@ Tokens with_likeness_of_the_verb_dropped(Tokens out) {
 // "ulta play karo": played upside down is played backwards, as "ulta chalao" is.
 Tokens with_latin_asides_read(Tokens out) {
     if (out.size() == 2 && out[0] == "it" && out[1] == "remove") return {"delete", "it"};
-    // "voiceover banao: ...": a voice-over made is one added, its words what follows.
+    // "voiceover banao: ...", "voiceover add karo: ...": a voice-over made or put on is one added, its words what
+    // follows; Hindi's do-verb after the English verb adds nothing.
     for (std::size_t i = 0; i + 1 < out.size(); ++i)
-        if ((out[i] == "voiceover" || out[i] == "narration") && out[i + 1] == "make") {
+        if ((out[i] == "voiceover" || out[i] == "narration") && (out[i + 1] == "make" || out[i + 1] == "add")) {
+            if (out[i + 1] == "add" && i + 2 < out.size() && out[i + 2] == "make")
+                out.erase(out.begin() + static_cast<std::ptrdiff_t>(i + 2));
             out[i + 1] = out[i];
             out[i] = "add";
         }
@@ -4049,6 +4076,16 @@ bool read_amount_at(const Tokens& t, std::size_t& i, Tokens& out, std::size_t& t
                 fraction_read = true;
             }
     if (fraction_read) return true;
+    // "sava minute", "paune second": the fraction of one unit said alone (a quarter more or less than one); "saadhe"
+    // is said only with a count.
+    for (const hd::Fraction& f : hd::fractions)
+        if (f.added != 0.5 && hd::in(w, f.words) && i + 1 < t.size() && hd::is_unit(t[i + 1])) {
+            time_at = out.size();
+            out.push_back(format_step_number((1 + f.added) * (hd::is_minutes(t[i + 1]) ? 60 : 1)));
+            out.emplace_back("seconds");
+            ++i;
+            return true;
+        }
     if (hd::in(w, hd::halves) && i + 1 < t.size() && hd::is_unit(t[i + 1])) {
         time_at = out.size();
         out.emplace_back(hd::is_minutes(t[i + 1]) ? "30" : "0.5");

@@ -1083,6 +1083,86 @@ TEST(RomanisedForms, AFractionOfTimesAFadeTakenAwayAndAMusicLevelAreNoOtherStep)
     EXPECT_EQ(misread(rows), "");
 }
 
+// The captions are every line already: a word of all said before them, after them or last ("saare captions hata do",
+// "captions hata do sab") reads as the request without it, for every verb said of them; "all but the captions" stays
+// what it is.
+TEST(RomanisedForms, AllSaidOfTheCaptionsIsTheCaptions) {
+    constexpr std::string_view alls[] = {"sab", "saare", "sare", "sabhi"};
+    constexpr std::string_view nouns[] = {"captions", "subtitles"};
+    constexpr std::string_view verbs[] = {"hata do", "nikaal do", "peele kar do", "bade karo"};
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (std::string_view all : alls)
+        for (std::string_view noun : nouns)
+            for (std::string_view verb : verbs) {
+                const std::string want = reading_of(fmt::format("{} {}", noun, verb));
+                ASSERT_TRUE(want.starts_with("steps")) << noun << " " << verb << " -> " << want;
+                rows.emplace_back(fmt::format("{} {} {}", all, noun, verb), want);
+                rows.emplace_back(fmt::format("{} {} {}", noun, all, verb), want);
+                rows.emplace_back(fmt::format("{} {} {}", noun, verb, all), want);
+            }
+    EXPECT_EQ(misread_composed(rows), "");
+    EXPECT_EQ(reading_of("captions ke alawa sab hata do").find("steps delete"), std::string::npos);
+}
+
+// Hindi's amounts of minutes in words ("aadha minute", "dedh minute", "sava minute", "paune do minute") are that many
+// seconds wherever a time goes: the place of a cut and the span kept or cut from the start.
+TEST(RomanisedForms, MinutesSaidInWordsAreTheirSeconds) {
+    constexpr std::pair<std::string_view, double> amounts[] = {{"aadha", 0.5}, {"dedh", 1.5},     {"dhai", 2.5},
+                                                               {"sava", 1.25}, {"paune", 0.75},   {"ek", 1},
+                                                               {"do", 2},      {"sava do", 2.25}, {"paune teen", 2.75}};
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (const auto& [amount, minutes] : amounts) {
+        const std::string seconds = format_step_number(minutes * 60);
+        rows.emplace_back(fmt::format("{} minute pe split karo", amount), fmt::format("steps split_at({})", seconds));
+        rows.emplace_back(fmt::format("pehle {} minute rakho", amount), fmt::format("steps keep_range(0-{})", seconds));
+        rows.emplace_back(fmt::format("shuru ke {} minute hata do", amount),
+                          fmt::format("steps cut_range(0-{})", seconds));
+    }
+    EXPECT_EQ(misread_composed(rows), "");
+}
+
+// A voice-over put on or made with its words after a colon says those words, whichever verb puts it on.
+TEST(RomanisedForms, AVoiceOverPutOnWithAColonSaysItsWords) {
+    constexpr std::pair<std::string_view, std::string_view> rows[] = {
+        {"voiceover add kro: welcome back", "steps narrate(welcome back)"},
+        {"voiceover jodo: namaste", "steps narrate(namaste)"},
+        {"narration daal do: aaj hum pasta banayenge", "steps narrate(aaj hum pasta banayenge)"},
+        {"voiceover lagao: hello doston", "steps narrate(hello doston)"},
+    };
+    EXPECT_EQ(misread(rows), "");
+}
+
+// A volume of nought, in digits or in words ("zero", "shunya"), is the sound put out; no clip is numbered 0, so a bare
+// 0 is never a clip's number.
+TEST(RomanisedForms, AVolumeOfNoughtIsTheSoundPutOut) {
+    constexpr std::string_view noughts[] = {"0", "zero", "shunya"};
+    constexpr std::string_view frames[] = {"music ka volume {} kar do", "gaane ki awaaz {} karo",
+                                           "iska volume {} kr do", "volume {} kar do music ka"};
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (std::string_view nought : noughts)
+        for (std::string_view frame : frames)
+            rows.emplace_back(fmt::vformat(frame, fmt::make_format_args(nought)), "steps volume(0)");
+    rows.emplace_back("set the music volume to 0", "steps volume(0)");
+    rows.emplace_back("music volume 0", "steps volume(0)");
+    EXPECT_EQ(misread_composed(rows), "");
+}
+
+// Hinglish uses the English participles "starting" and "ending" as the start and the end: each reads as the request
+// with Hindi's own word for that edge in its place.
+TEST(RomanisedForms, StartingAndEndingAreTheEdges) {
+    constexpr std::pair<std::string_view, std::string_view> edges[] = {{"starting", "shuru"}, {"ending", "end"}};
+    constexpr std::string_view frames[] = {"{} ke 3 sec hata do", "{} ka dedh minute nikaal do", "{} me fade lagao",
+                                           "{} wali clip ko slow karo", "{} ke 2 second kaato"};
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (const auto& [said, edge] : edges)
+        for (std::string_view frame : frames) {
+            const std::string want = reading_of(fmt::vformat(frame, fmt::make_format_args(edge)));
+            ASSERT_TRUE(want.starts_with("steps")) << frame << " " << edge << " -> " << want;
+            rows.emplace_back(fmt::vformat(frame, fmt::make_format_args(said)), want);
+        }
+    EXPECT_EQ(misread_composed(rows), "");
+}
+
 }  // namespace
 }  // namespace chat_romanised_forms_test
 }  // namespace core
