@@ -155,9 +155,9 @@ bool asks_what_video_holds(std::string_view question) {
            (says(asks) && says(totals) && !says(advice));
 }
 
+namespace {
 // Whether a word of `text` begins with `keyword`: a keyword is a word's stem ("caption" of "captions"), never a piece
 // from inside another word ("phone" of "microphone").
-namespace {
 bool begins_a_word(const std::vector<std::string>& text, std::string_view keyword) {
     return std::ranges::any_of(text, [&](std::string_view w) { return w.starts_with(keyword); });
 }

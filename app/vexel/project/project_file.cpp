@@ -526,8 +526,8 @@ void save_project_action(Vexel& v) {
 gui::Task<void> open_files_task(base::Receiver<std::filesystem::path> queue, gui::WeakEntity<Vexel> view, gui::App& app,
                                 std::optional<gui::OneShot<bool>> first) {
     if (first) {
-        std::optional<bool> ended = co_await *first;
-        (void)ended;
+        // Only its end matters here: the next path waits for it, whether it opened or not.
+        (void)co_await *first;
         (void)view.update(app, [](Vexel& v, gui::Context<Vexel>&) {
             if (v.opening->handed_over > 0) --v.opening->handed_over;
         });
