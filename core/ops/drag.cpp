@@ -13,6 +13,7 @@
 #include "core/ops/magnet.hpp"
 #include "core/ops/moves.hpp"
 #include "core/ops/trim.hpp"
+#include "core/passes/track_filters.hpp"
 
 namespace core {
 
@@ -446,48 +447,34 @@ void repack_whole(Project& project, const std::string& main_id, const ClipIdSet&
 }  // namespace drag_detail
 
 void shift_clips(Project& project, std::span<const ShiftPlacement> placements, const ClipIndex* index) {
-    std::vector<const ShiftPlacement*> kept;
-    ClipIdSet ids;
-    for (const ShiftPlacement& p : placements) {
-        if (clip_is_locked(project, p.id)) continue;
-        kept.push_back(&p);
-        ids.insert(p.id);
-    }
+    const std::vector<ClipMove> kept = unlocked_moves(project, placements);
+    const ClipIdSet ids = moved_clip_ids(kept);
     std::optional<std::string> main = main_track_id(project);
-    std::map<std::string, double, std::less<>> old;
-    for (const ShiftPlacement* p : kept) {
-        const auto it = std::as_const(project.clips).find(p->id);
-        if (main && it != project.clips.end() && it->second.track_id() == *main) old[p->id] = it->second.start();
-    }
+    const TimeMap old = clip_starts_on_track(project, kept, main);
 
     const double fps = effective_fps(project);
-    for (const ShiftPlacement* p : kept) {
-        const auto it = project.clips.find(p->id);
+    for (const ClipMove& p : kept) {
+        const auto it = project.clips.find(p.id);
         if (it == project.clips.end()) continue;
-        const Track* t = find_track(project, p->track_id);
+        const Track* t = find_track(project, p.track_id);
         bool passes = t != nullptr && !t->locked;
         if (passes) {
             const std::vector<TrackKind> kinds = allowed_track_kinds(project, it->second);
             passes = std::find(kinds.begin(), kinds.end(), t->kind) != kinds.end();
         }
-        if (passes) it->second.set_track_id(p->track_id);
-        it->second.common().start = std::max(snap_to_frames(p->start, fps), 0.0);
+        if (passes) it->second.set_track_id(p.track_id);
+        it->second.common().start = std::max(snap_to_frames(p.start, fps), 0.0);
     }
 
     const bool magnet = magnet_on(project) && main.has_value();
-    ClipIdSet magnet_set;
+    const ClipIdSet magnet_set = main_track_clip_ids(project, ids);
     std::set<std::string, std::less<>> magnet_links;
-    if (magnet) {
-        for (const std::string& id : ids) {
-            const auto it = std::as_const(project.clips).find(id);
-            if (it == project.clips.end() || it->second.track_id() != *main) continue;
-            magnet_set.insert(id);
-            if (it->second.link_id()) magnet_links.insert(*it->second.link_id());
-        }
+    for (const std::string& id : magnet_set) {
+        if (const auto& link = std::as_const(project.clips).find(id)->second.link_id()) magnet_links.insert(*link);
     }
 
-    for (const ShiftPlacement* p : kept) {
-        const auto it = std::as_const(project.clips).find(p->id);
+    for (const ClipMove& p : kept) {
+        const auto it = std::as_const(project.clips).find(p.id);
         if (it == project.clips.end()) continue;
         if (magnet && it->second.track_id() == *main) continue;
         // A partner of a clip on the magnet track goes where the repack puts it. This clip is not on

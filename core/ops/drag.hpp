@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/ops/queries.hpp"
+#include "core/passes/id_sets.hpp"
 
 namespace core {
 
@@ -26,11 +27,7 @@ double slip_clip(Project& project, std::string_view clip_id, double shift);
 [[nodiscard]] bool is_magnet_track(const Project& project, std::string_view track_id);
 
 // One wanted place of one clip.
-struct ShiftPlacement {
-    std::string id;
-    std::string track_id;
-    double start = 0.0;
-};
+using ShiftPlacement = ClipMove;
 
 // Places each clip at its (frame-placed) start and, where allowed, on its wanted track. Off the magnetic
 // main track a placed clip overwrites; on it the clips are ordered by midpoints and packed again (or, when

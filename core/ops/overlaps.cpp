@@ -132,8 +132,10 @@ std::size_t overlap_conflict_loop(Project& project, double step, int& iteration,
         std::vector<std::vector<OverlapEntry>> lanes = overlap_lanes(project, step);
         for (std::size_t pos = 0; pos < project.tracks.size() && moving == nullptr; ++pos) {
             std::vector<OverlapEntry>& entries = lanes[pos];
+            // By start with a plain less-than: clips at -0 and +0 start together, and of two clips that
+            // start together the later id is the one that moves.
             std::stable_sort(entries.begin(), entries.end(),
-                             [](const OverlapEntry& a, const OverlapEntry& b) { return total_less(a.start, b.start); });
+                             [](const OverlapEntry& a, const OverlapEntry& b) { return a.start < b.start; });
             for (std::size_t i = 1; i < entries.size(); ++i) {
                 const OverlapEntry& a = entries[i - 1];
                 const OverlapEntry& b = entries[i];

@@ -32,7 +32,7 @@ TextSet ids_with_other_owner(std::span<const std::pair<std::string, std::string>
 
 TextSet moved_clip_ids(std::span<const ClipMove> moves) {
     TextSet out;
-    for (const ClipMove& m : moves) out.insert(m.clip_id);
+    for (const ClipMove& m : moves) out.insert(m.id);
     return out;
 }
 
@@ -87,9 +87,9 @@ TimeMap clip_starts_on_track(const Project& project, std::span<const ClipMove> m
     TimeMap out;
     if (!track_id) return out;
     for (const ClipMove& m : moves) {
-        const auto it = project.clips.find(m.clip_id);
+        const auto it = project.clips.find(m.id);
         if (it != project.clips.end() && it->second.track_id() == *track_id)
-            out.insert_or_assign(m.clip_id, it->second.start());
+            out.insert_or_assign(m.id, it->second.start());
     }
     return out;
 }

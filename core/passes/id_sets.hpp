@@ -30,9 +30,10 @@ using TimeMap = std::map<std::string, double, std::less<>>;
 // (start, end) in seconds.
 using TimeSpan = std::pair<double, double>;
 
-// One requested move of a clip: the clip, the track it goes to, its new start.
+// One requested move of a clip: the clip, the track it goes to (its own when it stays), its new start
+// before it is put on the frame grid.
 struct ClipMove {
-    std::string clip_id;
+    std::string id;
     std::string track_id;
     double start = 0.0;
     friend bool operator==(const ClipMove&, const ClipMove&) = default;

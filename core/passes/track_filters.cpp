@@ -53,7 +53,7 @@ std::vector<std::string> ids_off_locked_tracks(const Project& project, TextSet i
 std::vector<ClipMove> unlocked_moves(const Project& project, std::span<const ClipMove> moves) {
     std::vector<ClipMove> out;
     for (const ClipMove& m : moves) {
-        if (is_off_locked_track(project, m.clip_id)) out.push_back(m);
+        if (is_off_locked_track(project, m.id)) out.push_back(m);
     }
     return out;
 }

@@ -74,6 +74,20 @@ TEST(OpsOverlaps, FortyMillisecondsDecideAndLaterClipMovesToNearestTrack) {
     EXPECT_NE(track_of(q, "y"), "a1");
 }
 
+TEST(OpsOverlaps, OfClipsStartingTogetherTheLaterIdMovesWhateverTheSignOfZero) {
+    // -0 and +0 are the same start: the sign of a zero (a stored "-0", a product of rounding) must not
+    // decide which of two clips leaves its track.
+    const double zeros[][2] = {{0.0, -0.0}, {-0.0, 0.0}, {-0.0, -0.0}};
+    for (const auto& [x_start, y_start] : zeros) {
+        Project p = layered();
+        put(p, media("x", "a1", x_start, 2.0));
+        put(p, media("y", "a1", y_start, 2.0));
+        EXPECT_EQ(resolve_overlaps(p), 1u);
+        EXPECT_EQ(track_of(p, "x"), "a1") << x_start << " " << y_start;
+        EXPECT_NE(track_of(p, "y"), "a1") << x_start << " " << y_start;
+    }
+}
+
 TEST(OpsOverlaps, NewTracksAreMadeBesideTheCurrentOne) {
     // Video: a new "Layer N" just before the current track.
     Project p = empty_project();

@@ -171,7 +171,7 @@ void nudge_selected_clips(Vexel& v, int frames) {
                 auto move = core::nudge_move_of(p, id, step);
                 // A start that is not a number would make the clean-up pass drop the clip.
                 if (!move || !std::isfinite(move->start)) continue;
-                moves.push_back({std::move(move->clip_id), std::move(move->track_id), move->start});
+                moves.push_back({std::move(move->id), std::move(move->track_id), move->start});
             }
             if (!moves.empty()) core::shift_clips(p, moves);
         },
