@@ -9,7 +9,8 @@
 // that keeps the gap and ripples every later clip; the share of it the gatherings' extra time takes is
 // printed. Beside it, the two whole-project walks that the overwrite under the moved clips' partners
 // would cost as the gatherings of the main-track links and of their clips (the shift asks only about
-// the few clips under the partners instead).
+// the few clips under the partners instead), and, for the steps that keep the gap, the ripple as the
+// placing steps would run it over lists of ids (the shift reads the track's slots instead).
 //
 // For the overlap pass: each checked track's clips gathered, put in start order and compared with
 // their neighbours, as the pass does it (pointer entries) beside the form of the span sort (each id
@@ -215,6 +216,36 @@ std::size_t main_link_walks(const core::Project& p, const std::string& main, con
     return keep.size();
 }
 
+// The main track's ripple when the gap is kept, as the placing steps would run it over id lists: the
+// track's ids in order, the moved ones among them, the order by old start, the unmoved clips from the
+// first moved one's old start on, and each of those and its linked clips with its new start. The
+// steps are written out here (the bench is no caller of them); the shift reads the same from the
+// track's slots and one walk instead.
+std::size_t gap_kept_as_steps(const core::Project& p, const std::string& main, const core::ClipIdSet& ids,
+                              const core::TimeMap& old, double delta) {
+    const std::vector<std::string> order = core::track_clip_ids(p, main, {});
+    std::vector<std::string> moved;
+    for (const std::string& id : order) {
+        if (ids.contains(id)) moved.push_back(id);
+    }
+    std::vector<std::pair<double, std::size_t>> keyed;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const auto o = old.find(order[i]);
+        keyed.emplace_back(o != old.end() ? o->second : p.clips.find(order[i])->second.start(), i);
+    }
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return core::total_less(a.first, b.first); });
+    const double from = old.begin()->second - 1e-6;
+    std::vector<std::string> followers;
+    for (const std::string& id : order) {
+        if (!ids.contains(id) && p.clips.find(id)->second.start() >= from) followers.push_back(id);
+    }
+    std::vector<std::pair<std::string, double>> targets;
+    for (const std::string& id : core::with_linked_clips(p, followers))
+        targets.emplace_back(id, p.clips.find(id)->second.start() + delta);
+    return moved.size() + keyed.size() + targets.size();
+}
+
 void print(const char* what, const Figures& f, double whole = 0) {
     std::printf("%-44s loops %9.3f us  steps %9.3f us  ratio %.3f (rounds %.3f..%.3f)", what, f.old_s * 1e6,
                 f.new_s * 1e6, f.new_s / f.old_s, f.low, f.high);
@@ -267,6 +298,16 @@ int main() {
         const double walks = per_call([&] { sink = sink + main_link_walks(base, video, ids); });
         std::printf("  main-track links as two gatherings: %.3f ms, %.1f%% of the step\n", walks * 1e3,
                     100.0 * walks / whole);
+        if (c.by == 2.0) {
+            core::TimeMap old_starts;
+            for (const core::ShiftPlacement& m : moves) {
+                const core::Clip& clip = base.clips.find(m.id)->second;
+                if (clip.track_id() == video) old_starts[m.id] = clip.start();
+            }
+            const double steps = per_call([&] { sink = sink + gap_kept_as_steps(base, video, ids, old_starts, c.by); });
+            std::printf("  the ripple as the placing steps over id lists: %.3f ms, %.1f%% of the step\n", steps * 1e3,
+                        100.0 * steps / whole);
+        }
     }
 
     const double step = core::overlap_frame_step(base);
