@@ -10,7 +10,8 @@
 // printed. Beside it, the two whole-project walks that the overwrite under the moved clips' partners
 // would cost as the gatherings of the main-track links and of their clips (the shift asks only about
 // the few clips under the partners instead), and, for the steps that keep the gap, the ripple as the
-// placing steps would run it over lists of ids (the shift reads the track's slots instead).
+// placing steps would run it over lists of ids (the shift reads the track's slots instead), and the
+// placing pass over the ripple's moves as its gatherings would run it (it sorts pointers instead).
 //
 // For the overlap pass: each checked track's clips gathered, put in start order and compared with
 // their neighbours, as the pass does it (pointer entries) beside the form of the span sort (each id
@@ -22,6 +23,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -246,6 +248,39 @@ std::size_t gap_kept_as_steps(const core::Project& p, const std::string& main, c
     return moved.size() + keyed.size() + targets.size();
 }
 
+// The placing pass over the ripple's moves as its gathering steps would run it: the requested starts
+// that differ from the clips' own by more than 1e-6 s in an ordered map, its ids, and the checked
+// track's clips as (id, start, end) placements sorted by start and end. Written out here, as above.
+std::size_t placing_as_steps(const core::Project& p, const std::string& track,
+                             std::span<const std::pair<std::string, double>> requests) {
+    core::TimeMap planned;
+    for (const auto& [id, start] : requests) {
+        const auto it = p.clips.find(id);
+        if (it != p.clips.end() && std::abs(start - it->second.start()) > 1e-6) planned.insert_or_assign(id, start);
+    }
+    std::vector<std::string> ids;
+    for (const auto& [id, start] : planned) ids.push_back(id);
+    struct Placement {
+        std::string id;
+        double start;
+        double end;
+        bool moved;
+    };
+    std::vector<Placement> placements;
+    for (const auto& [id, clip] : p.clips) {
+        if (clip.track_id() != track) continue;
+        const auto m = planned.find(id);
+        const double start = m != planned.end() ? m->second : clip.start();
+        placements.push_back({id, start, start + clip.duration(), m != planned.end()});
+    }
+    std::stable_sort(placements.begin(), placements.end(), [](const Placement& a, const Placement& b) {
+        if (core::total_less(a.start, b.start)) return true;
+        if (core::total_less(b.start, a.start)) return false;
+        return core::total_less(a.end, b.end);
+    });
+    return ids.size() + placements.size();
+}
+
 void print(const char* what, const Figures& f, double whole = 0) {
     std::printf("%-44s loops %9.3f us  steps %9.3f us  ratio %.3f (rounds %.3f..%.3f)", what, f.old_s * 1e6,
                 f.new_s * 1e6, f.new_s / f.old_s, f.low, f.high);
@@ -307,6 +342,15 @@ int main() {
             const double steps = per_call([&] { sink = sink + gap_kept_as_steps(base, video, ids, old_starts, c.by); });
             std::printf("  the ripple as the placing steps over id lists: %.3f ms, %.1f%% of the step\n", steps * 1e3,
                         100.0 * steps / whole);
+            std::vector<std::pair<std::string, double>> requests;
+            const double from = old_starts.begin()->second - 1e-6;
+            for (const auto& [id, clip] : base.clips) {
+                if (clip.start() >= from && !ids.contains(id)) requests.emplace_back(id, clip.start() + c.by);
+            }
+            const std::string& audio = base.tracks[2].id;
+            const double placing = per_call([&] { sink = sink + placing_as_steps(base, audio, requests); });
+            std::printf("  the placing pass over its %zu moves as gatherings: %.3f ms, %.1f%% of the step\n",
+                        requests.size(), placing * 1e3, 100.0 * placing / whole);
         }
     }
 
