@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <any>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <functional>
@@ -778,7 +779,9 @@ void narrow_reports_to_reach(ElementNode& n, const Bounds& reach) {
 }  // namespace frame_detail
 
 Frame Frame::lay_out(AnyElement root, Size viewport, const LayoutOptions& options) {
+    static std::atomic<uint64_t> serials{0};
     Frame f;
+    f.serial_ = ++serials;
     f.root_ = root.release();
     f.viewport_ = viewport;
     f.options_ = options;
@@ -842,11 +845,27 @@ bool Frame::replace_part(std::string_view key, std::unique_ptr<ElementNode> repl
     prepare_subtree(slot, place.inherited, options_);
     lay_out_in(*slot, bounds, percent_base, mask, options_);
     frame_detail::narrow_reports_to_reach(*slot, place.reach);
+    const size_t found_at = parts_.size();
     find_parts_under(parts_, *slot, place.parent, place.index, place.inherited, place.reach, place.shown);
+    ++edits_;
+    bool tracked = false;
+    for (size_t i = found_at; i < parts_.size(); ++i) {
+        parts_[i].edit = edits_;
+        tracked = tracked || (parts_[i].parent == place.parent && parts_[i].index == place.index);
+    }
+    if (!tracked) untracked_edit_ = edits_;
     // The rest of the tree stands where its prepaint steps saw it: only the new build is prepainted.
     if (prepainted_ && std::ranges::find(to_prepaint_, place.key) == to_prepaint_.end())
         to_prepaint_.push_back(place.key);
     return true;
+}
+
+std::optional<std::vector<const ElementNode*>> Frame::replaced_since(uint64_t since) const {
+    if (untracked_edit_ > since) return std::nullopt;
+    std::vector<const ElementNode*> out;
+    for (const PartPlace& p : parts_)
+        if (p.edit > since) out.push_back(p.parent ? p.parent->children[p.index].get() : root_.get());
+    return out;
 }
 
 const ElementNode* Frame::find(std::string_view id) const { return frame_detail::find_node(*root_, id); }

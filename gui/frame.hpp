@@ -160,6 +160,14 @@ public:
     // and laid out in the part's box; the next paint runs the prepaint steps of the new build. False,
     // and nothing changed, when the frame has no such part.
     bool replace_part(std::string_view key, std::unique_ptr<ElementNode> replacement);
+    // Which tree this is: a frame laid out anew has a serial of its own, and each replace_part adds
+    // one edit. With replaced_since, a walk of the tree kept from an earlier edit of the same frame
+    // can walk only what changed.
+    uint64_t serial() const { return serial_; }
+    uint64_t edits() const { return edits_; }
+    // The subtrees put in place by the edits after `since` that stand now (one inside another may
+    // be given too); none when the frame cannot tell (a replacement that is no part itself).
+    std::optional<std::vector<const ElementNode*>> replaced_since(uint64_t since) const;
 
 private:
     Frame() = default;
@@ -174,6 +182,7 @@ private:
         // Whether its prepaint steps run as shown (nothing above it hidden or see-through); none: not
         // reached, something above is not displayed.
         std::optional<bool> shown;
+        uint64_t edit = 0;  // the edit that put it there; 0: the frame's own layout
     };
     void find_parts();
     std::vector<PartPlace> parts_;
@@ -182,6 +191,9 @@ private:
     LayoutOptions options_;
     bool prepainted_ = false;
     std::vector<std::string> to_prepaint_;  // parts replaced since the last prepaint
+    uint64_t serial_ = 0;
+    uint64_t edits_ = 0;
+    uint64_t untracked_edit_ = 0;  // the last edit whose replacement left no part where it stands
 };
 
 }  // namespace gui

@@ -27,6 +27,14 @@ struct TabState : WindowExtension {
     // the opener's page gives the ring back to it.
     std::string opener_key, opener_scope;
     std::string front_scope;  // the scope in front in the last frame, empty for the window
+    // Where the last search found the front scope (its places from the page; none found: the
+    // window's walk), and the frame's tree it searched.
+    struct ScopeMemo {
+        uint64_t serial = 0, edits = 0;
+        bool scope = false;
+        std::vector<std::size_t> at;
+    };
+    std::optional<ScopeMemo> scope_memo;
 };
 
 TabState& state(Window& w) { return w.extension<TabState>(); }
@@ -140,6 +148,42 @@ void find_scope(const ElementNode& n, std::vector<std::size_t>& at, Found& out, 
     }
 }
 
+bool holds_scope(const ElementNode& n) {
+    return n.find_extension<TabScopeMark>() ||
+           std::ranges::any_of(n.children, [](const auto& c) { return holds_scope(*c); });
+}
+
+// The front scope that find_scope finds in `f`. A frame whose parts were drawn again since the last
+// search keeps what the rest of its tree held: its scope stands unless a part put in holds a scope
+// or took the place of the one found, so a frame of playback walks only its parts.
+void front_scope(Window& w, const Frame& f, const ElementNode& page, Found& out, std::vector<std::size_t>& scope_at) {
+    std::optional<TabState::ScopeMemo>& memo = state(w).scope_memo;
+    if (memo && memo->serial == f.serial()) {
+        const std::optional<std::vector<const ElementNode*>> replaced = f.replaced_since(memo->edits);
+        const auto put_in = [&](const ElementNode* n) { return std::ranges::find(*replaced, n) != replaced->end(); };
+        bool stands = replaced && !put_in(&f.root()) &&
+                      std::ranges::none_of(*replaced, [](const ElementNode* n) { return holds_scope(*n); });
+        // The way to the scope found leads through no part put in.
+        const ElementNode* n = &page;
+        for (std::size_t k = 0; stands; ++k) {
+            stands = !put_in(n);
+            if (k == memo->at.size()) break;
+            n = n->children[memo->at[k]].get();
+        }
+        if (stands) {
+            memo->edits = f.edits();
+            if (memo->scope) {
+                out.scope = n;
+                scope_at = memo->at;
+            }
+            return;
+        }
+    }
+    std::vector<std::size_t> at;
+    find_scope(page, at, out, scope_at);
+    memo = TabState::ScopeMemo{f.serial(), f.edits(), out.scope != nullptr, scope_at};
+}
+
 // Where the control stands for reading order: what is seen of it, or where a scrolling box has moved it.
 Bounds place_of(const Control& c) {
     const Bounds seen_part = c.node->layout.bounds.intersect(c.node->layout.content_mask);
@@ -184,8 +228,8 @@ Found find(Window& w, bool controls = true) {
     const ElementNode& page = *f->root().children.front();
     std::string key;
     append_segment(key, page, 0);
-    std::vector<std::size_t> at, scope_at;
-    find_scope(page, at, out, scope_at);
+    std::vector<std::size_t> scope_at;
+    front_scope(w, *f, page, out, scope_at);
     if (out.scope) {
         const ElementNode* n = &page;
         for (const std::size_t i : scope_at) {

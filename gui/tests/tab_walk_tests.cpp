@@ -296,6 +296,80 @@ TEST_F(Walk, ADialogGivesTheRingBackToItsOpenerAfterAnotherPageStoodInForIt) {
     EXPECT_EQ(focused(), "b2") << "the ring did not come back to the control that opened the dialog";
 }
 
+// A part drawn alone (as the stage during playback) that opens or closes a dialog of its own, under,
+// over or with none of the window's dialogs: after each part frame the front scope and its controls
+// are what a second window, drawn whole from the same state each time, shows.
+TEST(TabScopeInParts, APartDrawnAloneShowsTheFrontScopeAWholeFrameShows) {
+    TestApp t;
+    (void)Keyboard::of(t.app());  // which looks for the front scope after every frame, as in the editor
+    struct State {
+        bool early = false, late = false, inner = false;  // dialogs before the part, after it, inside it
+    } now;
+    const auto button = [](std::string id) {
+        return div().id(id).w(px(40)).h(px(20)).on_click([](const ClickEvent&, Window&, App&) {});
+    };
+    const auto dialog = [&](const char* id, float left) {
+        return div()
+            .id(id)
+            .absolute()
+            .left(px(left))
+            .top(px(100))
+            .flex_col()
+            .with(tab_scope())
+            .child(button(std::string(id) + "-a"))
+            .child(button(std::string(id) + "-b"));
+    };
+    const auto part = [&] {
+        Div d = div().absolute().left(px(200)).top(px(0)).w(px(200)).h(px(300)).with(redrawn_alone("stage"));
+        d.child(button("stage-button"));
+        // In the dialog's place without it: the way to it leads somewhere still.
+        if (now.inner) d.child(dialog("inner", 20));
+        else d.child(div().id("no-dialog").absolute().left(px(20)).top(px(100)).w(px(40)).h(px(20)));
+        return AnyElement(std::move(d));
+    };
+    const auto page = [&] {
+        Div root = div().id("root").relative().size_full().child(button("w1")).child(button("w2"));
+        if (now.early) root.child(dialog("early", 10));
+        root.child(part());
+        if (now.late) root.child(dialog("late", 420));
+        return AnyElement(std::move(root));
+    };
+    const WindowHandle parts = guitest::open(t, {600, 400}, page);
+    const WindowHandle whole = guitest::open(t, {600, 400}, page);
+    const auto shown = [&](WindowHandle h) {
+        const TabStops s = tab_stops(t.window(h));
+        std::vector<std::string> ids{s.scope_id, s.scope_key.empty() ? "the window" : "a scope"};
+        for (const TabStop& stop : s.stops) ids.push_back(stop.id);
+        return ids;
+    };
+    // Each step: the dialogs outside the part (a whole frame in both windows), then the part's.
+    const std::vector<State> steps = {
+        {false, false, true}, {false, false, true}, {false, false, false}, {false, true, false}, {false, true, false},
+        {false, true, true},  {false, true, false}, {true, false, false},  {true, false, true},  {true, false, true},
+        {true, false, false}, {false, false, true}, {true, true, true},    {true, true, false},  {false, false, false},
+    };
+    for (size_t i = 0; i < steps.size(); ++i) {
+        const bool outside = steps[i].early != now.early || steps[i].late != now.late;
+        now.early = steps[i].early;
+        now.late = steps[i].late;
+        if (outside) {
+            t.window(parts).refresh();
+            t.run_until_parked();
+        }
+        now.inner = steps[i].inner;
+        t.window(whole).refresh();
+        t.run_until_parked();
+        // The part frame alone: a changed ring asks for a whole frame after it, which would hide it.
+        const Frame* before = t.window(parts).frame();
+        const uint64_t serial = before->serial(), edits = before->edits();
+        ASSERT_TRUE(t.window(parts).redraw_part("stage", part));
+        while (t.window(parts).frame()->serial() == serial && t.window(parts).frame()->edits() == edits) t.app().turn();
+        ASSERT_EQ(t.window(parts).frame()->serial(), serial) << "step " << i << " drew a whole frame";
+        EXPECT_EQ(shown(parts), shown(whole)) << "step " << i;
+        t.run_until_parked();
+    }
+}
+
 TEST(AltKey, OnItsOwnItIsPressedWhenLetGoAndNotWithAnotherKey) {
     TestApp t;
     Keyboard::of(t.app());
