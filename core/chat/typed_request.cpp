@@ -247,7 +247,8 @@ bool says_how_things_are(std::string_view request) {
     const std::string p = prepare_text(without_given_words(request));
     const std::vector<std::string_view> words = base::split_white_space(p);
     if (words.size() < 2) return false;
-    static constexpr std::string_view copulas[] = {"hai", "hain", "hei", "tha", "thi", "है", "हैं", "था", "थी", "थे"};
+    // "h" is the copula as text messages spell it ("kaunsa music laga h").
+    static constexpr std::string_view copulas[] = {"hai", "hain", "hei", "h", "tha", "thi", "है", "हैं", "था", "थी", "थे"};
     const auto is = [](std::string_view w, std::span<const std::string_view> list) {
         return std::ranges::any_of(list, [&](std::string_view c) { return fold_text(c) == w; });
     };
@@ -1086,8 +1087,58 @@ std::optional<std::string> not_wanted_as_delete(std::string_view request) {
 // "don't mute the music, just lower it", "no need to cut the music, just fade it out": a step taken back and another
 // asked in its place, in English. The request is the second clause, its "it" the thing of the first; with more than
 // a short name of one thing in the first clause, or none, it is left to the other readers.
+// "music mat hatao, bas dheere karo", "isko delete mt kro, slow kr do": Hindi takes the step back after its thing and
+// verb, and asks the other after a comma or "bas" (just); the other is asked of the same thing, unless it names its
+// own.
+std::optional<std::string> asked_in_place_of_another_in_hindi(std::string_view request) {
+    static constexpr std::string_view nots[] = {"mat", "mt", "nahi", "nhi"};
+    static constexpr std::string_view justs[] = {"bas", "bus", "sirf", "balki", "just", "only", "bs"};
+    const std::string p = prepare_text(without_given_words(request));
+    const std::vector<std::string_view> w = base::split_white_space(p);
+    const auto at_not = std::ranges::find_if(w, [](std::string_view x) { return is_one_of(x, nots); });
+    if (at_not == w.begin() || at_not == w.end()) return std::nullopt;
+    const std::size_t n = static_cast<std::size_t>(at_not - w.begin());
+    // The other step starts after the negation's verb, at "bas" or at a comma.
+    const std::size_t comma = request.find(',');
+    std::size_t other = comma == std::string_view::npos
+                            ? w.size()
+                            : base::split_white_space(prepare_text(request.substr(0, comma))).size();
+    for (std::size_t k = n + 1; k <= n + 3 && k < w.size(); ++k)
+        if (is_one_of(w[k], justs)) other = std::min(other, k);
+    if (other <= n || other > n + 3 || other >= w.size()) return std::nullopt;
+    std::vector<std::string_view> asked(w.begin() + static_cast<std::ptrdiff_t>(other), w.end());
+    while (!asked.empty() && is_one_of(asked.front(), justs)) asked.erase(asked.begin());
+    if (asked.empty() || std::ranges::any_of(asked, [](std::string_view x) { return is_one_of(x, nots); }))
+        return std::nullopt;
+    std::string out;
+    for (std::string_view x : asked) out += std::string(x) + " ";
+    // The chat points the step at what the whole request names: an other step that names its own thing is no
+    // step on the thing taken back.
+    if (read_clip_reference(out).kind != ClipReference::Kind::None) return std::nullopt;
+    // The thing is what stands before the verb taken back ("music ko delete", "isko"); a word after it that names
+    // nothing more must be that verb, or what was taken back is not known ("black and white nahi").
+    std::vector<std::string_view> thing(w.begin(), at_not);
+    const auto named = [&](std::size_t words) {
+        std::string said;
+        for (std::size_t k = 0; k < words; ++k) said += std::string(thing[k]) + " ";
+        return read_clip_reference(said);
+    };
+    static constexpr std::string_view verbs[] = {"remove", "delete", "cut", "mute", "add", "trim", "stop", "change"};
+    for (bool first = true; !thing.empty() && named(thing.size() - 1) == named(thing.size()); first = false) {
+        const std::optional<std::string> verb = english_form(std::string(thing.back()) + " karo");
+        if (!verb || !is_one_of(base::split_white_space(*verb).front(), verbs)) {
+            if (first) return std::nullopt;
+            break;
+        }
+        thing.pop_back();
+    }
+    std::string said;
+    for (std::string_view x : thing) said += std::string(x) + " ";
+    return said + out;
+}
+
 std::optional<std::string> asked_in_place_of_another(std::string_view request) {
-    if (english_form(request)) return std::nullopt;
+    if (english_form(request)) return asked_in_place_of_another_in_hindi(request);
     std::string lower = base::to_lower(request);
     std::ranges::replace(lower, '\'', ' ');
     static constexpr std::string_view frames[] = {"please don t ", "don t ", "dont ", "do not ", "no need to "};
@@ -1129,6 +1180,7 @@ TypedReading read_typed_request(std::string_view request) {
         }
         return read_typed_request(ascii);
     }
+    if (hindi_request_unsure(request)) return ModelReading{};
     if (const std::optional<std::string_view> asked = after_a_suggestion_head(request)) {
         TypedReading suggested = read_typed_request(*asked);
         return acts(suggested) ? suggested : TypedReading{ModelReading{}};

@@ -214,15 +214,15 @@ TEST(RomanisedForms, AVideoMadeShorterToATimeIsThatLong) {
     EXPECT_TRUE(missed.empty()) << missed;
 }
 
-// A count after the first ("pehli do clips", "the first three clips") names that many clips from the first; after the
-// last it counts back from an end the words do not give, so which clips is asked. Neither is the one clip at that
-// place.
+// A count after the first ("pehli do clips", "the first three clips", "shuru ki do clips") names that many clips from
+// the first, and after the last ("aakhri do clips", "end wali 2 clips") that many back from the last, as English
+// does. Neither is the one clip at that place.
 TEST(RomanisedForms, ACountAfterTheFirstOrLastNamesThatManyClips) {
     constexpr std::pair<std::string_view, int> counts[] = {{"do", 2}, {"2", 2}, {"teen", 3}, {"3", 3}};
     constexpr std::string_view firsts[] = {"pehli {} clips hatao", "pehle {} clip mute karo",
-                                           "pehli {} clips ko black and white kr do"};
-    constexpr std::string_view lasts[] = {"aakhri {} clips hatao", "last {} clips mute karo",
-                                          "akhri {} clip ulta karo"};
+                                           "pehli {} clips ko black and white kr do", "shuru ki {} clips nikal do"};
+    constexpr std::string_view lasts[] = {"aakhri {} clips hatao", "last {} clips mute karo", "akhri {} clip ulta karo",
+                                          "end wali {} clips slow kro"};
     std::string missed;
     for (const auto& [count, n] : counts) {
         std::vector<double> run;
@@ -233,9 +233,12 @@ TEST(RomanisedForms, ACountAfterTheFirstOrLastNamesThatManyClips) {
             if (ref.kind != ClipReference::Kind::Places || ref.places != run)
                 missed += fmt::format("\n  {} -> {}", request, clip_reference_words(ref));
         }
+        std::vector<double> back;
+        for (int x = n; x >= 1; --x) back.push_back(-x);
         for (std::string_view frame : lasts) {
             const std::string request = fmt::format(fmt::runtime(frame), count);
-            if (const ClipReference ref = read_clip_reference(request); ref.kind != ClipReference::Kind::Unread)
+            const ClipReference ref = read_clip_reference(request);
+            if (ref.kind != ClipReference::Kind::Places || ref.places != back)
                 missed += fmt::format("\n  {} -> {}", request, clip_reference_words(ref));
         }
     }
