@@ -253,6 +253,9 @@ bool says_how_things_are(std::string_view request) {
         return std::ranges::any_of(list, [&](std::string_view c) { return fold_text(c) == w; });
     };
     if (!is(words.back(), copulas)) return false;
+    // "ek title daalo jisme likha hai 'Hi'": the copula of a clause on a thing asked for, its words given.
+    static constexpr std::string_view relatives[] = {"jisme", "jismein", "jispe", "jispar"};
+    if (std::ranges::any_of(words, [&](std::string_view w) { return is(w, relatives); })) return false;
     const std::string_view before = words[words.size() - 2];
     // "kar sakte hain": whether it can be done, which asks for it.
     static constexpr std::string_view wishes[] = {"chahiye", "chaiye", "चाहिए", "sakte", "sakti",   "sakta",
@@ -1115,8 +1118,8 @@ std::optional<std::string> asked_in_place_of_another_in_hindi(std::string_view r
     // The chat points the step at what the whole request names: an other step that names its own thing is no
     // step on the thing taken back.
     if (read_clip_reference(out).kind != ClipReference::Kind::None) return std::nullopt;
-    // The thing is what stands before the verb taken back ("music ko delete", "isko"); a word after it that names
-    // nothing more must be that verb, or what was taken back is not known ("black and white nahi").
+    // The thing is what stands before the verb taken back ("music ko delete", "isko"); a last word that is no verb,
+    // no pointing word and names nothing more leaves what was taken back unknown ("black and white nahi").
     std::vector<std::string_view> thing(w.begin(), at_not);
     const auto named = [&](std::size_t words) {
         std::string said;
@@ -1124,14 +1127,14 @@ std::optional<std::string> asked_in_place_of_another_in_hindi(std::string_view r
         return read_clip_reference(said);
     };
     static constexpr std::string_view verbs[] = {"remove", "delete", "cut", "mute", "add", "trim", "stop", "change"};
-    for (bool first = true; !thing.empty() && named(thing.size() - 1) == named(thing.size()); first = false) {
-        const std::optional<std::string> verb = english_form(std::string(thing.back()) + " karo");
-        if (!verb || !is_one_of(base::split_white_space(*verb).front(), verbs)) {
-            if (first) return std::nullopt;
-            break;
-        }
-        thing.pop_back();
-    }
+    static constexpr std::string_view pointing[] = {"isko", "ise", "ye", "yeh", "ko", "usko", "use", "wo", "woh"};
+    const auto a_verb = [&](std::string_view x) {
+        const std::optional<std::string> verb = english_form(std::string(x) + " karo");
+        return verb && is_one_of(base::split_white_space(*verb).front(), verbs);
+    };
+    while (!thing.empty() && a_verb(thing.back())) thing.pop_back();
+    if (!thing.empty() && named(thing.size() - 1) == named(thing.size()) && !is_one_of(thing.back(), pointing))
+        return std::nullopt;
     std::string said;
     for (std::string_view x : thing) said += std::string(x) + " ";
     return said + out;
