@@ -493,6 +493,21 @@ std::optional<std::vector<double>> clip_places(const std::vector<std::string_vie
                 for (double x = 1; x <= *n; ++x) out.push_back(x);
                 return out;
             }
+        // "2 se 4 tak clips", "1 se 3 tak wali clips": Hindi's run before the noun, its end said with "tak".
+        if (const std::size_t until =
+                k >= 1 && (is_folded(t[k - 1], joiners) ||
+                           is_folded(t[k - 1], std::initializer_list<std::string_view>{"ki", "ke", "ka"}))
+                    ? k - 2
+                    : k - 1;
+            k >= 4 && until >= 3 &&
+            is_folded(t[until], std::initializer_list<std::string_view>{"tak", "\u0924\u0915"}) &&
+            is_folded(t[until - 2], request_words::run_joiners))
+            if (const auto from = count_word(t[until - 3]), to = count_word(t[until - 1]);
+                from && to && *from < *to && *to < 100) {
+                out.clear();
+                for (double x = *from; x <= *to; ++x) out.push_back(x);
+                return out;
+            }
         // Before the noun: places joined into a list, read back from the noun.
         out.clear();
         for (std::size_t i = k; i > 0;) {

@@ -867,9 +867,10 @@ constexpr Phrase phrases[] = {
      {"dheere se", "aaram se", "\u0927\u0940\u0930\u0947 \u0938\u0947", "\u0906\u0930\u093E\u092E \u0938\u0947", "", "",
       "", ""}},
     {"", {"jahan", "jaha", "\u091C\u0939\u093E\u0901", "\u091C\u0939\u093E\u0902", "", "", "", ""}},
+    // This place, also said with the English "point" ("is point pe cut karo").
     {"here",
      {"is jagah", "isi jagah", "is jagah pe", "\u0907\u0938 \u091C\u0917\u0939",
-      "\u0907\u0938\u0940 \u091C\u0917\u0939", "", "", ""}},
+      "\u0907\u0938\u0940 \u091C\u0917\u0939", "is point", "isi point", "is position"}},
     // A clip made two pieces is cut in two, whichever word for a piece is said.
     {"in two",
      {"do hisson mein", "do hisson me", "do hisse", "do bhaag mein", "do bhaag", "do tukdon mein", "do tukde", ""}},
@@ -3626,15 +3627,23 @@ Tokens with_change_pointed_at_read(Tokens t) {
     return t;
 }
 
-// "प्लेहेड वाली जगह पर", "अभी वाली जगह पर": the place of the playhead, or of now, is here.
+// "प्लेहेड वाली जगह पर", "अभी वाली जगह पर", "abhi wale point pe": the place of the playhead, or of now, is here.
 Tokens with_playheads_place_read(Tokens t) {
     constexpr std::string_view place = "\u091C\u0917\u0939";
-    constexpr std::string_view of[] = {"\u0935\u093E\u0932\u0940", "\u0935\u093E\u0932\u093E", "\u0915\u0940", "wali",
-                                       "ki"};
+    constexpr std::string_view of[] = {"\u0935\u093E\u0932\u0940",
+                                       "\u0935\u093E\u0932\u093E",
+                                       "\u0915\u0940",
+                                       "wali",
+                                       "ki",
+                                       "wala",
+                                       "wale",
+                                       "ka",
+                                       "ke"};
     constexpr std::string_view now[] = {"\u092A\u094D\u0932\u0947\u0939\u0947\u0921", "\u0905\u092D\u0940", "playhead",
                                         "abhi"};
     for (std::size_t i = 2; i < t.size(); ++i)
-        if ((t[i] == place || t[i] == "jagah" || t[i] == "jagha") && in(t[i - 1], of) && in(t[i - 2], now)) {
+        if ((t[i] == place || t[i] == "jagah" || t[i] == "jagha" || t[i] == "point" || t[i] == "position") &&
+            in(t[i - 1], of) && in(t[i - 2], now)) {
             t.erase(t.begin() + static_cast<std::ptrdiff_t>(i) - 1, t.begin() + static_cast<std::ptrdiff_t>(i) + 1);
             t[i - 2] = "here";
             i -= 2;
@@ -4013,6 +4022,25 @@ Tokens with_counted_video_read(Tokens out) {
     return out;
 }
 
+// "10 se 20 tak ka part hatao", "5 se 15 tak rakho", "video ka 10 se 20 wala part": a span of bare numbers said of a
+// part kept or taken away is a span of seconds, as the video's times are said.
+Tokens with_span_of_bare_numbers_read(Tokens out) {
+    constexpr std::string_view parts_and_verbs[] = {"part", "parts", "remove", "cut", "delete", "put", "keep"};
+    for (std::size_t i = 0; i + 3 < out.size(); ++i) {
+        // "clip 1 se 3 tak": clips, counted.
+        if (out[i] != "from" || !number_word_value(out[i + 1]) ||
+            (i > 0 && (out[i - 1] == "clip" || out[i - 1] == "clips")))
+            continue;
+        const std::size_t end = out[i + 2] == "to" ? i + 3 : i + 2;
+        if (end + 1 >= out.size() || !number_word_value(out[end]) || !in(out[end + 1], parts_and_verbs)) continue;
+        if (end == i + 2) out.insert(out.begin() + static_cast<std::ptrdiff_t>(end), "to");
+        const std::size_t unit_at = out[i + 2] == "to" && end == i + 2 ? end + 2 : end + 1;
+        out.insert(out.begin() + static_cast<std::ptrdiff_t>(unit_at), "seconds");
+        break;
+    }
+    return out;
+}
+
 // "gaana nikaal do video se", "video me se subtitles hata do": a thing taken out of the video is taken away, the video
 // it comes out of being the whole anyway; said of a time ("video se 5 second") the words stay.
 Tokens with_taken_out_of_the_video_read(Tokens out) {
@@ -4061,8 +4089,8 @@ Tokens with_share_of_a_change_read(Tokens out) {
 Tokens in_hindi_orders_read(Tokens out, bool devanagari) {
     // "ise hata do please": courtesy said after the request says nothing of it, so the request is read as if unsaid.
     while (out.size() > 1 && (out.back() == "please" || out.back() == "pls" || out.back() == "plz")) out.pop_back();
-    out = with_likeness_of_the_verb_dropped(
-        with_counted_video_read(with_share_of_a_change_read(with_taken_out_of_the_video_read(std::move(out)))));
+    out = with_likeness_of_the_verb_dropped(with_counted_video_read(
+        with_share_of_a_change_read(with_span_of_bare_numbers_read(with_taken_out_of_the_video_read(std::move(out))))));
     out = with_dropped_object_said(with_all_read(with_speed_words_read(
         with_video_edge_spans_read(in_english_order(with_how_it_is_dropped(with_can_i_asked(std::move(out))))))));
     out = with_between_clips_read(

@@ -1332,6 +1332,46 @@ TEST(RomanisedForms, TheClipAfterThatOneIsTheNextClip) {
     EXPECT_EQ(read_clause_references("music hatao uske baad clip mute karo").size(), 2u);
 }
 
+// This point ("is point pe", "abhi wale point pe", the English "point" or "position") is here, as "is jagah" is; and a
+// span of bare numbers said of a part kept or taken away ("10 se 20 tak ka part") is a span of seconds.
+TEST(RomanisedForms, ThisPointIsHereAndABareSpanOfAPartIsSeconds) {
+    constexpr std::string_view points[] = {"is point", "abhi wale point", "is position", "playhead wale point"};
+    constexpr std::string_view at_here[] = {"{} pe cut kr do", "{} pe split karo", "{} ke baad wala hissa hatao"};
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (std::string_view point : points)
+        for (std::string_view frame : at_here) {
+            const std::string want = reading_of(fmt::vformat(frame, fmt::make_format_args("is jagah")));
+            ASSERT_TRUE(want.starts_with("steps")) << frame << " -> " << want;
+            rows.emplace_back(fmt::vformat(frame, fmt::make_format_args(point)), want);
+        }
+    constexpr std::string_view spans[] = {"{0} se {1} tak ka part hata do", "sirf {0} se {1} tak rakho",
+                                          "video ka {0} se {1} wala hissa kaat do",
+                                          "{0} se {1} tak ka hissa nikaal do"};
+    for (const auto& [from, to] : {std::pair{5, 15}, std::pair{10, 20}, std::pair{0, 8}})
+        for (std::string_view frame : spans) {
+            const std::string want =
+                reading_of(fmt::vformat(frame, fmt::make_format_args(from, fmt::format("{} second", to))));
+            ASSERT_TRUE(want.starts_with("steps")) << frame << " -> " << want;
+            rows.emplace_back(fmt::vformat(frame, fmt::make_format_args(from, to)), want);
+        }
+    EXPECT_EQ(misread_composed(rows), "");
+}
+
+// A run of clips said before the clip noun in Hindi's order ("2 se 4 tak clips", "1 se 3 tak wali clips") is those
+// clips, as "clip 2 se 4 tak" is.
+TEST(RomanisedForms, ARunOfClipsBeforeTheNounIsThoseClips) {
+    for (const auto& [from, to] : {std::pair{1, 3}, std::pair{2, 4}, std::pair{3, 4}})
+        for (std::string_view frame : {"{} se {} tak clips hatao", "{} se {} tak wali clips mute karo",
+                                       "{} se {} tak ki clips black and white kro"}) {
+            const std::string request = fmt::vformat(frame, fmt::make_format_args(from, to));
+            std::vector<double> run;
+            for (int x = from; x <= to; ++x) run.push_back(x);
+            const ClipReference ref = read_clip_reference(request);
+            EXPECT_TRUE(ref.kind == ClipReference::Kind::Places && ref.places == run)
+                << request << " -> " << clip_reference_words(ref);
+        }
+}
+
 }  // namespace
 }  // namespace chat_romanised_forms_test
 }  // namespace core
