@@ -352,7 +352,8 @@ constexpr Row words[] = {
     {"circle", {"gola", "\u0917\u094B\u0932\u093E"}},
     {"here", {"yahan", "yaha", "yahin", "idhar"}},
     // Refusals.
-    {"dont", {"mat", "nahi", "nahin", "nhi", "nai", "\u092E\u0924", "\u0928\u0939\u0940\u0902"}},
+    // "ni" and "mt" are "nahi" and "mat" as text messages spell them.
+    {"dont", {"mat", "nahi", "nahin", "nhi", "nai", "ni", "\u092E\u0924", "\u0928\u0939\u0940\u0902"}},
     // Object and possessive markers, courtesy and filler words: nothing in English.
     {"", {"ko", "ka", "ki", "ke", "\u0915\u094B", "\u0915\u093E", "\u0915\u0940", "\u0915\u0947", "zara", "jara"}},
     // How much: "thoda tez", "थोड़ा धीमा".
@@ -3387,7 +3388,7 @@ Tokens with_lead_in_dropped(Tokens t) {
 // it, is taken away; "mute nahi chahiye" or "captions mat banao" refuse a step, they take nothing away.
 Tokens with_unwanted_things_read(Tokens t) {
     constexpr std::string_view nots[] = {
-        "nahi", "nahin", "nhi", "nai", "\u0928\u0939\u0940\u0902", "\u0928\u0939\u0940"};
+        "nahi", "nahin", "nhi", "nai", "ni", "\u0928\u0939\u0940\u0902", "\u0928\u0939\u0940"};
     constexpr std::string_view wanted[] = {"chahiye", "chaiye", "chahie", "\u091A\u093E\u0939\u093F\u090F",
                                            "\u091A\u093E\u0939\u093F\u092F\u0947"};
     constexpr std::string_view things[] = {"it",      "this",      "that",       "clip",      "clips",    "music",
@@ -3469,7 +3470,7 @@ Tokens with_unwanted_things_read(Tokens t) {
 // its possessive or "in" (or a pronoun that holds one), so "तेज़ आवाज़ नहीं चाहिए" (a quality of the sound) is not.
 Tokens with_sound_not_wanted_read(Tokens t) {
     constexpr std::string_view nots[] = {
-        "nahi", "nahin", "nhi", "na", "\u0928\u0939\u0940\u0902", "\u0928\u0939\u0940", "\u0928", "\u0928\u093E"};
+        "nahi", "nahin", "nhi", "ni", "na", "\u0928\u0939\u0940\u0902", "\u0928\u0939\u0940", "\u0928", "\u0928\u093E"};
     // What may follow the negation: a wish ("चाहिए"), a "be" ("हो", "होनी चाहिए") and who wishes it ("मुझे").
     constexpr std::string_view wished[] = {"chahiye",
                                            "chaiye",

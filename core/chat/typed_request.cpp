@@ -262,7 +262,7 @@ bool says_how_things_are(std::string_view request) {
                                                   "skte",    "सकते",    "सकती",  "सकता",  "zarurat", "ज़रूरत"};
     if (is(before, wishes)) return false;
     // "X की ज़रूरत नहीं है": a need said away is a wish too.
-    static constexpr std::string_view nots[] = {"nahi", "nahin", "nhi", "नहीं", "नही"};
+    static constexpr std::string_view nots[] = {"nahi", "nahin", "nhi", "ni", "नहीं", "नही"};
     static constexpr std::string_view need[] = {"zarurat", "zaroorat", "jarurat", "ज़रूरत", "जरूरत"};
     if (words.size() >= 3 && is(before, nots) && is(words[words.size() - 3], need)) return false;
     // "background me kaunsa gaana hai": which thing there is, asked, tells of how things are, whatever word ends in
@@ -376,8 +376,8 @@ constexpr std::string_view words_before_their_phrase[] = {
 constexpr std::string_view hindi_words_before_their_phrase[] = {"bina", "\u092C\u093F\u0928\u093E"};
 constexpr std::string_view hindi_words_after_their_phrase[] = {
     // Negations and exceptions.
-    "nahi", "nahin", "nhi", "mat", "alawa", "siwa", "bajay", "bajaye", "\u0928\u0939\u0940\u0902", "\u092E\u0924",
-    "\u0905\u0932\u093E\u0935\u093E", "\u0938\u093F\u0935\u093E", "\u092C\u091C\u093E\u092F",
+    "nahi", "nahin", "nhi", "ni", "mat", "mt", "alawa", "siwa", "bajay", "bajaye", "\u0928\u0939\u0940\u0902",
+    "\u092E\u0924", "\u0905\u0932\u093E\u0935\u093E", "\u0938\u093F\u0935\u093E", "\u092C\u091C\u093E\u092F",
     // A part of a thing: inside it.
     "andar", "\u0905\u0902\u0926\u0930"};
 // "mein se", "में से": out of a thing, a part taken from within it.
@@ -1094,7 +1094,7 @@ std::optional<std::string> not_wanted_as_delete(std::string_view request) {
 // verb, and asks the other after a comma or "bas" (just); the other is asked of the same thing, unless it names its
 // own.
 std::optional<std::string> asked_in_place_of_another_in_hindi(std::string_view request) {
-    static constexpr std::string_view nots[] = {"mat", "mt", "nahi", "nhi"};
+    static constexpr std::string_view nots[] = {"mat", "mt", "nahi", "nhi", "ni"};
     static constexpr std::string_view justs[] = {"bas", "bus", "sirf", "balki", "just", "only", "bs"};
     const std::string p = prepare_text(without_given_words(request));
     const std::vector<std::string_view> w = base::split_white_space(p);

@@ -1197,9 +1197,9 @@ TEST(RomanisedForms, ThePartAheadOrBehindAPlaceIsThePartAfterOrBefore) {
     EXPECT_EQ(reading_of("music ko thoda aage khiskao"), "writer");
 }
 
-// Text messages drop a word's vowels ("mt" for "mat", "sb" for "sab", "km" for "kam", "h" for "hai"): each request
-// reads as the one spelled out, whichever reader takes it.
-TEST(RomanisedForms, WordsSpelledWithoutTheirVowelsAreTheWords) {
+// Text messages drop a word's vowels ("mt" for "mat", "sb" for "sab", "km" for "kam", "h" for "hai", "ni" for
+// "nahi"): each request reads as the one spelled out, whichever reader takes it.
+TEST(RomanisedForms, WordsSpelledAsTextMessagesSpellThemAreTheWords) {
     struct Spelling {
         std::string_view typed, word;
         std::array<std::string_view, 3> frames;
@@ -1210,7 +1210,8 @@ TEST(RomanisedForms, WordsSpelledWithoutTheirVowelsAreTheWords) {
         {"km", "kam", {"music ka volume {} kro", "iski speed {} karo", "awaaz thodi {} kr do"}},
         {"bs", "bas", {"{} music dheere karo", "{} pehle 10 second rakho", "{} ye clip hatao"}},
         {"hr", "har", {"{} clip ke beech fade lagao", "{} clip mute kr do", "{} clip ko slow karo"}},
-        {"h", "hai", {"kaunsa music laga {}", "ye clip mute {}", "video kitna lamba {}"}}};
+        {"h", "hai", {"kaunsa music laga {}", "ye clip mute {}", "video kitna lamba {}"}},
+        {"ni", "nhi", {"captions {} chahiye", "music {} chahiye", "isko {} kaatna"}}};
     std::vector<std::pair<std::string, std::string>> rows;
     for (const Spelling& s : spellings)
         for (std::string_view frame : s.frames)
