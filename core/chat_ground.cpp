@@ -32,12 +32,12 @@ constexpr std::string_view refusal_words[] = {"dont",   "do not", "never",      
                                               "didnt",  "isnt",   "arent",      "cant",      "cannot",   "wouldnt",
                                               "havent", "hasnt",  "never mind", "nevermind", "stop"};
 constexpr std::string_view hindi_negation_words[] = {
-    "\u0928\u0939\u0940\u0902", "mat", "\u092E\u0924", "nahi", "nahin", "nhi", "nai"};
+    "\u0928\u0939\u0940\u0902", "mat", "\u092E\u0924", "nahi", "nahin", "nhi", "nai", "ni"};
 // "ye clip nahi chahiye", "ये क्लिप नहीं चाहिए, हटा दो": a thing said not to be wanted asks for it to go, so that
 // "nahi" refuses no taking away.
 constexpr std::string_view unwanted_words[] = {
     "nahi chahiye", "nahin chahiye", "nhi chahiye", "nai chahiye", "nahi chaiye", "nahin chaiye", "nhi chaiye",
-    "\u0928\u0939\u0940\u0902 \u091A\u093E\u0939\u093F\u090F",
+    "ni chahiye", "ni chaiye", "\u0928\u0939\u0940\u0902 \u091A\u093E\u0939\u093F\u090F",
     // Not needed ("की ज़रूरत नहीं") is not wanted.
     "zarurat nahi", "zaroorat nahi", "\u091C\u093C\u0930\u0942\u0930\u0924 \u0928\u0939\u0940\u0902",
     "\u091C\u0930\u0942\u0930\u0924 \u0928\u0939\u0940\u0902"};

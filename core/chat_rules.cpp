@@ -199,7 +199,13 @@ std::vector<std::string> split_clauses(std::string_view piece) {
     for (const std::string& w : words) joined += w + " ";
     if (joined.size() == 1) joined += ' ';
     std::vector<std::string> pieces{joined};
-    // "uske baad" is Hinglish's "after that"; "iske baad" stays whole, since it also names the clip after this one.
+    // "uske baad" is Hinglish's "after that"; "iske baad" stays whole, since it also names the clip after this one, as
+    // "uske baad" does before a joining word ("uske baad wali clip").
+    const auto names_a_neighbour = [](std::string_view joiner, std::string_view rest) {
+        return joiner.starts_with(" uske ") &&
+               std::ranges::any_of(std::initializer_list<std::string_view>{"wali ", "wala ", "wale ", "ki ", "ka "},
+                                   [&](std::string_view w) { return rest.starts_with(w); });
+    };
     for (std::string_view joiner :
          {" and then ", " then ", " and also ", " and ", " also ", " after that ", " afterwards ", " uske baad ",
           " uske bad ", " aur ", " fir ", " phir ", " \u0914\u0930 ", " \u092B\u093F\u0930 "}) {
@@ -207,7 +213,10 @@ std::vector<std::string> split_clauses(std::string_view piece) {
         for (const std::string& part : pieces) {
             std::size_t start = 0;
             while (true) {
-                const auto at = part.find(joiner, start);
+                auto at = part.find(joiner, start);
+                while (at != std::string::npos &&
+                       names_a_neighbour(joiner, std::string_view(part).substr(at + joiner.size())))
+                    at = part.find(joiner, at + 1);
                 next.push_back(framed(
                     std::string_view(part).substr(start, at == std::string::npos ? std::string::npos : at - start)));
                 if (at == std::string::npos) break;

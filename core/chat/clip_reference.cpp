@@ -454,6 +454,17 @@ std::optional<double> place_word(std::string_view w) {
 
 bool is_clip_noun(std::string_view w) { return is_folded(w, clip_nouns) || w == "clips" || w == "shots"; }
 
+// The word of an edge before a count of clips: an adjective ("pehli do clips", "the last 2 clips") or the edge's noun
+// with Hindi's "of" ("shuru ki do clips", "end wali 2 clips").
+constexpr std::string_view start_nouns[] = {"shuru", "shuruat", "start", "beginning"};
+constexpr std::string_view end_nouns[] = {"end", "ant", "aakhir", "akhir"};
+bool edge_before_count(const std::vector<std::string_view>& t, std::size_t count_at,
+                       std::span<const std::string_view> adjectives, std::span<const std::string_view> nouns) {
+    constexpr std::string_view of[] = {"ki", "ke", "ka", "wali", "wale", "wala", "vali", "vale", "vala"};
+    if (count_at >= 1 && is_folded(t[count_at - 1], adjectives)) return true;
+    return count_at >= 2 && is_folded(t[count_at - 1], of) && is_folded(t[count_at - 2], nouns);
+}
+
 // "clips 1 and 4", "clips 2 to 4", "the first and third clips", "pehla aur teesra clip": the places
 // of the main-track clips a clause names, in the order named; none unless two or more are named.
 std::optional<std::vector<double>> clip_places(const std::vector<std::string_view>& t) {
@@ -475,11 +486,26 @@ std::optional<std::vector<double>> clip_places(const std::vector<std::string_vie
             i += 2;
         }
         if (out.size() >= 2) return out;
-        // "the first two clips", "pehli do clips": the run from the first.
-        if (k >= 2 && is_folded(t[k - 2], first_words))
+        // "the first two clips", "pehli do clips", "shuru ki do clips": the run from the first.
+        if (k >= 2 && edge_before_count(t, k - 1, first_words, start_nouns))
             if (const auto n = count_word(t[k - 1]); n && *n >= 2 && *n < 100) {
                 out.clear();
                 for (double x = 1; x <= *n; ++x) out.push_back(x);
+                return out;
+            }
+        // "2 se 4 tak clips", "1 se 3 tak wali clips": Hindi's run before the noun, its end said with "tak".
+        if (const std::size_t until =
+                k >= 1 && (is_folded(t[k - 1], joiners) ||
+                           is_folded(t[k - 1], std::initializer_list<std::string_view>{"ki", "ke", "ka"}))
+                    ? k - 2
+                    : k - 1;
+            k >= 4 && until >= 3 &&
+            is_folded(t[until], std::initializer_list<std::string_view>{"tak", "\u0924\u0915"}) &&
+            is_folded(t[until - 2], request_words::run_joiners))
+            if (const auto from = count_word(t[until - 3]), to = count_word(t[until - 1]);
+                from && to && *from < *to && *to < 100) {
+                out.clear();
+                for (double x = *from; x <= *to; ++x) out.push_back(x);
                 return out;
             }
         // Before the noun: places joined into a list, read back from the noun.
@@ -504,12 +530,14 @@ bool last_ones_counted(const std::vector<std::string_view>& t) {
     return false;
 }
 
-// "the last two clips", "the final 3 clips": in an English request, the clips at places counted from the end (the
-// last two: -2 and -1), in timeline order. Romanised Hindi's count after its last word is left unread, as that count
-// also names seconds ("aakhri 5 second").
-std::optional<std::vector<double>> last_ones_in_english(const std::vector<std::string_view>& t) {
+// "the last two clips", "the final 3 clips", "aakhri do clips": the clips at places counted from the end (the last
+// two: -2 and -1), in timeline order. The count stands right before the clip noun: after the last word alone, or
+// with a unit after the noun the clauses put in ("aakhri 5 clip second"), it names seconds.
+std::optional<std::vector<double>> clips_counted_back_from_the_last(const std::vector<std::string_view>& t) {
+    constexpr std::string_view units[] = {"s", "sec", "secs", "second", "seconds", "min", "minute", "minutes"};
     for (std::size_t k = 2; k < t.size(); ++k)
-        if (is_clip_noun(t[k]) && (t[k - 2] == "last" || t[k - 2] == "final"))
+        if (is_clip_noun(t[k]) && edge_before_count(t, k - 1, last_words, end_nouns) &&
+            !(k + 1 < t.size() && is_folded(t[k + 1], units)))
             if (const auto n = count_word(t[k - 1]); n && *n >= 2 && *n < 100) {
                 std::vector<double> out;
                 for (double x = *n; x >= 1; --x) out.push_back(-x);
@@ -808,6 +836,9 @@ std::optional<ClipReference> neighbour_of_this(const std::vector<std::string_vie
         "\u0907\u0938\u0915\u0940", "\u0907\u0938\u0915\u093E", "\u0907\u0938\u0938\u0947",
         // "उसके पहले की क्लिप": that one is the clip in hand too.
         "\u0909\u0938\u0915\u0947", "\u0909\u0938\u0915\u0940", "\u0909\u0938\u0915\u093E", "\u0909\u0938\u0938\u0947"};
+    // "uske baad wali clip" in Latin letters; "uske baad" alone is "then" ("music hatao uske baad clip mute karo"),
+    // so that one is named with its joining word.
+    constexpr std::string_view fused_that[] = {"uske", "uski", "uska", "usse"};
     constexpr std::string_view after_words[] = {
         "baad", "bad", "aage", "aagey", "age", "\u092C\u093E\u0926", "\u0906\u0917\u0947"};
     constexpr std::string_view before_words[] = {"pehle",
@@ -822,11 +853,13 @@ std::optional<ClipReference> neighbour_of_this(const std::vector<std::string_vie
     constexpr std::string_view linking[] = {"ke",           "ki",           "ka",           "se",
                                             "\u0915\u0947", "\u0915\u0940", "\u0915\u093E", "\u0938\u0947"};
     for (std::size_t k = 0; k + 2 < words.size(); ++k) {
-        if (!is_folded(words[k], fused_this)) continue;
+        const bool that = is_folded(words[k], fused_that);
+        if (!that && !is_folded(words[k], fused_this)) continue;
         const bool after = is_folded(words[k + 1], after_words);
         if (!after && !is_folded(words[k + 1], before_words)) continue;
         std::size_t m = k + 2;
         if (m + 1 < words.size() && (is_folded(words[m], joiners) || is_folded(words[m], linking))) ++m;
+        if (that && m == k + 2) continue;
         if (is_clip_noun(words[m])) return select_ref(std::nullopt, after ? "next" : "previous");
     }
     return std::nullopt;
@@ -873,7 +906,7 @@ ClipReference read_clip_reference(std::string_view request) {
             places.places = {-*back};
             return places;
         }
-        if (auto last_ones = hindi_english ? std::nullopt : crd::last_ones_in_english(words)) {
+        if (auto last_ones = crd::clips_counted_back_from_the_last(words)) {
             places.places = std::move(*last_ones);
             return places;
         }

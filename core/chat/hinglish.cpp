@@ -52,7 +52,7 @@ constexpr Row words[] = {
     {"add",
      {"lagao", "laga", "lagado", "daalo", "dalo", "daal", "jodo", "\u0932\u0917\u093E\u0913",
       "\u0921\u093E\u0932\u094B", "\u091C\u094B\u0921\u093C\u094B"}},
-    {"mute", {"band", "chup", "\u092C\u0902\u0926", "\u092E\u094D\u092F\u0942\u091F"}},
+    {"mute", {"band", "bandh", "chup", "\u092C\u0902\u0926", "\u092E\u094D\u092F\u0942\u091F"}},
     // "ulta karo" turns the picture over (a mirror); "ulta chalao" plays it backwards (a phrase below).
     {"mirror", {"ulta", "ulti", "palat", "palto", "\u0909\u0932\u094D\u091F\u093E", "\u092A\u0932\u091F"}},
     {"reverse", {"\u0930\u093F\u0935\u0930\u094D\u0938"}},
@@ -352,7 +352,8 @@ constexpr Row words[] = {
     {"circle", {"gola", "\u0917\u094B\u0932\u093E"}},
     {"here", {"yahan", "yaha", "yahin", "idhar"}},
     // Refusals.
-    {"dont", {"mat", "nahi", "nahin", "nhi", "nai", "\u092E\u0924", "\u0928\u0939\u0940\u0902"}},
+    // "ni" and "mt" are "nahi" and "mat" as text messages spell them.
+    {"dont", {"mat", "nahi", "nahin", "nhi", "nai", "ni", "\u092E\u0924", "\u0928\u0939\u0940\u0902"}},
     // Object and possessive markers, courtesy and filler words: nothing in English.
     {"", {"ko", "ka", "ki", "ke", "\u0915\u094B", "\u0915\u093E", "\u0915\u0940", "\u0915\u0947", "zara", "jara"}},
     // How much: "thoda tez", "थोड़ा धीमा".
@@ -867,9 +868,10 @@ constexpr Phrase phrases[] = {
      {"dheere se", "aaram se", "\u0927\u0940\u0930\u0947 \u0938\u0947", "\u0906\u0930\u093E\u092E \u0938\u0947", "", "",
       "", ""}},
     {"", {"jahan", "jaha", "\u091C\u0939\u093E\u0901", "\u091C\u0939\u093E\u0902", "", "", "", ""}},
+    // This place, also said with the English "point" ("is point pe cut karo").
     {"here",
      {"is jagah", "isi jagah", "is jagah pe", "\u0907\u0938 \u091C\u0917\u0939",
-      "\u0907\u0938\u0940 \u091C\u0917\u0939", "", "", ""}},
+      "\u0907\u0938\u0940 \u091C\u0917\u0939", "is point", "isi point", "is position"}},
     // A clip made two pieces is cut in two, whichever word for a piece is said.
     {"in two",
      {"do hisson mein", "do hisson me", "do hisse", "do bhaag mein", "do bhaag", "do tukdon mein", "do tukde", ""}},
@@ -1849,7 +1851,11 @@ std::optional<std::string_view> english_word_by_stem(std::string_view w) {
             for (std::string_view h : row.hindi) add(h, row.english);
         return out;
     }();
-    if (latin_word(w) && w.size() < 3) return std::nullopt;
+    // Two letters say too little to be a stem, unless both are consonants: that is a word of the tables typed the
+    // way text messages drop its vowel ("mt" is "mat", "sb" is "sab", "bs" is "bas"), which no English word is.
+    const bool vowel_dropped =
+        w.size() == 2 && std::ranges::none_of(w, [](char c) { return std::string_view("aeiouy").contains(c); });
+    if (latin_word(w) && w.size() < 3 && !vowel_dropped) return std::nullopt;
     const std::string key = stem_of(w);
     const auto found = stems.find(key);
     if (found == stems.end()) return std::nullopt;
@@ -3382,7 +3388,7 @@ Tokens with_lead_in_dropped(Tokens t) {
 // it, is taken away; "mute nahi chahiye" or "captions mat banao" refuse a step, they take nothing away.
 Tokens with_unwanted_things_read(Tokens t) {
     constexpr std::string_view nots[] = {
-        "nahi", "nahin", "nhi", "nai", "\u0928\u0939\u0940\u0902", "\u0928\u0939\u0940"};
+        "nahi", "nahin", "nhi", "nai", "ni", "\u0928\u0939\u0940\u0902", "\u0928\u0939\u0940"};
     constexpr std::string_view wanted[] = {"chahiye", "chaiye", "chahie", "\u091A\u093E\u0939\u093F\u090F",
                                            "\u091A\u093E\u0939\u093F\u092F\u0947"};
     constexpr std::string_view things[] = {"it",      "this",      "that",       "clip",      "clips",    "music",
@@ -3464,7 +3470,7 @@ Tokens with_unwanted_things_read(Tokens t) {
 // its possessive or "in" (or a pronoun that holds one), so "तेज़ आवाज़ नहीं चाहिए" (a quality of the sound) is not.
 Tokens with_sound_not_wanted_read(Tokens t) {
     constexpr std::string_view nots[] = {
-        "nahi", "nahin", "nhi", "na", "\u0928\u0939\u0940\u0902", "\u0928\u0939\u0940", "\u0928", "\u0928\u093E"};
+        "nahi", "nahin", "nhi", "ni", "na", "\u0928\u0939\u0940\u0902", "\u0928\u0939\u0940", "\u0928", "\u0928\u093E"};
     // What may follow the negation: a wish ("चाहिए"), a "be" ("हो", "होनी चाहिए") and who wishes it ("मुझे").
     constexpr std::string_view wished[] = {"chahiye",
                                            "chaiye",
@@ -3622,19 +3628,57 @@ Tokens with_change_pointed_at_read(Tokens t) {
     return t;
 }
 
-// "प्लेहेड वाली जगह पर", "अभी वाली जगह पर": the place of the playhead, or of now, is here.
+// "प्लेहेड वाली जगह पर", "अभी वाली जगह पर", "abhi wale point pe": the place of the playhead, or of now, is here.
 Tokens with_playheads_place_read(Tokens t) {
     constexpr std::string_view place = "\u091C\u0917\u0939";
-    constexpr std::string_view of[] = {"\u0935\u093E\u0932\u0940", "\u0935\u093E\u0932\u093E", "\u0915\u0940", "wali",
-                                       "ki"};
+    constexpr std::string_view of[] = {"\u0935\u093E\u0932\u0940",
+                                       "\u0935\u093E\u0932\u093E",
+                                       "\u0915\u0940",
+                                       "wali",
+                                       "ki",
+                                       "wala",
+                                       "wale",
+                                       "ka",
+                                       "ke"};
     constexpr std::string_view now[] = {"\u092A\u094D\u0932\u0947\u0939\u0947\u0921", "\u0905\u092D\u0940", "playhead",
                                         "abhi"};
     for (std::size_t i = 2; i < t.size(); ++i)
-        if ((t[i] == place || t[i] == "jagah" || t[i] == "jagha") && in(t[i - 1], of) && in(t[i - 2], now)) {
+        if ((t[i] == place || t[i] == "jagah" || t[i] == "jagha" || t[i] == "point" || t[i] == "position") &&
+            in(t[i - 1], of) && in(t[i - 2], now)) {
             t.erase(t.begin() + static_cast<std::ptrdiff_t>(i) - 1, t.begin() + static_cast<std::ptrdiff_t>(i) + 1);
             t[i - 2] = "here";
             i -= 2;
         }
+    return t;
+}
+
+// "yahan se aage ka part", "playhead ke aage wala hissa", "isse pehle ka sab": the part ahead of a place is the part
+// after it and the part behind it the part before, as "ke baad" and "se pehle" say; "isse" is "is se" (from this)
+// and "iske" "is ke" fused. Said of a part only: "aage" alone moves a thing on, "peeche" alone is behind the picture.
+Tokens with_side_of_a_place_read(Tokens t) {
+    constexpr std::string_view ahead[] = {"aage", "aagey", "aagay"};
+    constexpr std::string_view behind[] = {"peeche", "pichhe", "piche", "peechhe"};
+    constexpr std::string_view sides[] = {"pehle", "baad", "bad"};
+    constexpr std::string_view fused[] = {"isse", "isey", "usse", "usey", "iske", "uske"};
+    constexpr std::string_view from_or_of[] = {"se", "ke"};
+    constexpr std::string_view joining[] = {"ka", "ki", "ke", "wala", "wali", "wale", "vala", "vali", "vale"};
+    constexpr std::string_view parts[] = {"part", "hissa", "hisse", "bhaag", "bhag", "portion", "sab", "sabkuch"};
+    const auto of_a_part = [&](std::size_t k) {
+        if (k < t.size() && in(t[k], joining)) ++k;
+        return k < t.size() && in(t[k], parts);
+    };
+    for (std::size_t i = 0; i + 1 < t.size(); ++i) {
+        const bool side = in(t[i + 1], ahead) || in(t[i + 1], behind) || in(t[i + 1], sides);
+        if (!side || !of_a_part(i + 2)) continue;
+        if (in(t[i], fused)) {
+            t.insert(t.begin() + static_cast<std::ptrdiff_t>(i) + 1, t[i].ends_with("ke") ? "ke" : "se");
+            t[i] = t[i].starts_with('i') ? "is" : "us";
+            ++i;
+        }
+        if (!in(t[i], from_or_of)) continue;
+        if (in(t[i + 1], ahead)) t[i] = "ke", t[i + 1] = "baad";
+        else if (in(t[i + 1], behind)) t[i] = "se", t[i + 1] = "pehle";
+    }
     return t;
 }
 
@@ -3669,22 +3713,41 @@ Tokens with_start_gone_to_read(Tokens t) {
 // "इसके बाद वाली क्लिप", "इसके पहले की क्लिप": the clip after or before this one is the next or the previous clip,
 // not the first.
 Tokens with_neighbour_of_this_read(Tokens t) {
-    constexpr std::string_view fused_this[] = {
-        "\u0907\u0938\u0915\u0947", "\u0907\u0938\u0915\u0940", "\u0907\u0938\u0915\u093E", "\u0907\u0938\u0938\u0947",
-        "\u0909\u0938\u0915\u0947", "\u0909\u0938\u0915\u0940", "\u0909\u0938\u0915\u093E", "\u0909\u0938\u0938\u0947"};
-    constexpr std::string_view after[] = {"\u092C\u093E\u0926", "\u0906\u0917\u0947"};
-    constexpr std::string_view before[] = {"\u092A\u0939\u0932\u0947", "\u092A\u0940\u091B\u0947"};
+    constexpr std::string_view fused_this[] = {"\u0907\u0938\u0915\u0947",
+                                               "\u0907\u0938\u0915\u0940",
+                                               "\u0907\u0938\u0915\u093E",
+                                               "\u0907\u0938\u0938\u0947",
+                                               "\u0909\u0938\u0915\u0947",
+                                               "\u0909\u0938\u0915\u0940",
+                                               "\u0909\u0938\u0915\u093E",
+                                               "\u0909\u0938\u0938\u0947",
+                                               "iske",
+                                               "iski",
+                                               "iska",
+                                               "isse",
+                                               "uske",
+                                               "uski",
+                                               "uska",
+                                               "usse"};
+    constexpr std::string_view after[] = {"\u092C\u093E\u0926", "\u0906\u0917\u0947", "baad", "bad", "aage"};
+    constexpr std::string_view before[] = {"\u092A\u0939\u0932\u0947", "\u092A\u0940\u091B\u0947", "pehle", "peeche",
+                                           "pichhe"};
     constexpr std::string_view joining[] = {"\u0935\u093E\u0932\u0940",
                                             "\u0935\u093E\u0932\u093E",
                                             "\u0935\u093E\u0932\u0947",
                                             "\u0915\u0940",
                                             "\u0915\u0947",
                                             "\u0915\u093E"};
+    // In Latin letters "uske baad" alone is "then" ("music hatao uske baad clip mute karo"): the clip beside is said
+    // with its joining word.
+    constexpr std::string_view latin_joining[] = {"wali", "wala", "wale", "vali", "vala", "vale", "ki", "ka", "ke"};
     constexpr std::string_view clip = "\u0915\u094D\u0932\u093F\u092A";
     for (std::size_t i = 0; i + 2 < t.size(); ++i) {
         if (!in(t[i], fused_this) || !(in(t[i + 1], after) || in(t[i + 1], before))) continue;
-        const std::size_t noun = in(t[i + 2], joining) ? i + 3 : i + 2;
-        if (noun >= t.size() || t[noun] != clip) continue;
+        const bool latin = latin_word(t[i]);
+        const bool joined = in(t[i + 2], latin ? std::span<const std::string_view>(latin_joining) : joining);
+        const std::size_t noun = joined ? i + 3 : i + 2;
+        if (noun >= t.size() || (latin ? !joined || t[noun] != "clip" : t[noun] != clip)) continue;
         const std::string side = in(t[i + 1], after) ? "next" : "previous";
         t.erase(t.begin() + static_cast<std::ptrdiff_t>(i) + 1, t.begin() + static_cast<std::ptrdiff_t>(noun));
         t[i] = side;
@@ -3960,12 +4023,75 @@ Tokens with_counted_video_read(Tokens out) {
     return out;
 }
 
+// "10 se 20 tak ka part hatao", "5 se 15 tak rakho", "video ka 10 se 20 wala part": a span of bare numbers said of a
+// part kept or taken away is a span of seconds, as the video's times are said.
+Tokens with_span_of_bare_numbers_read(Tokens out) {
+    constexpr std::string_view parts_and_verbs[] = {"part", "parts", "remove", "cut", "delete", "put", "keep"};
+    for (std::size_t i = 0; i + 3 < out.size(); ++i) {
+        // "clip 1 se 3 tak": clips, counted.
+        if (out[i] != "from" || !number_word_value(out[i + 1]) ||
+            (i > 0 && (out[i - 1] == "clip" || out[i - 1] == "clips")))
+            continue;
+        const std::size_t end = out[i + 2] == "to" ? i + 3 : i + 2;
+        if (end + 1 >= out.size() || !number_word_value(out[end]) || !in(out[end + 1], parts_and_verbs)) continue;
+        if (end == i + 2) out.insert(out.begin() + static_cast<std::ptrdiff_t>(end), "to");
+        const std::size_t unit_at = out[i + 2] == "to" && end == i + 2 ? end + 2 : end + 1;
+        out.insert(out.begin() + static_cast<std::ptrdiff_t>(unit_at), "seconds");
+        break;
+    }
+    return out;
+}
+
+// "gaana nikaal do video se", "video me se subtitles hata do": a thing taken out of the video is taken away, the video
+// it comes out of being the whole anyway; said of a time ("video se 5 second") the words stay.
+Tokens with_taken_out_of_the_video_read(Tokens out) {
+    constexpr std::string_view removals[] = {"remove", "delete", "cut"};
+    constexpr std::string_view things[] = {"music",     "captions", "caption", "subtitles", "title",
+                                           "voiceover", "text",     "clip",    "silence",   "ums"};
+    const auto said = [&](std::span<const std::string_view> words) {
+        return std::ranges::any_of(out, [&](const std::string& w) { return in(w, words); });
+    };
+    if (!said(removals) || !said(things)) return out;
+    for (std::size_t i = 0; i + 1 < out.size(); ++i) {
+        const std::size_t from = out[i + 1] == "in" && i + 2 < out.size() ? i + 2 : i + 1;
+        if (out[i] != "video" || out[from] != "from") continue;
+        if ((from + 1 < out.size() && number_word_value(out[from + 1])) || (i > 0 && number_word_value(out[i - 1])))
+            continue;
+        erase_tokens(out, i, from - i + 1);
+        break;
+    }
+    return out;
+}
+
+// "awaaz 20 percent kam karo", "speed 20% badhao", "volume ko 20% se kam karo": a share said between a level and the
+// way it goes is what it goes by ("volume by 20 percent reduce"), never the level it is set to.
+Tokens with_share_of_a_change_read(Tokens out) {
+    constexpr std::string_view levels[] = {"volume",   "speed",    "sound",     "brightness",
+                                           "exposure", "contrast", "saturation"};
+    constexpr std::string_view ways[] = {"reduce", "increase", "quieter", "louder", "faster",   "faster*",
+                                         "slower", "slower*",  "lower",   "higher", "brighter", "darker"};
+    for (std::size_t i = 1; i < out.size(); ++i) {
+        const bool sign = out[i].size() > 1 && out[i].ends_with('%') &&
+                          number_word_value(std::string_view(out[i]).substr(0, out[i].size() - 1));
+        const bool word = number_word_value(out[i]) && i + 1 < out.size() && out[i + 1] == "percent";
+        const std::size_t level = out[i - 1] == "from" && i >= 2 ? i - 2 : i - 1;
+        const std::size_t way = word ? i + 2 : i + 1;
+        if ((!sign && !word) || !in(out[level], levels) || way >= out.size() || !in(out[way], ways)) continue;
+        // The "se" of "20% se kam" is that "by".
+        if (level + 1 < i) erase_tokens(out, level + 1, 1), --i;
+        out.insert(out.begin() + static_cast<std::ptrdiff_t>(i), "by");
+        i = way + 1;
+    }
+    return out;
+}
+
 // The words read as English put in the order the English readers take, Hindi's orders read: those of both scripts,
 // then those only a Devanagari request has.
 Tokens in_hindi_orders_read(Tokens out, bool devanagari) {
     // "ise hata do please": courtesy said after the request says nothing of it, so the request is read as if unsaid.
     while (out.size() > 1 && (out.back() == "please" || out.back() == "pls" || out.back() == "plz")) out.pop_back();
-    out = with_likeness_of_the_verb_dropped(with_counted_video_read(std::move(out)));
+    out = with_likeness_of_the_verb_dropped(with_counted_video_read(
+        with_share_of_a_change_read(with_span_of_bare_numbers_read(with_taken_out_of_the_video_read(std::move(out))))));
     out = with_dropped_object_said(with_all_read(with_speed_words_read(
         with_video_edge_spans_read(in_english_order(with_how_it_is_dropped(with_can_i_asked(std::move(out))))))));
     out = with_between_clips_read(
@@ -4043,13 +4169,14 @@ void push_english_word(const Tokens& t, std::size_t& i, bool after_time, Tokens&
 
 // The passes over the words before they are put in English order, the first innermost.
 Tokens with_word_passes_read(Tokens t) {
-    return with_softeners_dropped(join_phrases(with_manner_without_read(with_participles_joined(
-        with_change_pointed_at_read(with_playheads_place_read(with_start_gone_to_read(with_neighbour_of_this_read(
-            with_can_be_read(with_switched_off_read(with_words_of_a_song_read(with_saying_read(
-                with_praise_read(with_correlative_dropped(with_undone_and_again_read(with_what_was_done_read(
-                    with_what_is_said_read(with_clip_looped_read(with_unwanted_things_read(with_sound_not_wanted_read(
-                        with_template_topic_read(with_lead_in_dropped(with_fractions_of_times_read(
-                            with_times_said_otherwise_read(with_multiples_read(std::move(t))))))))))))))))))))))))));
+    return with_softeners_dropped(join_phrases(with_manner_without_read(
+        with_participles_joined(with_change_pointed_at_read(with_playheads_place_read(with_side_of_a_place_read(
+            with_start_gone_to_read(with_neighbour_of_this_read(with_can_be_read(with_switched_off_read(
+                with_words_of_a_song_read(with_saying_read(with_praise_read(with_correlative_dropped(
+                    with_undone_and_again_read(with_what_was_done_read(with_what_is_said_read(with_clip_looped_read(
+                        with_unwanted_things_read(with_sound_not_wanted_read(with_template_topic_read(
+                            with_lead_in_dropped(with_fractions_of_times_read(with_times_said_otherwise_read(
+                                with_multiples_read(std::move(t)))))))))))))))))))))))))));
 }
 
 }  // namespace hinglish_detail
@@ -4211,7 +4338,10 @@ std::optional<std::string> words_a_new_text_says(const std::vector<std::string_v
     constexpr std::string_view which_says[] = {
         "\u091C\u093F\u0938\u092E\u0947\u0902 \u0932\u093F\u0916\u093E \u0939\u094B",
         "\u091C\u093F\u0938\u092E\u0947\u0902 \u0932\u093F\u0916\u093E \u0939\u0948",
-        "\u091C\u093F\u0938\u092A\u0930 \u0932\u093F\u0916\u093E \u0939\u094B"};
+        "\u091C\u093F\u0938\u092A\u0930 \u0932\u093F\u0916\u093E \u0939\u094B",
+        // The same in Latin letters ("ek title daalo jisme likha ho Happy Diwali").
+        "jisme likha ho", "jisme likha hai", "jismein likha ho", "jismein likha hai", "jispe likha ho",
+        "jispar likha ho"};
     constexpr std::string_view text_nouns[] = {"\u091F\u093E\u0907\u091F\u0932",
                                                "\u091F\u0947\u0915\u094D\u0938\u094D\u091F", "text", "title"};
     // "'Sale' लिखा हुआ टेक्स्ट डालो", "'मेरी रेसिपी' नाम का टाइटल डालो": the words in quotes first, the new text after.
@@ -4605,6 +4735,20 @@ std::optional<std::string> said_words_after_their_verb(std::string_view request)
     const std::string_view text = hd::without_quotes(typed);
     if (text.empty() || !is_usable_text(text)) return std::nullopt;
     return "say \"" + std::string(text) + "\"";
+}
+
+bool hindi_request_unsure(std::string_view request) {
+    const std::optional<hd::Tokens> t = hd::hindi_words(request);
+    if (!t) return false;
+    // "saadhe minute": "and a half" is said only of a count; alone before its unit it leaves the amount unsaid.
+    for (std::size_t i = 0; i + 1 < t->size(); ++i)
+        if (hd::in((*t)[i], hd::fractions[0].words) && hd::is_unit((*t)[i + 1])) return true;
+    // "isko 3x kr do, sorry 2x", "clip 2 hatao, matlab clip 3": a word of correcting oneself between two requests
+    // takes back part of the first, which the words alone do not say.
+    constexpr std::string_view corrections[] = {"sorry", "sry", "sory", "matlab", "mtlb", "oops"};
+    for (std::size_t i = 2; i + 1 < t->size(); ++i)
+        if (hd::in((*t)[i], corrections)) return true;
+    return false;
 }
 
 std::optional<std::string> title_words_english(std::string_view request) {

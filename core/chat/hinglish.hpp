@@ -27,4 +27,9 @@ namespace core {
 // any other request.
 [[nodiscard]] std::optional<std::string> title_words_english(std::string_view request);
 
+// Whether a Hinglish or Hindi request says what its words cannot make sure of: an amount word with no count
+// ("saadhe minute pe split"), or a correction said between two requests ("3x kr do, sorry 2x"). The writer reads
+// those rather than the words guessed at.
+[[nodiscard]] bool hindi_request_unsure(std::string_view request);
+
 }  // namespace core

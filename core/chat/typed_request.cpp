@@ -247,18 +247,22 @@ bool says_how_things_are(std::string_view request) {
     const std::string p = prepare_text(without_given_words(request));
     const std::vector<std::string_view> words = base::split_white_space(p);
     if (words.size() < 2) return false;
-    static constexpr std::string_view copulas[] = {"hai", "hain", "hei", "tha", "thi", "है", "हैं", "था", "थी", "थे"};
+    // "h" is the copula as text messages spell it ("kaunsa music laga h").
+    static constexpr std::string_view copulas[] = {"hai", "hain", "hei", "h", "tha", "thi", "है", "हैं", "था", "थी", "थे"};
     const auto is = [](std::string_view w, std::span<const std::string_view> list) {
         return std::ranges::any_of(list, [&](std::string_view c) { return fold_text(c) == w; });
     };
     if (!is(words.back(), copulas)) return false;
+    // "ek title daalo jisme likha hai 'Hi'": the copula of a clause on a thing asked for, its words given.
+    static constexpr std::string_view relatives[] = {"jisme", "jismein", "jispe", "jispar"};
+    if (std::ranges::any_of(words, [&](std::string_view w) { return is(w, relatives); })) return false;
     const std::string_view before = words[words.size() - 2];
     // "kar sakte hain": whether it can be done, which asks for it.
     static constexpr std::string_view wishes[] = {"chahiye", "chaiye", "चाहिए", "sakte", "sakti",   "sakta",
                                                   "skte",    "सकते",    "सकती",  "सकता",  "zarurat", "ज़रूरत"};
     if (is(before, wishes)) return false;
     // "X की ज़रूरत नहीं है": a need said away is a wish too.
-    static constexpr std::string_view nots[] = {"nahi", "nahin", "nhi", "नहीं", "नही"};
+    static constexpr std::string_view nots[] = {"nahi", "nahin", "nhi", "ni", "नहीं", "नही"};
     static constexpr std::string_view need[] = {"zarurat", "zaroorat", "jarurat", "ज़रूरत", "जरूरत"};
     if (words.size() >= 3 && is(before, nots) && is(words[words.size() - 3], need)) return false;
     // "background me kaunsa gaana hai": which thing there is, asked, tells of how things are, whatever word ends in
@@ -372,8 +376,8 @@ constexpr std::string_view words_before_their_phrase[] = {
 constexpr std::string_view hindi_words_before_their_phrase[] = {"bina", "\u092C\u093F\u0928\u093E"};
 constexpr std::string_view hindi_words_after_their_phrase[] = {
     // Negations and exceptions.
-    "nahi", "nahin", "nhi", "mat", "alawa", "siwa", "bajay", "bajaye", "\u0928\u0939\u0940\u0902", "\u092E\u0924",
-    "\u0905\u0932\u093E\u0935\u093E", "\u0938\u093F\u0935\u093E", "\u092C\u091C\u093E\u092F",
+    "nahi", "nahin", "nhi", "ni", "mat", "mt", "alawa", "siwa", "bajay", "bajaye", "\u0928\u0939\u0940\u0902",
+    "\u092E\u0924", "\u0905\u0932\u093E\u0935\u093E", "\u0938\u093F\u0935\u093E", "\u092C\u091C\u093E\u092F",
     // A part of a thing: inside it.
     "andar", "\u0905\u0902\u0926\u0930"};
 // "mein se", "में से": out of a thing, a part taken from within it.
@@ -1086,8 +1090,58 @@ std::optional<std::string> not_wanted_as_delete(std::string_view request) {
 // "don't mute the music, just lower it", "no need to cut the music, just fade it out": a step taken back and another
 // asked in its place, in English. The request is the second clause, its "it" the thing of the first; with more than
 // a short name of one thing in the first clause, or none, it is left to the other readers.
+// "music mat hatao, bas dheere karo", "isko delete mt kro, slow kr do": Hindi takes the step back after its thing and
+// verb, and asks the other after a comma or "bas" (just); the other is asked of the same thing, unless it names its
+// own.
+std::optional<std::string> asked_in_place_of_another_in_hindi(std::string_view request) {
+    static constexpr std::string_view nots[] = {"mat", "mt", "nahi", "nhi", "ni"};
+    static constexpr std::string_view justs[] = {"bas", "bus", "sirf", "balki", "just", "only", "bs"};
+    const std::string p = prepare_text(without_given_words(request));
+    const std::vector<std::string_view> w = base::split_white_space(p);
+    const auto at_not = std::ranges::find_if(w, [](std::string_view x) { return is_one_of(x, nots); });
+    if (at_not == w.begin() || at_not == w.end()) return std::nullopt;
+    const std::size_t n = static_cast<std::size_t>(at_not - w.begin());
+    // The other step starts after the negation's verb, at "bas" or at a comma.
+    const std::size_t comma = request.find(',');
+    std::size_t other = comma == std::string_view::npos
+                            ? w.size()
+                            : base::split_white_space(prepare_text(request.substr(0, comma))).size();
+    for (std::size_t k = n + 1; k <= n + 3 && k < w.size(); ++k)
+        if (is_one_of(w[k], justs)) other = std::min(other, k);
+    if (other <= n || other > n + 3 || other >= w.size()) return std::nullopt;
+    std::vector<std::string_view> asked(w.begin() + static_cast<std::ptrdiff_t>(other), w.end());
+    while (!asked.empty() && is_one_of(asked.front(), justs)) asked.erase(asked.begin());
+    if (asked.empty() || std::ranges::any_of(asked, [](std::string_view x) { return is_one_of(x, nots); }))
+        return std::nullopt;
+    std::string out;
+    for (std::string_view x : asked) out += std::string(x) + " ";
+    // The chat points the step at what the whole request names: an other step that names its own thing is no
+    // step on the thing taken back.
+    if (read_clip_reference(out).kind != ClipReference::Kind::None) return std::nullopt;
+    // The thing is what stands before the verb taken back ("music ko delete", "isko"); a last word that is no verb,
+    // no pointing word and names nothing more leaves what was taken back unknown ("black and white nahi").
+    std::vector<std::string_view> thing(w.begin(), at_not);
+    const auto named = [&](std::size_t words) {
+        std::string said;
+        for (std::size_t k = 0; k < words; ++k) said += std::string(thing[k]) + " ";
+        return read_clip_reference(said);
+    };
+    static constexpr std::string_view verbs[] = {"remove", "delete", "cut", "mute", "add", "trim", "stop", "change"};
+    static constexpr std::string_view pointing[] = {"isko", "ise", "ye", "yeh", "ko", "usko", "use", "wo", "woh"};
+    const auto a_verb = [&](std::string_view x) {
+        const std::optional<std::string> verb = english_form(std::string(x) + " karo");
+        return verb && is_one_of(base::split_white_space(*verb).front(), verbs);
+    };
+    while (!thing.empty() && a_verb(thing.back())) thing.pop_back();
+    if (!thing.empty() && named(thing.size() - 1) == named(thing.size()) && !is_one_of(thing.back(), pointing))
+        return std::nullopt;
+    std::string said;
+    for (std::string_view x : thing) said += std::string(x) + " ";
+    return said + out;
+}
+
 std::optional<std::string> asked_in_place_of_another(std::string_view request) {
-    if (english_form(request)) return std::nullopt;
+    if (english_form(request)) return asked_in_place_of_another_in_hindi(request);
     std::string lower = base::to_lower(request);
     std::ranges::replace(lower, '\'', ' ');
     static constexpr std::string_view frames[] = {"please don t ", "don t ", "dont ", "do not ", "no need to "};
@@ -1129,6 +1183,7 @@ TypedReading read_typed_request(std::string_view request) {
         }
         return read_typed_request(ascii);
     }
+    if (hindi_request_unsure(request)) return ModelReading{};
     if (const std::optional<std::string_view> asked = after_a_suggestion_head(request)) {
         TypedReading suggested = read_typed_request(*asked);
         return acts(suggested) ? suggested : TypedReading{ModelReading{}};

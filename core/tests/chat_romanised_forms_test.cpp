@@ -1,6 +1,7 @@
 // Requests in romanised Hindi as people type them (their own spellings, word orders and English verbs in Hindi
 // frames), each held to what it asks: read as its step, sent to the writer where the reading cannot be sure, and
 // never read as another thing. The rows are written here, apart from the reader's tables.
+#include <array>
 #include <span>
 #include <string>
 #include <utility>
@@ -214,15 +215,15 @@ TEST(RomanisedForms, AVideoMadeShorterToATimeIsThatLong) {
     EXPECT_TRUE(missed.empty()) << missed;
 }
 
-// A count after the first ("pehli do clips", "the first three clips") names that many clips from the first; after the
-// last it counts back from an end the words do not give, so which clips is asked. Neither is the one clip at that
-// place.
+// A count after the first ("pehli do clips", "the first three clips", "shuru ki do clips") names that many clips from
+// the first, and after the last ("aakhri do clips", "end wali 2 clips") that many back from the last, as English
+// does. Neither is the one clip at that place.
 TEST(RomanisedForms, ACountAfterTheFirstOrLastNamesThatManyClips) {
     constexpr std::pair<std::string_view, int> counts[] = {{"do", 2}, {"2", 2}, {"teen", 3}, {"3", 3}};
     constexpr std::string_view firsts[] = {"pehli {} clips hatao", "pehle {} clip mute karo",
-                                           "pehli {} clips ko black and white kr do"};
-    constexpr std::string_view lasts[] = {"aakhri {} clips hatao", "last {} clips mute karo",
-                                          "akhri {} clip ulta karo"};
+                                           "pehli {} clips ko black and white kr do", "shuru ki {} clips nikal do"};
+    constexpr std::string_view lasts[] = {"aakhri {} clips hatao", "last {} clips mute karo", "akhri {} clip ulta karo",
+                                          "end wali {} clips slow kro"};
     std::string missed;
     for (const auto& [count, n] : counts) {
         std::vector<double> run;
@@ -233,9 +234,12 @@ TEST(RomanisedForms, ACountAfterTheFirstOrLastNamesThatManyClips) {
             if (ref.kind != ClipReference::Kind::Places || ref.places != run)
                 missed += fmt::format("\n  {} -> {}", request, clip_reference_words(ref));
         }
+        std::vector<double> back;
+        for (int x = n; x >= 1; --x) back.push_back(-x);
         for (std::string_view frame : lasts) {
             const std::string request = fmt::format(fmt::runtime(frame), count);
-            if (const ClipReference ref = read_clip_reference(request); ref.kind != ClipReference::Kind::Unread)
+            const ClipReference ref = read_clip_reference(request);
+            if (ref.kind != ClipReference::Kind::Places || ref.places != back)
                 missed += fmt::format("\n  {} -> {}", request, clip_reference_words(ref));
         }
     }
@@ -1161,6 +1165,212 @@ TEST(RomanisedForms, StartingAndEndingAreTheEdges) {
             rows.emplace_back(fmt::vformat(frame, fmt::make_format_args(said)), want);
         }
     EXPECT_EQ(misread_composed(rows), "");
+}
+
+// The part ahead of a place ("yahan se aage ka part", "playhead ke aage wala hissa") is the part after it, and the part
+// behind it the part before; "isse" and "iske" are "is se" and "is ke" fused. Each reads as the request said with
+// "ke baad" or "se pehle", which the reading already takes; "aage" said of no part still moves nothing.
+TEST(RomanisedForms, ThePartAheadOrBehindAPlaceIsThePartAfterOrBefore) {
+    constexpr std::string_view places[] = {"yahan", "playhead"};
+    constexpr std::string_view parts[] = {"ka part", "wala hissa", "wala part"};
+    constexpr std::string_view verbs[] = {"kaat do", "hata do", "nikal do"};
+    constexpr std::pair<std::string_view, std::string_view> sides[] = {
+        {"se aage", "ke baad"}, {"ke aage", "ke baad"}, {"se peeche", "se pehle"}};
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (std::string_view place : places)
+        for (std::string_view part : parts)
+            for (std::string_view verb : verbs)
+                for (const auto& [said, plain] : sides) {
+                    const std::string want = reading_of(fmt::format("{} {} {} {}", place, plain, part, verb));
+                    ASSERT_TRUE(want.starts_with("steps trim_"))
+                        << place << " " << plain << " " << part << " -> " << want;
+                    rows.emplace_back(fmt::format("{} {} {} {}", place, said, part, verb), want);
+                }
+    for (const auto& [fused, apart] : {std::pair{"isse pehle", "is se pehle"}, std::pair{"iske aage", "is ke baad"},
+                                       std::pair{"isse aage", "is ke baad"}})
+        for (std::string_view part : parts) {
+            const std::string want = reading_of(fmt::format("{} {} hata do", apart, part));
+            ASSERT_TRUE(want.starts_with("steps trim_")) << apart << " " << part << " -> " << want;
+            rows.emplace_back(fmt::format("{} {} hata do", fused, part), want);
+        }
+    EXPECT_EQ(misread_composed(rows), "");
+    EXPECT_EQ(reading_of("music ko thoda aage khiskao"), "writer");
+}
+
+// Text messages drop a word's vowels ("mt" for "mat", "sb" for "sab", "km" for "kam", "h" for "hai", "ni" for
+// "nahi"): each request reads as the one spelled out, whichever reader takes it.
+TEST(RomanisedForms, WordsSpelledAsTextMessagesSpellThemAreTheWords) {
+    struct Spelling {
+        std::string_view typed, word;
+        std::array<std::string_view, 3> frames;
+    };
+    constexpr Spelling spellings[] = {
+        {"mt", "mat", {"music {} hatao", "captions {} lagao", "isko {} kaato"}},
+        {"sb", "sab", {"{} clips mute kr do", "{} captions hata do", "{} clips ko black and white kro"}},
+        {"km", "kam", {"music ka volume {} kro", "iski speed {} karo", "awaaz thodi {} kr do"}},
+        {"bs", "bas", {"{} music dheere karo", "{} pehle 10 second rakho", "{} ye clip hatao"}},
+        {"hr", "har", {"{} clip ke beech fade lagao", "{} clip mute kr do", "{} clip ko slow karo"}},
+        {"h", "hai", {"kaunsa music laga {}", "ye clip mute {}", "video kitna lamba {}"}},
+        {"ni", "nhi", {"captions {} chahiye", "music {} chahiye", "isko {} kaatna"}}};
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (const Spelling& s : spellings)
+        for (std::string_view frame : s.frames)
+            rows.emplace_back(fmt::vformat(frame, fmt::make_format_args(s.typed)),
+                              reading_of(fmt::vformat(frame, fmt::make_format_args(s.word))));
+    EXPECT_EQ(misread_composed(rows), "");
+}
+
+// "music mat hatao, bas dheere karo": a step taken back after its thing, and another asked after a comma or "bas",
+// is the other step on the same thing, read as the thing and the other step alone. What was taken back must be a
+// verb ("black and white nahi" is a look), and another thing named in the other step is for the writer.
+TEST(RomanisedForms, AStepTakenBackForAnotherIsTheOtherOnTheSameThing) {
+    constexpr std::string_view things[] = {"music", "dusri clip", "isko", "gaane ko"};
+    constexpr std::string_view taken_back[] = {"mat hatao", "delete mat karo", "mt nikalo", "ko band mat karo"};
+    constexpr std::string_view joints[] = {", bas", " bas", ",", ", sirf"};
+    constexpr std::string_view others[] = {"dheere karo", "mute kr do", "fade out kar do"};
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (std::string_view thing : things)
+        for (std::string_view other : others) {
+            const std::string want = reading_of(fmt::format("{} {}", thing, other));
+            ASSERT_TRUE(want.starts_with("steps")) << thing << " " << other << " -> " << want;
+            for (std::string_view back : taken_back)
+                for (std::string_view joint : joints)
+                    rows.emplace_back(fmt::format("{} {}{} {}", thing, back, joint, other), want);
+        }
+    rows.emplace_back("delete mat karo, bas mute kr do", reading_of("mute kr do"));
+    for (const char* unsure : {"black and white nahi, sepia karo", "music fade mat karo, bas dheema karo",
+                               "title mat badlo, sirf captions peele karo"})
+        rows.emplace_back(unsure, "writer");
+    EXPECT_EQ(misread_composed(rows), "");
+}
+
+// A share said between a level and the way it goes ("awaaz 20% kam karo", "speed ko 20% se badhao") is what the level
+// goes by, read as English says it ("reduce the volume by 20 percent"), never the level set to that share.
+TEST(RomanisedForms, AShareBetweenALevelAndItsWayIsWhatItGoesBy) {
+    constexpr std::array<std::array<std::string_view, 2>, 3> levels = {
+        {{"awaaz", "volume"}, {"volume", "volume"}, {"speed", "speed"}}};
+    constexpr std::array<std::array<std::string_view, 2>, 3> ways = {
+        {{"kam karo", "reduce"}, {"badhao", "increase"}, {"kam kr do", "reduce"}}};
+    constexpr std::string_view shares[] = {"{}%", "{} percent", "ko {}% se"};
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (const auto& [level, english] : levels)
+        for (const auto& [way, english_way] : ways)
+            for (int n : {10, 20, 25}) {
+                const std::string want = reading_of(fmt::format("{} the {} by {} percent", english_way, english, n));
+                ASSERT_TRUE(want.starts_with("steps")) << english_way << " " << english << " -> " << want;
+                for (std::string_view share : shares)
+                    rows.emplace_back(
+                        fmt::format("{} {} {}", level, fmt::vformat(share, fmt::make_format_args(n)), way), want);
+            }
+    EXPECT_EQ(misread_composed(rows), "");
+}
+
+// A thing taken out of the video ("gaana nikaal do video se", "video me se subtitles hata do") is that thing taken
+// away, as the request without the video; a time taken out of it stays for the others to read.
+TEST(RomanisedForms, AThingTakenOutOfTheVideoIsTakenAway) {
+    constexpr std::string_view things[] = {"gaana", "music", "subtitles", "captions", "title", "voiceover"};
+    constexpr std::string_view verbs[] = {"hata do", "nikaal do", "delete kro"};
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (std::string_view thing : things)
+        for (std::string_view verb : verbs) {
+            const std::string want = reading_of(fmt::format("{} {}", thing, verb));
+            ASSERT_TRUE(want.starts_with("steps delete")) << thing << " " << verb << " -> " << want;
+            for (std::string_view form : {"{0} {1} video se", "video se {0} {1}", "video me se {0} {1}"})
+                rows.emplace_back(fmt::vformat(form, fmt::make_format_args(thing, verb)), want);
+        }
+    EXPECT_EQ(misread_composed(rows), "");
+    EXPECT_FALSE(reading_of("video se 5 second kaat do").starts_with("steps delete"));
+}
+
+// A new title or text "jisme likha ho" (in which is written) the words after it says those words as typed, as the
+// words after a colon do; and "bandh" is "band", switched off.
+TEST(RomanisedForms, ATextInWhichIsWrittenSaysItsWords) {
+    constexpr std::string_view nouns[] = {"title", "text"};
+    constexpr std::string_view frames[] = {"jisme likha ho", "jisme likha hai", "jismein likha ho"};
+    constexpr std::string_view words[] = {"Happy Diwali", "Sale 50%", "'Thank you'"};
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (std::string_view noun : nouns)
+        for (std::string_view frame : frames)
+            for (std::string_view said : words) {
+                const std::string want = reading_of(fmt::format("ek {} daalo: {}", noun, said));
+                ASSERT_TRUE(want.starts_with("steps text")) << noun << " " << said << " -> " << want;
+                rows.emplace_back(fmt::format("ek {} daalo {} {}", noun, frame, said), want);
+            }
+    rows.emplace_back("aakhri clip ki awaaz bandh karo", reading_of("aakhri clip ki awaaz band karo"));
+    EXPECT_EQ(misread_composed(rows), "");
+}
+
+// What the words cannot make sure of goes to the writer: "saadhe" (and a half) said with no count before its unit,
+// and a correction said between two requests ("3x kr do, sorry 2x"); a "sorry" said first asks nothing back.
+TEST(RomanisedForms, AnAmountWithNoCountOrACorrectionIsForTheWriter) {
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (std::string_view unit : {"minute", "second", "sec"})
+        for (std::string_view frame : {"saadhe {} pe split kr do", "yahan saadhe {} ka freeze lagao",
+                                       "sirf pehle saadhe {} rakho", "sadhe {} pe kaato"})
+            rows.emplace_back(fmt::vformat(frame, fmt::make_format_args(unit)), "writer");
+    for (std::string_view first : {"isko 3x kr do", "clip 2 hatao", "music 50% kr do", "teesri clip mute karo"})
+        for (std::string_view correction : {"sorry", "sry", "matlab", "oops"})
+            rows.emplace_back(fmt::format("{}, {} 2x", first, correction), "writer");
+    rows.emplace_back("sorry yaar, music hata do", reading_of("music hata do"));
+    EXPECT_EQ(misread_composed(rows), "");
+}
+
+// "uske baad wali clip" is the clip after that one, as "iske baad wali clip" is; "uske baad" with no joining word is
+// "then", which splits the request.
+TEST(RomanisedForms, TheClipAfterThatOneIsTheNextClip) {
+    for (std::string_view request : {"uske baad wali clip mute karo", "uske baad wala clip hatao",
+                                     "usse pehle wali clip slow kro", "uski baad wali clip ko fast karo"}) {
+        std::string plain(request);
+        plain.replace(0, 2, "is");
+        EXPECT_EQ(clip_reference_words(read_clip_reference(request)), clip_reference_words(read_clip_reference(plain)))
+            << request;
+        const std::vector<ClipReference> clauses = read_clause_references(request);
+        ASSERT_EQ(clauses.size(), 1u) << request;
+        EXPECT_EQ(clip_reference_words(clauses[0]), clip_reference_words(read_clause_references(plain).at(0)))
+            << request;
+        EXPECT_EQ(reading_of(request), reading_of(plain)) << request;
+    }
+    EXPECT_EQ(read_clause_references("music hatao uske baad clip mute karo").size(), 2u);
+}
+
+// This point ("is point pe", "abhi wale point pe", the English "point" or "position") is here, as "is jagah" is; and a
+// span of bare numbers said of a part kept or taken away ("10 se 20 tak ka part") is a span of seconds.
+TEST(RomanisedForms, ThisPointIsHereAndABareSpanOfAPartIsSeconds) {
+    constexpr std::string_view points[] = {"is point", "abhi wale point", "is position", "playhead wale point"};
+    constexpr std::string_view at_here[] = {"{} pe cut kr do", "{} pe split karo", "{} ke baad wala hissa hatao"};
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (std::string_view point : points)
+        for (std::string_view frame : at_here) {
+            const std::string want = reading_of(fmt::vformat(frame, fmt::make_format_args("is jagah")));
+            ASSERT_TRUE(want.starts_with("steps")) << frame << " -> " << want;
+            rows.emplace_back(fmt::vformat(frame, fmt::make_format_args(point)), want);
+        }
+    constexpr std::string_view spans[] = {"{0} se {1} tak ka part hata do", "sirf {0} se {1} tak rakho",
+                                          "video ka {0} se {1} wala hissa kaat do",
+                                          "{0} se {1} tak ka hissa nikaal do"};
+    for (const auto& [from, to] : {std::pair{5, 15}, std::pair{10, 20}, std::pair{0, 8}})
+        for (std::string_view frame : spans) {
+            const std::string want =
+                reading_of(fmt::vformat(frame, fmt::make_format_args(from, fmt::format("{} second", to))));
+            ASSERT_TRUE(want.starts_with("steps")) << frame << " -> " << want;
+            rows.emplace_back(fmt::vformat(frame, fmt::make_format_args(from, to)), want);
+        }
+    EXPECT_EQ(misread_composed(rows), "");
+}
+
+// A run of clips said before the clip noun in Hindi's order ("2 se 4 tak clips", "1 se 3 tak wali clips") is those
+// clips, as "clip 2 se 4 tak" is.
+TEST(RomanisedForms, ARunOfClipsBeforeTheNounIsThoseClips) {
+    for (const auto& [from, to] : {std::pair{1, 3}, std::pair{2, 4}, std::pair{3, 4}})
+        for (std::string_view frame : {"{} se {} tak clips hatao", "{} se {} tak wali clips mute karo",
+                                       "{} se {} tak ki clips black and white kro"}) {
+            const std::string request = fmt::vformat(frame, fmt::make_format_args(from, to));
+            std::vector<double> run;
+            for (int x = from; x <= to; ++x) run.push_back(x);
+            const ClipReference ref = read_clip_reference(request);
+            EXPECT_TRUE(ref.kind == ClipReference::Kind::Places && ref.places == run)
+                << request << " -> " << clip_reference_words(ref);
+        }
 }
 
 }  // namespace
