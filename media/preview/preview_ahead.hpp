@@ -17,13 +17,10 @@
 namespace media {
 
 // Pictures kept past the one shown: at least kPicturesAhead, more while they are small (up to
-// kAheadBytes together, at most kMostPicturesAhead, about half a second). On a loaded machine the
-// decoder now and then loses its cores for 100-300 ms; a stage-sized picture of a tall clip is
-// about 0.6 MB. The queue is refilled in runs of half of it, and each run starts with the decoder's
-// caches gone cold: capped at 8, a stage-sized queue of 14 made runs of 5 and the decoding cost
-// about 4 % more.
+// kAheadBytes together, at most kMostPicturesAhead). On a loaded machine the decoder now and then
+// loses its cores for 100-300 ms; a stage-sized picture of a tall clip is about 0.6 MB.
 inline constexpr std::size_t kPicturesAhead = 3;
-inline constexpr std::size_t kMostPicturesAhead = 16;
+inline constexpr std::size_t kMostPicturesAhead = 8;
 inline constexpr std::size_t kAheadBytes = std::size_t(8) << 20;
 
 // How many pictures of `size` are kept ahead.

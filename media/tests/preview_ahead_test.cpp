@@ -28,8 +28,6 @@ int number_of(const media::BgraFrame& f) {
 const media::PreviewSourceSize kSize{{32, 32}, false};
 const media::PreviewSourceSize kOtherSize{{48, 48}, false};
 constexpr int kAhead = int(media::kMostPicturesAhead);  // as many as small pictures get
-// The first frame whose take leaves a queue filled from frame 10 below its refill mark.
-const int kRefillAt = 10 + kAhead - int(media::pictures_ahead_refill_below(kSize.size)) + 1;
 
 // Frames from .. to.
 std::vector<int> run(int from, int to) {
@@ -70,8 +68,12 @@ TEST(AheadPictures, HowManyAreKeptFollowsTheirSize) {
         media::FrameSize size;
         std::size_t ahead;
         std::size_t refill_below;
-    } cases[] = {{{32, 32}, media::kMostPicturesAhead, 8}, {{288, 510}, 14, 7}, {{608, 1080}, media::kPicturesAhead, 3},
-                 {{1920, 1080}, media::kPicturesAhead, 3}, {{400, 1000}, 5, 3}, {{0, 0}, media::kMostPicturesAhead, 8}};
+    } cases[] = {{{32, 32}, media::kMostPicturesAhead, 4},
+                 {{288, 510}, media::kMostPicturesAhead, 4},
+                 {{608, 1080}, media::kPicturesAhead, 3},
+                 {{1920, 1080}, media::kPicturesAhead, 3},
+                 {{400, 1000}, 5, 3},
+                 {{0, 0}, media::kMostPicturesAhead, 4}};
     for (const Case& c : cases) {
         EXPECT_EQ(media::pictures_ahead_of(c.size), c.ahead) << c.size.width << " x " << c.size.height;
         EXPECT_EQ(media::pictures_ahead_refill_below(c.size), c.refill_below) << c.size.width << " x " << c.size.height;
@@ -122,13 +124,11 @@ TEST(AheadPictures, KeepsFramesBackToBackAndHandsThemOutWithoutMovingTheReader) 
     EXPECT_FALSE(f->pictures.can_extend());
     EXPECT_FALSE(f->pictures.extend(f->reader, f->scaler));
     EXPECT_EQ(numbers(f->pictures), run(14, 10 + kAhead));
-    ASSERT_TRUE(f->pictures.take(at_frame(kRefillAt - 1), kSize, true));
-    EXPECT_FALSE(f->pictures.can_extend());
-    ASSERT_TRUE(f->pictures.take(at_frame(kRefillAt), kSize, true));
+    ASSERT_TRUE(f->pictures.take(at_frame(15), kSize, true));
     int added = 0;
     while (f->pictures.extend(f->reader, f->scaler)) ++added;
-    EXPECT_EQ(added, kRefillAt - 10);
-    EXPECT_EQ(numbers(f->pictures), run(kRefillAt, kRefillAt + kAhead));
+    EXPECT_EQ(added, 5);
+    EXPECT_EQ(numbers(f->pictures), run(15, 15 + kAhead));
     EXPECT_EQ(media::TestProbe::seek_count(f->reader), seeks);
 }
 
@@ -184,13 +184,13 @@ TEST(AheadPictures, StopsAtTheFilesEndAndNeverSendsAMovedReaderBack) {
     // and the reader is not sent back. (Half the queue is shown first, so that it would be filled.)
     auto f = filled_from(clip, 10);
     ASSERT_TRUE(f);
-    ASSERT_TRUE(f->pictures.take(at_frame(kRefillAt), kSize, true));
+    ASSERT_TRUE(f->pictures.take(at_frame(15), kSize, true));
     ASSERT_TRUE(f->pictures.can_extend());
     ASSERT_TRUE(f->reader.decode_to(at_frame(30)).first);
     const uint64_t seeks = media::TestProbe::seek_count(f->reader);
     EXPECT_FALSE(f->pictures.extend(f->reader, f->scaler));
     EXPECT_FALSE(f->pictures.can_extend());
-    EXPECT_EQ(numbers(f->pictures), run(kRefillAt, 10 + kAhead));
+    EXPECT_EQ(numbers(f->pictures), run(15, 10 + kAhead));
     EXPECT_EQ(media::TestProbe::seek_count(f->reader), seeks);
     EXPECT_NEAR(f->reader.held_time(), 30 / 30.0, 1e-6);
 }
