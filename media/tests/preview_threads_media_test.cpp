@@ -228,10 +228,11 @@ TEST(PreviewThreadsMedia, AWorkerSteppingAsideSleepsUntilTheClaimEndsAndWakesWhe
     };
     const Case cases[] = {
         {"a claim that runs out by itself", std::chrono::milliseconds(400), false},
-        {"a long claim cut short", std::chrono::seconds(600), true},
+        {"a long claim cut short", std::chrono::seconds(120), true},
     };
     for (const Case& c : cases) {
         media::claim_playback(c.claim);
+        const auto claimed_until = std::chrono::steady_clock::now() + c.claim;
         long woke = -1;
         std::thread worker([&] {
             const long before = voluntary_switches();
@@ -243,6 +244,9 @@ TEST(PreviewThreadsMedia, AWorkerSteppingAsideSleepsUntilTheClaimEndsAndWakesWhe
             media::claim_playback(std::chrono::milliseconds(0));
         }
         worker.join();
+        if (c.cut) {
+            EXPECT_LT(std::chrono::steady_clock::now(), claimed_until) << c.what << ": the cut did not wake it";
+        }
         EXPECT_GE(std::chrono::steady_clock::now().time_since_epoch(),
                   std::chrono::nanoseconds(media::playback_claim_end_ns.load()))
             << c.what;
