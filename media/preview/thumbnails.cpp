@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 namespace media {
@@ -20,18 +22,41 @@ int64_t steady_ns() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
+
+// Workers held back sleep on this until the end of the claim they saw; a claim cut short wakes
+// them. The stage renews its claim sixty times a second, and a renewal only moves the end on.
+std::mutex& claim_lock() {
+    static std::mutex m;
+    return m;
+}
+std::condition_variable_any& claim_moved() {
+    static std::condition_variable_any cv;
+    return cv;
+}
 }  // namespace
 
 void claim_playback(std::chrono::milliseconds for_how_long) {
-    playback_claim_end_ns.store(steady_ns() +
-                                std::chrono::duration_cast<std::chrono::nanoseconds>(for_how_long).count());
+    const int64_t end = steady_ns() + std::chrono::duration_cast<std::chrono::nanoseconds>(for_how_long).count();
+    if (playback_claim_end_ns.exchange(end) <= end) return;
+    // Taken before the wake-up, so a worker between its look at the end and its sleep hears it.
+    std::lock_guard lock(claim_lock());
+    claim_moved().notify_all();
 }
 
 void yield_to_playback(const std::stop_token& stop) {
     if (stop.stop_requested() || steady_ns() >= playback_claim_end_ns.load()) return;
     ++picture_work_waiting;
-    while (!stop.stop_requested() && steady_ns() < playback_claim_end_ns.load())
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    {
+        std::unique_lock lock(claim_lock());
+        for (;;) {
+            const int64_t end = playback_claim_end_ns.load();
+            if (stop.stop_requested() || steady_ns() >= end) break;
+            const std::chrono::steady_clock::time_point until{std::chrono::nanoseconds(end)};
+            // Woken early by a cut claim or by `stop`; at the end it saw, it looks whether the claim
+            // was renewed meanwhile.
+            (void)claim_moved().wait_until(lock, stop, until, [&] { return playback_claim_end_ns.load() < end; });
+        }
+    }
     --picture_work_waiting;
 }
 

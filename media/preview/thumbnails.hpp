@@ -27,8 +27,8 @@ namespace media {
 void claim_playback(std::chrono::milliseconds for_how_long = std::chrono::milliseconds(250));
 // Until when the claim holds, in nanoseconds of the steady clock (0 when none was made).
 extern std::atomic<std::int64_t> playback_claim_end_ns;
-// Returns at once when no claim holds; otherwise waits, in short sleeps, until it runs out or
-// `stop` is asked.
+// Returns at once when no claim holds; otherwise sleeps until it runs out (renewed, until the new
+// end), it is cut short, or `stop` is asked.
 void yield_to_playback(const std::stop_token& stop);
 // How many threads wait in yield_to_playback now; the tests read it.
 extern std::atomic<int> picture_work_waiting;

@@ -13,9 +13,11 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <stop_token>
+#include <string>
 #include <thread>
 
 namespace preview_threads_media_test {
@@ -202,6 +204,55 @@ TEST(PreviewThreadsMedia, WorkersStepAsideWhilePlaybackRunsAndStopWhenAsked) {
         // Claimed again and dropped with work waiting: the owner's stop ends the wait at once.
         media::claim_playback(std::chrono::seconds(30));
         threads.request_filmstrip({"strip", clip, 2.0});
+    }
+    media::claim_playback(std::chrono::milliseconds(0));
+}
+
+// The times this thread has given up its core of its own accord so far (Linux).
+long voluntary_switches() {
+    std::ifstream in("/proc/thread-self/status");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.starts_with("voluntary_ctxt_switches:")) return std::stol(line.substr(24));
+    }
+    return -1;
+}
+
+TEST(PreviewThreadsMedia, AWorkerSteppingAsideSleepsUntilTheClaimEndsAndWakesWhenItIsCut) {
+    // Played, the stage renews its claim each tick and four workers wait on it: each should sleep
+    // until the end it saw, not wake to look at the clock; a claim cut short lets them go at once.
+    struct Case {
+        const char* what;
+        std::chrono::milliseconds claim;
+        bool cut;  // the test cuts the claim short once the worker waits
+    };
+    const Case cases[] = {
+        {"a claim that runs out by itself", std::chrono::milliseconds(400), false},
+        {"a long claim cut short", std::chrono::seconds(120), true},
+    };
+    for (const Case& c : cases) {
+        media::claim_playback(c.claim);
+        const auto claimed_until = std::chrono::steady_clock::now() + c.claim;
+        long woke = -1;
+        std::thread worker([&] {
+            const long before = voluntary_switches();
+            media::yield_to_playback(std::stop_token{});
+            woke = voluntary_switches() - before;
+        });
+        if (c.cut) {
+            ASSERT_TRUE(testsupport::wait_until([] { return media::picture_work_waiting.load() > 0; })) << c.what;
+            media::claim_playback(std::chrono::milliseconds(0));
+        }
+        worker.join();
+        if (c.cut) {
+            EXPECT_LT(std::chrono::steady_clock::now(), claimed_until) << c.what << ": the cut did not wake it";
+        }
+        EXPECT_GE(std::chrono::steady_clock::now().time_since_epoch(),
+                  std::chrono::nanoseconds(media::playback_claim_end_ns.load()))
+            << c.what;
+        // One sleep, and one more where a wake-up comes spuriously or on a lock.
+        EXPECT_LE(woke, 2) << c.what;
+        EXPECT_EQ(media::picture_work_waiting.load(), 0) << c.what;
     }
     media::claim_playback(std::chrono::milliseconds(0));
 }
