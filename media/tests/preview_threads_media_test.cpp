@@ -250,8 +250,9 @@ TEST(PreviewThreadsMedia, AWorkerSteppingAsideSleepsUntilTheClaimEndsAndWakesWhe
         EXPECT_GE(std::chrono::steady_clock::now().time_since_epoch(),
                   std::chrono::nanoseconds(media::playback_claim_end_ns.load()))
             << c.what;
-        // One sleep, and one more where a wake-up comes spuriously or on a lock.
-        EXPECT_LE(woke, 2) << c.what;
+        // One sleep, and a few more where a wake-up comes spuriously or meets the locks on a loaded
+        // machine; looking at the clock every 20 ms would give 20 in the claim that runs out.
+        EXPECT_LE(woke, 5) << c.what;
         EXPECT_EQ(media::picture_work_waiting.load(), 0) << c.what;
     }
     media::claim_playback(std::chrono::milliseconds(0));
