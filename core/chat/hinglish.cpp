@@ -1777,9 +1777,15 @@ Tokens join_phrases(Tokens t) {
 // words it covers (0: none starts there).
 std::size_t raw_phrase_length(const std::vector<std::string_view>& raw, std::size_t i,
                               std::span<const std::string_view> table) {
+    // After a phrase's first word, the helper "give" in any register ("कर दे", "कर दें", "कर दीजिये") is the "दो"
+    // the tables write.
+    constexpr std::string_view given[] = {"\u0926\u0947", "\u0926\u0947\u0902", "\u0926\u0940\u091C\u093F\u090F",
+                                          "\u0926\u0940\u091C\u093F\u092F\u0947"};
     Tokens keys;
-    for (std::size_t k = i; k < raw.size() && k < i + 3; ++k)
+    for (std::size_t k = i; k < raw.size() && k < i + 3; ++k) {
         keys.emplace_back(base::trim_white_space(prepare_text(raw[k])));
+        if (k > i && in(keys.back(), given)) keys.back() = "\u0926\u094B";
+    }
     return matched_length(keys, 0, table);
 }
 
@@ -3706,6 +3712,14 @@ Tokens with_can_be_read(Tokens t) {
     // "होना चाहिए" does; not a question, nor the words a text is to say ("जिसमें लिखा हो").
     constexpr std::string_view clauses[] = {"\u091C\u094B", "\u091C\u093F\u0938\u092E\u0947\u0902",
                                             "\u091C\u093F\u0938\u092A\u0930", "\u091C\u093F\u0938\u0947"};
+    // "के रंग ठंडे हो जाएँ": the wish "let it become" closes a request as "हो" does, where the tables hold no phrase
+    // that ends so ("गायब हो जाए" is a way of going out).
+    constexpr std::string_view become[] = {"\u091C\u093E\u090F", "\u091C\u093E\u090F\u0901", "\u091C\u093E\u090F\u0902",
+                                           "\u091C\u093E\u092F\u0947", "\u091C\u093E\u092F\u0947\u0902"};
+    if (t.size() >= 4 && t[t.size() - 2] == be && in(t.back(), become)) {
+        const Tokens tail(t.end() - 3, t.end());
+        if (join_phrases(tail).size() == tail.size()) t.pop_back();
+    }
     if (t.size() >= 3 && t.back() == be && t.front() != asked &&
         std::ranges::none_of(t, [&](const std::string& w) { return in(w, clauses); }))
         t.back() = "\u0915\u0930\u094B";
@@ -4494,8 +4508,10 @@ std::optional<std::string> title_frame_english(const std::vector<std::string_vie
             std::ranges::find(hd::known_names(), one) != hd::known_names().end())
             return std::nullopt;
     }
-    constexpr std::string_view helpers[] = {
-        "do", "dijiye", "dena", "please", "na", "\u0926\u094B", "\u0926\u0940\u091C\u093F\u090F", "\u0926\u0947\u0902"};
+    constexpr std::string_view helpers[] = {"do", "dijiye", "dena", "please", "na", "\u0926\u094B",
+                                            "\u0926\u0940\u091C\u093F\u090F", "\u0926\u0947\u0902",
+                                            // The helper as "तू" says it ("कर दे").
+                                            "\u0926\u0947"};
     for (std::size_t k = i + end_at(i); k < raw.size(); ++k)
         if (!hd::in(key(k), helpers)) return std::nullopt;
     // Words in quotes among them are the new words, the rest how they are put ("title ka text change karke 'Pasta'
@@ -4619,9 +4635,11 @@ std::optional<std::string> title_words_english(std::string_view request) {
     constexpr std::string_view place_marks[] = {"pe",   "par",          "pr",           "me",
                                                 "mein", "\u092A\u0930", "\u092A\u0947", "\u092E\u0947\u0902"};
     const auto key = [&](std::size_t i) { return std::string(base::trim_white_space(prepare_text(raw[i]))); };
-    constexpr std::string_view on_marks[] = {"pe", "par", "pr"};
+    // The video "on" which words are written is its picture, in either script ("'Hi' लिख दो वीडियो पर").
+    constexpr std::string_view on_marks[] = {"pe", "par", "pr", "\u092A\u0930", "\u092A\u0947"};
+    constexpr std::string_view videos[] = {"video", "\u0935\u0940\u0921\u093F\u092F\u094B"};
     if (const std::size_t n = raw.size();
-        n >= 4 && (hd::in(key(n - 2), places) || (key(n - 2) == "video" && hd::in(key(n - 1), on_marks))) &&
+        n >= 4 && (hd::in(key(n - 2), places) || (hd::in(key(n - 2), videos) && hd::in(key(n - 1), on_marks))) &&
         hd::in(key(n - 1), place_marks))
         return title_words_english(
             std::string(raw[n - 2]) + " " + std::string(raw[n - 1]) + " " +

@@ -1007,6 +1007,28 @@ TEST(DevanagariForms, ATimeTakenToIsThePlaceToGo) {
               "");
 }
 
+// The same request said in another register reads alike: the helper "give" as "तू" says it ("कर दे"), politely
+// ("कर दीजिए", "कर दें") or plainly, and a change wished for as let-it-become ("हो जाए") as one asked for.
+TEST(DevanagariForms, TheSameRequestInAnotherRegisterReadsAlike) {
+    std::string missed;
+    const auto alike = [&](const std::string& request, const std::string& plain) {
+        const std::string want = read_as(plain);
+        if (const std::string got = read_as(request); got != want || want == "(no steps)")
+            missed += fmt::format("\n  {} -> {} (want {})", request, got, want);
+    };
+    for (std::string_view helper : {"दे", "दें", "दीजिए"}) {
+        alike(fmt::format("टाइटल को 'Pasta Party' कर {}", helper), "टाइटल को 'Pasta Party' कर दो");
+        alike(fmt::format("टाइटल में 'Pasta Party' लिख {}", helper), "टाइटल में 'Pasta Party' लिख दो");
+    }
+    for (std::string_view change :
+         {"दूसरी क्लिप के रंग ठंडे", "तीसरी क्लिप ब्लैक एंड व्हाइट", "क्लिप में धीरे धीरे ज़ूम आउट", "गाने की आवाज़ थोड़ी कम"})
+        for (std::string_view become : {"हो जाए", "हो जाएँ", "हो जाये"})
+            alike(fmt::format("{} {}", change, become), fmt::format("{} कर दो", change));
+    // Words written "on the video", the place said after the verb as Hindi may.
+    alike("'Enjoy' लिख दो वीडियो पर", "वीडियो पर 'Enjoy' लिख दो");
+    EXPECT_EQ(missed, "");
+}
+
 }  // namespace
 }  // namespace chat_devanagari_forms_test
 }  // namespace core
