@@ -4056,14 +4056,30 @@ void push_english_word(const Tokens& t, std::size_t& i, bool after_time, Tokens&
 }
 
 // The passes over the words before they are put in English order, the first innermost.
+// "पीछे हल्का सा संगीत बजना चाहिए": a softness said before the music noun is the kind of music wished for, never the
+// music there made softer, which Hindi says after it ("गाना हल्का कर दो"); the kind is no step of its own.
+Tokens with_kind_of_music_dropped(Tokens t) {
+    constexpr std::string_view soft[] = {"\u0939\u0932\u094D\u0915\u093E", "\u0939\u0932\u094D\u0915\u0940",
+                                         "\u0939\u0932\u094D\u0915\u0947", "\u0927\u0940\u092E\u093E",
+                                         "\u0927\u0940\u092E\u0940",       "\u0927\u0940\u092E\u0947"};
+    constexpr std::string_view like[] = {"\u0938\u093E", "\u0938\u0940", "\u0938\u0947"};
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        if (!in(t[i], soft)) continue;
+        const std::size_t noun = i + 1 < t.size() && in(t[i + 1], like) ? i + 2 : i + 1;
+        if (noun < t.size() && english_word(t[noun]) == std::optional<std::string_view>("music"))
+            t.erase(t.begin() + static_cast<std::ptrdiff_t>(i), t.begin() + static_cast<std::ptrdiff_t>(noun));
+    }
+    return t;
+}
+
 Tokens with_word_passes_read(Tokens t) {
     return with_softeners_dropped(join_phrases(with_manner_without_read(with_participles_joined(
         with_change_pointed_at_read(with_playheads_place_read(with_start_gone_to_read(with_neighbour_of_this_read(
-            with_can_be_read(with_switched_off_read(with_words_of_a_song_read(with_saying_read(
-                with_praise_read(with_correlative_dropped(with_undone_and_again_read(with_what_was_done_read(
-                    with_what_is_said_read(with_clip_looped_read(with_unwanted_things_read(with_sound_not_wanted_read(
-                        with_template_topic_read(with_lead_in_dropped(with_fractions_of_times_read(
-                            with_times_said_otherwise_read(with_multiples_read(std::move(t))))))))))))))))))))))))));
+            with_can_be_read(with_switched_off_read(with_words_of_a_song_read(with_saying_read(with_praise_read(
+                with_correlative_dropped(with_undone_and_again_read(with_what_was_done_read(with_what_is_said_read(
+                    with_clip_looped_read(with_unwanted_things_read(with_sound_not_wanted_read(with_template_topic_read(
+                        with_lead_in_dropped(with_fractions_of_times_read(with_times_said_otherwise_read(
+                            with_multiples_read(with_kind_of_music_dropped(std::move(t)))))))))))))))))))))))))));
 }
 
 }  // namespace hinglish_detail

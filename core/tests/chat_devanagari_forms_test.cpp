@@ -1029,6 +1029,27 @@ TEST(DevanagariForms, TheSameRequestInAnotherRegisterReadsAlike) {
     EXPECT_EQ(missed, "");
 }
 
+// A softness said before the music noun is the kind of music wished for ("पीछे हल्का सा संगीत बजना चाहिए"): music
+// added, or the writer's where nothing asks to add it, never the music there made softer, which Hindi says with the
+// softness after the noun ("गाना हल्का कर दो").
+TEST(DevanagariForms, ASoftnessSaidBeforeTheMusicIsItsKindNeverTheMusicSoftened) {
+    std::string missed;
+    for (std::string_view soft : {"हल्का", "हल्की", "धीमा", "धीमी"})
+        for (std::string_view noun : {"संगीत", "गाना", "म्यूज़िक"}) {
+            for (std::string_view frame : {"पीछे {} सा {} बजना चाहिए", "{} सा {} बजना चाहिए", "पीछे {} {} चाहिए"})
+                if (const std::string request = fmt::format(fmt::runtime(frame), soft, noun), got = read_as(request);
+                    got != "music() " && got != "(no steps)")
+                    missed += fmt::format("\n  {} -> {}", request, got);
+            if (const std::string request = fmt::format("एक {} सा {} डाल दो", soft, noun);
+                read_as(request) != "music() ")
+                missed += fmt::format("\n  {} -> {} (want music() )", request, read_as(request));
+            if (const std::string request = fmt::format("{} {} कर दो", noun, soft);
+                read_as(request) != "volume(50relative) ")
+                missed += fmt::format("\n  {} -> {} (want volume(50relative) )", request, read_as(request));
+        }
+    EXPECT_EQ(missed, "");
+}
+
 }  // namespace
 }  // namespace chat_devanagari_forms_test
 }  // namespace core
