@@ -4072,14 +4072,29 @@ Tokens with_kind_of_music_dropped(Tokens t) {
     return t;
 }
 
+// "गाना निकाल दो वीडियो से", "म्यूज़िक चाहिए वीडियो में": the video a thing is taken from or put in, said after the verb
+// as Hindi may, is read where it is said first.
+Tokens with_video_said_last_read(Tokens t) {
+    constexpr std::string_view video = "\u0935\u0940\u0921\u093F\u092F\u094B";
+    constexpr std::string_view marks[] = {"\u092E\u0947\u0902", "\u0938\u0947", "\u092A\u0930", "\u092A\u0947"};
+    // "इस वीडियो में", "पूरे वीडियो से": the word that points at it goes along.
+    constexpr std::string_view pointers[] = {"\u0907\u0938", "\u092A\u0942\u0930\u0947"};
+    if (t.size() < 4 || t[t.size() - 2] != video || !in(t.back(), marks)) return t;
+    std::size_t from = t.size() - 2;
+    if (from >= 3 && in(t[from - 1], pointers)) --from;
+    std::rotate(t.begin(), t.begin() + static_cast<std::ptrdiff_t>(from), t.end());
+    return t;
+}
+
 Tokens with_word_passes_read(Tokens t) {
     return with_softeners_dropped(join_phrases(with_manner_without_read(with_participles_joined(
         with_change_pointed_at_read(with_playheads_place_read(with_start_gone_to_read(with_neighbour_of_this_read(
-            with_can_be_read(with_switched_off_read(with_words_of_a_song_read(with_saying_read(with_praise_read(
-                with_correlative_dropped(with_undone_and_again_read(with_what_was_done_read(with_what_is_said_read(
-                    with_clip_looped_read(with_unwanted_things_read(with_sound_not_wanted_read(with_template_topic_read(
-                        with_lead_in_dropped(with_fractions_of_times_read(with_times_said_otherwise_read(
-                            with_multiples_read(with_kind_of_music_dropped(std::move(t)))))))))))))))))))))))))));
+            with_can_be_read(with_switched_off_read(with_words_of_a_song_read(with_saying_read(
+                with_praise_read(with_correlative_dropped(with_undone_and_again_read(with_what_was_done_read(
+                    with_what_is_said_read(with_clip_looped_read(with_unwanted_things_read(with_sound_not_wanted_read(
+                        with_template_topic_read(with_lead_in_dropped(with_fractions_of_times_read(
+                            with_times_said_otherwise_read(with_multiples_read(with_kind_of_music_dropped(
+                                with_video_said_last_read(std::move(t))))))))))))))))))))))))))));
 }
 
 }  // namespace hinglish_detail

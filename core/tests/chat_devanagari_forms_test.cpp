@@ -1050,6 +1050,22 @@ TEST(DevanagariForms, ASoftnessSaidBeforeTheMusicIsItsKindNeverTheMusicSoftened)
     EXPECT_EQ(missed, "");
 }
 
+// The video a thing is taken from or put in, said after the verb as Hindi may ("गाना निकाल दो वीडियो से"), reads as
+// the same request with the video said first.
+TEST(DevanagariForms, TheVideoSaidAfterTheVerbIsReadWhereItIsSaidFirst) {
+    std::string missed;
+    const std::pair<std::string_view, std::string_view> asked[] = {
+        {"गाना निकाल दो", "से"}, {"दूसरी क्लिप मिटा दीजिए", "से"}, {"म्यूज़िक चाहिए", "में"},
+        {"कैप्शन डाल दो", "में"},   {"संगीत जोड़ दे", "में"},           {"सबटाइटल लगाइए", "पर"}};
+    for (const auto& [request, mark] : asked) {
+        const std::string want = read_as(fmt::format("वीडियो {} {}", mark, request));
+        if (const std::string said = fmt::format("{} वीडियो {}", request, mark), got = read_as(said);
+            got != want || want == "(no steps)")
+            missed += fmt::format("\n  {} -> {} (want {})", said, got, want);
+    }
+    EXPECT_EQ(missed, "");
+}
+
 }  // namespace
 }  // namespace chat_devanagari_forms_test
 }  // namespace core
