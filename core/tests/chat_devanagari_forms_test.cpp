@@ -1066,6 +1066,20 @@ TEST(DevanagariForms, TheVideoSaidAfterTheVerbIsReadWhereItIsSaidFirst) {
     EXPECT_EQ(missed, "");
 }
 
+// Sent to anyone of one's own ("मेरे भाई को भेज दो"), whoever they are, the video goes beyond the editor all the same; a
+// clip sent to a place of the timeline is no sending.
+TEST(DevanagariForms, AVideoSentToAnyoneOfOnesOwnIsSaidSo) {
+    std::string missed;
+    for (std::string_view person : {"मेरे भाई", "मेरी बहन", "मेरी मम्मी", "मेरे पापा", "मेरे टीचर", "मेरी दीदी"})
+        for (std::string_view frame : {"इसे {} को भेज दो", "ये वीडियो {} को भेज दीजिए"})
+            if (const std::string request = fmt::format(fmt::runtime(frame), person);
+                !std::holds_alternative<ReplyReading>(read_typed_request(request)))
+                missed += fmt::format("\n  {}", request);
+    EXPECT_EQ(missed, "");
+    for (std::string_view request : {"मेरी क्लिप को पीछे भेज दो", "send my clip to the back"})
+        EXPECT_FALSE(std::holds_alternative<ReplyReading>(read_typed_request(request))) << request;
+}
+
 }  // namespace
 }  // namespace chat_devanagari_forms_test
 }  // namespace core
