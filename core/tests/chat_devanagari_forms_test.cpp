@@ -1080,6 +1080,22 @@ TEST(DevanagariForms, AVideoSentToAnyoneOfOnesOwnIsSaidSo) {
         EXPECT_FALSE(std::holds_alternative<ReplyReading>(read_typed_request(request))) << request;
 }
 
+// Words wished written ("लिखा होना चाहिए", "लिखा आना चाहिए") or shown written ("लिखा हुआ दिखाओ") are words to write, as
+// the plain verb asks; what is written asked about is still a question.
+TEST(DevanagariForms, WordsWishedOrShownWrittenAreWordsToWrite) {
+    std::string missed;
+    for (std::string_view place : {"स्क्रीन पर", "टाइटल में", "आखिर में", "वीडियो पर"})
+        for (std::string_view tail :
+             {"लिखा होना चाहिए", "लिखा आना चाहिए", "लिखा हुआ दिखाओ", "लिखा हुआ होना चाहिए", "लिखा दिखे"}) {
+            const std::string want = read_as(fmt::format("{} 'Good Food' लिख दो", place));
+            if (const std::string request = fmt::format("{} 'Good Food' {}", place, tail), got = read_as(request);
+                got != want || want == "(no steps)")
+                missed += fmt::format("\n  {} -> {} (want {})", request, got, want);
+        }
+    EXPECT_EQ(missed, "");
+    EXPECT_TRUE(std::holds_alternative<ContentsReading>(read_typed_request("टाइटल में क्या लिखा है?")));
+}
+
 }  // namespace
 }  // namespace chat_devanagari_forms_test
 }  // namespace core
