@@ -2914,6 +2914,24 @@ Tokens with_video_edge_spans_read(Tokens out) {
 
 // The request's words, when it is Hindi: written in Devanagari, or holding a word or a phrase of the
 // Hindi tables.
+// A Devanagari verb in a form the tables do not write, as the form they do: the polite future ("कीजिएगा", "हटाइयेगा") is
+// the polite request ("कीजिए"), and a causative ("हटवा दो", "लगवाइए": have it done) is the verb itself ("हटा दो").
+std::string verb_in_a_form_read(std::string word) {
+    constexpr std::string_view future = "\u0917\u093E", e = "\u090F", ye = "\u092F\u0947";
+    if (word.ends_with(future)) {
+        const std::string_view rest = std::string_view(word).substr(0, word.size() - future.size());
+        if (rest.size() > 2 * e.size() && (rest.ends_with(e) || rest.ends_with(ye))) word.resize(rest.size());
+    }
+    constexpr std::string_view caused = "\u0935\u093E", made = "\u093E";
+    if (const std::size_t at = word.find(caused);
+        // Two letters at least before it ("सवा" is a number).
+        at != std::string::npos && at >= 6 && !english_word(word) && !english_word_by_stem(word)) {
+        const std::string done = word.substr(0, at) + std::string(made) + word.substr(at + caused.size());
+        if (english_word(done) || english_word_by_stem(done)) return done;
+    }
+    return word;
+}
+
 std::optional<Tokens> hindi_words(std::string_view request) {
     const std::string p = prepare_text(request);
     Tokens t;
@@ -2921,7 +2939,7 @@ std::optional<Tokens> hindi_words(std::string_view request) {
     for (std::string_view w : base::split_white_space(p)) {
         for (char32_t c : base::decode_utf8(w))
             if (c >= 0x900 && c <= 0x97F) hindi = true;
-        std::string word = ascii_digits(w);
+        std::string word = verb_in_a_form_read(ascii_digits(w));
         // A full stop ends a sentence here; inside a number it stays ("2.5").
         while (word.ends_with('.')) word.pop_back();
         if (word.empty()) continue;

@@ -1096,6 +1096,30 @@ TEST(DevanagariForms, WordsWishedOrShownWrittenAreWordsToWrite) {
     EXPECT_TRUE(std::holds_alternative<ContentsReading>(read_typed_request("टाइटल में क्या लिखा है?")));
 }
 
+// A verb in the polite future ("हटाइएगा", "कर दीजियेगा") or as a causative ("हटवा दो": have it removed) asks what the
+// plain request asks.
+TEST(DevanagariForms, AVerbInThePoliteFutureOrAsACausativeAsksThePlainRequest) {
+    std::string missed;
+    const std::pair<std::string_view, std::string_view> forms[] = {
+        {"तीसरी क्लिप हटाइएगा", "तीसरी क्लिप हटाइए"},
+        {"तीसरी क्लिप हटाइयेगा", "तीसरी क्लिप हटाइए"},
+        {"कैप्शन लगाइएगा", "कैप्शन लगाइए"},
+        {"गाने को म्यूट कीजिएगा", "गाने को म्यूट कीजिए"},
+        {"दूसरी क्लिप को तेज़ कर दीजियेगा", "दूसरी क्लिप को तेज़ कर दीजिए"},
+        {"दूसरी क्लिप हटवा दो", "दूसरी क्लिप हटा दो"},
+        {"गाना लगवा दो", "गाना लगा दो"},
+        {"पहली क्लिप मिटवा दो", "पहली क्लिप मिटा दो"},
+        {"कैप्शन लगवाइए", "कैप्शन लगाइए"}};
+    for (const auto& [request, plain] : forms) {
+        const std::string want = read_as(plain);
+        if (const std::string got = read_as(request); got != want || want == "(no steps)")
+            missed += fmt::format("\n  {} -> {} (want {})", request, got, want);
+    }
+    EXPECT_EQ(missed, "");
+    // A number that holds the causative's letters is still the number.
+    EXPECT_EQ(read_as("तीसरी क्लिप को सवा गुना तेज़ करो"), "speed(1.25) ");
+}
+
 }  // namespace
 }  // namespace chat_devanagari_forms_test
 }  // namespace core
