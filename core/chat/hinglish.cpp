@@ -4104,15 +4104,32 @@ Tokens with_video_said_last_read(Tokens t) {
     return t;
 }
 
+// "दूसरी क्लिप पीछे से २ सेकंड ट्रिम करो", "इसे आगे से एक सेकंड काटो": an amount taken from a clip's back or front is
+// taken from its end or its start.
+Tokens with_back_and_front_of_a_clip_read(Tokens t) {
+    constexpr std::string_view back = "\u092A\u0940\u091B\u0947", front = "\u0906\u0917\u0947", from = "\u0938\u0947";
+    constexpr std::string_view object = "\u0915\u094B";
+    const auto a_clip = [&](std::size_t k) {
+        const std::optional<std::string_view> e = english_word(t[k]);
+        return e == std::optional<std::string_view>("clip") || e == std::optional<std::string_view>("it");
+    };
+    for (std::size_t i = 1; i + 3 < t.size(); ++i) {
+        if ((t[i] != back && t[i] != front) || t[i + 1] != from || !time_in_seconds(t, i + 2)) continue;
+        if (a_clip(i - 1) || (t[i - 1] == object && i >= 2 && a_clip(i - 2)))
+            t[i] = t[i] == back ? "\u0905\u0902\u0924" : "\u0936\u0941\u0930\u0941\u0906\u0924";
+    }
+    return t;
+}
+
 Tokens with_word_passes_read(Tokens t) {
     return with_softeners_dropped(join_phrases(with_manner_without_read(with_participles_joined(
         with_change_pointed_at_read(with_playheads_place_read(with_start_gone_to_read(with_neighbour_of_this_read(
-            with_can_be_read(with_switched_off_read(with_words_of_a_song_read(with_saying_read(
-                with_praise_read(with_correlative_dropped(with_undone_and_again_read(with_what_was_done_read(
-                    with_what_is_said_read(with_clip_looped_read(with_unwanted_things_read(with_sound_not_wanted_read(
-                        with_template_topic_read(with_lead_in_dropped(with_fractions_of_times_read(
+            with_can_be_read(with_switched_off_read(with_words_of_a_song_read(with_saying_read(with_praise_read(
+                with_correlative_dropped(with_undone_and_again_read(with_what_was_done_read(with_what_is_said_read(
+                    with_clip_looped_read(with_unwanted_things_read(with_sound_not_wanted_read(with_template_topic_read(
+                        with_lead_in_dropped(with_back_and_front_of_a_clip_read(with_fractions_of_times_read(
                             with_times_said_otherwise_read(with_multiples_read(with_kind_of_music_dropped(
-                                with_video_said_last_read(std::move(t))))))))))))))))))))))))))));
+                                with_video_said_last_read(std::move(t)))))))))))))))))))))))))))));
 }
 
 }  // namespace hinglish_detail

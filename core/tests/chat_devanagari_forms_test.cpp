@@ -1120,6 +1120,24 @@ TEST(DevanagariForms, AVerbInThePoliteFutureOrAsACausativeAsksThePlainRequest) {
     EXPECT_EQ(read_as("तीसरी क्लिप को सवा गुना तेज़ करो"), "speed(1.25) ");
 }
 
+// An amount taken from a clip's back ("पीछे से") or front ("आगे से") is taken from its end or its start: the same
+// change as said with "के अंत से" / "की शुरुआत से".
+TEST(DevanagariForms, AnAmountTakenFromAClipsBackOrFrontIsTakenFromItsEndOrStart) {
+    std::string missed;
+    for (std::string_view clip : {"दूसरी क्लिप", "आखिरी क्लिप को"})
+        for (const auto& [side, plain] : {std::pair{"पीछे से", "के अंत से"}, std::pair{"आगे से", "की शुरुआत से"}})
+            for (std::string_view amount : {"२ सेकंड", "डेढ़ सेकंड"})
+                for (std::string_view verb : {"ट्रिम कर दो", "काट दीजिए", "trim करो"}) {
+                    const std::string request = fmt::format("{} {} {} {}", clip, side, amount, verb);
+                    const std::string said_plainly =
+                        fmt::format("{} {} {} {}", clip.substr(0, clip.find(" को")), plain, amount, verb);
+                    const TypedReading got = read_typed_request(request);
+                    if (!std::holds_alternative<LengthChange>(got) || got != read_typed_request(said_plainly))
+                        missed += fmt::format("\n  {} -> {}", request, read_as(request));
+                }
+    EXPECT_EQ(missed, "");
+}
+
 }  // namespace
 }  // namespace chat_devanagari_forms_test
 }  // namespace core
