@@ -1138,6 +1138,21 @@ std::optional<std::string> written_wish_as_verb(std::string_view request) {
     return std::nullopt;
 }
 
+// "तीसरी क्लिप की शुरुआत में से एक सेकंड काटो": an amount from within a clip's start or end is from its start or end;
+// none when the request says no start or end so.
+std::optional<std::string> from_within_an_end_as_from(std::string_view request) {
+    const std::vector<std::string_view> raw = base::split_white_space(request);
+    constexpr std::string_view ends[] = {"\u0936\u0941\u0930\u0941\u0906\u0924", "\u0936\u0941\u0930\u0942",
+                                         "\u0905\u0902\u0924", "\u0906\u0916\u093F\u0930",
+                                         "\u0906\u0916\u093C\u093F\u0930"};
+    constexpr std::string_view in = "\u092E\u0947\u0902", from = "\u0938\u0947";
+    for (std::size_t i = 1; i + 2 < raw.size(); ++i)
+        if (raw[i] == in && raw[i + 1] == from && std::ranges::find(ends, raw[i - 1]) != std::end(ends))
+            return std::string(request.substr(0, static_cast<std::size_t>(raw[i].data() - request.data()))) +
+                   std::string(request.substr(static_cast<std::size_t>(raw[i + 1].data() - request.data())));
+    return std::nullopt;
+}
+
 }  // namespace
 
 // A reading acts only when the words it did not use cannot change what was asked: a word of a kind that changes a
@@ -1156,6 +1171,7 @@ TypedReading read_typed_request(std::string_view request) {
         return read_typed_request(ascii);
     }
     if (const std::optional<std::string> plain = written_wish_as_verb(request)) return read_typed_request(*plain);
+    if (const std::optional<std::string> plain = from_within_an_end_as_from(request)) return read_typed_request(*plain);
     if (const std::optional<std::string_view> asked = after_a_suggestion_head(request)) {
         TypedReading suggested = read_typed_request(*asked);
         return acts(suggested) ? suggested : TypedReading{ModelReading{}};

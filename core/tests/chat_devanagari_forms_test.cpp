@@ -1138,6 +1138,19 @@ TEST(DevanagariForms, AnAmountTakenFromAClipsBackOrFrontIsTakenFromItsEndOrStart
     EXPECT_EQ(missed, "");
 }
 
+// An amount from within a clip's start or end ("की शुरुआत में से") is the amount from its start or end.
+TEST(DevanagariForms, AnAmountFromWithinAStartOrEndIsFromIt) {
+    std::string missed;
+    for (std::string_view part : {"तीसरी क्लिप की शुरुआत", "दूसरी क्लिप के अंत", "इस क्लिप के शुरू", "वीडियो के आखिर"})
+        for (std::string_view rest : {"ढाई सेकंड हटा दीजिए", "एक सेकंड काटो"}) {
+            const std::string request = fmt::format("{} में से {}", part, rest);
+            const TypedReading want = read_typed_request(fmt::format("{} से {}", part, rest));
+            if (std::holds_alternative<ModelReading>(want) || read_typed_request(request) != want)
+                missed += fmt::format("\n  {} -> {}", request, read_as(request));
+        }
+    EXPECT_EQ(missed, "");
+}
+
 }  // namespace
 }  // namespace chat_devanagari_forms_test
 }  // namespace core
