@@ -3562,10 +3562,25 @@ Tokens with_switched_off_read(Tokens t) {
     // "captions off kr do", "title ki shadow off karo", "effect off karo": the English switch said after a thing with
     // no sound takes it away, as "band" does.
     // Only the switch the request ends with, its do-verb after it: "off the end" keeps its English.
-    constexpr std::string_view done[] = {"kar",  "karo",   "kr",    "kro",    "kardo",
-                                         "krdo", "karein", "karen", "kijiye", "do"};
+    // The switch and its do-verb in either script ("captions off कर दो", "कैप्शन ऑफ़ करो").
+    constexpr std::string_view done[] = {"kar",
+                                         "karo",
+                                         "kr",
+                                         "kro",
+                                         "kardo",
+                                         "krdo",
+                                         "karein",
+                                         "karen",
+                                         "kijiye",
+                                         "do",
+                                         "\u0915\u0930",
+                                         "\u0915\u0930\u094B",
+                                         "\u0915\u0930\u0947\u0902",
+                                         "\u0915\u0940\u091C\u093F\u090F",
+                                         "\u0915\u0940\u091C\u093F\u092F\u0947"};
+    constexpr std::string_view off[] = {"off", "\u0911\u092B", "\u0911\u092B\u093C"};
     for (std::size_t i = 1; i < t.size(); ++i)
-        if (t[i] == "off" && (i + 1 == t.size() || in(t[i + 1], done))) t[i] = "hatao";
+        if (in(t[i], off) && (i + 1 == t.size() || in(t[i + 1], done))) t[i] = "hatao";
     if (std::ranges::none_of(t, [&](const std::string& w) { return reads_as(w, silent); })) return t;
     for (std::string& w : t)
         if (w == "band" || w == "bandh" || w == "\u092C\u0902\u0926") w = "hatao";

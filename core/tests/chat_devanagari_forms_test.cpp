@@ -1151,6 +1151,20 @@ TEST(DevanagariForms, AnAmountFromWithinAStartOrEndIsFromIt) {
     EXPECT_EQ(missed, "");
 }
 
+// Captions switched off with the English word inside a Devanagari sentence ("captions off कर दो", "कैप्शन ऑफ़ करो") are
+// taken away, never added; switched on they are made.
+TEST(DevanagariForms, CaptionsSwitchedOffInEitherScriptAreTakenAway) {
+    std::string missed;
+    for (std::string_view noun : {"captions", "कैप्शन", "सबटाइटल"})
+        for (std::string_view off : {"off", "ऑफ", "ऑफ़"})
+            for (std::string_view verb : {"कर दो", "करो", "कर दीजिए"})
+                if (const std::string request = fmt::format("{} {} {}", noun, off, verb);
+                    read_as(request) != "delete() ")
+                    missed += fmt::format("\n  {} -> {}", request, read_as(request));
+    EXPECT_EQ(missed, "");
+    EXPECT_EQ(read_as("कैप्शन ऑन कर दो"), "captions() ");
+}
+
 }  // namespace
 }  // namespace chat_devanagari_forms_test
 }  // namespace core
