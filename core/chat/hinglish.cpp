@@ -3490,19 +3490,11 @@ Tokens with_sound_not_wanted_read(Tokens t) {
     constexpr std::string_view nots[] = {
         "nahi", "nahin", "nhi", "na", "\u0928\u0939\u0940\u0902", "\u0928\u0939\u0940", "\u0928", "\u0928\u093E"};
     // What may follow the negation: a wish ("चाहिए"), a "be" ("हो", "होनी चाहिए") and who wishes it ("मुझे").
-    constexpr std::string_view wished[] = {"chahiye",
-                                           "chaiye",
-                                           "chahie",
-                                           "ho",
-                                           "hona",
-                                           "honi",
-                                           "mujhe",
-                                           "\u091A\u093E\u0939\u093F\u090F",
-                                           "\u091A\u093E\u0939\u093F\u092F\u0947",
-                                           "\u0939\u094B",
-                                           "\u0939\u094B\u0928\u093E",
-                                           "\u0939\u094B\u0928\u0940",
-                                           "\u092E\u0941\u091D\u0947"};
+    constexpr std::string_view wished[] = {
+        "chahiye", "chaiye", "chahie", "ho", "hona", "honi", "mujhe", "\u091A\u093E\u0939\u093F\u090F",
+        "\u091A\u093E\u0939\u093F\u092F\u0947", "\u0939\u094B", "\u0939\u094B\u0928\u093E", "\u0939\u094B\u0928\u0940",
+        // A sound "comes" where it is heard ("आवाज़ नहीं आनी चाहिए").
+        "\u0906\u0928\u0940", "\u0906\u0928\u093E", "\u0906\u090F", "\u092E\u0941\u091D\u0947"};
     constexpr std::string_view postpositions[] = {
         "ki", "ka", "ke", "mein", "me", "main", "\u0915\u0940", "\u0915\u093E", "\u0915\u0947", "\u092E\u0947\u0902"};
     constexpr std::string_view pronouns[] = {"iski",

@@ -1165,6 +1165,18 @@ TEST(DevanagariForms, CaptionsSwitchedOffInEitherScriptAreTakenAway) {
     EXPECT_EQ(read_as("कैप्शन ऑन कर दो"), "captions() ");
 }
 
+// A sound is said to "come" where it is heard: a thing's sound that should not come is the thing muted.
+TEST(DevanagariForms, AThingsSoundThatShouldNotComeMutesIt) {
+    std::string missed;
+    for (std::string_view thing : {"दूसरी क्लिप में", "गाने की", "इसकी"})
+        for (std::string_view sound : {"आवाज़", "साउंड"})
+            for (std::string_view wish : {"नहीं आनी चाहिए", "नहीं आना चाहिए", "न आए"})
+                if (const std::string request = fmt::format("{} {} {}", thing, sound, wish);
+                    read_as(request) != "mute() ")
+                    missed += fmt::format("\n  {} -> {}", request, read_as(request));
+    EXPECT_EQ(missed, "");
+}
+
 }  // namespace
 }  // namespace chat_devanagari_forms_test
 }  // namespace core
