@@ -190,9 +190,13 @@ bool posting(std::string_view p) {
     const bool to_someone =
         sent && any(p, {"friend", "friends", "mom", "dad", "family", "someone", "somebody", "boss", "client", "dost",
                         "doston", "\u0926\u094B\u0938\u094D\u0924", "\u0926\u094B\u0938\u094D\u0924\u094B\u0902"});
+    // Sent to someone of one's own ("मेरे भाई को भेज दो", "send it to my sister"), whoever that is; never a clip sent
+    // to a place of the timeline ("send my clip to the back").
+    const bool to_mine = sent && has(p, "my") &&
+                         !any(p, {"back", "front", "behind", "forward", "layer", "track", "top", "bottom", "timeline"});
     const bool emailed = any(p, {"email it", "email this", "email the", "mail it", "\u0908\u092E\u0947\u0932 make",
                                  "\u0908\u092E\u0947\u0932 \u0915\u0930"});
-    return (to_someone || emailed || (site && (sent || put_on))) &&
+    return (to_someone || to_mine || emailed || (site && (sent || put_on))) &&
            !any(p, {"format", "size", "frame", "vertical", "horizontal", "square", "landscape", "portrait", "ratio",
                     "export", "save"});
 }

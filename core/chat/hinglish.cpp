@@ -1779,9 +1779,15 @@ Tokens join_phrases(Tokens t) {
 // words it covers (0: none starts there).
 std::size_t raw_phrase_length(const std::vector<std::string_view>& raw, std::size_t i,
                               std::span<const std::string_view> table) {
+    // After a phrase's first word, the helper "give" in any register ("कर दे", "कर दें", "कर दीजिये") is the "दो"
+    // the tables write.
+    constexpr std::string_view given[] = {"\u0926\u0947", "\u0926\u0947\u0902", "\u0926\u0940\u091C\u093F\u090F",
+                                          "\u0926\u0940\u091C\u093F\u092F\u0947"};
     Tokens keys;
-    for (std::size_t k = i; k < raw.size() && k < i + 3; ++k)
+    for (std::size_t k = i; k < raw.size() && k < i + 3; ++k) {
         keys.emplace_back(base::trim_white_space(prepare_text(raw[k])));
+        if (k > i && in(keys.back(), given)) keys.back() = "\u0926\u094B";
+    }
     return matched_length(keys, 0, table);
 }
 
@@ -2914,6 +2920,24 @@ Tokens with_video_edge_spans_read(Tokens out) {
 
 // The request's words, when it is Hindi: written in Devanagari, or holding a word or a phrase of the
 // Hindi tables.
+// A Devanagari verb in a form the tables do not write, as the form they do: the polite future ("कीजिएगा", "हटाइयेगा") is
+// the polite request ("कीजिए"), and a causative ("हटवा दो", "लगवाइए": have it done) is the verb itself ("हटा दो").
+std::string verb_in_a_form_read(std::string word) {
+    constexpr std::string_view future = "\u0917\u093E", e = "\u090F", ye = "\u092F\u0947";
+    if (word.ends_with(future)) {
+        const std::string_view rest = std::string_view(word).substr(0, word.size() - future.size());
+        if (rest.size() > 2 * e.size() && (rest.ends_with(e) || rest.ends_with(ye))) word.resize(rest.size());
+    }
+    constexpr std::string_view caused = "\u0935\u093E", made = "\u093E";
+    if (const std::size_t at = word.find(caused);
+        // Two letters at least before it ("सवा" is a number).
+        at != std::string::npos && at >= 6 && !english_word(word) && !english_word_by_stem(word)) {
+        const std::string done = word.substr(0, at) + std::string(made) + word.substr(at + caused.size());
+        if (english_word(done) || english_word_by_stem(done)) return done;
+    }
+    return word;
+}
+
 std::optional<Tokens> hindi_words(std::string_view request) {
     const std::string p = prepare_text(request);
     Tokens t;
@@ -2921,7 +2945,7 @@ std::optional<Tokens> hindi_words(std::string_view request) {
     for (std::string_view w : base::split_white_space(p)) {
         for (char32_t c : base::decode_utf8(w))
             if (c >= 0x900 && c <= 0x97F) hindi = true;
-        std::string word = ascii_digits(w);
+        std::string word = verb_in_a_form_read(ascii_digits(w));
         // A full stop ends a sentence here; inside a number it stays ("2.5").
         while (word.ends_with('.')) word.pop_back();
         if (word.empty()) continue;
@@ -3472,19 +3496,11 @@ Tokens with_sound_not_wanted_read(Tokens t) {
     constexpr std::string_view nots[] = {
         "nahi", "nahin", "nhi", "ni", "na", "\u0928\u0939\u0940\u0902", "\u0928\u0939\u0940", "\u0928", "\u0928\u093E"};
     // What may follow the negation: a wish ("चाहिए"), a "be" ("हो", "होनी चाहिए") and who wishes it ("मुझे").
-    constexpr std::string_view wished[] = {"chahiye",
-                                           "chaiye",
-                                           "chahie",
-                                           "ho",
-                                           "hona",
-                                           "honi",
-                                           "mujhe",
-                                           "\u091A\u093E\u0939\u093F\u090F",
-                                           "\u091A\u093E\u0939\u093F\u092F\u0947",
-                                           "\u0939\u094B",
-                                           "\u0939\u094B\u0928\u093E",
-                                           "\u0939\u094B\u0928\u0940",
-                                           "\u092E\u0941\u091D\u0947"};
+    constexpr std::string_view wished[] = {
+        "chahiye", "chaiye", "chahie", "ho", "hona", "honi", "mujhe", "\u091A\u093E\u0939\u093F\u090F",
+        "\u091A\u093E\u0939\u093F\u092F\u0947", "\u0939\u094B", "\u0939\u094B\u0928\u093E", "\u0939\u094B\u0928\u0940",
+        // A sound "comes" where it is heard ("आवाज़ नहीं आनी चाहिए").
+        "\u0906\u0928\u0940", "\u0906\u0928\u093E", "\u0906\u090F", "\u092E\u0941\u091D\u0947"};
     constexpr std::string_view postpositions[] = {
         "ki", "ka", "ke", "mein", "me", "main", "\u0915\u0940", "\u0915\u093E", "\u0915\u0947", "\u092E\u0947\u0902"};
     constexpr std::string_view pronouns[] = {"iski",
@@ -3544,10 +3560,25 @@ Tokens with_switched_off_read(Tokens t) {
     // "captions off kr do", "title ki shadow off karo", "effect off karo": the English switch said after a thing with
     // no sound takes it away, as "band" does.
     // Only the switch the request ends with, its do-verb after it: "off the end" keeps its English.
-    constexpr std::string_view done[] = {"kar",  "karo",   "kr",    "kro",    "kardo",
-                                         "krdo", "karein", "karen", "kijiye", "do"};
+    // The switch and its do-verb in either script ("captions off कर दो", "कैप्शन ऑफ़ करो").
+    constexpr std::string_view done[] = {"kar",
+                                         "karo",
+                                         "kr",
+                                         "kro",
+                                         "kardo",
+                                         "krdo",
+                                         "karein",
+                                         "karen",
+                                         "kijiye",
+                                         "do",
+                                         "\u0915\u0930",
+                                         "\u0915\u0930\u094B",
+                                         "\u0915\u0930\u0947\u0902",
+                                         "\u0915\u0940\u091C\u093F\u090F",
+                                         "\u0915\u0940\u091C\u093F\u092F\u0947"};
+    constexpr std::string_view off[] = {"off", "\u0911\u092B", "\u0911\u092B\u093C"};
     for (std::size_t i = 1; i < t.size(); ++i)
-        if (t[i] == "off" && (i + 1 == t.size() || in(t[i + 1], done))) t[i] = "hatao";
+        if (in(t[i], off) && (i + 1 == t.size() || in(t[i + 1], done))) t[i] = "hatao";
     if (std::ranges::none_of(t, [&](const std::string& w) { return reads_as(w, silent); })) return t;
     for (std::string& w : t)
         if (w == "band" || w == "bandh" || w == "\u092C\u0902\u0926") w = "hatao";
@@ -3769,6 +3800,14 @@ Tokens with_can_be_read(Tokens t) {
     // "होना चाहिए" does; not a question, nor the words a text is to say ("जिसमें लिखा हो").
     constexpr std::string_view clauses[] = {"\u091C\u094B", "\u091C\u093F\u0938\u092E\u0947\u0902",
                                             "\u091C\u093F\u0938\u092A\u0930", "\u091C\u093F\u0938\u0947"};
+    // "के रंग ठंडे हो जाएँ": the wish "let it become" closes a request as "हो" does, where the tables hold no phrase
+    // that ends so ("गायब हो जाए" is a way of going out).
+    constexpr std::string_view become[] = {"\u091C\u093E\u090F", "\u091C\u093E\u090F\u0901", "\u091C\u093E\u090F\u0902",
+                                           "\u091C\u093E\u092F\u0947", "\u091C\u093E\u092F\u0947\u0902"};
+    if (t.size() >= 4 && t[t.size() - 2] == be && in(t.back(), become)) {
+        const Tokens tail(t.end() - 3, t.end());
+        if (join_phrases(tail).size() == tail.size()) t.pop_back();
+    }
     if (t.size() >= 3 && t.back() == be && t.front() != asked &&
         std::ranges::none_of(t, [&](const std::string& w) { return in(w, clauses); }))
         t.back() = "\u0915\u0930\u094B";
@@ -4168,6 +4207,53 @@ void push_english_word(const Tokens& t, std::size_t& i, bool after_time, Tokens&
 }
 
 // The passes over the words before they are put in English order, the first innermost.
+// "पीछे हल्का सा संगीत बजना चाहिए": a softness said before the music noun is the kind of music wished for, never the
+// music there made softer, which Hindi says after it ("गाना हल्का कर दो"); the kind is no step of its own.
+Tokens with_kind_of_music_dropped(Tokens t) {
+    constexpr std::string_view soft[] = {"\u0939\u0932\u094D\u0915\u093E", "\u0939\u0932\u094D\u0915\u0940",
+                                         "\u0939\u0932\u094D\u0915\u0947", "\u0927\u0940\u092E\u093E",
+                                         "\u0927\u0940\u092E\u0940",       "\u0927\u0940\u092E\u0947"};
+    constexpr std::string_view like[] = {"\u0938\u093E", "\u0938\u0940", "\u0938\u0947"};
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        if (!in(t[i], soft)) continue;
+        const std::size_t noun = i + 1 < t.size() && in(t[i + 1], like) ? i + 2 : i + 1;
+        if (noun < t.size() && english_word(t[noun]) == std::optional<std::string_view>("music"))
+            t.erase(t.begin() + static_cast<std::ptrdiff_t>(i), t.begin() + static_cast<std::ptrdiff_t>(noun));
+    }
+    return t;
+}
+
+// "गाना निकाल दो वीडियो से", "म्यूज़िक चाहिए वीडियो में": the video a thing is taken from or put in, said after the verb
+// as Hindi may, is read where it is said first.
+Tokens with_video_said_last_read(Tokens t) {
+    constexpr std::string_view video = "\u0935\u0940\u0921\u093F\u092F\u094B";
+    constexpr std::string_view marks[] = {"\u092E\u0947\u0902", "\u0938\u0947", "\u092A\u0930", "\u092A\u0947"};
+    // "इस वीडियो में", "पूरे वीडियो से": the word that points at it goes along.
+    constexpr std::string_view pointers[] = {"\u0907\u0938", "\u092A\u0942\u0930\u0947"};
+    if (t.size() < 4 || t[t.size() - 2] != video || !in(t.back(), marks)) return t;
+    std::size_t from = t.size() - 2;
+    if (from >= 3 && in(t[from - 1], pointers)) --from;
+    std::rotate(t.begin(), t.begin() + static_cast<std::ptrdiff_t>(from), t.end());
+    return t;
+}
+
+// "दूसरी क्लिप पीछे से २ सेकंड ट्रिम करो", "इसे आगे से एक सेकंड काटो": an amount taken from a clip's back or front is
+// taken from its end or its start.
+Tokens with_back_and_front_of_a_clip_read(Tokens t) {
+    constexpr std::string_view back = "\u092A\u0940\u091B\u0947", front = "\u0906\u0917\u0947", from = "\u0938\u0947";
+    constexpr std::string_view object = "\u0915\u094B";
+    const auto a_clip = [&](std::size_t k) {
+        const std::optional<std::string_view> e = english_word(t[k]);
+        return e == std::optional<std::string_view>("clip") || e == std::optional<std::string_view>("it");
+    };
+    for (std::size_t i = 1; i + 3 < t.size(); ++i) {
+        if ((t[i] != back && t[i] != front) || t[i + 1] != from || !time_in_seconds(t, i + 2)) continue;
+        if (a_clip(i - 1) || (t[i - 1] == object && i >= 2 && a_clip(i - 2)))
+            t[i] = t[i] == back ? "\u0905\u0902\u0924" : "\u0936\u0941\u0930\u0941\u0906\u0924";
+    }
+    return t;
+}
+
 Tokens with_word_passes_read(Tokens t) {
     return with_softeners_dropped(join_phrases(with_manner_without_read(
         with_participles_joined(with_change_pointed_at_read(with_playheads_place_read(with_side_of_a_place_read(
@@ -4175,8 +4261,9 @@ Tokens with_word_passes_read(Tokens t) {
                 with_words_of_a_song_read(with_saying_read(with_praise_read(with_correlative_dropped(
                     with_undone_and_again_read(with_what_was_done_read(with_what_is_said_read(with_clip_looped_read(
                         with_unwanted_things_read(with_sound_not_wanted_read(with_template_topic_read(
-                            with_lead_in_dropped(with_fractions_of_times_read(with_times_said_otherwise_read(
-                                with_multiples_read(std::move(t)))))))))))))))))))))))))));
+                            with_lead_in_dropped(with_back_and_front_of_a_clip_read(with_fractions_of_times_read(
+                                with_times_said_otherwise_read(with_multiples_read(with_kind_of_music_dropped(
+                                    with_video_said_last_read(std::move(t))))))))))))))))))))))))))))));
 }
 
 }  // namespace hinglish_detail
@@ -4624,8 +4711,10 @@ std::optional<std::string> title_frame_english(const std::vector<std::string_vie
             std::ranges::find(hd::known_names(), one) != hd::known_names().end())
             return std::nullopt;
     }
-    constexpr std::string_view helpers[] = {
-        "do", "dijiye", "dena", "please", "na", "\u0926\u094B", "\u0926\u0940\u091C\u093F\u090F", "\u0926\u0947\u0902"};
+    constexpr std::string_view helpers[] = {"do", "dijiye", "dena", "please", "na", "\u0926\u094B",
+                                            "\u0926\u0940\u091C\u093F\u090F", "\u0926\u0947\u0902",
+                                            // The helper as "तू" says it ("कर दे").
+                                            "\u0926\u0947"};
     for (std::size_t k = i + end_at(i); k < raw.size(); ++k)
         if (!hd::in(key(k), helpers)) return std::nullopt;
     // Words in quotes among them are the new words, the rest how they are put ("title ka text change karke 'Pasta'
@@ -4763,9 +4852,11 @@ std::optional<std::string> title_words_english(std::string_view request) {
     constexpr std::string_view place_marks[] = {"pe",   "par",          "pr",           "me",
                                                 "mein", "\u092A\u0930", "\u092A\u0947", "\u092E\u0947\u0902"};
     const auto key = [&](std::size_t i) { return std::string(base::trim_white_space(prepare_text(raw[i]))); };
-    constexpr std::string_view on_marks[] = {"pe", "par", "pr"};
+    // The video "on" which words are written is its picture, in either script ("'Hi' लिख दो वीडियो पर").
+    constexpr std::string_view on_marks[] = {"pe", "par", "pr", "\u092A\u0930", "\u092A\u0947"};
+    constexpr std::string_view videos[] = {"video", "\u0935\u0940\u0921\u093F\u092F\u094B"};
     if (const std::size_t n = raw.size();
-        n >= 4 && (hd::in(key(n - 2), places) || (key(n - 2) == "video" && hd::in(key(n - 1), on_marks))) &&
+        n >= 4 && (hd::in(key(n - 2), places) || (hd::in(key(n - 2), videos) && hd::in(key(n - 1), on_marks))) &&
         hd::in(key(n - 1), place_marks))
         return title_words_english(
             std::string(raw[n - 2]) + " " + std::string(raw[n - 1]) + " " +

@@ -1166,6 +1166,47 @@ std::optional<std::string> asked_in_place_of_another(std::string_view request) {
     return out;
 }
 
+// "स्क्रीन पर 'Hi' लिखा होना चाहिए", "आखिर में 'Bye' लिखा हुआ दिखाओ": words wished written, or shown written, ask for
+// them to be written: the request with the plain verb of writing in place of its end; none when it does not end so.
+std::optional<std::string> written_wish_as_verb(std::string_view request) {
+    const std::vector<std::string_view> raw = base::split_white_space(request);
+    constexpr std::string_view written = "\u0932\u093F\u0916\u093E";
+    constexpr std::string_view done[] = {"\u0939\u0941\u0906", "\u0939\u0941\u0908"};
+    // Be, come or be seen (wished), or be shown.
+    constexpr std::string_view shown[] = {"\u0939\u094B\u0928\u093E \u091A\u093E\u0939\u093F\u090F",
+                                          "\u0906\u0928\u093E \u091A\u093E\u0939\u093F\u090F",
+                                          "\u0926\u093F\u0916\u0928\u093E \u091A\u093E\u0939\u093F\u090F",
+                                          "\u0926\u093F\u0916\u093E\u0913",
+                                          "\u0926\u093F\u0916\u093E\u0907\u090F",
+                                          "\u0926\u093F\u0916\u0947",
+                                          "\u0939\u094B"};
+    for (std::size_t i = 1; i + 1 < raw.size(); ++i) {
+        if (raw[i] != written) continue;
+        const std::size_t tail = std::ranges::find(done, raw[i + 1]) != std::end(done) ? i + 2 : i + 1;
+        std::string rest;
+        for (std::size_t k = tail; k < raw.size(); ++k) rest += std::string(k > tail ? " " : "") + std::string(raw[k]);
+        if (std::ranges::find(shown, rest) != std::end(shown))
+            return std::string(request.substr(0, static_cast<std::size_t>(raw[i].data() - request.data()))) +
+                   "\u0932\u093F\u0916 \u0926\u094B";
+    }
+    return std::nullopt;
+}
+
+// "तीसरी क्लिप की शुरुआत में से एक सेकंड काटो": an amount from within a clip's start or end is from its start or end;
+// none when the request says no start or end so.
+std::optional<std::string> from_within_an_end_as_from(std::string_view request) {
+    const std::vector<std::string_view> raw = base::split_white_space(request);
+    constexpr std::string_view ends[] = {"\u0936\u0941\u0930\u0941\u0906\u0924", "\u0936\u0941\u0930\u0942",
+                                         "\u0905\u0902\u0924", "\u0906\u0916\u093F\u0930",
+                                         "\u0906\u0916\u093C\u093F\u0930"};
+    constexpr std::string_view in = "\u092E\u0947\u0902", from = "\u0938\u0947";
+    for (std::size_t i = 1; i + 2 < raw.size(); ++i)
+        if (raw[i] == in && raw[i + 1] == from && std::ranges::find(ends, raw[i - 1]) != std::end(ends))
+            return std::string(request.substr(0, static_cast<std::size_t>(raw[i].data() - request.data()))) +
+                   std::string(request.substr(static_cast<std::size_t>(raw[i + 1].data() - request.data())));
+    return std::nullopt;
+}
+
 }  // namespace
 
 // A reading acts only when the words it did not use cannot change what was asked: a word of a kind that changes a
@@ -1184,6 +1225,8 @@ TypedReading read_typed_request(std::string_view request) {
         return read_typed_request(ascii);
     }
     if (hindi_request_unsure(request)) return ModelReading{};
+    if (const std::optional<std::string> plain = written_wish_as_verb(request)) return read_typed_request(*plain);
+    if (const std::optional<std::string> plain = from_within_an_end_as_from(request)) return read_typed_request(*plain);
     if (const std::optional<std::string_view> asked = after_a_suggestion_head(request)) {
         TypedReading suggested = read_typed_request(*asked);
         return acts(suggested) ? suggested : TypedReading{ModelReading{}};

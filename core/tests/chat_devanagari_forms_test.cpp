@@ -1007,6 +1007,176 @@ TEST(DevanagariForms, ATimeTakenToIsThePlaceToGo) {
               "");
 }
 
+// The same request said in another register reads alike: the helper "give" as "तू" says it ("कर दे"), politely
+// ("कर दीजिए", "कर दें") or plainly, and a change wished for as let-it-become ("हो जाए") as one asked for.
+TEST(DevanagariForms, TheSameRequestInAnotherRegisterReadsAlike) {
+    std::string missed;
+    const auto alike = [&](const std::string& request, const std::string& plain) {
+        const std::string want = read_as(plain);
+        if (const std::string got = read_as(request); got != want || want == "(no steps)")
+            missed += fmt::format("\n  {} -> {} (want {})", request, got, want);
+    };
+    for (std::string_view helper : {"दे", "दें", "दीजिए"}) {
+        alike(fmt::format("टाइटल को 'Pasta Party' कर {}", helper), "टाइटल को 'Pasta Party' कर दो");
+        alike(fmt::format("टाइटल में 'Pasta Party' लिख {}", helper), "टाइटल में 'Pasta Party' लिख दो");
+    }
+    for (std::string_view change :
+         {"दूसरी क्लिप के रंग ठंडे", "तीसरी क्लिप ब्लैक एंड व्हाइट", "क्लिप में धीरे धीरे ज़ूम आउट", "गाने की आवाज़ थोड़ी कम"})
+        for (std::string_view become : {"हो जाए", "हो जाएँ", "हो जाये"})
+            alike(fmt::format("{} {}", change, become), fmt::format("{} कर दो", change));
+    // Words written "on the video", the place said after the verb as Hindi may.
+    alike("'Enjoy' लिख दो वीडियो पर", "वीडियो पर 'Enjoy' लिख दो");
+    EXPECT_EQ(missed, "");
+}
+
+// A softness said before the music noun is the kind of music wished for ("पीछे हल्का सा संगीत बजना चाहिए"): music
+// added, or the writer's where nothing asks to add it, never the music there made softer, which Hindi says with the
+// softness after the noun ("गाना हल्का कर दो").
+TEST(DevanagariForms, ASoftnessSaidBeforeTheMusicIsItsKindNeverTheMusicSoftened) {
+    std::string missed;
+    for (std::string_view soft : {"हल्का", "हल्की", "धीमा", "धीमी"})
+        for (std::string_view noun : {"संगीत", "गाना", "म्यूज़िक"}) {
+            for (std::string_view frame : {"पीछे {} सा {} बजना चाहिए", "{} सा {} बजना चाहिए", "पीछे {} {} चाहिए"})
+                if (const std::string request = fmt::format(fmt::runtime(frame), soft, noun), got = read_as(request);
+                    got != "music() " && got != "(no steps)")
+                    missed += fmt::format("\n  {} -> {}", request, got);
+            if (const std::string request = fmt::format("एक {} सा {} डाल दो", soft, noun);
+                read_as(request) != "music() ")
+                missed += fmt::format("\n  {} -> {} (want music() )", request, read_as(request));
+            if (const std::string request = fmt::format("{} {} कर दो", noun, soft);
+                read_as(request) != "volume(50relative) ")
+                missed += fmt::format("\n  {} -> {} (want volume(50relative) )", request, read_as(request));
+        }
+    EXPECT_EQ(missed, "");
+}
+
+// The video a thing is taken from or put in, said after the verb as Hindi may ("गाना निकाल दो वीडियो से"), reads as
+// the same request with the video said first.
+TEST(DevanagariForms, TheVideoSaidAfterTheVerbIsReadWhereItIsSaidFirst) {
+    std::string missed;
+    const std::pair<std::string_view, std::string_view> asked[] = {
+        {"गाना निकाल दो", "से"}, {"दूसरी क्लिप मिटा दीजिए", "से"}, {"म्यूज़िक चाहिए", "में"},
+        {"कैप्शन डाल दो", "में"},   {"संगीत जोड़ दे", "में"},           {"सबटाइटल लगाइए", "पर"}};
+    for (const auto& [request, mark] : asked) {
+        const std::string want = read_as(fmt::format("वीडियो {} {}", mark, request));
+        if (const std::string said = fmt::format("{} वीडियो {}", request, mark), got = read_as(said);
+            got != want || want == "(no steps)")
+            missed += fmt::format("\n  {} -> {} (want {})", said, got, want);
+    }
+    EXPECT_EQ(missed, "");
+}
+
+// Sent to anyone of one's own ("मेरे भाई को भेज दो"), whoever they are, the video goes beyond the editor all the same; a
+// clip sent to a place of the timeline is no sending.
+TEST(DevanagariForms, AVideoSentToAnyoneOfOnesOwnIsSaidSo) {
+    std::string missed;
+    for (std::string_view person : {"मेरे भाई", "मेरी बहन", "मेरी मम्मी", "मेरे पापा", "मेरे टीचर", "मेरी दीदी"})
+        for (std::string_view frame : {"इसे {} को भेज दो", "ये वीडियो {} को भेज दीजिए"})
+            if (const std::string request = fmt::format(fmt::runtime(frame), person);
+                !std::holds_alternative<ReplyReading>(read_typed_request(request)))
+                missed += fmt::format("\n  {}", request);
+    EXPECT_EQ(missed, "");
+    for (std::string_view request : {"मेरी क्लिप को पीछे भेज दो", "send my clip to the back"})
+        EXPECT_FALSE(std::holds_alternative<ReplyReading>(read_typed_request(request))) << request;
+}
+
+// Words wished written ("लिखा होना चाहिए", "लिखा आना चाहिए") or shown written ("लिखा हुआ दिखाओ") are words to write, as
+// the plain verb asks; what is written asked about is still a question.
+TEST(DevanagariForms, WordsWishedOrShownWrittenAreWordsToWrite) {
+    std::string missed;
+    for (std::string_view place : {"स्क्रीन पर", "टाइटल में", "आखिर में", "वीडियो पर"})
+        for (std::string_view tail :
+             {"लिखा होना चाहिए", "लिखा आना चाहिए", "लिखा हुआ दिखाओ", "लिखा हुआ होना चाहिए", "लिखा दिखे"}) {
+            const std::string want = read_as(fmt::format("{} 'Good Food' लिख दो", place));
+            if (const std::string request = fmt::format("{} 'Good Food' {}", place, tail), got = read_as(request);
+                got != want || want == "(no steps)")
+                missed += fmt::format("\n  {} -> {} (want {})", request, got, want);
+        }
+    EXPECT_EQ(missed, "");
+    EXPECT_TRUE(std::holds_alternative<ContentsReading>(read_typed_request("टाइटल में क्या लिखा है?")));
+}
+
+// A verb in the polite future ("हटाइएगा", "कर दीजियेगा") or as a causative ("हटवा दो": have it removed) asks what the
+// plain request asks.
+TEST(DevanagariForms, AVerbInThePoliteFutureOrAsACausativeAsksThePlainRequest) {
+    std::string missed;
+    const std::pair<std::string_view, std::string_view> forms[] = {
+        {"तीसरी क्लिप हटाइएगा", "तीसरी क्लिप हटाइए"},
+        {"तीसरी क्लिप हटाइयेगा", "तीसरी क्लिप हटाइए"},
+        {"कैप्शन लगाइएगा", "कैप्शन लगाइए"},
+        {"गाने को म्यूट कीजिएगा", "गाने को म्यूट कीजिए"},
+        {"दूसरी क्लिप को तेज़ कर दीजियेगा", "दूसरी क्लिप को तेज़ कर दीजिए"},
+        {"दूसरी क्लिप हटवा दो", "दूसरी क्लिप हटा दो"},
+        {"गाना लगवा दो", "गाना लगा दो"},
+        {"पहली क्लिप मिटवा दो", "पहली क्लिप मिटा दो"},
+        {"कैप्शन लगवाइए", "कैप्शन लगाइए"}};
+    for (const auto& [request, plain] : forms) {
+        const std::string want = read_as(plain);
+        if (const std::string got = read_as(request); got != want || want == "(no steps)")
+            missed += fmt::format("\n  {} -> {} (want {})", request, got, want);
+    }
+    EXPECT_EQ(missed, "");
+    // A number that holds the causative's letters is still the number.
+    EXPECT_EQ(read_as("तीसरी क्लिप को सवा गुना तेज़ करो"), "speed(1.25) ");
+}
+
+// An amount taken from a clip's back ("पीछे से") or front ("आगे से") is taken from its end or its start: the same
+// change as said with "के अंत से" / "की शुरुआत से".
+TEST(DevanagariForms, AnAmountTakenFromAClipsBackOrFrontIsTakenFromItsEndOrStart) {
+    std::string missed;
+    for (std::string_view clip : {"दूसरी क्लिप", "आखिरी क्लिप को"})
+        for (const auto& [side, plain] : {std::pair{"पीछे से", "के अंत से"}, std::pair{"आगे से", "की शुरुआत से"}})
+            for (std::string_view amount : {"२ सेकंड", "डेढ़ सेकंड"})
+                for (std::string_view verb : {"ट्रिम कर दो", "काट दीजिए", "trim करो"}) {
+                    const std::string request = fmt::format("{} {} {} {}", clip, side, amount, verb);
+                    const std::string said_plainly =
+                        fmt::format("{} {} {} {}", clip.substr(0, clip.find(" को")), plain, amount, verb);
+                    const TypedReading got = read_typed_request(request);
+                    if (!std::holds_alternative<LengthChange>(got) || got != read_typed_request(said_plainly))
+                        missed += fmt::format("\n  {} -> {}", request, read_as(request));
+                }
+    EXPECT_EQ(missed, "");
+}
+
+// An amount from within a clip's start or end ("की शुरुआत में से") is the amount from its start or end.
+TEST(DevanagariForms, AnAmountFromWithinAStartOrEndIsFromIt) {
+    std::string missed;
+    for (std::string_view part : {"तीसरी क्लिप की शुरुआत", "दूसरी क्लिप के अंत", "इस क्लिप के शुरू", "वीडियो के आखिर"})
+        for (std::string_view rest : {"ढाई सेकंड हटा दीजिए", "एक सेकंड काटो"}) {
+            const std::string request = fmt::format("{} में से {}", part, rest);
+            const TypedReading want = read_typed_request(fmt::format("{} से {}", part, rest));
+            if (std::holds_alternative<ModelReading>(want) || read_typed_request(request) != want)
+                missed += fmt::format("\n  {} -> {}", request, read_as(request));
+        }
+    EXPECT_EQ(missed, "");
+}
+
+// Captions switched off with the English word inside a Devanagari sentence ("captions off कर दो", "कैप्शन ऑफ़ करो") are
+// taken away, never added; switched on they are made.
+TEST(DevanagariForms, CaptionsSwitchedOffInEitherScriptAreTakenAway) {
+    std::string missed;
+    for (std::string_view noun : {"captions", "कैप्शन", "सबटाइटल"})
+        for (std::string_view off : {"off", "ऑफ", "ऑफ़"})
+            for (std::string_view verb : {"कर दो", "करो", "कर दीजिए"})
+                if (const std::string request = fmt::format("{} {} {}", noun, off, verb);
+                    read_as(request) != "delete() ")
+                    missed += fmt::format("\n  {} -> {}", request, read_as(request));
+    EXPECT_EQ(missed, "");
+    EXPECT_EQ(read_as("कैप्शन ऑन कर दो"), "captions() ");
+}
+
+// A sound is said to "come" where it is heard: a thing's sound that should not come is the thing muted.
+TEST(DevanagariForms, AThingsSoundThatShouldNotComeMutesIt) {
+    std::string missed;
+    for (std::string_view thing : {"दूसरी क्लिप में", "गाने की", "इसकी"})
+        for (std::string_view sound : {"आवाज़", "साउंड"})
+            for (std::string_view wish : {"नहीं आनी चाहिए", "नहीं आना चाहिए", "न आए"})
+                if (const std::string request = fmt::format("{} {} {}", thing, sound, wish);
+                    read_as(request) != "mute() ")
+                    missed += fmt::format("\n  {} -> {}", request, read_as(request));
+    EXPECT_EQ(missed, "");
+}
+
 }  // namespace
 }  // namespace chat_devanagari_forms_test
 }  // namespace core
