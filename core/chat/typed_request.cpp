@@ -1,6 +1,7 @@
 #include "core/chat/typed_request.hpp"
 
 #include <algorithm>
+#include <array>
 #include <ranges>
 #include <cctype>
 #include <span>
@@ -1112,7 +1113,73 @@ std::optional<std::string> asked_in_place_of_another(std::string_view request) {
     return out;
 }
 
+// The words that take back what was just said before naming the thing meant ("no wait", "sorry, i mean").
+bool takes_back(std::span<const std::string_view> words, std::size_t& at) {
+    static constexpr std::array<std::string_view, 12> one_word = {"no", "nope",     "wait",   "sorry", "sry", "oops",
+                                                                  "oh", "actually", "rather", "erm",   "umm", "sorry"};
+    static constexpr std::array<std::pair<std::string_view, std::string_view>, 5> two_words = {
+        {{"i", "mean"}, {"i", "meant"}, {"make", "that"}, {"scratch", "that"}, {"my", "bad"}}};
+    const std::size_t from = at;
+    for (bool more = true; more && at < words.size();) {
+        more = false;
+        if (std::ranges::find(one_word, words[at]) != one_word.end()) {
+            ++at;
+            more = true;
+        } else if (at + 1 < words.size() &&
+                   std::ranges::find(two_words, std::pair{words[at], words[at + 1]}) != two_words.end()) {
+            at += 2;
+            more = true;
+        }
+    }
+    return at > from;
+}
+
+// "delete clip 2, no wait, clip 3", "mute the music, sorry, the voiceover": a thing named after words taking the
+// first clause back is the thing the request is about, so the request is the first clause with its thing said as
+// that one. A second clause with more than a short name, or a name that leaves another step or no thing named, is
+// no correction ("mute clip 2, no actually don't").
+std::optional<std::string> said_again_of_another_thing(std::string_view request) {
+    if (english_form(request)) return std::nullopt;
+    const std::string lower = base::to_lower(request);
+    std::size_t stop = 0;
+    while ((stop = lower.find_first_of(",.;", stop)) != std::string::npos && stop + 1 < lower.size() &&
+           lower[stop + 1] != ' ')
+        ++stop;
+    if (stop == std::string::npos) return std::nullopt;
+    std::string rest = lower.substr(stop + 1);
+    std::ranges::replace_if(
+        rest, [](char c) { return c == ',' || c == '.' || c == '!' || c == '-'; }, ' ');
+    const std::vector<std::string_view> after = base::split_white_space(rest);
+    std::size_t at = 0;
+    if (!takes_back(after, at) || at == after.size() || after.size() - at > 4) return std::nullopt;
+    std::string thing;
+    for (std::size_t i = at; i < after.size(); ++i) thing += std::string(after[i]) + (i + 1 < after.size() ? " " : "");
+    const std::string first = lower.substr(0, stop);
+    const std::vector<std::string_view> words = base::split_white_space(first);
+    const TypedReading asked = read_acting_or_not(first);
+    const ClipReference named = read_clip_reference(first);
+    if (!std::holds_alternative<StepsReading>(asked)) return std::nullopt;
+    // The widest run of the first clause's words that the thing can stand for, keeping the steps.
+    for (std::size_t length = std::min<std::size_t>(words.size(), 4); length >= 1; --length)
+        for (std::size_t from = 0; from + length <= words.size(); ++from) {
+            std::string said;
+            for (std::size_t i = 0; i < words.size(); ++i)
+                if (i == from) said += thing + " ";
+                else if (i < from || i >= from + length) said += std::string(words[i]) + " ";
+            said.pop_back();
+            const ClipReference meant = read_clip_reference(said);
+            if (meant.kind != ClipReference::Kind::None && meant != named && read_acting_or_not(said) == asked)
+                return said;
+        }
+    return std::nullopt;
+}
+
 }  // namespace
+
+std::string request_as_corrected(std::string_view request) {
+    std::optional<std::string> corrected = said_again_of_another_thing(request);
+    return corrected ? std::move(*corrected) : std::string(request);
+}
 
 // A reading acts only when the words it did not use cannot change what was asked: a word of a kind that changes a
 // step, taken out, that leaves the same steps on the same things was not read, and the request goes to the writer
@@ -1128,6 +1195,10 @@ TypedReading read_typed_request(std::string_view request) {
             else base::append_utf8(ascii, c);
         }
         return read_typed_request(ascii);
+    }
+    if (const std::optional<std::string> corrected = said_again_of_another_thing(request)) {
+        TypedReading meant = read_typed_request(*corrected);
+        if (acts(meant)) return meant;
     }
     if (const std::optional<std::string_view> asked = after_a_suggestion_head(request)) {
         TypedReading suggested = read_typed_request(*asked);

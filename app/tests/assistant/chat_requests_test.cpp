@@ -848,6 +848,28 @@ TEST(ChatRequests, AStepTakenBackForAnotherDoesTheOtherOnTheSameThing) {
         expect_writers_and_unchanged(request);
 }
 
+// A thing taken back and another named in its place: the step works on the thing named last, and the one taken back
+// is left as it was. Taken back with no other thing named, nothing changes.
+TEST(ChatRequests, AThingTakenBackForAnotherIsTheOneTheStepWorksOn) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"mute clip 3, no wait, clip 4", "p4"},
+        {"delete the music, sorry i mean the voiceover", "v1"},
+        {"speed up the second clip, actually make that the third", "p3"},
+        {"turn the voiceover down. oops, the music", "m1"},
+        {"reverse the last clip, no, clip 2", "p2"},
+    };
+    for (const auto& [request, meant] : cases) {
+        SCOPED_TRACE(request);
+        View f;
+        const core::Project before = f.v.project;
+        app::submit_chat_request(f.v, request);
+        if (f.entries().back().kind == ChatEntryKind::Plan) app::apply_plan(f.v);
+        EXPECT_EQ(changed_clips(before, f.v.project), std::vector<std::string>{meant});
+    }
+    for (const char* request : {"mute clip 2, no actually don't", "delete clip 3, no wait, leave it"})
+        expect_writers_and_unchanged(request);
+}
+
 // A clip told by what it shows or what happens in it, a measure taken from another clip: the reading knows neither,
 // so the writer has them; a clip told by a thing of the editor and a step's own measure still act.
 TEST(ChatRequests, AClipToldByWhatItShowsOrAMeasureOfAnotherIsTheWriters) {
