@@ -789,6 +789,48 @@ bool measures_against_another(std::string_view p, bool text_thing) {
                                                   "last letter", "first word", "last word"});
 }
 
+// "make clip 1 the same speed as clip 4", "make the music match the beat of the video", "loop the last clip until
+// the music ends": a measure, a fit or an end taken from another thing, which no step reads. "the same as before"
+// and "until the end" are the step's own.
+bool takes_its_measure_from_another(std::string_view p) {
+    const std::vector<std::string_view> words = base::split_white_space(p);
+    const auto a_thing_after = [&](std::size_t i) {
+        return i < words.size() &&
+               chat_rule_words::is_one(
+                   words[i], {"the", "my", "clip", "clips", "that", "this", "those", "your", "his", "her", "their",
+                              "our", "you", "i", "we", "it", "they", "she", "he"}) &&
+               !(i + 1 < words.size() && !chat_rule_words::is_one(words[i], {"clip", "clips"}) &&
+                 (chat_rule_words::is_one(words[i + 1], {"original", "usual", "normal", "start", "beginning", "end",
+                                                         "playhead", "middle", "first", "last"}) ||
+                  number_word_value(words[i + 1]) ||
+                  std::ranges::any_of(words[i + 1], [](char c) { return c >= '0' && c <= '9'; })));
+    };
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (words[i] == "same" && ((i + 1 < words.size() && words[i + 1] == "as" && a_thing_after(i + 2)) ||
+                                   (i + 2 < words.size() && words[i + 2] == "as" && a_thing_after(i + 3))))
+            return true;
+        if (chat_rule_words::is_one(words[i], {"until", "till", "til"}) && a_thing_after(i + 1)) return true;
+        // A sound or a text made to fit another thing; the cuts made to fit the music are the beat cut's.
+        if (i > 0 && chat_rule_words::is_one(words[i], {"match", "matches", "fit", "fits", "sync"}) &&
+            chat_rule_words::is_one(words[i - 1], {"music", "song", "audio", "voice", "voiceover", "narration", "title",
+                                                   "captions", "subtitles"}))
+            return true;
+    }
+    return false;
+}
+
+// "lower the pitch of my voice", "turn up the bass", "make the colours louder": a quality of a sound other than its
+// loudness, or a quality of the picture, is no sound step's to change.
+bool changes_what_a_sound_step_does_not(std::string_view p, const TypedReading& reading) {
+    const auto* read = std::get_if<StepsReading>(&reading);
+    if (read == nullptr || !std::ranges::all_of(read->steps, [](const ChatStep& s) {
+            return s.a == ChatAction::Volume || s.a == ChatAction::Mute || s.a == ChatAction::Loudness;
+        }))
+        return false;
+    return chat_rule_words::any(p, {"pitch", "bass", "treble", "echo", "reverb", "colours", "colors", "colour", "color",
+                                    "brightness", "contrast", "saturation"});
+}
+
 // A thing taken away that the step read puts on ("remove the freeze frame", "delete the marker"): no step of the
 // request takes anything away, so it would add what was asked to go.
 bool adds_what_is_taken_away(std::string_view p, const TypedReading& reading) {
@@ -1060,6 +1102,7 @@ bool asks_what_the_step_cannot_give(std::string_view request, const TypedReading
         return true;
     return asks_of_a_part_or_a_kind(p, reading) || speeds_what_is_no_clip(p, reading) ||
            copies_onto_another(p, reading) || tells_of_an_edit(p) || measures_against_another(p, text_thing) ||
+           takes_its_measure_from_another(p) || changes_what_a_sound_step_does_not(p, reading) ||
            speaks_of_a_step(p, reading) || adds_what_is_taken_away(p, reading) ||
            step_does_not_take_what_is_named(request, p, reading, named);
 }

@@ -784,7 +784,9 @@ TEST(ChatRequests, AStepSaidOfAThingItDoesNotTakeIsTheWriters) {
           "my headphones are too loud", "the fan on my pc is too loud",
           // A zoom onto a thing the picture shows, a transition between sounds.
           "zoom in on the cat", "push in on her hands", "crossfade between the songs",
-          "add a transition between the music and the narration"}) {
+          "add a transition between the music and the narration",
+          // A sound changed otherwise than in loudness, the picture's look changed by a sound step.
+          "turn the treble up on the song", "make the echo on the voiceover quieter", "make the colours quieter"}) {
         expect_writers_and_unchanged(request);
     }
     for (const char* request :
@@ -875,9 +877,12 @@ TEST(ChatRequests, AThingTakenBackForAnotherIsTheOneTheStepWorksOn) {
 TEST(ChatRequests, AClipToldByWhatItShowsOrAMeasureOfAnotherIsTheWriters) {
     for (const char* request :
          {"make the clip with the sunset black and white", "speed up the part where we dance",
-          "mute the bit when she laughs", "make clip 2 as fast as clip 3", "make the music as loud as my voice"})
+          "mute the bit when she laughs", "make clip 2 as fast as clip 3", "make the music as loud as my voice",
+          "give clip 3 the same volume as the music", "slow it down till it matches the song",
+          "make the song fit the video", "keep zooming in until the logo is sharp"})
         expect_writers_and_unchanged(request);
-    for (const char* request : {"make it twice as fast", "delete the clip with the title", "mute the second clip"}) {
+    for (const char* request : {"make it twice as fast", "delete the clip with the title", "mute the second clip",
+                                "turn the music down", "make the colours warmer"}) {
         SCOPED_TRACE(request);
         EXPECT_TRUE(std::holds_alternative<core::StepsReading>(core::read_typed_request(request)));
     }
