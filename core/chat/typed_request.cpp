@@ -824,11 +824,61 @@ bool takes_its_measure_from_another(std::string_view p) {
 bool changes_what_a_sound_step_does_not(std::string_view p, const TypedReading& reading) {
     const auto* read = std::get_if<StepsReading>(&reading);
     if (read == nullptr || !std::ranges::all_of(read->steps, [](const ChatStep& s) {
-            return s.a == ChatAction::Volume || s.a == ChatAction::Mute || s.a == ChatAction::Loudness;
+            return s.a == ChatAction::Volume || s.a == ChatAction::Mute || s.a == ChatAction::Loudness ||
+                   s.a == ChatAction::FadeIn || s.a == ChatAction::FadeOut;
         }))
         return false;
-    return chat_rule_words::any(p, {"pitch", "bass", "treble", "echo", "reverb", "colours", "colors", "colour", "color",
-                                    "brightness", "contrast", "saturation"});
+    // A fade of the colours is their saturation, not the clip's fade.
+    if (chat_rule_words::any(p, {"colours", "colors", "colour", "color", "brightness", "contrast", "saturation"}))
+        return true;
+    return !holds_step_of(reading, {ChatAction::FadeIn, ChatAction::FadeOut}) &&
+           chat_rule_words::any(p, {"pitch", "bass", "treble", "echo", "reverb"});
+}
+
+// Steps of the picture asked of a sound, of a region of the frame or of the clips' order: "add rain sounds" (the
+// rain effect has no sound), "make only the faces warmer", "add a mirror effect only to the top half" (a look or an
+// effect covers the whole frame), "flip the order of clip 2 and clip 3" (a flip turns the picture). No step does
+// what is asked, so the writer has it.
+bool asks_a_picture_step_of_what_it_has_not(std::string_view p, const TypedReading& reading) {
+    const auto* read = std::get_if<StepsReading>(&reading);
+    const auto picture = [](const ChatStep& s) {
+        return s.a == ChatAction::Effect || s.a == ChatAction::Look || s.a == ChatAction::Transition ||
+               s.a == ChatAction::TransitionAll || s.a == ChatAction::Movement || s.a == ChatAction::Set ||
+               s.a == ChatAction::AutoColour || s.a == ChatAction::Flip || s.a == ChatAction::Reverse;
+    };
+    if (read == nullptr || !std::ranges::all_of(read->steps, picture)) return false;
+    if (holds_step_of(reading, {ChatAction::Flip, ChatAction::Reverse}) &&
+        chat_rule_words::any(p, {"order", "sequence"}))
+        return true;
+    if (holds_step_of(reading, {ChatAction::Effect, ChatAction::Look, ChatAction::Transition, ChatAction::TransitionAll,
+                                ChatAction::Movement}) &&
+        chat_rule_words::any(p, {"sound", "sounds", "noise", "noises", "sfx"}))
+        return true;
+    const std::vector<std::string_view> words = base::split_white_space(p);
+    for (std::size_t i = 0; i < words.size(); ++i)
+        if (chat_rule_words::is_one(words[i], {"only", "just"}))
+            for (std::size_t k = i + 1; k < std::min(words.size(), i + 5); ++k)
+                if (chat_rule_words::is_one(
+                        words[k], {"face", "faces", "side", "sides", "half", "top", "bottom", "corner", "corners",
+                                   "background", "sky", "edge", "edges", "person", "people"}))
+                    return true;
+    return false;
+}
+
+// "change the title to something funnier", "trim the title so it says less": words told of, not given, for the
+// title; the step would put those very words on it.
+bool gives_no_words_of_its_own(std::string_view request, const TypedReading& reading) {
+    const auto* read = std::get_if<StepsReading>(&reading);
+    if (read == nullptr || request.find('"') != std::string_view::npos ||
+        request.find("\u201c") != std::string_view::npos)
+        return false;
+    return std::ranges::any_of(read->steps, [](const ChatStep& s) {
+        if (s.a != ChatAction::Text || s.s.empty()) return false;
+        const std::string said = prepare_text(s.s);
+        const std::vector<std::string_view> words = base::split_white_space(said);
+        return !words.empty() && chat_rule_words::is_one(words.front(), {"something", "anything", "whatever", "less",
+                                                                         "more", "fewer", "shorter", "longer"});
+    });
 }
 
 // A thing taken away that the step read puts on ("remove the freeze frame", "delete the marker"): no step of the
@@ -1103,6 +1153,7 @@ bool asks_what_the_step_cannot_give(std::string_view request, const TypedReading
     return asks_of_a_part_or_a_kind(p, reading) || speeds_what_is_no_clip(p, reading) ||
            copies_onto_another(p, reading) || tells_of_an_edit(p) || measures_against_another(p, text_thing) ||
            takes_its_measure_from_another(p) || changes_what_a_sound_step_does_not(p, reading) ||
+           asks_a_picture_step_of_what_it_has_not(p, reading) || gives_no_words_of_its_own(request, reading) ||
            speaks_of_a_step(p, reading) || adds_what_is_taken_away(p, reading) ||
            step_does_not_take_what_is_named(request, p, reading, named);
 }

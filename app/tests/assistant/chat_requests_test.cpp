@@ -786,14 +786,22 @@ TEST(ChatRequests, AStepSaidOfAThingItDoesNotTakeIsTheWriters) {
           "zoom in on the cat", "push in on her hands", "crossfade between the songs",
           "add a transition between the music and the narration",
           // A sound changed otherwise than in loudness, the picture's look changed by a sound step.
-          "turn the treble up on the song", "make the echo on the voiceover quieter", "make the colours quieter"}) {
+          "turn the treble up on the song", "make the echo on the voiceover quieter", "make the colours quieter",
+          "fade the colour out of clip 2",
+          // A picture step asked for a sound, for a region of the frame, for the clips' order; words told of, not
+          // given, for the title.
+          "add some rain noise", "make just the background black and white",
+          "put the vhs effect only on the bottom half", "flip the sequence of the clips",
+          "rename the title to something shorter", "make the title say less"}) {
         expect_writers_and_unchanged(request);
     }
     for (const char* request :
          {"make the title red", "fade the title in", "make the title pop in", "break this clip in two here",
           "put a box behind the title", "add captions", "add some music", "make it black and white",
           "the music is too loud", "split the clip into two parts", "my voice is too quiet",
-          "zoom in on the top left corner", "zoom in on the second clip", "dissolve between all the clips"}) {
+          "zoom in on the top left corner", "zoom in on the second clip", "dissolve between all the clips",
+          "just make it black and white", "add rain", "flip it", "change the title to Summer Fun",
+          "fade out the music"}) {
         SCOPED_TRACE(request);
         EXPECT_TRUE(std::holds_alternative<core::StepsReading>(core::read_typed_request(request)));
     }
