@@ -1268,10 +1268,44 @@ std::optional<std::string> said_again_of_another_thing(std::string_view request)
     return std::nullopt;
 }
 
+// "mute the music, not the voiceover", "not the voiceover, mute the music": a thing said not to be meant, beside a
+// clause that names its own thing, is no thing the request is about; the request is that clause. A clause naming
+// no thing ("make it louder, not quieter") is left to the other readers.
+std::optional<std::string> without_a_thing_not_meant(std::string_view request) {
+    if (english_form(request)) return std::nullopt;
+    const std::string lower = base::to_lower(request);
+    const std::size_t comma = lower.find(',');
+    if (comma == std::string::npos || lower.find(',', comma + 1) != std::string::npos) return std::nullopt;
+    const std::string first = lower.substr(0, comma), second = lower.substr(comma + 1);
+    const auto not_meant = [](std::string_view clause) {
+        const std::vector<std::string_view> words = base::split_white_space(clause);
+        std::size_t at = 0;
+        if (at < words.size() && chat_rule_words::is_one(words[at], {"and", "but"})) ++at;
+        return at < words.size() && words[at] == "not" && words.size() - at >= 2 && words.size() - at <= 4 &&
+               (read_clip_reference(clause).kind != ClipReference::Kind::None || clip_place_word(words.back()) ||
+                clip_last_word(words.back()));
+    };
+    const bool first_not = not_meant(first);
+    if (first_not == not_meant(second)) return std::nullopt;
+    std::string asked = first_not ? second : first;
+    while (!asked.empty() && (asked.front() == ' ' || asked.back() == ' '))
+        asked = asked.front() == ' ' ? asked.substr(1) : asked.substr(0, asked.size() - 1);
+    if (read_clip_reference(asked).kind == ClipReference::Kind::None ||
+        !std::holds_alternative<StepsReading>(read_acting_or_not(asked)))
+        return std::nullopt;
+    return asked;
+}
+
+// The request as meant, when a thing named in it is taken back for another or said not to be meant.
+std::optional<std::string> request_as_meant(std::string_view request) {
+    if (std::optional<std::string> corrected = said_again_of_another_thing(request)) return corrected;
+    return without_a_thing_not_meant(request);
+}
+
 }  // namespace
 
 std::string request_as_corrected(std::string_view request) {
-    std::optional<std::string> corrected = said_again_of_another_thing(request);
+    std::optional<std::string> corrected = request_as_meant(request);
     return corrected ? std::move(*corrected) : std::string(request);
 }
 
@@ -1290,7 +1324,7 @@ TypedReading read_typed_request(std::string_view request) {
         }
         return read_typed_request(ascii);
     }
-    if (const std::optional<std::string> corrected = said_again_of_another_thing(request)) {
+    if (const std::optional<std::string> corrected = request_as_meant(request)) {
         TypedReading meant = read_typed_request(*corrected);
         if (acts(meant)) return meant;
     }

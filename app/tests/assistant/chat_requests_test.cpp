@@ -858,8 +858,8 @@ TEST(ChatRequests, AStepTakenBackForAnotherDoesTheOtherOnTheSameThing) {
         expect_writers_and_unchanged(request);
 }
 
-// A thing taken back and another named in its place: the step works on the thing named last, and the one taken back
-// is left as it was. Taken back with no other thing named, nothing changes.
+// A thing taken back and another named in its place, or a thing said not to be meant beside another: the step works
+// on the thing meant, and the other is left as it was. Taken back with no other thing named, nothing changes.
 TEST(ChatRequests, AThingTakenBackForAnotherIsTheOneTheStepWorksOn) {
     const std::pair<const char*, const char*> cases[] = {
         {"mute clip 3, no wait, clip 4", "p4"},
@@ -867,6 +867,10 @@ TEST(ChatRequests, AThingTakenBackForAnotherIsTheOneTheStepWorksOn) {
         {"speed up the second clip, actually make that the third", "p3"},
         {"turn the voiceover down. oops, the music", "m1"},
         {"reverse the last clip, no, clip 2", "p2"},
+        // Said not to be meant, beside the thing meant.
+        {"fade out the voiceover, not the music", "v1"},
+        {"not clip 2, mute clip 4", "p4"},
+        {"speed up the last clip, not the first", "p4"},
     };
     for (const auto& [request, meant] : cases) {
         SCOPED_TRACE(request);
