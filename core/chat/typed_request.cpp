@@ -1296,10 +1296,46 @@ std::optional<std::string> without_a_thing_not_meant(std::string_view request) {
     return asked;
 }
 
-// The request as meant, when a thing named in it is taken back for another or said not to be meant.
+// "the voiceover, get rid of it", "i hate the last clip, delete it", "it's too loud, the music i mean": a thing named
+// in a clause of its own, and a step said of "it" in the other, is the step said of that thing.
+std::optional<std::string> step_said_of_a_thing_named_apart(std::string_view request) {
+    if (english_form(request)) return std::nullopt;
+    std::string lower = base::to_lower(request);
+    for (std::size_t at = 0; (at = lower.find("it's", at)) != std::string::npos;) lower.replace(at, 4, "it is");
+    const std::size_t comma = lower.find(',');
+    if (comma == std::string::npos || lower.find(',', comma + 1) != std::string::npos) return std::nullopt;
+    const std::string first = lower.substr(0, comma), second = lower.substr(comma + 1);
+    const auto says_it = [](std::string_view clause) {
+        return std::ranges::count(base::split_white_space(clause), std::string_view("it")) == 1 &&
+               std::holds_alternative<StepsReading>(read_acting_or_not(clause));
+    };
+    const bool first_step = says_it(first);
+    if (first_step == says_it(second)) return std::nullopt;
+    // The thing: from the first word that points at one to the clause's end, with a trailing "i mean" dropped.
+    std::vector<std::string_view> words = base::split_white_space(first_step ? second : first);
+    if (words.size() >= 2 && words[words.size() - 2] == "i" && chat_rule_words::is_one(words.back(), {"mean", "meant"}))
+        words.resize(words.size() - 2);
+    const auto from = std::ranges::find_if(words, [](std::string_view w) {
+        return chat_rule_words::is_one(w, {"the", "this", "that", "my", "clip"});
+    });
+    if (from == words.end() || words.end() - from > 4) return std::nullopt;
+    std::string thing;
+    for (auto w = from; w != words.end(); ++w) thing += std::string(*w) + (w + 1 != words.end() ? " " : "");
+    if (read_clip_reference(thing).kind == ClipReference::Kind::None) return std::nullopt;
+    const std::vector<std::string_view> step_words = base::split_white_space(first_step ? first : second);
+    // "sepia on clip 3, and mute it": a clause joined on is a further step, not the step of the thing.
+    if (chat_rule_words::is_one(step_words.front(), {"and", "then", "also", "plus"})) return std::nullopt;
+    std::string asked;
+    for (std::string_view w : step_words) asked += (asked.empty() ? "" : " ") + (w == "it" ? thing : std::string(w));
+    return asked;
+}
+
+// The request as meant, when a thing named in it is taken back for another, said not to be meant, or named apart
+// from the step said of it.
 std::optional<std::string> request_as_meant(std::string_view request) {
     if (std::optional<std::string> corrected = said_again_of_another_thing(request)) return corrected;
-    return without_a_thing_not_meant(request);
+    if (std::optional<std::string> asked = without_a_thing_not_meant(request)) return asked;
+    return step_said_of_a_thing_named_apart(request);
 }
 
 }  // namespace

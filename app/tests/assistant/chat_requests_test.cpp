@@ -858,8 +858,9 @@ TEST(ChatRequests, AStepTakenBackForAnotherDoesTheOtherOnTheSameThing) {
         expect_writers_and_unchanged(request);
 }
 
-// A thing taken back and another named in its place, or a thing said not to be meant beside another: the step works
-// on the thing meant, and the other is left as it was. Taken back with no other thing named, nothing changes.
+// A thing taken back and another named in its place, a thing said not to be meant beside another, a thing named apart
+// from the step said of "it": the step works on the thing meant, and the other is left as it was. Taken back with no
+// other thing named, nothing changes.
 TEST(ChatRequests, AThingTakenBackForAnotherIsTheOneTheStepWorksOn) {
     const std::pair<const char*, const char*> cases[] = {
         {"mute clip 3, no wait, clip 4", "p4"},
@@ -871,6 +872,9 @@ TEST(ChatRequests, AThingTakenBackForAnotherIsTheOneTheStepWorksOn) {
         {"fade out the voiceover, not the music", "v1"},
         {"not clip 2, mute clip 4", "p4"},
         {"speed up the last clip, not the first", "p4"},
+        // Named in a clause of its own, beside the step said of "it".
+        {"ugh the second clip, mute it", "p2"},
+        {"it's too quiet, the voiceover i mean", "v1"},
     };
     for (const auto& [request, meant] : cases) {
         SCOPED_TRACE(request);
