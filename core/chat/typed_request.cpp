@@ -790,7 +790,8 @@ bool measures_against_another(std::string_view p, bool text_thing) {
 }
 
 // "make clip 1 the same speed as clip 4", "make the music match the beat of the video", "loop the last clip until
-// the music ends": a measure, a fit or an end taken from another thing, which no step reads. "the same as before"
+// the music ends", "mute it if it is too loud": a measure, a fit, an end or a condition taken from another thing,
+// which no step reads. "the same as before"
 // and "until the end" are the step's own.
 bool takes_its_measure_from_another(std::string_view p) {
     const std::vector<std::string_view> words = base::split_white_space(p);
@@ -810,6 +811,10 @@ bool takes_its_measure_from_another(std::string_view p) {
                                    (i + 2 < words.size() && words[i + 2] == "as" && a_thing_after(i + 3))))
             return true;
         if (chat_rule_words::is_one(words[i], {"until", "till", "til"}) && a_thing_after(i + 1)) return true;
+        // "slow down clip 2 if it is shorter than five seconds": a step on a condition of how a thing is.
+        if (chat_rule_words::is_one(words[i], {"if", "unless"}) && a_thing_after(i + 1) && i + 2 < words.size() &&
+            chat_rule_words::is_one(words[i + 2], {"is", "its", "isnt", "are", "has", "gets", "looks", "sounds"}))
+            return true;
         // A sound or a text made to fit another thing; the cuts made to fit the music are the beat cut's.
         if (i > 0 && chat_rule_words::is_one(words[i], {"match", "matches", "fit", "fits", "sync"}) &&
             chat_rule_words::is_one(words[i - 1], {"music", "song", "audio", "voice", "voiceover", "narration", "title",

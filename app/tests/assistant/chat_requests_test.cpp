@@ -895,10 +895,11 @@ TEST(ChatRequests, AClipToldByWhatItShowsOrAMeasureOfAnotherIsTheWriters) {
          {"make the clip with the sunset black and white", "speed up the part where we dance",
           "mute the bit when she laughs", "make clip 2 as fast as clip 3", "make the music as loud as my voice",
           "give clip 3 the same volume as the music", "slow it down till it matches the song",
-          "make the song fit the video", "keep zooming in until the logo is sharp"})
+          "make the song fit the video", "keep zooming in until the logo is sharp",
+          "speed up clip 3 if it is longer than clip 1", "delete the last clip if it has no sound"})
         expect_writers_and_unchanged(request);
     for (const char* request : {"make it twice as fast", "delete the clip with the title", "mute the second clip",
-                                "turn the music down", "make the colours warmer"}) {
+                                "turn the music down", "make the colours warmer", "what if we split it here"}) {
         SCOPED_TRACE(request);
         EXPECT_TRUE(std::holds_alternative<core::StepsReading>(core::read_typed_request(request)));
     }
