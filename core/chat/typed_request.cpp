@@ -1,6 +1,7 @@
 #include "core/chat/typed_request.hpp"
 
 #include <algorithm>
+#include <array>
 #include <ranges>
 #include <cctype>
 #include <span>
@@ -792,6 +793,103 @@ bool measures_against_another(std::string_view p, bool text_thing) {
                                                   "last letter", "first word", "last word"});
 }
 
+// "make clip 1 the same speed as clip 4", "make the music match the beat of the video", "loop the last clip until
+// the music ends", "mute it if it is too loud": a measure, a fit, an end or a condition taken from another thing,
+// which no step reads. "the same as before"
+// and "until the end" are the step's own.
+bool takes_its_measure_from_another(std::string_view p) {
+    const std::vector<std::string_view> words = base::split_white_space(p);
+    const auto a_thing_after = [&](std::size_t i) {
+        return i < words.size() &&
+               chat_rule_words::is_one(
+                   words[i], {"the", "my", "clip", "clips", "that", "this", "those", "your", "his", "her", "their",
+                              "our", "you", "i", "we", "it", "they", "she", "he"}) &&
+               !(i + 1 < words.size() && !chat_rule_words::is_one(words[i], {"clip", "clips"}) &&
+                 (chat_rule_words::is_one(words[i + 1], {"original", "usual", "normal", "start", "beginning", "end",
+                                                         "playhead", "middle", "first", "last"}) ||
+                  number_word_value(words[i + 1]) ||
+                  std::ranges::any_of(words[i + 1], [](char c) { return c >= '0' && c <= '9'; })));
+    };
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (words[i] == "same" && ((i + 1 < words.size() && words[i + 1] == "as" && a_thing_after(i + 2)) ||
+                                   (i + 2 < words.size() && words[i + 2] == "as" && a_thing_after(i + 3))))
+            return true;
+        if (chat_rule_words::is_one(words[i], {"until", "till", "til"}) && a_thing_after(i + 1)) return true;
+        // "slow down clip 2 if it is shorter than five seconds": a step on a condition of how a thing is.
+        if (chat_rule_words::is_one(words[i], {"if", "unless"}) && a_thing_after(i + 1) && i + 2 < words.size() &&
+            chat_rule_words::is_one(words[i + 2], {"is", "its", "isnt", "are", "has", "gets", "looks", "sounds"}))
+            return true;
+        // A sound or a text made to fit another thing; the cuts made to fit the music are the beat cut's.
+        if (i > 0 && chat_rule_words::is_one(words[i], {"match", "matches", "fit", "fits", "sync"}) &&
+            chat_rule_words::is_one(words[i - 1], {"music", "song", "audio", "voice", "voiceover", "narration", "title",
+                                                   "captions", "subtitles"}))
+            return true;
+    }
+    return false;
+}
+
+// "lower the pitch of my voice", "turn up the bass", "make the colours louder": a quality of a sound other than its
+// loudness, or a quality of the picture, is no sound step's to change.
+bool changes_what_a_sound_step_does_not(std::string_view p, const TypedReading& reading) {
+    const auto* read = std::get_if<StepsReading>(&reading);
+    if (read == nullptr || !std::ranges::all_of(read->steps, [](const ChatStep& s) {
+            return s.a == ChatAction::Volume || s.a == ChatAction::Mute || s.a == ChatAction::Loudness ||
+                   s.a == ChatAction::FadeIn || s.a == ChatAction::FadeOut;
+        }))
+        return false;
+    // A fade of the colours is their saturation, not the clip's fade.
+    if (chat_rule_words::any(p, {"colours", "colors", "colour", "color", "brightness", "contrast", "saturation"}))
+        return true;
+    return !holds_step_of(reading, {ChatAction::FadeIn, ChatAction::FadeOut}) &&
+           chat_rule_words::any(p, {"pitch", "bass", "treble", "echo", "reverb"});
+}
+
+// Steps of the picture asked of a sound, of a region of the frame or of the clips' order: "add rain sounds" (the
+// rain effect has no sound), "make only the faces warmer", "add a mirror effect only to the top half" (a look or an
+// effect covers the whole frame), "flip the order of clip 2 and clip 3" (a flip turns the picture). No step does
+// what is asked, so the writer has it.
+bool asks_a_picture_step_of_what_it_has_not(std::string_view p, const TypedReading& reading) {
+    const auto* read = std::get_if<StepsReading>(&reading);
+    const auto picture = [](const ChatStep& s) {
+        return s.a == ChatAction::Effect || s.a == ChatAction::Look || s.a == ChatAction::Transition ||
+               s.a == ChatAction::TransitionAll || s.a == ChatAction::Movement || s.a == ChatAction::Set ||
+               s.a == ChatAction::AutoColour || s.a == ChatAction::Flip || s.a == ChatAction::Reverse;
+    };
+    if (read == nullptr || !std::ranges::all_of(read->steps, picture)) return false;
+    if (holds_step_of(reading, {ChatAction::Flip, ChatAction::Reverse}) &&
+        chat_rule_words::any(p, {"order", "sequence"}))
+        return true;
+    if (holds_step_of(reading, {ChatAction::Effect, ChatAction::Look, ChatAction::Transition, ChatAction::TransitionAll,
+                                ChatAction::Movement}) &&
+        chat_rule_words::any(p, {"sound", "sounds", "noise", "noises", "sfx"}))
+        return true;
+    const std::vector<std::string_view> words = base::split_white_space(p);
+    for (std::size_t i = 0; i < words.size(); ++i)
+        if (chat_rule_words::is_one(words[i], {"only", "just"}))
+            for (std::size_t k = i + 1; k < std::min(words.size(), i + 5); ++k)
+                if (chat_rule_words::is_one(
+                        words[k], {"face", "faces", "side", "sides", "half", "top", "bottom", "corner", "corners",
+                                   "background", "sky", "edge", "edges", "person", "people"}))
+                    return true;
+    return false;
+}
+
+// "change the title to something funnier", "trim the title so it says less": words told of, not given, for the
+// title; the step would put those very words on it.
+bool gives_no_words_of_its_own(std::string_view request, const TypedReading& reading) {
+    const auto* read = std::get_if<StepsReading>(&reading);
+    if (read == nullptr || request.find('"') != std::string_view::npos ||
+        request.find("\u201c") != std::string_view::npos)
+        return false;
+    return std::ranges::any_of(read->steps, [](const ChatStep& s) {
+        if (s.a != ChatAction::Text || s.s.empty()) return false;
+        const std::string said = prepare_text(s.s);
+        const std::vector<std::string_view> words = base::split_white_space(said);
+        return !words.empty() && chat_rule_words::is_one(words.front(), {"something", "anything", "whatever", "less",
+                                                                         "more", "fewer", "shorter", "longer"});
+    });
+}
+
 // A thing taken away that the step read puts on ("remove the freeze frame", "delete the marker"): no step of the
 // request takes anything away, so it would add what was asked to go.
 bool adds_what_is_taken_away(std::string_view p, const TypedReading& reading) {
@@ -1063,6 +1161,8 @@ bool asks_what_the_step_cannot_give(std::string_view request, const TypedReading
         return true;
     return asks_of_a_part_or_a_kind(p, reading) || speeds_what_is_no_clip(p, reading) ||
            copies_onto_another(p, reading) || tells_of_an_edit(p) || measures_against_another(p, text_thing) ||
+           takes_its_measure_from_another(p) || changes_what_a_sound_step_does_not(p, reading) ||
+           asks_a_picture_step_of_what_it_has_not(p, reading) || gives_no_words_of_its_own(request, reading) ||
            speaks_of_a_step(p, reading) || adds_what_is_taken_away(p, reading) ||
            step_does_not_take_what_is_named(request, p, reading, named);
 }
@@ -1207,7 +1307,143 @@ std::optional<std::string> from_within_an_end_as_from(std::string_view request) 
     return std::nullopt;
 }
 
+// The words that take back what was just said before naming the thing meant ("no wait", "sorry, i mean").
+bool takes_back(std::span<const std::string_view> words, std::size_t& at) {
+    static constexpr std::array<std::string_view, 12> one_word = {"no", "nope",     "wait",   "sorry", "sry", "oops",
+                                                                  "oh", "actually", "rather", "erm",   "umm", "sorry"};
+    static constexpr std::array<std::pair<std::string_view, std::string_view>, 5> two_words = {
+        {{"i", "mean"}, {"i", "meant"}, {"make", "that"}, {"scratch", "that"}, {"my", "bad"}}};
+    const std::size_t from = at;
+    for (bool more = true; more && at < words.size();) {
+        more = false;
+        if (std::ranges::find(one_word, words[at]) != one_word.end()) {
+            ++at;
+            more = true;
+        } else if (at + 1 < words.size() &&
+                   std::ranges::find(two_words, std::pair{words[at], words[at + 1]}) != two_words.end()) {
+            at += 2;
+            more = true;
+        }
+    }
+    return at > from;
+}
+
+// "delete clip 2, no wait, clip 3", "mute the music, sorry, the voiceover": a thing named after words taking the
+// first clause back is the thing the request is about, so the request is the first clause with its thing said as
+// that one. A second clause with more than a short name, or a name that leaves another step or no thing named, is
+// no correction ("mute clip 2, no actually don't").
+std::optional<std::string> said_again_of_another_thing(std::string_view request) {
+    if (english_form(request)) return std::nullopt;
+    const std::string lower = base::to_lower(request);
+    std::size_t stop = 0;
+    while ((stop = lower.find_first_of(",.;", stop)) != std::string::npos && stop + 1 < lower.size() &&
+           lower[stop + 1] != ' ')
+        ++stop;
+    if (stop == std::string::npos) return std::nullopt;
+    std::string rest = lower.substr(stop + 1);
+    std::ranges::replace_if(
+        rest, [](char c) { return c == ',' || c == '.' || c == '!' || c == '-'; }, ' ');
+    const std::vector<std::string_view> after = base::split_white_space(rest);
+    std::size_t at = 0;
+    if (!takes_back(after, at) || at == after.size() || after.size() - at > 4) return std::nullopt;
+    std::string thing;
+    for (std::size_t i = at; i < after.size(); ++i) thing += std::string(after[i]) + (i + 1 < after.size() ? " " : "");
+    const std::string first = lower.substr(0, stop);
+    const std::vector<std::string_view> words = base::split_white_space(first);
+    const TypedReading asked = read_acting_or_not(first);
+    const ClipReference named = read_clip_reference(first);
+    if (!std::holds_alternative<StepsReading>(asked)) return std::nullopt;
+    // The widest run of the first clause's words that the thing can stand for, keeping the steps.
+    for (std::size_t length = std::min<std::size_t>(words.size(), 4); length >= 1; --length)
+        for (std::size_t from = 0; from + length <= words.size(); ++from) {
+            std::string said;
+            for (std::size_t i = 0; i < words.size(); ++i)
+                if (i == from) said += thing + " ";
+                else if (i < from || i >= from + length) said += std::string(words[i]) + " ";
+            said.pop_back();
+            const ClipReference meant = read_clip_reference(said);
+            if (meant.kind != ClipReference::Kind::None && meant != named && read_acting_or_not(said) == asked)
+                return said;
+        }
+    return std::nullopt;
+}
+
+// "mute the music, not the voiceover", "not the voiceover, mute the music": a thing said not to be meant, beside a
+// clause that names its own thing, is no thing the request is about; the request is that clause. A clause naming
+// no thing ("make it louder, not quieter") is left to the other readers.
+std::optional<std::string> without_a_thing_not_meant(std::string_view request) {
+    if (english_form(request)) return std::nullopt;
+    const std::string lower = base::to_lower(request);
+    const std::size_t comma = lower.find(',');
+    if (comma == std::string::npos || lower.find(',', comma + 1) != std::string::npos) return std::nullopt;
+    const std::string first = lower.substr(0, comma), second = lower.substr(comma + 1);
+    const auto not_meant = [](std::string_view clause) {
+        const std::vector<std::string_view> words = base::split_white_space(clause);
+        std::size_t at = 0;
+        if (at < words.size() && chat_rule_words::is_one(words[at], {"and", "but"})) ++at;
+        return at < words.size() && words[at] == "not" && words.size() - at >= 2 && words.size() - at <= 4 &&
+               (read_clip_reference(clause).kind != ClipReference::Kind::None || clip_place_word(words.back()) ||
+                clip_last_word(words.back()));
+    };
+    const bool first_not = not_meant(first);
+    if (first_not == not_meant(second)) return std::nullopt;
+    std::string asked = first_not ? second : first;
+    while (!asked.empty() && (asked.front() == ' ' || asked.back() == ' '))
+        asked = asked.front() == ' ' ? asked.substr(1) : asked.substr(0, asked.size() - 1);
+    if (read_clip_reference(asked).kind == ClipReference::Kind::None ||
+        !std::holds_alternative<StepsReading>(read_acting_or_not(asked)))
+        return std::nullopt;
+    return asked;
+}
+
+// "the voiceover, get rid of it", "i hate the last clip, delete it", "it's too loud, the music i mean": a thing named
+// in a clause of its own, and a step said of "it" in the other, is the step said of that thing.
+std::optional<std::string> step_said_of_a_thing_named_apart(std::string_view request) {
+    if (english_form(request)) return std::nullopt;
+    std::string lower = base::to_lower(request);
+    for (std::size_t at = 0; (at = lower.find("it's", at)) != std::string::npos;) lower.replace(at, 4, "it is");
+    const std::size_t comma = lower.find(',');
+    if (comma == std::string::npos || lower.find(',', comma + 1) != std::string::npos) return std::nullopt;
+    const std::string first = lower.substr(0, comma), second = lower.substr(comma + 1);
+    const auto says_it = [](std::string_view clause) {
+        return std::ranges::count(base::split_white_space(clause), std::string_view("it")) == 1 &&
+               std::holds_alternative<StepsReading>(read_acting_or_not(clause));
+    };
+    const bool first_step = says_it(first);
+    if (first_step == says_it(second)) return std::nullopt;
+    // The thing: from the first word that points at one to the clause's end, with a trailing "i mean" dropped.
+    std::vector<std::string_view> words = base::split_white_space(first_step ? second : first);
+    if (words.size() >= 2 && words[words.size() - 2] == "i" && chat_rule_words::is_one(words.back(), {"mean", "meant"}))
+        words.resize(words.size() - 2);
+    const auto from = std::ranges::find_if(words, [](std::string_view w) {
+        return chat_rule_words::is_one(w, {"the", "this", "that", "my", "clip"});
+    });
+    if (from == words.end() || words.end() - from > 4) return std::nullopt;
+    std::string thing;
+    for (auto w = from; w != words.end(); ++w) thing += std::string(*w) + (w + 1 != words.end() ? " " : "");
+    if (read_clip_reference(thing).kind == ClipReference::Kind::None) return std::nullopt;
+    const std::vector<std::string_view> step_words = base::split_white_space(first_step ? first : second);
+    // "sepia on clip 3, and mute it": a clause joined on is a further step, not the step of the thing.
+    if (chat_rule_words::is_one(step_words.front(), {"and", "then", "also", "plus"})) return std::nullopt;
+    std::string asked;
+    for (std::string_view w : step_words) asked += (asked.empty() ? "" : " ") + (w == "it" ? thing : std::string(w));
+    return asked;
+}
+
+// The request as meant, when a thing named in it is taken back for another, said not to be meant, or named apart
+// from the step said of it.
+std::optional<std::string> request_as_meant(std::string_view request) {
+    if (std::optional<std::string> corrected = said_again_of_another_thing(request)) return corrected;
+    if (std::optional<std::string> asked = without_a_thing_not_meant(request)) return asked;
+    return step_said_of_a_thing_named_apart(request);
+}
+
 }  // namespace
+
+std::string request_as_corrected(std::string_view request) {
+    std::optional<std::string> corrected = request_as_meant(request);
+    return corrected ? std::move(*corrected) : std::string(request);
+}
 
 // A reading acts only when the words it did not use cannot change what was asked: a word of a kind that changes a
 // step, taken out, that leaves the same steps on the same things was not read, and the request goes to the writer
@@ -1227,6 +1463,10 @@ TypedReading read_typed_request(std::string_view request) {
     if (hindi_request_unsure(request)) return ModelReading{};
     if (const std::optional<std::string> plain = written_wish_as_verb(request)) return read_typed_request(*plain);
     if (const std::optional<std::string> plain = from_within_an_end_as_from(request)) return read_typed_request(*plain);
+    if (const std::optional<std::string> corrected = request_as_meant(request)) {
+        TypedReading meant = read_typed_request(*corrected);
+        if (acts(meant)) return meant;
+    }
     if (const std::optional<std::string_view> asked = after_a_suggestion_head(request)) {
         TypedReading suggested = read_typed_request(*asked);
         return acts(suggested) ? suggested : TypedReading{ModelReading{}};

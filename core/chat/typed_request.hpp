@@ -49,5 +49,8 @@ using TypedReading =
 
 // The reading of a trimmed, non-empty request.
 [[nodiscard]] TypedReading read_typed_request(std::string_view request);
+// The request as meant when a thing named in it is taken back for another ("delete clip 2, no wait, clip 3" is
+// "delete clip 3"); otherwise the request itself. The clips the steps work on are read from it.
+[[nodiscard]] std::string request_as_corrected(std::string_view request);
 
 }  // namespace core

@@ -784,14 +784,24 @@ TEST(ChatRequests, AStepSaidOfAThingItDoesNotTakeIsTheWriters) {
           "my headphones are too loud", "the fan on my pc is too loud",
           // A zoom onto a thing the picture shows, a transition between sounds.
           "zoom in on the cat", "push in on her hands", "crossfade between the songs",
-          "add a transition between the music and the narration"}) {
+          "add a transition between the music and the narration",
+          // A sound changed otherwise than in loudness, the picture's look changed by a sound step.
+          "turn the treble up on the song", "make the echo on the voiceover quieter", "make the colours quieter",
+          "fade the colour out of clip 2",
+          // A picture step asked for a sound, for a region of the frame, for the clips' order; words told of, not
+          // given, for the title.
+          "add some rain noise", "make just the background black and white",
+          "put the vhs effect only on the bottom half", "flip the sequence of the clips",
+          "rename the title to something shorter", "make the title say less"}) {
         expect_writers_and_unchanged(request);
     }
     for (const char* request :
          {"make the title red", "fade the title in", "make the title pop in", "break this clip in two here",
           "put a box behind the title", "add captions", "add some music", "make it black and white",
           "the music is too loud", "split the clip into two parts", "my voice is too quiet",
-          "zoom in on the top left corner", "zoom in on the second clip", "dissolve between all the clips"}) {
+          "zoom in on the top left corner", "zoom in on the second clip", "dissolve between all the clips",
+          "just make it black and white", "add rain", "flip it", "change the title to Summer Fun",
+          "fade out the music"}) {
         SCOPED_TRACE(request);
         EXPECT_TRUE(std::holds_alternative<core::StepsReading>(core::read_typed_request(request)));
     }
@@ -848,14 +858,48 @@ TEST(ChatRequests, AStepTakenBackForAnotherDoesTheOtherOnTheSameThing) {
         expect_writers_and_unchanged(request);
 }
 
+// A thing taken back and another named in its place, a thing said not to be meant beside another, a thing named apart
+// from the step said of "it": the step works on the thing meant, and the other is left as it was. Taken back with no
+// other thing named, nothing changes.
+TEST(ChatRequests, AThingTakenBackForAnotherIsTheOneTheStepWorksOn) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"mute clip 3, no wait, clip 4", "p4"},
+        {"delete the music, sorry i mean the voiceover", "v1"},
+        {"speed up the second clip, actually make that the third", "p3"},
+        {"turn the voiceover down. oops, the music", "m1"},
+        {"reverse the last clip, no, clip 2", "p2"},
+        // Said not to be meant, beside the thing meant.
+        {"fade out the voiceover, not the music", "v1"},
+        {"not clip 2, mute clip 4", "p4"},
+        {"speed up the last clip, not the first", "p4"},
+        // Named in a clause of its own, beside the step said of "it".
+        {"ugh the second clip, mute it", "p2"},
+        {"it's too quiet, the voiceover i mean", "v1"},
+    };
+    for (const auto& [request, meant] : cases) {
+        SCOPED_TRACE(request);
+        View f;
+        const core::Project before = f.v.project;
+        app::submit_chat_request(f.v, request);
+        if (f.entries().back().kind == ChatEntryKind::Plan) app::apply_plan(f.v);
+        EXPECT_EQ(changed_clips(before, f.v.project), std::vector<std::string>{meant});
+    }
+    for (const char* request : {"mute clip 2, no actually don't", "delete clip 3, no wait, leave it"})
+        expect_writers_and_unchanged(request);
+}
+
 // A clip told by what it shows or what happens in it, a measure taken from another clip: the reading knows neither,
 // so the writer has them; a clip told by a thing of the editor and a step's own measure still act.
 TEST(ChatRequests, AClipToldByWhatItShowsOrAMeasureOfAnotherIsTheWriters) {
     for (const char* request :
          {"make the clip with the sunset black and white", "speed up the part where we dance",
-          "mute the bit when she laughs", "make clip 2 as fast as clip 3", "make the music as loud as my voice"})
+          "mute the bit when she laughs", "make clip 2 as fast as clip 3", "make the music as loud as my voice",
+          "give clip 3 the same volume as the music", "slow it down till it matches the song",
+          "make the song fit the video", "keep zooming in until the logo is sharp",
+          "speed up clip 3 if it is longer than clip 1", "delete the last clip if it has no sound"})
         expect_writers_and_unchanged(request);
-    for (const char* request : {"make it twice as fast", "delete the clip with the title", "mute the second clip"}) {
+    for (const char* request : {"make it twice as fast", "delete the clip with the title", "mute the second clip",
+                                "turn the music down", "make the colours warmer", "what if we split it here"}) {
         SCOPED_TRACE(request);
         EXPECT_TRUE(std::holds_alternative<core::StepsReading>(core::read_typed_request(request)));
     }

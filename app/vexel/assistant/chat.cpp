@@ -912,8 +912,10 @@ NamedClip point_steps_at_named_clip(const Vexel& v, std::string_view request, st
     if (std::ranges::none_of(steps, works_on_named_clip)) return named;
     // Steps that pick their own clip (a model's select step) say where they work.
     if (std::ranges::any_of(steps, [](const core::ChatStep& s) { return s.a == ChatAction::Select; })) return named;
-    std::vector<core::ClipReference> refs = core::read_clause_references(request);
-    if (refs.size() != steps.size()) refs.assign(steps.size(), core::read_clip_reference(request));
+    // A thing taken back for another ("delete clip 2, no wait, clip 3") is not among the things the steps work on.
+    const std::string meant = core::request_as_corrected(request);
+    std::vector<core::ClipReference> refs = core::read_clause_references(meant);
+    if (refs.size() != steps.size()) refs.assign(steps.size(), core::read_clip_reference(meant));
     std::vector<std::string> words;
     for (std::size_t i = 0; i < steps.size(); ++i) {
         const core::ClipReference& ref = refs[i];
