@@ -458,10 +458,13 @@ TEST(OpsOverlaps, AProjectJustReadIsCheckedThroughItsOwnIndexWithTheWholePassRes
             for (int i = 0; i < count; ++i) {
                 const std::size_t lane = static_cast<std::size_t>(unit(random) * static_cast<double>(on.size()));
                 // Seldom over the one before, so that many projects come out clean.
-                const double reach = unit(random) < 0.1 ? k.over * unit(random) : 0.0;
-                double start = ends[lane] + 0.5 * unit(random) - reach;
+                const double reach = unit(random) < 0.05 ? k.over * unit(random) : 0.0;
+                double start = reach > 0.0 ? ends[lane] - reach : ends[lane] + 0.5 * unit(random);
                 double duration = 0.2 + 2.0 * unit(random);
-                if (unit(random) < k.short_odds) duration = 0.01;
+                if (unit(random) < k.short_odds) {
+                    start = ends[lane] - 0.5;
+                    duration = 0.01;
+                }
                 if (unit(random) < k.odd_odds) (unit(random) < 0.5 ? start : duration) = odd_times[seed % 5];
                 if (std::isfinite(start) && std::isfinite(duration) && duration >= 0.1)
                     ends[lane] = std::max(ends[lane], start + duration);
@@ -491,13 +494,13 @@ TEST(OpsOverlaps, AProjectJustReadIsCheckedThroughItsOwnIndexWithTheWholePassRes
                 Project kept = p;
                 const ClipIndex own_index(kept);
                 std::optional<SettledOverlaps> s;
+                const std::string how = what + (own ? ", its own index" : ", another's index");
                 const ScopedIdSeed ids(7);
-                EXPECT_EQ(resolve_overlaps(kept, s, own ? &own_index : &other_index), changes)
-                    << what << (own ? ", its own index" : ", another's index");
-                EXPECT_EQ(kept, whole) << what << (own ? ", its own index" : ", another's index");
-                ASSERT_EQ(s.has_value(), plain.has_value()) << what << (own ? ", its own index" : ", another's index");
-                if (s) {
-                    EXPECT_EQ(s->clean, plain->clean) << what << (own ? ", its own index" : ", another's index");
+                EXPECT_EQ(resolve_overlaps(kept, s, own ? &own_index : &other_index), changes) << how;
+                EXPECT_EQ(kept, whole) << how;
+                EXPECT_EQ(s.has_value(), plain.has_value()) << how;
+                if (s && plain) {
+                    EXPECT_EQ(s->clean, plain->clean) << how;
                 }
             }
         }
