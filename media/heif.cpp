@@ -66,6 +66,27 @@ MediaResult<HeifOpened> heif_open(const std::filesystem::path& path) {
     return o;
 }
 
+// Whether the file type box `head` starts with may be a HEIF file's: it names a brand of the HEIF family
+// (the still and sequence structures, the image brands of the codecs and profiles they carry) as its
+// major or a compatible brand, or it is cut off by what was read or malformed, which the library decides.
+// A film's or a sound's box (isom, qt, 3gp, M4A and the rest) names none, so no library is opened to
+// tell: the first open of every video would otherwise load it and the decoders it brings.
+bool may_be_heif(const uint8_t* head, std::size_t got) {
+    const std::size_t size =
+        std::size_t{head[0]} << 24 | std::size_t{head[1]} << 16 | std::size_t{head[2]} << 8 | head[3];
+    if (size < 16 || size > got || size % 4 != 0) return true;
+    static constexpr std::string_view family[] = {
+        "mif1", "mif2", "mif3", "msf1", "miaf", "MiHA", "MiHB", "MiHE", "MiPr", "1pic", "heic",
+        "heix", "heim", "heis", "hevc", "hevx", "hevm", "hevs", "avci", "avcs", "avif", "avis",
+        "vvic", "vvis", "evbi", "evbs", "evmi", "evms", "j2ki", "j2is", "jpeg", "jpgs", "unif"};
+    for (std::size_t at = 8; at + 4 <= size; at += 4) {
+        if (at == 12) continue;  // the minor version
+        const std::string_view brand(reinterpret_cast<const char*>(head) + at, 4);
+        if (std::ranges::find(family, brand) != std::end(family)) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool is_heif_file(const std::filesystem::path& path) {
@@ -85,6 +106,7 @@ bool is_heif_file(const std::filesystem::path& path) {
     ::close(fd);
     // Every HEIF file starts with its file type box: any other file needs no library to tell.
     if (got < 12 || std::string_view(reinterpret_cast<const char*>(head) + 4, 4) != "ftyp") return false;
+    if (!may_be_heif(head, static_cast<std::size_t>(got))) return false;
     if (!base::open_late_imports(late_heif_imports)) {
         // Without the library a file that names itself HEIF is taken as one, so that opening it
         // says the library is missing.

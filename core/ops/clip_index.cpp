@@ -238,6 +238,13 @@ std::span<const IndexedClip> ClipIndex::track(std::string_view track_id) const {
     return l ? std::span<const IndexedClip>(l->clips) : std::span<const IndexedClip>{};
 }
 
+std::vector<std::span<const IndexedClip>> ClipIndex::lanes() const {
+    std::vector<std::span<const IndexedClip>> out;
+    out.reserve(lanes_.size());
+    for (const Lane& l : lanes_) out.emplace_back(l.clips);
+    return out;
+}
+
 std::span<const std::pair<double, double>> ClipIndex::gaps(std::string_view track_id) const {
     const Lane* l = lane(track_id);
     return l ? std::span<const std::pair<double, double>>(l->gaps) : std::span<const std::pair<double, double>>{};

@@ -67,6 +67,8 @@ public:
     [[nodiscard]] std::size_t clip_count() const noexcept { return clips_; }
     // Whether every clip of the track starts and ends at a finite time.
     [[nodiscard]] bool finite(std::string_view track_id) const;
+    // Every track's clips, a track at a time (those of tracks the project does not list too).
+    [[nodiscard]] std::vector<std::span<const IndexedClip>> lanes() const;
 
     // The clips it was made from: a copy sharing the project's chunks, which the keys point into.
     [[nodiscard]] const ClipMap& clips() const noexcept { return own_; }

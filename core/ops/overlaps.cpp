@@ -345,6 +345,31 @@ bool settled_through(const Project& project, const SettledOverlaps& settled, con
     return true;
 }
 
+// Whether the whole pass would find nothing to change, read through an index of these very clips: each
+// clip's times usable and not before 0, and on each track the pass checks no two clips next to each
+// other in track order over each other, leaving out those shorter than `step` (the pass's lanes are
+// the index's, in the same order). Costs a walk of the index's lists, not of the clips' records, and
+// no sort: a project just read is checked with the index it is shown with.
+bool clean_through(const Project& project, const ClipIndex& index, double step) {
+    if (!(index.clips() == project.clips)) return false;
+    for (const std::span<const IndexedClip> lane : index.lanes()) {
+        for (const IndexedClip& c : lane) {
+            if (!std::isfinite(c.start) || !std::isfinite(c.duration) || !(c.duration > 1e-6) || c.start < -1e-6)
+                return false;
+        }
+    }
+    for (const Track& track : project.tracks) {
+        if (track.kind == TrackKind::Text || track.locked) continue;
+        const IndexedClip* before = nullptr;
+        for (const IndexedClip& c : index.track(track.id)) {
+            if (c.duration < step) continue;
+            if (before != nullptr && spans_overlap(before->start, before->end, c.start, c.end)) return false;
+            before = &c;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 std::size_t resolve_overlaps(Project& project, std::optional<SettledOverlaps>& settled, const ClipIndex* index) {
@@ -353,6 +378,8 @@ std::size_t resolve_overlaps(Project& project, std::optional<SettledOverlaps>& s
     bool clean = false;
     std::size_t changes = 0;
     if (settled && index != nullptr && settled_through(project, *settled, *index, step)) {
+        clean = true;
+    } else if (!settled && index != nullptr && clean_through(project, *index, step)) {
         clean = true;
     } else {
         changes = resolve_overlaps_cleanly(project, clean);

@@ -59,7 +59,9 @@ struct SettledOverlaps {
 // whose clips moved is looked at only on the tracks where clips changed, when the settled one was clean:
 // any overlap there is between clips next to each other in track order, one of them changed or next to
 // one that left. Only when one is found, or a changed clip's times cannot be used, does the whole pass
-// run, so the result is the same.
+// run, so the result is the same. With `index` and no settled project, an index of these very clips
+// (its clips() the project's), the project is checked through the index's lists; the whole pass runs
+// only when that finds something to change.
 std::size_t resolve_overlaps(Project& project, std::optional<SettledOverlaps>& settled,
                              const ClipIndex* index = nullptr);
 

@@ -4,6 +4,7 @@
 #include <limits>
 #include <functional>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -430,4 +431,94 @@ TEST(OpsOverlaps, TheSettledPassLooksAgainForEveryChangeOfATrackItReads) {
                 << c.name << (through ? ", through the index" : "") << ": the pass looked again";
         }
     }
+}
+
+// A project just read has no settled pass: read through an index of its own clips, the pass leaves what
+// the whole pass leaves, and an index of other clips is not read through. The projects are drawn at
+// random, each kind of case by its own knobs: clips with room between them, ends over the next start by
+// about the tolerance, clips shorter than a frame over others, times the pass cannot use, and tracks
+// it does not check (text, locked, repeated ids, clips of a track the project lacks).
+TEST(OpsOverlaps, AProjectJustReadIsCheckedThroughItsOwnIndexWithTheWholePassResult) {
+    struct Knobs {
+        const char* name;
+        double over;        // how far a clip may reach over the next, seconds
+        double short_odds;  // a clip shorter than a frame
+        double odd_odds;    // a time the pass cannot use or a start before 0
+        bool odd_tracks;    // a locked and a text track holding clips, a repeated id, a missing track
+    };
+    const Knobs cases[] = {
+        {"room between", 0.0, 0.0, 0.0, false},
+        {"about the tolerance over", 0.06, 0.0, 0.0, false},
+        {"short clips over others", 0.0, 0.2, 0.0, false},
+        {"unusable times", 0.0, 0.0, 0.02, false},
+        {"tracks not checked", 0.0, 0.0, 0.0, true},
+        {"all of it", 0.05, 0.1, 0.01, true},
+    };
+    const double odd_times[] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), 0.0,
+                                -2.0, 1e-7};
+    int clean_ones = 0;
+    for (const Knobs& k : cases) {
+        for (unsigned seed = 1; seed <= 12; ++seed) {
+            std::mt19937 random(seed * 7919u);
+            std::uniform_real_distribution<double> unit(0.0, 1.0);
+            Project p = layered();
+            if (k.odd_tracks)
+                p.tracks.insert(p.tracks.end(), {track("v3", TrackKind::Video, true), track("v1", TrackKind::Video)});
+            const std::vector<std::string> on = k.odd_tracks
+                                                    ? std::vector<std::string>{"t", "v1", "v2", "a1", "v3", "gone"}
+                                                    : std::vector<std::string>{"v1", "v2", "a1"};
+            std::vector<double> ends(on.size(), 0.0);
+            const int count = 40 + static_cast<int>(seed) * 3;
+            for (int i = 0; i < count; ++i) {
+                const std::size_t lane = static_cast<std::size_t>(unit(random) * static_cast<double>(on.size()));
+                // Seldom over the one before, so that many projects come out clean.
+                const double reach = unit(random) < 0.05 ? k.over * unit(random) : 0.0;
+                double start = reach > 0.0 ? ends[lane] - reach : ends[lane] + 0.5 * unit(random);
+                double duration = 0.2 + 2.0 * unit(random);
+                if (unit(random) < k.short_odds) {
+                    start = ends[lane] - 0.5;
+                    duration = 0.01;
+                }
+                if (unit(random) < k.odd_odds) (unit(random) < 0.5 ? start : duration) = odd_times[seed % 5];
+                if (std::isfinite(start) && std::isfinite(duration) && duration >= 0.1)
+                    ends[lane] = std::max(ends[lane], start + duration);
+                put(p, media(fmt::format("c{:03}", (i * 37) % 211), on[lane], start, duration));
+            }
+            end_edits(p);
+            const std::string what = fmt::format("{}, seed {}", k.name, seed);
+            Project whole = p;
+            std::optional<SettledOverlaps> plain;
+            // A track the pass makes takes the same id in every run.
+            const std::size_t changes = [&] {
+                const ScopedIdSeed ids(7);
+                return resolve_overlaps(whole, plain);
+            }();
+            clean_ones += plain && plain->clean ? 1 : 0;
+
+            // The same clips laid apart, each usable: an index of them says nothing of this project.
+            Project other = p;
+            double at = 0.0;
+            for (auto& [id, c] : other.clips.edit_all()) {
+                c.common().start = at += 10.0;
+                c.common().duration = 1.0;
+            }
+            end_edits(other);
+            const ClipIndex other_index(other);
+            for (const bool own : {true, false}) {
+                Project kept = p;
+                const ClipIndex own_index(kept);
+                std::optional<SettledOverlaps> s;
+                const std::string how = what + (own ? ", its own index" : ", another's index");
+                const ScopedIdSeed ids(7);
+                EXPECT_EQ(resolve_overlaps(kept, s, own ? &own_index : &other_index), changes) << how;
+                EXPECT_EQ(kept, whole) << how;
+                EXPECT_EQ(s.has_value(), plain.has_value()) << how;
+                if (s && plain) {
+                    EXPECT_EQ(s->clean, plain->clean) << how;
+                }
+            }
+        }
+    }
+    // The clean path was taken as well as the whole one.
+    EXPECT_GT(clean_ones, 10);
 }

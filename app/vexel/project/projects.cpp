@@ -327,15 +327,19 @@ void refuse_save_while_open_elsewhere(Vexel& v) {
 
 PreparedClips prepare_clips(core::Project& project) {
     PreparedClips out;
+    // The index the timeline is drawn with comes first: the overlap pass reads through it, so a project
+    // with nothing to change is not walked and sorted a second time. Nothing holds into the clips yet.
+    project.clips.end_edits();
+    out.index = std::make_shared<const core::ClipIndex>(project);
     const core::ClipMap before = project.clips;
     // A pass that changed something leaves no settled project: the first edit's pass then looks at all.
-    if (core::resolve_overlaps(project, out.settled) > 0) {
+    if (core::resolve_overlaps(project, out.settled, out.index.get()) > 0) {
         (void)core::ClipMap::each_difference(before, project.clips, [&](const auto*, const auto* live) {
             ++(live ? out.moved : out.removed);
             return true;
         });
+        out.index = std::make_shared<const core::ClipIndex>(project);
     }
-    out.index = std::make_shared<const core::ClipIndex>(project);
     return out;
 }
 
