@@ -15,6 +15,7 @@
 #include "app/tests/assistant/raw_http.hpp"
 #include "app/vexel/assistant/agent.hpp"
 #include "app/vexel/assistant/agent_steps.hpp"
+#include "app/vexel/vexel.hpp"
 #include "gui/test_app.hpp"
 #include "platform/local_http_server.hpp"
 

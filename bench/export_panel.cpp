@@ -10,6 +10,7 @@
 
 #include "app/vexel/export/export.hpp"
 #include "app/vexel/export/export_size.hpp"
+#include "app/vexel/vexel.hpp"
 #include "bench/instant_save.hpp"
 #include "gui/test_app.hpp"
 #include "media/export/job_builder.hpp"

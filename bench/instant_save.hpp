@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/vexel/export/export.hpp"
+#include "app/vexel/vexel.hpp"
 
 struct InstantSave final : app::FileWindows {
     std::filesystem::path answer;

@@ -11,6 +11,7 @@
 #include "app/ui/text/text_tool_panel.hpp"
 #include "app/vexel/text/text_state.hpp"
 #include "app/vexel/text/text_tool.hpp"
+#include "app/vexel/vexel.hpp"
 #include "gui/test_app.hpp"
 #include "gui/tests/app_fixture.hpp"
 #include "gui/view.hpp"

@@ -13,6 +13,7 @@
 
 #include "app/ui/captions/transcript_drawer.hpp"
 #include "app/ui/kit/theme.hpp"
+#include "app/vexel/vexel.hpp"
 #include "bench/frame_bench.hpp"
 #include "core/ops/transcript.hpp"
 #include "gui/font_setup.hpp"

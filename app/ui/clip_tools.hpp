@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "core/forms/grade.hpp"
 #include "core/forms/mask.hpp"
 #include "gui/element.hpp"

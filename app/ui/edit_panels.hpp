@@ -7,7 +7,8 @@
 #include <optional>
 #include <vector>
 
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
+#include "core/project.hpp"
 #include "gui/element.hpp"
 #include "gui/window.hpp"
 

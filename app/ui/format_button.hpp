@@ -1,7 +1,7 @@
 #pragma once
 // The frame-format button with its menu of formats, and the voice-over bar beside it. They stand
 // in the top bar in a short window and under the preview otherwise.
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "core/frame_format.hpp"
 #include <optional>
 

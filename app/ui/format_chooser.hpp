@@ -3,7 +3,7 @@
 // option cards. A choice starts the new project in that format.
 #include <string_view>
 
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "core/frame_format.hpp"
 #include "gui/element.hpp"
 

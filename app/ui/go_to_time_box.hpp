@@ -3,7 +3,7 @@
 // window stays live and a click elsewhere closes it.
 #include <optional>
 
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "gui/element.hpp"
 
 namespace app {

@@ -3,7 +3,7 @@
 // green, yellow above 0.5 and red from 0.88.
 #include <string_view>
 
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "gui/element.hpp"
 
 namespace app {

@@ -43,6 +43,7 @@
 #include "app/ui/top_bar.hpp"
 #include "app/ui/workspace.hpp"
 #include "app/vexel/project/projects.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace app {
 

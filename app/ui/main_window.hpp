@@ -3,7 +3,7 @@
 // Home or the editor taking the height left, then the open overlays (project menu, format chooser,
 // the open menu's list) and last the status notice, which stands over everything. UI thread.
 
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "gui/app.hpp"
 #include "gui/element.hpp"
 #include "gui/window.hpp"

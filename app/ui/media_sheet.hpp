@@ -1,7 +1,7 @@
 #pragma once
 // The "Your files" sheet over the stage: its header with the number of files and Done, a hint, and
 // the files drawer's large tiles in a wrapping, scrolling list. UI thread.
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "gui/element.hpp"
 
 namespace app {

@@ -8,7 +8,8 @@
 #include <optional>
 #include <string_view>
 
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
+#include "gui/app.hpp"
 #include "app/vexel/workspace/menu_bar.hpp"
 #include "gui/element.hpp"
 #include "gui/menu.hpp"

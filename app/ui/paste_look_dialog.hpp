@@ -4,7 +4,8 @@
 #include <optional>
 #include <vector>
 
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
+#include "gui/app.hpp"
 #include "gui/element.hpp"
 
 namespace app {

@@ -5,7 +5,7 @@
 // painting the whole window for each picture.
 #include <string_view>
 
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "gui/window.hpp"
 
 namespace app {

@@ -1,7 +1,7 @@
 #pragma once
 // The project menu of a Home card or of the open project (Rename, Duplicate, Delete…) and the
 // delete confirmation it leads to. Drawn over everything before it while their state is set.
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "gui/element.hpp"
 
 namespace app {

@@ -3,7 +3,7 @@
 // Home or a track. No scrim: a click elsewhere leaves the field, which ends the rename.
 #include <optional>
 
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "gui/element.hpp"
 
 namespace app {

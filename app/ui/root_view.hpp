@@ -5,7 +5,8 @@
 
 #include <optional>
 
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
+#include "gui/app.hpp"
 #include "gui/element.hpp"
 #include "gui/focus.hpp"
 #include "gui/window.hpp"

@@ -1,5 +1,6 @@
 #include "app/ui/shortcut_editor.hpp"
 
+#include "app/vexel/vexel.hpp"
 #include "gui/tab_focus.hpp"
 
 #include <string>

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/vexel/shortcuts/shortcut_capture.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "gui/element.hpp"
 #include "gui/keys.hpp"
 

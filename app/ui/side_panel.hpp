@@ -1,7 +1,7 @@
 #pragma once
 // The side panel: the 300 px column at the right of the workspace with its Properties and Ask tabs,
 // and the Simple edit panel it shows under Properties in Simple mode.
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "gui/element.hpp"
 #include "gui/window.hpp"
 

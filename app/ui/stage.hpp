@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/vexel/stage/stage.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "gui/element.hpp"
 #include "gui/window.hpp"
 #include "media/text/layer.hpp"

@@ -1,7 +1,7 @@
 #pragma once
 // The status line drawn as a small floating notice near the bottom, centred over the stage area,
 // with a close button and, after an undecided project took its video's shape, "Change format".
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "gui/element.hpp"
 
 namespace app {

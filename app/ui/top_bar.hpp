@@ -2,7 +2,7 @@
 // The 52 px bar across the top of the editor: menu button, Home, the project's name and save state,
 // the Simple/Advanced switch, the voice-over and format group in a short window, Find a tool, Ask,
 // Undo, Redo, Write post and Export. It compacts under 1520, 1300 and 1180 px of width.
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "gui/element.hpp"
 
 namespace app {

@@ -22,7 +22,6 @@
 #include "app/vexel/edit/selected_clips.hpp"
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/timeline/selection.hpp"
-#include "app/vexel/vexel.hpp"
 #include "app/vexel/voice/voice_state.hpp"
 #include "base/unicode.hpp"
 #include "core/chat.hpp"

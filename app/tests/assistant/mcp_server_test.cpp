@@ -20,6 +20,7 @@
 #include "app/vexel/assistant/chat.hpp"
 #include "app/vexel/assistant/mcp_server.hpp"
 #include "app/vexel/edit/undo_list.hpp"
+#include "app/vexel/vexel.hpp"
 #include "gui/test_app.hpp"
 #include "platform/child_process.hpp"
 

@@ -4,7 +4,7 @@
 // build (without that library) undo_sequence_no_appearance.cpp, whose steps do nothing.
 #include <cstdint>
 
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 
 namespace undo_sequence_steps {
 

@@ -11,6 +11,7 @@
 #include "app/tests/shell_support.hpp"
 #include "app/ui/drawer/media_drawer.hpp"
 #include "app/vexel/library/free_library.hpp"
+#include "app/vexel/vexel.hpp"
 #include "gui/png.hpp"
 
 namespace addon_pictures_test {

@@ -14,6 +14,7 @@
 #include "app/vexel/library/content.hpp"
 #include "app/vexel/library/free_library.hpp"
 #include "app/vexel/templates/templates.hpp"
+#include "app/vexel/vexel.hpp"
 #include "core/forms/settings_docs.hpp"
 
 namespace content_packs_test {

@@ -11,6 +11,7 @@
 #include "app/vexel/captions/listening.hpp"
 #include "app/vexel/posts/post_requests.hpp"
 #include "app/vexel/posts/posts.hpp"
+#include "app/vexel/vexel.hpp"
 #include "core/tests/ops_support.hpp"
 
 namespace post_text_test {

@@ -12,6 +12,7 @@
 #include "app/tests/shell_support.hpp"
 #include "app/vexel/recording/recording_bar.hpp"
 #include "app/vexel/recording/screen_recording.hpp"
+#include "app/vexel/vexel.hpp"
 #include "gui/test_app.hpp"
 #include "media/record/camera.hpp"
 

@@ -16,6 +16,7 @@
 #include "app/ui/recording/recording_windows.hpp"
 #include "app/vexel/recording/recording_bar.hpp"
 #include "app/vexel/recording/screen_recording.hpp"
+#include "app/vexel/vexel.hpp"
 #include "platform/recording_stop.hpp"
 #include "tests/support/media_fixtures.hpp"
 

@@ -3,7 +3,7 @@
 // results with Undo, questions with choice buttons), the welcome suggestions, the thinking row with
 // Stop, the download offer, the AI assistants section, and the Ask box with Send.
 #include "app/vexel/assistant/assistant_state.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "gui/element.hpp"
 #include "gui/window.hpp"
 

@@ -4,7 +4,7 @@
 // captions off and the subtitle file; the options (chapters, translation) and the list of every caption.
 #include <optional>
 
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "core/clip.hpp"
 #include "core/forms/text_style.hpp"
 #include "gui/element.hpp"

@@ -1,7 +1,7 @@
 #pragma once
 // "YOUTUBE CHAPTERS" in the captions panel's options: make the list, its field, the problems YouTube
 // would find, Copy, the markers and better titles from the person's AI account.
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "gui/element.hpp"
 
 namespace app {

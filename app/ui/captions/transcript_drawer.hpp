@@ -1,7 +1,7 @@
 #pragma once
 // The Words page of the left panel: the heard words as running text, selected by press, drag and
 // Shift-press and cut or bleeped; the reviews of filler words and pauses; the listening progress.
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "gui/element.hpp"
 
 namespace app {

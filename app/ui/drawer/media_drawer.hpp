@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/vexel/kit/search_field.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "core/asset.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "core/forms/text_style.hpp"

@@ -4,6 +4,7 @@
 #include "app/ui/kit/widgets.hpp"
 #include "app/ui/text/text_tool_panel.hpp"
 #include "app/vexel/text/text_tool.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace app {
 

@@ -4,7 +4,7 @@
 // and with two or more selected, lining them up and bringing them in one after another.
 #include <optional>
 
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "gui/element.hpp"
 #include "gui/window.hpp"
 

@@ -3,7 +3,7 @@
 // behind it and its layout. The drawer shows it in place of its own content while it is given one.
 #include <optional>
 
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "gui/element.hpp"
 
 namespace app {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/vexel/help/help_state.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "gui/element.hpp"
 #include "gui/window.hpp"
 

@@ -11,6 +11,7 @@
 #include "app/vexel/help/support.hpp"
 #include "app/shell/support_report.hpp"
 #include "app/shell/update_feed.hpp"
+#include "app/vexel/vexel.hpp"
 #include "gui/keys_layer.hpp"
 
 namespace app {

@@ -7,7 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
+#include "gui/app.hpp"
 #include "gui/element.hpp"
 
 namespace app {

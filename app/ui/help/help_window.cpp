@@ -6,6 +6,7 @@
 #include "app/vexel/help/feedback_form.hpp"
 #include "app/vexel/help/support.hpp"
 #include "app/vexel/shortcuts/actions.hpp"
+#include "app/vexel/vexel.hpp"
 #include "gui/keys_layer.hpp"
 
 namespace app {

@@ -1,7 +1,8 @@
 #pragma once
 // What ties the help, support and feedback side to the main window: the start-up support steps, the
 // outbox retry when the window becomes active, and the Help menu's four actions.
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
+#include "gui/app.hpp"
 #include "gui/element.hpp"
 #include "gui/window.hpp"
 

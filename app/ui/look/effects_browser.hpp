@@ -4,7 +4,7 @@
 // pointer; and the small card that plays a transition hovered in the Transition tool itself.
 #include <optional>
 
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "gui/element.hpp"
 
 namespace app {

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "core/ops/podcast_cut.hpp"
 #include "gui/element.hpp"
 

@@ -3,7 +3,7 @@
 // save mine as a copy, or replace theirs.
 #include <optional>
 
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "gui/element.hpp"
 
 namespace app {

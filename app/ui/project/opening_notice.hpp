@@ -2,7 +2,7 @@
 // "Opening “name”…" over the window while a project is read in the background, with its Cancel.
 #include <optional>
 
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "gui/element.hpp"
 
 namespace app {

@@ -3,7 +3,7 @@
 // folder). It shows the storage page's state and calls its operations; it keeps nothing of its own.
 #include <optional>
 
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "gui/element.hpp"
 
 namespace app {

@@ -2,7 +2,7 @@
 // The card in the stage's top-right corner while the one-button short maker runs.
 #include <optional>
 
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "gui/element.hpp"
 
 namespace app {

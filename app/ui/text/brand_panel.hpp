@@ -7,7 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
+#include "gui/app.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "gui/element.hpp"
 #include "gui/window.hpp"

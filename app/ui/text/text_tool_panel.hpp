@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "core/forms/style_presets.hpp"
 #include "core/forms/text_style.hpp"
 #include "gui/element.hpp"

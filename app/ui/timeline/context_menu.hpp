@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "app/vexel/timeline/track_menu.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "gui/element.hpp"
 

@@ -1,6 +1,7 @@
 #include "app/ui/timeline/divider.hpp"
 
 #include "app/qa/qa.hpp"
+#include "app/vexel/vexel.hpp"
 #include "app/vexel/workspace/ui_layout.hpp"
 #include "gui/color.hpp"
 

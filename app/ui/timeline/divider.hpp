@@ -1,6 +1,6 @@
 #pragma once
 // The 8 px strip across the timeline panel's top edge that resizes it.
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "gui/element.hpp"
 
 namespace app {

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "gui/element.hpp"
 
 namespace app {

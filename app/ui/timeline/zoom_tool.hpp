@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "core/clip.hpp"
 #include "gui/element.hpp"
 

@@ -2,7 +2,7 @@
 // The bar under the top bar while a settings file another program changed holds a change made here.
 #include <optional>
 
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "gui/element.hpp"
 
 namespace app {

@@ -3,7 +3,7 @@
 // computer, and where to start. Every way out marks it seen, so it never comes back.
 #include <optional>
 
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "gui/element.hpp"
 
 namespace app {

@@ -6,7 +6,8 @@
 #include <string_view>
 
 #include "app/vexel/assistant/agent_server.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
+#include "core/project.hpp"
 #include "gui/clipboard.hpp"
 #include "core/json.hpp"
 

@@ -7,6 +7,7 @@
 #include "app/vexel/edit/edit_beside.hpp"
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/status.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace app {
 

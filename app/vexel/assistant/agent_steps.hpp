@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/vexel/assistant/assistant_state.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "core/chat.hpp"
 
 namespace app {

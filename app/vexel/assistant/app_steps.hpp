@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "core/ops/phrase_match.hpp"
 
 namespace app {

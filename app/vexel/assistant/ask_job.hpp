@@ -10,7 +10,7 @@
 #include "app/vexel/assistant/chat_server.hpp"
 #include "app/vexel/assistant/chat_state.hpp"
 #include "app/vexel/writer/writer_client.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 
 namespace app {
 

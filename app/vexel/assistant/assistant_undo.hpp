@@ -4,7 +4,7 @@
 #include <optional>
 #include <span>
 
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 
 namespace app {
 

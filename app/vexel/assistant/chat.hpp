@@ -13,7 +13,7 @@
 
 #include "app/vexel/assistant/assistant_state.hpp"
 #include "app/vexel/assistant/assistant_undo.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "core/ops/phrase_match.hpp"
 
 namespace app {

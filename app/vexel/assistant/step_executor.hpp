@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "core/ops/phrase_match.hpp"
 
 namespace app {

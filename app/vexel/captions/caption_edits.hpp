@@ -4,7 +4,7 @@
 // every spoken caption as one undo step. Also the caption styles a step may name. UI thread.
 #include <vector>
 
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "core/forms/style_presets.hpp"
 #include "core/forms/text_style.hpp"

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "core/forms/text_style.hpp"
 
 namespace app {

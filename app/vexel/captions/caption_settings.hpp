@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/shell/data_dir.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "captions/model.hpp"
 
 namespace app {

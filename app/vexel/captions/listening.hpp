@@ -12,7 +12,7 @@
 
 #include "app/vexel/captions/captions_state.hpp"
 #include "app/vexel/stage/busy_source.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/writer/writer_state.hpp"
 #include "base/channel.hpp"
 

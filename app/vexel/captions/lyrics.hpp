@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "core/forms/text_style.hpp"
 #include "core/json.hpp"
 #include "core/passes/lyrics.hpp"

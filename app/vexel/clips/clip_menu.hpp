@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/vexel/kit/menu_entries.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 
 namespace app {
 

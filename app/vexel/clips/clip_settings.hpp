@@ -8,7 +8,8 @@
 #include <span>
 #include <string>
 
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
+#include "core/project.hpp"
 #include "core/forms/transition.hpp"
 
 namespace app {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/vexel/clips/line_up_state.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 
 namespace app {
 

@@ -6,7 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
+#include "core/project.hpp"
 
 namespace app {
 

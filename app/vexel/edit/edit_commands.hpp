@@ -12,7 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
+#include "core/project.hpp"
 #include "core/forms/clip_effect.hpp"
 
 namespace app {

@@ -3,6 +3,7 @@
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 #include "app/vexel/kit/tip_texts.hpp"
+#include "app/vexel/vexel.hpp"
 
 #include <algorithm>
 #include <cmath>

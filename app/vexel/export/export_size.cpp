@@ -9,6 +9,7 @@
 #include "app/vexel/edit/edit_commands.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/export/export_texts.hpp"
+#include "app/vexel/vexel.hpp"
 #include "core/export/flatten.hpp"
 #include "core/ops/queries.hpp"
 

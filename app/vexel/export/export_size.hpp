@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "app/vexel/export/export_state.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 
 namespace app {
 

@@ -11,7 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
+#include "core/project.hpp"
 #include "core/forms/text_style.hpp"
 #include "core/frame_format.hpp"
 #include "gui/image.hpp"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/vexel/kit/text_input.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 
 namespace app {
 

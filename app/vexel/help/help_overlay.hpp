@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "app/vexel/kit/text_input.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 
 namespace app {
 

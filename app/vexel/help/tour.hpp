@@ -9,7 +9,7 @@
 #include <optional>
 #include <string_view>
 
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "gui/geometry.hpp"
 
 namespace app {

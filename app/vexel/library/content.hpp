@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/shell/addons.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 
 namespace app {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/vexel/library/drawer_state.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "core/asset.hpp"
 #include "core/forms/template.hpp"
 #include "gui/image.hpp"

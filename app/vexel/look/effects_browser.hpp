@@ -9,7 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
+#include "gui/image.hpp"
 #include "core/browse_lists.hpp"
 
 namespace app {

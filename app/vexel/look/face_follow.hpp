@@ -6,7 +6,7 @@
 #include <span>
 #include <string>
 
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "core/ops/face_frame.hpp"
 #include "core/project.hpp"
 

@@ -9,7 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
+#include "gui/image.hpp"
 #include "core/project.hpp"
 #include "media/frame.hpp"
 

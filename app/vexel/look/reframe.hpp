@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "base/channel.hpp"
 #include "media/faces.hpp"
 

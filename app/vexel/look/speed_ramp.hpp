@@ -11,7 +11,7 @@
 #include "app/vexel/look/browser_state.hpp"
 #include "app/vexel/look/clip_graph_state.hpp"
 #include "app/vexel/look/clip_tools_state.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "core/ops/speed.hpp"
 
 namespace app {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "media/compose/stabilize.hpp"
 #include "media/tracking.hpp"
 

@@ -10,7 +10,8 @@
 
 #include "app/shell/storage_settings.hpp"
 #include "app/vexel/kit/menu_entries.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
+#include "core/project.hpp"
 
 namespace app {
 

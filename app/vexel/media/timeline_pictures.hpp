@@ -6,7 +6,9 @@
 #include <chrono>
 #include <string_view>
 
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
 #include "base/channel.hpp"
 #include "gui/task.hpp"
 #include "media/preview/thumbnails.hpp"

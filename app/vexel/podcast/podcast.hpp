@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "app/vexel/podcast/podcast_state.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "core/asset.hpp"
 
 namespace app {

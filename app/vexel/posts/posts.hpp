@@ -19,7 +19,7 @@
 #include "app/vexel/writer/download_question.hpp"
 #include "app/vexel/writer/writer_batch.hpp"
 #include "app/vexel/writer/writer_models.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "base/channel.hpp"
 #include "base/thread.hpp"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/shell/store.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/shell/file_guard.hpp"
 #include "gui/task.hpp"
 

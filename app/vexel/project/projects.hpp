@@ -12,7 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
+#include "gui/task.hpp"
 #include "app/shell/store.hpp"
 #include "app/shell/file_guard.hpp"
 #include "core/frame_format.hpp"

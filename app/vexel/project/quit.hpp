@@ -1,7 +1,8 @@
 #pragma once
 // What happens to unsaved work when the editor quits (Exit, Ctrl+Q or the last window closing): a
 // changed project is written before the process ends, with the rules of every other save.
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
+#include "gui/app.hpp"
 
 namespace app {
 

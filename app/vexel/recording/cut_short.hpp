@@ -10,7 +10,8 @@
 
 #include "app/shell/store.hpp"
 #include "app/vexel/recording/take_record.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
+#include "gui/app.hpp"
 #include "gui/task.hpp"
 
 namespace app {

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "app/vexel/recording/screen_recording.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace app {
 

@@ -9,7 +9,8 @@
 #include <functional>
 #include <optional>
 
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
+#include "gui/app.hpp"
 #include "gui/geometry.hpp"
 #include "gui/image.hpp"
 #include "media/record/camera.hpp"

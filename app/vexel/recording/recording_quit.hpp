@@ -3,7 +3,8 @@
 // on the timeline before the quit goes on.
 #include <optional>
 
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
+#include "gui/app.hpp"
 
 namespace app {
 

@@ -6,6 +6,7 @@
 #include "app/shell/project_files.hpp"
 #include "app/vexel/project/projects.hpp"
 #include "app/vexel/recording/voiceover.hpp"
+#include "app/vexel/vexel.hpp"
 #include "media/record/recording_file.hpp"
 
 namespace app {

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "app/vexel/recording/take_record.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 
 namespace app {
 

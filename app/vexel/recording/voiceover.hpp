@@ -9,7 +9,8 @@
 
 #include "app/vexel/recording/recording_services.hpp"
 #include "app/vexel/recording/voiceover_state.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
+#include "core/project.hpp"
 
 namespace app {
 

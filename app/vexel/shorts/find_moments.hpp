@@ -13,7 +13,7 @@
 
 #include "app/vexel/captions/captions_state.hpp"
 #include "app/vexel/shorts/moments.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/writer/writer_state.hpp"
 #include "core/passes/moments.hpp"
 

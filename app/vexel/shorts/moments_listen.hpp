@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "app/vexel/shorts/shorts_export.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/writer/writer_state.hpp"
 #include "base/channel.hpp"
 #include "captions/model.hpp"

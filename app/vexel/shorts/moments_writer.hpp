@@ -12,7 +12,7 @@
 
 #include "app/vexel/writer/writer_models.hpp"
 #include "app/vexel/shorts/shorts_export.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "core/json.hpp"
 
 namespace app {

@@ -10,6 +10,7 @@
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/look/clip_tools_state.hpp"
 #include "app/vexel/look/reframe.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace app {
 

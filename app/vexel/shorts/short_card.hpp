@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "app/vexel/shorts/moments.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 
 namespace app {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "app/vexel/shorts/moments.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "base/channel.hpp"
 #include "core/passes/moments.hpp"
 #include "core/passes/transcript_words.hpp"

@@ -1,6 +1,7 @@
 #include "app/vexel/stage/playback_tick.hpp"
 
 #include "app/vexel/edit/edit_commands.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace app {
 

@@ -15,6 +15,7 @@
 #include "app/vexel/kit/failure_causes.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/stage/stage_state.hpp"
+#include "app/vexel/vexel.hpp"
 #include "gui/task.hpp"
 #include "media/preview/copy_map.hpp"
 

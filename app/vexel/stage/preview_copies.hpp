@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "media/preview/copies.hpp"
 
 namespace app {

@@ -7,6 +7,7 @@
 #include "app/shell/shell_utils.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/templates/templates_state.hpp"
+#include "app/vexel/vexel.hpp"
 #include "core/panel_lists.hpp"
 
 namespace app {

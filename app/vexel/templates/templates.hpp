@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/vexel/templates/templates_state.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "core/forms/template.hpp"
 
 namespace app {

@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "app/vexel/text/text_state.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "core/forms/text_style.hpp"
 
 namespace app {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 
 #include "core/forms/settings_docs.hpp"
 #include "core/forms/text_style.hpp"

@@ -10,7 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
+#include "gui/image.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "core/forms/logo_corner.hpp"
 

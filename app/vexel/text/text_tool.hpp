@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/vexel/text/titles.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "core/forms/style_presets.hpp"
 #include "core/forms/text_style.hpp"

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "core/forms/text_style.hpp"
 #include "gui/window.hpp"
 #include "media/text/layer.hpp"

@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "app/vexel/stage/busy_source.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "base/channel.hpp"
 #include "media/beats.hpp"
 

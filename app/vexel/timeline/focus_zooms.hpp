@@ -10,7 +10,7 @@
 #include <string_view>
 #include <utility>
 
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "core/clip.hpp"
 #include "core/cursor.hpp"
 #include "core/motion/focus_edit.hpp"

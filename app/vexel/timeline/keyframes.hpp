@@ -7,7 +7,7 @@
 #include <string_view>
 #include <utility>
 
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 
 namespace app {
 

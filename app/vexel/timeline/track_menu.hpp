@@ -12,7 +12,7 @@
 
 #include "app/shell/storage_settings.hpp"
 #include "app/vexel/kit/menu_entries.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "core/track.hpp"
 
 namespace app {

@@ -5,7 +5,7 @@
 // while big preview, Home, another page or a narrow window with a selection hide it. UI thread.
 #include <vector>
 
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "core/asset.hpp"
 
 namespace app {

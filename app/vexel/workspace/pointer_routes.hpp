@@ -1,7 +1,7 @@
 #pragma once
 // The main window's pointer, handed to the drags under way in every room: the timeline's height, the
 // inspector's sliders, the stage's canvas, the grading wheels and curves, the keyframe and ramp graphs.
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 
 namespace app {
 

@@ -13,6 +13,7 @@
 #include "app/vexel/posts/posts_state.hpp"
 #include "app/vexel/recording/screen_recording_state.hpp"
 #include "app/vexel/text/brand_kit_ops.hpp"
+#include "app/vexel/vexel.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "app/vexel/writer/writer_state.hpp"
 #include "app/shell/store.hpp"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/shell/start_options.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 
 namespace app {
 

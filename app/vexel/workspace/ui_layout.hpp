@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 
 namespace app {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/workspace/workspace_state.hpp"
 
 namespace app {

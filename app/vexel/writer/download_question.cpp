@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "app/vexel/edit/status.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace app {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/writer/writer_state.hpp"
 
 namespace app {
