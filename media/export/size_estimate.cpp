@@ -135,7 +135,7 @@ std::vector<double> keyed_window_starts(const core::Project& project, double sta
     return out;
 }
 
-std::vector<bool> window_cuts(const core::Project& project, const std::vector<double>& starts, double window) {
+std::vector<std::size_t> window_scenes(const core::Project& project, const std::vector<double>& starts, double window) {
     const std::vector<LayerItem> items = build_layers(project);
     const auto drawn = [&](double t) {
         std::vector<std::string> clips;
@@ -145,13 +145,19 @@ std::vector<bool> window_cuts(const core::Project& project, const std::vector<do
         std::sort(clips.begin(), clips.end());
         return clips;
     };
-    std::vector<bool> out;
-    std::vector<std::string> before;
+    std::vector<std::vector<std::string>> seen;
+    std::vector<std::size_t> out;
     for (std::size_t i = 0; i < starts.size(); ++i) {
-        std::vector<std::string> now = drawn(starts[i] + 0.5 * window);
-        out.push_back(i > 0 && now != before);
-        before = std::move(now);
+        seen.push_back(drawn(starts[i] + 0.5 * window));
+        out.push_back(std::size_t(std::find(seen.begin(), seen.end(), seen.back()) - seen.begin()));
     }
+    return out;
+}
+
+std::vector<bool> window_cuts(const core::Project& project, const std::vector<double>& starts, double window) {
+    const std::vector<std::size_t> scenes = window_scenes(project, starts, window);
+    std::vector<bool> out;
+    for (std::size_t i = 0; i < scenes.size(); ++i) out.push_back(i > 0 && scenes[i] != scenes[i - 1]);
     return out;
 }
 
@@ -349,6 +355,34 @@ double average_rate_bytes(const std::vector<WindowCost>& windows, double rate_by
 
 namespace {
 
+// Window i's costs for the figure on the way: each step measured as measured, each other one its test's
+// reading times how far the test read off the steps measured in windows of the same scene (the mean
+// on a log scale), the test's reading where none of them is measured there yet. A small frame misreads
+// a source's pictures alike all through its scene (a plain picture's detail per pixel, a source drawn
+// at its own pixels on one frame only), so one window's measure tells the others' long before they are
+// measured in turn.
+WindowCost read_like_its_scene(std::size_t i, const std::vector<std::optional<WindowCost>>& tested,
+                               const std::vector<WindowCost>& from_test,
+                               const std::vector<std::array<bool, kCostQuantizers.size()>>& measured,
+                               const std::vector<std::size_t>& scenes) {
+    WindowCost out = *tested[i];
+    const auto off = [](double got, double read) { return std::log(std::max(got, 1.0) / std::max(read, 1.0)); };
+    for (std::size_t k = 0; k < kCostQuantizers.size(); ++k) {
+        if (measured[i][k]) continue;
+        double key = 0.0, rest = 0.0, count = 0.0;
+        for (std::size_t j = 0; j < tested.size(); ++j) {
+            if (j == i || scenes[j] != scenes[i] || !measured[j][k]) continue;
+            key += off(tested[j]->key[k], from_test[j].key[k]);
+            rest += off(tested[j]->rest[k], from_test[j].rest[k]);
+            count += 1.0;
+        }
+        if (count == 0.0) continue;
+        out.key[k] = from_test[i].key[k] * std::exp(key / count);
+        out.rest[k] = from_test[i].rest[k] * std::exp(rest / count);
+    }
+    return out;
+}
+
 // The measured figure from windows costed at the steps up to the middle one: `play` plays the rate
 // control over them (hearing each window's coarsest and finest step), and each window it plays past
 // the middle step is costed at the steps coarser than it (`cost(window, step, at the export's size)`),
@@ -419,6 +453,7 @@ std::optional<double> estimate_export_bytes(const core::Project& project, const 
     // steps would put it, so only the stretch itself tells; its windows give the figure meanwhile.
     const bool whole = (end - start) * fps * pixels <= kWholeStretchBudget;
     const std::vector<double> starts = keyed_window_starts(p, start, end, window, fps);
+    const std::vector<std::size_t> scenes = window_scenes(p, starts, window);
     const std::vector<bool> cuts = window_cuts(p, starts, window);
     const bool hevc = quality.format == core::ExportFormat::Hevc;
     // The windows costed at the export's own size at every step: a source under them is drawn at its own
@@ -426,19 +461,21 @@ std::optional<double> estimate_export_bytes(const core::Project& project, const 
     // scale to the export's by the share of pixels.
     const std::vector<bool> own = windows_at_own_pixels_on_one_frame(
         p, starts, window, {w, h}, core::export_frame_size(p.settings.aspect, costing.short_side));
-    // Each window's costs as best known so far: from its test, each step replaced once it is measured;
-    // and its cost at the finest step on the costing frame, where it was measured on the way.
+    // Each window's costs as best known so far: from its test, each step replaced once it is measured.
     std::vector<std::optional<WindowCost>> tested(starts.size());
     // Every sample of a window draws the same source pictures: they are decoded once for all of them.
     auto decoded = std::make_shared<DecodedPictureStore>(kSamplePicturesBytes);
-    std::vector<bool> finest_known(starts.size(), false);
+    // Each window's costs as its test read them, and which of its steps have been measured since (a
+    // plain one's finest on the way, on the costing frame, is its finest cost).
+    std::vector<WindowCost> from_test(starts.size());
+    std::vector<std::array<bool, kCostQuantizers.size()>> measured(starts.size());
     const auto tell = [&] {
         if (!provisional) return;
-        // The windows measured so far stand for their share of the stretch, in their order; the
+        // The windows tested so far stand for their share of the stretch, in their order; the
         // others count at the rate, what the encoder aims at.
         std::vector<WindowCost> known;
-        for (const auto& c : tested)
-            if (c) known.push_back(*c);
+        for (std::size_t i = 0; i < tested.size(); ++i)
+            if (tested[i]) known.push_back(read_like_its_scene(i, tested, from_test, measured, scenes));
         const double part = (end - start) * double(known.size()) / double(starts.size());
         provisional(average_rate_bytes(known, rate, fps, part, hevc) + rate * (end - start - part));
     };
@@ -452,6 +489,7 @@ std::optional<double> estimate_export_bytes(const core::Project& project, const 
         const auto [key, rest] = key_and_rest(*rich, rich_share);
         tested[i] = costs_from_one_step(key, rest, kRichQuantizer);
         tested[i]->cut = cuts[i];
+        from_test[i] = *tested[i];
         if (window_bytes_per_second(*rich, fps, key_seconds) < rate * rich_share) plain.push_back(i);
         tell();
     }
@@ -460,7 +498,7 @@ std::optional<double> estimate_export_bytes(const core::Project& project, const 
                                                   kFinestQuantizer, decoded);
         if (!finest) return std::nullopt;
         std::tie(tested[i]->key[0], tested[i]->rest[0]) = key_and_rest(*finest, own[i] ? 1.0 : costing_share);
-        finest_known[i] = true;
+        measured[i][0] = true;
         tell();
     }
     if (starts.empty()) return std::nullopt;
@@ -484,6 +522,7 @@ std::optional<double> estimate_export_bytes(const core::Project& project, const 
                                                    stop, kCostQuantizers[k], decoded);
         if (!packets) return false;
         std::tie(tested[i]->key[k], tested[i]->rest[k]) = key_and_rest(*packets, export_frame ? 1.0 : small_share);
+        measured[i][k] = true;
         tell();
         return true;
     };
@@ -492,7 +531,7 @@ std::optional<double> estimate_export_bytes(const core::Project& project, const 
     const double middle = kCostQuantizers[1];
     for (const std::size_t k : kCostOrder)
         for (const std::size_t i : spread_order(starts.size()))
-            if (kCostQuantizers[k] <= middle && !(k == 0 && finest_known[i]) && !cost(i, k, k == kCostedAtExportSize))
+            if (kCostQuantizers[k] <= middle && !(k == 0 && measured[i][0]) && !cost(i, k, k == kCostedAtExportSize))
                 return std::nullopt;
     return play_until_costed(
         tested, own,

@@ -135,6 +135,11 @@ struct WindowCost {
 [[nodiscard]] std::vector<double> keyed_window_starts(const core::Project& project, double start, double end,
                                                       double window, double fps);
 
+// For each window, the first window with the same clips' pictures drawn under it (at its middle):
+// windows of one scene.
+[[nodiscard]] std::vector<std::size_t> window_scenes(const core::Project& project, const std::vector<double>& starts,
+                                                     double window);
+
 // For each window, whether other clips' pictures are drawn under it than under the one before (the
 // first window: none), which an encoder reads as a change of scene.
 [[nodiscard]] std::vector<bool> window_cuts(const core::Project& project, const std::vector<double>& starts,
@@ -172,8 +177,9 @@ template <class Measure>
 // `provisional` hears after each of those samples (the windows taken in spread_order) the quicker
 // figure: the rate control played over the windows measured so far, costed from their tests with
 // costs_from_one_step, each step as measured once it is (a plain window's finest on the way, then
-// while the stretch is costed each step of kCostOrder for every window before the next), the windows
-// not yet tested counted at the rate.
+// while the stretch is costed each step of kCostOrder for every window before the next), and before
+// that as far off its test as the same step measured in windows of its scene (window_scenes), the
+// windows not yet tested counted at the rate.
 [[nodiscard]] std::optional<double> estimate_export_bytes(const core::Project& project, const core::Quality& quality,
                                                           double start, double end, const std::atomic<bool>& stop,
                                                           const std::function<void(double)>& provisional = {});

@@ -380,8 +380,10 @@ TEST(ExportSize, TheRateControlFollowsTheEncoderAcrossAChangeOfPictures) {
 // finest step, so the file is what they cost there: a photo (JPEG) and a slowly panned still (VP9 with
 // its own settings), 9 s of 1080 × 1920, too long to be exported whole. The figure lands within the
 // quarter the panel promises of the file the export writes (costed only on the smaller frame, where
-// such pictures hold more detail per pixel, it read 1.45 and 1.6 of the file). Two cores, as a
-// two-core machine's export runs.
+// such pictures hold more detail per pixel, it read 1.45 and 1.6 of the file). So does the figure on
+// the way, which a busy machine shows, from the first window measured past its test on: the test's
+// small frame misreads the other windows of the same source alike (before, it read 5.1 and 3.2 of the
+// file until each window was measured in turn). Two cores, as a two-core machine's export runs.
 TEST(ExportSize, AFigureHoldsWherePlainPicturesCannotTakeTheRate) {
     const std::string seconds = "9";
     struct Case {
@@ -408,7 +410,9 @@ TEST(ExportSize, AFigureHoldsWherePlainPicturesCannotTakeTheRate) {
             quality.level = core::QualityLevel::High;
             ASSERT_GT(9.0 * 30.0 * 1080.0 * 1920.0, media::kWholeStretchBudget);
             const std::atomic<bool> stop{false};
-            const std::optional<double> figure = media::estimate_export_bytes(p, quality, 0, 9.0, stop);
+            std::vector<double> on_the_way;
+            const std::optional<double> figure = media::estimate_export_bytes(
+                p, quality, 0, 9.0, stop, [&](double bytes) { on_the_way.push_back(bytes); });
             ASSERT_TRUE(figure) << c.what;
             const auto file = media::measure_export_sample(p, quality, 0, 9.0, stop);
             ASSERT_TRUE(file) << c.what;
@@ -416,6 +420,15 @@ TEST(ExportSize, AFigureHoldsWherePlainPicturesCannotTakeTheRate) {
             const double rate_bytes = double(media::video_bitrate(p, quality)) / 8.0 * 9.0;
             EXPECT_NEAR(*figure / bytes, 1.0, 0.25)
                 << c.what << ": " << *figure << " against " << bytes << " (the rate's " << rate_bytes << ")";
+            // One figure after each window's test, then one after each step measured.
+            const std::size_t tests =
+                media::keyed_window_starts(p, 0, 9.0, double(media::kSizeWindowFrames) / 30.0, 30).size();
+            ASSERT_GT(on_the_way.size(), tests) << c.what;
+            for (std::size_t i = tests; i < on_the_way.size(); ++i) {
+                EXPECT_NEAR(on_the_way[i] / bytes, 1.0, 0.25)
+                    << c.what << ": figure " << i << " on the way " << on_the_way[i] << " against " << bytes;
+                if (std::abs(on_the_way[i] / bytes - 1.0) > 0.25) break;
+            }
         }
     });
 }
