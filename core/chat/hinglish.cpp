@@ -4737,9 +4737,63 @@ std::optional<std::string> said_words_after_their_verb(std::string_view request)
     return "say \"" + std::string(text) + "\"";
 }
 
+namespace {
+
+// "tiktok wala song", "shorts jaisi captions", "jaise youtube pe hota hai": a platform said of another thing, or what
+// is done there, describes that thing; only its frame ("reels wala size", "reels wali video") asks for its format.
+// Which song or which style that is, no step knows.
+bool platform_said_of_another_thing(const hd::Tokens& t) {
+    constexpr std::string_view platforms[] = {"tiktok", "reels",    "reel",     "youtube", "instagram", "insta",
+                                              "shorts", "youtuber", "snapchat", "story",   "stories",   "facebook"};
+    constexpr std::string_view describers[] = {"wala",  "wali",  "wale",  "vala",  "vali",  "vale",
+                                               "waala", "waali", "waale", "jaisa", "jaisi", "jaise"};
+    constexpr std::string_view likes[] = {"jaisa", "jaisi", "jaise", "jaesa", "jese"};
+    constexpr std::string_view frames[] = {
+        "size", "format", "frame", "ratio", "aspect", "shape", "screen", "video", "videos", "vid",   "clip", "clips",
+        "bana", "banao",  "bna",   "bnao",  "kar",    "karo",  "kr",     "kro",   "krdo",   "kardo", "do",   "dedo",
+        "me",   "mein",   "mai",   "ke",    "ki",     "ka",    "liye",   "pe",    "par",    "hai",   "h"};
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        if (!hd::in(t[i], platforms)) continue;
+        if (i > 0 && hd::in(t[i - 1], likes)) return true;
+        if (i + 2 < t.size() && hd::in(t[i + 1], describers) && !hd::in(t[i + 2], frames)) return true;
+    }
+    return false;
+}
+
+// "maine kitni clips delete ki", "kisne ye video split kiya": one who did it, asked about, is a question of what was
+// done, not a request to do it again; "jo maine kiya wo hatao" names what to take back and is left to the reading.
+bool asks_who_did_or_what_was_done(const hd::Tokens& t) {
+    constexpr std::string_view doers[] = {"maine", "mene", "humne", "tumne", "aapne", "apne", "usne", "isne"};
+    constexpr std::string_view asking[] = {"kitni",  "kitne", "kitna", "kab",   "kyun",  "kyu", "kaunsi",
+                                           "kaunsa", "kaun",  "konsa", "konsi", "kahan", "kaha"};
+    bool doer = false;
+    bool asked = false;
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        if (t[i] == "kisne") return true;
+        if (hd::in(t[i], doers) && (i == 0 || t[i - 1] != "jo")) doer = true;
+        if (hd::in(t[i], asking)) asked = true;
+    }
+    return doer && asked;
+}
+
+// "title wali clip mute karo", "caption wale clip ko slow karo": a clip named by the words over it may be the words
+// or the clip beneath them, which the request does not say. ("music wali clip" is the music's own clip.)
+bool clip_named_by_another_track(const hd::Tokens& t) {
+    constexpr std::string_view things[] = {"title", "text", "caption", "captions", "subtitle", "subtitles"};
+    constexpr std::string_view joined[] = {"wala", "wali", "wale", "vala", "vali", "vale"};
+    constexpr std::string_view clips[] = {"clip", "clips", "part", "hissa", "scene"};
+    for (std::size_t i = 0; i + 2 < t.size(); ++i)
+        if (hd::in(t[i], things) && hd::in(t[i + 1], joined) && hd::in(t[i + 2], clips)) return true;
+    return false;
+}
+
+}  // namespace
+
 bool hindi_request_unsure(std::string_view request) {
     const std::optional<hd::Tokens> t = hd::hindi_words(request);
     if (!t) return false;
+    if (platform_said_of_another_thing(*t) || asks_who_did_or_what_was_done(*t) || clip_named_by_another_track(*t))
+        return true;
     // "saadhe minute": "and a half" is said only of a count; alone before its unit it leaves the amount unsaid.
     for (std::size_t i = 0; i + 1 < t->size(); ++i)
         if (hd::in((*t)[i], hd::fractions[0].words) && hd::is_unit((*t)[i + 1])) return true;

@@ -1373,6 +1373,33 @@ TEST(RomanisedForms, ARunOfClipsBeforeTheNounIsThoseClips) {
         }
 }
 
+// A platform said of another thing ("tiktok wala song", "shorts jaisi captions") describes that thing and asks for no
+// format; only the platform's frame ("reels wale size me") is its format. Who did a step, or how much of it was done,
+// asked of the past ("maine kitni clips delete ki"), does not ask for the step again; nor does a clip named by the
+// words over it say whether it is those words or the clip beneath.
+TEST(RomanisedForms, APlatformOrAStepSaidOfAnotherThingIsNoRequestForIt) {
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (std::string_view platform : {"tiktok", "reels", "youtube", "instagram", "shorts"}) {
+        for (std::string_view frame :
+             {"{} wala trend follow karo", "{} wala music chahiye", "{} wale song pe sync karo",
+              "isko {} wale thumbnail jaisa bana do", "{} jaisi captions chahiye", "jaise {} pe hota hai waise karo"})
+            rows.emplace_back(fmt::vformat(frame, fmt::make_format_args(platform)), "writer");
+        rows.emplace_back(fmt::format("isko {} wale size me kar do", platform),
+                          reading_of(fmt::format("isko {} size me kar do", platform)));
+    }
+    for (std::string_view doer : {"maine", "tumne", "kisne"})
+        for (std::string_view asked :
+             {"{} kitni clips delete ki", "{} kab split kiya tha", "{} kab clip split kiya tha"})
+            rows.emplace_back(fmt::vformat(asked, fmt::make_format_args(doer)), "writer");
+    rows.emplace_back("kisne ye video split kiya", "writer");
+    rows.emplace_back("jo maine kiya wo undo karo", reading_of("undo karo"));
+    for (std::string_view words : {"title", "caption", "text"})
+        for (std::string_view joined : {"wali", "wale"})
+            rows.emplace_back(fmt::format("{} {} clip mute karo", words, joined), "writer");
+    rows.emplace_back("music wali clip hatao", reading_of("music hatao"));
+    EXPECT_EQ(misread_composed(rows), "");
+}
+
 }  // namespace
 }  // namespace chat_romanised_forms_test
 }  // namespace core
