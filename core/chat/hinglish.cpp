@@ -3465,6 +3465,42 @@ Tokens with_unwanted_things_read(Tokens t) {
     return t;
 }
 
+// "gaana tez bajao", "music dheere se bajao": a pace said of sounding a thing (bajana), not of running it (chalana), is
+// how loud it sounds, so it is read as said of its sound ("gaana awaaz tez bajao").
+Tokens with_pace_of_sounding_read(Tokens t) {
+    constexpr std::string_view paces[] = {"tez",
+                                          "tej",
+                                          "teez",
+                                          "dheere",
+                                          "dhire",
+                                          "dheeme",
+                                          "dheema",
+                                          "dheemi",
+                                          "\u0924\u0947\u091C\u093C",
+                                          "\u0924\u0947\u091C",
+                                          "\u0927\u0940\u0930\u0947"};
+    constexpr std::string_view soundings[] = {"bajao",
+                                              "bajaao",
+                                              "baja",
+                                              "bajado",
+                                              "bajana",
+                                              "bajaiye",
+                                              "bajne",
+                                              "\u092C\u091C\u093E\u0913",
+                                              "\u092C\u091C\u093E"};
+    for (std::size_t i = 0; i + 1 < t.size(); ++i) {
+        if (!in(t[i], paces)) continue;
+        const std::size_t verb = i + 1 < t.size() && t[i + 1] == "se" ? i + 2 : i + 1;
+        if (verb >= t.size() || !in(t[verb], soundings)) continue;
+        if (i > 0 && (t[i - 1] == "awaaz" || t[i - 1] == "volume")) continue;
+        // "dheere se": the manner's "se" is no place it starts from.
+        if (verb == i + 2) t.erase(t.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+        t.insert(t.begin() + static_cast<std::ptrdiff_t>(i), "awaaz");
+        ++i;
+    }
+    return t;
+}
+
 // "तीसरी क्लिप की आवाज़ नहीं चाहिए", "आखिरी क्लिप में कोई आवाज़ न हो", "iski awaaz nahi chahiye": a thing's sound said
 // not to be wanted, or wished away, ends the request: the thing is muted. The sound is the thing's own only through
 // its possessive or "in" (or a pronoun that holds one), so "तेज़ आवाज़ नहीं चाहिए" (a quality of the sound) is not.
@@ -4176,7 +4212,7 @@ Tokens with_word_passes_read(Tokens t) {
                     with_undone_and_again_read(with_what_was_done_read(with_what_is_said_read(with_clip_looped_read(
                         with_unwanted_things_read(with_sound_not_wanted_read(with_template_topic_read(
                             with_lead_in_dropped(with_fractions_of_times_read(with_times_said_otherwise_read(
-                                with_multiples_read(std::move(t)))))))))))))))))))))))))));
+                                with_pace_of_sounding_read(with_multiples_read(std::move(t))))))))))))))))))))))))))));
 }
 
 }  // namespace hinglish_detail
@@ -4752,11 +4788,30 @@ bool platform_said_of_another_thing(const hd::Tokens& t) {
         "size", "format", "frame", "ratio", "aspect", "shape", "screen", "video", "videos", "vid",   "clip", "clips",
         "bana", "banao",  "bna",   "bnao",  "kar",    "karo",  "kr",     "kro",   "krdo",   "kardo", "do",   "dedo",
         "me",   "mein",   "mai",   "ke",    "ki",     "ka",    "liye",   "pe",    "par",    "hai",   "h"};
+    // "tiktok wala song mute karo": a sound taken away, silenced or lowered is the one the video has, whatever it is.
+    constexpr std::string_view sounds[] = {"song", "gaana", "gana", "gaane", "gane", "music", "audio"};
+    constexpr std::string_view lessening[] = {"hata",   "hatao",   "htao", "hta",    "nikal",  "nikalo",
+                                              "nikaal", "nikaalo", "mute", "delete", "remove", "band",
+                                              "bandh",  "chup",    "kam",  "km"};
+    const bool lessened = std::ranges::any_of(t, [&](const std::string& w) { return hd::in(w, lessening); });
     for (std::size_t i = 0; i < t.size(); ++i) {
         if (!hd::in(t[i], platforms)) continue;
         if (i > 0 && hd::in(t[i - 1], likes)) return true;
-        if (i + 2 < t.size() && hd::in(t[i + 1], describers) && !hd::in(t[i + 2], frames)) return true;
+        if (i + 2 < t.size() && hd::in(t[i + 1], describers) && !hd::in(t[i + 2], frames) &&
+            !(lessened && hd::in(t[i + 2], sounds)))
+            return true;
     }
+    return false;
+}
+
+// "split ke baad wala hissa", "zoom se pehle ka part": a step's name before a side word is a place on the video
+// (where that step was done), not a request for the step.
+bool step_named_as_a_place(const hd::Tokens& t) {
+    constexpr std::string_view steps[] = {"split", "cut", "zoom", "transition", "fade", "freeze"};
+    constexpr std::string_view marks[] = {"ke", "se", "ki"};
+    constexpr std::string_view sides[] = {"baad", "pehle", "phele", "pahle", "aage", "peeche", "piche"};
+    for (std::size_t i = 0; i + 2 < t.size(); ++i)
+        if (hd::in(t[i], steps) && hd::in(t[i + 1], marks) && hd::in(t[i + 2], sides)) return true;
     return false;
 }
 
@@ -4792,7 +4847,8 @@ bool clip_named_by_another_track(const hd::Tokens& t) {
 bool hindi_request_unsure(std::string_view request) {
     const std::optional<hd::Tokens> t = hd::hindi_words(request);
     if (!t) return false;
-    if (platform_said_of_another_thing(*t) || asks_who_did_or_what_was_done(*t) || clip_named_by_another_track(*t))
+    if (platform_said_of_another_thing(*t) || asks_who_did_or_what_was_done(*t) || clip_named_by_another_track(*t) ||
+        step_named_as_a_place(*t))
         return true;
     // "saadhe minute": "and a half" is said only of a count; alone before its unit it leaves the amount unsaid.
     for (std::size_t i = 0; i + 1 < t->size(); ++i)

@@ -1397,6 +1397,29 @@ TEST(RomanisedForms, APlatformOrAStepSaidOfAnotherThingIsNoRequestForIt) {
         for (std::string_view joined : {"wali", "wale"})
             rows.emplace_back(fmt::format("{} {} clip mute karo", words, joined), "writer");
     rows.emplace_back("music wali clip hatao", reading_of("music hatao"));
+    // The sound the video has, taken away or silenced, is that sound whatever platform it is said to be from.
+    for (std::string_view platform : {"tiktok", "instagram", "reels"})
+        for (std::string_view request : {"{} wala song mute karo", "{} wala music hata do", "{} wale gaane ko nikalo"})
+            rows.emplace_back(
+                fmt::vformat(request, fmt::make_format_args(platform)),
+                reading_of(request.find("mute") != std::string_view::npos ? "mute the music" : "remove the music"));
+    // A step's name before a side word is where that step was done.
+    for (std::string_view step : {"split", "cut", "zoom", "transition"})
+        for (std::string_view side : {"{} ke baad wala hissa mute karo", "{} se pehle ka part slow karo"})
+            rows.emplace_back(fmt::vformat(side, fmt::make_format_args(step)), "writer");
+    EXPECT_EQ(misread_composed(rows), "");
+}
+
+// A pace said of sounding a thing ("gaana tez bajao") is how loud it sounds; said of running it ("isko tez chalao") it
+// stays its speed.
+TEST(RomanisedForms, APaceOfSoundingIsHowLoud) {
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (std::string_view thing : {"gaana", "music", "song"})
+        for (std::string_view how : {"thoda tez bajao", "tej bajao", "dheere se bajao", "thoda dheere bajao"})
+            rows.emplace_back(fmt::format("{} {}", thing, how),
+                              reading_of(fmt::format("make the music {}{}", how.starts_with("thoda") ? "a bit " : "",
+                                                     how.find("dh") != std::string_view::npos ? "quieter" : "louder")));
+    rows.emplace_back("isko tez chalao", reading_of("make it faster"));
     EXPECT_EQ(misread_composed(rows), "");
 }
 
