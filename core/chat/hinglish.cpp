@@ -3384,6 +3384,24 @@ Tokens with_lead_in_dropped(Tokens t) {
     return t;
 }
 
+// "galti ho gayi undo karo", "oops galat ho gaya clip wapas lao": a mistake owned before the request, with no comma
+// after it, says only why; the request is what follows, as it is after a comma.
+Tokens with_mistake_owned_first_dropped(Tokens t) {
+    constexpr std::string_view openers[] = {"oops", "arre", "arey", "ye", "yeh", "sorry", "yaar"};
+    constexpr std::string_view mistakes[] = {"galti", "galat", "gadbad", "mistake"};
+    constexpr std::string_view became[] = {"gayi", "gaya", "gyi", "gya", "gai"};
+    constexpr std::string_view became_joined[] = {"hogayi", "hogyi", "hogaya", "hogya"};
+    std::size_t i = 0;
+    while (i < t.size() && in(t[i], openers)) ++i;
+    if (i >= t.size() || !in(t[i], mistakes)) return t;
+    std::size_t end = 0;
+    if (i + 1 < t.size() && in(t[i + 1], became_joined)) end = i + 2;
+    else if (i + 2 < t.size() && t[i + 1] == "ho" && in(t[i + 2], became)) end = i + 3;
+    if (end == 0 || end >= t.size()) return t;
+    erase_tokens(t, 0, end);
+    return t;
+}
+
 // "ye clip nahi chahiye", "music nahi chahiye, hata do": a thing said not to be wanted, with nothing else asked of
 // it, is taken away; "mute nahi chahiye" or "captions mat banao" refuse a step, they take nothing away.
 Tokens with_unwanted_things_read(Tokens t) {
@@ -4212,7 +4230,8 @@ Tokens with_word_passes_read(Tokens t) {
                     with_undone_and_again_read(with_what_was_done_read(with_what_is_said_read(with_clip_looped_read(
                         with_unwanted_things_read(with_sound_not_wanted_read(with_template_topic_read(
                             with_lead_in_dropped(with_fractions_of_times_read(with_times_said_otherwise_read(
-                                with_pace_of_sounding_read(with_multiples_read(std::move(t))))))))))))))))))))))))))));
+                                with_mistake_owned_first_dropped(with_pace_of_sounding_read(
+                                    with_multiples_read(std::move(t)))))))))))))))))))))))))))));
 }
 
 }  // namespace hinglish_detail

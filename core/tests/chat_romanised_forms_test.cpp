@@ -1423,6 +1423,17 @@ TEST(RomanisedForms, APaceOfSoundingIsHowLoud) {
     EXPECT_EQ(misread_composed(rows), "");
 }
 
+// A mistake owned before the request with no comma after it ("galti ho gayi undo karo") says only why: the request
+// is read as it is alone.
+TEST(RomanisedForms, AMistakeOwnedFirstSaysOnlyWhy) {
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (std::string_view owned : {"galti ho gayi", "oops galat ho gaya", "ye galat hogya", "arre gadbad ho gayi"})
+        for (std::string_view request : {"undo karo", "music wapas lao", "dusri clip hatao"})
+            rows.emplace_back(fmt::format("{} {}", owned, request), reading_of(std::string(request)));
+    rows.emplace_back("galti ho gayi", reading_of("galti ho gayi"));
+    EXPECT_EQ(misread_composed(rows), "");
+}
+
 }  // namespace
 }  // namespace chat_romanised_forms_test
 }  // namespace core
