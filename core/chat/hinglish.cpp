@@ -3408,6 +3408,24 @@ Tokens with_lead_in_dropped(Tokens t) {
     return t;
 }
 
+// "galti ho gayi undo karo", "oops galat ho gaya clip wapas lao": a mistake owned before the request, with no comma
+// after it, says only why; the request is what follows, as it is after a comma.
+Tokens with_mistake_owned_first_dropped(Tokens t) {
+    constexpr std::string_view openers[] = {"oops", "arre", "arey", "ye", "yeh", "sorry", "yaar"};
+    constexpr std::string_view mistakes[] = {"galti", "galat", "gadbad", "mistake"};
+    constexpr std::string_view became[] = {"gayi", "gaya", "gyi", "gya", "gai"};
+    constexpr std::string_view became_joined[] = {"hogayi", "hogyi", "hogaya", "hogya"};
+    std::size_t i = 0;
+    while (i < t.size() && in(t[i], openers)) ++i;
+    if (i >= t.size() || !in(t[i], mistakes)) return t;
+    std::size_t end = 0;
+    if (i + 1 < t.size() && in(t[i + 1], became_joined)) end = i + 2;
+    else if (i + 2 < t.size() && t[i + 1] == "ho" && in(t[i + 2], became)) end = i + 3;
+    if (end == 0 || end >= t.size()) return t;
+    erase_tokens(t, 0, end);
+    return t;
+}
+
 // "ye clip nahi chahiye", "music nahi chahiye, hata do": a thing said not to be wanted, with nothing else asked of
 // it, is taken away; "mute nahi chahiye" or "captions mat banao" refuse a step, they take nothing away.
 Tokens with_unwanted_things_read(Tokens t) {
@@ -3485,6 +3503,42 @@ Tokens with_unwanted_things_read(Tokens t) {
         t.resize(i);
         t.emplace_back("hatao");
         return t;
+    }
+    return t;
+}
+
+// "gaana tez bajao", "music dheere se bajao": a pace said of sounding a thing (bajana), not of running it (chalana), is
+// how loud it sounds, so it is read as said of its sound ("gaana awaaz tez bajao").
+Tokens with_pace_of_sounding_read(Tokens t) {
+    constexpr std::string_view paces[] = {"tez",
+                                          "tej",
+                                          "teez",
+                                          "dheere",
+                                          "dhire",
+                                          "dheeme",
+                                          "dheema",
+                                          "dheemi",
+                                          "\u0924\u0947\u091C\u093C",
+                                          "\u0924\u0947\u091C",
+                                          "\u0927\u0940\u0930\u0947"};
+    constexpr std::string_view soundings[] = {"bajao",
+                                              "bajaao",
+                                              "baja",
+                                              "bajado",
+                                              "bajana",
+                                              "bajaiye",
+                                              "bajne",
+                                              "\u092C\u091C\u093E\u0913",
+                                              "\u092C\u091C\u093E"};
+    for (std::size_t i = 0; i + 1 < t.size(); ++i) {
+        if (!in(t[i], paces)) continue;
+        const std::size_t verb = i + 1 < t.size() && t[i + 1] == "se" ? i + 2 : i + 1;
+        if (verb >= t.size() || !in(t[verb], soundings)) continue;
+        if (i > 0 && (t[i - 1] == "awaaz" || t[i - 1] == "volume")) continue;
+        // "dheere se": the manner's "se" is no place it starts from.
+        if (verb == i + 2) t.erase(t.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+        t.insert(t.begin() + static_cast<std::ptrdiff_t>(i), "awaaz");
+        ++i;
     }
     return t;
 }
@@ -4262,8 +4316,9 @@ Tokens with_word_passes_read(Tokens t) {
                     with_undone_and_again_read(with_what_was_done_read(with_what_is_said_read(with_clip_looped_read(
                         with_unwanted_things_read(with_sound_not_wanted_read(with_template_topic_read(
                             with_lead_in_dropped(with_back_and_front_of_a_clip_read(with_fractions_of_times_read(
-                                with_times_said_otherwise_read(with_multiples_read(with_kind_of_music_dropped(
-                                    with_video_said_last_read(std::move(t))))))))))))))))))))))))))))));
+                                with_times_said_otherwise_read(with_mistake_owned_first_dropped(
+                                    with_pace_of_sounding_read(with_multiples_read(with_kind_of_music_dropped(
+                                        with_video_said_last_read(std::move(t))))))))))))))))))))))))))))))));
 }
 
 }  // namespace hinglish_detail
@@ -4826,9 +4881,83 @@ std::optional<std::string> said_words_after_their_verb(std::string_view request)
     return "say \"" + std::string(text) + "\"";
 }
 
+namespace {
+
+// "tiktok wala song", "shorts jaisi captions", "jaise youtube pe hota hai": a platform said of another thing, or what
+// is done there, describes that thing; only its frame ("reels wala size", "reels wali video") asks for its format.
+// Which song or which style that is, no step knows.
+bool platform_said_of_another_thing(const hd::Tokens& t) {
+    constexpr std::string_view platforms[] = {"tiktok", "reels",    "reel",     "youtube", "instagram", "insta",
+                                              "shorts", "youtuber", "snapchat", "story",   "stories",   "facebook"};
+    constexpr std::string_view describers[] = {"wala",  "wali",  "wale",  "vala",  "vali",  "vale",
+                                               "waala", "waali", "waale", "jaisa", "jaisi", "jaise"};
+    constexpr std::string_view likes[] = {"jaisa", "jaisi", "jaise", "jaesa", "jese"};
+    constexpr std::string_view frames[] = {
+        "size", "format", "frame", "ratio", "aspect", "shape", "screen", "video", "videos", "vid",   "clip", "clips",
+        "bana", "banao",  "bna",   "bnao",  "kar",    "karo",  "kr",     "kro",   "krdo",   "kardo", "do",   "dedo",
+        "me",   "mein",   "mai",   "ke",    "ki",     "ka",    "liye",   "pe",    "par",    "hai",   "h"};
+    // "tiktok wala song mute karo": a sound taken away, silenced or lowered is the one the video has, whatever it is.
+    constexpr std::string_view sounds[] = {"song", "gaana", "gana", "gaane", "gane", "music", "audio"};
+    constexpr std::string_view lessening[] = {"hata",   "hatao",   "htao", "hta",    "nikal",  "nikalo",
+                                              "nikaal", "nikaalo", "mute", "delete", "remove", "band",
+                                              "bandh",  "chup",    "kam",  "km"};
+    const bool lessened = std::ranges::any_of(t, [&](const std::string& w) { return hd::in(w, lessening); });
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        if (!hd::in(t[i], platforms)) continue;
+        if (i > 0 && hd::in(t[i - 1], likes)) return true;
+        if (i + 2 < t.size() && hd::in(t[i + 1], describers) && !hd::in(t[i + 2], frames) &&
+            !(lessened && hd::in(t[i + 2], sounds)))
+            return true;
+    }
+    return false;
+}
+
+// "split ke baad wala hissa", "zoom se pehle ka part": a step's name before a side word is a place on the video
+// (where that step was done), not a request for the step.
+bool step_named_as_a_place(const hd::Tokens& t) {
+    constexpr std::string_view steps[] = {"split", "cut", "zoom", "transition", "fade", "freeze"};
+    constexpr std::string_view marks[] = {"ke", "se", "ki"};
+    constexpr std::string_view sides[] = {"baad", "pehle", "phele", "pahle", "aage", "peeche", "piche"};
+    for (std::size_t i = 0; i + 2 < t.size(); ++i)
+        if (hd::in(t[i], steps) && hd::in(t[i + 1], marks) && hd::in(t[i + 2], sides)) return true;
+    return false;
+}
+
+// "maine kitni clips delete ki", "kisne ye video split kiya": one who did it, asked about, is a question of what was
+// done, not a request to do it again; "jo maine kiya wo hatao" names what to take back and is left to the reading.
+bool asks_who_did_or_what_was_done(const hd::Tokens& t) {
+    constexpr std::string_view doers[] = {"maine", "mene", "humne", "tumne", "aapne", "apne", "usne", "isne"};
+    constexpr std::string_view asking[] = {"kitni",  "kitne", "kitna", "kab",   "kyun",  "kyu", "kaunsi",
+                                           "kaunsa", "kaun",  "konsa", "konsi", "kahan", "kaha"};
+    bool doer = false;
+    bool asked = false;
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        if (t[i] == "kisne") return true;
+        if (hd::in(t[i], doers) && (i == 0 || t[i - 1] != "jo")) doer = true;
+        if (hd::in(t[i], asking)) asked = true;
+    }
+    return doer && asked;
+}
+
+// "title wali clip mute karo", "caption wale clip ko slow karo": a clip named by the words over it may be the words
+// or the clip beneath them, which the request does not say. ("music wali clip" is the music's own clip.)
+bool clip_named_by_another_track(const hd::Tokens& t) {
+    constexpr std::string_view things[] = {"title", "text", "caption", "captions", "subtitle", "subtitles"};
+    constexpr std::string_view joined[] = {"wala", "wali", "wale", "vala", "vali", "vale"};
+    constexpr std::string_view clips[] = {"clip", "clips", "part", "hissa", "scene"};
+    for (std::size_t i = 0; i + 2 < t.size(); ++i)
+        if (hd::in(t[i], things) && hd::in(t[i + 1], joined) && hd::in(t[i + 2], clips)) return true;
+    return false;
+}
+
+}  // namespace
+
 bool hindi_request_unsure(std::string_view request) {
     const std::optional<hd::Tokens> t = hd::hindi_words(request);
     if (!t) return false;
+    if (platform_said_of_another_thing(*t) || asks_who_did_or_what_was_done(*t) || clip_named_by_another_track(*t) ||
+        step_named_as_a_place(*t))
+        return true;
     // "saadhe minute": "and a half" is said only of a count; alone before its unit it leaves the amount unsaid.
     for (std::size_t i = 0; i + 1 < t->size(); ++i)
         if (hd::in((*t)[i], hd::fractions[0].words) && hd::is_unit((*t)[i + 1])) return true;

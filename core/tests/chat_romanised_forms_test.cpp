@@ -1373,6 +1373,67 @@ TEST(RomanisedForms, ARunOfClipsBeforeTheNounIsThoseClips) {
         }
 }
 
+// A platform said of another thing ("tiktok wala song", "shorts jaisi captions") describes that thing and asks for no
+// format; only the platform's frame ("reels wale size me") is its format. Who did a step, or how much of it was done,
+// asked of the past ("maine kitni clips delete ki"), does not ask for the step again; nor does a clip named by the
+// words over it say whether it is those words or the clip beneath.
+TEST(RomanisedForms, APlatformOrAStepSaidOfAnotherThingIsNoRequestForIt) {
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (std::string_view platform : {"tiktok", "reels", "youtube", "instagram", "shorts"}) {
+        for (std::string_view frame :
+             {"{} wala trend follow karo", "{} wala music chahiye", "{} wale song pe sync karo",
+              "isko {} wale thumbnail jaisa bana do", "{} jaisi captions chahiye", "jaise {} pe hota hai waise karo"})
+            rows.emplace_back(fmt::vformat(frame, fmt::make_format_args(platform)), "writer");
+        rows.emplace_back(fmt::format("isko {} wale size me kar do", platform),
+                          reading_of(fmt::format("isko {} size me kar do", platform)));
+    }
+    for (std::string_view doer : {"maine", "tumne", "kisne"})
+        for (std::string_view asked :
+             {"{} kitni clips delete ki", "{} kab split kiya tha", "{} kab clip split kiya tha"})
+            rows.emplace_back(fmt::vformat(asked, fmt::make_format_args(doer)), "writer");
+    rows.emplace_back("kisne ye video split kiya", "writer");
+    rows.emplace_back("jo maine kiya wo undo karo", reading_of("undo karo"));
+    for (std::string_view words : {"title", "caption", "text"})
+        for (std::string_view joined : {"wali", "wale"})
+            rows.emplace_back(fmt::format("{} {} clip mute karo", words, joined), "writer");
+    rows.emplace_back("music wali clip hatao", reading_of("music hatao"));
+    // The sound the video has, taken away or silenced, is that sound whatever platform it is said to be from.
+    for (std::string_view platform : {"tiktok", "instagram", "reels"})
+        for (std::string_view request : {"{} wala song mute karo", "{} wala music hata do", "{} wale gaane ko nikalo"})
+            rows.emplace_back(
+                fmt::vformat(request, fmt::make_format_args(platform)),
+                reading_of(request.find("mute") != std::string_view::npos ? "mute the music" : "remove the music"));
+    // A step's name before a side word is where that step was done.
+    for (std::string_view step : {"split", "cut", "zoom", "transition"})
+        for (std::string_view side : {"{} ke baad wala hissa mute karo", "{} se pehle ka part slow karo"})
+            rows.emplace_back(fmt::vformat(side, fmt::make_format_args(step)), "writer");
+    EXPECT_EQ(misread_composed(rows), "");
+}
+
+// A pace said of sounding a thing ("gaana tez bajao") is how loud it sounds; said of running it ("isko tez chalao") it
+// stays its speed.
+TEST(RomanisedForms, APaceOfSoundingIsHowLoud) {
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (std::string_view thing : {"gaana", "music", "song"})
+        for (std::string_view how : {"thoda tez bajao", "tej bajao", "dheere se bajao", "thoda dheere bajao"})
+            rows.emplace_back(fmt::format("{} {}", thing, how),
+                              reading_of(fmt::format("make the music {}{}", how.starts_with("thoda") ? "a bit " : "",
+                                                     how.find("dh") != std::string_view::npos ? "quieter" : "louder")));
+    rows.emplace_back("isko tez chalao", reading_of("make it faster"));
+    EXPECT_EQ(misread_composed(rows), "");
+}
+
+// A mistake owned before the request with no comma after it ("galti ho gayi undo karo") says only why: the request
+// is read as it is alone.
+TEST(RomanisedForms, AMistakeOwnedFirstSaysOnlyWhy) {
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (std::string_view owned : {"galti ho gayi", "oops galat ho gaya", "ye galat hogya", "arre gadbad ho gayi"})
+        for (std::string_view request : {"undo karo", "music wapas lao", "dusri clip hatao"})
+            rows.emplace_back(fmt::format("{} {}", owned, request), reading_of(std::string(request)));
+    rows.emplace_back("galti ho gayi", reading_of("galti ho gayi"));
+    EXPECT_EQ(misread_composed(rows), "");
+}
+
 }  // namespace
 }  // namespace chat_romanised_forms_test
 }  // namespace core
