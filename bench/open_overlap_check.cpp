@@ -17,41 +17,12 @@
 #include <string>
 #include <vector>
 
+#include "bench/huge_document.hpp"
 #include "core/ops/clip_index.hpp"
 #include "core/ops/overlaps.hpp"
 #include "core/project.hpp"
 
 namespace {
-
-// 4-second cuts on the main track, each with its sound on an audio track, as the open bench writes.
-std::string bench_document(int clips) {
-    std::string out =
-        R"({"schemaVersion":1,"id":"hugeproject","name":"Clips","createdAt":"2026-01-01T00:00:00.000Z",)"
-        R"("updatedAt":"2026-01-01T00:00:00.000Z","settings":{"aspect":"9:16","fps":30,"background":"#000000",)"
-        R"("magnetic":true},"assets":{"rec":{"id":"rec","kind":"video","name":"recording.mp4","duration":60.0,)"
-        R"("width":1080,"height":1920,"hasAudio":true,"src":"/tmp/recording.mp4"}},"tracks":[)"
-        R"({"id":"t1","kind":"text","name":"Text","muted":false,"solo":false,"locked":false,"hidden":false},)"
-        R"({"id":"v1","kind":"video","name":"Video 1","muted":false,"solo":false,"locked":false,"hidden":false},)"
-        R"({"id":"a1","kind":"audio","name":"Audio 1","muted":false,"solo":false,"locked":false,"hidden":false}],)"
-        R"("clips":{)";
-    bool first = true;
-    for (int i = 0; i < clips / 2; ++i) {
-        for (const char* track : {"v1", "a1"}) {
-            const std::string id = std::string(1, track[0]) + std::to_string(i);
-            if (!first) out += ',';
-            first = false;
-            out += '"' + id + R"(":{"type":"media","id":")" + id + R"(","trackId":")" + track + R"(","start":)" +
-                   std::to_string(i * 4) + R"(.0,"duration":4.0,"origin":"user","assetId":"rec","sourceIn":)" +
-                   std::to_string((i * 4) % 56) +
-                   R"(.0,"speed":1.0,"volume":1.0,"fadeIn":0.0,"fadeOut":0.0,"audioMuted":false,)"
-                   R"("transform":{"x":0.5,"y":0.5,"scale":1,"rotation":0,"opacity":1},)"
-                   R"("crop":{"top":0,"right":0,"bottom":0,"left":0},"linkId":"l)" +
-                   std::to_string(i) + "\"}";
-        }
-    }
-    out += R"(},"markers":[]})";
-    return out;
-}
 
 double thread_seconds() {
     timespec t{};
@@ -106,7 +77,7 @@ double median(std::vector<double> v) {
 int main(int argc, char** argv) {
     const int clips = argc > 1 ? std::max(4, std::atoi(argv[1])) : 100000;
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 15;
-    const std::string text = bench_document(clips);
+    const std::string text = benchsupport::huge_project_document(clips);
     std::vector<double> reference, through;
     for (int r = 0; r < runs; ++r) {
         reference.push_back(in_child(text, false));
