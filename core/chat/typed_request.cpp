@@ -1430,6 +1430,49 @@ std::optional<std::string> step_said_of_a_thing_named_apart(std::string_view req
     return asked;
 }
 
+// "तीसरी क्लिप में मैं खाँस रहा हूँ, उसकी आवाज़ बंद कर दो", "ये वाला हिस्सा बोरिंग है, हटा दो": a Devanagari clause that
+// asks nothing, said before the ask, tells why; the ask is its last clause, its "उस-" or "इस-" pronoun (or, with none
+// and no thing of its own, the whole ask) said of the thing the first clause names. None when the request has not
+// two such clauses.
+std::optional<std::string> ask_after_a_clause_of_why(std::string_view request) {
+    if (!std::ranges::any_of(base::decode_utf8(request), [](char32_t c) { return c >= 0x900 && c <= 0x97F; }))
+        return std::nullopt;
+    const std::size_t comma = request.find(',');
+    if (comma == std::string_view::npos || request.find(',', comma + 1) != std::string_view::npos) return std::nullopt;
+    const std::string_view first = request.substr(0, comma), second = request.substr(comma + 1);
+    if (acts(read_typed_request(first)) || base::split_white_space(second).empty()) return std::nullopt;
+    // A clause that forbids ("फ़ेड मत करो") asks something too, and one opened by "जो" is the ask's object ("वो जो
+    // अभी हटाया"): neither tells why.
+    const std::vector<std::string_view> words = base::split_white_space(first);
+    if (std::ranges::any_of(words, [](std::string_view w) { return w == "\u092E\u0924" || w == "\u091C\u094B"; }))
+        return std::nullopt;
+    // The thing: the fewest first words that name what the whole clause names.
+    const ClipReference named = read_clip_reference(first);
+    std::string thing;
+    if (named.kind != ClipReference::Kind::None)
+        for (std::size_t n = 1; n <= std::min<std::size_t>(words.size(), 4) && thing.empty(); ++n) {
+            const std::string_view prefix(
+                words[0].data(), static_cast<std::size_t>(words[n - 1].data() + words[n - 1].size() - words[0].data()));
+            if (read_clip_reference(prefix) == named) thing = prefix;
+        }
+    // The pronoun's case ending is the postposition it takes after the thing.
+    static constexpr std::pair<std::string_view, std::string_view> pronouns[] = {
+        {"उसे", "को"},   {"उसको", "को"}, {"उसकी", "की"}, {"उसका", "का"}, {"उसके", "के"}, {"उसमें", "में"}, {"इसे", "को"},
+        {"इसको", "को"}, {"इसकी", "की"}, {"इसका", "का"}, {"इसके", "के"},   {"इसमें", "में"}, {"उस", ""},   {"इस", ""}};
+    std::string asked;
+    bool pronoun = false;
+    for (const std::string_view w : base::split_white_space(second)) {
+        const auto found = std::ranges::find(pronouns, w, &std::pair<std::string_view, std::string_view>::first);
+        const bool replaced = found != std::end(pronouns) && !thing.empty();
+        pronoun = pronoun || found != std::end(pronouns);
+        if (!asked.empty()) asked += ' ';
+        asked += replaced ? thing + (found->second.empty() ? "" : " " + std::string(found->second)) : std::string(w);
+    }
+    if (!pronoun && !thing.empty() && read_clip_reference(second).kind == ClipReference::Kind::None)
+        asked = thing + " " + asked;
+    return asked;
+}
+
 // The request as meant, when a thing named in it is taken back for another, said not to be meant, or named apart
 // from the step said of it.
 std::optional<std::string> request_as_meant(std::string_view request) {
@@ -1487,6 +1530,11 @@ TypedReading read_typed_request(std::string_view request) {
     if (!acts(reading))
         if (const std::optional<std::string_view> asked = after_a_question_clause(request)) {
             // What the request points at is read from all of it (the app's clip reference), so "it" is the music.
+            TypedReading requested = read_typed_request(*asked);
+            if (acts(requested)) return requested;
+        }
+    if (!acts(reading))
+        if (const std::optional<std::string> asked = ask_after_a_clause_of_why(request)) {
             TypedReading requested = read_typed_request(*asked);
             if (acts(requested)) return requested;
         }
