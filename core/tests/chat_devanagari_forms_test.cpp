@@ -1204,6 +1204,21 @@ TEST(DevanagariForms, AClauseOfWhyBeforeTheAskLeavesTheAsk) {
     EXPECT_EQ(missed, "");
 }
 
+// An English word's last short vowel is written "ि" as often as it is left out: both spellings read alike.
+TEST(DevanagariForms, ALoanWordsLastShortVowelWrittenOrNotReadsAlike) {
+    const std::pair<std::string_view, std::string_view> spellings[] = {
+        {"टाइटिल", "टाइटल"}, {"सबटाइटिल", "सबटाइटल"}, {"कलिप", "क्लिप"}};
+    std::string missed;
+    for (const auto& [sloppy, usual] : spellings)
+        for (std::string_view frame : {"{} का रंग लाल कर दो", "{} बड़ा करो", "{} हटा दो"}) {
+            const std::string request = fmt::format(fmt::runtime(frame), sloppy);
+            const std::string plain = fmt::format(fmt::runtime(frame), usual);
+            if (read_as(request) != read_as(plain) || !(read_clip_reference(request) == read_clip_reference(plain)))
+                missed += fmt::format("\n  {} -> {} (want {})", request, read_as(request), read_as(plain));
+        }
+    EXPECT_EQ(missed, "");
+}
+
 }  // namespace
 }  // namespace chat_devanagari_forms_test
 }  // namespace core
