@@ -1632,6 +1632,9 @@ std::string spelling_key(std::string_view w) {
             if (found == std::end(endings)) break;
             k.resize(k.size() - found->size());
         }
+        // An English word's last short vowel is written "ि" or left out ("टाइटिल", "टाइटल"; "कलिप", "क्लिप").
+        if (const std::size_t n = k.size(); n >= 4 && k[n - 2] == 0x93F && k[n - 1] >= 0x915 && k[n - 1] <= 0x939)
+            k.erase(n - 2, 1);
         // A nasal with a virama before a consonant is the anusvara, which people write for it ("लम्बा", "लंबा").
         for (std::size_t i = 0; i + 2 < k.size(); ++i)
             if ((k[i] == 0x919 || k[i] == 0x91E || k[i] == 0x923 || k[i] == 0x928 || k[i] == 0x92E) &&

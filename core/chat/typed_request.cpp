@@ -1430,6 +1430,69 @@ std::optional<std::string> step_said_of_a_thing_named_apart(std::string_view req
     return asked;
 }
 
+// "तीसरी क्लिप में मैं खाँस रहा हूँ, उसकी आवाज़ बंद कर दो", "ये वाला हिस्सा बोरिंग है, हटा दो": a Devanagari clause that
+// asks nothing, said before the ask, tells why; the ask is its last clause, its "उस-" or "इस-" pronoun (or, with none
+// and no thing of its own, the whole ask) said of the thing the first clause names. None when the request has not
+// two such clauses.
+std::vector<std::string> ask_after_a_clause_of_why(std::string_view request) {
+    if (!std::ranges::any_of(base::decode_utf8(request), [](char32_t c) { return c >= 0x900 && c <= 0x97F; }))
+        return {};
+    const std::size_t comma = request.find(',');
+    if (comma == std::string_view::npos || request.find(',', comma + 1) != std::string_view::npos) return {};
+    const std::string_view first = request.substr(0, comma), second = request.substr(comma + 1);
+    if (acts(read_typed_request(first)) || base::split_white_space(second).empty()) return {};
+    // A clause that forbids ("फ़ेड मत करो") asks something too, and one opened by "जो" is the ask's object ("वो जो
+    // अभी हटाया"): neither tells why.
+    const std::vector<std::string_view> words = base::split_white_space(first);
+    if (std::ranges::any_of(words, [](std::string_view w) { return w == "\u092E\u0924" || w == "\u091C\u094B"; }))
+        return {};
+    // The thing: a few words at the clause's start ("अब" may open it) that name what the whole clause names, the
+    // fewest first ("पिछला" or "पिछला वाला बदलाव"); the ask is tried said of each in turn.
+    const ClipReference named = read_clip_reference(first);
+    std::vector<std::string> things;
+    for (std::size_t from = 0; from < std::min<std::size_t>(words.size(), 2); ++from)
+        for (std::size_t to = from; to < std::min<std::size_t>(words.size(), from + 4); ++to) {
+            const std::string_view span(
+                words[from].data(), static_cast<std::size_t>(words[to].data() + words[to].size() - words[from].data()));
+            if (named.kind != ClipReference::Kind::None && read_clip_reference(span) == named)
+                things.emplace_back(span);
+        }
+    if (things.empty()) things.emplace_back();
+    // The pronoun's case ending is the postposition it takes after the thing.
+    static constexpr std::pair<std::string_view, std::string_view> pronouns[] = {
+        {"\u0909\u0938\u0947", "\u0915\u094B"},
+        {"\u0909\u0938\u0915\u094B", "\u0915\u094B"},
+        {"\u0909\u0938\u0915\u0940", "\u0915\u0940"},
+        {"\u0909\u0938\u0915\u093E", "\u0915\u093E"},
+        {"\u0909\u0938\u0915\u0947", "\u0915\u0947"},
+        {"\u0909\u0938\u092E\u0947\u0902", "\u092E\u0947\u0902"},
+        {"\u0907\u0938\u0947", "\u0915\u094B"},
+        {"\u0907\u0938\u0915\u094B", "\u0915\u094B"},
+        {"\u0907\u0938\u0915\u0940", "\u0915\u0940"},
+        {"\u0907\u0938\u0915\u093E", "\u0915\u093E"},
+        {"\u0907\u0938\u0915\u0947", "\u0915\u0947"},
+        {"\u0907\u0938\u092E\u0947\u0902", "\u092E\u0947\u0902"},
+        {"\u0909\u0938", ""},
+        {"\u0907\u0938", ""}};
+    const bool names_its_own = read_clip_reference(second).kind != ClipReference::Kind::None;
+    std::vector<std::string> asks;
+    for (const std::string& thing : things) {
+        std::string asked;
+        bool pronoun = false;
+        for (const std::string_view w : base::split_white_space(second)) {
+            const auto found = std::ranges::find(pronouns, w, &std::pair<std::string_view, std::string_view>::first);
+            const bool replaced = found != std::end(pronouns) && !thing.empty();
+            pronoun = pronoun || found != std::end(pronouns);
+            if (!asked.empty()) asked += ' ';
+            asked +=
+                replaced ? thing + (found->second.empty() ? "" : " " + std::string(found->second)) : std::string(w);
+        }
+        if (!pronoun && !thing.empty() && !names_its_own) asked = thing + " " + asked;
+        asks.push_back(std::move(asked));
+    }
+    return asks;
+}
+
 // The request as meant, when a thing named in it is taken back for another, said not to be meant, or named apart
 // from the step said of it.
 std::optional<std::string> request_as_meant(std::string_view request) {
@@ -1490,6 +1553,9 @@ TypedReading read_typed_request(std::string_view request) {
             TypedReading requested = read_typed_request(*asked);
             if (acts(requested)) return requested;
         }
+    if (!acts(reading))
+        for (const std::string& asked : ask_after_a_clause_of_why(request))
+            if (TypedReading requested = read_typed_request(asked); acts(requested)) return requested;
     if (!acts(reading)) return reading;
     const std::vector<std::pair<std::size_t, std::size_t>> spans = own_word_spans(request);
     // The chat points the steps at the things the request names, read apart from the steps.

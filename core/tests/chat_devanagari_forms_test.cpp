@@ -1177,6 +1177,50 @@ TEST(DevanagariForms, AThingsSoundThatShouldNotComeMutesIt) {
     EXPECT_EQ(missed, "");
 }
 
+// A clause telling why, said before the ask, leaves the ask as it is said alone: the pronoun of the ask is the thing
+// the first clause names, and with no pronoun and no thing of its own the ask is of that thing. A clause that forbids
+// or names the ask's object is no reason, and leaves the request to the writer.
+TEST(DevanagariForms, AClauseOfWhyBeforeTheAskLeavesTheAsk) {
+    struct Case {
+        std::string_view thing, reason, ask, plain;
+    };
+    const Case cases[] = {
+        {"तीसरी क्लिप", "में मैं खाँस रहा हूँ", "उसकी आवाज़ बंद कर दो", "तीसरी क्लिप की आवाज़ बंद कर दो"},
+        {"दूसरी क्लिप", "बहुत धीमी चल रही है", "उसे तेज़ करो", "दूसरी क्लिप को तेज़ करो"},
+        {"आखिरी क्लिप", "बहुत लंबी लगती है", "इसे म्यूट कर दो", "आखिरी क्लिप को म्यूट कर दो"},
+        {"गाना", "बहुत ज़ोर से बज रहा है", "थोड़ा कम करो", "गाना थोड़ा कम करो"},
+        {"पहली क्लिप", "अचानक शुरू होती है", "उसमें फेड इन डाल दो", "पहली क्लिप में फेड इन डाल दो"},
+        {"मैं", "माँ के जन्मदिन का वीडियो बना रहा हूँ", "गाने की आवाज़ कम कर दो", "गाने की आवाज़ कम कर दो"},
+        {"अब आखिरी वाला", "भाग", "उसे तेज़ कर दो", "आखिरी वाला भाग को तेज़ कर दो"},
+        {"पिछला वाला बदलाव", "अच्छा नहीं लगा", "वापस करो", "पिछला वाला बदलाव वापस करो"},
+    };
+    std::string missed;
+    for (const Case& c : cases) {
+        const std::string request = fmt::format("{} {}, {}", c.thing, c.reason, c.ask);
+        if (read_as(c.plain) == "(no steps)" || read_as(request) != read_as(c.plain) ||
+            !(read_clip_reference(request) == read_clip_reference(c.plain)))
+            missed += fmt::format("\n  {} -> {} (want {})", request, read_as(request), read_as(c.plain));
+    }
+    for (std::string_view request : {"संगीत को फ़ेड मत करो, बस धीमा करो", "वो जो अभी हटाया, वापस ले आओ"})
+        if (read_as(request) != "(no steps)") missed += fmt::format("\n  {} -> {}", request, read_as(request));
+    EXPECT_EQ(missed, "");
+}
+
+// An English word's last short vowel is written "ि" as often as it is left out: both spellings read alike.
+TEST(DevanagariForms, ALoanWordsLastShortVowelWrittenOrNotReadsAlike) {
+    const std::pair<std::string_view, std::string_view> spellings[] = {
+        {"टाइटिल", "टाइटल"}, {"सबटाइटिल", "सबटाइटल"}, {"कलिप", "क्लिप"}};
+    std::string missed;
+    for (const auto& [sloppy, usual] : spellings)
+        for (std::string_view frame : {"{} का रंग लाल कर दो", "{} बड़ा करो", "{} हटा दो"}) {
+            const std::string request = fmt::format(fmt::runtime(frame), sloppy);
+            const std::string plain = fmt::format(fmt::runtime(frame), usual);
+            if (read_as(request) != read_as(plain) || !(read_clip_reference(request) == read_clip_reference(plain)))
+                missed += fmt::format("\n  {} -> {} (want {})", request, read_as(request), read_as(plain));
+        }
+    EXPECT_EQ(missed, "");
+}
+
 }  // namespace
 }  // namespace chat_devanagari_forms_test
 }  // namespace core
