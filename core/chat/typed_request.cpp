@@ -1136,6 +1136,25 @@ bool step_does_not_take_what_is_named(std::string_view request, std::string_view
 // templates looked through by a topic, which the gallery the step opens does not filter by ("find a template for a
 // birthday"); and in English, a part of a thing, a speed of what is no clip, a copy onto another clip. The step
 // would do something else than asked, so the writer has them.
+// "the talking part is boring, can you speed it up", "the ending feels abrupt, fade it out": "it" is a part told in a
+// clause of its own, in words the clip reader does not read, so the step would land on the selection instead.
+bool says_it_of_a_part_told_apart(std::string_view request, const TypedReading& reading) {
+    if (!std::holds_alternative<StepsReading>(reading)) return false;
+    const std::string lower = base::to_lower(request);
+    const std::size_t comma = lower.find_first_of(",.;");
+    if (comma == std::string::npos) return false;
+    const std::string first = lower.substr(0, comma), second = lower.substr(comma + 1);
+    const bool first_acts = std::holds_alternative<StepsReading>(read_acting_or_not(first));
+    if (first_acts == std::holds_alternative<StepsReading>(read_acting_or_not(second))) return false;
+    const std::string step = prepare_text(first_acts ? first : second),
+                      told = prepare_text(first_acts ? second : first);
+    const ClipReference::Kind kind = read_clip_reference(told).kind;
+    return chat_rule_words::any(step, {"it", "that", "this", "there"}) &&
+           (kind == ClipReference::Kind::None || kind == ClipReference::Kind::Unread) &&
+           chat_rule_words::any(told,
+                                {"part", "bit", "section", "ending", "beginning", "moment", "scene", "shot", "where"});
+}
+
 bool asks_what_the_step_cannot_give(std::string_view request, const TypedReading& reading, const ClipReference& named) {
     // The templates looked through by a topic, in Hindi typed in Latin letters as in English ("shaadi ke liye
     // template dikhao"); in Devanagari the gallery opened for a topic stays the reading.
@@ -1164,7 +1183,8 @@ bool asks_what_the_step_cannot_give(std::string_view request, const TypedReading
            takes_its_measure_from_another(p) || changes_what_a_sound_step_does_not(p, reading) ||
            asks_a_picture_step_of_what_it_has_not(p, reading) || gives_no_words_of_its_own(request, reading) ||
            speaks_of_a_step(p, reading) || adds_what_is_taken_away(p, reading) ||
-           step_does_not_take_what_is_named(request, p, reading, named);
+           step_does_not_take_what_is_named(request, p, reading, named) ||
+           says_it_of_a_part_told_apart(request, reading);
 }
 
 // "i don't want this clip", "i don't need the voiceover anymore": an English thing said to be not wanted is the

@@ -905,8 +905,9 @@ TEST(ChatRequests, AStepGivenWithItsReasonWorksOnTheThingItNames) {
         if (f.entries().back().kind == ChatEntryKind::Plan) app::apply_plan(f.v);
         EXPECT_EQ(changed_clips(before, f.v.project), std::vector<std::string>{meant});
     }
-    for (const char* request : {"the preview is laggy, speed it up", "the part where she sings is dull, cut it",
-                                "speed up clip 2, actually never mind"})
+    for (const char* request :
+         {"the preview is laggy, speed it up", "the part where she sings is dull, cut it",
+          "the dancing bit is too slow, can you speed it up", "speed up clip 2, actually never mind"})
         expect_writers_and_unchanged(request);
     // Film grain is the grain setting, not the old-film effect that has grain among its marks.
     const core::TypedReading grain = core::read_typed_request("add some film grain");
