@@ -1273,7 +1273,6 @@ constexpr PhraseSynonym effect_synonym_rows[] = {{"cinematic bars", "cinema-bars
                                                  {"old tv", "old-tv"},
                                                  {"retro tv", "old-tv"},
                                                  {"old movie", "old-film"},
-                                                 {"film grain", "old-film"},
                                                  {"vintage film", "old-film"},
                                                  {"black and white flash", "bw-flash"},
                                                  {"bw flash", "bw-flash"},

@@ -1136,6 +1136,25 @@ bool step_does_not_take_what_is_named(std::string_view request, std::string_view
 // templates looked through by a topic, which the gallery the step opens does not filter by ("find a template for a
 // birthday"); and in English, a part of a thing, a speed of what is no clip, a copy onto another clip. The step
 // would do something else than asked, so the writer has them.
+// "the talking part is boring, can you speed it up", "the ending feels abrupt, fade it out": "it" is a part told in a
+// clause of its own, in words the clip reader does not read, so the step would land on the selection instead.
+bool says_it_of_a_part_told_apart(std::string_view request, const TypedReading& reading) {
+    if (!std::holds_alternative<StepsReading>(reading)) return false;
+    const std::string lower = base::to_lower(request);
+    const std::size_t comma = lower.find_first_of(",.;");
+    if (comma == std::string::npos) return false;
+    const std::string first = lower.substr(0, comma), second = lower.substr(comma + 1);
+    const bool first_acts = std::holds_alternative<StepsReading>(read_acting_or_not(first));
+    if (first_acts == std::holds_alternative<StepsReading>(read_acting_or_not(second))) return false;
+    const std::string step = prepare_text(first_acts ? first : second),
+                      told = prepare_text(first_acts ? second : first);
+    const ClipReference::Kind kind = read_clip_reference(told).kind;
+    return chat_rule_words::any(step, {"it", "that", "this", "there"}) &&
+           (kind == ClipReference::Kind::None || kind == ClipReference::Kind::Unread) &&
+           chat_rule_words::any(told,
+                                {"part", "bit", "section", "ending", "beginning", "moment", "scene", "shot", "where"});
+}
+
 bool asks_what_the_step_cannot_give(std::string_view request, const TypedReading& reading, const ClipReference& named) {
     // The templates looked through by a topic, in Hindi typed in Latin letters as in English ("shaadi ke liye
     // template dikhao"); in Devanagari the gallery opened for a topic stays the reading.
@@ -1164,7 +1183,8 @@ bool asks_what_the_step_cannot_give(std::string_view request, const TypedReading
            takes_its_measure_from_another(p) || changes_what_a_sound_step_does_not(p, reading) ||
            asks_a_picture_step_of_what_it_has_not(p, reading) || gives_no_words_of_its_own(request, reading) ||
            speaks_of_a_step(p, reading) || adds_what_is_taken_away(p, reading) ||
-           step_does_not_take_what_is_named(request, p, reading, named);
+           step_does_not_take_what_is_named(request, p, reading, named) ||
+           says_it_of_a_part_told_apart(request, reading);
 }
 
 // "i don't want this clip", "i don't need the voiceover anymore": an English thing said to be not wanted is the
@@ -1493,12 +1513,72 @@ std::vector<std::string> ask_after_a_clause_of_why(std::string_view request) {
     return asks;
 }
 
-// The request as meant, when a thing named in it is taken back for another, said not to be meant, or named apart
-// from the step said of it.
+// "im making a bday video for my mom, can u make the music softer", "im gonna share it with my class so add captions":
+// the other clauses only say why or for whom, so the step is the one clause that reads as steps. Said beside a clause
+// that names a thing, a part, a time, a condition, a question or a change of mind, the step may be meant of that,
+// and the request stays whole; so does a step said of "it" beside any clause but one that only leads in ("ok now").
+std::optional<std::string> step_said_with_its_reason(std::string_view request) {
+    if (english_form(request) || request.find('?') != std::string_view::npos) return std::nullopt;
+    const std::string lower = base::to_lower(request);
+    // Each clause, and whether a joining word ("so", "because") opened it.
+    std::vector<std::pair<std::string, bool>> clauses(1);
+    for (std::string_view w : base::split_white_space(lower)) {
+        std::string word(w);
+        const bool ends = !word.empty() && std::string_view(",.!;").contains(word.back());
+        while (!word.empty() && std::string_view(",.!;").contains(word.back())) word.pop_back();
+        if (chat_rule_words::is_one(word, {"so", "because", "cause", "coz", "since"})) {
+            clauses.emplace_back(word, true);
+        } else if (!word.empty()) {
+            clauses.back().first += (clauses.back().first.empty() ? "" : " ") + word;
+        }
+        if (ends && !clauses.back().first.empty()) clauses.emplace_back();
+    }
+    std::vector<std::string> read;
+    for (auto& [clause, joined] : clauses) {
+        // "so loud": a joining word that opens no step of its own was a word of its clause.
+        const std::size_t space = clause.find(' ');
+        const bool acting = space != std::string::npos &&
+                            std::holds_alternative<StepsReading>(read_acting_or_not(clause.substr(space + 1)));
+        if (joined && !acting && !read.empty()) read.back() += " " + clause;
+        else if (!clause.empty())
+            read.push_back(joined ? clause.substr(space == std::string::npos ? 0 : space + 1) : clause);
+    }
+    if (read.size() < 2) return std::nullopt;
+    std::optional<std::string> step;
+    bool only_lead_ins = true;
+    for (const std::string& clause : read) {
+        if (std::holds_alternative<StepsReading>(read_acting_or_not(clause))) {
+            if (step) return std::nullopt;
+            step = clause;
+            continue;
+        }
+        const std::string p = prepare_text(clause);
+        if (read_clip_reference(clause).kind != ClipReference::Kind::None || !numbers_in(p).empty() ||
+            chat_rule_words::any(p,
+                                 {"if",        "unless", "when",   "until",   "till",   "except", "but",    "instead",
+                                  "not",       "dont",   "don't",  "no",      "never",  "mind",   "wait",   "actually",
+                                  "cancel",    "forget", "sorry",  "oops",    "mean",   "meant",  "how",    "why",
+                                  "what",      "where",  "only",   "part",    "bit",    "end",    "ending", "start",
+                                  "beginning", "middle", "second", "seconds", "minute", "one",    "clip",   "clips"}))
+            return std::nullopt;
+        for (std::string_view w : base::split_white_space(p))
+            only_lead_ins = only_lead_ins && chat_rule_words::is_one(
+                                                 w, {"ok", "okay", "alright", "great", "thanks", "perfect", "cool",
+                                                     "now", "next", "last", "thing", "well", "right", "yes", "yeah"});
+    }
+    if (!step) return std::nullopt;
+    const bool pointed = chat_rule_words::any(prepare_text(*step), {"it", "that", "this", "them", "there", "its"});
+    if (pointed && !only_lead_ins) return std::nullopt;
+    return step;
+}
+
+// The request as meant, when a thing named in it is taken back for another, said not to be meant, named apart
+// from the step said of it, or given with the reason it is asked.
 std::optional<std::string> request_as_meant(std::string_view request) {
     if (std::optional<std::string> corrected = said_again_of_another_thing(request)) return corrected;
     if (std::optional<std::string> asked = without_a_thing_not_meant(request)) return asked;
-    return step_said_of_a_thing_named_apart(request);
+    if (std::optional<std::string> asked = step_said_of_a_thing_named_apart(request)) return asked;
+    return step_said_with_its_reason(request);
 }
 
 }  // namespace

@@ -887,6 +887,34 @@ TEST(ChatRequests, AThingTakenBackForAnotherIsTheOneTheStepWorksOn) {
         expect_writers_and_unchanged(request);
 }
 
+// A step given with why or for whom it is asked, or after words that only lead in, works on the thing it names; said
+// of "it" beside a thing of another clause, or beside a change of mind, it stays the writer's.
+TEST(ChatRequests, AStepGivenWithItsReasonWorksOnTheThingItNames) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"its my dads retirement video, turn the music down a bit", "m1"},
+        {"we're watching it on a tv so mute the voiceover", "v1"},
+        {"alright, reverse clip 3", "p3"},
+        {"my teacher asked for this, delete the last clip", "p4"},
+    };
+    for (const auto& [request, meant] : cases) {
+        SCOPED_TRACE(request);
+        View f;
+        const core::Project before = f.v.project;
+        app::submit_chat_request(f.v, request);
+        if (f.entries().back().kind == ChatEntryKind::Plan) app::apply_plan(f.v);
+        EXPECT_EQ(changed_clips(before, f.v.project), std::vector<std::string>{meant});
+    }
+    for (const char* request :
+         {"the preview is laggy, speed it up", "the part where she sings is dull, cut it",
+          "the dancing bit is too slow, can you speed it up", "speed up clip 2, actually never mind"})
+        expect_writers_and_unchanged(request);
+    // Film grain is the grain setting, not the old-film effect that has grain among its marks.
+    const core::TypedReading grain = core::read_typed_request("add some film grain");
+    const auto* read = std::get_if<core::StepsReading>(&grain);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->steps.front().a, core::ChatAction::Set);
+}
+
 // A clip told by what it shows or what happens in it, a measure taken from another clip: the reading knows neither,
 // so the writer has them; a clip told by a thing of the editor and a step's own measure still act.
 TEST(ChatRequests, AClipToldByWhatItShowsOrAMeasureOfAnotherIsTheWriters) {
