@@ -154,8 +154,7 @@ std::vector<std::size_t> window_scenes(const core::Project& project, const std::
     return out;
 }
 
-std::vector<bool> window_cuts(const core::Project& project, const std::vector<double>& starts, double window) {
-    const std::vector<std::size_t> scenes = window_scenes(project, starts, window);
+std::vector<bool> window_cuts(const std::vector<std::size_t>& scenes) {
     std::vector<bool> out;
     for (std::size_t i = 0; i < scenes.size(); ++i) out.push_back(i > 0 && scenes[i] != scenes[i - 1]);
     return out;
@@ -454,7 +453,7 @@ std::optional<double> estimate_export_bytes(const core::Project& project, const 
     const bool whole = (end - start) * fps * pixels <= kWholeStretchBudget;
     const std::vector<double> starts = keyed_window_starts(p, start, end, window, fps);
     const std::vector<std::size_t> scenes = window_scenes(p, starts, window);
-    const std::vector<bool> cuts = window_cuts(p, starts, window);
+    const std::vector<bool> cuts = window_cuts(scenes);
     const bool hevc = quality.format == core::ExportFormat::Hevc;
     // The windows costed at the export's own size at every step: a source under them is drawn at its own
     // pixels on one of the two frames and resampled on the other, so the smaller frame's bytes do not

@@ -140,10 +140,9 @@ struct WindowCost {
 [[nodiscard]] std::vector<std::size_t> window_scenes(const core::Project& project, const std::vector<double>& starts,
                                                      double window);
 
-// For each window, whether other clips' pictures are drawn under it than under the one before (the
-// first window: none), which an encoder reads as a change of scene.
-[[nodiscard]] std::vector<bool> window_cuts(const core::Project& project, const std::vector<double>& starts,
-                                            double window);
+// For each window of `scenes` (window_scenes), whether other clips' pictures are drawn under it than
+// under the one before (the first window: none), which an encoder reads as a change of scene.
+[[nodiscard]] std::vector<bool> window_cuts(const std::vector<std::size_t>& scenes);
 
 // For each window, whether a source under it (at its middle) is converted at its own pixels for one
 // of the frames `a` and `b` but resampled for the other, sized as the planner sizes it (decode_box of

@@ -355,7 +355,7 @@ TEST(ExportSize, TheRateControlFollowsTheEncoderAcrossAChangeOfPictures) {
             const std::atomic<bool> stop{false};
             const double window = double(media::kSizeWindowFrames) / 30.0;
             const std::vector<double> starts = media::keyed_window_starts(p, 0, seconds, window, 30);
-            const std::vector<bool> cuts = media::window_cuts(p, starts, window);
+            const std::vector<bool> cuts = media::window_cuts(media::window_scenes(p, starts, window));
             std::vector<media::WindowCost> windows(starts.size());
             for (std::size_t i = 0; i < starts.size(); ++i) {
                 windows[i].cut = cuts[i];

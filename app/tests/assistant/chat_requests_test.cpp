@@ -704,6 +704,16 @@ void expect_writers_and_unchanged(std::string_view request) {
     EXPECT_EQ(changed_clips(before, f.v.project), std::vector<std::string>{});
 }
 
+// The request submitted, and its plan applied where it makes one, changes that clip and no other.
+void expect_only_changed(std::string_view request, const std::string& meant) {
+    SCOPED_TRACE(request);
+    View f;
+    const core::Project before = f.v.project;
+    app::submit_chat_request(f.v, std::string(request));
+    if (f.entries().back().kind == ChatEntryKind::Plan) app::apply_plan(f.v);
+    EXPECT_EQ(changed_clips(before, f.v.project), std::vector<std::string>{meant});
+}
+
 // A thing within another, a part of one, a count that is no speed, the window's timeline, a verb the thing's name
 // was taken for: no step does it, and the reading saw only the thing around it (or a speed, the picture, the thing
 // added), so it is the writer's and nothing changes.
@@ -875,14 +885,7 @@ TEST(ChatRequests, AThingTakenBackForAnotherIsTheOneTheStepWorksOn) {
         {"ugh the second clip, mute it", "p2"},
         {"it's too quiet, the voiceover i mean", "v1"},
     };
-    for (const auto& [request, meant] : cases) {
-        SCOPED_TRACE(request);
-        View f;
-        const core::Project before = f.v.project;
-        app::submit_chat_request(f.v, request);
-        if (f.entries().back().kind == ChatEntryKind::Plan) app::apply_plan(f.v);
-        EXPECT_EQ(changed_clips(before, f.v.project), std::vector<std::string>{meant});
-    }
+    for (const auto& [request, meant] : cases) expect_only_changed(request, meant);
     for (const char* request : {"mute clip 2, no actually don't", "delete clip 3, no wait, leave it"})
         expect_writers_and_unchanged(request);
 }
@@ -896,14 +899,7 @@ TEST(ChatRequests, AStepGivenWithItsReasonWorksOnTheThingItNames) {
         {"alright, reverse clip 3", "p3"},
         {"my teacher asked for this, delete the last clip", "p4"},
     };
-    for (const auto& [request, meant] : cases) {
-        SCOPED_TRACE(request);
-        View f;
-        const core::Project before = f.v.project;
-        app::submit_chat_request(f.v, request);
-        if (f.entries().back().kind == ChatEntryKind::Plan) app::apply_plan(f.v);
-        EXPECT_EQ(changed_clips(before, f.v.project), std::vector<std::string>{meant});
-    }
+    for (const auto& [request, meant] : cases) expect_only_changed(request, meant);
     for (const char* request :
          {"the preview is laggy, speed it up", "the part where she sings is dull, cut it",
           "the dancing bit is too slow, can you speed it up", "speed up clip 2, actually never mind"})
