@@ -4942,6 +4942,31 @@ bool asks_who_did_or_what_was_done(const hd::Tokens& t) {
     return doer && asked;
 }
 
+// "bhai tu bhi video banata hai kya", "wo hamesha slow motion use karta hai": a verb of habit (its stem with -ta, -ti
+// or -te) before the copula, said of a person or asked with "kya", tells or asks what someone does; it asks no step.
+// Being able ("kar sakte ho"), wishing ("chahta hu"), seeming, becoming and coming or going are no habits of editing,
+// and "chalo ... karte hai" (let's) or "kaise karte hai" (how) are left to the reading.
+bool tells_a_habit(const hd::Tokens& t) {
+    constexpr std::string_view copulas[] = {"hai", "hain", "ho", "hu", "hoon", "hun", "h"};
+    constexpr std::string_view persons[] = {"tu",   "tum", "aap", "ap",   "wo",   "woh",  "vo",  "log",
+                                            "main", "mai", "hum", "mera", "meri", "mere", "kya", "kyaa"};
+    constexpr std::string_view leaving[] = {"chalo", "chaliye", "aao", "kaise", "kese", "kaisa", "kaisi"};
+    constexpr std::string_view states[] = {"sak", "chah", "lag", "ho", "ja", "aa", "rah", "reh", "chal", "dikh", "mil"};
+    if (std::ranges::any_of(t, [&](const std::string& w) { return hd::in(w, leaving); }) ||
+        std::ranges::none_of(t, [&](const std::string& w) { return hd::in(w, persons); }))
+        return false;
+    for (std::size_t i = 0; i + 1 < t.size(); ++i) {
+        const std::string& w = t[i];
+        if (!hd::in(t[i + 1], copulas) || w.size() < 4 ||
+            !(w.ends_with("ta") || w.ends_with("ti") || w.ends_with("te")))
+            continue;
+        const std::string stem = w.substr(0, w.size() - 2);
+        if (!hd::in(stem, states) && (hd::english_word(stem + "o") || hd::english_word_by_stem(stem + "o")))
+            return true;
+    }
+    return false;
+}
+
 // "title wali clip mute karo", "caption wale clip ko slow karo": a clip named by the words over it may be the words
 // or the clip beneath them, which the request does not say. ("music wali clip" is the music's own clip.)
 bool clip_named_by_another_track(const hd::Tokens& t) {
@@ -4959,7 +4984,7 @@ bool hindi_request_unsure(std::string_view request) {
     const std::optional<hd::Tokens> t = hd::hindi_words(request);
     if (!t) return false;
     if (platform_said_of_another_thing(*t) || asks_who_did_or_what_was_done(*t) || clip_named_by_another_track(*t) ||
-        step_named_as_a_place(*t))
+        step_named_as_a_place(*t) || tells_a_habit(*t))
         return true;
     // "saadhe minute": "and a half" is said only of a count; alone before its unit it leaves the amount unsaid.
     for (std::size_t i = 0; i + 1 < t->size(); ++i)

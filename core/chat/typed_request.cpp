@@ -246,7 +246,11 @@ std::string without_given_words(std::string_view request) {
 
 bool says_how_things_are(std::string_view request) {
     const std::string p = prepare_text(without_given_words(request));
-    const std::vector<std::string_view> words = base::split_white_space(p);
+    std::vector<std::string_view> words = base::split_white_space(p);
+    // "ye clip bahut slow hai yaar", "title bada hai na": a word that only calls the listener or asks them to agree,
+    // said after the copula, leaves the sentence ending in it.
+    static constexpr std::string_view tags[] = {"yaar", "yar", "yr", "bhai", "bro", "na", "ji", "re", "boss"};
+    while (words.size() > 2 && std::ranges::find(tags, words.back()) != std::end(tags)) words.pop_back();
     if (words.size() < 2) return false;
     // "h" is the copula as text messages spell it ("kaunsa music laga h").
     static constexpr std::string_view copulas[] = {"hai", "hain", "hei", "h", "tha", "thi", "है", "हैं", "था", "थी", "थे"};
@@ -1327,12 +1331,20 @@ std::optional<std::string> from_within_an_end_as_from(std::string_view request) 
     return std::nullopt;
 }
 
-// The words that take back what was just said before naming the thing meant ("no wait", "sorry, i mean").
+// The words that take back what was just said before naming the thing meant ("no wait", "sorry, i mean"), in English
+// or in Hinglish ("nahi nahi", "matlab", "arre nahi").
 bool takes_back(std::span<const std::string_view> words, std::size_t& at) {
-    static constexpr std::array<std::string_view, 12> one_word = {"no", "nope",     "wait",   "sorry", "sry", "oops",
-                                                                  "oh", "actually", "rather", "erm",   "umm", "sorry"};
-    static constexpr std::array<std::pair<std::string_view, std::string_view>, 5> two_words = {
-        {{"i", "mean"}, {"i", "meant"}, {"make", "that"}, {"scratch", "that"}, {"my", "bad"}}};
+    static constexpr std::array<std::string_view, 20> one_word = {
+        "no",  "nope", "wait",  "sorry", "sry",  "oops", "oh",  "actually", "rather", "erm",
+        "umm", "nahi", "nahin", "nhi",   "arre", "arey", "are", "matlab",   "mtlb",   "ruko"};
+    static constexpr std::array<std::pair<std::string_view, std::string_view>, 8> two_words = {{{"i", "mean"},
+                                                                                                {"i", "meant"},
+                                                                                                {"make", "that"},
+                                                                                                {"scratch", "that"},
+                                                                                                {"my", "bad"},
+                                                                                                {"mera", "matlab"},
+                                                                                                {"galti", "se"},
+                                                                                                {"mera", "mtlb"}}};
     const std::size_t from = at;
     for (bool more = true; more && at < words.size();) {
         more = false;
@@ -1348,12 +1360,22 @@ bool takes_back(std::span<const std::string_view> words, std::size_t& at) {
     return at > from;
 }
 
+// Whether two readings are the same steps, told apart by no more than their amounts ("2x" and "1.5x").
+bool same_steps_but_amounts(const TypedReading& a, const TypedReading& b) {
+    const auto* x = std::get_if<StepsReading>(&a);
+    const auto* y = std::get_if<StepsReading>(&b);
+    return x != nullptr && y != nullptr && x->steps.size() == y->steps.size() &&
+           std::ranges::equal(x->steps, y->steps, [](const ChatStep& p, const ChatStep& q) {
+               return p.a == q.a && p.s == q.s && p.v.has_value() == q.v.has_value();
+           });
+}
+
 // "delete clip 2, no wait, clip 3", "mute the music, sorry, the voiceover": a thing named after words taking the
 // first clause back is the thing the request is about, so the request is the first clause with its thing said as
-// that one. A second clause with more than a short name, or a name that leaves another step or no thing named, is
-// no correction ("mute clip 2, no actually don't").
+// that one. An amount named so ("make it 2x, no wait, 1.5x", "2x kr do.. matlab 1.5x") is the amount of the same
+// steps on the same thing. A second clause with more than a short name, or a name that leaves another step or no
+// thing named, is no correction ("mute clip 2, no actually don't").
 std::optional<std::string> said_again_of_another_thing(std::string_view request) {
-    if (english_form(request)) return std::nullopt;
     const std::string lower = base::to_lower(request);
     std::size_t stop = 0;
     while ((stop = lower.find_first_of(",.;", stop)) != std::string::npos && stop + 1 < lower.size() &&
@@ -1361,8 +1383,13 @@ std::optional<std::string> said_again_of_another_thing(std::string_view request)
         ++stop;
     if (stop == std::string::npos) return std::nullopt;
     std::string rest = lower.substr(stop + 1);
-    std::ranges::replace_if(
-        rest, [](char c) { return c == ',' || c == '.' || c == '!' || c == '-'; }, ' ');
+    // A point inside a number ("1.5x") is kept.
+    for (std::size_t i = 0; i < rest.size(); ++i)
+        if (std::string_view(",!-").contains(rest[i]) ||
+            (rest[i] == '.' &&
+             !(i > 0 && i + 1 < rest.size() && std::isdigit(static_cast<unsigned char>(rest[i - 1])) &&
+               std::isdigit(static_cast<unsigned char>(rest[i + 1])))))
+            rest[i] = ' ';
     const std::vector<std::string_view> after = base::split_white_space(rest);
     std::size_t at = 0;
     if (!takes_back(after, at) || at == after.size() || after.size() - at > 4) return std::nullopt;
@@ -1373,6 +1400,7 @@ std::optional<std::string> said_again_of_another_thing(std::string_view request)
     const TypedReading asked = read_acting_or_not(first);
     const ClipReference named = read_clip_reference(first);
     if (!std::holds_alternative<StepsReading>(asked)) return std::nullopt;
+    const bool amount = !numbers_in(prepare_text(thing)).empty();
     // The widest run of the first clause's words that the thing can stand for, keeping the steps.
     for (std::size_t length = std::min<std::size_t>(words.size(), 4); length >= 1; --length)
         for (std::size_t from = 0; from + length <= words.size(); ++from) {
@@ -1382,8 +1410,9 @@ std::optional<std::string> said_again_of_another_thing(std::string_view request)
                 else if (i < from || i >= from + length) said += std::string(words[i]) + " ";
             said.pop_back();
             const ClipReference meant = read_clip_reference(said);
-            if (meant.kind != ClipReference::Kind::None && meant != named && read_acting_or_not(said) == asked)
-                return said;
+            const TypedReading read = read_acting_or_not(said);
+            if (meant.kind != ClipReference::Kind::None && meant != named && read == asked) return said;
+            if (amount && meant == named && read != asked && same_steps_but_amounts(read, asked)) return said;
         }
     return std::nullopt;
 }
@@ -1603,13 +1632,15 @@ TypedReading read_typed_request(std::string_view request) {
         }
         return read_typed_request(ascii);
     }
-    if (hindi_request_unsure(request)) return ModelReading{};
-    if (const std::optional<std::string> plain = written_wish_as_verb(request)) return read_typed_request(*plain);
-    if (const std::optional<std::string> plain = from_within_an_end_as_from(request)) return read_typed_request(*plain);
+    // A correction is read before the Hindi checks: the words taking a thing back leave the request unsure only
+    // where no thing meant can be read in its place.
     if (const std::optional<std::string> corrected = request_as_meant(request)) {
         TypedReading meant = read_typed_request(*corrected);
         if (acts(meant)) return meant;
     }
+    if (hindi_request_unsure(request)) return ModelReading{};
+    if (const std::optional<std::string> plain = written_wish_as_verb(request)) return read_typed_request(*plain);
+    if (const std::optional<std::string> plain = from_within_an_end_as_from(request)) return read_typed_request(*plain);
     if (const std::optional<std::string_view> asked = after_a_suggestion_head(request)) {
         TypedReading suggested = read_typed_request(*asked);
         return acts(suggested) ? suggested : TypedReading{ModelReading{}};

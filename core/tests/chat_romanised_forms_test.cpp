@@ -1308,9 +1308,11 @@ TEST(RomanisedForms, AnAmountWithNoCountOrACorrectionIsForTheWriter) {
         for (std::string_view frame : {"saadhe {} pe split kr do", "yahan saadhe {} ka freeze lagao",
                                        "sirf pehle saadhe {} rakho", "sadhe {} pe kaato"})
             rows.emplace_back(fmt::vformat(frame, fmt::make_format_args(unit)), "writer");
+    // An amount taken back is the amount of the same step; beside another step it corrects nothing the words say.
     for (std::string_view first : {"isko 3x kr do", "clip 2 hatao", "music 50% kr do", "teesri clip mute karo"})
         for (std::string_view correction : {"sorry", "sry", "matlab", "oops"})
-            rows.emplace_back(fmt::format("{}, {} 2x", first, correction), "writer");
+            rows.emplace_back(fmt::format("{}, {} 2x", first, correction),
+                              first.starts_with("isko") ? reading_of("isko 2x kr do") : "writer");
     rows.emplace_back("sorry yaar, music hata do", reading_of("music hata do"));
     EXPECT_EQ(misread_composed(rows), "");
 }
@@ -1431,6 +1433,57 @@ TEST(RomanisedForms, AMistakeOwnedFirstSaysOnlyWhy) {
         for (std::string_view request : {"undo karo", "music wapas lao", "dusri clip hatao"})
             rows.emplace_back(fmt::format("{} {}", owned, request), reading_of(std::string(request)));
     rows.emplace_back("galti ho gayi", reading_of("galti ho gayi"));
+    EXPECT_EQ(misread_composed(rows), "");
+}
+
+// "clip 2 delete karo, nahi nahi clip 3", "2x kr do.. matlab 1.5x": a thing or an amount named after words that take
+// the first clause back is what the request is about, in Hinglish as in English: the request reads as the first clause
+// said of that thing or with that amount.
+TEST(RomanisedForms, AThingOrAmountTakenBackIsTheOneMeant) {
+    constexpr std::string_view take_backs[] = {"nahi nahi", "matlab", "sorry", "arre nahi", "nahi wait", "mera matlab"};
+    std::string missed;
+    for (std::string_view verb : {"delete karo", "mute kr do", "ko slow karo"})
+        for (std::string_view back : take_backs) {
+            const std::string request = fmt::format("clip 2 {}, {} clip 3", verb, back);
+            const std::string meant = fmt::format("clip 3 {}", verb);
+            const std::string got = clip_reference_words(read_clip_reference(request_as_corrected(request)));
+            if (reading_of(request) != reading_of(meant) || got != clip_reference_words(read_clip_reference(meant)))
+                missed += fmt::format("\n  {} -> {} on {}", request, reading_of(request), got);
+        }
+    EXPECT_EQ(missed, "");
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (std::string_view back : take_backs) {
+        rows.emplace_back(fmt::format("2x kr do.. {} 1.5x", back), reading_of("1.5x kr do"));
+        rows.emplace_back(fmt::format("music 30% kr do, {} 50%", back), reading_of("music 50% kr do"));
+        rows.emplace_back(fmt::format("5 second pe split karo, {} 8 second pe", back),
+                          reading_of("8 second pe split karo"));
+    }
+    rows.emplace_back("make it 2x, no wait, 1.5x", reading_of("make it 1.5x"));
+    rows.emplace_back("speed it up 3x, sorry, 2x", reading_of("speed it up 2x"));
+    // Nothing named after the words taking it back: no correction is read.
+    rows.emplace_back("clip 2 hatao, nahi nahi", "writer");
+    EXPECT_EQ(misread_composed(rows), "");
+}
+
+// "bhai tu bhi video banata hai kya", "wo hamesha slow motion use karta hai": what someone does as a habit, told or
+// asked, asks for no step.
+TEST(RomanisedForms, AHabitToldOrAskedIsNoRequest) {
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (std::string_view who : {"tu bhi", "tum", "wo", "aap log", "mera bhai"})
+        for (std::string_view habit : {"video banata hai kya", "clips cut karte ho kya", "music lagati hai",
+                                       "subtitles daalte hain", "hamesha slow motion use karta hai"})
+            rows.emplace_back(fmt::format("{} {}", who, habit), "writer");
+    EXPECT_EQ(misread_composed(rows), "");
+}
+
+// "ye clip bahut slow hai yaar", "title bada hai na": a word calling the listener or asking them to agree, after the
+// copula, leaves the sentence as it is without it.
+TEST(RomanisedForms, AWordCallingTheListenerAfterTheCopulaChangesNothing) {
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (std::string_view said : {"ye clip bahut slow hai", "title bahut bada hai", "music bahut loud hai",
+                                  "doosri clip bahut fast hai", "captions chhote hai"})
+        for (std::string_view tag : {"yaar", "bhai", "na", "yr"})
+            rows.emplace_back(fmt::format("{} {}", said, tag), reading_of(said));
     EXPECT_EQ(misread_composed(rows), "");
 }
 
