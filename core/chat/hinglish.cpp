@@ -842,7 +842,8 @@ constexpr Phrase phrases[] = {
      {"le jao", "le jaao", "\u0932\u0947 \u091C\u093E\u0913", "le aao", "\u0932\u0947 \u0906\u0913",
       "\u0932\u0947 \u0906\u0907\u090F", "", ""}},
     {"slowly",
-     {"dheere dheere", "dhire dhire", "\u0927\u0940\u0930\u0947 \u0927\u0940\u0930\u0947", "", "", "", "", ""}},
+     {"dheere dheere", "dhire dhire", "\u0927\u0940\u0930\u0947 \u0927\u0940\u0930\u0947", "aahista aahista",
+      "ahista ahista", "", "", ""}},
     {"speaker",
      {"bolne wale", "bolne wala", "\u092C\u094B\u0932\u0928\u0947 \u0935\u093E\u0932\u0947",
       "\u092C\u094B\u0932\u0928\u0947 \u0935\u093E\u0932\u093E", "", "", "", ""}},
@@ -865,8 +866,8 @@ constexpr Phrase phrases[] = {
       "\u0915\u094B\u0908 \u0928\u0939\u0940\u0902 \u092C\u094B\u0932 \u0930\u0939\u093E",
       "\u0915\u094B\u0908 \u0928\u0939\u0940\u0902 \u092C\u094B\u0932\u0924\u093E", "", "", "", ""}},
     {"gently",
-     {"dheere se", "aaram se", "\u0927\u0940\u0930\u0947 \u0938\u0947", "\u0906\u0930\u093E\u092E \u0938\u0947", "", "",
-      "", ""}},
+     {"dheere se", "aaram se", "\u0927\u0940\u0930\u0947 \u0938\u0947", "\u0906\u0930\u093E\u092E \u0938\u0947",
+      "aahista se", "ahista se", "\u0906\u0939\u093F\u0938\u094D\u0924\u093E \u0938\u0947", ""}},
     {"", {"jahan", "jaha", "\u091C\u0939\u093E\u0901", "\u091C\u0939\u093E\u0902", "", "", "", ""}},
     // This place, also said with the English "point" ("is point pe cut karo").
     {"here",
@@ -3266,6 +3267,19 @@ Tokens with_undone_and_again_read(Tokens t) {
         // "दो बार चलनी चाहिए": the wish adds nothing to the step.
         constexpr std::string_view wished[] = {"chahiye", "\u091A\u093E\u0939\u093F\u090F"};
         if (end < t.size() && in(t[end], wished)) ++end;
+        // "subtitles dobara laga do", "music phir se daalo": a thing that is no clip, put again, is put once more (its
+        // own step); only a clip is repeated.
+        constexpr std::string_view putting[] = {"lagao", "laga", "daalo", "dalo"};
+        constexpr std::string_view no_clips[] = {"subtitles",  "captions", "music",  "title",    "text",
+                                                 "transition", "filter",   "effect", "voiceover"};
+        const auto no_clip = [&](const std::string& w) {
+            const std::optional<std::string_view> english = english_word(w) ? english_word(w) : english_word_by_stem(w);
+            return in(w, no_clips) || (english && in(*english, no_clips));
+        };
+        if (in(t[verb], putting) && std::any_of(t.begin(), t.begin() + static_cast<std::ptrdiff_t>(i), no_clip)) {
+            t.erase(t.begin() + static_cast<std::ptrdiff_t>(i), t.begin() + static_cast<std::ptrdiff_t>(verb));
+            break;
+        }
         t.erase(t.begin() + static_cast<std::ptrdiff_t>(i), t.begin() + static_cast<std::ptrdiff_t>(end));
         t.insert(t.begin() + static_cast<std::ptrdiff_t>(i), "repeat");
         break;

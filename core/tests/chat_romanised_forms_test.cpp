@@ -1487,6 +1487,32 @@ TEST(RomanisedForms, AWordCallingTheListenerAfterTheCopulaChangesNothing) {
     EXPECT_EQ(misread_composed(rows), "");
 }
 
+// "subtitles dobara laga do": a thing that is no clip, put again, is put once more (its own step); a clip put again is
+// repeated.
+TEST(RomanisedForms, AThingThatIsNoClipPutAgainIsPutOnceMore) {
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (std::string_view thing : {"subtitles", "captions", "music", "gaana"})
+        for (std::string_view again : {"dobara", "dubara"})
+            for (std::string_view verb : {"laga do", "lagao", "daalo"})
+                rows.emplace_back(fmt::format("{} {} {}", thing, again, verb),
+                                  reading_of(fmt::format("{} {}", thing, verb)));
+    rows.emplace_back("ye clip dobara lagao", reading_of("repeat this clip"));
+    EXPECT_EQ(misread_composed(rows), "");
+}
+
+// "music aahista se start ho": "aahista" is slowly, as "dheere" is, said once with "se" or twice.
+TEST(RomanisedForms, AahistaIsSlowlyAsDheereIs) {
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (std::string_view frame : {"music {} start ho", "gaana {} shuru karo", "voiceover {} shuru ho"}) {
+        for (std::string_view slowly : {"aahista se", "ahista se"})
+            rows.emplace_back(fmt::vformat(frame, fmt::make_format_args(slowly)),
+                              reading_of(fmt::vformat(frame, fmt::make_format_args("dheere se"))));
+        rows.emplace_back(fmt::vformat(frame, fmt::make_format_args("aahista aahista")),
+                          reading_of(fmt::vformat(frame, fmt::make_format_args("dheere dheere"))));
+    }
+    EXPECT_EQ(misread_composed(rows), "");
+}
+
 }  // namespace
 }  // namespace chat_romanised_forms_test
 }  // namespace core
