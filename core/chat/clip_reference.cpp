@@ -792,10 +792,17 @@ std::optional<ClipReference> neighbour_reference(const std::vector<std::string_v
     constexpr std::string_view after_words[] = {"after", "baad", "bad", "\u092C\u093E\u0926"};
     constexpr std::string_view before_words[] = {"before", "pehle", "pahle", "phle", "\u092A\u0939\u0932\u0947"};
     constexpr std::string_view linking[] = {"ke", "ki", "ka", "se", "the", "\u0915\u0947", "\u0938\u0947"};
+    // "pehli ke baad wali clip": Hindi may leave the first clip's noun out after its place word too.
+    const auto place_alone = [&](std::size_t k) {
+        // "5 second ke baad" is a time.
+        return k + 1 < words.size() && is_folded(words[k + 1], linking) && (k == 0 || !count_word(words[k - 1])) &&
+               place_reference(" " + std::string(words[k]) + " clip ", {words[k], "clip"}).has_value();
+    };
     for (std::size_t k = 0; k + 2 < words.size(); ++k) {
-        if (!is_clip_noun(words[k])) continue;
+        const bool noun_left_out = !is_clip_noun(words[k]) && place_alone(k);
+        if (!is_clip_noun(words[k]) && !noun_left_out) continue;
         std::size_t r = k + 1;
-        if (count_word(words[r]) && r + 1 < words.size()) ++r;  // "clip 2 ke baad"
+        if (!noun_left_out && count_word(words[r]) && r + 1 < words.size()) ++r;  // "clip 2 ke baad"
         const std::size_t anchor_end = r;
         if (is_folded(words[r], linking) && r + 1 < words.size()) ++r;
         const bool after = is_folded(words[r], after_words), before = is_folded(words[r], before_words);
@@ -810,6 +817,7 @@ std::optional<ClipReference> neighbour_reference(const std::vector<std::string_v
         std::string anchor = " ";
         for (std::size_t i = hindi_order ? 0 : r + 1; i < (hindi_order ? anchor_end : m + 1); ++i)
             anchor.append(words[i]).append(" ");
+        if (noun_left_out) anchor.append("clip ");
         const std::vector<std::string_view> anchor_words = base::split_white_space(anchor);
         // After or before the clip in hand is the next or previous one.
         if (std::ranges::any_of(anchor_words,

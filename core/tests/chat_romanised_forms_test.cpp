@@ -1513,6 +1513,22 @@ TEST(RomanisedForms, AahistaIsSlowlyAsDheereIs) {
     EXPECT_EQ(misread_composed(rows), "");
 }
 
+// "pehli ke baad wali clip", "teesri se pehle wali clip": the clip noun left out after the place word that the
+// neighbour is counted from names the same clip as the place said with it ("pehli clip ke baad wali clip").
+TEST(RomanisedForms, APlaceWithItsClipLeftOutIsTheClipTheNeighbourIsCountedFrom) {
+    std::string missed;
+    for (std::string_view place : {"pehli", "doosri", "teesri"})
+        for (std::string_view side : {"ke baad wali", "se pehle wali", "ke baad wala"})
+            for (std::string_view verb : {"hatao", "mute karo"}) {
+                const std::string request = fmt::format("{} {} clip {}", place, side, verb);
+                const std::string named = fmt::format("{} clip {} clip {}", place, side, verb);
+                const std::string got = clip_reference_words(read_clip_reference(request));
+                if (got != clip_reference_words(read_clip_reference(named)) || reading_of(request) != reading_of(named))
+                    missed += fmt::format("\n  {} -> {} on {}", request, reading_of(request), got);
+            }
+    EXPECT_EQ(missed, "");
+}
+
 }  // namespace
 }  // namespace chat_romanised_forms_test
 }  // namespace core
