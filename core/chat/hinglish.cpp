@@ -3475,6 +3475,13 @@ Tokens with_unwanted_things_read(Tokens t) {
     constexpr std::string_view need[] = {"zarurat", "zaroorat", "jarurat", "\u091C\u093C\u0930\u0942\u0930\u0924",
                                          "\u091C\u0930\u0942\u0930\u0924"};
     constexpr std::string_view is_words[] = {"hai", "\u0939\u0948"};
+    // "subtitles ki koi zarurat nahi": no need of any is no need.
+    constexpr std::string_view any_of_it[] = {"koi", "\u0915\u094B\u0908"};
+    for (std::size_t i = 2; i + 1 < t.size(); ++i)
+        if (in(t[i], need) && in(t[i - 1], any_of_it) && in(t[i - 2], of_words) && in(t[i + 1], nots)) {
+            erase_tokens(t, i - 1, 1);
+            break;
+        }
     for (std::size_t i = 1; i + 1 < t.size(); ++i)
         if (in(t[i], need) && in(t[i + 1], nots) && in(t[i - 1], of_words)) {
             t[i - 1] = t[i + 1];

@@ -1529,6 +1529,26 @@ TEST(RomanisedForms, APlaceWithItsClipLeftOutIsTheClipTheNeighbourIsCountedFrom)
     EXPECT_EQ(missed, "");
 }
 
+// "subtitles ki koi zarurat nahi": no need of any of a thing is no need of it, on the same thing.
+TEST(RomanisedForms, NoNeedOfAnyIsNoNeed) {
+    std::string missed;
+    for (std::string_view thing :
+         {"subtitles", "music", "title", "voiceover", "\u092E\u094D\u092F\u0942\u091C\u093C\u093F\u0915"})
+        for (std::string_view need : {"zarurat nahi", "zaroorat nahi hai",
+                                      "\u091C\u093C\u0930\u0942\u0930\u0924 \u0928\u0939\u0940\u0902 \u0939\u0948"}) {
+            const bool devanagari = thing.starts_with("\u092E") || need.starts_with("\u091C");
+            const std::string_view of = devanagari ? "\u0915\u0940" : "ki",
+                                   any = devanagari ? "\u0915\u094B\u0908" : "koi";
+            const std::string request = fmt::format("{} {} {} {}", thing, of, any, need);
+            const std::string plain = fmt::format("{} {} {}", thing, of, need);
+            const std::string got = clip_reference_words(read_clip_reference(request));
+            if (reading_of(request) != reading_of(plain) || got != clip_reference_words(read_clip_reference(plain)))
+                missed +=
+                    fmt::format("\n  {} -> {} on {} (want {})", request, reading_of(request), got, reading_of(plain));
+        }
+    EXPECT_EQ(missed, "");
+}
+
 }  // namespace
 }  // namespace chat_romanised_forms_test
 }  // namespace core
