@@ -16,7 +16,7 @@ later clip along costs what it moves, but runs beside the window: the slowest an
 is printed too, and how long after the release the move was recorded.
 
     bench/open_huge_project.py build/app/korvane --first-picture [clips] [runs] [--session-loops=N] [--user=NAME]
-        [--vs=OTHER/korvane] [--saved=1]
+        [--vs=OTHER/korvane] [--saved=1] [--threads=1]
 
 times the open to its first picture instead: a project of `clips` clips (100,000 by default) cut from
 one real video, opened both ways in, each in a fresh editor and in turns (runs of each, 3 by
@@ -35,6 +35,11 @@ editor runs in the same turns (A B A B ...), and each of its figures is printed 
 With --saved=1 the project is first saved once in the editor (Ctrl+S), and each run opens its own copy
 of the file with the projects folder's copy beside it, as a project a person saved before is opened
 again.
+With --threads=1 it also prints each of the editor's threads' processor time up to the picture (from
+the start or the press, as the figure is timed): medians by thread name of the kernel's own count in
+nanoseconds, taken at every look at the editor, so a thread that ends before the picture counts what
+it had at the last look; what threads used after that (or all of a thread no look saw) is the row
+"ended unseen", from the process's own count in 10 ms ticks.
 """
 import json
 import os
@@ -242,6 +247,51 @@ def editor_processor_seconds(launcher):
     return ticks / os.sysconf("SC_CLK_TCK")
 
 
+def thread_times(launcher, seen):
+    """Adds to `seen` ((name, thread id) -> nanoseconds so far) each thread of the editor that `launcher`
+    started, as the kernel counts its time on a processor."""
+    pids = [launcher]
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                with open("/proc/%s/stat" % entry) as f:
+                    if int(f.read().rsplit(")", 1)[1].split()[1]) == launcher:
+                        pids.append(int(entry))
+            except OSError:
+                continue
+    for pid in pids:
+        try:
+            tasks = os.listdir("/proc/%d/task" % pid)
+        except OSError:
+            continue
+        for t in tasks:
+            try:
+                with open("/proc/%d/task/%s/comm" % (pid, t)) as f:
+                    name = f.read().strip()
+                with open("/proc/%d/task/%s/schedstat" % (pid, t)) as f:
+                    ns = int(f.read().split()[0])
+            except OSError:
+                continue  # ended meanwhile: its last sample stands
+            seen[(name, t)] = max(seen.get((name, t), 0), ns)
+
+
+def print_thread_times(per_run, indent):
+    """The medians by thread name over the runs in `per_run` (each (name, thread id) -> nanoseconds)."""
+    by_name = {}
+    for run in per_run:
+        sums = {"threads seen": sum(ns for (name, _), ns in run.items() if not name.startswith("ended"))}
+        for (name, _), ns in run.items():
+            sums[name] = sums.get(name, 0) + ns
+        for name, ns in sums.items():
+            by_name.setdefault(name, []).append(ns / 1e6)
+    median = lambda xs: sorted(xs)[len(xs) // 2]
+    # A thread missing from a run counts 0 there.
+    rows = sorted(((median(v + [0.0] * (len(per_run) - len(v))), n) for n, v in by_name.items()), reverse=True)
+    for ms, name in rows:
+        if ms >= 0.05:
+            print("%s%-20s %7.1f ms" % (indent, name, ms))
+
+
 def stop_all(procs):
     for p in reversed(procs):
         p.terminate()
@@ -287,7 +337,7 @@ def save_once(program, root, doc, user):
     return saved, os.path.join(store, stored()[0])
 
 
-def first_picture(programs, clips, runs, loops_per_core=3, user=None, saved=False):
+def first_picture(programs, clips, runs, loops_per_core=3, user=None, saved=False, threads=False):
     root = tempfile.mkdtemp(prefix="korvane-first-picture-")
     os.chmod(root, 0o755)
     procs = []
@@ -307,12 +357,14 @@ def first_picture(programs, clips, runs, loops_per_core=3, user=None, saved=Fals
         ways = ("named", "ctrl+o")
         took = {}
         spent = {}  # the editor's processor time from the start or the press to the picture
+        per_thread = {}  # each run's threads' processor time to the picture
         median = lambda xs: sorted(xs)[len(xs) // 2]
         for load in (0, loops_per_core):
             loops = session_loops(load)
             took[load] = {(program, way): [] for program in programs for way in ways}
             used = {(program, way): [] for program in programs for way in ways}
             spent[load] = used
+            per_thread[load] = {(program, way): [] for program in programs for way in ways}
             for r in range(runs):
                 for (n, program), way in ((p, w) for p in enumerate(programs) for w in ways):
                     run_root = os.path.join(root, "run%d-%d-%d-%s" % (load, r, n, way.replace("+", "")))
@@ -333,8 +385,11 @@ def first_picture(programs, clips, runs, loops_per_core=3, user=None, saved=Fals
                     with open("/proc/%d/autogroup" % procs[-1].pid) as f:
                         session = f.read().split()[-1]
                     used_before = 0.0
+                    seen, seen_before = {}, {}
                     if way == "ctrl+o":
                         used_before = editor_processor_seconds(procs[-1].pid)
+                        if threads:
+                            thread_times(procs[-1].pid, seen_before)
                         # Pressed and let go at once: the clock starts when xdotool is done, and its own
                         # pause between the two would come after the editor took the press, left out of
                         # Ctrl+O's figure.
@@ -343,6 +398,8 @@ def first_picture(programs, clips, runs, loops_per_core=3, user=None, saved=Fals
                     while time.monotonic() - started < 120:
                         # The reply lists every main-track clip: it is read whole only once it may be
                         # the one waited for, since the bench shares the editor's cores.
+                        if threads:
+                            thread_times(procs[-1].pid, seen)
                         reply = qa.ask("state")
                         if '"stageExact":true' in reply:
                             state = json.loads(reply)
@@ -353,6 +410,13 @@ def first_picture(programs, clips, runs, loops_per_core=3, user=None, saved=Fals
                         sys.exit("%s: no picture within 120 s; see %s" % (way, run_root))
                     took[load][(program, way)].append(time.monotonic() - started)
                     used[(program, way)].append(editor_processor_seconds(procs[-1].pid) - used_before)
+                    if threads:
+                        thread_times(procs[-1].pid, seen)
+                        run = {k: ns - seen_before.get(k, 0) for k, ns in seen.items()}
+                        # A thread that ended between two looks is in the process's own count alone.
+                        unseen = used[(program, way)][-1] * 1e9 - sum(run.values())
+                        run[("ended unseen", "")] = max(0.0, unseen)
+                        per_thread[load][(program, way)].append(run)
                     stop_all(procs)
             for p in loops:
                 p.kill()
@@ -374,6 +438,8 @@ def first_picture(programs, clips, runs, loops_per_core=3, user=None, saved=Fals
                            ", ".join("%.3f" % t for t in times)))
                     print("  %7s  %-12s processor time %.2f s (median, 10 ms ticks, all the editor's threads)" %
                           ("", "", median(spent[load][(program, way)])))
+                    if threads:
+                        print_thread_times(per_thread[load][(program, way)], "  %7s   " % "")
                 named, opened = median(took[load][(program, "named")]), median(took[load][(program, "ctrl+o")])
                 print("  command line against Ctrl+O: ratio %.2f; against the 0.5 s goal: ratios %.2f and %.2f" %
                       (named / opened, named / 0.5, opened / 0.5))
@@ -403,7 +469,7 @@ def main():
             user = "ordinary"
         programs = [os.path.abspath(sys.argv[1])] + ([os.path.abspath(options["vs"])] if "vs" in options else [])
         return first_picture(programs, clips, runs, int(options.get("session-loops", 3)), user or None,
-                             "saved" in options)
+                             "saved" in options, options.get("threads") == "1")
     program = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build/app/korvane")
     clips = int(sys.argv[2]) if len(sys.argv) > 2 else 1_000_000
     root = tempfile.mkdtemp(prefix="korvane-huge-")
