@@ -1221,6 +1221,61 @@ TEST(DevanagariForms, ALoanWordsLastShortVowelWrittenOrNotReadsAlike) {
     EXPECT_EQ(missed, "");
 }
 
+// Each request read otherwise than the plain one beside it: its steps or the clip it names.
+std::string read_otherwise_than(std::initializer_list<std::pair<std::string_view, std::string_view>> rows) {
+    std::string missed;
+    for (const auto& [request, plain] : rows)
+        if (read_as(request) != read_as(plain) || !(read_clip_reference(request) == read_clip_reference(plain)))
+            missed += fmt::format("\n  {} -> {} (want {} as {})", request, read_as(request), read_as(plain), plain);
+    return missed;
+}
+
+// A clip named by the video's edge with "वाली" ("अंत वाली क्लिप") is the clip at that edge; one named by its place
+// and "नंबर" ("तीसरे नंबर की क्लिप") is the clip of that place.
+TEST(DevanagariForms, AClipNamedByAnEdgeOrANumberedPlaceIsThatClip) {
+    EXPECT_EQ(read_otherwise_than({
+                  {"अंत वाली क्लिप हटा दो", "आखिरी क्लिप हटा दो"},
+                  {"सबसे आखिर वाली क्लिप की आवाज़ बंद करो", "आखिरी क्लिप की आवाज़ बंद करो"},
+                  {"शुरुआत वाली क्लिप तेज़ करो", "पहली क्लिप तेज़ करो"},
+                  {"तीसरे नंबर की क्लिप में फेड इन डालो", "तीसरी क्लिप में फेड इन डालो"},
+                  {"दूसरे नंबर वाली क्लिप को ब्लैक एंड व्हाइट करो", "दूसरी क्लिप को ब्लैक एंड व्हाइट करो"},
+              }),
+              "");
+}
+
+// A clip counted from a place whose clip noun Hindi leaves out ("पहली के बाद वाली क्लिप", "आखिरी वाली से पहले की
+// क्लिप") is the clip beside that place, as the one counted from the place's clip is.
+TEST(DevanagariForms, AClipCountedFromAPlaceWithItsNounLeftOutIsTheClipBesideIt) {
+    constexpr std::string_view places[] = {"पहली", "दूसरी", "तीसरी"};
+    constexpr std::string_view frames[] = {"{} {} वाली क्लिप हटाओ", "{} वाली {} की क्लिप हटाओ", "{} {} वाली को हटाओ"};
+    std::string missed;
+    for (std::size_t n = 0; n < std::size(places); ++n)
+        for (const auto& [side, step] : {std::pair{"के बाद", 1}, std::pair{"से पहले", -1}})
+            for (std::string_view frame : frames) {
+                const std::ptrdiff_t beside = static_cast<std::ptrdiff_t>(n) + step;
+                if (beside < 0) continue;
+                const std::string request = fmt::format(fmt::runtime(frame), places[n], side);
+                const std::string usual = fmt::format("क्लिप नंबर {} हटाओ", beside + 1);
+                if (read_as(request) != read_as(usual) ||
+                    read_clip_reference(request).select != read_clip_reference(usual).select)
+                    missed += fmt::format("\n  {} -> {} (want as {})", request, read_as(request), usual);
+            }
+    missed += read_otherwise_than({
+        {"आखिरी वाली से पहले की क्लिप मिटा दो", "आखिरी से पहले वाली क्लिप मिटा दो"},
+        {"आखिरी से पहले वाली को तेज़ कर दो", "आखिरी से पहले वाली क्लिप को तेज़ कर दो"},
+    });
+    EXPECT_EQ(missed, "");
+}
+
+// "पौना" said alone before a unit is three quarters of it, as "पौने" before a count takes a quarter off.
+TEST(DevanagariForms, ThreeQuartersOfAUnitSaidAloneIsThatTime) {
+    EXPECT_EQ(read_otherwise_than({
+                  {"दूसरी क्लिप पौना सेकंड छोटी कर दो", "दूसरी क्लिप 0.75 सेकंड छोटी कर दो"},
+                  {"पौना मिनट पर काटो", "45 सेकंड पर काटो"},
+              }),
+              "");
+}
+
 }  // namespace
 }  // namespace chat_devanagari_forms_test
 }  // namespace core
