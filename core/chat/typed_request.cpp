@@ -58,16 +58,17 @@ std::optional<ClipReference> question_about_a_thing(std::string_view request) {
     const bool where_it_starts =
         any(p, {"start", "shuru", "khatam", "end"}) && any(p, {"hota hai", "hoti hai", "hote hain", "hota", "hoti"});
     if (!span_asked && !where_it_starts &&
-        any(p, {"kahan se", "kaha se", "karu", "karun", "karoon", "lagau", "lagaun", "daalu", "daalun", "dalu", "banau",
-                "banaun", "milega", "milta", "milte", "sakta", "sakti",
-                // The same in Devanagari ("गाना कहाँ से डालूं", "कैप्शन कहाँ मिलेंगे").
-                "\u0915\u0939\u093E\u0901 \u0938\u0947", "\u0915\u0939\u093E\u0902 \u0938\u0947",
-                "\u0921\u093E\u0932\u0942\u0902", "\u0921\u093E\u0932\u0942\u0901", "\u0915\u0930\u0942\u0902",
-                "\u0915\u0930\u0942\u0901", "\u0932\u0917\u093E\u090A\u0902", "\u0932\u0917\u093E\u090A\u0901",
-                "\u092C\u0928\u093E\u090A\u0902", "\u092C\u0928\u093E\u090A\u0901",
-                "\u092E\u093F\u0932\u0947\u0917\u093E", "\u092E\u093F\u0932\u0947\u0902\u0917\u0947",
-                "\u092E\u093F\u0932\u0947\u0917\u0940", "\u092E\u093F\u0932\u0924\u093E",
-                "\u092E\u093F\u0932\u0924\u0940", "\u0938\u0915\u0924\u093E", "\u0938\u0915\u0924\u0940"}))
+        any(p,
+            {"kahan se", "kaha se", "karu", "karun", "karoon", "lagau", "lagaun", "daalu", "daalun", "dalu", "banau",
+             "banaun", "milega", "milta", "milte", "sakta", "sakti", "sakte", "skte",
+             // The same in Devanagari ("गाना कहाँ से डालूं", "कैप्शन कहाँ मिलेंगे").
+             "\u0915\u0939\u093E\u0901 \u0938\u0947", "\u0915\u0939\u093E\u0902 \u0938\u0947",
+             "\u0921\u093E\u0932\u0942\u0902", "\u0921\u093E\u0932\u0942\u0901", "\u0915\u0930\u0942\u0902",
+             "\u0915\u0930\u0942\u0901", "\u0932\u0917\u093E\u090A\u0902", "\u0932\u0917\u093E\u090A\u0901",
+             "\u092C\u0928\u093E\u090A\u0902", "\u092C\u0928\u093E\u090A\u0901", "\u092E\u093F\u0932\u0947\u0917\u093E",
+             "\u092E\u093F\u0932\u0947\u0902\u0917\u0947", "\u092E\u093F\u0932\u0947\u0917\u0940",
+             "\u092E\u093F\u0932\u0924\u093E", "\u092E\u093F\u0932\u0924\u0940", "\u0938\u0915\u0924\u093E",
+             "\u0938\u0915\u0924\u0940", "\u0938\u0915\u0924\u0947"}))
         return std::nullopt;
     // "captions ka font kahan badalte hain": where one does a thing, asked in the habitual (a verb in -ta, -te or -ti
     // before the copula, but for "hota", which asks when a thing is), is how to do it.

@@ -1276,6 +1276,17 @@ TEST(DevanagariForms, ThreeQuartersOfAUnitSaidAloneIsThatTime) {
               "");
 }
 
+// Whether a thing can be in the video ("क्या वीडियो में सबटाइटल आ सकते हैं?") asks for it, in any number or gender of
+// "can"; it is never answered with what the video holds.
+TEST(DevanagariForms, WhetherAThingCanBeInTheVideoIsNoQuestionOfWhatItHolds) {
+    std::string answered;
+    for (std::string_view request : {"क्या वीडियो में सबटाइटल आ सकते हैं?", "क्या इसमें दो गाने आ सकते हैं?",
+                                     "kya video mein captions aa sakte hain?", "क्या टाइटल में मेरा नाम आ सकता है?"})
+        if (std::holds_alternative<ContentsReading>(read_typed_request(request)))
+            answered += fmt::format("\n  {}", request);
+    EXPECT_EQ(answered, "");
+}
+
 }  // namespace
 }  // namespace chat_devanagari_forms_test
 }  // namespace core
