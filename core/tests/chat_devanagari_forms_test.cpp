@@ -1287,6 +1287,19 @@ TEST(DevanagariForms, WhetherAThingCanBeInTheVideoIsNoQuestionOfWhatItHolds) {
     EXPECT_EQ(answered, "");
 }
 
+// Whether a thing can be done, asked in the passive ("धीमा किया जा सकता है क्या?"), asks for it to be done, in any
+// number or gender of the participle and of "can".
+TEST(DevanagariForms, WhetherAThingCanBeDoneAskedInThePassiveAsksForIt) {
+    EXPECT_EQ(read_otherwise_than({
+                  {"तीसरी क्लिप को धीमा किया जा सकता है क्या?", "तीसरी क्लिप को धीमा कर दो"},
+                  {"क्या गाना हटाया जा सकता है?", "गाना हटा दो"},
+                  {"क्या दूसरी क्लिप की आवाज़ बढ़ाई जा सकती है?", "दूसरी क्लिप की आवाज़ बढ़ा दो"},
+                  {"आखिरी क्लिप को दस सेकंड पर काटा जा सकता है?", "आखिरी क्लिप को दस सेकंड पर काट दो"},
+                  {"क्या सबटाइटल लगाए जा सकते हैं", "सबटाइटल लगा दो"},
+              }),
+              "");
+}
+
 }  // namespace
 }  // namespace chat_devanagari_forms_test
 }  // namespace core
