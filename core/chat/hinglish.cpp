@@ -3503,8 +3503,11 @@ Tokens with_unwanted_things_read(Tokens t) {
             // A thing's English name written in Devanagari ("सबटाइटल") is that thing.
             const std::optional<std::string> name = latin_word(t[k]) ? std::nullopt : loanword(t[k]);
             const std::string_view english = english_word(t[k]).value_or(name ? std::string_view(*name) : t[k]);
+            // "अंत वाली क्लिप": an edge and "wali" may say which clip, but name no thing of their own.
+            constexpr std::string_view which[] = {"end", "start"};
             if (!english.empty() && t[k] != "ko" && t[k] != "mujhe" && t[k] != "\u0915\u094B" &&
-                t[k] != "\u092E\u0941\u091D\u0947" && !in(t[k], of_words) && !in(english, things))
+                t[k] != "\u092E\u0941\u091D\u0947" && !in(t[k], of_words) && !in(english, things) &&
+                !in(english, which) && !in(t[k], postpositions[1].hindi))
                 return t;
             named = named || (in(english, things) && english != "it" && english != "this" && english != "that");
         }
