@@ -670,10 +670,40 @@ ClipReference select_ref(std::optional<double> v, std::string s) {
     return {ClipReference::Kind::Select, ChatStep{ChatAction::Select, v, std::move(s)}, 0.0};
 }
 
+// "अंत वाली क्लिप", "सबसे आखिर वाली क्लिप", "shuru wala clip": the clip of the video's end or start, named by the edge's
+// noun and "wali". Only that joiner: "अंत पर" is a time at the video's end, no clip.
+bool names_clip_by_its_edge(const std::vector<std::string_view>& w, std::span<const std::string_view> nouns) {
+    constexpr std::string_view of_a_kind[] = {"wali",
+                                              "wala",
+                                              "wale",
+                                              "vali",
+                                              "vala",
+                                              "vale",
+                                              "\u0935\u093E\u0932\u0940",
+                                              "\u0935\u093E\u0932\u093E",
+                                              "\u0935\u093E\u0932\u0947"};
+    for (std::size_t i = 0; i + 2 < w.size(); ++i)
+        if (is_folded(w[i], nouns) && is_folded(w[i + 1], of_a_kind) && is_clip_noun(w[i + 2])) return true;
+    return false;
+}
+
 // The clip a place names: last, first, next, previous, an ordinal, a digit ordinal or a number.
 std::optional<ClipReference> place_reference(std::string_view p, const std::vector<std::string_view>& words) {
-    if (names_clip_by(p, last_words) || says_any(p, end_clip_phrases)) return select_ref(std::nullopt, "last");
-    if (names_clip_by(p, first_words) || says_any(p, start_clip_phrases)) return select_ref(std::nullopt, "first");
+    constexpr std::string_view end_nouns_either_script[] = {"end",
+                                                            "ant",
+                                                            "aakhir",
+                                                            "akhir",
+                                                            "\u0905\u0902\u0924",
+                                                            "\u0906\u0916\u093F\u0930",
+                                                            "\u0906\u0916\u093C\u093F\u0930"};
+    constexpr std::string_view start_nouns_either_script[] = {"start", "shuru", "shuruat", "\u0936\u0941\u0930\u0942",
+                                                              "\u0936\u0941\u0930\u0941\u0906\u0924"};
+    if (names_clip_by(p, last_words) || says_any(p, end_clip_phrases) ||
+        names_clip_by_its_edge(words, end_nouns_either_script))
+        return select_ref(std::nullopt, "last");
+    if (names_clip_by(p, first_words) || says_any(p, start_clip_phrases) ||
+        names_clip_by_its_edge(words, start_nouns_either_script))
+        return select_ref(std::nullopt, "first");
     if (names_clip_by(p, next_words)) return select_ref(std::nullopt, "next");
     if (names_clip_by(p, previous_words)) return select_ref(std::nullopt, "previous");
     // "the clip after this one", "the one before this": the next or the previous clip.
@@ -799,9 +829,14 @@ std::optional<ClipReference> neighbour_reference(const std::vector<std::string_v
                place_reference(" " + std::string(words[k]) + " clip ", {words[k], "clip"}).has_value();
     };
     for (std::size_t k = 0; k + 2 < words.size(); ++k) {
-        const bool noun_left_out = !is_clip_noun(words[k]) && place_alone(k);
+        // "pehli ke baad wali clip", "पहली के बाद वाली क्लिप", "आखिरी वाली से पहले की क्लिप": Hindi may leave out the noun
+        // of the clip counted from, its place alone (and "wali") naming it.
+        const bool noun_left_out =
+            !is_clip_noun(words[k]) &&
+            (place_alone(k) || (place_word(words[k]) && !count_word(words[k])) || is_folded(words[k], last_words));
         if (!is_clip_noun(words[k]) && !noun_left_out) continue;
         std::size_t r = k + 1;
+        if (noun_left_out && is_folded(words[r], joiners) && r + 2 < words.size()) ++r;
         if (!noun_left_out && count_word(words[r]) && r + 1 < words.size()) ++r;  // "clip 2 ke baad"
         const std::size_t anchor_end = r;
         if (is_folded(words[r], linking) && r + 1 < words.size()) ++r;
@@ -813,9 +848,9 @@ std::optional<ClipReference> neighbour_reference(const std::vector<std::string_v
         // "teesri clip se pehle wali ki awaaz": the joiner stands for the clip noun Hindi leaves out.
         const bool joined = r + 1 < words.size() && is_folded(words[r + 1], joiners);
         if (m == words.size() && !joined) continue;
-        const bool hindi_order = m == r + 1 || joined;
+        const bool hindi_order = m == r + 1 || joined || noun_left_out;
         std::string anchor = " ";
-        for (std::size_t i = hindi_order ? 0 : r + 1; i < (hindi_order ? anchor_end : m + 1); ++i)
+        for (std::size_t i = hindi_order ? (noun_left_out ? k : 0) : r + 1; i < (hindi_order ? anchor_end : m + 1); ++i)
             anchor.append(words[i]).append(" ");
         if (noun_left_out) anchor.append("clip ");
         const std::vector<std::string_view> anchor_words = base::split_white_space(anchor);

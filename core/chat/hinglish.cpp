@@ -783,9 +783,10 @@ struct Fraction {
     double added;
     std::array<std::string_view, 6> words;
 };
-constexpr Fraction fractions[] = {{0.5, {"saadhe", "sadhe", "\u0938\u093E\u0922\u093C\u0947", "", "", ""}},
-                                  {0.25, {"sava", "savaa", "sawa", "sawaa", "\u0938\u0935\u093E", ""}},
-                                  {-0.25, {"paune", "pone", "paune", "\u092A\u094C\u0928\u0947", "", ""}}};
+constexpr Fraction fractions[] = {
+    {0.5, {"saadhe", "sadhe", "\u0938\u093E\u0922\u093C\u0947", "", "", ""}},
+    {0.25, {"sava", "savaa", "sawa", "sawaa", "\u0938\u0935\u093E", ""}},
+    {-0.25, {"paune", "pone", "pauna", "\u092A\u094C\u0928\u0947", "\u092A\u094C\u0928\u093E", ""}}};
 // "aadha second": half a unit.
 constexpr std::string_view halves[] = {"aadha",
                                        "aadhe",
@@ -2634,6 +2635,11 @@ Tokens with_devanagari_parts_read(Tokens out) {
             out[i] = out[i] == "start" ? "first" : "last";
             erase_tokens(out, i + 1, 1);
         }
+    // "तीसरे नंबर की क्लिप": the clip of that place, "number" only telling it is counted.
+    for (std::size_t i = 0; i + 2 < out.size(); ++i)
+        if (std::ranges::find(ordinals, out[i], [](const auto& o) { return o[0]; }) != std::end(ordinals) &&
+            out[i + 1] == "number" && out[i + 2] == "clip")
+            erase_tokens(out, i + 1, 1);
     // "एक सौ बीस": a hundred and a number after it are one number.
     for (std::size_t i = 0; i + 1 < out.size(); ++i)
         if (const std::optional<double> n = number_word_value(out[i + 1]);
@@ -3518,8 +3524,11 @@ Tokens with_unwanted_things_read(Tokens t) {
             // A thing's English name written in Devanagari ("सबटाइटल") is that thing.
             const std::optional<std::string> name = latin_word(t[k]) ? std::nullopt : loanword(t[k]);
             const std::string_view english = english_word(t[k]).value_or(name ? std::string_view(*name) : t[k]);
+            // "अंत वाली क्लिप": an edge and "wali" may say which clip, but name no thing of their own.
+            constexpr std::string_view which[] = {"end", "start"};
             if (!english.empty() && t[k] != "ko" && t[k] != "mujhe" && t[k] != "\u0915\u094B" &&
-                t[k] != "\u092E\u0941\u091D\u0947" && !in(t[k], of_words) && !in(english, things))
+                t[k] != "\u092E\u0941\u091D\u0947" && !in(t[k], of_words) && !in(english, things) &&
+                !in(english, which) && !in(t[k], postpositions[1].hindi))
                 return t;
             named = named || (in(english, things) && english != "it" && english != "this" && english != "that");
         }
@@ -4436,10 +4445,17 @@ std::optional<std::string> english_form(std::string_view request) {
         } else {
             // "pehle wale ko": the one of that place, a clip.
             constexpr std::string_view places[] = {"first", "second", "third", "fourth", "last", "next", "previous"};
-            // "दूसरी को म्यूट करो": a place with the object's "को" is a clip too, never the unit "second".
+            // "दूसरी को म्यूट करो": a place with the object's "को" is a clip too, never the unit "second"; so is one
+            // counted from a place ("आखिरी से पहले वाली को").
             constexpr std::string_view object_marks[] = {"ko", "\u0915\u094B"};
+            const auto a_place = [&](std::size_t back) {
+                return out.size() >= back &&
+                       std::ranges::find(places, std::string_view(out[out.size() - back])) != std::end(places);
+            };
+            const bool counted_from_a_place =
+                !out.empty() && (out.back() == "before" || out.back() == "after") && a_place(2);
             if (time_at == no_time && (hd::in(w, hd::postpositions[1].hindi) || hd::in(w, object_marks)) &&
-                !out.empty() && std::ranges::find(places, std::string_view(out.back())) != std::end(places)) {
+                (a_place(1) || counted_from_a_place)) {
                 out.emplace_back("clip");
                 continue;
             }

@@ -58,16 +58,17 @@ std::optional<ClipReference> question_about_a_thing(std::string_view request) {
     const bool where_it_starts =
         any(p, {"start", "shuru", "khatam", "end"}) && any(p, {"hota hai", "hoti hai", "hote hain", "hota", "hoti"});
     if (!span_asked && !where_it_starts &&
-        any(p, {"kahan se", "kaha se", "karu", "karun", "karoon", "lagau", "lagaun", "daalu", "daalun", "dalu", "banau",
-                "banaun", "milega", "milta", "milte", "sakta", "sakti",
-                // The same in Devanagari ("गाना कहाँ से डालूं", "कैप्शन कहाँ मिलेंगे").
-                "\u0915\u0939\u093E\u0901 \u0938\u0947", "\u0915\u0939\u093E\u0902 \u0938\u0947",
-                "\u0921\u093E\u0932\u0942\u0902", "\u0921\u093E\u0932\u0942\u0901", "\u0915\u0930\u0942\u0902",
-                "\u0915\u0930\u0942\u0901", "\u0932\u0917\u093E\u090A\u0902", "\u0932\u0917\u093E\u090A\u0901",
-                "\u092C\u0928\u093E\u090A\u0902", "\u092C\u0928\u093E\u090A\u0901",
-                "\u092E\u093F\u0932\u0947\u0917\u093E", "\u092E\u093F\u0932\u0947\u0902\u0917\u0947",
-                "\u092E\u093F\u0932\u0947\u0917\u0940", "\u092E\u093F\u0932\u0924\u093E",
-                "\u092E\u093F\u0932\u0924\u0940", "\u0938\u0915\u0924\u093E", "\u0938\u0915\u0924\u0940"}))
+        any(p,
+            {"kahan se", "kaha se", "karu", "karun", "karoon", "lagau", "lagaun", "daalu", "daalun", "dalu", "banau",
+             "banaun", "milega", "milta", "milte", "sakta", "sakti", "sakte", "skte",
+             // The same in Devanagari ("गाना कहाँ से डालूं", "कैप्शन कहाँ मिलेंगे").
+             "\u0915\u0939\u093E\u0901 \u0938\u0947", "\u0915\u0939\u093E\u0902 \u0938\u0947",
+             "\u0921\u093E\u0932\u0942\u0902", "\u0921\u093E\u0932\u0942\u0901", "\u0915\u0930\u0942\u0902",
+             "\u0915\u0930\u0942\u0901", "\u0932\u0917\u093E\u090A\u0902", "\u0932\u0917\u093E\u090A\u0901",
+             "\u092C\u0928\u093E\u090A\u0902", "\u092C\u0928\u093E\u090A\u0901", "\u092E\u093F\u0932\u0947\u0917\u093E",
+             "\u092E\u093F\u0932\u0947\u0902\u0917\u0947", "\u092E\u093F\u0932\u0947\u0917\u0940",
+             "\u092E\u093F\u0932\u0924\u093E", "\u092E\u093F\u0932\u0924\u0940", "\u0938\u0915\u0924\u093E",
+             "\u0938\u0915\u0924\u0940", "\u0938\u0915\u0924\u0947"}))
         return std::nullopt;
     // "captions ka font kahan badalte hain": where one does a thing, asked in the habitual (a verb in -ta, -te or -ti
     // before the copula, but for "hota", which asks when a thing is), is how to do it.
@@ -1316,6 +1317,37 @@ std::optional<std::string> written_wish_as_verb(std::string_view request) {
     return std::nullopt;
 }
 
+// "तीसरी क्लिप को धीमा किया जा सकता है क्या?", "क्या गाना हटाया जा सकता है": whether a thing can be done to it, said
+// in the passive, asks for it: the request with the verb's stem and "दो" in place of the participle and "can be";
+// none when it does not end so.
+std::optional<std::string> passive_can_as_verb(std::string_view request) {
+    std::vector<std::string_view> raw = base::split_white_space(request);
+    if (!raw.empty() && raw.back().ends_with('?')) raw.back().remove_suffix(1);
+    if (!raw.empty() && raw.back().empty()) raw.pop_back();
+    constexpr std::string_view asked = "\u0915\u094D\u092F\u093E", go = "\u091C\u093E";
+    constexpr std::string_view can[] = {"\u0938\u0915\u0924\u093E", "\u0938\u0915\u0924\u0940",
+                                        "\u0938\u0915\u0924\u0947"};
+    constexpr std::string_view is[] = {"\u0939\u0948", "\u0939\u0948\u0902"};
+    std::size_t end = raw.size();
+    if (end > 0 && raw[end - 1] == asked) --end;
+    if (end > 0 && std::ranges::find(is, raw[end - 1]) != std::end(is)) --end;
+    if (end < 4 || std::ranges::find(can, raw[end - 1]) == std::end(can) || raw[end - 2] != go) return std::nullopt;
+    // The participle's stem: "किया" is of "कर"; "हटाया", "हटाई" of "हटा"; "काटा", "काटी", "काटे" of "काट".
+    const std::string_view done = raw[end - 3];
+    constexpr std::string_view of_doing[] = {"\u0915\u093F\u092F\u093E", "\u0915\u0940", "\u0915\u093F\u090F",
+                                             "\u0915\u093F\u092F\u0947"};
+    std::string stem;
+    if (std::ranges::find(of_doing, done) != std::end(of_doing)) stem = "\u0915\u0930";
+    for (std::string_view ending : {"\u092F\u093E", "\u0908", "\u090F", "\u093E", "\u0940", "\u0947"})
+        if (stem.empty() && done.ends_with(ending) && done.size() > ending.size() + 3)
+            stem = std::string(done.substr(0, done.size() - ending.size()));
+    if (stem.empty()) return std::nullopt;
+    const std::size_t from = raw[0] == asked ? 1 : 0;
+    std::string out;
+    for (std::size_t i = from; i + 3 < end; ++i) out.append(raw[i]).append(" ");
+    return out + stem + " \u0926\u094B";
+}
+
 // "तीसरी क्लिप की शुरुआत में से एक सेकंड काटो": an amount from within a clip's start or end is from its start or end;
 // none when the request says no start or end so.
 std::optional<std::string> from_within_an_end_as_from(std::string_view request) {
@@ -1641,6 +1673,8 @@ TypedReading read_typed_request(std::string_view request) {
     if (hindi_request_unsure(request)) return ModelReading{};
     if (const std::optional<std::string> plain = written_wish_as_verb(request)) return read_typed_request(*plain);
     if (const std::optional<std::string> plain = from_within_an_end_as_from(request)) return read_typed_request(*plain);
+    if (const std::optional<std::string> plain = passive_can_as_verb(request))
+        if (TypedReading asked = read_typed_request(*plain); acts(asked)) return asked;
     if (const std::optional<std::string_view> asked = after_a_suggestion_head(request)) {
         TypedReading suggested = read_typed_request(*asked);
         return acts(suggested) ? suggested : TypedReading{ModelReading{}};

@@ -1221,6 +1221,88 @@ TEST(DevanagariForms, ALoanWordsLastShortVowelWrittenOrNotReadsAlike) {
     EXPECT_EQ(missed, "");
 }
 
+// Each request read otherwise than the plain one beside it: its steps or the clip it names.
+std::string read_otherwise_than(std::initializer_list<std::pair<std::string_view, std::string_view>> rows) {
+    std::string missed;
+    for (const auto& [request, plain] : rows)
+        if (read_as(request) != read_as(plain) || !(read_clip_reference(request) == read_clip_reference(plain)))
+            missed += fmt::format("\n  {} -> {} (want {} as {})", request, read_as(request), read_as(plain), plain);
+    return missed;
+}
+
+// A clip named by the video's edge with "वाली" ("अंत वाली क्लिप") is the clip at that edge; one named by its place
+// and "नंबर" ("तीसरे नंबर की क्लिप") is the clip of that place.
+TEST(DevanagariForms, AClipNamedByAnEdgeOrANumberedPlaceIsThatClip) {
+    EXPECT_EQ(read_otherwise_than({
+                  {"अंत वाली क्लिप हटा दो", "आखिरी क्लिप हटा दो"},
+                  {"सबसे आखिर वाली क्लिप की आवाज़ बंद करो", "आखिरी क्लिप की आवाज़ बंद करो"},
+                  // Not needed, so named.
+                  {"आखिर वाली क्लिप की ज़रूरत नहीं", "आखिरी क्लिप हटा दो"},
+                  {"अंत वाली क्लिप की ज़रूरत नहीं है", "आखिरी क्लिप हटा दो"},
+                  {"शुरुआत वाली क्लिप तेज़ करो", "पहली क्लिप तेज़ करो"},
+                  {"तीसरे नंबर की क्लिप में फेड इन डालो", "तीसरी क्लिप में फेड इन डालो"},
+                  {"दूसरे नंबर वाली क्लिप को ब्लैक एंड व्हाइट करो", "दूसरी क्लिप को ब्लैक एंड व्हाइट करो"},
+              }),
+              "");
+}
+
+// A clip counted from a place whose clip noun Hindi leaves out ("पहली के बाद वाली क्लिप", "आखिरी वाली से पहले की
+// क्लिप") is the clip beside that place, as the one counted from the place's clip is.
+TEST(DevanagariForms, AClipCountedFromAPlaceWithItsNounLeftOutIsTheClipBesideIt) {
+    constexpr std::string_view places[] = {"पहली", "दूसरी", "तीसरी"};
+    constexpr std::string_view frames[] = {"{} {} वाली क्लिप हटाओ", "{} वाली {} की क्लिप हटाओ", "{} {} वाली को हटाओ"};
+    std::string missed;
+    for (std::size_t n = 0; n < std::size(places); ++n)
+        for (const auto& [side, step] : {std::pair{"के बाद", 1}, std::pair{"से पहले", -1}})
+            for (std::string_view frame : frames) {
+                const std::ptrdiff_t beside = static_cast<std::ptrdiff_t>(n) + step;
+                if (beside < 0) continue;
+                const std::string request = fmt::format(fmt::runtime(frame), places[n], side);
+                const std::string usual = fmt::format("क्लिप नंबर {} हटाओ", beside + 1);
+                if (read_as(request) != read_as(usual) ||
+                    read_clip_reference(request).select != read_clip_reference(usual).select)
+                    missed += fmt::format("\n  {} -> {} (want as {})", request, read_as(request), usual);
+            }
+    missed += read_otherwise_than({
+        {"आखिरी वाली से पहले की क्लिप मिटा दो", "आखिरी से पहले वाली क्लिप मिटा दो"},
+        {"आखिरी से पहले वाली को तेज़ कर दो", "आखिरी से पहले वाली क्लिप को तेज़ कर दो"},
+    });
+    EXPECT_EQ(missed, "");
+}
+
+// "पौना" said alone before a unit is three quarters of it, as "पौने" before a count takes a quarter off.
+TEST(DevanagariForms, ThreeQuartersOfAUnitSaidAloneIsThatTime) {
+    EXPECT_EQ(read_otherwise_than({
+                  {"दूसरी क्लिप पौना सेकंड छोटी कर दो", "दूसरी क्लिप 0.75 सेकंड छोटी कर दो"},
+                  {"पौना मिनट पर काटो", "45 सेकंड पर काटो"},
+              }),
+              "");
+}
+
+// Whether a thing can be in the video ("क्या वीडियो में सबटाइटल आ सकते हैं?") asks for it, in any number or gender of
+// "can"; it is never answered with what the video holds.
+TEST(DevanagariForms, WhetherAThingCanBeInTheVideoIsNoQuestionOfWhatItHolds) {
+    std::string answered;
+    for (std::string_view request : {"क्या वीडियो में सबटाइटल आ सकते हैं?", "क्या इसमें दो गाने आ सकते हैं?",
+                                     "kya video mein captions aa sakte hain?", "क्या टाइटल में मेरा नाम आ सकता है?"})
+        if (std::holds_alternative<ContentsReading>(read_typed_request(request)))
+            answered += fmt::format("\n  {}", request);
+    EXPECT_EQ(answered, "");
+}
+
+// Whether a thing can be done, asked in the passive ("धीमा किया जा सकता है क्या?"), asks for it to be done, in any
+// number or gender of the participle and of "can".
+TEST(DevanagariForms, WhetherAThingCanBeDoneAskedInThePassiveAsksForIt) {
+    EXPECT_EQ(read_otherwise_than({
+                  {"तीसरी क्लिप को धीमा किया जा सकता है क्या?", "तीसरी क्लिप को धीमा कर दो"},
+                  {"क्या गाना हटाया जा सकता है?", "गाना हटा दो"},
+                  {"क्या दूसरी क्लिप की आवाज़ बढ़ाई जा सकती है?", "दूसरी क्लिप की आवाज़ बढ़ा दो"},
+                  {"आखिरी क्लिप को दस सेकंड पर काटा जा सकता है?", "आखिरी क्लिप को दस सेकंड पर काट दो"},
+                  {"क्या सबटाइटल लगाए जा सकते हैं", "सबटाइटल लगा दो"},
+              }),
+              "");
+}
+
 }  // namespace
 }  // namespace chat_devanagari_forms_test
 }  // namespace core
