@@ -19,6 +19,7 @@
 #include "app/vexel/project/project_file.hpp"
 #include "app/vexel/assistant/mcp_server.hpp"
 #include "app/shell/store.hpp"
+#include "app/vexel/vexel.hpp"
 #include "captions/worker.hpp"
 #include "gui/app.hpp"
 #include "gui/sdl_platform.hpp"

@@ -9,6 +9,7 @@
 
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/graphics/graphics.hpp"
+#include "app/vexel/vexel.hpp"
 #include "core/ops/add_clips.hpp"
 #include "core/project.hpp"
 

@@ -23,6 +23,7 @@
 #include <unistd.h>
 
 #include "app/vexel/media/media.hpp"
+#include "app/vexel/vexel.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "gui/test_app.hpp"
 #include "tests/support/media_fixtures.hpp"

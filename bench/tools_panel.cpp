@@ -14,6 +14,7 @@
 #include "app/ui/tools_panel.hpp"
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/look/filter_thumbnails.hpp"
+#include "app/vexel/vexel.hpp"
 #include "gui/test_app.hpp"
 #include "gui/view.hpp"
 #include "tests/support/media_fixtures.hpp"

@@ -21,6 +21,7 @@
 #include "app/vexel/export/export_texts.hpp"
 #include "app/vexel/help/support.hpp"
 #include "app/vexel/stage/stage.hpp"
+#include "app/vexel/vexel.hpp"
 #include "base/unicode.hpp"
 #include "core/ops/clip_index.hpp"
 #include "core/ops/queries.hpp"

@@ -9,6 +9,7 @@
 #include "app/ui/kit/widgets.hpp"
 #include "app/ui/view_events.hpp"
 #include "app/vexel/project/projects.hpp"
+#include "app/vexel/vexel.hpp"
 #include "app/vexel/workspace/frame.hpp"
 
 namespace app {

@@ -10,6 +10,7 @@
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/stage/stage_state.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace app {
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/workspace/framing_offer.hpp"
 #include "gui/element.hpp"
 

@@ -25,6 +25,7 @@
 #include "app/vexel/shorts/make_short.hpp"
 #include "app/vexel/workspace/menu_bar_state.hpp"
 #include "app/shell/store.hpp"
+#include "app/vexel/vexel.hpp"
 #include "core/graphics/search_and_times.hpp"
 #include "core/time.hpp"
 #include "gui/tab_focus.hpp"

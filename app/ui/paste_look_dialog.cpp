@@ -9,6 +9,7 @@
 #include "app/ui/kit/theme.hpp"
 #include "app/ui/kit/widgets.hpp"
 #include "app/vexel/look/paste_look.hpp"
+#include "app/vexel/vexel.hpp"
 #include "gui/tab_focus.hpp"
 
 namespace app {

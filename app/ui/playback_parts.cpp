@@ -11,6 +11,7 @@
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/stage/stage_state.hpp"
 #include "app/vexel/timeline/timeline_geometry.hpp"
+#include "app/vexel/vexel.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "core/ops/podcast_cut.hpp"
 

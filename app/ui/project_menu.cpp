@@ -18,6 +18,7 @@
 #include "app/vexel/recording/screen_recording_state.hpp"
 #include "app/vexel/workspace/menu_bar_state.hpp"
 #include "app/vexel/project/save_state.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace app {
 

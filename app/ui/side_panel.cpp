@@ -21,6 +21,7 @@
 #include "app/vexel/workspace/tool_gate.hpp"
 #include "app/vexel/workspace/workspace.hpp"
 #include "app/ui/workspace/tour.hpp"
+#include "app/vexel/vexel.hpp"
 #include "app/vexel/workspace/workspace_state.hpp"
 #include "gui/tab_focus.hpp"
 

@@ -4,6 +4,7 @@
 #include "app/vexel/captions/caption_ops.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/edit/undo_list.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace caption_ops_test {
 namespace {

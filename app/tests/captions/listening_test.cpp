@@ -26,6 +26,7 @@
 #include "app/vexel/shorts/short_card.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 #include "app/shell/settings_files.hpp"
+#include "app/vexel/vexel.hpp"
 #include "captions/model.hpp"
 #include "captions/worker.hpp"
 #include "core/ops/transcript.hpp"

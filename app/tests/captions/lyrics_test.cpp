@@ -12,6 +12,7 @@
 #include "app/vexel/project/projects.hpp"
 #include "app/vexel/stage/playback.hpp"
 #include "app/vexel/edit/undo_list.hpp"
+#include "app/vexel/vexel.hpp"
 #include "core/tests/ops_support.hpp"
 
 namespace lyrics_test {

@@ -9,6 +9,7 @@
 #include "app/vexel/edit/job_results.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/edit/undo_list.hpp"
+#include "app/vexel/vexel.hpp"
 #include "core/forms/clip_extras.hpp"
 #include "core/tests/ops_support.hpp"
 

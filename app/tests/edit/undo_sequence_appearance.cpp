@@ -5,6 +5,7 @@
 
 #include "app/tests/edit/undo_sequence_steps.hpp"
 #include "app/vexel/look/appearance.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace undo_sequence_steps {
 namespace {

@@ -10,6 +10,7 @@
 #include "app/vexel/graphics/graphic_style.hpp"
 #include "app/vexel/graphics/graphics.hpp"
 #include "app/vexel/edit/undo_list.hpp"
+#include "app/vexel/vexel.hpp"
 #include "core/forms/text_style.hpp"
 #include "core/project.hpp"
 #include "core/tests/ops_support.hpp"

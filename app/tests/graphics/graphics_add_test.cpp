@@ -9,6 +9,7 @@
 #include "app/vexel/graphics/graphics.hpp"
 #include "app/vexel/library/drawer_state.hpp"
 #include "app/vexel/edit/undo_list.hpp"
+#include "app/vexel/vexel.hpp"
 #include "core/forms/text_style.hpp"
 #include "core/tests/ops_support.hpp"
 

@@ -14,6 +14,7 @@
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/podcast/podcast.hpp"
 #include "app/vexel/edit/undo_list.hpp"
+#include "app/vexel/vexel.hpp"
 #include "core/forms/layer_steps.hpp"
 #include "core/tests/ops_support.hpp"
 

@@ -16,6 +16,7 @@
 #include "app/vexel/project/storage.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 #include "app/shell/store.hpp"
+#include "app/vexel/vexel.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "gui/test_app.hpp"
 

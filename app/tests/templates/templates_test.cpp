@@ -24,6 +24,7 @@
 #include "app/vexel/edit/undo_list.hpp"
 #include "app/vexel/project/save_state.hpp"
 #include "app/shell/store.hpp"
+#include "app/vexel/vexel.hpp"
 #include "core/forms/builtin_templates.hpp"
 #include "core/ops/add_clips.hpp"
 #include "core/ops/queries.hpp"

@@ -10,6 +10,7 @@
 #include "app/vexel/text/titles.hpp"
 #include "app/vexel/timeline/selection.hpp"
 #include "app/vexel/edit/undo_list.hpp"
+#include "app/vexel/vexel.hpp"
 #include "core/forms/graphic.hpp"
 #include "core/graphics/diagram_record.hpp"
 #include "core/ids.hpp"

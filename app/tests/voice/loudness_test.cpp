@@ -16,6 +16,7 @@
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/voice/voice_state.hpp"
 #include "app/vexel/edit/undo_list.hpp"
+#include "app/vexel/vexel.hpp"
 #include "core/tests/ops_support.hpp"
 #include "gui/test_app.hpp"
 #include "media/loudness.hpp"

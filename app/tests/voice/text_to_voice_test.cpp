@@ -26,6 +26,7 @@
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/workspace/workspace.hpp"
 #include "app/vexel/edit/undo_list.hpp"
+#include "app/vexel/vexel.hpp"
 #include "captions/model.hpp"
 #include "core/ops/transcript.hpp"
 #include "core/passes/transcript_words.hpp"

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "app/tests/shell_support.hpp"
+#include "app/vexel/vexel.hpp"
 #include "app/vexel/voice/text_to_voice.hpp"
 #include "base/thread.hpp"
 #include "core/tests/ops_support.hpp"

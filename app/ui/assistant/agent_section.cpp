@@ -9,6 +9,7 @@
 #include "app/vexel/assistant/agent.hpp"
 #include "app/vexel/assistant/assistant_state.hpp"
 #include "app/vexel/assistant/mcp_server.hpp"
+#include "app/vexel/vexel.hpp"
 #include "gui/keys_layer.hpp"
 
 namespace app {

@@ -14,6 +14,7 @@
 #include "app/vexel/captions/chapters_panel.hpp"
 #include "app/vexel/edit/edit_commands.hpp"
 #include "app/vexel/edit/edit_state.hpp"
+#include "app/vexel/vexel.hpp"
 #include "core/ops/chapter_words.hpp"
 #include "gui/keys_layer.hpp"
 #include "gui/view.hpp"

@@ -12,6 +12,7 @@
 #include "app/vexel/captions/caption_settings.hpp"
 #include "app/vexel/captions/captions_state.hpp"
 #include "app/vexel/captions/listening.hpp"
+#include "app/vexel/vexel.hpp"
 #include "gui/tab_focus.hpp"
 
 namespace app {

@@ -16,6 +16,7 @@
 #include "app/vexel/captions/captions_state.hpp"
 #include "app/vexel/captions/lyrics.hpp"
 #include "app/vexel/text/brand.hpp"
+#include "app/vexel/vexel.hpp"
 #include "core/passes/lyrics.hpp"
 #include "gui/view.hpp"
 

@@ -20,6 +20,7 @@
 #include "app/vexel/stage/playback.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/shorts/find_moments.hpp"
+#include "app/vexel/vexel.hpp"
 #include "core/ops/transcript.hpp"
 
 namespace app {

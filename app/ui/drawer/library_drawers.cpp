@@ -13,6 +13,7 @@
 #include "app/vexel/library/drawer_state.hpp"
 #include "app/vexel/library/free_library.hpp"
 #include "app/vexel/media/media.hpp"
+#include "app/vexel/vexel.hpp"
 #include "base/unicode.hpp"
 
 namespace app {

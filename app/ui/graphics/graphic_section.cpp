@@ -28,6 +28,7 @@
 #include "media/text/font_book.hpp"
 #include "media/text/raster.hpp"
 #include "app/vexel/kit/text_input.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace app {
 

@@ -18,6 +18,7 @@
 #include "app/vexel/look/grading.hpp"
 #include "app/vexel/look/green_screen.hpp"
 #include "app/vexel/stage/stage.hpp"
+#include "app/vexel/vexel.hpp"
 #include "core/forms/mask.hpp"
 #include "core/ops/queries.hpp"
 

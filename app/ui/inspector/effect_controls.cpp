@@ -14,6 +14,7 @@
 #include "app/ui/inspector/parts.hpp"
 #include "app/ui/kit/tips.hpp"
 #include "app/vexel/look/appearance.hpp"
+#include "app/vexel/vexel.hpp"
 #include "media/effects/effects.hpp"
 
 namespace app {

@@ -12,6 +12,7 @@
 #include "app/ui/workspace/tour.hpp"
 #include "app/vexel/inspector/inspector.hpp"
 #include "app/vexel/timeline/selection.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace app {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/vexel/look/appearance.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "core/forms/clip_effect.hpp"
 #include "gui/element.hpp"
 #include "gui/window.hpp"

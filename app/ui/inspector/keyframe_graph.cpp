@@ -8,6 +8,7 @@
 #include "app/ui/inspector/graphs.hpp"
 #include "app/vexel/inspector/inspector_state.hpp"
 #include "app/vexel/look/keygraph.hpp"
+#include "app/vexel/vexel.hpp"
 #include "gui/window.hpp"
 
 namespace app::inspector_ui {

@@ -7,6 +7,7 @@
 #include "app/qa/qa.hpp"
 #include "app/ui/inspector/graphs.hpp"
 #include "app/vexel/look/appearance.hpp"
+#include "app/vexel/vexel.hpp"
 #include "core/motion/presets.hpp"
 
 namespace app::inspector_ui {

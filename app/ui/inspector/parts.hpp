@@ -7,6 +7,7 @@
 #include "app/ui/inspector/inspector.hpp"
 #include "app/ui/kit/theme.hpp"
 #include "app/vexel/look/look_fields.hpp"
+#include "gui/app.hpp"
 #include "gui/element.hpp"
 
 namespace app::inspector_ui {

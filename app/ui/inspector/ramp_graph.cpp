@@ -12,6 +12,7 @@
 #include "app/vexel/inspector/inspector_state.hpp"
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/look/speed_ramp.hpp"
+#include "app/vexel/vexel.hpp"
 #include "core/motion/retime.hpp"
 #include "gui/window.hpp"
 

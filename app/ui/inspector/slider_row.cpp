@@ -13,6 +13,7 @@
 #include "app/vexel/inspector/inspector.hpp"
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/timeline/keyframes.hpp"
+#include "app/vexel/vexel.hpp"
 #include "core/motion/keyframes.hpp"
 
 namespace app {

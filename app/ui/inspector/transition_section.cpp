@@ -18,6 +18,7 @@
 #include "app/vexel/inspector/inspector_state.hpp"
 #include "app/vexel/look/previews.hpp"
 #include "app/vexel/look/previews_state.hpp"
+#include "app/vexel/vexel.hpp"
 #include "core/forms/transition.hpp"
 
 namespace app::inspector_ui {

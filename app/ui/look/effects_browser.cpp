@@ -16,6 +16,7 @@
 #include "app/vexel/look/effects_browser.hpp"
 #include "app/vexel/look/previews.hpp"
 #include "app/vexel/look/previews_state.hpp"
+#include "app/vexel/vexel.hpp"
 #include "app/vexel/workspace/frame.hpp"
 #include "app/vexel/workspace/menu_bar_state.hpp"
 #include "app/vexel/workspace/tool_gate.hpp"

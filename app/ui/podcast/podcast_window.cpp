@@ -15,6 +15,7 @@
 #include "app/vexel/podcast/podcast.hpp"
 #include "app/vexel/stage/stage_state.hpp"
 #include "app/vexel/templates/templates_state.hpp"
+#include "app/vexel/vexel.hpp"
 #include "media/preview/copy_map.hpp"
 #include "gui/tab_focus.hpp"
 

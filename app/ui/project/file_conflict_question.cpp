@@ -7,6 +7,7 @@
 #include "app/vexel/project/changed_files.hpp"
 #include "app/vexel/project/save_state.hpp"
 #include "app/shell/file_guard.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace app {
 

@@ -8,6 +8,7 @@
 #include "app/ui/view_events.hpp"
 #include "app/vexel/project/opening.hpp"
 #include "app/vexel/project/project_state.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace app {
 

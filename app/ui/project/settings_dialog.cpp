@@ -12,6 +12,7 @@
 #include "app/ui/kit/widgets.hpp"
 #include "app/ui/view_events.hpp"
 #include "app/vexel/project/storage.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace app {
 

@@ -12,6 +12,7 @@
 #include "app/vexel/recording/screen_recording.hpp"
 #include "app/vexel/recording/screen_recording_state.hpp"
 #include "app/vexel/recording/voiceover_state.hpp"
+#include "app/vexel/vexel.hpp"
 #include "gui/tab_focus.hpp"
 
 namespace app {

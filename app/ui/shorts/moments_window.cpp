@@ -16,6 +16,7 @@
 #include "app/vexel/shorts/find_moments.hpp"
 #include "app/vexel/shorts/moments.hpp"
 #include "app/vexel/shorts/shorts_export.hpp"
+#include "app/vexel/vexel.hpp"
 #include "gui/tab_focus.hpp"
 
 namespace app {

@@ -6,6 +6,7 @@
 #include "app/qa/qa.hpp"
 #include "app/ui/kit/tips.hpp"
 #include "app/ui/view_events.hpp"
+#include "app/vexel/vexel.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "gui/color.hpp"
 #include "gui/tab_focus.hpp"

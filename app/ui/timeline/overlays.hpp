@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/vexel/timeline/timeline_geometry.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "core/clip.hpp"
 #include "core/focus_zoom.hpp"

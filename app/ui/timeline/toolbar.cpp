@@ -24,6 +24,7 @@
 #include "core/ops/queries.hpp"
 #include "gui/color.hpp"
 #include "app/vexel/edit/undo_list.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace app {
 

@@ -17,6 +17,7 @@
 #include "gui/keys_layer.hpp"
 #include "gui/view.hpp"
 #include "app/vexel/kit/text_input.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace app {
 

@@ -7,6 +7,7 @@
 #include "app/ui/kit/widgets.hpp"
 #include "app/ui/view_events.hpp"
 #include "app/vexel/posts/posts.hpp"
+#include "app/vexel/vexel.hpp"
 #include "gui/tab_focus.hpp"
 
 namespace app {

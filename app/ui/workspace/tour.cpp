@@ -11,6 +11,7 @@
 #include "app/vexel/recording/screen_recording.hpp"
 #include "app/vexel/help/tour.hpp"
 #include "app/shell/settings_files.hpp"
+#include "app/vexel/vexel.hpp"
 #include "gui/tab_focus.hpp"
 
 namespace app {

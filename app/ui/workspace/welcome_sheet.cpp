@@ -18,6 +18,7 @@
 #include "app/vexel/workspace/menu_bar_state.hpp"
 #include "app/vexel/workspace/workspace_state.hpp"
 #include "app/shell/store.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace app {
 

@@ -12,6 +12,7 @@
 #include "app/vexel/assistant/step_executor.hpp"
 #include "app/vexel/timeline/selection.hpp"
 #include "app/shell/store.hpp"
+#include "app/vexel/vexel.hpp"
 #include "core/chat.hpp"
 #include "core/phrase.hpp"
 

@@ -2,6 +2,7 @@
 
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/edit/undo_list.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace app {
 

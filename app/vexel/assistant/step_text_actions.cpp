@@ -14,6 +14,7 @@
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/text/brand.hpp"
 #include "app/vexel/timeline/selection.hpp"
+#include "app/vexel/vexel.hpp"
 #include "base/unicode.hpp"
 #include "core/chat.hpp"
 #include "core/forms/lookup.hpp"

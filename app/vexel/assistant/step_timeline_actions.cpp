@@ -15,6 +15,7 @@
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/timeline/clip_labels.hpp"
 #include "app/vexel/timeline/selection.hpp"
+#include "app/vexel/vexel.hpp"
 #include "app/vexel/workspace/frame.hpp"
 #include "base/unicode.hpp"
 #include "core/chat.hpp"

@@ -25,6 +25,7 @@
 #include "app/vexel/writer/download_question.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 #include "app/shell/settings_files.hpp"
+#include "app/vexel/vexel.hpp"
 #include "base/thread.hpp"
 #include "captions/download.hpp"
 #include "captions/transcribe.hpp"

@@ -23,6 +23,7 @@
 #include "app/vexel/timeline/clip_labels.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "app/shell/settings_files.hpp"
+#include "app/vexel/vexel.hpp"
 #include "core/ops/queries.hpp"
 #include "core/ops/range_cut.hpp"
 #include "core/ops/transcript.hpp"

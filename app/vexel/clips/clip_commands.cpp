@@ -13,6 +13,7 @@
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/timeline/clip_labels.hpp"
 #include "app/vexel/timeline/focus_zooms.hpp"
+#include "app/vexel/vexel.hpp"
 #include "core/forms/layer_steps.hpp"
 #include "core/forms/transition.hpp"
 #include "core/ids.hpp"

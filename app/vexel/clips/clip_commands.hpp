@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/vexel/look/transitions.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "core/ops/trim.hpp"
 
 namespace app {

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "app/vexel/edit/compound_levels.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 
 namespace app {
 

@@ -12,6 +12,7 @@
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/kit/failure_causes.hpp"
+#include "app/vexel/vexel.hpp"
 #include "core/ops/drag.hpp"
 #include "core/ops/queries.hpp"
 #include "gui/task.hpp"

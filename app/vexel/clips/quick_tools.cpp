@@ -15,6 +15,7 @@
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/look/appearance.hpp"
+#include "app/vexel/vexel.hpp"
 #include "core/ops/clip_index.hpp"
 #include "core/ops/links.hpp"
 

@@ -11,9 +11,7 @@ namespace app {
 // back the press-time project, and the new revision is what a late step or end is checked against.
 template <class F>
 void change_project(Vexel& v, F&& change) {
-    commit_pending_drags(v);
-    std::forward<F>(change)(v.project);
-    ++v.project_revision;
+    undo_detail::change_outside_history(v, [&change](core::Project& p) { std::forward<F>(change)(p); });
 }
 
 }  // namespace app

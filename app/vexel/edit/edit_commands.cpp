@@ -11,6 +11,7 @@
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/selected_clips.hpp"
 #include "app/vexel/edit/undo.hpp"
+#include "app/vexel/vexel.hpp"
 #include "base/unicode.hpp"
 #include "core/forms/clip_extras.hpp"
 #include "core/forms/layer_steps.hpp"

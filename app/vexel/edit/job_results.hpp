@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "app/vexel/edit/edit_commands.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "core/asset.hpp"
 #include "core/forms/grade.hpp"
 #include "core/ops/face_frame.hpp"

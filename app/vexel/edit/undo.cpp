@@ -12,6 +12,7 @@
 #include "app/vexel/edit/edit_worked.hpp"
 #include "app/vexel/stage/stage_state.hpp"
 #include "app/vexel/view/timeline_state.hpp"
+#include "app/vexel/vexel.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 #include "core/ops/bleeps.hpp"
 #include "core/ops/captions.hpp"
@@ -157,6 +158,30 @@ EditScope::~EditScope() { v.edit->in_edit = false; }
 
 void drop_selected_gap(Vexel& v) { v.edit->selected_gap.reset(); }
 void tell_locked_targets(Vexel& v) { v.edit->pending_notice = std::string(locked_track_notice); }
+
+void tell_if_locked(Vexel& v, const std::vector<std::string>& targets) {
+    for (const std::string& id : targets) {
+        if (core::clip_is_locked(v.project, id)) {
+            tell_locked_targets(v);
+            break;
+        }
+    }
+}
+
+void change_outside_history(Vexel& v, const std::function<void(core::Project&)>& change) {
+    commit_pending_drags(v);
+    change(v.project);
+    ++v.project_revision;
+}
+
+void edit_project(Vexel& v, const std::function<void(core::Project&)>& edit) {
+    commit_pending_drags(v);
+    EditScope scope(v);
+    core::Project before = v.project;
+    drop_selected_gap(v);
+    edit(v.project);
+    finish_edit(v, std::move(before));
+}
 
 void restart_sound(Vexel& v) {
     if (v.playback.playing && v.edit->restart_sound) v.edit->restart_sound(v);

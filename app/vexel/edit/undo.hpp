@@ -11,7 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
+#include "core/project.hpp"
 #include "core/ops/overlaps.hpp"
 #include "core/ops/queries.hpp"
 
@@ -47,6 +48,12 @@ void restart_sound(Vexel& v);
 void after_step(Vexel& v, double end);
 void drop_selected_gap(Vexel& v);
 void tell_locked_targets(Vexel& v);  // the locked-track notice
+// The locked-track notice when any of `targets` lies on a locked track of the live project.
+void tell_if_locked(Vexel& v, const std::vector<std::string>& targets);
+// edit_with_undo's body, out of line so that its callers need only the view's name.
+void edit_project(Vexel& v, const std::function<void(core::Project&)>& edit);
+// change_project's body (change_project.hpp), out of line for the same reason.
+void change_outside_history(Vexel& v, const std::function<void(core::Project&)>& change);
 
 struct EditScope {
     Vexel& v;
@@ -60,12 +67,7 @@ struct EditScope {
 // Runs `edit(project)` on the live project as one undoable change. Never fails, never redraws.
 template <class F>
 void edit_with_undo(Vexel& v, F&& edit) {
-    commit_pending_drags(v);
-    undo_detail::EditScope scope(v);
-    core::Project before = v.project;
-    undo_detail::drop_selected_gap(v);
-    std::forward<F>(edit)(v.project);
-    undo_detail::finish_edit(v, std::move(before));
+    undo_detail::edit_project(v, [&edit](core::Project& p) { std::forward<F>(edit)(p); });
 }
 
 // The clips the selection commands act on: selected_clip_ids (selected_clips.hpp).
@@ -82,12 +84,7 @@ void edit_targets_with_undo(Vexel& v, F&& change) {
             if (!core::clip_is_locked(p, id)) change(p, id);
         }
     });
-    for (const std::string& id : targets) {
-        if (core::clip_is_locked(v.project, id)) {
-            undo_detail::tell_locked_targets(v);
-            break;
-        }
-    }
+    undo_detail::tell_if_locked(v, targets);
 }
 
 // ----- Undo and Redo -----

@@ -26,6 +26,7 @@
 #include "app/vexel/export/export_size.hpp"
 #include "app/vexel/media/media.hpp"
 #include "app/vexel/project/project_file.hpp"
+#include "app/vexel/vexel.hpp"
 #include "core/export/flatten.hpp"
 #include "core/forms/layer_steps.hpp"
 #include "core/forms/settings_docs.hpp"

@@ -15,6 +15,7 @@
 #include "app/vexel/stage/canvas.hpp"
 #include "app/vexel/stage/playback.hpp"
 #include "app/vexel/timeline/clip_labels.hpp"
+#include "app/vexel/vexel.hpp"
 #include "core/forms/text_style.hpp"
 #include "core/ops/add_clips.hpp"
 #include "core/ops/queries.hpp"

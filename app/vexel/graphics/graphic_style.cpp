@@ -7,6 +7,7 @@
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/graphics/graphics.hpp"
+#include "app/vexel/vexel.hpp"
 #include "core/ops/queries.hpp"
 
 namespace app {

@@ -8,6 +8,7 @@
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/graphics/graphics_state.hpp"
 #include "app/vexel/edit/undo_list.hpp"
+#include "app/vexel/vexel.hpp"
 #include "core/graphics/diagram_record.hpp"
 #include "core/ops/queries.hpp"
 #include "gui/keys_layer.hpp"

@@ -3,6 +3,7 @@
 #include "app/vexel/help/help_state.hpp"
 #include "app/vexel/project/projects.hpp"
 #include "app/vexel/shortcuts/shortcuts_state.hpp"
+#include "app/vexel/vexel.hpp"
 #include "app/vexel/workspace/frame.hpp"
 #include "app/vexel/workspace/workspace.hpp"
 

@@ -14,6 +14,7 @@
 #include "app/vexel/workspace/workspace.hpp"
 #include "app/vexel/workspace/workspace_state.hpp"
 #include "app/shell/store.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace app {
 

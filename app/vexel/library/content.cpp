@@ -10,6 +10,7 @@
 #include "app/vexel/media/media.hpp"
 #include "app/vexel/templates/catalog.hpp"
 #include "app/vexel/templates/templates_state.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace app {
 

@@ -14,6 +14,7 @@
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/media/media.hpp"
 #include "app/vexel/stage/playback.hpp"
+#include "app/vexel/vexel.hpp"
 #include "media/audio_out.hpp"
 #include "base/unicode.hpp"
 #include "core/forms/settings_docs.hpp"

@@ -15,8 +15,9 @@
 
 #include "app/shell/addons.hpp"
 #include "app/vexel/look/tool_numbers.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "core/bubble.hpp"
+#include "core/project.hpp"
 #include "core/cursor.hpp"
 #include "core/forms/clip_effect.hpp"
 #include "core/forms/grade.hpp"
@@ -275,7 +276,7 @@ void edit_with_undo_speed_ramp(Vexel& v, const std::optional<std::vector<double>
 // ----- tool reset -----
 
 // The open tool's number, or no_tool when none is open.
-[[nodiscard]] inline std::uint8_t open_tool_number(const Vexel& v) { return v.frame.active_tool.value_or(no_tool); }
+[[nodiscard]] std::uint8_t open_tool_number(const Vexel& v);
 // The primary selected clip when it is a media clip (the clip the tools work on).
 [[nodiscard]] const core::MediaClip* selected_media_clip(const Vexel& v);
 // Takes the open tool's work off the selected clips.

@@ -4,6 +4,7 @@
 
 #include "app/vexel/look/clip_tools_state.hpp"
 #include "app/vexel/look/reframe.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace app {
 

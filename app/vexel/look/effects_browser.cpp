@@ -11,6 +11,7 @@
 #include "app/vexel/look/previews_state.hpp"
 #include "app/vexel/look/transitions.hpp"
 #include "app/vexel/look/previews.hpp"
+#include "app/vexel/vexel.hpp"
 #include "core/forms/clip_extras.hpp"
 #include "core/forms/transition.hpp"
 #include "media/effects/effects.hpp"

@@ -9,6 +9,7 @@
 #include "app/vexel/look/browser_state.hpp"
 #include "app/vexel/look/clip_jobs.hpp"
 #include "app/vexel/look/clip_tools_state.hpp"
+#include "app/vexel/vexel.hpp"
 #include "core/ops/face_frame.hpp"
 
 namespace app {

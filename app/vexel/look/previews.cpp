@@ -16,6 +16,7 @@
 #include "app/vexel/look/clip_tools_state.hpp"
 #include "app/vexel/look/filter_thumbnails.hpp"
 #include "app/vexel/look/previews_state.hpp"
+#include "app/vexel/vexel.hpp"
 #include "core/chat.hpp"
 #include "core/ops/queries.hpp"
 #include "media/kernels/adjust.hpp"

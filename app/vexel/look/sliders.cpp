@@ -15,6 +15,7 @@
 
 namespace app {
 
+std::uint8_t open_tool_number(const Vexel& v) { return v.frame.active_tool.value_or(no_tool); }
 const core::MediaClip* selected_media_clip(const Vexel& v) { return appearance_detail::primary_media(v); }
 
 namespace sliders_detail {

@@ -11,6 +11,7 @@
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/kit/failure_causes.hpp"
 #include "app/shell/store.hpp"
+#include "app/vexel/vexel.hpp"
 #include "base/channel.hpp"
 #include "base/thread.hpp"
 #include "base/unicode.hpp"

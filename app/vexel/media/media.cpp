@@ -17,6 +17,7 @@
 #include "app/vexel/view/timeline_state.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 #include "app/shell/store.hpp"
+#include "app/vexel/vexel.hpp"
 #include "base/unicode.hpp"
 #include "core/media_files.hpp"
 #include "core/forms/settings_docs.hpp"

@@ -14,11 +14,15 @@
 #include <string_view>
 #include <vector>
 
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
+#include "core/asset.hpp"
 #include "core/media_files.hpp"
 #include "media/probe.hpp"
+#include "platform/dialogs.hpp"
 
 namespace app {
+
+struct ImportWaiter;  // app/vexel/vexel.hpp
 
 // Status texts of the import and its roads, used by code and tests alike.
 namespace media_texts {

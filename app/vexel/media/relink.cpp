@@ -8,6 +8,7 @@
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/stage/stage_state.hpp"
+#include "app/vexel/vexel.hpp"
 #include "core/ops/queries.hpp"
 
 namespace app {

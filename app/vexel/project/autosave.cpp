@@ -11,6 +11,7 @@
 #include "app/vexel/project/projects.hpp"
 #include "app/vexel/project/save_state.hpp"
 #include "app/shell/store.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace app {
 

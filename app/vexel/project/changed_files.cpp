@@ -14,6 +14,7 @@
 #include "app/vexel/project/projects.hpp"
 #include "app/vexel/project/save_state.hpp"
 #include "app/shell/file_guard.hpp"
+#include "app/vexel/vexel.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "core/project_caps.hpp"
 

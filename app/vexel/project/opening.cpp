@@ -1,6 +1,7 @@
 #include "app/vexel/project/opening.hpp"
 
 #include "app/vexel/project/project_state.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace app {
 

@@ -35,6 +35,7 @@
 #include "app/vexel/edit/undo_list.hpp"
 #include "app/vexel/project/save_state.hpp"
 #include "app/shell/file_guard.hpp"
+#include "app/vexel/vexel.hpp"
 #include "base/unicode.hpp"
 #include "core/ids.hpp"
 #include "core/media_files.hpp"

@@ -6,6 +6,7 @@
 #include "app/vexel/project/projects.hpp"
 #include "app/vexel/project/save_state.hpp"
 #include "app/shell/file_guard.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace app {
 

@@ -9,6 +9,7 @@
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/media/media.hpp"
 #include "app/vexel/project/project_file.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace app {
 

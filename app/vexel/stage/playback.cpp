@@ -14,6 +14,7 @@
 #include "app/vexel/stage/playhead_look.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/stage/stage_state.hpp"
+#include "app/vexel/vexel.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "core/ops/queries.hpp"
 #include "media/export/job_builder.hpp"

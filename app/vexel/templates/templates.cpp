@@ -28,6 +28,7 @@
 #include "app/vexel/view/timeline_state.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 #include "app/vexel/project/save_state.hpp"
+#include "app/vexel/vexel.hpp"
 #include "base/unicode.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "core/forms/builtin_templates.hpp"

@@ -17,6 +17,7 @@
 #include "app/vexel/text/text_state.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "app/shell/store.hpp"
+#include "app/vexel/vexel.hpp"
 #include "core/colour_code.hpp"
 
 namespace app {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/vexel/timeline/timeline_geometry.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "gui/events.hpp"
 

@@ -2,6 +2,7 @@
 
 #include "app/vexel/stage/playback.hpp"
 #include "app/vexel/stage/stage.hpp"
+#include "app/vexel/vexel.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -7,7 +7,7 @@
 
 #include "app/shell/shell_utils.hpp"         // graphic_clip_label
 #include "app/vexel/timeline/selection.hpp"  // selected_clip_ids
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "core/clip.hpp"
 
 namespace app {

@@ -4,6 +4,7 @@
 
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/timeline/clip_labels.hpp"
+#include "app/vexel/vexel.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "core/graphics/search_and_times.hpp"
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/vexel/timeline/clip_labels.hpp"
+#include "app/vexel/vexel.hpp"
 #include "core/motion/keyframes.hpp"
 
 namespace app {

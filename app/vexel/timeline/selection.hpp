@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "app/vexel/edit/selected_clips.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
+#include "gui/geometry.hpp"
 #include "core/track.hpp"
 
 namespace app {

@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "app/vexel/stage/stage.hpp"
+#include "app/vexel/vexel.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "core/ops/queries.hpp"
 

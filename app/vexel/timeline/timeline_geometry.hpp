@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "core/track.hpp"
 #include "gui/events.hpp"
 

@@ -6,7 +6,7 @@
 
 #include "app/vexel/timeline/clip_drag.hpp"
 #include "app/vexel/timeline/timeline_geometry.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "gui/events.hpp"
 
 namespace app {

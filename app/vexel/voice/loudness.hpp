@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/vexel/edit/edit_commands.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 
 namespace app {
 

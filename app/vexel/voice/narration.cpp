@@ -1,4 +1,5 @@
 #include "app/vexel/voice/narration.hpp"
+#include "app/vexel/vexel.hpp"
 
 #include <algorithm>
 #include <utility>

@@ -6,7 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
+#include "core/asset.hpp"
 
 namespace app {
 

@@ -13,6 +13,7 @@
 #include "app/vexel/voice/voice_clean.hpp"
 #include "app/vexel/voice/voice_state.hpp"
 #include "app/vexel/kit/failure_causes.hpp"
+#include "app/vexel/vexel.hpp"
 #include "base/channel.hpp"
 #include "base/thread.hpp"
 #include "core/ops/queries.hpp"

@@ -15,7 +15,9 @@
 #include <vector>
 
 #include "app/vexel/stage/busy_source.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
 #include "app/vexel/voice/voice_state.hpp"
 #include "base/channel.hpp"
 #include "speech/synth.hpp"

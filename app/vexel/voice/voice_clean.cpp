@@ -14,6 +14,7 @@
 #include "app/shell/app_log.hpp"
 #include "app/vexel/export/export.hpp"
 #include "app/vexel/export/export_texts.hpp"
+#include "app/vexel/vexel.hpp"
 #include "app/vexel/voice/voice_state.hpp"
 #include "media/export/job_builder.hpp"
 

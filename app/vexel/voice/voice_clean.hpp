@@ -10,7 +10,8 @@
 
 #include "app/shell/voice_clean_service.hpp"
 #include "app/vexel/stage/busy_source.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
+#include "core/project.hpp"
 
 namespace app {
 

@@ -20,6 +20,7 @@
 #include "app/vexel/workspace/tool_gate.hpp"
 #include "app/vexel/workspace/workspace.hpp"
 #include "app/vexel/edit/undo_list.hpp"
+#include "app/vexel/vexel.hpp"
 #include "core/graphics/clip_geometry.hpp"
 #include "core/forms/style_presets.hpp"
 #include "core/look_keys.hpp"

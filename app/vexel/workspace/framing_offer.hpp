@@ -10,7 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
+#include "core/project.hpp"
 
 namespace app {
 

@@ -8,6 +8,7 @@
 #include "app/vexel/look/keygraph.hpp"
 #include "app/vexel/look/speed_ramp.hpp"
 #include "app/vexel/stage/canvas.hpp"
+#include "app/vexel/vexel.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "app/vexel/workspace/ui_layout.hpp"
 

@@ -14,6 +14,7 @@
 #include "app/vexel/project/project_state.hpp"
 #include "app/vexel/recording/voiceover_state.hpp"
 #include "app/vexel/stage/stage_state.hpp"
+#include "app/vexel/vexel.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "base/group_raise.hpp"
 

@@ -8,7 +8,8 @@
 #include <chrono>
 #include <optional>
 
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
+#include "gui/app.hpp"
 
 namespace app {
 

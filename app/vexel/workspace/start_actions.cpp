@@ -22,6 +22,7 @@
 #include "app/vexel/workspace/tool_gate.hpp"
 #include "app/vexel/media/media.hpp"
 #include "app/shell/settings_files.hpp"
+#include "app/vexel/vexel.hpp"
 #include "core/ops/queries.hpp"
 
 namespace app {

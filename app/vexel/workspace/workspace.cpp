@@ -7,6 +7,7 @@
 #include "app/vexel/edit/edit_commands.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/library/free_library.hpp"
+#include "app/vexel/vexel.hpp"
 #include "app/vexel/workspace/frame.hpp"
 #include "app/vexel/workspace/tool_gate.hpp"
 
