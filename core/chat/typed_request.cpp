@@ -1611,9 +1611,35 @@ std::optional<std::string> without_a_clause_that_explains(std::string_view reque
     return std::nullopt;
 }
 
+// "the voice is way too loud compared to the song": said of how a thing is, the thing it is measured against is no
+// thing the step works on; the step is the complaint without it, when that still names its own thing. The measure
+// runs from "compared to" or "compared with" to its clause's end. Asked as a step ("make the music quieter compared
+// to the voice") the measure is the other thing's, which the writer has.
+std::optional<std::string> without_the_thing_measured_against(std::string_view request) {
+    if (english_form(request)) return std::nullopt;
+    const std::string p = prepare_text(request);
+    std::size_t at = std::string::npos, length = 0;
+    for (std::string_view said : {" compared to ", " compared with "})
+        if (const std::size_t found = p.find(said); found != std::string::npos && found < at) {
+            at = found;
+            length = said.size();
+        }
+    if (at == std::string::npos) return std::nullopt;
+    const std::size_t end = std::min(p.find_first_of(",.;!?", at), p.size());
+    const std::string measure = p.substr(at + length, end - at - length);
+    const std::string rest = p.substr(0, at) + " " + p.substr(end);
+    if (read_clip_reference(measure).kind == ClipReference::Kind::None ||
+        read_clip_reference(rest).kind == ClipReference::Kind::None ||
+        !chat_rule_words::any(p.substr(0, at + 1), {"is", "are", "was", "were", "sounds", "seems", "feels", "looks"}) ||
+        !std::holds_alternative<StepsReading>(read_acting_or_not(rest)))
+        return std::nullopt;
+    return rest;
+}
+
 // The request as meant, when a thing named in it is taken back for another, said not to be meant, named apart
 // from the step said of it, or given with the reason it is asked.
 std::optional<std::string> request_as_meant(std::string_view request) {
+    if (std::optional<std::string> measured = without_the_thing_measured_against(request)) return measured;
     if (std::optional<std::string> explained = without_a_clause_that_explains(request)) return explained;
     if (std::optional<std::string> corrected = said_again_of_another_thing(request)) return corrected;
     if (std::optional<std::string> asked = without_a_thing_not_meant(request)) return asked;

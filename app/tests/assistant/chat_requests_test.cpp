@@ -896,6 +896,26 @@ TEST(ChatRequests, AThingTakenBackForAnotherIsTheOneTheStepWorksOn) {
         expect_writers_and_unchanged(request);
 }
 
+// A clip told by its neighbour with "the one" or a word of nearness, every clip said with stress, and a complaint
+// measured against another thing: the step works on the clips named, not on the one in hand.
+TEST(ChatRequests, AClipToldByItsNeighbourOrEveryClipStressedIsTheOneNamed) {
+    const std::pair<const char*, std::vector<std::string>> cases[] = {
+        {"mute the one after this", {"p2"}},
+        {"reverse the one right before the fourth clip", {"p3"}},
+        {"make every single clip black and white", {"p1", "p2", "p3", "p4"}},
+        {"give all of them a vintage look", {"p1", "p2", "p3", "p4"}},
+        {"the narration is much too loud compared with the music", {"v1"}},
+    };
+    for (const auto& [request, meant] : cases) {
+        SCOPED_TRACE(request);
+        View f;
+        const core::Project before = f.v.project;
+        app::submit_chat_request(f.v, request);
+        if (f.entries().back().kind == ChatEntryKind::Plan) app::apply_plan(f.v);
+        EXPECT_EQ(changed_clips(before, f.v.project), meant);
+    }
+}
+
 // A step given with why or for whom it is asked, or after words that only lead in, works on the thing it names; said
 // of "it" beside a thing of another clause, or beside a change of mind, it stays the writer's.
 TEST(ChatRequests, AStepGivenWithItsReasonWorksOnTheThingItNames) {
