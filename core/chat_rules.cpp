@@ -603,10 +603,16 @@ int change_way(const ChatStep& step) {
 }
 
 bool says_how_it_is(const std::string& clause) {
-    const std::vector<std::string_view> words = words_of(clause);
+    std::vector<std::string_view> words = words_of(clause);
+    // "i wish the music wasnt so loud": how a thing is, wished otherwise, still says how it is.
+    const std::size_t wish = words.size() >= 2 && words[0] == "i" && words[1] == "wish" ? 2
+                             : !words.empty() && words[0] == "wish"                     ? 1
+                                                                                        : 0;
+    words.erase(words.begin(), words.begin() + static_cast<std::ptrdiff_t>(wish));
     return words.size() >= 3 && is_one(words[0], {"the", "this", "that", "it", "its", "my"}) &&
            std::ranges::any_of(words, [](std::string_view w) {
-               return is_one(w, {"is", "are", "was", "looks", "seems", "sounds", "says", "reads"});
+               return is_one(w, {"is", "are", "was", "looks", "seems", "sounds", "says", "reads", "isnt", "wasnt",
+                                 "arent", "were", "werent"});
            });
 }
 

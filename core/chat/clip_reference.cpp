@@ -947,6 +947,14 @@ ClipReference read_clip_reference(std::string_view request) {
         if (auto place = crd::place_reference(p, words)) return *place;
     }
     if (const auto role = crd::named_role(p)) return {ClipReference::Kind::Role, {}, 0.0, *role};
+    // "the bit after the intro", "the part right before the outro": a part of the time told by what is next to it,
+    // which no clip's place says.
+    constexpr std::string_view parts[] = {"bit", "part", "section", "moment", "stretch"};
+    for (std::size_t k = 0; k + 1 < words.size(); ++k) {
+        const std::size_t at = k + 1 + (crd::is_folded(words[k + 1], crd::nearness_words) ? 1 : 0);
+        if (crd::is_folded(words[k], parts) && at < words.size() && (words[at] == "after" || words[at] == "before"))
+            return {ClipReference::Kind::Unread, {}, 0.0};
+    }
     // The opening and closing clips by their names ("delete the intro", "speed up the outro").
     if (crd::says(p, "intro")) return crd::select_ref(std::nullopt, "first");
     if (crd::says(p, "outro")) return crd::select_ref(std::nullopt, "last");

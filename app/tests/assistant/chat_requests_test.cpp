@@ -914,6 +914,14 @@ TEST(ChatRequests, AClipToldByItsNeighbourOrEveryClipStressedIsTheOneNamed) {
         if (f.entries().back().kind == ChatEntryKind::Plan) app::apply_plan(f.v);
         EXPECT_EQ(changed_clips(before, f.v.project), meant);
     }
+    // A part of the time told by its neighbour is no clip: nothing changes until the person says which.
+    View f;
+    const core::Project before = f.v.project;
+    app::submit_chat_request(f.v, "slow down the part right after the intro");
+    if (f.entries().back().kind == ChatEntryKind::Plan) app::apply_plan(f.v);
+    EXPECT_EQ(changed_clips(before, f.v.project), std::vector<std::string>{});
+    // How a thing is, wished otherwise, adds no more of it.
+    expect_writers_and_unchanged("i wish the background music wasnt this loud");
 }
 
 // A step given with why or for whom it is asked, or after words that only lead in, works on the thing it names; said
