@@ -603,10 +603,16 @@ int change_way(const ChatStep& step) {
 }
 
 bool says_how_it_is(const std::string& clause) {
-    const std::vector<std::string_view> words = words_of(clause);
+    std::vector<std::string_view> words = words_of(clause);
+    // "i wish the music wasnt so loud": how a thing is, wished otherwise, still says how it is.
+    const std::size_t wish = words.size() >= 2 && words[0] == "i" && words[1] == "wish" ? 2
+                             : !words.empty() && words[0] == "wish"                     ? 1
+                                                                                        : 0;
+    words.erase(words.begin(), words.begin() + static_cast<std::ptrdiff_t>(wish));
     return words.size() >= 3 && is_one(words[0], {"the", "this", "that", "it", "its", "my"}) &&
            std::ranges::any_of(words, [](std::string_view w) {
-               return is_one(w, {"is", "are", "was", "looks", "seems", "sounds", "says", "reads"});
+               return is_one(w, {"is", "are", "was", "looks", "seems", "sounds", "says", "reads", "isnt", "wasnt",
+                                 "arent", "were", "werent"});
            });
 }
 
@@ -778,7 +784,16 @@ bool names_a_thing_alone(std::string_view clause) {
 // "read the title out loud", "make a voiceover of the captions": the words to say or show are a thing's own, which the
 // reading does not hold; its name is no words to say, and a voice of the captions is no new captions.
 bool words_are_a_things_name(const ChatStep& step, std::string_view clause) {
-    if (step.a == ChatAction::Text || step.a == ChatAction::Narrate) return names_a_thing_alone(prepare_text(step.s));
+    if (step.a == ChatAction::Text || step.a == ChatAction::Narrate) {
+        // "i can barely read them": a pronoun points at words said elsewhere, so it gives none to say or show.
+        const std::string said = prepare_text(step.s);
+        const std::vector<std::string_view> words = words_of(said);
+        if (!words.empty() && std::ranges::all_of(words, [](std::string_view w) {
+                return is_one(w, {"it", "them", "this", "that", "these", "those", "they", "its", "their"});
+            }))
+            return true;
+        return names_a_thing_alone(said);
+    }
     return step.a == ChatAction::Captions &&
            any(clause, {"voiceover", "voice over", "narration", "narrate", "aloud", "out loud"}) &&
            !any(clause, {"transcribe", "caption the", "subtitle the", "into captions", "into subtitles",

@@ -276,6 +276,8 @@ constexpr std::string_view romanised_pointing_words[] = {"uski", "uska", "uske",
                                                          "usse", "unki", "unka", "unko"};
 
 // The words that point at the clip before its noun ("ye clip", "is wali clip").
+// "the one right after the first clip": English stresses how near with a word before "after" or "before".
+constexpr std::string_view nearness_words[] = {"right", "just", "straight", "immediately", "directly"};
 constexpr std::string_view this_words[] = {"this",         "ye",           "yeh",          "yah",
                                            "is",           "iss",          "isi",          "yahi",
                                            "\u092F\u0939", "\u092F\u0947", "\u0907\u0938", "\u0907\u0938\u0940"};
@@ -325,6 +327,22 @@ std::string without_everything_of_a_span(std::string_view p) {
             out.replace(at, 12, " the part ");
     }
     return out;
+}
+
+std::optional<ClipRole> named_role(std::string_view p);
+
+// "every single clip", "each and every clip", "all of them": every clip said with words that only stress it, or by a
+// pronoun for the clips where the request names no kind of thing the pronoun could stand for.
+bool names_every_clip_stressed(std::string_view p) {
+    std::string plain(p);
+    for (std::string_view stress : {" single ", " and every ", " last "})
+        for (std::string_view head : {" every", " each"})
+            for (auto at = plain.find(std::string(head) + std::string(stress)); at != std::string::npos;
+                 at = plain.find(std::string(head) + std::string(stress), at + 1))
+                plain.erase(at + head.size(), stress.size() - 1);
+    if (plain != p && says_any(plain, every_clip_phrases)) return true;
+    static constexpr std::string_view them[] = {"all of them", "each of them", "every one of them", "all of em"};
+    return !named_role(p) && says_any(p, them);
 }
 
 std::optional<ClipRole> named_role(std::string_view p) {
@@ -840,8 +858,12 @@ std::optional<ClipReference> neighbour_reference(const std::vector<std::string_v
         if (!noun_left_out && count_word(words[r]) && r + 1 < words.size()) ++r;  // "clip 2 ke baad"
         const std::size_t anchor_end = r;
         if (is_folded(words[r], linking) && r + 1 < words.size()) ++r;
+        if (is_folded(words[r], nearness_words) && r + 1 < words.size()) ++r;
         const bool after = is_folded(words[r], after_words), before = is_folded(words[r], before_words);
         if (!after && !before) continue;
+        // "the clip after this": the clip in hand said last, by a word that points at it.
+        if (r + 2 == words.size() && (is_folded(words[r + 1], this_words) || words[r + 1] == "it"))
+            return select_ref(std::nullopt, after ? "next" : "previous");
         // Hindi's order names the neighbour after the word ("ke baad wali clip"), English's before it.
         std::size_t m = r + 1;
         while (m < words.size() && !is_clip_noun(words[m]) && words[m] != "one") ++m;
@@ -921,8 +943,8 @@ ClipReference read_clip_reference(std::string_view request) {
     // music").
     const std::optional<std::string> hindi_english = english_form(request);
     if (crd::says_any(crd::without_everything_of_a_span(p), crd::every_clip_phrases) ||
-        crd::says_any(p, request_words::every_english) || crd::says_any(p, request_words::every_hinglish) ||
-        crd::says_any(p, request_words::every_devanagari) ||
+        crd::names_every_clip_stressed(p) || crd::says_any(p, request_words::every_english) ||
+        crd::says_any(p, request_words::every_hinglish) || crd::says_any(p, request_words::every_devanagari) ||
         (hindi_english && crd::says(*hindi_english, "everything except"))) {
         const std::string english = hindi_english.value_or(p);
         const std::vector<std::string_view> english_words = base::split_white_space(english);
@@ -968,6 +990,14 @@ ClipReference read_clip_reference(std::string_view request) {
         if (auto place = crd::place_reference(p, words)) return *place;
     }
     if (const auto role = crd::named_role(p)) return {ClipReference::Kind::Role, {}, 0.0, *role};
+    // "the bit after the intro", "the part right before the outro": a part of the time told by what is next to it,
+    // which no clip's place says.
+    constexpr std::string_view parts[] = {"bit", "part", "section", "moment", "stretch"};
+    for (std::size_t k = 0; k + 1 < words.size(); ++k) {
+        const std::size_t at = k + 1 + (crd::is_folded(words[k + 1], crd::nearness_words) ? 1 : 0);
+        if (crd::is_folded(words[k], parts) && at < words.size() && (words[at] == "after" || words[at] == "before"))
+            return {ClipReference::Kind::Unread, {}, 0.0};
+    }
     // The opening and closing clips by their names ("delete the intro", "speed up the outro").
     if (crd::says(p, "intro")) return crd::select_ref(std::nullopt, "first");
     if (crd::says(p, "outro")) return crd::select_ref(std::nullopt, "last");
@@ -1019,6 +1049,13 @@ std::string with_one_as_clip(std::string_view prepared) {
             (clip_place_word(words[i]) || crd::is_folded(words[i], crd::last_words) ||
              crd::is_folded(words[i], crd::next_words) || crd::is_folded(words[i], crd::previous_words)))
             words[i + 1] = "clip";
+    // "the one after this", "the one right before the last clip": the one told by its neighbour.
+    for (std::size_t i = 1; i + 2 < words.size(); ++i) {
+        const std::size_t at = i + 1 + (crd::is_folded(words[i + 1], crd::nearness_words) ? 1 : 0);
+        if (words[i] == "one" && words[i - 1] == "the" && at < words.size() &&
+            (words[at] == "after" || words[at] == "before"))
+            words[i] = "clip";
+    }
     std::string out = " ";
     for (std::string_view w : words) out.append(w).append(" ");
     return out;

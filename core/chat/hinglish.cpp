@@ -2952,6 +2952,7 @@ std::optional<Tokens> hindi_words(std::string_view request) {
     const std::string p = prepare_text(request);
     Tokens t;
     bool hindi = false;
+    int loose = 0;
     for (std::string_view w : base::split_white_space(p)) {
         for (char32_t c : base::decode_utf8(w))
             if (c >= 0x900 && c <= 0x97F) hindi = true;
@@ -2961,10 +2962,20 @@ std::optional<Tokens> hindi_words(std::string_view request) {
         if (word.empty()) continue;
         // Any word of the Hindi tables marks the request as Hindi ("chapters bana do"), but one that is also
         // an everyday English word ("is", "band") does not alone: "the video is shaky" is English.
-        if ((in(word, hinglish_markers) || english_word(word) || english_word_by_stem(word)) && !in(word, english_too))
+        if (in(word, english_too)) {
+        } else if (in(word, hinglish_markers)) {
             hindi = true;
+        } else if (const std::optional<std::string_view> english = english_word(word)) {
+            // "ending", "starting": a word of the tables spelled as its own English with an English ending is an
+            // English word Hinglish borrows, which alone says nothing of the language ("the ending feels abrupt").
+            if (!english->empty() && word.starts_with(*english)) ++loose;
+            else hindi = true;
+        } else if (english_word_by_stem(word)) {
+            hindi = true;
+        }
         t.push_back(std::move(word));
     }
+    hindi = hindi || loose >= 2;
     // So does a phrase of the tables ("title fade hoke aaye").
     for (std::size_t i = 0; i < t.size() && !hindi; ++i)
         hindi = std::ranges::any_of(phrases, [&](const Phrase& ph) { return matched_length(t, i, ph.hindi) > 0; });

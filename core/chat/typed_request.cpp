@@ -1455,16 +1455,29 @@ std::optional<std::string> said_again_of_another_thing(std::string_view request)
 std::optional<std::string> without_a_thing_not_meant(std::string_view request) {
     if (english_form(request)) return std::nullopt;
     const std::string lower = base::to_lower(request);
-    const std::size_t comma = lower.find(',');
-    if (comma == std::string::npos || lower.find(',', comma + 1) != std::string::npos) return std::nullopt;
+    std::size_t comma = lower.find(',');
+    if (comma != std::string::npos && lower.find(',', comma + 1) != std::string::npos) return std::nullopt;
+    // "turn down the voiceover not the song", "mute the music but not the voiceover": typed without a comma, the
+    // thing not meant is the last words, from the last "not" (and the "but" or "and" before it).
+    if (comma == std::string::npos) {
+        const std::vector<std::string_view> words = base::split_white_space(lower);
+        const auto last_not = std::ranges::find(words | std::views::reverse, std::string_view("not"));
+        if (last_not == words.rend() || last_not.base() - 1 == words.begin()) return std::nullopt;
+        auto from = last_not.base() - 1;
+        if (chat_rule_words::is_one(*(from - 1), {"and", "but"}) && from - 1 != words.begin()) --from;
+        comma = static_cast<std::size_t>(from->data() - lower.data()) - 1;
+    }
     const std::string first = lower.substr(0, comma), second = lower.substr(comma + 1);
     const auto not_meant = [](std::string_view clause) {
         const std::vector<std::string_view> words = base::split_white_space(clause);
         std::size_t at = 0;
         if (at < words.size() && chat_rule_words::is_one(words[at], {"and", "but"})) ++at;
+        // "not during the intro" is a time the step leaves out, no thing: the thing not meant is named right away.
         return at < words.size() && words[at] == "not" && words.size() - at >= 2 && words.size() - at <= 4 &&
+               (chat_rule_words::is_one(words[at + 1], {"the", "this", "that", "my", "clip", "clips"}) ||
+                clip_place_word(words[at + 1]) || clip_last_word(words[at + 1])) &&
                (read_clip_reference(clause).kind != ClipReference::Kind::None || clip_place_word(words.back()) ||
-                clip_last_word(words.back()));
+                clip_last_word(words.back()) || words.back() == "video");
     };
     const bool first_not = not_meant(first);
     if (first_not == not_meant(second)) return std::nullopt;
@@ -1633,9 +1646,62 @@ std::optional<std::string> step_said_with_its_reason(std::string_view request) {
     return step;
 }
 
+// "split it at 12 seconds, thats where she walks in", "cut here that's when the song kicks in": a clause after the
+// step that says where, when or why of it explains the step and asks nothing; the step is the request. The clause
+// opens with "that's", "that is", "it's" or "this is" and a where, when, why, because or how.
+std::optional<std::string> without_a_clause_that_explains(std::string_view request) {
+    if (english_form(request) || request.find('?') != std::string_view::npos) return std::nullopt;
+    const std::string lower = base::to_lower(request);
+    const std::vector<std::string_view> words = base::split_white_space(lower);
+    const auto bare = [](std::string_view w) {
+        while (!w.empty() && std::string_view(",.;!").contains(w.back())) w.remove_suffix(1);
+        return w;
+    };
+    for (std::size_t k = 1; k + 1 < words.size(); ++k) {
+        std::size_t wh = k + 1;
+        if (chat_rule_words::is_one(bare(words[k]), {"that", "this", "it"}) && bare(words[k + 1]) == "is") ++wh;
+        else if (!chat_rule_words::is_one(bare(words[k]), {"thats", "that's", "its", "it's"})) continue;
+        if (wh >= words.size() ||
+            !chat_rule_words::is_one(bare(words[wh]), {"where", "when", "why", "because", "how", "cause", "coz"}))
+            continue;
+        std::string step(lower.substr(0, static_cast<std::size_t>(words[k].data() - lower.data())));
+        while (!step.empty() && std::string_view(" ,.;!").contains(step.back())) step.pop_back();
+        if (!std::holds_alternative<StepsReading>(read_acting_or_not(step))) return std::nullopt;
+        return step;
+    }
+    return std::nullopt;
+}
+
+// "the voice is way too loud compared to the song": said of how a thing is, the thing it is measured against is no
+// thing the step works on; the step is the complaint without it, when that still names its own thing. The measure
+// runs from "compared to" or "compared with" to its clause's end. Asked as a step ("make the music quieter compared
+// to the voice") the measure is the other thing's, which the writer has.
+std::optional<std::string> without_the_thing_measured_against(std::string_view request) {
+    if (english_form(request)) return std::nullopt;
+    const std::string p = prepare_text(request);
+    std::size_t at = std::string::npos, length = 0;
+    for (std::string_view said : {" compared to ", " compared with "})
+        if (const std::size_t found = p.find(said); found != std::string::npos && found < at) {
+            at = found;
+            length = said.size();
+        }
+    if (at == std::string::npos) return std::nullopt;
+    const std::size_t end = std::min(p.find_first_of(",.;!?", at), p.size());
+    const std::string measure = p.substr(at + length, end - at - length);
+    const std::string rest = p.substr(0, at) + " " + p.substr(end);
+    if (read_clip_reference(measure).kind == ClipReference::Kind::None ||
+        read_clip_reference(rest).kind == ClipReference::Kind::None ||
+        !chat_rule_words::any(p.substr(0, at + 1), {"is", "are", "was", "were", "sounds", "seems", "feels", "looks"}) ||
+        !std::holds_alternative<StepsReading>(read_acting_or_not(rest)))
+        return std::nullopt;
+    return rest;
+}
+
 // The request as meant, when a thing named in it is taken back for another, said not to be meant, named apart
 // from the step said of it, or given with the reason it is asked.
 std::optional<std::string> request_as_meant(std::string_view request) {
+    if (std::optional<std::string> measured = without_the_thing_measured_against(request)) return measured;
+    if (std::optional<std::string> explained = without_a_clause_that_explains(request)) return explained;
     if (std::optional<std::string> corrected = said_again_of_another_thing(request)) return corrected;
     if (std::optional<std::string> asked = without_a_thing_not_meant(request)) return asked;
     if (std::optional<std::string> asked = step_said_of_a_thing_named_apart(request)) return asked;

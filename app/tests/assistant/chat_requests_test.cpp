@@ -25,6 +25,7 @@
 #include "app/vexel/voice/voice_state.hpp"
 #include "base/unicode.hpp"
 #include "core/chat.hpp"
+#include "core/chat/hinglish.hpp"
 #include "core/chat/clip_reference.hpp"
 #include "core/chat/typed_request.hpp"
 #include "core/chat/request_words.hpp"
@@ -881,13 +882,46 @@ TEST(ChatRequests, AThingTakenBackForAnotherIsTheOneTheStepWorksOn) {
         {"fade out the voiceover, not the music", "v1"},
         {"not clip 2, mute clip 4", "p4"},
         {"speed up the last clip, not the first", "p4"},
+        // The same typed without a comma, the thing not meant last.
+        {"mute the voiceover but not the song", "v1"},
+        {"reverse clip 3 not clip 2", "p3"},
         // Named in a clause of its own, beside the step said of "it".
         {"ugh the second clip, mute it", "p2"},
         {"it's too quiet, the voiceover i mean", "v1"},
     };
     for (const auto& [request, meant] : cases) expect_only_changed(request, meant);
-    for (const char* request : {"mute clip 2, no actually don't", "delete clip 3, no wait, leave it"})
+    // A time said not to be meant is no thing: the step over the rest of the time is the writer's.
+    for (const char* request : {"mute clip 2, no actually don't", "delete clip 3, no wait, leave it",
+                                "turn the voiceover off but not during the last clip"})
         expect_writers_and_unchanged(request);
+}
+
+// A clip told by its neighbour with "the one" or a word of nearness, every clip said with stress, and a complaint
+// measured against another thing: the step works on the clips named, not on the one in hand.
+TEST(ChatRequests, AClipToldByItsNeighbourOrEveryClipStressedIsTheOneNamed) {
+    const std::pair<const char*, std::vector<std::string>> cases[] = {
+        {"mute the one after this", {"p2"}},
+        {"reverse the one right before the fourth clip", {"p3"}},
+        {"make every single clip black and white", {"p1", "p2", "p3", "p4"}},
+        {"give all of them a vintage look", {"p1", "p2", "p3", "p4"}},
+        {"the narration is much too loud compared with the music", {"v1"}},
+    };
+    for (const auto& [request, meant] : cases) {
+        SCOPED_TRACE(request);
+        View f;
+        const core::Project before = f.v.project;
+        app::submit_chat_request(f.v, request);
+        if (f.entries().back().kind == ChatEntryKind::Plan) app::apply_plan(f.v);
+        EXPECT_EQ(changed_clips(before, f.v.project), meant);
+    }
+    // A part of the time told by its neighbour is no clip: nothing changes until the person says which.
+    View f;
+    const core::Project before = f.v.project;
+    app::submit_chat_request(f.v, "slow down the part right after the intro");
+    if (f.entries().back().kind == ChatEntryKind::Plan) app::apply_plan(f.v);
+    EXPECT_EQ(changed_clips(before, f.v.project), std::vector<std::string>{});
+    // How a thing is, wished otherwise, adds no more of it.
+    expect_writers_and_unchanged("i wish the background music wasnt this loud");
 }
 
 // A step given with why or for whom it is asked, or after words that only lead in, works on the thing it names; said
@@ -904,6 +938,18 @@ TEST(ChatRequests, AStepGivenWithItsReasonWorksOnTheThingItNames) {
          {"the preview is laggy, speed it up", "the part where she sings is dull, cut it",
           "the dancing bit is too slow, can you speed it up", "speed up clip 2, actually never mind"})
         expect_writers_and_unchanged(request);
+    // A clause after the step that only says where, when or why of it asks nothing of its own.
+    for (const auto& [request, meant] :
+         {std::pair<const char*, const char*>{"delete the second clip, thats where i messed up", "p2"},
+          {"mute clip 4 its because of the copyright", "p4"},
+          {"reverse the third clip, that is when the car drives off", "p3"}})
+        expect_only_changed(request, meant);
+    // An edge of the video told in a clause of its own is no Hinglish ("ending" is an English word the tables
+    // borrow), so "it" beside it is not the selected clip.
+    expect_writers_and_unchanged("the ending is too sudden, can you fade it out");
+    EXPECT_EQ(core::english_form("the ending is too sudden"), std::nullopt);
+    // "read them": the words to say are a thing's said elsewhere, no narration of the word "them".
+    expect_writers_and_unchanged("the captions are tiny and i can barely read them");
     // Film grain is the grain setting, not the old-film effect that has grain among its marks.
     const core::TypedReading grain = core::read_typed_request("add some film grain");
     const auto* read = std::get_if<core::StepsReading>(&grain);

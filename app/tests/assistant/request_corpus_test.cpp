@@ -204,6 +204,7 @@ Judged judge(const Row& row) {
         return {Verdict::Wrong, "read as " + read_as() + "; said " + done.answer};
     }
     if (!steps) return {Verdict::Wrong, "read as " + read_as()};
+    std::optional<Judged> wrong_clips;
     for (const std::string& alternative : cut(expect, " or ")) {
         std::vector<Expected> wanted;
         for (const std::string& one : cut(alternative, ";"))
@@ -223,10 +224,12 @@ Judged judge(const Row& row) {
         const Outcome done = carry_out(row.request);
         if (says_cannot(done.answer) && done.changed.empty()) return {Verdict::Wrong, "said " + done.answer};
         if (clips.empty() || done.changed == clips) return {Verdict::Right, ""};
+        // The same steps on other clips may be another alternative ("fade_out@p4 or fade_out@m1+p4").
         std::string changed;
         for (const std::string& id : done.changed) changed += id + " ";
-        return {Verdict::Wrong, "read as " + read_as() + "; changed " + changed + "; said " + done.answer};
+        wrong_clips = {Verdict::Wrong, "read as " + read_as() + "; changed " + changed + "; said " + done.answer};
     }
+    if (wrong_clips) return *wrong_clips;
     return {Verdict::Wrong, "read as " + read_as()};
 }
 
