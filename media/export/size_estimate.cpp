@@ -429,10 +429,11 @@ struct WrittenPictures {
 // A stretch's bytes projected from its pictures written so far onto `frames` pictures with a key
 // picture every `key_every` frames and `rate` bytes a frame: the bytes written, then the pictures
 // still to come each at the mean cost of its kind so far (a key picture costs many times another),
-// but no more than the encoder has left of the stretch's rate: an average-rate encoder holds the whole
+// but no more than the encoder has left of the stretch's rate (an average-rate encoder holds the whole
 // stretch to it, so pictures that take the rate are given what the opening did not spend, and an
-// opening that overspent is paid back.
-double whole_stretch_projection(const WrittenPictures& written, double frames, double key_every, double rate) {
+// opening that overspent is paid back) nor than the `windows` figure gives the pictures to come.
+double whole_stretch_projection(const WrittenPictures& written, double frames, double key_every, double rate,
+                                double windows) {
     const double so_far = written.key_bytes + written.other_bytes;
     const double done = written.keys + written.others;
     if (!(frames > done) || done == 0) return so_far;
@@ -442,26 +443,29 @@ double whole_stretch_projection(const WrittenPictures& written, double frames, d
     const double key_mean = written.keys > 0 ? written.key_bytes / written.keys : 0.0;
     const double other_mean = written.others > 0 ? written.other_bytes / written.others : key_mean;
     const double at_pace = keys_left * key_mean + others_left * other_mean;
-    return so_far + std::min(at_pace, std::max(0.0, rate * frames - so_far));
+    // The windows' figure, spread evenly over the stretch, bounds the rest too: the pictures' cost can
+    // fall along the stretch (a zoom, a scene that settles), which its opening does not tell.
+    const double windows_rest = windows > 0 ? windows * (frames - done) / frames : at_pace;
+    return so_far + std::min({at_pace, std::max(0.0, rate * frames - so_far), windows_rest});
 }
 
 // What hears a stretch exported whole as it is written (on the export's writer thread, while the
 // estimate waits for it): the figure on the way projected from the pictures written so far, told
 // each time another 1/kWholeStretchReports of them is written, from the second on.
 PacketWritten whole_stretch_reporter(const std::function<void(double)>& provisional, double fps, double seconds,
-                                     double rate_per_frame) {
+                                     double rate_per_frame, double windows) {
     if (!provisional) return {};
     const double frames = double(export_total_frames(fps, seconds));
     // The export's key picture every two seconds' worth of whole frames.
     const double key_every = 2.0 * std::ceil(fps);
-    return [&provisional, frames, key_every, rate_per_frame, written = WrittenPictures{}, told = 1](int64_t bytes,
-                                                                                                    bool key) mutable {
+    return [&provisional, frames, key_every, rate_per_frame, windows, written = WrittenPictures{}, told = 1](
+               int64_t bytes, bool key) mutable {
         (key ? written.keys : written.others) += 1.0;
         (key ? written.key_bytes : written.other_bytes) += double(bytes);
         const double done = written.keys + written.others;
         if (told + 1 >= kWholeStretchReports || done * kWholeStretchReports < double(told + 1) * frames) return;
         ++told;
-        provisional(whole_stretch_projection(written, frames, key_every, rate_per_frame));
+        provisional(whole_stretch_projection(written, frames, key_every, rate_per_frame, windows));
     };
 }
 
@@ -515,6 +519,7 @@ std::optional<double> estimate_export_bytes(const core::Project& project, const 
     // plain one's finest on the way, on the costing frame, is its finest cost).
     std::vector<WindowCost> from_test(starts.size());
     std::vector<std::array<bool, kCostQuantizers.size()>> measured(starts.size());
+    double windows_figure = 0.0;  // the latest figure on the way from the windows
     const auto tell = [&] {
         if (!provisional) return;
         // The windows tested so far stand for their share of the stretch, in their order; the
@@ -523,7 +528,8 @@ std::optional<double> estimate_export_bytes(const core::Project& project, const 
         for (std::size_t i = 0; i < tested.size(); ++i)
             if (tested[i]) known.push_back(read_like_its_scene(i, tested, from_test, measured, scenes));
         const double part = (end - start) * double(known.size()) / double(starts.size());
-        provisional(average_rate_bytes(known, rate, fps, part, hevc) + rate * (end - start - part));
+        windows_figure = average_rate_bytes(known, rate, fps, part, hevc) + rate * (end - start - part);
+        provisional(windows_figure);
     };
     // Every window's test first, the cheapest sample, so that a figure spans the whole stretch soonest;
     // then the plain ones' finest step, where the test's small frame reads them richer than they are.
@@ -550,8 +556,9 @@ std::optional<double> estimate_export_bytes(const core::Project& project, const 
     if (starts.empty()) return std::nullopt;
     if (whole) {
         decoded.reset();
-        auto all = measure_export_sample(p, quality, start, end, stop, std::nullopt, {},
-                                         whole_stretch_reporter(provisional, fps, end - start, rate / fps));
+        auto all =
+            measure_export_sample(p, quality, start, end, stop, std::nullopt, {},
+                                  whole_stretch_reporter(provisional, fps, end - start, rate / fps, windows_figure));
         if (!all) return std::nullopt;
         return packet_bytes_between(*all, -1e300, 1e300);
     }
