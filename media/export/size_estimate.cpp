@@ -545,7 +545,9 @@ std::optional<double> estimate_export_bytes(const core::Project& project, const 
         if (window_bytes_per_second(*rich, fps, key_seconds) < rate * rich_share) plain.push_back(i);
         tell();
     }
-    for (const std::size_t i : plain) {
+    // A stretch exported whole has the export's own bytes for its figure on the way, as soon as it
+    // writes them: the plain windows' finest step would only delay them.
+    for (const std::size_t i : whole ? std::vector<std::size_t>{} : plain) {
         const auto finest = measure_export_sample(p, own[i] ? quality : costing, starts[i], starts[i] + window, stop,
                                                   kFinestQuantizer, decoded);
         if (!finest) return std::nullopt;
