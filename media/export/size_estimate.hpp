@@ -174,19 +174,19 @@ struct WindowCost {
 template <class Measure>
 [[nodiscard]] std::optional<double> estimate_export_bytes_with(double start, double end, Measure&& measure);
 
-// Opens the project's compound clips up once, then measures as above: an average-rate stretch by its
-// windows on the sources' key frames, first the quicker figure (every window tested for rich pictures,
-// then each that is not costed at the finest step), then one within kWholeStretchBudget exported
-// whole, a longer one costed at kCostQuantizers with average_rate_bytes (each window at the steps
-// coarser than the middle one only where the rate control plays it past that, and at the finest step
-// at the export's own size where it plays it there); ProRes by its samples.
-// `provisional` hears after each of those samples (the windows taken in spread_order) the quicker
-// figure: the rate control played over the windows measured so far, costed from their tests with
-// costs_from_one_step, each step as measured once it is (a plain window's finest on the way, then
-// while the stretch is costed each step of kCostOrder for every window before the next), and before
-// that as far off its test as the same step measured in windows of its scene (window_scenes), the
-// windows not yet tested counted at the rate; while a stretch is exported whole, its bytes written so
-// far projected to its end.
+// Opens the project's compound clips up once, then measures as above: an average-rate stretch by
+// its windows on the sources' key frames, first the quicker figure (every window tested for rich
+// pictures, then, unless the stretch is exported whole, each that is not costed at the finest
+// step), then one within kWholeStretchBudget exported whole, a longer one costed at kCostQuantizers
+// with average_rate_bytes (each window at the steps coarser than the middle one only where the rate
+// control plays it past that, and at the finest step at the export's own size where it plays it
+// there); ProRes by its samples. `provisional` hears after each of those samples (the windows taken
+// in spread_order) the quicker figure: the rate control played over the windows measured so far,
+// costed from their tests with costs_from_one_step, each step as measured once it is (a plain
+// window's finest on the way, then while the stretch is costed each step of kCostOrder for every
+// window before the next), and before that as far off its test as the same step measured in windows
+// of its scene (window_scenes), the windows not yet tested counted at the rate; while a stretch is
+// exported whole, its bytes written so far projected to its end.
 [[nodiscard]] std::optional<double> estimate_export_bytes(const core::Project& project, const core::Quality& quality,
                                                           double start, double end, const std::atomic<bool>& stop,
                                                           const std::function<void(double)>& provisional = {});
