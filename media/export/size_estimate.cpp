@@ -469,6 +469,18 @@ PacketWritten whole_stretch_reporter(const std::function<void(double)>& provisio
     };
 }
 
+// A stretch exported whole at `quality`: its bytes, and on the way `provisional` hears them projected
+// to its end (whole_stretch_reporter) from `rate` bytes a second and the windows' figure.
+std::optional<double> whole_stretch_bytes(const core::Project& p, const core::Quality& quality, double start,
+                                          double end, const std::atomic<bool>& stop,
+                                          const std::function<void(double)>& provisional, double fps, double rate,
+                                          double windows) {
+    auto all = measure_export_sample(p, quality, start, end, stop, std::nullopt, {},
+                                     whole_stretch_reporter(provisional, fps, end - start, rate / fps, windows));
+    if (!all) return std::nullopt;
+    return packet_bytes_between(*all, -1e300, 1e300);
+}
+
 }  // namespace
 
 std::optional<double> estimate_export_bytes(const core::Project& project, const core::Quality& quality, double start,
@@ -545,8 +557,7 @@ std::optional<double> estimate_export_bytes(const core::Project& project, const 
         if (window_bytes_per_second(*rich, fps, key_seconds) < rate * rich_share) plain.push_back(i);
         tell();
     }
-    // A stretch exported whole has the export's own bytes for its figure on the way, as soon as it
-    // writes them: the plain windows' finest step would only delay them.
+    // A stretch exported whole soon has its own bytes for the figure on the way: this would delay them.
     for (const std::size_t i : whole ? std::vector<std::size_t>{} : plain) {
         const auto finest = measure_export_sample(p, own[i] ? quality : costing, starts[i], starts[i] + window, stop,
                                                   kFinestQuantizer, decoded);
@@ -558,11 +569,7 @@ std::optional<double> estimate_export_bytes(const core::Project& project, const 
     if (starts.empty()) return std::nullopt;
     if (whole) {
         decoded.reset();
-        auto all =
-            measure_export_sample(p, quality, start, end, stop, std::nullopt, {},
-                                  whole_stretch_reporter(provisional, fps, end - start, rate / fps, windows_figure));
-        if (!all) return std::nullopt;
-        return packet_bytes_between(*all, -1e300, 1e300);
+        return whole_stretch_bytes(p, quality, start, end, stop, provisional, fps, rate, windows_figure);
     }
     // The measured figure: each window costed at its steps and the rate control played over them in
     // their order, since where the encoder spends its rate depends on what came before. Each step
