@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,9 @@ inline constexpr uint8_t kCodecProRes = 2;
 [[nodiscard]] std::vector<std::string_view> encoder_candidates(uint8_t codec);
 [[nodiscard]] bool is_software_encoder(std::string_view name);
 [[nodiscard]] bool is_media_foundation_encoder(std::string_view name);
+
+// A picture's packet as the export writes it: its bytes and whether it is a key picture.
+using PacketWritten = std::function<void(int64_t bytes, bool key)>;
 
 // An opened encoder with its output stream and conversion frames.
 struct VideoOutput {

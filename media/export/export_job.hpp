@@ -52,6 +52,9 @@ struct ExportJob {
     // Source pictures kept from an earlier export of the same frames and for a later one (size
     // trials); none: every picture decoded from its file.
     std::shared_ptr<DecodedPictureStore> decoded;
+    // Hears each picture's packet as the encoder writes it, on the writer's thread (a size trial
+    // follows an export as it goes); may be empty.
+    PacketWritten written;
     uint32_t width = 0, height = 0;      // the lowest bit is cleared
     uint32_t fps_num = 30, fps_den = 1;  // 0 counts as 1
     bool audio_only = false;

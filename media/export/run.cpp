@@ -282,6 +282,7 @@ MediaResult<void> run_export_job(ExportJob job, const std::atomic<bool>& cancel,
     s.writer.fps_den = job.fps_den;
     s.writer.encoder = job.encoder;
     s.writer.quantizer = job.quantizer;
+    s.writer.written = job.written;
     s.writer.start = std::max(job.start, 0.0);
     s.writer.codec = job.codec;
     s.writer.unreadable = job.unreadable;

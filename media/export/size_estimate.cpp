@@ -30,7 +30,7 @@ double packet_bytes_between(const PacketList& packets, double from, double to) {
 std::optional<PacketList> measure_export_sample(const core::Project& project, const core::Quality& quality,
                                                 double start, double end, const std::atomic<bool>& stop,
                                                 std::optional<int> quantizer,
-                                                std::shared_ptr<DecodedPictureStore> decoded) {
+                                                std::shared_ptr<DecodedPictureStore> decoded, PacketWritten written) {
     // A private folder: the sample and its ".part" file never sit under guessable names in the
     // shared temporary folder.
     auto dir = PrivateTempDir::make("korvane-size-");
@@ -42,6 +42,7 @@ std::optional<PacketList> measure_export_sample(const core::Project& project, co
     job.sounds.clear();
     job.quantizer = quantizer;
     job.decoded = std::move(decoded);
+    job.written = std::move(written);
     const bool exported = export_video_parallel(std::move(job), stop, nullptr).has_value();
     auto packets = video_packet_times(path);
     if (!exported || !packets) return std::nullopt;
@@ -418,6 +419,68 @@ std::optional<double> play_until_costed(std::vector<std::optional<WindowCost>>& 
     }
 }
 
+// The pictures of a stretch exported whole written so far: how many, and the bytes of its key
+// pictures and of the others.
+struct WrittenPictures {
+    double keys = 0, others = 0;
+    double key_bytes = 0, other_bytes = 0;
+};
+
+// A stretch's bytes projected from its pictures written so far onto `frames` pictures with a key
+// picture every `key_every` frames and `rate` bytes a frame: the bytes written, then the pictures
+// still to come each at the mean cost of its kind so far (a key picture costs many times another),
+// but no more than the encoder has left of the stretch's rate (an average-rate encoder holds the whole
+// stretch to it, so pictures that take the rate are given what the opening did not spend, and an
+// opening that overspent is paid back) nor than the `windows` figure gives the pictures to come.
+double whole_stretch_projection(const WrittenPictures& written, double frames, double key_every, double rate,
+                                double windows) {
+    const double so_far = written.key_bytes + written.other_bytes;
+    const double done = written.keys + written.others;
+    if (!(frames > done) || done == 0) return so_far;
+    const double keys = std::max(written.keys, std::ceil(frames / std::max(key_every, 1.0)));
+    const double keys_left = std::max(0.0, keys - written.keys);
+    const double others_left = std::max(0.0, frames - done - keys_left);
+    const double key_mean = written.keys > 0 ? written.key_bytes / written.keys : 0.0;
+    const double other_mean = written.others > 0 ? written.other_bytes / written.others : key_mean;
+    const double at_pace = keys_left * key_mean + others_left * other_mean;
+    // The windows' figure, spread evenly over the stretch, bounds the rest too: the pictures' cost can
+    // fall along the stretch (a zoom, a scene that settles), which its opening does not tell.
+    const double windows_rest = windows > 0 ? windows * (frames - done) / frames : at_pace;
+    return so_far + std::min({at_pace, std::max(0.0, rate * frames - so_far), windows_rest});
+}
+
+// What hears a stretch exported whole as it is written (on the export's writer thread, while the
+// estimate waits for it): the figure on the way projected from the pictures written so far, told
+// each time another 1/kWholeStretchReports of them is written, from the second on.
+PacketWritten whole_stretch_reporter(const std::function<void(double)>& provisional, double fps, double seconds,
+                                     double rate_per_frame, double windows) {
+    if (!provisional) return {};
+    const double frames = double(export_total_frames(fps, seconds));
+    // The export's key picture every two seconds' worth of whole frames.
+    const double key_every = 2.0 * std::ceil(fps);
+    return [&provisional, frames, key_every, rate_per_frame, windows, written = WrittenPictures{}, told = 1](
+               int64_t bytes, bool key) mutable {
+        (key ? written.keys : written.others) += 1.0;
+        (key ? written.key_bytes : written.other_bytes) += double(bytes);
+        const double done = written.keys + written.others;
+        if (told + 1 >= kWholeStretchReports || done * kWholeStretchReports < double(told + 1) * frames) return;
+        ++told;
+        provisional(whole_stretch_projection(written, frames, key_every, rate_per_frame, windows));
+    };
+}
+
+// A stretch exported whole at `quality`: its bytes, and on the way `provisional` hears them projected
+// to its end (whole_stretch_reporter) from `rate` bytes a second and the windows' figure.
+std::optional<double> whole_stretch_bytes(const core::Project& p, const core::Quality& quality, double start,
+                                          double end, const std::atomic<bool>& stop,
+                                          const std::function<void(double)>& provisional, double fps, double rate,
+                                          double windows) {
+    auto all = measure_export_sample(p, quality, start, end, stop, std::nullopt, {},
+                                     whole_stretch_reporter(provisional, fps, end - start, rate / fps, windows));
+    if (!all) return std::nullopt;
+    return packet_bytes_between(*all, -1e300, 1e300);
+}
+
 }  // namespace
 
 std::optional<double> estimate_export_bytes(const core::Project& project, const core::Quality& quality, double start,
@@ -468,6 +531,7 @@ std::optional<double> estimate_export_bytes(const core::Project& project, const 
     // plain one's finest on the way, on the costing frame, is its finest cost).
     std::vector<WindowCost> from_test(starts.size());
     std::vector<std::array<bool, kCostQuantizers.size()>> measured(starts.size());
+    double windows_figure = 0.0;  // the latest figure on the way from the windows
     const auto tell = [&] {
         if (!provisional) return;
         // The windows tested so far stand for their share of the stretch, in their order; the
@@ -476,7 +540,8 @@ std::optional<double> estimate_export_bytes(const core::Project& project, const 
         for (std::size_t i = 0; i < tested.size(); ++i)
             if (tested[i]) known.push_back(read_like_its_scene(i, tested, from_test, measured, scenes));
         const double part = (end - start) * double(known.size()) / double(starts.size());
-        provisional(average_rate_bytes(known, rate, fps, part, hevc) + rate * (end - start - part));
+        windows_figure = average_rate_bytes(known, rate, fps, part, hevc) + rate * (end - start - part);
+        provisional(windows_figure);
     };
     // Every window's test first, the cheapest sample, so that a figure spans the whole stretch soonest;
     // then the plain ones' finest step, where the test's small frame reads them richer than they are.
@@ -492,7 +557,8 @@ std::optional<double> estimate_export_bytes(const core::Project& project, const 
         if (window_bytes_per_second(*rich, fps, key_seconds) < rate * rich_share) plain.push_back(i);
         tell();
     }
-    for (const std::size_t i : plain) {
+    // A stretch exported whole soon has its own bytes for the figure on the way: this would delay them.
+    for (const std::size_t i : whole ? std::vector<std::size_t>{} : plain) {
         const auto finest = measure_export_sample(p, own[i] ? quality : costing, starts[i], starts[i] + window, stop,
                                                   kFinestQuantizer, decoded);
         if (!finest) return std::nullopt;
@@ -503,9 +569,7 @@ std::optional<double> estimate_export_bytes(const core::Project& project, const 
     if (starts.empty()) return std::nullopt;
     if (whole) {
         decoded.reset();
-        auto all = measure_export_sample(p, quality, start, end, stop);
-        if (!all) return std::nullopt;
-        return packet_bytes_between(*all, -1e300, 1e300);
+        return whole_stretch_bytes(p, quality, start, end, stop, provisional, fps, rate, windows_figure);
     }
     // The measured figure: each window costed at its steps and the rate control played over them in
     // their order, since where the encoder spends its rate depends on what came before. Each step

@@ -39,16 +39,21 @@ using PacketList = std::vector<std::pair<double, int64_t>>;  // (seconds from th
 // Exports start..end of the project's picture (no sound) into a temporary file at `quality`, at the
 // constant `quantizer` when given (else the quality's rate), and reads its packets back. With
 // `decoded`, the source pictures an earlier sample of the same frames decoded are taken from it and
-// the ones decoded here kept there.
+// the ones decoded here kept there. `written` hears each picture's packet as the export writes it.
 [[nodiscard]] std::optional<PacketList> measure_export_sample(const core::Project& project,
                                                               const core::Quality& quality, double start, double end,
                                                               const std::atomic<bool>& stop,
                                                               std::optional<int> quantizer = std::nullopt,
-                                                              std::shared_ptr<DecodedPictureStore> decoded = {});
+                                                              std::shared_ptr<DecodedPictureStore> decoded = {},
+                                                              PacketWritten written = {});
 
 // Frames × pixels of a stretch short enough to be exported whole at the export's own settings (6 s
 // of 1080p at 30 fps): the encoder's opening is most of it.
 inline constexpr double kWholeStretchBudget = 6.0 * 30.0 * 1080.0 * 1920.0;
+// While such a stretch is exported, the figure on the way is its bytes written so far projected to
+// its end, told each time another 1/kWholeStretchReports of its pictures has been written, from the
+// second on (the first few pictures tell too little of the rest).
+inline constexpr int kWholeStretchReports = 16;
 // The windows: how many, and each one's frames (a picture with a few after it, as the encoder's
 // key picture and the ones it predicts).
 inline constexpr int kSizeWindows = 6;
@@ -86,8 +91,10 @@ inline constexpr std::array<std::size_t, 4> kCostOrder{1, 0, 3, 2};
 // cost less than the rate at the finest step, and its cost there is measured at the export's size.
 inline constexpr double kFinestReach = 0.5;
 // The most figures one estimate sends: one after each window's test, its finest step, each step
-// measured and its finest step at the export's size, then the estimate itself.
+// measured and its finest step at the export's size, then the estimate itself. A stretch exported
+// whole sends its windows' tests and finest steps and the figures projected while it is written.
 inline constexpr int kSizeReports = int(kCostQuantizers.size() + 2) * kSizeWindows + 1;
+static_assert(2 * kSizeWindows + kWholeStretchReports + 1 <= kSizeReports);
 
 // What a window's pictures cost at each of kCostQuantizers on the export's frame, in bytes: its key
 // picture and the mean of the pictures after it.
@@ -167,18 +174,19 @@ struct WindowCost {
 template <class Measure>
 [[nodiscard]] std::optional<double> estimate_export_bytes_with(double start, double end, Measure&& measure);
 
-// Opens the project's compound clips up once, then measures as above: an average-rate stretch by its
-// windows on the sources' key frames, first the quicker figure (every window tested for rich pictures,
-// then each that is not costed at the finest step), then one within kWholeStretchBudget exported
-// whole, a longer one costed at kCostQuantizers with average_rate_bytes (each window at the steps
-// coarser than the middle one only where the rate control plays it past that, and at the finest step
-// at the export's own size where it plays it there); ProRes by its samples.
-// `provisional` hears after each of those samples (the windows taken in spread_order) the quicker
-// figure: the rate control played over the windows measured so far, costed from their tests with
-// costs_from_one_step, each step as measured once it is (a plain window's finest on the way, then
-// while the stretch is costed each step of kCostOrder for every window before the next), and before
-// that as far off its test as the same step measured in windows of its scene (window_scenes), the
-// windows not yet tested counted at the rate.
+// Opens the project's compound clips up once, then measures as above: an average-rate stretch by
+// its windows on the sources' key frames, first the quicker figure (every window tested for rich
+// pictures, then, unless the stretch is exported whole, each that is not costed at the finest
+// step), then one within kWholeStretchBudget exported whole, a longer one costed at kCostQuantizers
+// with average_rate_bytes (each window at the steps coarser than the middle one only where the rate
+// control plays it past that, and at the finest step at the export's own size where it plays it
+// there); ProRes by its samples. `provisional` hears after each of those samples (the windows taken
+// in spread_order) the quicker figure: the rate control played over the windows measured so far,
+// costed from their tests with costs_from_one_step, each step as measured once it is (a plain
+// window's finest on the way, then while the stretch is costed each step of kCostOrder for every
+// window before the next), and before that as far off its test as the same step measured in windows
+// of its scene (window_scenes), the windows not yet tested counted at the rate; while a stretch is
+// exported whole, its bytes written so far projected to its end.
 [[nodiscard]] std::optional<double> estimate_export_bytes(const core::Project& project, const core::Quality& quality,
                                                           double start, double end, const std::atomic<bool>& stop,
                                                           const std::function<void(double)>& provisional = {});

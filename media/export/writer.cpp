@@ -142,7 +142,7 @@ MediaResult<void> encode_mix_audio(AudioOutput& audio, Mix& mix, std::vector<flo
 }
 
 MediaResult<void> encode_and_write(AVCodecContext* encoder, int stream_index, AVRational time_base,
-                                   AVFormatContext* output) {
+                                   AVFormatContext* output, const PacketWritten& written) {
     if (stream_index < 0 || unsigned(stream_index) >= output->nb_streams) return fail(AVERROR_STREAM_NOT_FOUND);
     PacketPtr packet = make_packet();
     if (!packet) return fail(AVERROR(ENOMEM));
@@ -157,8 +157,12 @@ MediaResult<void> encode_and_write(AVCodecContext* encoder, int stream_index, AV
         if (frame_clock && packet->duration == 0) packet->duration = 1;
         av_packet_rescale_ts(packet.get(), time_base, output->streams[stream_index]->time_base);
         if (packet->size == 0 && packet->side_data_elems == 0) return fail(AVERROR_INVALIDDATA);
+        // Taken before the write, which hands the packet's data to the muxer.
+        const int64_t bytes = packet->size;
+        const bool key = (packet->flags & AV_PKT_FLAG_KEY) != 0;
         const int rc = av_interleaved_write_frame(output, packet.get());
         if (rc < 0) return fail(rc);
+        if (written) written(bytes, key);
     }
 }
 
@@ -232,6 +236,7 @@ struct PictureWriter {
     uint32_t num = 1;
     uint32_t den = 1;
     base::Receiver<PacketPtr>& sound_rx;
+    const PacketWritten& written;
     std::map<uint64_t, FramePtr> parked;
     FramePtr current;
     uint64_t next = 0;
@@ -256,8 +261,8 @@ struct PictureWriter {
             parked.erase(it);
             const int rc = avcodec_send_frame(video.encoder.get(), current.get());
             if (rc < 0) return fail(rc);
-            if (auto written = encode_and_write(video.encoder.get(), video.stream_index, video_tb, output); !written)
-                return written;
+            if (auto done = encode_and_write(video.encoder.get(), video.stream_index, video_tb, output, written); !done)
+                return done;
             (void)tokens.send(ExportToken{});
             export_timing_since(ExportCounter::encode, encode_from);
             ++next;
@@ -273,8 +278,8 @@ struct PictureWriter {
     MediaResult<void> finish() {
         const int rc = avcodec_send_frame(video.encoder.get(), nullptr);
         if (rc < 0) return fail(rc);
-        auto written = encode_and_write(video.encoder.get(), video.stream_index, video_tb, output);
-        if (!written) return written;
+        auto done = encode_and_write(video.encoder.get(), video.stream_index, video_tb, output, written);
+        if (!done) return done;
         return catch_up(0, false);
     }
 
@@ -336,7 +341,8 @@ MediaResult<void> export_writer_thread(VideoOutputSettings settings, uint64_t to
         return std::unexpected(
             MediaError{AVERROR(EAGAIN), "the export's sound couldn't start: " + sound_thread.error()});
 
-    PictureWriter writer{output.get(), video, audio_index, AVRational{int(den), int(num)}, num, den, sound_rx};
+    PictureWriter writer{output.get(), video, audio_index, AVRational{int(den), int(num)},
+                         num,          den,   sound_rx,    settings.written};
     MediaResult<void> loop = writer.write_all(frames, total_frames, tokens);
 
     // Wind-up on every path: a sound thread blocked on the full channel stops once it is dropped.

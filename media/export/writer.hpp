@@ -36,6 +36,7 @@ struct VideoOutputSettings {
     uint8_t codec = kCodecH264;
     SourceFaultSink unreadable;    // sounds that can't be opened or are read with errors
     std::optional<int> quantizer;  // in place of the rate
+    PacketWritten written;         // hears each picture's packet; may be empty
 };
 
 // The opened AAC encoder of an output: 48 kHz stereo float planar, 192 kbit/s.
@@ -62,9 +63,10 @@ using OutputPtr = std::unique_ptr<AVFormatContext, OutputCloser>;
 [[nodiscard]] MediaResult<AudioOutput> add_encoder_stream(AVFormatContext* output);
 // Mixes one block into `buffer` (2 × frame_size floats) and sends it to the audio encoder.
 [[nodiscard]] MediaResult<void> encode_mix_audio(AudioOutput& audio, Mix& mix, std::vector<float>& buffer);
-// Writes every packet the encoder has ready (time stamps from `time_base` to the stream's).
+// Writes every packet the encoder has ready (time stamps from `time_base` to the stream's), each told
+// to `written` (when not empty) once written.
 [[nodiscard]] MediaResult<void> encode_and_write(AVCodecContext* encoder, int stream_index, AVRational time_base,
-                                                 AVFormatContext* output);
+                                                 AVFormatContext* output, const PacketWritten& written = {});
 // Receives every ready packet and sends it on: true once the encoder has none ready, false when the
 // receiver is gone, the encoder's error when it fails.
 [[nodiscard]] MediaResult<bool> drain_packets_to_channel(const base::Sender<PacketPtr>& packets,

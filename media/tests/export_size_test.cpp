@@ -496,6 +496,66 @@ TEST(ExportSize, AFigureHoldsWhereASourceIsDrawnAtItsOwnPixelsOnOneFrameOnly) {
     });
 }
 
+// Stretches short enough to be exported whole, 6 s at 1080 of sources other encoders wrote with their
+// own settings, drawn at their own pixels: a wide Sierpinski triangle (mpeg4), which cannot take the
+// rate, and grainy colour bars (x264), which take it all. While the stretch is exported, the figure on
+// the way, which a busy machine shows until the export ends, is the stretch's own bytes so far
+// projected to its end: from a third of its pictures written on it lies within the quarter the panel
+// promises of the file the export writes. Read from the windows' short samples until the export
+// ended, it missed the encoder's opening (the first key picture, the rate control's start): 3.7-4.3
+// times the triangle's file. The figures told while the stretch is written are the last on the way.
+// Two cores, as a two-core machine's export runs.
+TEST(ExportSize, AStretchExportedWholeIsProjectedFromItsOwnBytesWhileItIsWritten) {
+    const double seconds = 6.0;
+    struct Case {
+        const char* what;
+        std::filesystem::path source;
+        std::uint32_t width, height;
+    };
+    const Case cases[] = {
+        {"a wide Sierpinski triangle (mpeg4)",
+         piece_of("size-triangle-1920-mpeg4.mp4", "sierpinski=s=1920x1080:rate=30:type=1",
+                  {"-c:v", "mpeg4", "-q:v", "3", "-g", "60"}, "6"),
+         1920, 1080},
+        {"grainy bars (x264)",
+         piece_of("size-bars-1080-x264.mp4", "smptehdbars=s=1080x1920:rate=30,noise=alls=12:allf=t+u",
+                  {"-c:v", "libx264", "-preset", "ultrafast", "-crf", "26", "-g", "300", "-bf", "0"}, "6"),
+         1080, 1920},
+    };
+    on_two_cores([&] {
+        for (const Case& c : cases) {
+            const bool wide = c.width > c.height;
+            core::Project p = pieces({c.source}, seconds, wide ? 1920 : 1080, wide ? 1080 : 1920);
+            p.assets.at("src0").width = c.width;
+            p.assets.at("src0").height = c.height;
+            core::Quality quality = core::DEFAULT_QUALITY;
+            quality.short_side = 1080;
+            ASSERT_LE(seconds * 30.0 * 1080.0 * 1920.0, media::kWholeStretchBudget);
+            const std::atomic<bool> stop{false};
+            std::vector<double> on_the_way;
+            const std::optional<double> figure = media::estimate_export_bytes(
+                p, quality, 0, seconds, stop, [&](double bytes) { on_the_way.push_back(bytes); });
+            ASSERT_TRUE(figure) << c.what;
+            const auto file = media::measure_export_sample(p, quality, 0, seconds, stop);
+            ASSERT_TRUE(file) << c.what;
+            const double bytes = media::packet_bytes_between(*file, -1.0, 1e300);
+            EXPECT_NEAR(*figure / bytes, 1.0, 0.02) << c.what;
+            EXPECT_LE(on_the_way.size() + 1, std::size_t(media::kSizeReports)) << c.what;
+            ASSERT_FALSE(on_the_way.empty()) << c.what;
+            EXPECT_NEAR(on_the_way.back() / bytes, 1.0, 0.25)
+                << c.what << ": the last figure on the way " << on_the_way.back() << " against " << bytes;
+            // Told at 2/16 .. 15/16 of the pictures written: from the fifth (6/16) on, past a third of them.
+            constexpr std::size_t kWritten = media::kWholeStretchReports - 2, kFromAThird = 4;
+            EXPECT_GE(on_the_way.size(), kWritten) << c.what;
+            if (on_the_way.size() < kWritten) continue;
+            for (std::size_t i = on_the_way.size() - kWritten + kFromAThird; i < on_the_way.size(); ++i)
+                EXPECT_NEAR(on_the_way[i] / bytes, 1.0, 0.25)
+                    << c.what << ": figure " << i << " of " << on_the_way.size() << " on the way, " << on_the_way[i]
+                    << " against " << bytes;
+        }
+    });
+}
+
 // A stretch too long to be exported whole, costed step by step: the figure on the way, which the panel
 // shows when the measured one is late, takes each step as it is measured, so on a busy machine the
 // figure shown has whatever was measured by then, and the last one on the way is the measured figure
