@@ -2885,6 +2885,8 @@ Tokens with_tones_sounds_and_more_read(Tokens out) {
         if (out[i] == "and" && i + 2 == out.size() && in(out[i + 1], verbs)) out[i] = "more";
         // "और ज़्यादा तेज़ करो": more still, said twice over, is more.
         if (out[i] == "and" && out[i + 1] == "more") out[i].clear();
+        // "दूसरी और तीसरी दोनों क्लिप": "both" after the two things named says nothing more of them.
+        if (out[i] == "both" && i >= 2 && out[i - 2] == "and") out[i].clear();
     }
     // "दूसरी क्लिप को 3 सेकंड कम करो": a clip or the title made so many seconds less or more is that much shorter or
     // longer; of a fade or a transition it is theirs.

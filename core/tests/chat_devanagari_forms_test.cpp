@@ -1321,6 +1321,15 @@ TEST(DevanagariForms, RegionalAndDeferredOrdersAskAsThePlainOrder) {
               "");
 }
 
+// "Both" said after the two things a request names ("पहली और चौथी दोनों क्लिप") names those two, as without it.
+TEST(DevanagariForms, BothAfterTwoThingsNamedNamesThoseTwo) {
+    EXPECT_EQ(read_otherwise_than({
+                  {"पहली और चौथी दोनों क्लिप हटा दो", "पहली और चौथी क्लिप हटा दो"},
+                  {"दूसरी और तीसरी दोनों क्लिप्स को म्यूट करो", "दूसरी और तीसरी क्लिप्स को म्यूट करो"},
+              }),
+              "");
+}
+
 }  // namespace
 }  // namespace chat_devanagari_forms_test
 }  // namespace core
