@@ -113,7 +113,7 @@ constexpr Row words[] = {
     // The English words people write in Devanagari.
     {"delete", {"\u0921\u093F\u0932\u0940\u091F"}},
     {"split", {"\u0938\u094D\u092A\u094D\u0932\u093F\u091F"}},
-    {"fade", {"\u092B\u0947\u0921"}},
+    {"fade", {"\u092B\u0947\u0921", "\u092B\u0948\u0921"}},
     {"in", {"\u0907\u0928"}},
     {"out", {"\u0906\u0909\u091F"}},
     {"zoom", {"\u091C\u093C\u0942\u092E", "\u091C\u0942\u092E", "\u095B\u0942\u092E"}},
@@ -828,8 +828,9 @@ constexpr Phrase phrases[] = {
      {"awaaz band", "aawaz band", "awaz band", "\u0906\u0935\u093E\u091C\u093C \u092C\u0902\u0926",
       "\u0906\u0935\u093E\u091C \u092C\u0902\u0926", "", "", ""}},
     {"voiceover", {"\u0935\u0949\u0907\u0938 \u0913\u0935\u0930", "", "", "", "", "", "", ""}},
-    {"fade in", {"\u092B\u0947\u0921 \u0907\u0928", "", "", "", "", "", "", ""}},
-    {"fade out", {"\u092B\u0947\u0921 \u0906\u0909\u091F", "", "", "", "", "", "", ""}},
+    {"fade in", {"\u092B\u0947\u0921 \u0907\u0928", "\u092B\u0947\u0921\u0907\u0928", "", "", "", "", "", ""}},
+    {"fade out",
+     {"\u092B\u0947\u0921 \u0906\u0909\u091F", "\u092B\u0947\u0921\u0906\u0909\u091F", "", "", "", "", "", ""}},
     // The verb with its helper: "kar do", "hata do" (the helper "do" is no number here).
     {"make",
      {"kar do", "kar dijiye", "kar dena", "\u0915\u0930 \u0926\u094B", "\u0915\u0930 \u0926\u0940\u091C\u093F\u090F",
@@ -2480,9 +2481,16 @@ void erase_tokens(Tokens& t, std::size_t i, std::size_t n) {
 // Said beside a Devanagari request's order, read once the words are English: a clause of what it is for, a thing
 // not wanted before what to do with it, played backwards before its verb.
 Tokens with_devanagari_asides_read(Tokens out) {
-    // "ताकि आवाज़ सुनाई दे": a clause of what it is for says why, not what to do.
+    // "ताकि आवाज़ सुनाई दे", "जिससे दूर से पढ़ा जा सके": a clause of what it is for says why, not what to do. "जिससे"
+    // also joins a clause of which thing ("उस क्लिप को हटाओ जिससे वीडियो शुरू होता है"), told by the copula ending it.
     if (const auto so_that = std::ranges::find(out, std::string("\u0924\u093E\u0915\u093F")); so_that != out.begin())
         out.erase(so_that, out.end());
+    constexpr std::string_view was[] = {"\u0939\u0948", "\u0939\u0948\u0902", "\u0925\u093E", "\u0925\u0940",
+                                        "\u0925\u0947"};
+    if (const auto by_which = std::ranges::find(out, std::string("\u091C\u093F\u0938\u0938\u0947"));
+        by_which != out.begin() && by_which != out.end() &&
+        std::none_of(by_which, out.end(), [&](const std::string& w) { return in(w, was); }))
+        out.erase(by_which, out.end());
     // "ये क्लिप नहीं चाहिए, हटा दो": a thing not wanted, then what to do with it.
     for (std::size_t i = 0; i + 2 < out.size(); ++i)
         if (out[i] == "dont" && out[i + 1] == "want" &&
@@ -2875,6 +2883,10 @@ Tokens with_tones_sounds_and_more_read(Tokens out) {
         if (in(out[i], tones) && (out[i + 1] == "colour" || out[i + 1] == "color")) out[i + 1] = "look";
         if (in(out[i], sounds) && out[i + 1] == "mute" && i > 0) out[i].clear();
         if (out[i] == "and" && i + 2 == out.size() && in(out[i + 1], verbs)) out[i] = "more";
+        // "और ज़्यादा तेज़ करो": more still, said twice over, is more.
+        if (out[i] == "and" && out[i + 1] == "more") out[i].clear();
+        // "दूसरी और तीसरी दोनों क्लिप": "both" after the two things named says nothing more of them.
+        if (out[i] == "both" && i >= 2 && out[i - 2] == "and") out[i].clear();
     }
     // "दूसरी क्लिप को 3 सेकंड कम करो": a clip or the title made so many seconds less or more is that much shorter or
     // longer; of a fade or a transition it is theirs.
@@ -2938,6 +2950,15 @@ std::string verb_in_a_form_read(std::string word) {
         const std::string_view rest = std::string_view(word).substr(0, word.size() - future.size());
         if (rest.size() > 2 * e.size() && (rest.ends_with(e) || rest.ends_with(ye))) word.resize(rest.size());
     }
+    // The regional request ("करियो", "लिखियो", "हटाइयो") is the polite one ("करिए"); "वीडियो" makes no word so.
+    constexpr std::string_view regional[] = {"\u093F\u092F\u094B", "\u0907\u092F\u094B"};
+    constexpr std::string_view helper = "\u0926\u0940\u091C\u093F\u090F";
+    for (std::string_view ending : regional)
+        if (word.ends_with(ending) && word.size() > ending.size() + 3) {
+            const std::string polite =
+                word.substr(0, word.size() - ending.size()) + std::string(ending.substr(0, 3)) + "\u090F";
+            if (english_word(polite) || english_word_by_stem(polite) || polite == helper) return polite;
+        }
     constexpr std::string_view caused = "\u0935\u093E", made = "\u093E";
     if (const std::size_t at = word.find(caused);
         // Two letters at least before it ("सवा" is a number).
@@ -4819,8 +4840,8 @@ std::optional<std::string> title_frame_english(const std::vector<std::string_vie
     }
     constexpr std::string_view helpers[] = {"do", "dijiye", "dena", "please", "na", "\u0926\u094B",
                                             "\u0926\u0940\u091C\u093F\u090F", "\u0926\u0947\u0902",
-                                            // The helper as "तू" says it ("कर दे").
-                                            "\u0926\u0947"};
+                                            // The helper as "तू" says it ("कर दे"), and deferred ("कर देना").
+                                            "\u0926\u0947", "\u0926\u0947\u0928\u093E"};
     for (std::size_t k = i + end_at(i); k < raw.size(); ++k)
         if (!hd::in(key(k), helpers)) return std::nullopt;
     // Words in quotes among them are the new words, the rest how they are put ("title ka text change karke 'Pasta'

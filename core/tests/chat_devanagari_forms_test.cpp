@@ -1303,6 +1303,33 @@ TEST(DevanagariForms, WhetherAThingCanBeDoneAskedInThePassiveAsksForIt) {
               "");
 }
 
+// The regional request ("करियो"), the deferred one ("कर देना") and a purpose told with "जिससे" ask as the plain request
+// does; so does "more" said twice over ("और ज़्यादा"), and "fade" spelt with ै or joined to its side.
+TEST(DevanagariForms, RegionalAndDeferredOrdersAskAsThePlainOrder) {
+    EXPECT_EQ(read_otherwise_than({
+                  {"तीसरी क्लिप हटाइयो", "तीसरी क्लिप हटाइए"},
+                  {"गाना धीमा करियो", "गाना धीमा करिए"},
+                  {"टाइटल नीला कर दीजियो", "टाइटल नीला कर दीजिए"},
+                  {"टाइटल को 'Good Morning' कर देना", "टाइटल को 'Good Morning' कर दो"},
+                  {"आखिरी क्लिप हटा दो जिससे वीडियो छोटा हो जाए", "आखिरी क्लिप हटा दो"},
+                  {"कैप्शन बड़े करो जिससे फ़ोन पर पढ़े जा सकें", "कैप्शन बड़े करो"},
+                  {"टाइटल और ज़्यादा बड़ा करो", "टाइटल और बड़ा करो"},
+                  {"गाने की आवाज़ और ज़्यादा कम करो", "गाने की आवाज़ और कम करो"},
+                  {"तीसरी क्लिप में फैड इन डालो", "तीसरी क्लिप में फेड इन डालो"},
+                  {"गाने पर फेडआउट लगाओ", "गाने पर फेड आउट लगाओ"},
+              }),
+              "");
+}
+
+// "Both" said after the two things a request names ("पहली और चौथी दोनों क्लिप") names those two, as without it.
+TEST(DevanagariForms, BothAfterTwoThingsNamedNamesThoseTwo) {
+    EXPECT_EQ(read_otherwise_than({
+                  {"पहली और चौथी दोनों क्लिप हटा दो", "पहली और चौथी क्लिप हटा दो"},
+                  {"दूसरी और तीसरी दोनों क्लिप्स को म्यूट करो", "दूसरी और तीसरी क्लिप्स को म्यूट करो"},
+              }),
+              "");
+}
+
 }  // namespace
 }  // namespace chat_devanagari_forms_test
 }  // namespace core
