@@ -59,7 +59,7 @@ constexpr Row words[] = {
     // "लूप" has too few sounds to be told from other names by them.
     {"loop", {"\u0932\u0942\u092A"}},
     // A quarter ("चौथाई स्पीड"), as "half" is.
-    {"quarter", {"\u091A\u094C\u0925\u093E\u0908"}},
+    {"quarter", {"chauthai", "chothai", "\u091A\u094C\u0925\u093E\u0908"}},
     {"half",
      {"aadha", "aadhe", "aadhi", "adha", "adhe", "\u0906\u0927\u093E", "\u0906\u0927\u0947", "\u0906\u0927\u0940"}},
     // Raised and lowered say of what by their noun ("raftaar badhao" is faster, "awaaz badhao" louder).
@@ -4377,6 +4377,23 @@ bool read_amount_at(const Tokens& t, std::size_t& i, Tokens& out, std::size_t& t
             out.push_back(format_step_number((1 + f.added) * (hd::is_minutes(t[i + 1]) ? 60 : 1)));
             out.emplace_back("seconds");
             ++i;
+            return true;
+        }
+    // "sawa guna": the fraction of one said alone before "guna" is so many times, as "dedh guna" is.
+    for (const hd::Fraction& f : hd::fractions)
+        if (f.added != 0.5 && hd::in(w, f.words) && i + 1 < t.size() && hd::in(t[i + 1], hd::times_words)) {
+            out.push_back(format_step_number(1 + f.added));
+            out.emplace_back("times");
+            ++i;
+            time_at = no_time;
+            return true;
+        }
+    // "das percent": a number word of one to ten before "percent" is the number; "do" is the helper nowhere there.
+    constexpr std::string_view percents[] = {"percent", "pratishat", "%"};
+    if (i + 1 < t.size() && hd::in(t[i + 1], percents))
+        if (const auto n = hd::spelled_number(w)) {
+            out.push_back(format_step_number(*n));
+            time_at = no_time;
             return true;
         }
     if (hd::in(w, hd::halves) && i + 1 < t.size() && hd::is_unit(t[i + 1])) {

@@ -1549,6 +1549,21 @@ TEST(RomanisedForms, NoNeedOfAnyIsNoNeed) {
     EXPECT_EQ(missed, "");
 }
 
+// "sawa guna", "das percent": an amount in Hindi words is read as the same amount in digits is, where it had been
+// read as a doubling or left the crop's amount unsaid.
+TEST(RomanisedForms, AnAmountInHindiWordsIsTheAmountInDigits) {
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (std::string_view frame : {"isko {} guna tez karo", "music {} guna tez kar do"})
+        for (const auto& [words, digits] : {std::pair{"sawa", "1.25"}, {"sava", "1.25"}})
+            rows.emplace_back(fmt::vformat(frame, fmt::make_format_args(words)),
+                              reading_of(fmt::vformat(frame, fmt::make_format_args(digits))));
+    for (std::string_view frame : {"upar se {} percent crop kr do", "neeche se {} percent crop karo"})
+        for (const auto& [words, digits] : {std::pair{"das", "10"}, {"paanch", "5"}, {"teen", "3"}})
+            rows.emplace_back(fmt::vformat(frame, fmt::make_format_args(words)),
+                              reading_of(fmt::vformat(frame, fmt::make_format_args(digits))));
+    EXPECT_EQ(misread_composed(rows), "");
+}
+
 }  // namespace
 }  // namespace chat_romanised_forms_test
 }  // namespace core
