@@ -4332,8 +4332,22 @@ Tokens with_back_and_front_of_a_clip_read(Tokens t) {
     return t;
 }
 
+// "undo kr jldi", "clip 3 jaldi delete karo": haste is the speed of what is played only said right before the verb of
+// making or playing it ("isko jaldi chalao", "jaldi karo"); before another verb or after the request it hurries the
+// asking, and the steps are those of the rest.
+Tokens with_haste_of_the_asking_dropped(Tokens t) {
+    constexpr std::string_view haste[] = {"jaldi", "jldi", "jaldee"};
+    constexpr std::string_view hastened[] = {"make", "play"};
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        if (!in(t[i], haste)) continue;
+        const std::optional<std::string_view> next = i + 1 < t.size() ? english_word(t[i + 1]) : std::nullopt;
+        if (!next || !in(*next, hastened)) t.erase(t.begin() + static_cast<std::ptrdiff_t>(i--));
+    }
+    return t;
+}
+
 Tokens with_word_passes_read(Tokens t) {
-    return with_softeners_dropped(join_phrases(with_manner_without_read(
+    return with_haste_of_the_asking_dropped(with_softeners_dropped(join_phrases(with_manner_without_read(
         with_participles_joined(with_change_pointed_at_read(with_playheads_place_read(with_side_of_a_place_read(
             with_start_gone_to_read(with_neighbour_of_this_read(with_can_be_read(with_switched_off_read(
                 with_words_of_a_song_read(with_saying_read(with_praise_read(with_correlative_dropped(
@@ -4342,7 +4356,7 @@ Tokens with_word_passes_read(Tokens t) {
                             with_lead_in_dropped(with_back_and_front_of_a_clip_read(with_fractions_of_times_read(
                                 with_times_said_otherwise_read(with_mistake_owned_first_dropped(
                                     with_pace_of_sounding_read(with_multiples_read(with_kind_of_music_dropped(
-                                        with_video_said_last_read(std::move(t))))))))))))))))))))))))))))))));
+                                        with_video_said_last_read(std::move(t)))))))))))))))))))))))))))))))));
 }
 
 }  // namespace hinglish_detail
@@ -4385,6 +4399,14 @@ bool read_amount_at(const Tokens& t, std::size_t& i, Tokens& out, std::size_t& t
             out.push_back(format_step_number(1 + f.added));
             out.emplace_back("times");
             ++i;
+            time_at = no_time;
+            return true;
+        }
+    // "das se pandrah second tak": a span's first time takes its unit from the second's, so a number word of one to ten
+    // before "se" and a time is the number, as "bees se pachees second" is.
+    if (i + 3 < t.size() && (t[i + 1] == "se" || t[i + 1] == "say") && hd::time_in_seconds(t, i + 2))
+        if (const auto n = hd::spelled_number(w); n && !hd::is_minutes(t[i + 3])) {
+            out.push_back(format_step_number(*n));
             time_at = no_time;
             return true;
         }

@@ -1564,6 +1564,38 @@ TEST(RomanisedForms, AnAmountInHindiWordsIsTheAmountInDigits) {
     EXPECT_EQ(misread_composed(rows), "");
 }
 
+// Haste before another verb or after the request hurries the asking: the steps are those of the request without it,
+// where it had made the clip faster in place of the step asked. Right before the verb of playing it stays the speed.
+TEST(RomanisedForms, HasteOfTheAskingIsNoSpeed) {
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (const auto& [before, after] : {std::pair{"clip 3", "delete karo"},
+                                        {"music band karo", ""},
+                                        {"undo kr", ""},
+                                        {"", "captions bana do"},
+                                        {"title hatao", "please"}})
+        for (std::string_view haste : {"jaldi", "jldi"}) {
+            const std::string_view b(before), a(after);
+            const std::string plain = b.empty()   ? std::string(a)
+                                      : a.empty() ? std::string(b)
+                                                  : fmt::format("{} {}", b, a);
+            rows.emplace_back(fmt::format("{} {} {}", b, haste, a), reading_of(plain));
+        }
+    rows.emplace_back("last clip ko jaldi chalao", reading_of("last clip ko tez chalao"));
+    EXPECT_EQ(misread_composed(rows), "");
+}
+
+// "das se pandrah second tak": a span whose first number is a word of one to ten reads as the span in digits.
+TEST(RomanisedForms, ASpanFromANumberWordIsTheSpanInDigits) {
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (std::string_view frame :
+         {"{} se {} second tak ka part kaato", "{} se {} second tak hata do", "{} se {} second tak rakho"})
+        for (const auto& [from, to, digits_from, digits_to] :
+             {std::tuple{"das", "pandrah", "10", "15"}, {"paanch", "das", "5", "10"}, {"do", "paanch", "2", "5"}})
+            rows.emplace_back(fmt::vformat(frame, fmt::make_format_args(from, to)),
+                              reading_of(fmt::vformat(frame, fmt::make_format_args(digits_from, digits_to))));
+    EXPECT_EQ(misread_composed(rows), "");
+}
+
 }  // namespace
 }  // namespace chat_romanised_forms_test
 }  // namespace core
