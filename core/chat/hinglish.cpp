@@ -3623,9 +3623,9 @@ Tokens with_words_of_a_song_read(Tokens t) {
 // "subtitles band karo", "सबटाइटल बंद करो": what has no sound switched off ("band", elsewhere the sound's) is taken
 // away. A word is told by what it reads as, so both scripts and every spelling of the names are one.
 Tokens with_switched_off_read(Tokens t) {
-    constexpr std::string_view silent[] = {"captions", "caption", "subtitles", "subtitle", "title",      "text",
-                                           "effect",   "effects", "filter",    "filters",  "transition", "transitions",
-                                           "zoom",     "look",    "animation", "shadow",   "outline"};
+    constexpr std::string_view silent[] = {"captions",    "caption", "subtitles", "subtitle",  "subs",    "title",
+                                           "text",        "effect",  "effects",   "filter",    "filters", "transition",
+                                           "transitions", "zoom",    "look",      "animation", "shadow",  "outline"};
     constexpr std::string_view sounding[] = {"music", "gaana", "gaane", "song",      "awaaz",  "awaz", "aawaz",
                                              "audio", "sound", "voice", "voiceover", "volume", "clip", "video"};
     const auto reads_as = [](const std::string& w, std::span<const std::string_view> list) {

@@ -1596,6 +1596,15 @@ TEST(RomanisedForms, ASpanFromANumberWordIsTheSpanInDigits) {
     EXPECT_EQ(misread_composed(rows), "");
 }
 
+// "subs band kro": the short name of the captions switched off takes them away, as "subtitles band karo" does,
+// where it had muted the clip in hand.
+TEST(RomanisedForms, CaptionsByTheirShortNameSwitchedOffAreTakenAway) {
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (std::string_view off : {"band kro", "band kar do", "bandh karo"})
+        rows.emplace_back(fmt::format("subs {}", off), reading_of(fmt::format("subtitles {}", off)));
+    EXPECT_EQ(misread_composed(rows), "");
+}
+
 }  // namespace
 }  // namespace chat_romanised_forms_test
 }  // namespace core
