@@ -59,7 +59,7 @@ constexpr Row words[] = {
     // "लूप" has too few sounds to be told from other names by them.
     {"loop", {"\u0932\u0942\u092A"}},
     // A quarter ("चौथाई स्पीड"), as "half" is.
-    {"quarter", {"\u091A\u094C\u0925\u093E\u0908"}},
+    {"quarter", {"chauthai", "chothai", "\u091A\u094C\u0925\u093E\u0908"}},
     {"half",
      {"aadha", "aadhe", "aadhi", "adha", "adhe", "\u0906\u0927\u093E", "\u0906\u0927\u0947", "\u0906\u0927\u0940"}},
     // Raised and lowered say of what by their noun ("raftaar badhao" is faster, "awaaz badhao" louder).
@@ -3664,9 +3664,9 @@ Tokens with_words_of_a_song_read(Tokens t) {
 // "subtitles band karo", "सबटाइटल बंद करो": what has no sound switched off ("band", elsewhere the sound's) is taken
 // away. A word is told by what it reads as, so both scripts and every spelling of the names are one.
 Tokens with_switched_off_read(Tokens t) {
-    constexpr std::string_view silent[] = {"captions", "caption", "subtitles", "subtitle", "title",      "text",
-                                           "effect",   "effects", "filter",    "filters",  "transition", "transitions",
-                                           "zoom",     "look",    "animation", "shadow",   "outline"};
+    constexpr std::string_view silent[] = {"captions",    "caption", "subtitles", "subtitle",  "subs",    "title",
+                                           "text",        "effect",  "effects",   "filter",    "filters", "transition",
+                                           "transitions", "zoom",    "look",      "animation", "shadow",  "outline"};
     constexpr std::string_view sounding[] = {"music", "gaana", "gaane", "song",      "awaaz",  "awaz", "aawaz",
                                              "audio", "sound", "voice", "voiceover", "volume", "clip", "video"};
     const auto reads_as = [](const std::string& w, std::span<const std::string_view> list) {
@@ -4373,8 +4373,22 @@ Tokens with_back_and_front_of_a_clip_read(Tokens t) {
     return t;
 }
 
+// "undo kr jldi", "clip 3 jaldi delete karo": haste is the speed of what is played only said right before the verb of
+// making or playing it ("isko jaldi chalao", "jaldi karo"); before another verb or after the request it hurries the
+// asking, and the steps are those of the rest.
+Tokens with_haste_of_the_asking_dropped(Tokens t) {
+    constexpr std::string_view haste[] = {"jaldi", "jldi", "jaldee"};
+    constexpr std::string_view hastened[] = {"make", "play"};
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        if (!in(t[i], haste)) continue;
+        const std::optional<std::string_view> next = i + 1 < t.size() ? english_word(t[i + 1]) : std::nullopt;
+        if (!next || !in(*next, hastened)) t.erase(t.begin() + static_cast<std::ptrdiff_t>(i--));
+    }
+    return t;
+}
+
 Tokens with_word_passes_read(Tokens t) {
-    return with_softeners_dropped(join_phrases(with_manner_without_read(
+    return with_haste_of_the_asking_dropped(with_softeners_dropped(join_phrases(with_manner_without_read(
         with_participles_joined(with_change_pointed_at_read(with_playheads_place_read(with_side_of_a_place_read(
             with_start_gone_to_read(with_neighbour_of_this_read(with_can_be_read(with_switched_off_read(
                 with_words_of_a_song_read(with_saying_read(with_praise_read(with_correlative_dropped(
@@ -4383,7 +4397,7 @@ Tokens with_word_passes_read(Tokens t) {
                             with_lead_in_dropped(with_back_and_front_of_a_clip_read(with_fractions_of_times_read(
                                 with_times_said_otherwise_read(with_mistake_owned_first_dropped(
                                     with_pace_of_sounding_read(with_multiples_read(with_kind_of_music_dropped(
-                                        with_video_said_last_read(std::move(t))))))))))))))))))))))))))))))));
+                                        with_video_said_last_read(std::move(t)))))))))))))))))))))))))))))))));
 }
 
 }  // namespace hinglish_detail
@@ -4418,6 +4432,31 @@ bool read_amount_at(const Tokens& t, std::size_t& i, Tokens& out, std::size_t& t
             out.push_back(format_step_number((1 + f.added) * (hd::is_minutes(t[i + 1]) ? 60 : 1)));
             out.emplace_back("seconds");
             ++i;
+            return true;
+        }
+    // "sawa guna": the fraction of one said alone before "guna" is so many times, as "dedh guna" is.
+    for (const hd::Fraction& f : hd::fractions)
+        if (f.added != 0.5 && hd::in(w, f.words) && i + 1 < t.size() && hd::in(t[i + 1], hd::times_words)) {
+            out.push_back(format_step_number(1 + f.added));
+            out.emplace_back("times");
+            ++i;
+            time_at = no_time;
+            return true;
+        }
+    // "das se pandrah second tak": a span's first time takes its unit from the second's, so a number word of one to ten
+    // before "se" and a time is the number, as "bees se pachees second" is.
+    if (i + 3 < t.size() && (t[i + 1] == "se" || t[i + 1] == "say") && hd::time_in_seconds(t, i + 2))
+        if (const auto n = hd::spelled_number(w); n && !hd::is_minutes(t[i + 3])) {
+            out.push_back(format_step_number(*n));
+            time_at = no_time;
+            return true;
+        }
+    // "das percent": a number word of one to ten before "percent" is the number; "do" is the helper nowhere there.
+    constexpr std::string_view percents[] = {"percent", "pratishat", "%"};
+    if (i + 1 < t.size() && hd::in(t[i + 1], percents))
+        if (const auto n = hd::spelled_number(w)) {
+            out.push_back(format_step_number(*n));
+            time_at = no_time;
             return true;
         }
     if (hd::in(w, hd::halves) && i + 1 < t.size() && hd::is_unit(t[i + 1])) {

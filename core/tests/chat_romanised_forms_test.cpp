@@ -1549,6 +1549,62 @@ TEST(RomanisedForms, NoNeedOfAnyIsNoNeed) {
     EXPECT_EQ(missed, "");
 }
 
+// "sawa guna", "das percent": an amount in Hindi words is read as the same amount in digits is, where it had been
+// read as a doubling or left the crop's amount unsaid.
+TEST(RomanisedForms, AnAmountInHindiWordsIsTheAmountInDigits) {
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (std::string_view frame : {"isko {} guna tez karo", "music {} guna tez kar do"})
+        for (const auto& [words, digits] : {std::pair{"sawa", "1.25"}, {"sava", "1.25"}})
+            rows.emplace_back(fmt::vformat(frame, fmt::make_format_args(words)),
+                              reading_of(fmt::vformat(frame, fmt::make_format_args(digits))));
+    for (std::string_view frame : {"upar se {} percent crop kr do", "neeche se {} percent crop karo"})
+        for (const auto& [words, digits] : {std::pair{"das", "10"}, {"paanch", "5"}, {"teen", "3"}})
+            rows.emplace_back(fmt::vformat(frame, fmt::make_format_args(words)),
+                              reading_of(fmt::vformat(frame, fmt::make_format_args(digits))));
+    EXPECT_EQ(misread_composed(rows), "");
+}
+
+// Haste before another verb or after the request hurries the asking: the steps are those of the request without it,
+// where it had made the clip faster in place of the step asked. Right before the verb of playing it stays the speed.
+TEST(RomanisedForms, HasteOfTheAskingIsNoSpeed) {
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (const auto& [before, after] : {std::pair{"clip 3", "delete karo"},
+                                        {"music band karo", ""},
+                                        {"undo kr", ""},
+                                        {"", "captions bana do"},
+                                        {"title hatao", "please"}})
+        for (std::string_view haste : {"jaldi", "jldi"}) {
+            const std::string_view b(before), a(after);
+            const std::string plain = b.empty()   ? std::string(a)
+                                      : a.empty() ? std::string(b)
+                                                  : fmt::format("{} {}", b, a);
+            rows.emplace_back(fmt::format("{} {} {}", b, haste, a), reading_of(plain));
+        }
+    rows.emplace_back("last clip ko jaldi chalao", reading_of("last clip ko tez chalao"));
+    EXPECT_EQ(misread_composed(rows), "");
+}
+
+// "das se pandrah second tak": a span whose first number is a word of one to ten reads as the span in digits.
+TEST(RomanisedForms, ASpanFromANumberWordIsTheSpanInDigits) {
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (std::string_view frame :
+         {"{} se {} second tak ka part kaato", "{} se {} second tak hata do", "{} se {} second tak rakho"})
+        for (const auto& [from, to, digits_from, digits_to] :
+             {std::tuple{"das", "pandrah", "10", "15"}, {"paanch", "das", "5", "10"}, {"do", "paanch", "2", "5"}})
+            rows.emplace_back(fmt::vformat(frame, fmt::make_format_args(from, to)),
+                              reading_of(fmt::vformat(frame, fmt::make_format_args(digits_from, digits_to))));
+    EXPECT_EQ(misread_composed(rows), "");
+}
+
+// "subs band kro": the short name of the captions switched off takes them away, as "subtitles band karo" does,
+// where it had muted the clip in hand.
+TEST(RomanisedForms, CaptionsByTheirShortNameSwitchedOffAreTakenAway) {
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (std::string_view off : {"band kro", "band kar do", "bandh karo"})
+        rows.emplace_back(fmt::format("subs {}", off), reading_of(fmt::format("subtitles {}", off)));
+    EXPECT_EQ(misread_composed(rows), "");
+}
+
 }  // namespace
 }  // namespace chat_romanised_forms_test
 }  // namespace core
