@@ -554,8 +554,6 @@ std::string with_plain_words(const std::string& clause) {
         {" retro look ", " vintage look "},
         {" retro filter ", " vintage filter "},
         {" noise reduction ", " reduce the noise "},
-        {" do it again ", " redo "},
-        {" do that again ", " redo "},
         {" timelapse ", " speed up "},
         {" time lapse ", " speed up "},
         {" right here ", " here "},
