@@ -954,6 +954,8 @@ TEST(ChatRequests, ANeighbourOfANumberedClipTheEndFadedAndAStepAgainAreReadAsMea
     // Hinglish keeps its own order: the neighbour named after the word.
     expect_only_changed("clip 3 se pehle wali clip mute karo", "p2");
     expect_writers_and_unchanged("do that again please");
+    // A site a thing comes from is no frame to make the video for.
+    expect_writers_and_unchanged("i want to use a song from youtube");
 }
 
 // A step given with why or for whom it is asked, or after words that only lead in, works on the thing it names; said
