@@ -554,8 +554,6 @@ std::string with_plain_words(const std::string& clause) {
         {" retro look ", " vintage look "},
         {" retro filter ", " vintage filter "},
         {" noise reduction ", " reduce the noise "},
-        {" do it again ", " redo "},
-        {" do that again ", " redo "},
         {" timelapse ", " speed up "},
         {" time lapse ", " speed up "},
         {" right here ", " here "},
@@ -806,7 +804,15 @@ bool said_alone(std::string_view c, std::initializer_list<std::string_view> name
     });
 }
 
-std::optional<std::string> aspect_ratio(std::string_view c) {
+std::optional<std::string> aspect_ratio(std::string_view said) {
+    // "add music from youtube", "songs off tiktok": a site a thing comes from is no frame the video is made for.
+    std::string c(said);
+    for (std::string_view source : {" from ", " off "})
+        for (std::string_view site : {"youtube", "tiktok", "instagram", "insta", "reels", "shorts"}) {
+            const std::string phrase = std::string(source) + std::string(site) + " ";
+            for (auto at = c.find(phrase); at != std::string::npos; at = c.find(phrase, at))
+                c.replace(at, phrase.size(), " ");
+        }
     static constexpr std::string_view vertical[] = {"9:16", "vertical", "portrait", "reels", "reel", "tiktok", "shorts",
                                                     "instagram reels", "stories", "story",
                                                     // A YouTube Short is tall, though YouTube's own frame is wide.

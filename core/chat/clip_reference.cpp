@@ -318,9 +318,17 @@ bool names_clip_by(std::string_view p, Words places) {
 }
 
 // "everything before the playhead", "everything from here to the end": the part of a span, no clip named; the
-// words framed by blanks with each such "everything" said as "the part".
+// words framed by blanks with each such "everything" said as "the part". Everything a thing is said to outdo ("the
+// song is drowning everything out") is what it is measured against, no clip the step works on: "the rest".
 std::string without_everything_of_a_span(std::string_view p) {
     std::string out(p);
+    for (std::string_view outdo : {"drown", "drowns", "drowning", "drowned", "overpower", "overpowers", "overpowering",
+                                   "overpowered", "overwhelm", "overwhelms", "overwhelming", "than"})
+        for (std::string_view out_word : {" ", " out "}) {
+            const std::string said = " " + std::string(outdo) + std::string(out_word) + "everything ";
+            for (auto at = out.find(said); at != std::string::npos; at = out.find(said, at + 1))
+                out.replace(at + said.size() - 11, 10, "the rest");
+        }
     for (std::string_view span : {"before", "after", "from", "between", "until", "till", "up to", "past"}) {
         const std::string said = " everything " + std::string(span) + " ";
         for (auto at = out.find(said); at != std::string::npos; at = out.find(said, at + 1))
@@ -611,8 +619,10 @@ std::optional<double> place_from_end(const std::vector<std::string_view>& w) {
     // "the one before the last", "the clip before the last one".
     for (std::size_t i = 0; i + 1 < w.size(); ++i) {
         const std::size_t last = w[i + 1] == "the" ? i + 2 : i + 1;
+        // A word of nearness between ("the clip right before the last one") changes nothing.
+        const std::size_t named = i >= 1 && is_folded(w[i - 1], nearness_words) ? i - 1 : i;
         if (w[i] == "before" && is_folded(at(last), last_words) &&
-            (i == 0 || w[i - 1] == "one" || is_clip_noun(w[i - 1])))
+            (named == 0 || w[named - 1] == "one" || is_clip_noun(w[named - 1])))
             return 2.0;
     }
     return std::nullopt;
@@ -786,8 +796,20 @@ std::string with_edges_said_plainly(const std::string& prepared) {
     constexpr std::string_view objects[] = {"it",       "this",     "video",          "the video",
                                             "my video", "the clip", "the whole thing"};
     std::string out = " ";
+    constexpr std::string_view fades[] = {"fade", "fades", "fading"};
     for (std::size_t i = 0; i < w.size(); ++i) {
         if (w[i] == "very" && i + 1 < w.size() && is_folded(w[i + 1], edges)) continue;
+        // "fade out the end", "fade the ending out": the end as a fade's object is the video's end, where "the end
+        // of clip 2" is that clip's own.
+        const std::size_t edge = i + 1 < w.size() && w[i + 1] == "very" ? i + 2 : i + 1;
+        const bool fade_before = (i >= 1 && is_folded(w[i - 1], fades)) ||
+                                 (i >= 2 && is_folded(w[i - 2], fades) && (w[i - 1] == "out" || w[i - 1] == "in"));
+        if (w[i] == "the" && fade_before && edge < w.size() && (w[edge] == "end" || w[edge] == "ending") &&
+            (edge + 1 == w.size() || w[edge + 1] != "of")) {
+            out.append("at the end ");
+            i = edge;
+            continue;
+        }
         out.append(w[i]).append(" ");
         if (!is_folded(w[i], edge_verbs)) continue;
         // The object runs to "with": one or two words, or three for "the whole thing".
@@ -870,9 +892,17 @@ std::optional<ClipReference> neighbour_reference(const std::vector<std::string_v
         // "teesri clip se pehle wali ki awaaz": the joiner stands for the clip noun Hindi leaves out.
         const bool joined = r + 1 < words.size() && is_folded(words[r + 1], joiners);
         if (m == words.size() && !joined) continue;
-        const bool hindi_order = m == r + 1 || joined || noun_left_out;
+        // "the clip before clip 4": a clip noun right after English's word, with its number, is the one counted
+        // from; Hindi's order puts the neighbour's own noun there.
+        const bool numbered = m + 1 < words.size() &&
+                              (count_word(words[m + 1]) || (is_folded(words[m + 1], request_words::number_nouns) &&
+                                                            m + 2 < words.size() && count_word(words[m + 2])));
+        const bool english_word = words[r] == "after" || words[r] == "before";
+        const bool hindi_order = (m == r + 1 && !(english_word && numbered)) || joined || noun_left_out;
+        const std::size_t anchor_last = numbered && !hindi_order ? m + (count_word(words[m + 1]) ? 1 : 2) : m;
         std::string anchor = " ";
-        for (std::size_t i = hindi_order ? (noun_left_out ? k : 0) : r + 1; i < (hindi_order ? anchor_end : m + 1); ++i)
+        for (std::size_t i = hindi_order ? (noun_left_out ? k : 0) : r + 1;
+             i < (hindi_order ? anchor_end : anchor_last + 1); ++i)
             anchor.append(words[i]).append(" ");
         if (noun_left_out) anchor.append("clip ");
         const std::vector<std::string_view> anchor_words = base::split_white_space(anchor);

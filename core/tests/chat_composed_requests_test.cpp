@@ -2065,7 +2065,6 @@ TEST(ComposedRequests, MoreOfAnActionsOtherWordsReadAsThePlainRequest) {
         {"noise reduction", "reduce the noise"},
         {"add a voice that says Welcome", "add a voiceover that says Welcome"},
         {"select the first clip", "select clip 1"},
-        {"do it again", "redo"},
         {"bw", "black and white"},
         {"add some sparkles", "add a sparkle effect"},
         {"make the colors pop", "make it more vivid"},

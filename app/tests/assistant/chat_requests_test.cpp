@@ -924,6 +924,40 @@ TEST(ChatRequests, AClipToldByItsNeighbourOrEveryClipStressedIsTheOneNamed) {
     expect_writers_and_unchanged("i wish the background music wasnt this loud");
 }
 
+// A neighbour word before a numbered clip names the neighbour, the end as a fade's object is the video's end, what a
+// thing drowns out is no clip to change, and doing a step again is no redo.
+TEST(ChatRequests, ANeighbourOfANumberedClipTheEndFadedAndAStepAgainAreReadAsMeant) {
+    const std::pair<const char*, std::vector<std::string>> cases[] = {
+        {"mute the clip after clip 3", {"p4"}},
+        {"reverse the one just before clip number 2", {"p1"}},
+        {"mute the clip just before the last clip", {"p3"}},
+        {"the music overpowers everything", {"m1"}},
+    };
+    for (const auto& [request, meant] : cases) {
+        SCOPED_TRACE(request);
+        View f;
+        const core::Project before = f.v.project;
+        app::submit_chat_request(f.v, request);
+        if (f.entries().back().kind == ChatEntryKind::Plan) app::apply_plan(f.v);
+        EXPECT_EQ(changed_clips(before, f.v.project), meant);
+    }
+    for (const char* request : {"fade out the end slowly", "fade the very end out"}) {
+        SCOPED_TRACE(request);
+        View f;
+        const core::Project before = f.v.project;
+        app::submit_chat_request(f.v, request);
+        if (f.entries().back().kind == ChatEntryKind::Plan) app::apply_plan(f.v);
+        const std::vector<std::string> changed = changed_clips(before, f.v.project);
+        EXPECT_EQ(std::ranges::count(changed, "p4"), 1);
+        EXPECT_EQ(std::ranges::count(changed, "p1"), 0);
+    }
+    // Hinglish keeps its own order: the neighbour named after the word.
+    expect_only_changed("clip 3 se pehle wali clip mute karo", "p2");
+    expect_writers_and_unchanged("do that again please");
+    // A site a thing comes from is no frame to make the video for.
+    expect_writers_and_unchanged("i want to use a song from youtube");
+}
+
 // A step given with why or for whom it is asked, or after words that only lead in, works on the thing it names; said
 // of "it" beside a thing of another clause, or beside a change of mind, it stays the writer's.
 TEST(ChatRequests, AStepGivenWithItsReasonWorksOnTheThingItNames) {
