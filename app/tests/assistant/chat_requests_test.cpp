@@ -705,14 +705,19 @@ void expect_writers_and_unchanged(std::string_view request) {
     EXPECT_EQ(changed_clips(before, f.v.project), std::vector<std::string>{});
 }
 
-// The request submitted, and its plan applied where it makes one, changes that clip and no other.
-void expect_only_changed(std::string_view request, const std::string& meant) {
-    SCOPED_TRACE(request);
+// The clips that the request submitted, and its plan applied where it makes one, changes.
+std::vector<std::string> clips_changed_by(std::string_view request) {
     View f;
     const core::Project before = f.v.project;
     app::submit_chat_request(f.v, std::string(request));
     if (f.entries().back().kind == ChatEntryKind::Plan) app::apply_plan(f.v);
-    EXPECT_EQ(changed_clips(before, f.v.project), std::vector<std::string>{meant});
+    return changed_clips(before, f.v.project);
+}
+
+// The request changes that clip and no other.
+void expect_only_changed(std::string_view request, const std::string& meant) {
+    SCOPED_TRACE(request);
+    EXPECT_EQ(clips_changed_by(request), std::vector<std::string>{meant});
 }
 
 // A thing within another, a part of one, a count that is no speed, the window's timeline, a verb the thing's name
@@ -908,18 +913,10 @@ TEST(ChatRequests, AClipToldByItsNeighbourOrEveryClipStressedIsTheOneNamed) {
     };
     for (const auto& [request, meant] : cases) {
         SCOPED_TRACE(request);
-        View f;
-        const core::Project before = f.v.project;
-        app::submit_chat_request(f.v, request);
-        if (f.entries().back().kind == ChatEntryKind::Plan) app::apply_plan(f.v);
-        EXPECT_EQ(changed_clips(before, f.v.project), meant);
+        EXPECT_EQ(clips_changed_by(request), meant);
     }
     // A part of the time told by its neighbour is no clip: nothing changes until the person says which.
-    View f;
-    const core::Project before = f.v.project;
-    app::submit_chat_request(f.v, "slow down the part right after the intro");
-    if (f.entries().back().kind == ChatEntryKind::Plan) app::apply_plan(f.v);
-    EXPECT_EQ(changed_clips(before, f.v.project), std::vector<std::string>{});
+    EXPECT_EQ(clips_changed_by("slow down the part right after the intro"), std::vector<std::string>{});
     // How a thing is, wished otherwise, adds no more of it.
     expect_writers_and_unchanged("i wish the background music wasnt this loud");
 }
@@ -935,19 +932,11 @@ TEST(ChatRequests, ANeighbourOfANumberedClipTheEndFadedAndAStepAgainAreReadAsMea
     };
     for (const auto& [request, meant] : cases) {
         SCOPED_TRACE(request);
-        View f;
-        const core::Project before = f.v.project;
-        app::submit_chat_request(f.v, request);
-        if (f.entries().back().kind == ChatEntryKind::Plan) app::apply_plan(f.v);
-        EXPECT_EQ(changed_clips(before, f.v.project), meant);
+        EXPECT_EQ(clips_changed_by(request), meant);
     }
     for (const char* request : {"fade out the end slowly", "fade the very end out"}) {
         SCOPED_TRACE(request);
-        View f;
-        const core::Project before = f.v.project;
-        app::submit_chat_request(f.v, request);
-        if (f.entries().back().kind == ChatEntryKind::Plan) app::apply_plan(f.v);
-        const std::vector<std::string> changed = changed_clips(before, f.v.project);
+        const std::vector<std::string> changed = clips_changed_by(request);
         EXPECT_EQ(std::ranges::count(changed, "p4"), 1);
         EXPECT_EQ(std::ranges::count(changed, "p1"), 0);
     }
