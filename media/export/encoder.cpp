@@ -23,6 +23,7 @@ extern "C" {
 #include <mutex>
 #include <set>
 #include <string_view>
+#include <thread>
 
 #include <dirent.h>
 #include <sched.h>
@@ -163,7 +164,8 @@ int open_codec_on_allowed_processors(AVCodecContext* ctx, const AVCodec* codec, 
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(2);
     while (!pending.empty() && std::chrono::steady_clock::now() < give_up) {
         std::erase_if(pending, [&](pid_t tid) { return settle_thread(tid, allowed->mask); });
-        if (!pending.empty()) ::sched_yield();
+        // A short sleep, not a spin: on a busy machine a spin takes the processors the new threads need.
+        if (!pending.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return rc;
 }
