@@ -2887,6 +2887,12 @@ Tokens with_tones_sounds_and_more_read(Tokens out) {
         if (out[i] == "and" && out[i + 1] == "more") out[i].clear();
         // "दूसरी और तीसरी दोनों क्लिप": "both" after the two things named says nothing more of them.
         if (out[i] == "both" && i >= 2 && out[i - 2] == "and") out[i].clear();
+        // "हर एक क्लिप": every one is every.
+        if (out[i] == "every" && out[i + 1] == "a") out[i + 1].clear();
+        // "कम से कम दो सेकंड का फ़ेड": at least so long is met by so long.
+        if (i + 3 < out.size() && out[i] == "reduce" && out[i + 1] == "from" && out[i + 2] == "reduce" &&
+            number_word_value(out[i + 3]))
+            out[i].clear(), out[i + 1].clear(), out[i + 2].clear();
     }
     // "दूसरी क्लिप को 3 सेकंड कम करो": a clip or the title made so many seconds less or more is that much shorter or
     // longer; of a fade or a transition it is theirs.
@@ -2969,8 +2975,29 @@ std::string verb_in_a_form_read(std::string word) {
     return word;
 }
 
+// "सब-टाइटल", "फ़ेड-आउट": a Devanagari word written in two with a hyphen is one word where the tables know it whole;
+// elsewhere the hyphen parts words ("धीरे-धीरे").
+std::string with_hyphened_words_joined(std::string_view request) {
+    std::string out;
+    for (std::string_view w : base::split_white_space(request)) {
+        std::string word(w);
+        if (const std::size_t at = w.find('-'); at != std::string_view::npos && at > 0 && at + 1 < w.size() &&
+                                                static_cast<unsigned char>(w[at - 1]) >= 0x80 &&
+                                                static_cast<unsigned char>(w[at + 1]) >= 0x80) {
+            std::string joined = word;
+            joined.erase(at, 1);
+            std::string bare = joined;
+            while (!bare.empty() && std::string_view(",.?!").find(bare.back()) != std::string_view::npos)
+                bare.pop_back();
+            if (english_word(bare) || english_word_by_stem(bare) || loanword(bare)) word = std::move(joined);
+        }
+        out += (out.empty() ? "" : " ") + word;
+    }
+    return out;
+}
+
 std::optional<Tokens> hindi_words(std::string_view request) {
-    const std::string p = prepare_text(request);
+    const std::string p = prepare_text(with_hyphened_words_joined(request));
     Tokens t;
     bool hindi = false;
     int loose = 0;
@@ -4497,6 +4524,8 @@ bool read_amount_at(const Tokens& t, std::size_t& i, Tokens& out, std::size_t& t
 }
 
 }  // namespace hinglish_detail
+
+std::string hyphened_words_joined(std::string_view request) { return hd::with_hyphened_words_joined(request); }
 
 std::optional<std::string> english_form(std::string_view request) {
     std::optional<hd::Tokens> hindi = hd::hindi_words(request);
