@@ -2894,6 +2894,14 @@ Tokens with_tones_sounds_and_more_read(Tokens out) {
             number_word_value(out[i + 3]))
             out[i].clear(), out[i + 1].clear(), out[i + 2].clear();
     }
+    // "इसकी आवाज़ हटा दो": the sound of "it", no other thing named, is this clip's, as "इस क्लिप की आवाज़" is.
+    constexpr std::string_view named_things[] = {"clip", "music", "voiceover", "title", "captions", "video"};
+    constexpr std::string_view sounds_of_a_clip[] = {"volume", "sound", "audio"};
+    if (out.size() > 2 && out[0] == "its" && in(out[1], sounds_of_a_clip) &&
+        std::ranges::none_of(out, [&](const std::string& w) { return in(w, named_things); })) {
+        out[0] = "this";
+        out.insert(out.begin() + 1, "clip");
+    }
     // "दूसरी क्लिप को 3 सेकंड कम करो": a clip or the title made so many seconds less or more is that much shorter or
     // longer; of a fade or a transition it is theirs.
     constexpr std::string_view lengthened[] = {"clip", "title"};
@@ -2975,6 +2983,20 @@ std::string verb_in_a_form_read(std::string word) {
     return word;
 }
 
+// "इसपे", "उसपर", "इसमे": "this" or "that" written together with the postposition of where on or in it; the
+// postposition, or none for any other word.
+std::optional<std::string> pronoun_of_a_joined_place(std::string_view word) {
+    for (const std::string_view pronoun : {"\u0907\u0938", "\u0909\u0938"}) {
+        if (!word.starts_with(pronoun)) continue;
+        const std::string_view rest = word.substr(pronoun.size());
+        for (const Postposition& p : {postpositions[0], postpositions[4]})
+            if (!rest.empty() && std::ranges::find(p.hindi, rest) != p.hindi.end() &&
+                static_cast<unsigned char>(rest[0]) >= 0x80)
+                return std::string(rest);
+    }
+    return std::nullopt;
+}
+
 // "सब-टाइटल", "फ़ेड-आउट": a Devanagari word written in two with a hyphen is one word where the tables know it whole;
 // elsewhere the hyphen parts words ("धीरे-धीरे").
 std::string with_hyphened_words_joined(std::string_view request) {
@@ -3019,6 +3041,11 @@ std::optional<Tokens> hindi_words(std::string_view request) {
             if (!english->empty() && word.starts_with(*english)) ++loose;
             else hindi = true;
         } else if (english_word_by_stem(word)) {
+            hindi = true;
+        } else if (std::optional<std::string> place = pronoun_of_a_joined_place(word)) {
+            // "इसपे": "इस पे", the pronoun and where on it.
+            t.emplace_back(word.substr(0, word.size() - place->size()));
+            word = std::move(*place);
             hindi = true;
         }
         t.push_back(std::move(word));

@@ -1333,6 +1333,9 @@ std::optional<std::string> infinitive_wish_as_verb(std::string_view request) {
     }
     constexpr std::string_view be[] = {"\u0939\u0948\u0902", "\u0925\u093E", "\u0925\u0940", "\u0925\u0947"};
     constexpr std::string_view endings[] = {"\u0928\u093E", "\u0928\u0940", "\u0928\u0947"};
+    // Who wants it may be said last ("... हटानी थी मुझे").
+    constexpr std::string_view wanting[] = {"\u092E\u0941\u091D\u0947", "\u0939\u092E\u0947\u0902"};
+    if (raw.size() > 3 && std::ranges::find(wanting, raw.back()) != std::end(wanting)) raw.pop_back();
     if (raw.size() < 3 || std::ranges::find(be, raw.back()) == std::end(be)) return std::nullopt;
     const std::string_view verb = raw[raw.size() - 2];
     if (std::ranges::none_of(endings, [&](std::string_view e) { return verb.ends_with(e) && verb.size() > e.size(); }))

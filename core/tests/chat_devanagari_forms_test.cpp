@@ -1359,6 +1359,18 @@ TEST(DevanagariForms, AWishInThePastEveryOneAtLeastAndHyphenedWordsReadAsTheirPl
               "");
 }
 
+// "इसपे" written as one word is "इस पे"; the sound of "it", no other thing named, is this clip's; who wants the step
+// may be said after the wish ("... हटानी थी मुझे").
+TEST(DevanagariForms, AJoinedPronounItsSoundAndTheOneWhoWantsItSaidLastReadAsTheirPlainForm) {
+    EXPECT_EQ(read_otherwise_than({
+                  {"उसपर विंटेज लुक डालो", "उस पर विंटेज लुक डालो"},
+                  {"इसपे फ़ेड इन लगा दो", "इस पे फ़ेड इन लगा दो"},
+                  {"इसका ऑडियो हटा दो", "इस क्लिप का ऑडियो हटा दो"},
+                  {"गाना हटाना था मुझे", "गाना हटा दो"},
+              }),
+              "");
+}
+
 }  // namespace
 }  // namespace chat_devanagari_forms_test
 }  // namespace core
