@@ -1993,7 +1993,7 @@ constexpr std::string_view spoken_english[] = {
     "narration", "auto", "green", "colour", "color", "filter", "effect", "transition", "motion", "correct", "upload",
     "post", "clean", "clear", "silence", "crop", "delete", "remove", "double", "center", "blur", "render", "normalize",
     "whatsapp", "facebook", "silent", "design", "border", "horizontal", "diagram", "flowchart", "repeat", "mobile",
-    "vlog",
+    "vlog", "widescreen",
     // The things no step does, which the chat says so of.
     "robot", "thumbnail", "hashtag", "hashtags", "script", "description", "record", "watermark"};
 
@@ -4254,19 +4254,20 @@ Tokens with_span_of_bare_numbers_read(Tokens out) {
     return out;
 }
 
-// "gaana nikaal do video se", "video me se subtitles hata do": a thing taken out of the video is taken away, the video
-// it comes out of being the whole anyway; said of a time ("video se 5 second") the words stay.
+// "gaana nikaal do video se", "video me se subtitles hata do", "इसे टाइमलाइन से हटा दो": a thing taken out of the video
+// or its timeline is taken away, the whole it comes out of being the whole anyway; said of a time ("video se 5
+// second") the words stay.
 Tokens with_taken_out_of_the_video_read(Tokens out) {
     constexpr std::string_view removals[] = {"remove", "delete", "cut"};
-    constexpr std::string_view things[] = {"music",     "captions", "caption", "subtitles", "title",
-                                           "voiceover", "text",     "clip",    "silence",   "ums"};
+    constexpr std::string_view things[] = {"music", "captions", "caption", "subtitles", "title", "voiceover",
+                                           "text",  "clip",     "silence", "ums",       "it",    "this"};
     const auto said = [&](std::span<const std::string_view> words) {
         return std::ranges::any_of(out, [&](const std::string& w) { return in(w, words); });
     };
     if (!said(removals) || !said(things)) return out;
     for (std::size_t i = 0; i + 1 < out.size(); ++i) {
         const std::size_t from = out[i + 1] == "in" && i + 2 < out.size() ? i + 2 : i + 1;
-        if (out[i] != "video" || out[from] != "from") continue;
+        if ((out[i] != "video" && out[i] != "timeline") || out[from] != "from") continue;
         if ((from + 1 < out.size() && number_word_value(out[from + 1])) || (i > 0 && number_word_value(out[i - 1])))
             continue;
         erase_tokens(out, i, from - i + 1);

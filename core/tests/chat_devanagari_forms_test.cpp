@@ -1371,6 +1371,18 @@ TEST(DevanagariForms, AJoinedPronounItsSoundAndTheOneWhoWantsItSaidLastReadAsThe
               "");
 }
 
+// A thing taken off the timeline is taken away, as one taken out of the video is; "widescreen", an English word the
+// format reader knows, reads in Devanagari too.
+TEST(DevanagariForms, AThingTakenOffTheTimelineAndAWidescreenFrameReadAsTheirSteps) {
+    EXPECT_EQ(read_otherwise_than({
+                  {"इसे टाइमलाइन से निकाल दो", "इसे निकाल दो"},
+                  {"इसको वीडियो से हटाओ", "इसको हटाओ"},
+                  {"गाना टाइमलाइन से हटाओ", "गाना हटाओ"},
+                  {"वीडियो वाइडस्क्रीन कीजिए", "वीडियो 16:9 कीजिए"},
+              }),
+              "");
+}
+
 }  // namespace
 }  // namespace chat_devanagari_forms_test
 }  // namespace core
