@@ -1993,7 +1993,7 @@ constexpr std::string_view spoken_english[] = {
     "narration", "auto", "green", "colour", "color", "filter", "effect", "transition", "motion", "correct", "upload",
     "post", "clean", "clear", "silence", "crop", "delete", "remove", "double", "center", "blur", "render", "normalize",
     "whatsapp", "facebook", "silent", "design", "border", "horizontal", "diagram", "flowchart", "repeat", "mobile",
-    "vlog",
+    "vlog", "widescreen",
     // The things no step does, which the chat says so of.
     "robot", "thumbnail", "hashtag", "hashtags", "script", "description", "record", "watermark"};
 
@@ -2887,6 +2887,20 @@ Tokens with_tones_sounds_and_more_read(Tokens out) {
         if (out[i] == "and" && out[i + 1] == "more") out[i].clear();
         // "दूसरी और तीसरी दोनों क्लिप": "both" after the two things named says nothing more of them.
         if (out[i] == "both" && i >= 2 && out[i - 2] == "and") out[i].clear();
+        // "हर एक क्लिप": every one is every.
+        if (out[i] == "every" && out[i + 1] == "a") out[i + 1].clear();
+        // "कम से कम दो सेकंड का फ़ेड": at least so long is met by so long.
+        if (i + 3 < out.size() && out[i] == "reduce" && out[i + 1] == "from" && out[i + 2] == "reduce" &&
+            number_word_value(out[i + 3]))
+            out[i].clear(), out[i + 1].clear(), out[i + 2].clear();
+    }
+    // "इसकी आवाज़ हटा दो": the sound of "it", no other thing named, is this clip's, as "इस क्लिप की आवाज़" is.
+    constexpr std::string_view named_things[] = {"clip", "music", "voiceover", "title", "captions", "video"};
+    constexpr std::string_view sounds_of_a_clip[] = {"volume", "sound", "audio"};
+    if (out.size() > 2 && out[0] == "its" && in(out[1], sounds_of_a_clip) &&
+        std::ranges::none_of(out, [&](const std::string& w) { return in(w, named_things); })) {
+        out[0] = "this";
+        out.insert(out.begin() + 1, "clip");
     }
     // "दूसरी क्लिप को 3 सेकंड कम करो": a clip or the title made so many seconds less or more is that much shorter or
     // longer; of a fade or a transition it is theirs.
@@ -2969,8 +2983,43 @@ std::string verb_in_a_form_read(std::string word) {
     return word;
 }
 
+// "इसपे", "उसपर", "इसमे": "this" or "that" written together with the postposition of where on or in it; the
+// postposition, or none for any other word.
+std::optional<std::string> pronoun_of_a_joined_place(std::string_view word) {
+    for (const std::string_view pronoun : {"\u0907\u0938", "\u0909\u0938"}) {
+        if (!word.starts_with(pronoun)) continue;
+        const std::string_view rest = word.substr(pronoun.size());
+        for (const Postposition& p : {postpositions[0], postpositions[4]})
+            if (!rest.empty() && std::ranges::find(p.hindi, rest) != p.hindi.end() &&
+                static_cast<unsigned char>(rest[0]) >= 0x80)
+                return std::string(rest);
+    }
+    return std::nullopt;
+}
+
+// "सब-टाइटल", "फ़ेड-आउट": a Devanagari word written in two with a hyphen is one word where the tables know it whole;
+// elsewhere the hyphen parts words ("धीरे-धीरे").
+std::string with_hyphened_words_joined(std::string_view request) {
+    std::string out;
+    for (std::string_view w : base::split_white_space(request)) {
+        std::string word(w);
+        if (const std::size_t at = w.find('-'); at != std::string_view::npos && at > 0 && at + 1 < w.size() &&
+                                                static_cast<unsigned char>(w[at - 1]) >= 0x80 &&
+                                                static_cast<unsigned char>(w[at + 1]) >= 0x80) {
+            std::string joined = word;
+            joined.erase(at, 1);
+            std::string bare = joined;
+            while (!bare.empty() && std::string_view(",.?!").find(bare.back()) != std::string_view::npos)
+                bare.pop_back();
+            if (english_word(bare) || english_word_by_stem(bare) || loanword(bare)) word = std::move(joined);
+        }
+        out += (out.empty() ? "" : " ") + word;
+    }
+    return out;
+}
+
 std::optional<Tokens> hindi_words(std::string_view request) {
-    const std::string p = prepare_text(request);
+    const std::string p = prepare_text(with_hyphened_words_joined(request));
     Tokens t;
     bool hindi = false;
     int loose = 0;
@@ -2992,6 +3041,11 @@ std::optional<Tokens> hindi_words(std::string_view request) {
             if (!english->empty() && word.starts_with(*english)) ++loose;
             else hindi = true;
         } else if (english_word_by_stem(word)) {
+            hindi = true;
+        } else if (std::optional<std::string> place = pronoun_of_a_joined_place(word)) {
+            // "इसपे": "इस पे", the pronoun and where on it.
+            t.emplace_back(word.substr(0, word.size() - place->size()));
+            word = std::move(*place);
             hindi = true;
         }
         t.push_back(std::move(word));
@@ -4200,19 +4254,20 @@ Tokens with_span_of_bare_numbers_read(Tokens out) {
     return out;
 }
 
-// "gaana nikaal do video se", "video me se subtitles hata do": a thing taken out of the video is taken away, the video
-// it comes out of being the whole anyway; said of a time ("video se 5 second") the words stay.
+// "gaana nikaal do video se", "video me se subtitles hata do", "इसे टाइमलाइन से हटा दो": a thing taken out of the video
+// or its timeline is taken away, the whole it comes out of being the whole anyway; said of a time ("video se 5
+// second") the words stay.
 Tokens with_taken_out_of_the_video_read(Tokens out) {
     constexpr std::string_view removals[] = {"remove", "delete", "cut"};
-    constexpr std::string_view things[] = {"music",     "captions", "caption", "subtitles", "title",
-                                           "voiceover", "text",     "clip",    "silence",   "ums"};
+    constexpr std::string_view things[] = {"music", "captions", "caption", "subtitles", "title", "voiceover",
+                                           "text",  "clip",     "silence", "ums",       "it",    "this"};
     const auto said = [&](std::span<const std::string_view> words) {
         return std::ranges::any_of(out, [&](const std::string& w) { return in(w, words); });
     };
     if (!said(removals) || !said(things)) return out;
     for (std::size_t i = 0; i + 1 < out.size(); ++i) {
         const std::size_t from = out[i + 1] == "in" && i + 2 < out.size() ? i + 2 : i + 1;
-        if (out[i] != "video" || out[from] != "from") continue;
+        if ((out[i] != "video" && out[i] != "timeline") || out[from] != "from") continue;
         if ((from + 1 < out.size() && number_word_value(out[from + 1])) || (i > 0 && number_word_value(out[i - 1])))
             continue;
         erase_tokens(out, i, from - i + 1);
@@ -4497,6 +4552,8 @@ bool read_amount_at(const Tokens& t, std::size_t& i, Tokens& out, std::size_t& t
 }
 
 }  // namespace hinglish_detail
+
+std::string hyphened_words_joined(std::string_view request) { return hd::with_hyphened_words_joined(request); }
 
 std::optional<std::string> english_form(std::string_view request) {
     std::optional<hd::Tokens> hindi = hd::hindi_words(request);

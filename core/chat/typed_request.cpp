@@ -611,6 +611,12 @@ bool template_words_name_no_topic(std::string_view prepared) {
                                [](std::string_view w) { return std::ranges::find(asking, w) != std::end(asking); });
 }
 
+bool only_selects(const TypedReading& reading) {
+    const auto* read = std::get_if<StepsReading>(&reading);
+    return read != nullptr && !read->steps.empty() &&
+           std::ranges::all_of(read->steps, [](const ChatStep& s) { return s.a == ChatAction::Select; });
+}
+
 bool holds_step_of(const TypedReading& reading, std::initializer_list<ChatAction> actions) {
     const auto* read = std::get_if<StepsReading>(&reading);
     return read != nullptr && std::ranges::any_of(read->steps, [&](const ChatStep& s) {
@@ -1317,6 +1323,26 @@ std::optional<std::string> written_wish_as_verb(std::string_view request) {
     return std::nullopt;
 }
 
+// "मुझे गाना हटाना था", "सबटाइटल लगाने हैं": a verb's infinitive before "be" (now or in the past) says what is wanted
+// done, as the infinitive alone does: the request without the "be"; none when it does not end so.
+std::optional<std::string> infinitive_wish_as_verb(std::string_view request) {
+    std::vector<std::string_view> raw = base::split_white_space(request);
+    while (!raw.empty() && (raw.back().ends_with('.') || raw.back().ends_with("\u0964"))) {
+        raw.back().remove_suffix(raw.back().ends_with('.') ? 1 : std::string_view("\u0964").size());
+        if (raw.back().empty()) raw.pop_back();
+    }
+    constexpr std::string_view be[] = {"\u0939\u0948\u0902", "\u0925\u093E", "\u0925\u0940", "\u0925\u0947"};
+    constexpr std::string_view endings[] = {"\u0928\u093E", "\u0928\u0940", "\u0928\u0947"};
+    // Who wants it may be said last ("... हटानी थी मुझे").
+    constexpr std::string_view wanting[] = {"\u092E\u0941\u091D\u0947", "\u0939\u092E\u0947\u0902"};
+    if (raw.size() > 3 && std::ranges::find(wanting, raw.back()) != std::end(wanting)) raw.pop_back();
+    if (raw.size() < 3 || std::ranges::find(be, raw.back()) == std::end(be)) return std::nullopt;
+    const std::string_view verb = raw[raw.size() - 2];
+    if (std::ranges::none_of(endings, [&](std::string_view e) { return verb.ends_with(e) && verb.size() > e.size(); }))
+        return std::nullopt;
+    return std::string(request.substr(0, static_cast<std::size_t>(verb.data() + verb.size() - request.data())));
+}
+
 // "तीसरी क्लिप को धीमा किया जा सकता है क्या?", "क्या गाना हटाया जा सकता है": whether a thing can be done to it, said
 // in the passive, asks for it: the request with the verb's stem and "दो" in place of the participle and "can be";
 // none when it does not end so.
@@ -1524,6 +1550,29 @@ std::optional<std::string> step_said_of_a_thing_named_apart(std::string_view req
     return asked;
 }
 
+// A request's two clauses, when it breaks exactly once: at a comma, or at a sentence's end ("।", or "." or "!" before
+// a space) with words after it. A stop that ends the request breaks nothing ("टाइटल देखो। इसे बड़ा करो।").
+std::optional<std::pair<std::string_view, std::string_view>> two_clauses(std::string_view request) {
+    static constexpr std::string_view danda = "\u0964";
+    while (!request.empty()) {
+        if (request.ends_with(' ') || request.ends_with('.') || request.ends_with('!')) request.remove_suffix(1);
+        else if (request.ends_with(danda)) request.remove_suffix(danda.size());
+        else break;
+    }
+    std::optional<std::pair<std::size_t, std::size_t>> at;
+    for (std::size_t i = 0; i < request.size(); ++i) {
+        const bool stop = (request[i] == '.' || request[i] == '!') && i + 1 < request.size() && request[i + 1] == ' ';
+        const std::size_t length = request[i] == ',' || stop              ? 1
+                                   : request.substr(i).starts_with(danda) ? danda.size()
+                                                                          : 0;
+        if (length == 0) continue;
+        if (at) return std::nullopt;
+        at.emplace(i, length);
+    }
+    if (!at) return std::nullopt;
+    return std::pair(request.substr(0, at->first), request.substr(at->first + at->second));
+}
+
 // "तीसरी क्लिप में मैं खाँस रहा हूँ, उसकी आवाज़ बंद कर दो", "ये वाला हिस्सा बोरिंग है, हटा दो": a Devanagari clause that
 // asks nothing, said before the ask, tells why; the ask is its last clause, its "उस-" or "इस-" pronoun (or, with none
 // and no thing of its own, the whole ask) said of the thing the first clause names. None when the request has not
@@ -1531,10 +1580,15 @@ std::optional<std::string> step_said_of_a_thing_named_apart(std::string_view req
 std::vector<std::string> ask_after_a_clause_of_why(std::string_view request) {
     if (!std::ranges::any_of(base::decode_utf8(request), [](char32_t c) { return c >= 0x900 && c <= 0x97F; }))
         return {};
-    const std::size_t comma = request.find(',');
-    if (comma == std::string_view::npos || request.find(',', comma + 1) != std::string_view::npos) return {};
-    const std::string_view first = request.substr(0, comma), second = request.substr(comma + 1);
-    if (acts(read_typed_request(first)) || base::split_white_space(second).empty()) return {};
+    const std::optional<std::pair<std::string_view, std::string_view>> clauses = two_clauses(request);
+    if (!clauses) return {};
+    const auto [first, second] = *clauses;
+    // A first clause that only selects a thing names what the ask's pronoun means ("दूसरी क्लिप चुनो। उसे म्यूट करो"),
+    // unless the ask names a thing of its own.
+    const bool names_its_own = read_clip_reference(second).kind != ClipReference::Kind::None;
+    if (const TypedReading said = read_typed_request(first); acts(said) && (names_its_own || !only_selects(said)))
+        return {};
+    if (base::split_white_space(second).empty()) return {};
     // A clause that forbids ("फ़ेड मत करो") asks something too, and one opened by "जो" is the ask's object ("वो जो
     // अभी हटाया"): neither tells why.
     const std::vector<std::string_view> words = base::split_white_space(first);
@@ -1568,7 +1622,6 @@ std::vector<std::string> ask_after_a_clause_of_why(std::string_view request) {
         {"\u0907\u0938\u092E\u0947\u0902", "\u092E\u0947\u0902"},
         {"\u0909\u0938", ""},
         {"\u0907\u0938", ""}};
-    const bool names_its_own = read_clip_reference(second).kind != ClipReference::Kind::None;
     std::vector<std::string> asks;
     for (const std::string& thing : things) {
         std::string asked;
@@ -1739,6 +1792,8 @@ TypedReading read_typed_request(std::string_view request) {
     if (hindi_request_unsure(request)) return ModelReading{};
     if (const std::optional<std::string> plain = written_wish_as_verb(request)) return read_typed_request(*plain);
     if (const std::optional<std::string> plain = from_within_an_end_as_from(request)) return read_typed_request(*plain);
+    if (const std::optional<std::string> plain = infinitive_wish_as_verb(request))
+        if (TypedReading wished = read_typed_request(*plain); acts(wished)) return wished;
     if (const std::optional<std::string> plain = passive_can_as_verb(request))
         if (TypedReading asked = read_typed_request(*plain); acts(asked)) return asked;
     if (const std::optional<std::string_view> asked = after_a_suggestion_head(request)) {
@@ -1764,9 +1819,11 @@ TypedReading read_typed_request(std::string_view request) {
             TypedReading requested = read_typed_request(*asked);
             if (acts(requested)) return requested;
         }
-    if (!acts(reading))
+    if (!acts(reading) || only_selects(reading))
         for (const std::string& asked : ask_after_a_clause_of_why(request))
-            if (TypedReading requested = read_typed_request(asked); acts(requested)) return requested;
+            if (TypedReading requested = read_typed_request(asked);
+                acts(requested) && !(only_selects(reading) && only_selects(requested)))
+                return requested;
     if (!acts(reading)) return reading;
     const std::vector<std::pair<std::size_t, std::size_t>> spans = own_word_spans(request);
     // The chat points the steps at the things the request names, read apart from the steps.
