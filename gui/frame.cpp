@@ -1,5 +1,6 @@
 #include "gui/frame.hpp"
 #include "gui/reach.hpp"
+#include "gui/tab_focus.hpp"
 
 #include <cairo.h>
 
@@ -32,6 +33,20 @@ void prepaint_node(ElementNode& n, float rem_px, bool shown = true) {
     if (n.kind == NodeKind::Canvas && n.prepaint) n.layout.prepainted = n.prepaint(info);
     if (n.kind == NodeKind::Custom && n.custom) n.layout.prepainted = n.custom->prepaint(info);
     for (auto& c : n.children) prepaint_node(*c, rem_px, shown);
+}
+
+// The focus ring is the control's first shadow, just outside its border box (see
+// Window::prepare_elements). A box that clips the control cuts that band away where the control
+// meets or passes its edge (a clip flush with its lane, a long clip past the timeline's end): there
+// the ring is drawn again just inside what is seen, over the control, so every side seen shows it.
+std::optional<Quad> cut_focus_ring(const ElementNode& n) {
+    const Style& s = n.style;
+    if (s.shadows.empty() || s.shadows.front() != BoxShadow{focus_ring_color, {}, 0, focus_ring_width})
+        return std::nullopt;
+    const Bounds outer = n.layout.bounds.outset(focus_ring_width);
+    const Bounds seen = outer.intersect(n.layout.content_mask);
+    if (seen.empty() || seen == outer) return std::nullopt;
+    return Quad{seen, s.corner_radii, std::nullopt, Edges<float>::all(focus_ring_width), focus_ring_color};
 }
 
 // Radii of the inside of the border, for clipping children.
@@ -195,6 +210,8 @@ void paint_node(ElementNode& n, Painter& p, const LayoutOptions& o, const Pass* 
         in_painting_order(n, o, !pass, [&](ElementNode& c) { paint_node(c, p, o, pass, child_steps); });
         if (clip) p.pop_clip();
     }
+    // Over the children, which fill a control edge to edge (a clip's filmstrip).
+    if (const std::optional<Quad> ring = cut_focus_ring(n)) p.quad(*ring);
     if (group) {
         p.pop_opacity();
         cairo_restore(p.cairo());
@@ -360,6 +377,8 @@ void record_box_paint(const ElementNode& n, const RecordWalk& w, const PixelBox&
             // The blurred mask reaches three sigmas (blur / 2) and a pixel past the shape.
             p.reach(b.translated(sh.offset).outset(sh.spread).outset(std::max(0.f, sh.blur) * 1.5f + 2 / w.scale));
         }
+        // Where a clipping box cuts the ring it is drawn inside what is seen: a new edge moves it.
+        if (cut_focus_ring(n)) p.look.box(n.layout.content_mask);
     }
     const bool has_border =
         s.border_widths.top > 0 || s.border_widths.right > 0 || s.border_widths.bottom > 0 || s.border_widths.left > 0;

@@ -358,6 +358,48 @@ TEST(WindowKeysE2E, TabWalksHomeAndTheEditorAndF6AndF10ReachTheirRegionsAndMenus
     }
 }
 
+// In Advanced, with the timeline zoomed in until a clip runs past its end (its lane as tall as it
+// cuts it too), Tab takes the ring round the editor and it is seen on every control, that clip too.
+TEST(WindowKeysE2E, TheRingIsSeenOnEveryControlOfTheAdvancedEditorWhereTheTimelineCutsAClip) {
+    for (const auto& size : sizes) {
+        const std::string where = keys_e2e::size_text(size);
+        SCOPED_TRACE(where);
+        const auto folder = testsupport::own_test_folder("window_keys_cut_ring_" + where);
+        testsupport::EditorWindow editor(launch_at(size, folder));
+        if (editor.no_display()) GTEST_SKIP() << editor.failure();
+        ASSERT_TRUE(editor.ready()) << editor.failure();
+        ASSERT_TRUE(to_editor(editor));
+        ASSERT_TRUE(e2e::click_probe(editor, "mode-advanced"));
+        ASSERT_TRUE(editor.wait_for(
+            "state", [](const core::JsonValue& s) { return e2e::text(member(s, "mode")) == "Advanced"; }));
+        // The clips' whole widths, and whether one of them is seen in part only.
+        const auto clips = [](const core::JsonValue& map) {
+            double widths = 0;
+            bool cut = false;
+            for (const std::string& name : keys_e2e::seen_names(map)) {
+                if (!name.starts_with("clip-")) continue;
+                const std::optional<e2e::Box> whole = full_box(map, name);
+                const std::optional<e2e::Box> seen = e2e::probe(map, name);
+                if (!whole || !seen) continue;
+                widths += whole->w;
+                cut = cut || whole->w > seen->w + 20;
+            }
+            return std::pair{widths, cut};
+        };
+        for (int zooms = 0;; ++zooms) {
+            const auto map = editor.qa_json("map");
+            ASSERT_TRUE(map);
+            const auto [widths, cut] = clips(*map);
+            if (cut) break;
+            ASSERT_LT(zooms, 12) << "zooming in never took a clip past the timeline's end";
+            ASSERT_TRUE(e2e::click_probe(editor, "tl-zoom-in"));
+            ASSERT_TRUE(editor.wait_for("map", [&](const core::JsonValue& m) { return clips(m).first > widths; }));
+        }
+        Keys k{editor};
+        lap(k, "the editor in Advanced, zoomed in", true);
+    }
+}
+
 // On Home by keys alone: the gallery opened, a template's Preview pressed; the preview's controls
 // are walked, and Escape (after the one that lets go of the walk) goes back to the gallery with the
 // ring on the Preview that opened it, and the next closes the gallery with the ring on "Templates".
