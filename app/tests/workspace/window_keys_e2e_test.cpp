@@ -2,11 +2,11 @@
 // 1440×900. On Home and in the editor, Tab walks every control the QA map shows that a person can
 // press, in reading order, each drawn with the focus ring, and Shift+Tab goes back; F6 moves from
 // region to region; F10 opens the menu bar and the arrows walk it; with no control holding the ring,
-// Space plays and Right steps the playhead. Then, on Home and in the editor, every control is
-// pressed with Space, and whatever blocking thing that brings up (a dialog, a menu, a box, and what
-// their own controls bring up in turn) is walked the same way and closed with Escape, which closes
-// only it and gives the ring back to the control that opened it. No list of controls or dialogs: the
-// QA map is the source.
+// Space plays and Right steps the playhead. Then, on Home and in the editor (Simple and Advanced),
+// every control is pressed with Space, and whatever blocking thing that brings up (a dialog, a menu,
+// a box, and what their own controls bring up in turn) is walked the same way and closed with
+// Escape, which closes only it and gives the ring back to the control that opened it. No list of
+// controls or dialogs: the QA map is the source.
 //
 // What the crawl walks once, as the same: a view or a layer is known by its scope and the kinds of
 // its Tab stops, so another category of the template gallery, or the gallery opened from "Start from
@@ -55,6 +55,13 @@ bool to_home(testsupport::EditorWindow& editor) {
     if (!e2e::click_probe(editor, "back")) return false;
     return editor.wait_for("map", [](const core::JsonValue& m) { return e2e::probe(m, "home-scroll").has_value(); })
         .has_value();
+}
+
+// The editor switched to Advanced.
+bool to_advanced(testsupport::EditorWindow& editor) {
+    return e2e::click_probe(editor, "mode-advanced") &&
+           editor.wait_for("state", [](const core::JsonValue& s) { return e2e::text(member(s, "mode")) == "Advanced"; })
+               .has_value();
 }
 
 // Two boxes on one line of reading: the middle of either lies within the other's height.
@@ -249,12 +256,18 @@ void menus_by_f10(Keys& k) {
 // Space on every control, and on every control of what that brings up on top: the top is walked,
 // Escape closes it and gives the ring back to its opener; something that blocks nothing takes no
 // ring from the control pressed.
-void crawl_by_keys(std::pair<int, int> size, bool home) {
-    const auto folder = testsupport::own_test_folder(std::string("window_keys_crawl_") + (home ? "home_" : "editor_") +
+void crawl_by_keys(std::pair<int, int> size, bool home, bool advanced = false) {
+    const auto folder = testsupport::own_test_folder(std::string("window_keys_crawl_") +
+                                                     (home       ? "home_"
+                                                      : advanced ? "advanced_"
+                                                                 : "editor_") +
                                                      keys_e2e::size_text(size));
     keys_e2e::Crawl crawl;
     crawl.launch = [&] { return launch_at(size, folder); };
-    crawl.to_base = [&](testsupport::EditorWindow& e) { return to_editor(e) && (!home || to_home(e)); };
+    crawl.to_base = [&](testsupport::EditorWindow& e) {
+        if (!to_editor(e) || (home && !to_home(e))) return false;
+        return !advanced || to_advanced(e);
+    };
     crawl.anchors =
         home ? std::vector<std::string>{"home-scroll"} : std::vector<std::string>{"top-bar", "side-panel", "timeline"};
     // Tab or Shift+Tab, whichever reaches the control sooner, one key at a time.
@@ -324,8 +337,11 @@ void crawl_by_keys(std::pair<int, int> size, bool home) {
     std::fprintf(stderr,
                  "%s %s: %zu presses, %zu things on top (%zu alike one before), %zu other views, %zu cards, %zu "
                  "restarts\n",
-                 home ? "Home" : "editor", keys_e2e::size_text(size).c_str(), crawl.presses, crawl.tops,
-                 crawl.tops_again, crawl.views, crawl.cards, crawl.restarts);
+                 home       ? "Home"
+                 : advanced ? "Advanced editor"
+                            : "editor",
+                 keys_e2e::size_text(size).c_str(), crawl.presses, crawl.tops, crawl.tops_again, crawl.views,
+                 crawl.cards, crawl.restarts);
 }
 
 TEST(WindowKeysE2E, TabWalksHomeAndTheEditorAndF6AndF10ReachTheirRegionsAndMenus) {
@@ -452,6 +468,8 @@ TEST(WindowKeysE2E, EveryStackOnHomeIsWalkedAt1280x720) { crawl_by_keys(sizes[0]
 TEST(WindowKeysE2E, EveryStackOnHomeIsWalkedAt1440x900) { crawl_by_keys(sizes[1], true); }
 TEST(WindowKeysE2E, EveryStackInTheEditorIsWalkedAt1280x720) { crawl_by_keys(sizes[0], false); }
 TEST(WindowKeysE2E, EveryStackInTheEditorIsWalkedAt1440x900) { crawl_by_keys(sizes[1], false); }
+TEST(WindowKeysE2E, EveryStackInTheAdvancedEditorIsWalkedAt1280x720) { crawl_by_keys(sizes[0], false, true); }
+TEST(WindowKeysE2E, EveryStackInTheAdvancedEditorIsWalkedAt1440x900) { crawl_by_keys(sizes[1], false, true); }
 
 }  // namespace
 }  // namespace window_keys_e2e_test
