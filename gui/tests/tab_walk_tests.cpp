@@ -466,3 +466,47 @@ TEST(FocusRing, IsSeenAlongEverySideOfAControlAClippingBoxCuts) {
         EXPECT_FALSE(is_ring(guitest::pixel(shot, free.origin.x + 1, my))) << "the ring covers a control nothing cuts";
     }
 }
+
+// The order of the window's walk does not hang on where a panel is scrolled: a control scrolled out
+// above a panel's list still comes after the panel's header, so Shift+Tab walks back the way Tab
+// came.
+TEST(ReadingOrder, AScrolledPanelKeepsItsControlsAfterItsHeader) {
+    TestApp t;
+    (void)Keyboard::of(t.app());
+    ScrollHandle list;
+    const auto button = [](std::string id) {
+        return div()
+            .id(std::move(id))
+            .w(px(80))
+            .h(px(30))
+            .flex_none()
+            .cursor(Cursor::PointingHand)
+            .on_click([](const ClickEvent&, Window&, App&) {});
+    };
+    const WindowHandle h = guitest::open(t, {400, 200}, [&] {
+        Div column = div().flex_col().flex_1().min_h(px(0)).overflow_y_scroll().track_scroll(list);
+        for (int i = 0; i < 12; ++i) column.child(button("item-" + std::to_string(i)));
+        return AnyElement(div()
+                              .id("root")
+                              .size_full()
+                              .flex_col()
+                              .child(div().flex_row().child(button("tab-a")).child(button("tab-b")))
+                              .child(std::move(column)));
+    });
+    Window& w = t.window(h);
+    const auto order = [&] {
+        std::vector<std::string> out;
+        for (const TabStop& s : tab_stops(w).stops) out.push_back(s.id);
+        return out;
+    };
+    const std::vector<std::string> at_top = order();
+    ASSERT_EQ(at_top.size(), 14u);
+    EXPECT_EQ(at_top[0], "tab-a");
+    for (const float y : {-45.f, -200.f}) {
+        list.set_offset({0, y});
+        w.refresh();
+        t.run_until_parked();
+        ASSERT_NE(guitest::bounds(t, "item-0").origin.y, 0) << "the list did not scroll";
+        EXPECT_EQ(order(), at_top) << "scrolled by " << -y;
+    }
+}

@@ -121,7 +121,8 @@ void covered(Keys& k) {
 
 // Tab once around what is in front: every press moves the ring to the next control, drawn on the
 // screen, in reading order along each line; every control a person can press is reached; Shift+Tab
-// goes back one. `rings`: read the ring off the screen at every control (else at the first only).
+// then goes all the way back the way Tab came. `rings`: read the ring off the screen at every
+// control (else at the first only).
 void lap(Keys& k, const std::string& where, bool rings) {
     SCOPED_TRACE(where);
     std::optional<Tabs> now = k.tabs();
@@ -135,6 +136,7 @@ void lap(Keys& k, const std::string& where, bool rings) {
     const std::string start = now->focused_element();
     covered(k);
     std::size_t at = *now->focused;
+    std::vector<std::string> walked;  // the controls Tab took the ring to, from `start`
     for (std::size_t n = 0;; ++n) {
         const Stop stop = now->stops[at];
         if (rings || n == 0) {
@@ -143,6 +145,7 @@ void lap(Keys& k, const std::string& where, bool rings) {
                 << stop.element << " has the tab focus but no ring around it (" << sides << " sides drawn)";
         }
         if (n > 0 && stop.element == start) break;
+        walked.push_back(stop.element);
         ASSERT_LT(n, 2 * now->stops.size() + 2) << "Tab never came back round";
         ASSERT_TRUE(k.key("Tab"));
         const std::size_t count = now->stops.size();
@@ -163,11 +166,13 @@ void lap(Keys& k, const std::string& where, bool rings) {
         now = moved;
         at = to_at;
     }
-    ASSERT_TRUE(k.key("shift+Tab"));
-    const std::string back = now->stops[(at + now->stops.size() - 1) % now->stops.size()].element;
-    EXPECT_TRUE(k.tabs_where([&](const Tabs& t) { return t.focused_element() == back; }))
-        << "Shift+Tab did not go back one";
-    ASSERT_TRUE(k.key("Tab"));
+    // Back round to `start`, one control at a time.
+    for (std::size_t i = walked.size(); i-- > 0;) {
+        const std::string from = i + 1 < walked.size() ? walked[i + 1] : start;
+        ASSERT_TRUE(k.key("shift+Tab"));
+        ASSERT_TRUE(k.tabs_where([&](const Tabs& t) { return t.focused_element() == walked[i]; }))
+            << "Shift+Tab from " << from << " went to " << k.tabs()->focused_element() << ", not back to " << walked[i];
+    }
 }
 
 // F6 lands on a later control each time until it comes round to where it began, through at least
