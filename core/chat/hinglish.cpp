@@ -5086,13 +5086,46 @@ bool clip_named_by_another_track(const hd::Tokens& t) {
     return false;
 }
 
+// "agar music zyada loud hai to kam kr do": a step asked only if something holds waits on what the reading cannot
+// look at; done at once it may be done where the person did not want it.
+bool asks_on_a_condition(const hd::Tokens& t) {
+    constexpr std::string_view ifs[] = {"agar", "agr", "yadi", "\u0905\u0917\u0930", "\u092F\u0926\u093F"};
+    return std::ranges::any_of(t, [&](const std::string& w) { return hd::in(w, ifs); });
+}
+
+// "jis clip me pasta dikh raha hai usko slow karo", "jisme main bol raha hu wala clip", "khane wali clip": a clip
+// named by what it shows is a clip the reading cannot find, and the words it does not know would be dropped, leaving
+// another clip (the one in hand) to change. A clip named by its place, count, time or track stays the reading's.
+bool clip_named_by_what_it_shows(const hd::Tokens& t) {
+    constexpr std::string_view relatives[] = {"jis",   "jisme", "jismein", "jismai",
+                                              "jiske", "jisko", "jinme",   "jinmein"};
+    constexpr std::string_view joined[] = {"wala", "wali", "wale", "vala", "vali", "vale", "waala", "waali", "waale"};
+    constexpr std::string_view clips[] = {"clip", "clips", "scene", "scenes", "part", "hissa", "video", "shot"};
+    // Places, sides and counts the passes read before a clip ("end wali clip", "iske baad wali", "do number wali").
+    constexpr std::string_view known[] = {"last",  "end",    "first", "start", "starting", "middle", "next",  "over",
+                                          "intro", "outro",  "music", "song",  "audio",    "voice",  "video", "photo",
+                                          "image", "baad",   "aage",  "age",   "peeche",   "piche",  "pehle", "phele",
+                                          "pahle", "number", "no",    "do",    "ek"};
+    bool relative = false;
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        if (hd::in(t[i], relatives)) relative = true;
+        else if (relative && hd::in(t[i], clips)) return true;
+        if (i == 0 || i + 1 >= t.size() || !hd::in(t[i], joined) || !hd::in(t[i + 1], clips)) continue;
+        const std::string& said = t[i - 1];
+        const bool read = hd::english_word(said) || hd::english_word_by_stem(said) || hd::spelled_number(said) ||
+                          number_word_value(said) || hd::in(said, known) || hd::is_unit(said);
+        if (!read) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool hindi_request_unsure(std::string_view request) {
     const std::optional<hd::Tokens> t = hd::hindi_words(request);
     if (!t) return false;
     if (platform_said_of_another_thing(*t) || asks_who_did_or_what_was_done(*t) || clip_named_by_another_track(*t) ||
-        step_named_as_a_place(*t) || tells_a_habit(*t))
+        step_named_as_a_place(*t) || tells_a_habit(*t) || asks_on_a_condition(*t) || clip_named_by_what_it_shows(*t))
         return true;
     // "saadhe minute": "and a half" is said only of a count; alone before its unit it leaves the amount unsaid.
     for (std::size_t i = 0; i + 1 < t->size(); ++i)

@@ -1605,6 +1605,26 @@ TEST(RomanisedForms, CaptionsByTheirShortNameSwitchedOffAreTakenAway) {
     EXPECT_EQ(misread_composed(rows), "");
 }
 
+// "agar music loud hai to kam kr do": a step asked only if something holds is the writer's, where the condition had
+// been dropped and the step done at once.
+TEST(RomanisedForms, AStepAskedOnAConditionIsTheWritersToWeigh) {
+    constexpr std::string_view conditions[] = {"agar music zyada loud hai to", "agr video lamba h toh",
+                                               "agar title chhota lage to"};
+    constexpr std::string_view asks[] = {"kam kr do", "chhota kr do", "isko kaat do", "title bada karo"};
+    EXPECT_EQ(crossed_misreads(conditions, asks, "writer"), "");
+}
+
+// "khane wali clip", "jis clip me pasta dikh raha hai": a clip named by what it shows is no clip the reading can
+// find; its unknown words had been dropped and the clip in hand changed. A clip named by its place still reads.
+TEST(RomanisedForms, AClipNamedByWhatItShowsIsTheWritersToFind) {
+    constexpr std::string_view clips[] = {"khane wali clip", "kitchen wala clip ko", "jis clip me pasta hai usko",
+                                          "jisme main bol raha hu wala clip"};
+    constexpr std::string_view asks[] = {"mute kr do", "hata do", "slow karo", "bright karo"};
+    EXPECT_EQ(crossed_misreads(clips, asks, "writer"), "");
+    for (std::string_view place : {"last wali clip", "end wali clip", "do number wali clip", "iske baad wali clip"})
+        EXPECT_NE(reading_of(fmt::format("{} mute kr do", place)), "writer") << place;
+}
+
 }  // namespace
 }  // namespace chat_romanised_forms_test
 }  // namespace core
