@@ -143,7 +143,7 @@ constexpr Row words[] = {
     {"white", {"\u0935\u094D\u0939\u093E\u0907\u091F"}},
     {"colour", {"rang", "\u0930\u0902\u0917"}},
     {"and", {"aur", "\u0914\u0930", "\u090F\u0902\u0921"}},
-    {"then", {"fir", "phir", "\u092B\u093F\u0930"}},
+    {"then", {"fir", "phir", "fr", "phr", "\u092B\u093F\u0930"}},
     // Ordinals, in their -a, -i and -e endings.
     {"first",
      {"pehla", "pehli", "pehle", "pahla", "pahli", "pahle", "\u092A\u0939\u0932\u093E", "\u092A\u0939\u0932\u0940",
@@ -5102,10 +5102,11 @@ bool clip_named_by_what_it_shows(const hd::Tokens& t) {
     constexpr std::string_view joined[] = {"wala", "wali", "wale", "vala", "vali", "vale", "waala", "waali", "waale"};
     constexpr std::string_view clips[] = {"clip", "clips", "scene", "scenes", "part", "hissa", "video", "shot"};
     // Places, sides and counts the passes read before a clip ("end wali clip", "iske baad wali", "do number wali").
-    constexpr std::string_view known[] = {"last",  "end",    "first", "start", "starting", "middle", "next",  "over",
-                                          "intro", "outro",  "music", "song",  "audio",    "voice",  "video", "photo",
-                                          "image", "baad",   "aage",  "age",   "peeche",   "piche",  "pehle", "phele",
-                                          "pahle", "number", "no",    "do",    "ek"};
+    constexpr std::string_view known[] = {
+        "last",   "end",   "first", "start", "starting", "middle", "next",    "over",  "intro", "outro",
+        "music",  "song",  "audio", "voice", "video",    "photo",  "image",   "baad",  "aage",  "age",
+        "peeche", "piche", "pehle", "phele", "pahle",    "number", "no",      "do",    "ek",    "isi",
+        "usi",    "yahi",  "wahi",  "vahi",  "selected", "select", "current", "chuni", "chuna"};
     bool relative = false;
     for (std::size_t i = 0; i < t.size(); ++i) {
         if (hd::in(t[i], relatives)) relative = true;
@@ -5119,13 +5120,54 @@ bool clip_named_by_what_it_shows(const hd::Tokens& t) {
     return false;
 }
 
+// "clip 2 hatao, clip 3 mute kro", "music band kro or captions lagao": Hindi ends each ask with its verb, so a second
+// ask after the first one's verb with no joining word between them ("aur", "phir") would be read as one clause and
+// one of the two dropped. A verb said not to be done ("mat hatao, bas ...") asks nothing; words of a text or a voice
+// may hold verbs of their own.
+bool two_asks_without_a_joiner(const hd::Tokens& t, std::string_view request) {
+    if (request.find_first_of(":\"'") != std::string_view::npos) return false;
+    constexpr std::string_view helpers[] = {"do", "de", "dedo", "dijiye", "dijie", "dena", "lo", "lijiye", "dalo"};
+    constexpr std::string_view verbs[] = {"kar", "kr",     "karo",   "kro",   "kardo",  "krdo", "karde", "krde",
+                                          "kre", "kariye", "kijiye", "hata",  "hta",    "laga", "lga",   "bana",
+                                          "bna", "kaat",   "kat",    "nikal", "nikaal", "rakh", "chala", "chla"};
+    constexpr std::string_view joiners[] = {"aur",  "phir",  "fir",   "fr",   "phr",  "then",   "and",  "baad",
+                                            "bas",  "sirf",  "balki", "nahi", "nhi",  "matlab", "mtlb", "sorry",
+                                            "likh", "likho", "likha", "bolo", "bole", "bol",    "jisme"};
+    constexpr std::string_view nots[] = {"mat", "mt", "na", "nahi", "nhi", "ni"};
+    // "mute kar ke fade out karo", "hata kar naya lagao": a verb's participle joins it to the next ask.
+    constexpr std::string_view participles[] = {"ke", "kar", "kr", "karke", "krke"};
+    const auto joins = [&](std::size_t i) {
+        return hd::in(t[i], joiners) || hd::in(t[i], nots) ||
+               (hd::in(t[i], participles) && i > 0 && (t[i] == "ke" || hd::in(t[i - 1], verbs)));
+    };
+    const auto ends_an_ask = [&](std::size_t i) {
+        const std::string& w = t[i];
+        if (i + 1 < t.size() && (hd::in(t[i + 1], helpers) || hd::in(t[i + 1], participles))) return false;
+        if (hd::in(w, helpers)) return i > 0 && hd::in(t[i - 1], verbs);
+        const bool imperative = hd::in(w, verbs) || (w.size() >= 5 && w.ends_with("ao") &&
+                                                     (hd::english_word(w) || hd::english_word_by_stem(w)));
+        // "ek kaam karo, ...": doing one thing leads in to the ask.
+        return imperative && !(i > 0 && (hd::in(t[i - 1], nots) || t[i - 1] == "kaam"));
+    };
+    // Where the last ask ended since the last joining word, none (npos) at the start.
+    std::size_t last = std::string::npos;
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        if (joins(i)) last = std::string::npos;
+        if (!ends_an_ask(i)) continue;
+        if (last != std::string::npos && i > last + 1) return true;
+        last = i;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool hindi_request_unsure(std::string_view request) {
     const std::optional<hd::Tokens> t = hd::hindi_words(request);
     if (!t) return false;
     if (platform_said_of_another_thing(*t) || asks_who_did_or_what_was_done(*t) || clip_named_by_another_track(*t) ||
-        step_named_as_a_place(*t) || tells_a_habit(*t) || asks_on_a_condition(*t) || clip_named_by_what_it_shows(*t))
+        step_named_as_a_place(*t) || tells_a_habit(*t) || asks_on_a_condition(*t) || clip_named_by_what_it_shows(*t) ||
+        two_asks_without_a_joiner(*t, request))
         return true;
     // "saadhe minute": "and a half" is said only of a count; alone before its unit it leaves the amount unsaid.
     for (std::size_t i = 0; i + 1 < t->size(); ++i)

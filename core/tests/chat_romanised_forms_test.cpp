@@ -1625,6 +1625,25 @@ TEST(RomanisedForms, AClipNamedByWhatItShowsIsTheWritersToFind) {
         EXPECT_NE(reading_of(fmt::format("{} mute kr do", place)), "writer") << place;
 }
 
+// "clip 2 hatao, clip 3 mute kro": two asks, each ended by its verb, with no joining word between them had been read
+// as one, one of the two dropped; they are the writer's. Joined by "fr" (a short "phir") they are both read, as with
+// "phir".
+TEST(RomanisedForms, TwoAsksWithNoJoiningWordAreNotReadAsOne) {
+    constexpr std::string_view firsts[] = {"clip 2 hatao", "music band kro", "teesri clip mute kar do"};
+    constexpr std::string_view seconds[] = {"clip 3 mute kro", "captions lagao", "title hata do"};
+    for (std::string_view between : {",", " or", " tab", "."}) {
+        std::vector<std::string_view> joined;
+        std::vector<std::string> kept;
+        for (std::string_view first : firsts) kept.push_back(fmt::format("{}{}", first, between));
+        for (const std::string& k : kept) joined.push_back(k);
+        EXPECT_EQ(crossed_misreads(joined, seconds, "writer"), "") << between;
+    }
+    for (std::string_view first : firsts)
+        for (std::string_view second : seconds)
+            EXPECT_EQ(reading_of(fmt::format("{}, fr {}", first, second)),
+                      reading_of(fmt::format("{}, phir {}", first, second)));
+}
+
 }  // namespace
 }  // namespace chat_romanised_forms_test
 }  // namespace core
