@@ -266,6 +266,9 @@ constexpr Row words[] = {
     {"comes in", {"aaye", "aae", "\u0906\u090F", "\u0906\u092F\u0947"}},
     // Hindi's other word for it ("30 फ़ीसदी").
     {"nice", {"sundar", "\u0938\u0941\u0902\u0926\u0930"}},
+    // Letters made thick or slanted are the text's bold and italic styles ("title ko mota kr do").
+    {"bold", {"mota", "moti", "mote"}},
+    {"italic", {"tircha", "tirchha", "tirchi", "tirchhi", "tirche", "tirchhe"}},
     {"percent",
      {"pratishat", "\u092A\u094D\u0930\u0924\u093F\u0936\u0924", "fisadi", "\u092B\u093C\u0940\u0938\u0926\u0940"}},
     {"", {"\u0939\u094B\u0902"}},

@@ -1644,6 +1644,18 @@ TEST(RomanisedForms, TwoAsksWithNoJoiningWordAreNotReadAsOne) {
                       reading_of(fmt::format("{}, phir {}", first, second)));
 }
 
+// "captions ko mota kr do": letters made thick or slanted are read as "bold" and "italic" are, where the unknown word
+// had been dropped and the captions put on again.
+TEST(RomanisedForms, ThickAndSlantedLettersAreBoldAndItalic) {
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (std::string_view thing : {"captions ko", "title ko", "subtitles"})
+        for (const auto& [hindi, english] :
+             {std::pair{"mota", "bold"}, {"moti", "bold"}, {"tircha", "italic"}, {"tirchhe", "italic"}})
+            rows.emplace_back(fmt::format("{} {} kr do", thing, hindi),
+                              reading_of(fmt::format("{} {} kr do", thing, english)));
+    EXPECT_EQ(misread_composed(rows), "");
+}
+
 }  // namespace
 }  // namespace chat_romanised_forms_test
 }  // namespace core
