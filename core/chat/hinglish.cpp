@@ -2345,15 +2345,21 @@ Tokens in_english_order(Tokens out) {
         out.insert(out.begin(), "make");
     }
     // "awaaz aur tez karo", "isko aur bada karo": "aur" before a change says more so, which the change says
-    // already, not "and", unless a verb ended the request before it ("mute karo aur tez karo").
+    // already, not "and", unless a verb ended the request before it ("mute karo aur tez karo") or another quality of
+    // the thing did ("title ko laal aur bada kr do": red and bigger).
     constexpr std::string_view changes[] = {"faster*", "slower*", "faster",   "slower",   "bigger",   "smaller",
                                             "louder",  "quieter", "brighter", "darker",   "longer",   "shorter",
                                             "slow",    "fast",    "loud",     "quiet",    "bright",   "dark",
                                             "big",     "small",   "a bit",    "increase", "decrease", "reduce"};
     constexpr std::string_view verbs[] = {"make", "remove", "add", "cut", "put", "mute", "play", "change", "show"};
+    const auto a_quality = [&](const std::string& w) {
+        return (w != "a bit" && std::ranges::find(changes, w) != std::end(changes)) ||
+               std::ranges::any_of(request_words::colour_words,
+                                   [&](const request_words::ColourWord& c) { return c.name == w; });
+    };
     for (std::size_t i = 1; i + 1 < out.size(); ++i)
         if (out[i] == "and" && std::ranges::find(changes, out[i + 1]) != std::end(changes) &&
-            std::ranges::find(verbs, out[i - 1]) == std::end(verbs))
+            std::ranges::find(verbs, out[i - 1]) == std::end(verbs) && !a_quality(out[i - 1]))
             out.erase(out.begin() + static_cast<std::ptrdiff_t>(i));
     return with_sides_and_turns_read(with_word_pairs_read(std::move(out)));
 }

@@ -1656,6 +1656,18 @@ TEST(RomanisedForms, ThickAndSlantedLettersAreBoldAndItalic) {
     EXPECT_EQ(misread_composed(rows), "");
 }
 
+// "title ko laal aur bada kr do": "aur" after a quality of the thing joins a second one (red and bigger), where it had
+// been taken for "more" and the second change dropped. After no quality it still says more ("isko aur bada karo").
+TEST(RomanisedForms, AurAfterAQualityJoinsASecondChange) {
+    for (std::string_view thing : {"title ko", "captions ko"})
+        for (std::string_view colour : {"laal", "peela", "safed"})
+            for (std::string_view change : {"bada", "chhota"}) {
+                const std::string request = fmt::format("{} {} aur {} kr do", thing, colour, change);
+                EXPECT_NE(reading_of(request), reading_of(fmt::format("{} {} kr do", thing, colour))) << request;
+            }
+    EXPECT_EQ(reading_of("title thoda aur bada karo"), reading_of("title thoda bada karo"));
+}
+
 }  // namespace
 }  // namespace chat_romanised_forms_test
 }  // namespace core
