@@ -5169,6 +5169,25 @@ bool two_asks_without_a_joiner(const hd::Tokens& t, std::string_view request) {
     return false;
 }
 
+// "clip 3 ki speed clip 2 jaisi kr do", "title ko captions jaisa kr do": a thing of the video said as the measure of
+// a change is no thing to change nor an amount, which the reading would take it for ("2" for the speed, the captions
+// put on).
+bool another_thing_as_measure(const hd::Tokens& t) {
+    constexpr std::string_view likes[] = {"jaisa", "jaisi", "jaise", "jesa", "jesi", "jese", "jitna", "jitni", "jitne"};
+    constexpr std::string_view things[] = {"clip",      "title",     "text",   "caption", "captions", "subtitle",
+                                           "subtitles", "subs",      "music",  "gaana",   "gaane",    "gana",
+                                           "voiceover", "recording", "video",  "pehli",   "doosri",   "dusri",
+                                           "teesri",    "chauthi",   "aakhri", "last"};
+    for (std::size_t i = 1; i < t.size(); ++i) {
+        if (!hd::in(t[i], likes)) continue;
+        const std::string& before = t[i - 1];
+        const bool counted =
+            i >= 2 && hd::in(t[i - 2], things) && (number_word_value(before) || hd::spelled_number(before));
+        if (counted || hd::in(before, things)) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool hindi_request_unsure(std::string_view request) {
@@ -5176,7 +5195,7 @@ bool hindi_request_unsure(std::string_view request) {
     if (!t) return false;
     if (platform_said_of_another_thing(*t) || asks_who_did_or_what_was_done(*t) || clip_named_by_another_track(*t) ||
         step_named_as_a_place(*t) || tells_a_habit(*t) || asks_on_a_condition(*t) || clip_named_by_what_it_shows(*t) ||
-        two_asks_without_a_joiner(*t, request))
+        two_asks_without_a_joiner(*t, request) || another_thing_as_measure(*t))
         return true;
     // "saadhe minute": "and a half" is said only of a count; alone before its unit it leaves the amount unsaid.
     for (std::size_t i = 0; i + 1 < t->size(); ++i)

@@ -1668,6 +1668,14 @@ TEST(RomanisedForms, AurAfterAQualityJoinsASecondChange) {
     EXPECT_EQ(reading_of("title thoda aur bada karo"), reading_of("title thoda bada karo"));
 }
 
+// "clip 3 ki speed clip 2 jaisi kr do": a thing of the video as the measure of a change is the writer's to weigh, where
+// its count had been read as the amount or the thing put on.
+TEST(RomanisedForms, AnotherThingAsTheMeasureOfAChangeIsTheWriters) {
+    constexpr std::string_view changes[] = {"clip 3 ki speed clip 2 jaisi kr do", "title ko captions jaisa kr do",
+                                            "music ko voiceover jitna kr do", "clip 4 ko pehli clip jaisa bana do"};
+    for (std::string_view request : changes) EXPECT_EQ(reading_of(request), "writer") << request;
+}
+
 }  // namespace
 }  // namespace chat_romanised_forms_test
 }  // namespace core
