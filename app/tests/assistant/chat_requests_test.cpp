@@ -980,6 +980,25 @@ TEST(ChatRequests, AStepGivenWithItsReasonWorksOnTheThingItNames) {
     EXPECT_EQ(read->steps.front().a, core::ChatAction::Set);
 }
 
+// A condition, a device or a likeness of a thing in particular put on the step in its own clause asks what the step
+// cannot do (it would be done always, everywhere, plainly), so the writer has it; said as the reason, as a likeness of
+// a kind, or as a thing's own coming and going, the step is done on the thing named.
+TEST(ChatRequests, AConditionADeviceOrALikenessTheStepCannotTakeIsTheWriters) {
+    for (const char* request : {"make the subtitles larger on an ipad", "add a transition like the ones my friend uses",
+                                "fade out the voiceover when the baby cries",
+                                "speed up the second clip like in my other video", "make the title smaller on the tv"})
+        expect_writers_and_unchanged(request);
+    const std::pair<const char*, const char*> cases[] = {
+        {"turn the song down, it's much too loud on my tablet", "m1"},
+        {"mute clip 2, it sounds weird on headphones", "p2"},
+        {"the title is way too small on my phone", "t1"},
+        {"i'd like the music quieter", "m1"},
+        {"make the third clip black and white like an old photo", "p3"},
+        {"can you make the song like way quieter", "m1"},
+    };
+    for (const auto& [request, meant] : cases) expect_only_changed(request, meant);
+}
+
 // A clip told by what it shows or what happens in it, a measure taken from another clip: the reading knows neither,
 // so the writer has them; a clip told by a thing of the editor and a step's own measure still act.
 TEST(ChatRequests, AClipToldByWhatItShowsOrAMeasureOfAnotherIsTheWriters) {
