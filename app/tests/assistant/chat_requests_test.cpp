@@ -999,6 +999,23 @@ TEST(ChatRequests, AConditionADeviceOrALikenessTheStepCannotTakeIsTheWriters) {
     for (const auto& [request, meant] : cases) expect_only_changed(request, meant);
 }
 
+// Words that name a fact of the person or the day, or the place the words are read on, are no words to show or say:
+// the writer has them. Words that only start like them are shown.
+TEST(ChatRequests, WordsNamingAFactOrWhereTheyAreReadAreNoneToShow) {
+    for (const char* request : {"add a title that says your name", "have the voiceover say the current time",
+                                "the subtitles are hard to read on a tablet, make them larger"})
+        expect_writers_and_unchanged(request);
+    for (const auto& [request, words] :
+         {std::pair<const char*, const char*>{"add a title that says the end", "the end"},
+          {"add text that says on sale now", "on sale now"}}) {
+        SCOPED_TRACE(request);
+        const core::TypedReading reading = core::read_typed_request(request);
+        const auto* read = std::get_if<core::StepsReading>(&reading);
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(base::to_lower(read->steps.front().s), words);
+    }
+}
+
 // A clip told by what it shows or what happens in it, a measure taken from another clip: the reading knows neither,
 // so the writer has them; a clip told by a thing of the editor and a step's own measure still act.
 TEST(ChatRequests, AClipToldByWhatItShowsOrAMeasureOfAnotherIsTheWriters) {
