@@ -1708,6 +1708,19 @@ std::optional<std::string> request_as_meant(std::string_view request) {
     return step_said_with_its_reason(request);
 }
 
+// Whether the request without its words i to last reads steps, none of them of the actions the whole request reads.
+bool other_steps_without(std::string_view request, WordSpans spans, std::size_t i, std::size_t last,
+                         const TypedReading& reading) {
+    const auto* with = std::get_if<StepsReading>(&reading);
+    const TypedReading rest = read_acting_or_not(std::string(request.substr(0, spans[i].first)) +
+                                                 std::string(request.substr(spans[last].second)));
+    const auto* without = std::get_if<StepsReading>(&rest);
+    if (with == nullptr || without == nullptr) return false;
+    return std::ranges::none_of(with->steps, [&](const ChatStep& s) {
+        return std::ranges::any_of(without->steps, [&](const ChatStep& o) { return o.a == s.a; });
+    });
+}
+
 // "make the title bigger on phones", "fade out the music when the credits roll", "a transition like the ones in star
 // wars": a phrase that puts a condition, a likeness or a device on the step, said in the step's own clause. Where the
 // request without it still acts on the same things, the phrase was not what the step is made of, and the step would be
@@ -1734,7 +1747,10 @@ bool qualified_past_what_is_read(std::string_view request, const TypedReading& r
             for (std::size_t k = i + 1; k < spans.size() && k <= i + 3 && !opens; ++k)
                 opens = is_one_of(token(k), devices);
         if (!opens || ends_a_clause(token(i))) continue;
-        const auto [first, last] = clause_around(request, spans, i);
+        // The clause runs between the signs that end one: "and" joins the words of a look ("black and white").
+        std::size_t first = i, last = i;
+        while (first > 0 && !ends_a_clause(token(first - 1))) --first;
+        while (!ends_a_clause(token(last)) && last + 1 < spans.size()) ++last;
         bool apart = false;
         for (std::size_t k = first; k < i && !apart; ++k) apart = is_one_of(token(k), reasons);
         const bool alone = first == 0 && last + 1 == spans.size();
@@ -1764,14 +1780,17 @@ bool qualified_past_what_is_read(std::string_view request, const TypedReading& r
             (chat_rule_words::is_one(next[0], {"a", "an"}) && next.size() > 1 &&
              chat_rule_words::is_one(next[1], {"lot", "bit", "little", "touch", "tad", "ton"}));
         if (in_passing) continue;
-        // A likeness of a kind ("black and white like an old movie") says the step again; of a thing in particular
+        // A likeness of a kind ("black and white like an old photo") says the step again, unless its words read
+        // another step than the rest ("... like an old movie" read as the old-film effect); of a thing in particular
         // ("music like the one in the trailer", "like my last video") it asks what no step knows.
         if (is_one_of(token(i), std::array<std::string_view, 1>{"like"}) &&
             !chat_rule_words::is_one(
                 next[0], {"my", "his", "her", "their", "our", "your", "those", "these", "what", "how", "in", "on"}) &&
             !(next[0] == "the" && next.size() > 1 &&
-              chat_rule_words::is_one(next[1], {"one", "ones", "same", "other"})))
+              chat_rule_words::is_one(next[1], {"one", "ones", "same", "other"}))) {
+            if (other_steps_without(request, spans, i, last, reading)) return true;
             continue;
+        }
         if (std::ranges::any_of(phrase, [](char c) { return c >= '0' && c <= '9'; }) ||
             chat_rule_words::any(
                 phrase, {"second", "seconds", "sec", "secs", "minute", "minutes", "this", "that", "leaves", "leave",

@@ -984,9 +984,10 @@ TEST(ChatRequests, AStepGivenWithItsReasonWorksOnTheThingItNames) {
 // cannot do (it would be done always, everywhere, plainly), so the writer has it; said as the reason, as a likeness of
 // a kind, or as a thing's own coming and going, the step is done on the thing named.
 TEST(ChatRequests, AConditionADeviceOrALikenessTheStepCannotTakeIsTheWriters) {
-    for (const char* request : {"make the subtitles larger on an ipad", "add a transition like the ones my friend uses",
-                                "fade out the voiceover when the baby cries",
-                                "speed up the second clip like in my other video", "make the title smaller on the tv"})
+    for (const char* request :
+         {"make the subtitles larger on an ipad", "add a transition like the ones my friend uses",
+          "fade out the voiceover when the baby cries", "speed up the second clip like in my other video",
+          "make the title smaller on the tv", "make the last clip black and white like an old film"})
         expect_writers_and_unchanged(request);
     const std::pair<const char*, const char*> cases[] = {
         {"turn the song down, it's much too loud on my tablet", "m1"},
