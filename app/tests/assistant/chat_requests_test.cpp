@@ -1017,6 +1017,16 @@ TEST(ChatRequests, WordsNamingAFactOrWhereTheyAreReadAreNoneToShow) {
     }
 }
 
+// The music named as the track it plays on beneath the video is the music: added, or the one there changed.
+TEST(ChatRequests, TheMusicNamedAsItsBackingTrackIsTheMusic) {
+    expect_only_changed("turn the backing track down a bit", "m1");
+    expect_only_changed("silence the background track", "m1");
+    const core::TypedReading added = core::read_typed_request("lay a backing track under the video");
+    const auto* read = std::get_if<core::StepsReading>(&added);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->steps.front().a, core::ChatAction::Music);
+}
+
 // A clip told by what it shows or what happens in it, a measure taken from another clip: the reading knows neither,
 // so the writer has them; a clip told by a thing of the editor and a step's own measure still act.
 TEST(ChatRequests, AClipToldByWhatItShowsOrAMeasureOfAnotherIsTheWriters) {
