@@ -1697,11 +1697,26 @@ std::optional<std::string> without_the_thing_measured_against(std::string_view r
     return rest;
 }
 
+// "since the intro drags, cut it shorter", "because clip 2 is boring, speed it up": a reason said first, opened by its
+// word and closed by a comma, is the same request as the reason said plainly before the step ("clip 2 is boring, speed
+// it up").
+std::optional<std::string> reason_said_first_as_plain(std::string_view request) {
+    if (english_form(request)) return std::nullopt;
+    const std::string lower = base::to_lower(request);
+    const std::vector<std::string_view> words = base::split_white_space(lower);
+    const std::size_t comma = lower.find(',');
+    if (words.size() < 4 || comma == std::string::npos || comma + 1 >= lower.size() ||
+        !chat_rule_words::is_one(words[0], {"since", "because", "cause", "coz", "cuz", "bc", "as"}))
+        return std::nullopt;
+    return lower.substr(static_cast<std::size_t>(words[1].data() - lower.data()));
+}
+
 // The request as meant, when a thing named in it is taken back for another, said not to be meant, named apart
 // from the step said of it, or given with the reason it is asked.
 std::optional<std::string> request_as_meant(std::string_view request) {
     if (std::optional<std::string> measured = without_the_thing_measured_against(request)) return measured;
     if (std::optional<std::string> explained = without_a_clause_that_explains(request)) return explained;
+    if (std::optional<std::string> plain = reason_said_first_as_plain(request)) return plain;
     if (std::optional<std::string> corrected = said_again_of_another_thing(request)) return corrected;
     if (std::optional<std::string> asked = without_a_thing_not_meant(request)) return asked;
     if (std::optional<std::string> asked = step_said_of_a_thing_named_apart(request)) return asked;

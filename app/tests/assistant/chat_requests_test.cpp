@@ -955,6 +955,8 @@ TEST(ChatRequests, AStepGivenWithItsReasonWorksOnTheThingItNames) {
         {"we're watching it on a tv so mute the voiceover", "v1"},
         {"alright, reverse clip 3", "p3"},
         {"my teacher asked for this, delete the last clip", "p4"},
+        // The reason said first, opened by its word.
+        {"because the second clip is way too long, delete it", "p2"},
     };
     for (const auto& [request, meant] : cases) expect_only_changed(request, meant);
     for (const char* request :
