@@ -368,7 +368,9 @@ std::optional<ClipRole> named_role(std::string_view p) {
     if (says_any(p, std::initializer_list<std::string_view>{"voice track", "voice tracks"})) return ClipRole::VoiceOver;
     if (says_any(p, std::initializer_list<std::string_view>{"text track", "text tracks"})) return ClipRole::Title;
     // "bgm": the background music, as people shorten it; the soundtrack and the tune are it too.
-    if (says_any(p, std::initializer_list<std::string_view>{"bgm", "soundtrack", "the tune"})) return ClipRole::Music;
+    if (says_any(p, std::initializer_list<std::string_view>{"bgm", "soundtrack", "the tune", "backing track",
+                                                            "background track"}))
+        return ClipRole::Music;
     return std::nullopt;
 }
 

@@ -1750,15 +1750,127 @@ std::optional<std::string> without_the_thing_measured_against(std::string_view r
     return rest;
 }
 
+// "since the intro drags, cut it shorter", "because clip 2 is boring, speed it up": a reason said first, opened by its
+// word and closed by a comma, is the same request as the reason said plainly before the step ("clip 2 is boring, speed
+// it up").
+std::optional<std::string> reason_said_first_as_plain(std::string_view request) {
+    if (english_form(request)) return std::nullopt;
+    const std::string lower = base::to_lower(request);
+    const std::vector<std::string_view> words = base::split_white_space(lower);
+    const std::size_t comma = lower.find(',');
+    if (words.size() < 4 || comma == std::string::npos || comma + 1 >= lower.size() ||
+        !chat_rule_words::is_one(words[0], {"since", "because", "cause", "coz", "cuz", "bc", "as"}))
+        return std::nullopt;
+    return lower.substr(static_cast<std::size_t>(words[1].data() - lower.data()));
+}
+
 // The request as meant, when a thing named in it is taken back for another, said not to be meant, named apart
 // from the step said of it, or given with the reason it is asked.
 std::optional<std::string> request_as_meant(std::string_view request) {
     if (std::optional<std::string> measured = without_the_thing_measured_against(request)) return measured;
     if (std::optional<std::string> explained = without_a_clause_that_explains(request)) return explained;
+    if (std::optional<std::string> plain = reason_said_first_as_plain(request)) return plain;
     if (std::optional<std::string> corrected = said_again_of_another_thing(request)) return corrected;
     if (std::optional<std::string> asked = without_a_thing_not_meant(request)) return asked;
     if (std::optional<std::string> asked = step_said_of_a_thing_named_apart(request)) return asked;
     return step_said_with_its_reason(request);
+}
+
+// Whether the request without its words i to last reads steps, none of them of the actions the whole request reads.
+bool other_steps_without(std::string_view request, WordSpans spans, std::size_t i, std::size_t last,
+                         const TypedReading& reading) {
+    const auto* with = std::get_if<StepsReading>(&reading);
+    const TypedReading rest = read_acting_or_not(std::string(request.substr(0, spans[i].first)) +
+                                                 std::string(request.substr(spans[last].second)));
+    const auto* without = std::get_if<StepsReading>(&rest);
+    if (with == nullptr || without == nullptr) return false;
+    return std::ranges::none_of(with->steps, [&](const ChatStep& s) {
+        return std::ranges::any_of(without->steps, [&](const ChatStep& o) { return o.a == s.a; });
+    });
+}
+
+// "make the title bigger on phones", "fade out the music when the credits roll", "a transition like the ones in star
+// wars": a phrase that puts a condition, a likeness or a device on the step, said in the step's own clause. Where the
+// request without it still acts on the same things, the phrase was not what the step is made of, and the step would be
+// done always, everywhere and plainly, which is not what was asked; the writer has it. A likeness the step is made of
+// ("make it look like old film") leaves no step without it. Said in a clause of its own or after a word of reason
+// ("turn it down, it's too loud on my laptop", "make it vertical so it looks right on phones") it asks nothing of the
+// step.
+bool qualified_past_what_is_read(std::string_view request, const TypedReading& reading, const ClipReference& named) {
+    static constexpr std::string_view opening[] = {"like", "when", "whenever", "while", "until", "till"};
+    static constexpr std::string_view devices[] = {
+        "phone", "phones",  "mobile",   "mobiles",    "iphone",    "android", "tv",      "tvs",
+        "telly", "laptop",  "laptops",  "computer",   "pc",        "desktop", "tablet",  "ipad",
+        "ipads", "monitor", "monitors", "headphones", "earphones", "earbuds", "airpods", "television"};
+    static constexpr std::string_view reasons[] = {"so", "because", "cause", "coz", "cuz", "since", "as", "bc"};
+    // "i'd like the title bigger": the verb of wanting, no likeness.
+    static constexpr std::string_view wanting[] = {"i", "id", "i'd", "we", "would", "you", "dont", "d", "not", "they"};
+    if (english_form(request)) return false;
+    const std::vector<std::pair<std::size_t, std::size_t>> spans = own_word_spans(request);
+    const auto token = [&](std::size_t k) { return words_of(request, spans, k, k); };
+    const std::vector<ClipReference> clause_named = read_clause_references(request);
+    for (std::size_t i = 0; i + 1 < spans.size(); ++i) {
+        bool opens = is_one_of(token(i), opening) && !(i > 0 && is_one_of(token(i - 1), wanting));
+        if (!opens && is_one_of(token(i), std::array<std::string_view, 1>{"on"}))
+            for (std::size_t k = i + 1; k < spans.size() && k <= i + 3 && !opens; ++k)
+                opens = is_one_of(token(k), devices);
+        if (!opens || ends_a_clause(token(i))) continue;
+        // The clause runs between the signs that end one: "and" joins the words of a look ("black and white").
+        std::size_t first = i, last = i;
+        while (first > 0 && !ends_a_clause(token(first - 1))) --first;
+        while (!ends_a_clause(token(last)) && last + 1 < spans.size()) ++last;
+        bool apart = false;
+        for (std::size_t k = first; k < i && !apart; ++k) apart = is_one_of(token(k), reasons);
+        const bool alone = first == 0 && last + 1 == spans.size();
+        if (apart || (!alone && !acts(read_acting_or_not(words_of(request, spans, first, last))))) continue;
+        // How a thing is, where it is seen ("the title is tiny on my phone", "turn it down, it's too loud on my
+        // laptop"), is the reason of a step done everywhere.
+        // A copula after "that" or "which" is of a thing asked for ("a transition that looks like a page turning").
+        bool says_how = false;
+        const std::string before = prepare_text(words_of(request, spans, first, i));
+        const std::vector<std::string_view> said = base::split_white_space(before);
+        for (std::size_t k = 0; k < said.size() && !says_how; ++k)
+            says_how = chat_rule_words::is_one(said[k], {"is", "are", "its", "it's", "was", "were", "looks", "sounds",
+                                                         "seems", "feels", "gets", "s"}) &&
+                       !(k > 0 && chat_rule_words::is_one(said[k - 1], {"that", "which"}));
+        if (says_how) continue;
+        // A time is read by the step ("until 10 seconds", "like 30"), and so are a thing's coming and going ("zoom out
+        // when it leaves", "fade out when the video ends").
+        const std::string phrase = prepare_text(words_of(request, spans, i + 1, last));
+        // "make it like way louder", "while you're at it": a word said in passing, or the listener's own time.
+        const std::vector<std::string_view> next = base::split_white_space(phrase);
+        if (next.empty()) continue;
+        const bool in_passing =
+            chat_rule_words::is_one(
+                next[0], {"you",     "youre",     "u",     "ur",        "really", "way",    "super",  "so",   "very",
+                          "totally", "literally", "just",  "actually",  "twice",  "half",   "double", "more", "less",
+                          "much",    "kinda",     "maybe", "basically", "quite",  "pretty", "extra"}) ||
+            (chat_rule_words::is_one(next[0], {"a", "an"}) && next.size() > 1 &&
+             chat_rule_words::is_one(next[1], {"lot", "bit", "little", "touch", "tad", "ton"}));
+        if (in_passing) continue;
+        // A likeness of a kind ("black and white like an old photo") says the step again, unless its words read
+        // another step than the rest ("... like an old movie" read as the old-film effect); of a thing in particular
+        // ("music like the one in the trailer", "like my last video") it asks what no step knows.
+        if (is_one_of(token(i), std::array<std::string_view, 1>{"like"}) &&
+            !chat_rule_words::is_one(
+                next[0], {"my", "his", "her", "their", "our", "your", "those", "these", "what", "how", "in", "on"}) &&
+            !(next[0] == "the" && next.size() > 1 &&
+              chat_rule_words::is_one(next[1], {"one", "ones", "same", "other"}))) {
+            if (other_steps_without(request, spans, i, last, reading)) return true;
+            continue;
+        }
+        if (std::ranges::any_of(phrase, [](char c) { return c >= '0' && c <= '9'; }) ||
+            chat_rule_words::any(
+                phrase, {"second", "seconds", "sec", "secs", "minute", "minutes", "this", "that", "leaves", "leave",
+                         "goes", "exits", "disappears", "ends", "finishes", "starts", "begins", "appears", "enters"}))
+            continue;
+        const std::string without =
+            std::string(request.substr(0, spans[i].first)) + std::string(request.substr(spans[last].second));
+        if (read_acting_or_not(without) == reading && read_clip_reference(without) == named &&
+            read_clause_references(without) == clause_named)
+            return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -1829,6 +1941,7 @@ TypedReading read_typed_request(std::string_view request) {
     // The chat points the steps at the things the request names, read apart from the steps.
     const ClipReference named = read_clip_reference(request);
     if (asks_what_the_step_cannot_give(request, reading, named)) return ModelReading{};
+    if (qualified_past_what_is_read(request, reading, named)) return ModelReading{};
     const std::vector<ClipReference> clause_named = read_clause_references(request);
     const auto token = [&](std::size_t k) { return words_of(request, spans, k, k); };
     // Each language's words are read in a request of that language ("mat" is no English word's).

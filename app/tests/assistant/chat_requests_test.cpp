@@ -955,6 +955,8 @@ TEST(ChatRequests, AStepGivenWithItsReasonWorksOnTheThingItNames) {
         {"we're watching it on a tv so mute the voiceover", "v1"},
         {"alright, reverse clip 3", "p3"},
         {"my teacher asked for this, delete the last clip", "p4"},
+        // The reason said first, opened by its word.
+        {"because the second clip is way too long, delete it", "p2"},
     };
     for (const auto& [request, meant] : cases) expect_only_changed(request, meant);
     for (const char* request :
@@ -978,6 +980,53 @@ TEST(ChatRequests, AStepGivenWithItsReasonWorksOnTheThingItNames) {
     const auto* read = std::get_if<core::StepsReading>(&grain);
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(read->steps.front().a, core::ChatAction::Set);
+}
+
+// A condition, a device or a likeness of a thing in particular put on the step in its own clause asks what the step
+// cannot do (it would be done always, everywhere, plainly), so the writer has it; said as the reason, as a likeness of
+// a kind, or as a thing's own coming and going, the step is done on the thing named.
+TEST(ChatRequests, AConditionADeviceOrALikenessTheStepCannotTakeIsTheWriters) {
+    for (const char* request :
+         {"make the subtitles larger on an ipad", "add a transition like the ones my friend uses",
+          "fade out the voiceover when the baby cries", "speed up the second clip like in my other video",
+          "make the title smaller on the tv", "make the last clip black and white like an old film"})
+        expect_writers_and_unchanged(request);
+    const std::pair<const char*, const char*> cases[] = {
+        {"turn the song down, it's much too loud on my tablet", "m1"},
+        {"mute clip 2, it sounds weird on headphones", "p2"},
+        {"the title is way too small on my phone", "t1"},
+        {"i'd like the music quieter", "m1"},
+        {"make the third clip black and white like an old photo", "p3"},
+        {"can you make the song like way quieter", "m1"},
+    };
+    for (const auto& [request, meant] : cases) expect_only_changed(request, meant);
+}
+
+// Words that name a fact of the person or the day, or the place the words are read on, are no words to show or say:
+// the writer has them. Words that only start like them are shown.
+TEST(ChatRequests, WordsNamingAFactOrWhereTheyAreReadAreNoneToShow) {
+    for (const char* request : {"add a title that says your name", "have the voiceover say the current time",
+                                "the subtitles are hard to read on a tablet, make them larger"})
+        expect_writers_and_unchanged(request);
+    for (const auto& [request, words] :
+         {std::pair<const char*, const char*>{"add a title that says the end", "the end"},
+          {"add text that says on sale now", "on sale now"}}) {
+        SCOPED_TRACE(request);
+        const core::TypedReading reading = core::read_typed_request(request);
+        const auto* read = std::get_if<core::StepsReading>(&reading);
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(base::to_lower(read->steps.front().s), words);
+    }
+}
+
+// The music named as the track it plays on beneath the video is the music: added, or the one there changed.
+TEST(ChatRequests, TheMusicNamedAsItsBackingTrackIsTheMusic) {
+    expect_only_changed("turn the backing track down a bit", "m1");
+    expect_only_changed("silence the background track", "m1");
+    const core::TypedReading added = core::read_typed_request("lay a backing track under the video");
+    const auto* read = std::get_if<core::StepsReading>(&added);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->steps.front().a, core::ChatAction::Music);
 }
 
 // A clip told by what it shows or what happens in it, a measure taken from another clip: the reading knows neither,
