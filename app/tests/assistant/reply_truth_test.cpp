@@ -85,7 +85,29 @@ struct Reply {
     bool changed = false;                     // the project differs from before
     std::vector<std::string> changed_ids;     // the fixture's clips that changed or went, as the chat names them
     std::optional<std::string> wrong_amount;  // a done line whose amount no changed clip shows
+    bool project_changed = false;
+    bool says_done = false;                      // some line of a results card says a thing was done
+    std::optional<std::string> names_unchanged;  // a clip a done line names that did not change
 };
+
+// The clips a note names, as the chat's words tell them apart.
+std::vector<std::string> named_in(const std::string& note) {
+    std::vector<std::string> out;
+    for (const auto& [id, words] : clip_words)
+        if (note.find(words) != std::string::npos) out.emplace_back(id);
+    std::ranges::sort(out);
+    return out;
+}
+
+// A line without the words it quotes of a text ("Add the text “…”"): those are the person's, not a clip's name.
+std::string without_typed_words(std::string line) {
+    const std::string open = "text \u201c";
+    for (auto at = line.find(open); at != std::string::npos; at = line.find(open, at)) {
+        const auto close = line.find("\u201d", at + open.size());
+        line.erase(at, close == std::string::npos ? std::string::npos : close + 3 - at);
+    }
+    return line;
+}
 
 // An amount a done line says, held against the changed media clips: each one shows it.
 struct AmountSaid {
@@ -126,6 +148,31 @@ std::optional<std::string> amount_unshown(const core::Project& before, const cor
     return std::nullopt;
 }
 
+// What a done line says of the timeline, held against it: the clips a delete took, the place a cut made,
+// the length of a frozen picture.
+std::optional<std::string> timeline_unshown(const core::Project& before, const core::Project& after,
+                                            const std::string& line) {
+    std::smatch m;
+    if (std::regex_search(line, m, std::regex("^Deleted ([0-9]+) clips"))) {
+        const auto gone =
+            std::ranges::count_if(before.clips, [&](const auto& c) { return !after.clips.contains(c.first); });
+        if (gone != std::stol(m[1].str())) return fmt::format("{} clips went where \"{}\"", gone, line);
+        return std::nullopt;
+    }
+    const bool cut = std::regex_search(line, m, std::regex("^Cut the clip in two at ([0-9.]+) second"));
+    const bool frozen = !cut && std::regex_search(line, m, std::regex("^Freeze the picture for ([0-9.]+) second"));
+    if (!cut && !frozen) return std::nullopt;
+    const double want = std::stod(m[1].str());
+    for (const auto& [id, clip] : after.clips) {
+        const auto was = before.clips.find(id);
+        if (cut && was != before.clips.end() && !(was->second == clip) &&
+            std::abs(clip.start() + clip.duration() - want) < 0.05)  // a cut lands on a frame
+            return std::nullopt;
+        if (frozen && was == before.clips.end() && std::abs(clip.duration() - want) < 0.011) return std::nullopt;
+    }
+    return fmt::format("the timeline shows no \"{}\"", line);
+}
+
 std::string kind_of(const std::string& id) { return id.starts_with("k") ? "k1" : id; }
 
 Reply ask(const std::string& request) {
@@ -152,6 +199,7 @@ Reply ask(const std::string& request) {
     if (f.entries().size() > from && f.entries().back().kind == ChatEntryKind::Plan) app::apply_plan(f.v);
     Reply r;
     r.request = request;
+    r.project_changed = !(before == f.v.project);
     // Picking clips and moving the playhead change the view, not the project.
     r.changed =
         !(before == f.v.project) || app::selected_clip_ids(f.v) != selection || f.v.playback.playhead != playhead;
@@ -171,6 +219,11 @@ Reply ask(const std::string& request) {
         for (const app::ResultLine& line : e.outcomes) {
             r.said += (line.ok ? " +" : " -") + line.text;
             if (line.ok && !r.wrong_amount) r.wrong_amount = amount_unshown(before, f.v.project, line.text);
+            if (line.ok && !r.wrong_amount) r.wrong_amount = timeline_unshown(before, f.v.project, line.text);
+            if (line.ok) r.says_done = true;
+            if (line.ok)
+                for (const std::string& id : named_in(without_typed_words(line.text)))
+                    if (std::ranges::find(r.changed_ids, id) == r.changed_ids.end()) r.names_unchanged = id;
             // Picking what is already picked, or going where the playhead is, leaves the view as the line says.
             std::smatch at;
             const bool picked = (line.text.starts_with("Pick ") && !app::selected_clip_ids(f.v).empty()) ||
@@ -183,19 +236,12 @@ Reply ask(const std::string& request) {
     return r;
 }
 
-// The clips a note names, as the chat's words tell them apart.
-std::vector<std::string> named_in(const std::string& note) {
-    std::vector<std::string> out;
-    for (const auto& [id, words] : clip_words)
-        if (note.find(words) != std::string::npos) out.emplace_back(id);
-    std::ranges::sort(out);
-    return out;
-}
-
 // What is untrue of the reply, or nothing.
 std::optional<std::string> untrue(const Reply& r) {
     if (r.claims_done && !r.changed) return "says it did something, nothing changed";
     if (r.says_not && r.changed) return "says it did not, the project changed";
+    if (r.project_changed && !r.says_done) return "changed the project without saying so";
+    if (r.names_unchanged) return "names other clips than those changed: a done line names " + *r.names_unchanged;
     if (r.wrong_amount) return "says another amount than the one changed: " + *r.wrong_amount;
     if (r.note && r.note->find(" more") == std::string::npos && named_in(*r.note) != r.changed_ids)
         return "names other clips than those changed";

@@ -177,9 +177,11 @@ R cut_action(Vexel& v, const core::ChatStep& step, const std::string& plan) {
         if (auto r = pick_clip_for_step(v)) return refuse(*r);
         v.selection.selected_zoom.reset();
         const std::size_t count = selected_clip_ids(v).size();
+        const std::size_t clips = v.project.clips.size();
         delete_selected_clips(v, true);
         if (count == 1) return StepResult::answer(plan);
-        return StepResult::answer(fmt::format("Deleted {} clips", count));
+        // Counted from what went: a title linked to a clip goes along with it.
+        return StepResult::answer(fmt::format("Deleted {} clips", clips - std::min(clips, v.project.clips.size())));
     }
     case ChatAction::TrimStart:
     case ChatAction::TrimEnd: {
