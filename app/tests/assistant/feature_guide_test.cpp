@@ -7,16 +7,19 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <iterator>
 #include <string>
+#include <variant>
 #include <vector>
+
+#include <fmt/format.h>
 
 #include "app/qa/qa.hpp"
 #include "app/tests/main_frame_support.hpp"
 #include "app/vexel/assistant/chat.hpp"
 #include "app/vexel/timeline/selection.hpp"
 #include "app/vexel/vexel.hpp"
+#include "core/chat/typed_request.hpp"
 #include "core/panel_lists.hpp"
 
 namespace app::chat_detail {
@@ -135,12 +138,16 @@ std::vector<std::string> place_parts(std::string_view place) {
 
 // A place names a control by its label, or, for one whose label is the project's own (its name, its save
 // state, its frame shape), by its QA name in words without a short prefix: "tl-timecode" is "timecode".
-bool names_control(std::string_view part, const Control& c) {
-    if (!has_word(part, c.region) || !speaks_of(part, c.view)) return false;
-    std::string words = c.id;
+std::string qa_words(std::string_view id) {
+    std::string words(id);
     std::ranges::replace(words, '-', ' ');
     if (const std::size_t space = words.find(' '); space != std::string::npos && space <= 3) words.erase(0, space + 1);
-    return has_word(part, c.label) || has_word(part, words);
+    return words;
+}
+
+bool names_control(std::string_view part, const Control& c) {
+    if (!has_word(part, c.region) || !speaks_of(part, c.view)) return false;
+    return has_word(part, c.label) || has_word(part, qa_words(c.id));
 }
 
 bool names_region(std::string_view part) {
@@ -176,11 +183,49 @@ TEST(HelpGuide, EveryPlaceAnEntryNamesIsDrawnInTheViewItSays) {
     }
 }
 
-// Prints what the window draws, to write entries from.
-TEST(HelpGuide, DISABLED_ListControls) {
-    for (const Control& c : window_controls())
-        std::printf("%-28s %-12s %-30s %s\n", c.view.c_str(), std::string(c.region).c_str(), c.id.c_str(),
-                    c.label.c_str());
+// A where or how question about each tool and page, asked with the label the window shows, in English and
+// in Hindi written in Latin letters, is read as a question and answered by an entry naming that control.
+TEST(HelpGuide, AQuestionOfEachControlIsAnsweredWithItsPlace) {
+    const std::string_view frames[] = {"how do i use {}?", "where do i find {}", "{} kaise use kare",
+                                       "{} kahan milega"};
+    const auto& guide = app::chat_detail::feature_guide();
+    std::vector<std::string> asked;
+    for (const Control& c : window_controls()) {
+        // A control whose label is the project's own is asked of by the name its place gives it.
+        const bool by_label =
+            std::ranges::any_of(guide, [&](const core::GuideEntry& e) { return has_word(e.place, c.label); });
+        const std::string term = by_label ? c.label : qa_words(c.id);
+        if (!c.opens || std::ranges::find(asked, term) != asked.end()) continue;
+        asked.push_back(term);
+        for (std::string_view frame : frames) {
+            const std::string q = fmt::format(fmt::runtime(frame), term);
+            EXPECT_TRUE(std::holds_alternative<core::HelpReading>(core::read_typed_request(q))) << q;
+            const std::optional<std::string> answer = app::find_help_answer(q);
+            EXPECT_TRUE(answer && has_word(*answer, term)) << q << " -> " << answer.value_or("none");
+        }
+    }
+}
+
+// Questions written in Devanagari as people type the tools' names (apart from the reading's tables), each
+// answered with the place of the control it names.
+TEST(HelpGuide, ADevanagariQuestionOfAToolIsAnsweredWithItsPlace) {
+    const std::pair<std::string_view, std::string_view> asked[] = {
+        {"ट्रांज़िशन कैसे लगाएं?", "Transition"},
+        {"स्पीड कहाँ है", "Speed"},
+        {"फ़िल्टर कैसे लगाएं", "Filters"},
+        {"ज़ूम कैसे करें", "Zoom"},
+        {"कैप्शन कहाँ मिलेगा", "Captions"},
+        {"एक्सपोर्ट कैसे करें", "Export"},
+        {"स्टिकर कैसे लगाऊं", "Stickers"},
+        {"वॉल्यूम कैसे कम करें", "Volume"},
+        {"क्रॉप कैसे करें", "Crop"},
+        {"इफ़ेक्ट कैसे लगाएं", "Effects"},
+    };
+    for (const auto& [q, label] : asked) {
+        EXPECT_TRUE(std::holds_alternative<core::HelpReading>(core::read_typed_request(q))) << q;
+        const std::optional<std::string> answer = app::find_help_answer(q);
+        EXPECT_TRUE(answer && has_word(*answer, label)) << q << " -> " << answer.value_or("none");
+    }
 }
 
 }  // namespace

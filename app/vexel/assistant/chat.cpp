@@ -256,7 +256,7 @@ const std::vector<core::GuideEntry>& feature_guide() {
             {"Stickers", "the Stickers page of the rail on the left", "Drag a sticker onto the stage or the timeline."},
             {"Captions", "the Captions page of the rail on the left",
              "Make captions listens to the video and writes them."},
-            {"Music and sound effects", "the Audio page of the rail on the left",
+            {"Audio, music and sound effects", "the Audio page of the rail on the left",
              "Pick a track and it goes under your video."},
             {"Titles and text", "the Text page of the rail on the left", "Pick a title style, then type on the stage."},
             {"Voice from typed words", "the Voice page of the rail on the left", "Type words and a voice speaks them."},
