@@ -212,3 +212,38 @@ TEST(AskE2E, TheReplySaysTheFadeAndTheDeleteTheProjectGot) {
 
 }  // namespace
 }  // namespace ask_e2e_test
+
+namespace ask_e2e_test {
+namespace {
+
+// A where question and a Hindi how question in the real window: each answer names a control, and that
+// control is on screen where the answer says.
+TEST(AskE2E, WhereAndHowAnswersNameAControlOnScreen) {
+    const auto folder = testsupport::own_test_folder("ask_e2e_where");
+    testsupport::EditorWindow editor(e2e::fixture_launch(e2e::fixture_project(folder)));
+    if (editor.no_display()) GTEST_SKIP() << editor.failure();
+    ASSERT_TRUE(editor.ready()) << editor.failure();
+    ASSERT_TRUE(click_probe(editor, "tab-ask"));
+    struct Asked {
+        const char* question;
+        const char* says;   // the place the answer gives
+        const char* probe;  // the control there
+    };
+    const Asked asked[] = {{"where do i find captions", "the Captions page of the rail", "rail-captions"},
+                           {"transition kaise lagaye", "the Transition tool in the tool strip", "ctx-transition"}};
+    for (const Asked& a : asked) {
+        ASSERT_EQ(type_request(editor, a.question), "");
+        const auto said = editor.wait_for("state", [&](const core::JsonValue& s) {
+            return e2e::text(member(s, "chatSaid")).find(a.says) != std::string::npos;
+        });
+        ASSERT_TRUE(said) << a.question << ": the answer never named " << a.says;
+        const auto map = editor.qa_json("map");
+        ASSERT_TRUE(map);
+        const auto box = e2e::probe(*map, a.probe);
+        ASSERT_TRUE(box) << a.probe << " is not drawn";
+        EXPECT_TRUE(box->w > 0 && box->h > 0) << a.probe << " is not on screen";
+    }
+}
+
+}  // namespace
+}  // namespace ask_e2e_test
