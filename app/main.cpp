@@ -79,17 +79,26 @@ int main(int argc, char** argv) {
     // The keyboard's compose table (dead keys and their sequences) is compiled by X11 into this folder
     // once and read back at later starts: parsing its text took some 5 ms of every start. X11 keeps
     // such a cache only in a folder that exists, and checks it against the table's file itself. Set
-    // before the project is read ahead on a thread of its own: the environment must not change while
-    // another thread reads it.
+    // before any thread is started: the environment must not change while another thread reads it.
     if (!app::env_text("XCOMPOSECACHE")) {
         const std::filesystem::path keyboard = app::cache_root() / "Keyboard";
         std::error_code ec;
         std::filesystem::create_directories(keyboard, ec);
         if (!ec) setenv("XCOMPOSECACHE", keyboard.c_str(), 0);
     }
-    // A real display only: without one SDL would fall back to drawing nowhere. Set before the read
-    // ahead, as the compose cache's folder is.
+    // A real display only: without one SDL would fall back to drawing nowhere.
     setenv("SDL_VIDEODRIVER", "x11,wayland", 0);
+    // A request the window system refuses (a window already gone) is a line in app.log, never the end
+    // of the editor and of a recording in progress.
+    gui::set_window_system_error_log([](std::string_view sentence) { app::write_app_log(sentence); });
+    // The window system starts while this is the program's only thread: its keyboard set-up reads the
+    // compose table a character at a time, and the C library locks every such read once a second
+    // thread has been started (some 6 ms of processor time, which a busy machine gives out slowly).
+    auto platform = gui::SdlPlatform::create();
+    if (!platform) {
+        std::fprintf(stderr, "Korvane: the window could not open: %s\n", platform.error().c_str());
+        return 1;
+    }
     // A project named on the command line is read while the window and its libraries start.
     app::read_project_ahead(args, app::editor_project_store());
     // Captions of long recordings run in a child copy of this program, or in the program the
@@ -97,14 +106,6 @@ int main(int argc, char** argv) {
     if (const char* worker = std::getenv("VEXEL_CAPTIONS_WORKER_PROGRAM"); worker != nullptr && *worker != '\0')
         captions::set_worker_command({worker, {"--captions-worker"}});
     captions::register_captions_worker();
-    // A request the window system refuses (a window already gone) is a line in app.log, never the end
-    // of the editor and of a recording in progress.
-    gui::set_window_system_error_log([](std::string_view sentence) { app::write_app_log(sentence); });
-    auto platform = gui::SdlPlatform::create();
-    if (!platform) {
-        std::fprintf(stderr, "Korvane: the window could not open: %s\n", platform.error().c_str());
-        return 1;
-    }
     return gui::App::run(std::move(*platform), [open_files = std::move(start.open_files),
                                                 handed_over = start.queued](gui::App& a) mutable {
         // Files the system hands over while the editor runs join the command line's queue.

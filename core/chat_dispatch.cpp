@@ -509,6 +509,10 @@ std::string with_plain_words(const std::string& clause) {
         {" uncrop ", " remove the crop "},
         {" bg ", " background "},
         {" bgm ", " background music "},
+        // The music named as the track it plays on beneath the video.
+        {" backing track ", " background music "},
+        {" background track ", " background music "},
+        {" backing music ", " background music "},
         {" cross dissolve ", " dissolve "},
         {" put the playhead at ", " go to "},
         {" set the playhead to ", " go to "},

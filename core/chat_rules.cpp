@@ -792,6 +792,20 @@ bool words_are_a_things_name(const ChatStep& step, std::string_view clause) {
                 return is_one(w, {"it", "them", "this", "that", "these", "those", "they", "its", "their"});
             }))
             return true;
+        // "make the title say my name", "so it reads on small screens": words that name a fact of the person or the
+        // day, or where the words are read, are none to say or show.
+        if (words.size() >= 2 && words.size() <= 4 &&
+            is_one(words[0], {"my", "your", "his", "her", "their", "our", "todays", "today", "the", "current"}) &&
+            is_one(words.back(), {"name", "names", "date", "time", "age", "birthday", "address", "username", "handle",
+                                  "location", "day"}))
+            return true;
+        if (words.size() >= 2 && is_one(words[0], {"on", "in", "at", "from"}) &&
+            std::ranges::any_of(words.begin(), words.begin() + std::min<std::size_t>(words.size(), 4),
+                                [](std::string_view w) {
+                                    return is_one(w, {"phone", "phones", "mobile", "tv", "tvs", "laptop", "computer",
+                                                      "tablet", "ipad", "screen", "screens", "monitor", "telly"});
+                                }))
+            return true;
         return names_a_thing_alone(said);
     }
     return step.a == ChatAction::Captions &&

@@ -1,5 +1,6 @@
 #include "gui/frame.hpp"
 #include "gui/reach.hpp"
+#include "gui/tab_focus.hpp"
 
 #include <cairo.h>
 
@@ -13,6 +14,7 @@
 #include <optional>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace gui {
 
@@ -32,6 +34,27 @@ void prepaint_node(ElementNode& n, float rem_px, bool shown = true) {
     if (n.kind == NodeKind::Canvas && n.prepaint) n.layout.prepainted = n.prepaint(info);
     if (n.kind == NodeKind::Custom && n.custom) n.layout.prepainted = n.custom->prepaint(info);
     for (auto& c : n.children) prepaint_node(*c, rem_px, shown);
+}
+
+// The focus ring is the control's first shadow, just outside its border box (see
+// Window::prepare_elements). A box that clips the control can cut that band away where the control
+// meets or passes its edge (a clip flush with its lane, a long clip past the timeline's end): along
+// each side where less than half the band is seen, the ring is drawn again just inside what is seen,
+// over the control, so every side seen shows it. The sides seen stay as they are.
+std::vector<Bounds> cut_focus_ring(const ElementNode& n) {
+    const Style& s = n.style;
+    if (s.shadows.empty() || s.shadows.front() != BoxShadow{focus_ring_color, {}, 0, focus_ring_width}) return {};
+    const float w = focus_ring_width;
+    const Bounds outer = n.layout.bounds.outset(w);
+    const Bounds seen = outer.intersect(n.layout.content_mask);
+    if (seen.empty() || seen == outer) return {};
+    std::vector<Bounds> bands;
+    const float l = seen.left(), t = seen.top(), r = seen.right(), b = seen.bottom();
+    if (t - outer.top() > w / 2) bands.push_back(Bounds::from_ltrb(l, t, r, t + w));
+    if (outer.bottom() - b > w / 2) bands.push_back(Bounds::from_ltrb(l, b - w, r, b));
+    if (l - outer.left() > w / 2) bands.push_back(Bounds::from_ltrb(l, t, l + w, b));
+    if (outer.right() - r > w / 2) bands.push_back(Bounds::from_ltrb(r - w, t, r, b));
+    return bands;
 }
 
 // Radii of the inside of the border, for clipping children.
@@ -195,6 +218,8 @@ void paint_node(ElementNode& n, Painter& p, const LayoutOptions& o, const Pass* 
         in_painting_order(n, o, !pass, [&](ElementNode& c) { paint_node(c, p, o, pass, child_steps); });
         if (clip) p.pop_clip();
     }
+    // Over the children, which fill a control edge to edge (a clip's filmstrip).
+    for (const Bounds& band : cut_focus_ring(n)) p.quad({band, {}, Fill{focus_ring_color}, {}});
     if (group) {
         p.pop_opacity();
         cairo_restore(p.cairo());
@@ -360,6 +385,8 @@ void record_box_paint(const ElementNode& n, const RecordWalk& w, const PixelBox&
             // The blurred mask reaches three sigmas (blur / 2) and a pixel past the shape.
             p.reach(b.translated(sh.offset).outset(sh.spread).outset(std::max(0.f, sh.blur) * 1.5f + 2 / w.scale));
         }
+        // Where a clipping box cuts the ring it is drawn inside what is seen: a new edge moves it.
+        if (!cut_focus_ring(n).empty()) p.look.box(n.layout.content_mask);
     }
     const bool has_border =
         s.border_widths.top > 0 || s.border_widths.right > 0 || s.border_widths.bottom > 0 || s.border_widths.left > 0;

@@ -216,9 +216,6 @@ std::expected<std::unique_ptr<SdlPlatform>, std::string> SdlPlatform::create() {
     // The close of the last window is that window's own request, which the application may answer
     // with a question; SDL's quit is left to a signal or the session's end, when no one answers.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-    // The kit's present connection opens while SDL's video starts, once SDL's own connections are
-    // open: each then asks the server its own questions, and the first frame waits for both.
-    std::optional<X11Opening> x11_opening;
     // SDL tries the drivers named in turn: X11 is the first where it is named first.
     const char* drivers = SDL_GetHint(SDL_HINT_VIDEODRIVER);
     const std::string_view first_driver =
@@ -228,28 +225,28 @@ std::expected<std::unique_ptr<SdlPlatform>, std::string> SdlPlatform::create() {
                         display_name != nullptr && *display_name != 0;
     if (on_x11) sdl_detail::window_system_shared_by_threads();
     {
-        const sdl_detail::AtomsAskedTogether atoms([&] {
-            if (!on_x11) return;
-            // Called from inside SDL's C code, which nothing may be thrown through: without a thread of
-            // its own the first window opens the connection itself.
-            try {
-                std::promise<std::shared_ptr<sdl_detail::X11Connection>> opened;
-                std::future<std::shared_ptr<sdl_detail::X11Connection>> answer = opened.get_future();
-                auto thread = base::spawn_named("x11-connect", [opened = std::move(opened)]() mutable {
-                    opened.set_value(sdl_detail::open_x11_connection(nullptr));
-                });
-                if (thread) x11_opening = X11Opening{std::move(answer), std::move(*thread)};
-            } catch (const std::exception&) {
-                // No memory for the thread's state: the same as no thread.
-            }
-        });
+        const sdl_detail::AtomsAskedTogether atoms;
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
             return std::unexpected(std::string("The window system could not be started: ") + SDL_GetError() + ".");
     }
     sdl_detail::keep_going_on_window_system_errors();
     std::unique_ptr<SdlPlatform> p(new SdlPlatform());
-    if (const char* used = SDL_GetCurrentVideoDriver(); used != nullptr && std::strcmp(used, "x11") == 0)
-        p->x11_opening_ = std::move(x11_opening);
+    // The kit's present connection opens on a thread of its own while the rest starts. Not sooner:
+    // X11's input method reads the keyboard's compose table a character at a time as SDL's video
+    // starts, and once a program has a second thread every such read takes a lock.
+    if (const char* used = SDL_GetCurrentVideoDriver(); used != nullptr && std::strcmp(used, "x11") == 0) {
+        try {
+            std::promise<std::shared_ptr<sdl_detail::X11Connection>> opened;
+            std::future<std::shared_ptr<sdl_detail::X11Connection>> answer = opened.get_future();
+            auto thread = base::spawn_named("x11-connect", [opened = std::move(opened)]() mutable {
+                opened.set_value(sdl_detail::open_x11_connection(nullptr));
+            });
+            // Without a thread the first window opens the connection itself.
+            if (thread) p->x11_opening_ = X11Opening{std::move(answer), std::move(*thread)};
+        } catch (const std::exception&) {
+            // No memory for the thread's state: the same as no thread.
+        }
+    }
     p->wake_event_ = SDL_RegisterEvents(1);
     p->wake_fd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     p->loop_thread_ = std::this_thread::get_id();

@@ -3,11 +3,9 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
-#include <functional>
 #include <iterator>
 #include <mutex>
 #include <shared_mutex>
-#include <utility>
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/XKBlib.h>
@@ -21,8 +19,6 @@ namespace {
 // video opens two on the thread that starts it, while the kit's present connection may be opening
 // on another.
 thread_local int sdl_connections_opened = -1;
-// Run once SDL's two connections are open (the keyboard flag is then the library's own again).
-thread_local std::function<void()> sdl_connections_then;
 
 }  // namespace
 
@@ -48,7 +44,6 @@ extern "C" Display* XOpenDisplay(const char* name) {
         const std::shared_lock beside(opening);
         display = xlib_open(name);
     }
-    if (nth == 1 && sdl_connections_then) std::exchange(sdl_connections_then, nullptr)();
     if (display == nullptr || nth != 0) return display;
     // What SDL 2's X11 start and a window of its own ask for; a name it no longer asks for costs one
     // atom in the server, one it asks for that is not here a round trip as before.
@@ -106,14 +101,8 @@ extern "C" Display* XOpenDisplay(const char* name) {
 
 namespace gui::sdl_detail {
 
-AtomsAskedTogether::AtomsAskedTogether(std::function<void()> then_opened) {
-    sdl_connections_opened = 0;
-    sdl_connections_then = std::move(then_opened);
-}
-AtomsAskedTogether::~AtomsAskedTogether() {
-    sdl_connections_opened = -1;
-    sdl_connections_then = nullptr;
-}
+AtomsAskedTogether::AtomsAskedTogether() { sdl_connections_opened = 0; }
+AtomsAskedTogether::~AtomsAskedTogether() { sdl_connections_opened = -1; }
 
 void window_system_shared_by_threads() {
 #if defined(SDL_VIDEO_DRIVER_X11)

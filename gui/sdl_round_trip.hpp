@@ -2,7 +2,6 @@
 // A round trip to the window system on SDL's own connection. Apart from the rest of the SDL back
 // end: the X11 headers it needs define plain words (None, Bool, Status) as macros.
 
-#include <functional>
 #include <optional>
 
 struct SDL_Window;
@@ -17,10 +16,9 @@ bool window_system_round_trip(SDL_Window* window);
 // starts) asks at once for the atoms SDL's set-up and its windows then ask for one by one: Xlib keeps
 // the answers, so each of SDL's own asks is answered without a wait for the server. One at a time they
 // are a round trip each before the first frame, and on a busy machine each is a wait for a core.
-// `then_opened` runs on this thread once SDL's second connection (for its own wake-ups) is open.
 class AtomsAskedTogether {
 public:
-    explicit AtomsAskedTogether(std::function<void()> then_opened = {});
+    AtomsAskedTogether();
     ~AtomsAskedTogether();
     AtomsAskedTogether(const AtomsAskedTogether&) = delete;
     AtomsAskedTogether& operator=(const AtomsAskedTogether&) = delete;

@@ -190,32 +190,56 @@ Bounds place_of(const Control& c) {
     return seen_part.empty() ? c.node->layout.bounds : seen_part;
 }
 
-// Over the window the controls go region by region as drawn, and in each in reading order: line by
-// line from the top (a control whose middle lies within a line's height is on it), each line from
-// the left. The tree's order is not always that: a lane's header is drawn after its clips.
+// Where a control stands among those `depth` scrolling boxes in: the box it lies in at that depth,
+// whose controls are read together where the box stands; inside its innermost box, where it is laid
+// out, which scrolling moves with the rest of the box. So no scrolling changes the order (a control
+// scrolled out above a panel's list still comes after the panel's header).
+Bounds place_at(const Control& c, std::size_t depth) {
+    if (depth < c.scrollers.size()) return c.scrollers[depth].viewport();
+    return c.scrollers.empty() ? place_of(c) : c.node->layout.bounds;
+}
+
+bool in_one_box(const Control& a, const Control& b, std::size_t depth) {
+    return depth < a.scrollers.size() && depth < b.scrollers.size() &&
+           &a.scrollers[depth].state() == &b.scrollers[depth].state();
+}
+
+// Line by line from the top (a control whose middle lies within a line's height is on it), each line
+// from the left; then the controls of each box at this depth among themselves.
+void read_lines(std::vector<Control>::iterator first, std::vector<Control>::iterator last, std::size_t depth) {
+    std::stable_sort(first, last, [depth](const Control& a, const Control& b) {
+        return place_at(a, depth).origin.y < place_at(b, depth).origin.y;
+    });
+    for (auto line = first; line != last;) {
+        const Bounds head = place_at(*line, depth);
+        auto end = line + 1;
+        while (end != last) {
+            const Bounds b = place_at(*end, depth);
+            if (b.origin.y + b.size.height / 2 >= head.origin.y + head.size.height) break;
+            ++end;
+        }
+        std::stable_sort(line, end, [depth](const Control& a, const Control& b) {
+            return place_at(a, depth).origin.x < place_at(b, depth).origin.x;
+        });
+        line = end;
+    }
+    for (auto run = first; run != last;) {
+        auto end = run + 1;
+        while (end != last && in_one_box(*run, *end, depth)) ++end;
+        if (end - run > 1 && depth < run->scrollers.size()) read_lines(run, end, depth + 1);
+        run = end;
+    }
+}
+
+// Over the window the controls go region by region as drawn, and in each in reading order. The
+// tree's order is not always that: a lane's header is drawn after its clips.
 void in_reading_order(std::vector<Control>& controls) {
     std::size_t from = 0;
     while (from < controls.size()) {
         std::size_t to = from + 1;
         while (to < controls.size() && controls[to].region == controls[from].region) ++to;
-        const auto first = controls.begin() + static_cast<std::ptrdiff_t>(from);
-        const auto last = controls.begin() + static_cast<std::ptrdiff_t>(to);
-        std::stable_sort(first, last, [](const Control& a, const Control& b) {
-            return place_of(a).origin.y < place_of(b).origin.y;
-        });
-        for (auto line = first; line != last;) {
-            const Bounds head = place_of(*line);
-            auto end = line + 1;
-            while (end != last) {
-                const Bounds b = place_of(*end);
-                if (b.origin.y + b.size.height / 2 >= head.origin.y + head.size.height) break;
-                ++end;
-            }
-            std::stable_sort(line, end, [](const Control& a, const Control& b) {
-                return place_of(a).origin.x < place_of(b).origin.x;
-            });
-            line = end;
-        }
+        read_lines(controls.begin() + static_cast<std::ptrdiff_t>(from),
+                   controls.begin() + static_cast<std::ptrdiff_t>(to), 0);
         from = to;
     }
 }

@@ -82,14 +82,17 @@ inline std::optional<Tabs> read_tabs(const core::JsonValue& reply) {
 
 inline bool near(std::uint8_t a, std::uint8_t b) { return std::abs(int{a} - int{b}) <= 40; }
 
-// How many sides of the band just outside `box` (the ring's width) are drawn in the ring's colour,
-// most of their length: a side may lie past the edge of a scrolling box around the control.
-inline int ring_sides(const testsupport::Screenshot& shot, std::pair<int, int> origin, const e2e::Box& box) {
+// How many sides of the control show the ring, most of the length seen of them: the band just
+// outside its border box `box`, or, where a box that clips the control cuts that band away, the band
+// just inside the edge of what is seen of it (`seen`; empty: all of it).
+inline int ring_sides(const testsupport::Screenshot& shot, std::pair<int, int> origin, const e2e::Box& box,
+                      const e2e::Box& seen = {}) {
     const int w = static_cast<int>(gui::focus_ring_width);
-    const int x0 = origin.first + static_cast<int>(std::floor(box.x));
-    const int y0 = origin.second + static_cast<int>(std::floor(box.y));
-    const int x1 = origin.first + static_cast<int>(std::ceil(box.x + box.w));
-    const int y1 = origin.second + static_cast<int>(std::ceil(box.y + box.h));
+    const auto left = [&](const e2e::Box& b) { return origin.first + static_cast<int>(std::floor(b.x)); };
+    const auto top = [&](const e2e::Box& b) { return origin.second + static_cast<int>(std::floor(b.y)); };
+    const auto right = [&](const e2e::Box& b) { return origin.first + static_cast<int>(std::ceil(b.x + b.w)); };
+    const auto bottom = [&](const e2e::Box& b) { return origin.second + static_cast<int>(std::ceil(b.y + b.h)); };
+    const e2e::Box& in = seen.w > 0 && seen.h > 0 ? seen : box;
     const auto ring = [&](int x, int y) {
         if (x < 0 || y < 0 || x >= shot.width || y >= shot.height) return false;
         const std::uint32_t c = shot.rgb(x, y);
@@ -105,8 +108,14 @@ inline int ring_sides(const testsupport::Screenshot& shot, std::pair<int, int> o
             lit += (across ? ring(i, fixed) : ring(fixed, i)) ? 1 : 0;
         return total > 0 && lit * 10 >= total * 8;
     };
-    return int{side(true, y0 - w + 1, x0, x1)} + int{side(true, y1 + w - 2, x0, x1)} +
-           int{side(false, x0 - w + 1, y0, y1)} + int{side(false, x1 + w - 2, y0, y1)};
+    const auto across = [&](int outside, int inside) {
+        return side(true, outside, left(in), right(in)) || side(true, inside, left(in), right(in));
+    };
+    const auto down = [&](int outside, int inside) {
+        return side(false, outside, top(in), bottom(in)) || side(false, inside, top(in), bottom(in));
+    };
+    return int{across(top(box) - w + 1, top(in) + 1)} + int{across(bottom(box) + w - 2, bottom(in) - 2)} +
+           int{down(left(box) - w + 1, left(in) + 1)} + int{down(right(box) + w - 2, right(in) - 2)};
 }
 
 // The names the QA map lists as seen (a box of some size).
@@ -164,7 +173,7 @@ struct Keys {
                 const auto origin = editor.window_origin("Korvane");
                 const auto shot = editor.screenshot();
                 if (!origin || !shot) return false;
-                sides = ring_sides(*shot, *origin, stop.box);
+                sides = ring_sides(*shot, *origin, stop.box, stop.seen);
                 return sides >= 2;
             },
             std::chrono::seconds(5));

@@ -368,7 +368,9 @@ std::optional<ClipRole> named_role(std::string_view p) {
     if (says_any(p, std::initializer_list<std::string_view>{"voice track", "voice tracks"})) return ClipRole::VoiceOver;
     if (says_any(p, std::initializer_list<std::string_view>{"text track", "text tracks"})) return ClipRole::Title;
     // "bgm": the background music, as people shorten it; the soundtrack and the tune are it too.
-    if (says_any(p, std::initializer_list<std::string_view>{"bgm", "soundtrack", "the tune"})) return ClipRole::Music;
+    if (says_any(p, std::initializer_list<std::string_view>{"bgm", "soundtrack", "the tune", "backing track",
+                                                            "background track"}))
+        return ClipRole::Music;
     return std::nullopt;
 }
 
@@ -962,7 +964,10 @@ std::optional<ClipReference> neighbour_of_this(const std::vector<std::string_vie
 
 }  // namespace clip_reference_detail
 
-ClipReference read_clip_reference(std::string_view request) {
+ClipReference read_clip_reference(std::string_view typed) {
+    // "सब-टाइटल" names the captions, as "सबटाइटल" does.
+    const std::string joined = hyphened_words_joined(typed);
+    const std::string_view request = joined;
     const std::string p =
         crd::with_edges_said_plainly(crd::with_number_before_clip_read(with_one_as_clip(prepare_text(request))));
     const std::vector<std::string_view> words = base::split_white_space(p);
@@ -1114,7 +1119,9 @@ bool names_what_the_next_points_at(std::string_view clause, std::string_view nex
     });
 }
 
-std::vector<ClipReference> read_clause_references(std::string_view request) {
+std::vector<ClipReference> read_clause_references(std::string_view typed) {
+    const std::string whole_words = hyphened_words_joined(typed);
+    const std::string_view request = whole_words;
     std::vector<ClipReference> out;
     std::vector<std::string> clauses = request_clauses(request);
     // "तीसरी क्लिप को मिटाकर दूसरी को म्यूट करो": a Hindi participle joins two steps with no joiner typed, so the

@@ -143,7 +143,7 @@ constexpr Row words[] = {
     {"white", {"\u0935\u094D\u0939\u093E\u0907\u091F"}},
     {"colour", {"rang", "\u0930\u0902\u0917"}},
     {"and", {"aur", "\u0914\u0930", "\u090F\u0902\u0921"}},
-    {"then", {"fir", "phir", "\u092B\u093F\u0930"}},
+    {"then", {"fir", "phir", "fr", "phr", "\u092B\u093F\u0930"}},
     // Ordinals, in their -a, -i and -e endings.
     {"first",
      {"pehla", "pehli", "pehle", "pahla", "pahli", "pahle", "\u092A\u0939\u0932\u093E", "\u092A\u0939\u0932\u0940",
@@ -266,6 +266,9 @@ constexpr Row words[] = {
     {"comes in", {"aaye", "aae", "\u0906\u090F", "\u0906\u092F\u0947"}},
     // Hindi's other word for it ("30 फ़ीसदी").
     {"nice", {"sundar", "\u0938\u0941\u0902\u0926\u0930"}},
+    // Letters made thick or slanted are the text's bold and italic styles ("title ko mota kr do").
+    {"bold", {"mota", "moti", "mote"}},
+    {"italic", {"tircha", "tirchha", "tirchi", "tirchhi", "tirche", "tirchhe"}},
     {"percent",
      {"pratishat", "\u092A\u094D\u0930\u0924\u093F\u0936\u0924", "fisadi", "\u092B\u093C\u0940\u0938\u0926\u0940"}},
     {"", {"\u0939\u094B\u0902"}},
@@ -1993,7 +1996,7 @@ constexpr std::string_view spoken_english[] = {
     "narration", "auto", "green", "colour", "color", "filter", "effect", "transition", "motion", "correct", "upload",
     "post", "clean", "clear", "silence", "crop", "delete", "remove", "double", "center", "blur", "render", "normalize",
     "whatsapp", "facebook", "silent", "design", "border", "horizontal", "diagram", "flowchart", "repeat", "mobile",
-    "vlog",
+    "vlog", "widescreen",
     // The things no step does, which the chat says so of.
     "robot", "thumbnail", "hashtag", "hashtags", "script", "description", "record", "watermark"};
 
@@ -2342,15 +2345,21 @@ Tokens in_english_order(Tokens out) {
         out.insert(out.begin(), "make");
     }
     // "awaaz aur tez karo", "isko aur bada karo": "aur" before a change says more so, which the change says
-    // already, not "and", unless a verb ended the request before it ("mute karo aur tez karo").
+    // already, not "and", unless a verb ended the request before it ("mute karo aur tez karo") or another quality of
+    // the thing did ("title ko laal aur bada kr do": red and bigger).
     constexpr std::string_view changes[] = {"faster*", "slower*", "faster",   "slower",   "bigger",   "smaller",
                                             "louder",  "quieter", "brighter", "darker",   "longer",   "shorter",
                                             "slow",    "fast",    "loud",     "quiet",    "bright",   "dark",
                                             "big",     "small",   "a bit",    "increase", "decrease", "reduce"};
     constexpr std::string_view verbs[] = {"make", "remove", "add", "cut", "put", "mute", "play", "change", "show"};
+    const auto a_quality = [&](const std::string& w) {
+        return (w != "a bit" && std::ranges::find(changes, w) != std::end(changes)) ||
+               std::ranges::any_of(request_words::colour_words,
+                                   [&](const request_words::ColourWord& c) { return c.name == w; });
+    };
     for (std::size_t i = 1; i + 1 < out.size(); ++i)
         if (out[i] == "and" && std::ranges::find(changes, out[i + 1]) != std::end(changes) &&
-            std::ranges::find(verbs, out[i - 1]) == std::end(verbs))
+            std::ranges::find(verbs, out[i - 1]) == std::end(verbs) && !a_quality(out[i - 1]))
             out.erase(out.begin() + static_cast<std::ptrdiff_t>(i));
     return with_sides_and_turns_read(with_word_pairs_read(std::move(out)));
 }
@@ -2887,6 +2896,20 @@ Tokens with_tones_sounds_and_more_read(Tokens out) {
         if (out[i] == "and" && out[i + 1] == "more") out[i].clear();
         // "दूसरी और तीसरी दोनों क्लिप": "both" after the two things named says nothing more of them.
         if (out[i] == "both" && i >= 2 && out[i - 2] == "and") out[i].clear();
+        // "हर एक क्लिप": every one is every.
+        if (out[i] == "every" && out[i + 1] == "a") out[i + 1].clear();
+        // "कम से कम दो सेकंड का फ़ेड": at least so long is met by so long.
+        if (i + 3 < out.size() && out[i] == "reduce" && out[i + 1] == "from" && out[i + 2] == "reduce" &&
+            number_word_value(out[i + 3]))
+            out[i].clear(), out[i + 1].clear(), out[i + 2].clear();
+    }
+    // "इसकी आवाज़ हटा दो": the sound of "it", no other thing named, is this clip's, as "इस क्लिप की आवाज़" is.
+    constexpr std::string_view named_things[] = {"clip", "music", "voiceover", "title", "captions", "video"};
+    constexpr std::string_view sounds_of_a_clip[] = {"volume", "sound", "audio"};
+    if (out.size() > 2 && out[0] == "its" && in(out[1], sounds_of_a_clip) &&
+        std::ranges::none_of(out, [&](const std::string& w) { return in(w, named_things); })) {
+        out[0] = "this";
+        out.insert(out.begin() + 1, "clip");
     }
     // "दूसरी क्लिप को 3 सेकंड कम करो": a clip or the title made so many seconds less or more is that much shorter or
     // longer; of a fade or a transition it is theirs.
@@ -2969,8 +2992,43 @@ std::string verb_in_a_form_read(std::string word) {
     return word;
 }
 
+// "इसपे", "उसपर", "इसमे": "this" or "that" written together with the postposition of where on or in it; the
+// postposition, or none for any other word.
+std::optional<std::string> pronoun_of_a_joined_place(std::string_view word) {
+    for (const std::string_view pronoun : {"\u0907\u0938", "\u0909\u0938"}) {
+        if (!word.starts_with(pronoun)) continue;
+        const std::string_view rest = word.substr(pronoun.size());
+        for (const Postposition& p : {postpositions[0], postpositions[4]})
+            if (!rest.empty() && std::ranges::find(p.hindi, rest) != p.hindi.end() &&
+                static_cast<unsigned char>(rest[0]) >= 0x80)
+                return std::string(rest);
+    }
+    return std::nullopt;
+}
+
+// "सब-टाइटल", "फ़ेड-आउट": a Devanagari word written in two with a hyphen is one word where the tables know it whole;
+// elsewhere the hyphen parts words ("धीरे-धीरे").
+std::string with_hyphened_words_joined(std::string_view request) {
+    std::string out;
+    for (std::string_view w : base::split_white_space(request)) {
+        std::string word(w);
+        if (const std::size_t at = w.find('-'); at != std::string_view::npos && at > 0 && at + 1 < w.size() &&
+                                                static_cast<unsigned char>(w[at - 1]) >= 0x80 &&
+                                                static_cast<unsigned char>(w[at + 1]) >= 0x80) {
+            std::string joined = word;
+            joined.erase(at, 1);
+            std::string bare = joined;
+            while (!bare.empty() && std::string_view(",.?!").find(bare.back()) != std::string_view::npos)
+                bare.pop_back();
+            if (english_word(bare) || english_word_by_stem(bare) || loanword(bare)) word = std::move(joined);
+        }
+        out += (out.empty() ? "" : " ") + word;
+    }
+    return out;
+}
+
 std::optional<Tokens> hindi_words(std::string_view request) {
-    const std::string p = prepare_text(request);
+    const std::string p = prepare_text(with_hyphened_words_joined(request));
     Tokens t;
     bool hindi = false;
     int loose = 0;
@@ -2992,6 +3050,11 @@ std::optional<Tokens> hindi_words(std::string_view request) {
             if (!english->empty() && word.starts_with(*english)) ++loose;
             else hindi = true;
         } else if (english_word_by_stem(word)) {
+            hindi = true;
+        } else if (std::optional<std::string> place = pronoun_of_a_joined_place(word)) {
+            // "इसपे": "इस पे", the pronoun and where on it.
+            t.emplace_back(word.substr(0, word.size() - place->size()));
+            word = std::move(*place);
             hindi = true;
         }
         t.push_back(std::move(word));
@@ -4200,19 +4263,20 @@ Tokens with_span_of_bare_numbers_read(Tokens out) {
     return out;
 }
 
-// "gaana nikaal do video se", "video me se subtitles hata do": a thing taken out of the video is taken away, the video
-// it comes out of being the whole anyway; said of a time ("video se 5 second") the words stay.
+// "gaana nikaal do video se", "video me se subtitles hata do", "इसे टाइमलाइन से हटा दो": a thing taken out of the video
+// or its timeline is taken away, the whole it comes out of being the whole anyway; said of a time ("video se 5
+// second") the words stay.
 Tokens with_taken_out_of_the_video_read(Tokens out) {
     constexpr std::string_view removals[] = {"remove", "delete", "cut"};
-    constexpr std::string_view things[] = {"music",     "captions", "caption", "subtitles", "title",
-                                           "voiceover", "text",     "clip",    "silence",   "ums"};
+    constexpr std::string_view things[] = {"music", "captions", "caption", "subtitles", "title", "voiceover",
+                                           "text",  "clip",     "silence", "ums",       "it",    "this"};
     const auto said = [&](std::span<const std::string_view> words) {
         return std::ranges::any_of(out, [&](const std::string& w) { return in(w, words); });
     };
     if (!said(removals) || !said(things)) return out;
     for (std::size_t i = 0; i + 1 < out.size(); ++i) {
         const std::size_t from = out[i + 1] == "in" && i + 2 < out.size() ? i + 2 : i + 1;
-        if (out[i] != "video" || out[from] != "from") continue;
+        if ((out[i] != "video" && out[i] != "timeline") || out[from] != "from") continue;
         if ((from + 1 < out.size() && number_word_value(out[from + 1])) || (i > 0 && number_word_value(out[i - 1])))
             continue;
         erase_tokens(out, i, from - i + 1);
@@ -4497,6 +4561,8 @@ bool read_amount_at(const Tokens& t, std::size_t& i, Tokens& out, std::size_t& t
 }
 
 }  // namespace hinglish_detail
+
+std::string hyphened_words_joined(std::string_view request) { return hd::with_hyphened_words_joined(request); }
 
 std::optional<std::string> english_form(std::string_view request) {
     std::optional<hd::Tokens> hindi = hd::hindi_words(request);
@@ -5086,13 +5152,107 @@ bool clip_named_by_another_track(const hd::Tokens& t) {
     return false;
 }
 
+// "agar music zyada loud hai to kam kr do": a step asked only if something holds waits on what the reading cannot
+// look at; done at once it may be done where the person did not want it.
+bool asks_on_a_condition(const hd::Tokens& t) {
+    constexpr std::string_view ifs[] = {"agar", "agr", "yadi", "\u0905\u0917\u0930", "\u092F\u0926\u093F"};
+    return std::ranges::any_of(t, [&](const std::string& w) { return hd::in(w, ifs); });
+}
+
+// "jis clip me pasta dikh raha hai usko slow karo", "jisme main bol raha hu wala clip", "khane wali clip": a clip
+// named by what it shows is a clip the reading cannot find, and the words it does not know would be dropped, leaving
+// another clip (the one in hand) to change. A clip named by its place, count, time or track stays the reading's.
+bool clip_named_by_what_it_shows(const hd::Tokens& t) {
+    constexpr std::string_view relatives[] = {"jis",   "jisme", "jismein", "jismai",
+                                              "jiske", "jisko", "jinme",   "jinmein"};
+    constexpr std::string_view joined[] = {"wala", "wali", "wale", "vala", "vali", "vale", "waala", "waali", "waale"};
+    constexpr std::string_view clips[] = {"clip", "clips", "scene", "scenes", "part", "hissa", "video", "shot"};
+    // Places, sides and counts the passes read before a clip ("end wali clip", "iske baad wali", "do number wali").
+    constexpr std::string_view known[] = {
+        "last",   "end",   "first", "start", "starting", "middle", "next",    "over",  "intro", "outro",
+        "music",  "song",  "audio", "voice", "video",    "photo",  "image",   "baad",  "aage",  "age",
+        "peeche", "piche", "pehle", "phele", "pahle",    "number", "no",      "do",    "ek",    "isi",
+        "usi",    "yahi",  "wahi",  "vahi",  "selected", "select", "current", "chuni", "chuna"};
+    bool relative = false;
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        if (hd::in(t[i], relatives)) relative = true;
+        else if (relative && hd::in(t[i], clips)) return true;
+        if (i == 0 || i + 1 >= t.size() || !hd::in(t[i], joined) || !hd::in(t[i + 1], clips)) continue;
+        const std::string& said = t[i - 1];
+        const bool read = hd::english_word(said) || hd::english_word_by_stem(said) || hd::spelled_number(said) ||
+                          number_word_value(said) || hd::in(said, known) || hd::is_unit(said);
+        if (!read) return true;
+    }
+    return false;
+}
+
+// "clip 2 hatao, clip 3 mute kro", "music band kro or captions lagao": Hindi ends each ask with its verb, so a second
+// ask after the first one's verb with no joining word between them ("aur", "phir") would be read as one clause and
+// one of the two dropped. A verb said not to be done ("mat hatao, bas ...") asks nothing; words of a text or a voice
+// may hold verbs of their own.
+bool two_asks_without_a_joiner(const hd::Tokens& t, std::string_view request) {
+    if (request.find_first_of(":\"'") != std::string_view::npos) return false;
+    constexpr std::string_view helpers[] = {"do", "de", "dedo", "dijiye", "dijie", "dena", "lo", "lijiye", "dalo"};
+    constexpr std::string_view verbs[] = {"kar", "kr",     "karo",   "kro",   "kardo",  "krdo", "karde", "krde",
+                                          "kre", "kariye", "kijiye", "hata",  "hta",    "laga", "lga",   "bana",
+                                          "bna", "kaat",   "kat",    "nikal", "nikaal", "rakh", "chala", "chla"};
+    constexpr std::string_view joiners[] = {"aur",  "phir",  "fir",   "fr",   "phr",  "then",   "and",  "baad",
+                                            "bas",  "sirf",  "balki", "nahi", "nhi",  "matlab", "mtlb", "sorry",
+                                            "likh", "likho", "likha", "bolo", "bole", "bol",    "jisme"};
+    constexpr std::string_view nots[] = {"mat", "mt", "na", "nahi", "nhi", "ni"};
+    // "mute kar ke fade out karo", "hata kar naya lagao": a verb's participle joins it to the next ask.
+    constexpr std::string_view participles[] = {"ke", "kar", "kr", "karke", "krke"};
+    const auto joins = [&](std::size_t i) {
+        return hd::in(t[i], joiners) || hd::in(t[i], nots) ||
+               (hd::in(t[i], participles) && i > 0 && (t[i] == "ke" || hd::in(t[i - 1], verbs)));
+    };
+    const auto ends_an_ask = [&](std::size_t i) {
+        const std::string& w = t[i];
+        if (i + 1 < t.size() && (hd::in(t[i + 1], helpers) || hd::in(t[i + 1], participles))) return false;
+        if (hd::in(w, helpers)) return i > 0 && hd::in(t[i - 1], verbs);
+        const bool imperative = hd::in(w, verbs) || (w.size() >= 5 && w.ends_with("ao") &&
+                                                     (hd::english_word(w) || hd::english_word_by_stem(w)));
+        // "ek kaam karo, ...": doing one thing leads in to the ask.
+        return imperative && !(i > 0 && (hd::in(t[i - 1], nots) || t[i - 1] == "kaam"));
+    };
+    // Where the last ask ended since the last joining word, none (npos) at the start.
+    std::size_t last = std::string::npos;
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        if (joins(i)) last = std::string::npos;
+        if (!ends_an_ask(i)) continue;
+        if (last != std::string::npos && i > last + 1) return true;
+        last = i;
+    }
+    return false;
+}
+
+// "clip 3 ki speed clip 2 jaisi kr do", "title ko captions jaisa kr do": a thing of the video said as the measure of
+// a change is no thing to change nor an amount, which the reading would take it for ("2" for the speed, the captions
+// put on).
+bool another_thing_as_measure(const hd::Tokens& t) {
+    constexpr std::string_view likes[] = {"jaisa", "jaisi", "jaise", "jesa", "jesi", "jese", "jitna", "jitni", "jitne"};
+    constexpr std::string_view things[] = {"clip",      "title",     "text",   "caption", "captions", "subtitle",
+                                           "subtitles", "subs",      "music",  "gaana",   "gaane",    "gana",
+                                           "voiceover", "recording", "video",  "pehli",   "doosri",   "dusri",
+                                           "teesri",    "chauthi",   "aakhri", "last"};
+    for (std::size_t i = 1; i < t.size(); ++i) {
+        if (!hd::in(t[i], likes)) continue;
+        const std::string& before = t[i - 1];
+        const bool counted =
+            i >= 2 && hd::in(t[i - 2], things) && (number_word_value(before) || hd::spelled_number(before));
+        if (counted || hd::in(before, things)) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool hindi_request_unsure(std::string_view request) {
     const std::optional<hd::Tokens> t = hd::hindi_words(request);
     if (!t) return false;
     if (platform_said_of_another_thing(*t) || asks_who_did_or_what_was_done(*t) || clip_named_by_another_track(*t) ||
-        step_named_as_a_place(*t) || tells_a_habit(*t))
+        step_named_as_a_place(*t) || tells_a_habit(*t) || asks_on_a_condition(*t) || clip_named_by_what_it_shows(*t) ||
+        two_asks_without_a_joiner(*t, request) || another_thing_as_measure(*t))
         return true;
     // "saadhe minute": "and a half" is said only of a count; alone before its unit it leaves the amount unsaid.
     for (std::size_t i = 0; i + 1 < t->size(); ++i)

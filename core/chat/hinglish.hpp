@@ -21,6 +21,9 @@ namespace core {
 // The request in English words (prepared text, framed by one blank at each end), or none when it
 // holds no Hindi or Hinglish word and no Devanagari letter (an English request is read as typed).
 [[nodiscard]] std::optional<std::string> english_form(std::string_view request);
+// The request with each Devanagari word written in two with a hyphen ("सब-टाइटल") as one where the tables know it
+// whole; other hyphens ("धीरे-धीरे") stay.
+[[nodiscard]] std::string hyphened_words_joined(std::string_view request);
 
 // A Hinglish or Hindi request for the title's words ("title mein 'Hello' likho"), as the English
 // request that asks for them ("change the title to \"Hello\""), the words kept as typed; none for

@@ -611,6 +611,12 @@ bool template_words_name_no_topic(std::string_view prepared) {
                                [](std::string_view w) { return std::ranges::find(asking, w) != std::end(asking); });
 }
 
+bool only_selects(const TypedReading& reading) {
+    const auto* read = std::get_if<StepsReading>(&reading);
+    return read != nullptr && !read->steps.empty() &&
+           std::ranges::all_of(read->steps, [](const ChatStep& s) { return s.a == ChatAction::Select; });
+}
+
 bool holds_step_of(const TypedReading& reading, std::initializer_list<ChatAction> actions) {
     const auto* read = std::get_if<StepsReading>(&reading);
     return read != nullptr && std::ranges::any_of(read->steps, [&](const ChatStep& s) {
@@ -1317,6 +1323,26 @@ std::optional<std::string> written_wish_as_verb(std::string_view request) {
     return std::nullopt;
 }
 
+// "मुझे गाना हटाना था", "सबटाइटल लगाने हैं": a verb's infinitive before "be" (now or in the past) says what is wanted
+// done, as the infinitive alone does: the request without the "be"; none when it does not end so.
+std::optional<std::string> infinitive_wish_as_verb(std::string_view request) {
+    std::vector<std::string_view> raw = base::split_white_space(request);
+    while (!raw.empty() && (raw.back().ends_with('.') || raw.back().ends_with("\u0964"))) {
+        raw.back().remove_suffix(raw.back().ends_with('.') ? 1 : std::string_view("\u0964").size());
+        if (raw.back().empty()) raw.pop_back();
+    }
+    constexpr std::string_view be[] = {"\u0939\u0948\u0902", "\u0925\u093E", "\u0925\u0940", "\u0925\u0947"};
+    constexpr std::string_view endings[] = {"\u0928\u093E", "\u0928\u0940", "\u0928\u0947"};
+    // Who wants it may be said last ("... हटानी थी मुझे").
+    constexpr std::string_view wanting[] = {"\u092E\u0941\u091D\u0947", "\u0939\u092E\u0947\u0902"};
+    if (raw.size() > 3 && std::ranges::find(wanting, raw.back()) != std::end(wanting)) raw.pop_back();
+    if (raw.size() < 3 || std::ranges::find(be, raw.back()) == std::end(be)) return std::nullopt;
+    const std::string_view verb = raw[raw.size() - 2];
+    if (std::ranges::none_of(endings, [&](std::string_view e) { return verb.ends_with(e) && verb.size() > e.size(); }))
+        return std::nullopt;
+    return std::string(request.substr(0, static_cast<std::size_t>(verb.data() + verb.size() - request.data())));
+}
+
 // "तीसरी क्लिप को धीमा किया जा सकता है क्या?", "क्या गाना हटाया जा सकता है": whether a thing can be done to it, said
 // in the passive, asks for it: the request with the verb's stem and "दो" in place of the participle and "can be";
 // none when it does not end so.
@@ -1524,6 +1550,29 @@ std::optional<std::string> step_said_of_a_thing_named_apart(std::string_view req
     return asked;
 }
 
+// A request's two clauses, when it breaks exactly once: at a comma, or at a sentence's end ("।", or "." or "!" before
+// a space) with words after it. A stop that ends the request breaks nothing ("टाइटल देखो। इसे बड़ा करो।").
+std::optional<std::pair<std::string_view, std::string_view>> two_clauses(std::string_view request) {
+    static constexpr std::string_view danda = "\u0964";
+    while (!request.empty()) {
+        if (request.ends_with(' ') || request.ends_with('.') || request.ends_with('!')) request.remove_suffix(1);
+        else if (request.ends_with(danda)) request.remove_suffix(danda.size());
+        else break;
+    }
+    std::optional<std::pair<std::size_t, std::size_t>> at;
+    for (std::size_t i = 0; i < request.size(); ++i) {
+        const bool stop = (request[i] == '.' || request[i] == '!') && i + 1 < request.size() && request[i + 1] == ' ';
+        const std::size_t length = request[i] == ',' || stop              ? 1
+                                   : request.substr(i).starts_with(danda) ? danda.size()
+                                                                          : 0;
+        if (length == 0) continue;
+        if (at) return std::nullopt;
+        at.emplace(i, length);
+    }
+    if (!at) return std::nullopt;
+    return std::pair(request.substr(0, at->first), request.substr(at->first + at->second));
+}
+
 // "तीसरी क्लिप में मैं खाँस रहा हूँ, उसकी आवाज़ बंद कर दो", "ये वाला हिस्सा बोरिंग है, हटा दो": a Devanagari clause that
 // asks nothing, said before the ask, tells why; the ask is its last clause, its "उस-" or "इस-" pronoun (or, with none
 // and no thing of its own, the whole ask) said of the thing the first clause names. None when the request has not
@@ -1531,10 +1580,15 @@ std::optional<std::string> step_said_of_a_thing_named_apart(std::string_view req
 std::vector<std::string> ask_after_a_clause_of_why(std::string_view request) {
     if (!std::ranges::any_of(base::decode_utf8(request), [](char32_t c) { return c >= 0x900 && c <= 0x97F; }))
         return {};
-    const std::size_t comma = request.find(',');
-    if (comma == std::string_view::npos || request.find(',', comma + 1) != std::string_view::npos) return {};
-    const std::string_view first = request.substr(0, comma), second = request.substr(comma + 1);
-    if (acts(read_typed_request(first)) || base::split_white_space(second).empty()) return {};
+    const std::optional<std::pair<std::string_view, std::string_view>> clauses = two_clauses(request);
+    if (!clauses) return {};
+    const auto [first, second] = *clauses;
+    // A first clause that only selects a thing names what the ask's pronoun means ("दूसरी क्लिप चुनो। उसे म्यूट करो"),
+    // unless the ask names a thing of its own.
+    const bool names_its_own = read_clip_reference(second).kind != ClipReference::Kind::None;
+    if (const TypedReading said = read_typed_request(first); acts(said) && (names_its_own || !only_selects(said)))
+        return {};
+    if (base::split_white_space(second).empty()) return {};
     // A clause that forbids ("फ़ेड मत करो") asks something too, and one opened by "जो" is the ask's object ("वो जो
     // अभी हटाया"): neither tells why.
     const std::vector<std::string_view> words = base::split_white_space(first);
@@ -1568,7 +1622,6 @@ std::vector<std::string> ask_after_a_clause_of_why(std::string_view request) {
         {"\u0907\u0938\u092E\u0947\u0902", "\u092E\u0947\u0902"},
         {"\u0909\u0938", ""},
         {"\u0907\u0938", ""}};
-    const bool names_its_own = read_clip_reference(second).kind != ClipReference::Kind::None;
     std::vector<std::string> asks;
     for (const std::string& thing : things) {
         std::string asked;
@@ -1697,15 +1750,127 @@ std::optional<std::string> without_the_thing_measured_against(std::string_view r
     return rest;
 }
 
+// "since the intro drags, cut it shorter", "because clip 2 is boring, speed it up": a reason said first, opened by its
+// word and closed by a comma, is the same request as the reason said plainly before the step ("clip 2 is boring, speed
+// it up").
+std::optional<std::string> reason_said_first_as_plain(std::string_view request) {
+    if (english_form(request)) return std::nullopt;
+    const std::string lower = base::to_lower(request);
+    const std::vector<std::string_view> words = base::split_white_space(lower);
+    const std::size_t comma = lower.find(',');
+    if (words.size() < 4 || comma == std::string::npos || comma + 1 >= lower.size() ||
+        !chat_rule_words::is_one(words[0], {"since", "because", "cause", "coz", "cuz", "bc", "as"}))
+        return std::nullopt;
+    return lower.substr(static_cast<std::size_t>(words[1].data() - lower.data()));
+}
+
 // The request as meant, when a thing named in it is taken back for another, said not to be meant, named apart
 // from the step said of it, or given with the reason it is asked.
 std::optional<std::string> request_as_meant(std::string_view request) {
     if (std::optional<std::string> measured = without_the_thing_measured_against(request)) return measured;
     if (std::optional<std::string> explained = without_a_clause_that_explains(request)) return explained;
+    if (std::optional<std::string> plain = reason_said_first_as_plain(request)) return plain;
     if (std::optional<std::string> corrected = said_again_of_another_thing(request)) return corrected;
     if (std::optional<std::string> asked = without_a_thing_not_meant(request)) return asked;
     if (std::optional<std::string> asked = step_said_of_a_thing_named_apart(request)) return asked;
     return step_said_with_its_reason(request);
+}
+
+// Whether the request without its words i to last reads steps, none of them of the actions the whole request reads.
+bool other_steps_without(std::string_view request, WordSpans spans, std::size_t i, std::size_t last,
+                         const TypedReading& reading) {
+    const auto* with = std::get_if<StepsReading>(&reading);
+    const TypedReading rest = read_acting_or_not(std::string(request.substr(0, spans[i].first)) +
+                                                 std::string(request.substr(spans[last].second)));
+    const auto* without = std::get_if<StepsReading>(&rest);
+    if (with == nullptr || without == nullptr) return false;
+    return std::ranges::none_of(with->steps, [&](const ChatStep& s) {
+        return std::ranges::any_of(without->steps, [&](const ChatStep& o) { return o.a == s.a; });
+    });
+}
+
+// "make the title bigger on phones", "fade out the music when the credits roll", "a transition like the ones in star
+// wars": a phrase that puts a condition, a likeness or a device on the step, said in the step's own clause. Where the
+// request without it still acts on the same things, the phrase was not what the step is made of, and the step would be
+// done always, everywhere and plainly, which is not what was asked; the writer has it. A likeness the step is made of
+// ("make it look like old film") leaves no step without it. Said in a clause of its own or after a word of reason
+// ("turn it down, it's too loud on my laptop", "make it vertical so it looks right on phones") it asks nothing of the
+// step.
+bool qualified_past_what_is_read(std::string_view request, const TypedReading& reading, const ClipReference& named) {
+    static constexpr std::string_view opening[] = {"like", "when", "whenever", "while", "until", "till"};
+    static constexpr std::string_view devices[] = {
+        "phone", "phones",  "mobile",   "mobiles",    "iphone",    "android", "tv",      "tvs",
+        "telly", "laptop",  "laptops",  "computer",   "pc",        "desktop", "tablet",  "ipad",
+        "ipads", "monitor", "monitors", "headphones", "earphones", "earbuds", "airpods", "television"};
+    static constexpr std::string_view reasons[] = {"so", "because", "cause", "coz", "cuz", "since", "as", "bc"};
+    // "i'd like the title bigger": the verb of wanting, no likeness.
+    static constexpr std::string_view wanting[] = {"i", "id", "i'd", "we", "would", "you", "dont", "d", "not", "they"};
+    if (english_form(request)) return false;
+    const std::vector<std::pair<std::size_t, std::size_t>> spans = own_word_spans(request);
+    const auto token = [&](std::size_t k) { return words_of(request, spans, k, k); };
+    const std::vector<ClipReference> clause_named = read_clause_references(request);
+    for (std::size_t i = 0; i + 1 < spans.size(); ++i) {
+        bool opens = is_one_of(token(i), opening) && !(i > 0 && is_one_of(token(i - 1), wanting));
+        if (!opens && is_one_of(token(i), std::array<std::string_view, 1>{"on"}))
+            for (std::size_t k = i + 1; k < spans.size() && k <= i + 3 && !opens; ++k)
+                opens = is_one_of(token(k), devices);
+        if (!opens || ends_a_clause(token(i))) continue;
+        // The clause runs between the signs that end one: "and" joins the words of a look ("black and white").
+        std::size_t first = i, last = i;
+        while (first > 0 && !ends_a_clause(token(first - 1))) --first;
+        while (!ends_a_clause(token(last)) && last + 1 < spans.size()) ++last;
+        bool apart = false;
+        for (std::size_t k = first; k < i && !apart; ++k) apart = is_one_of(token(k), reasons);
+        const bool alone = first == 0 && last + 1 == spans.size();
+        if (apart || (!alone && !acts(read_acting_or_not(words_of(request, spans, first, last))))) continue;
+        // How a thing is, where it is seen ("the title is tiny on my phone", "turn it down, it's too loud on my
+        // laptop"), is the reason of a step done everywhere.
+        // A copula after "that" or "which" is of a thing asked for ("a transition that looks like a page turning").
+        bool says_how = false;
+        const std::string before = prepare_text(words_of(request, spans, first, i));
+        const std::vector<std::string_view> said = base::split_white_space(before);
+        for (std::size_t k = 0; k < said.size() && !says_how; ++k)
+            says_how = chat_rule_words::is_one(said[k], {"is", "are", "its", "it's", "was", "were", "looks", "sounds",
+                                                         "seems", "feels", "gets", "s"}) &&
+                       !(k > 0 && chat_rule_words::is_one(said[k - 1], {"that", "which"}));
+        if (says_how) continue;
+        // A time is read by the step ("until 10 seconds", "like 30"), and so are a thing's coming and going ("zoom out
+        // when it leaves", "fade out when the video ends").
+        const std::string phrase = prepare_text(words_of(request, spans, i + 1, last));
+        // "make it like way louder", "while you're at it": a word said in passing, or the listener's own time.
+        const std::vector<std::string_view> next = base::split_white_space(phrase);
+        if (next.empty()) continue;
+        const bool in_passing =
+            chat_rule_words::is_one(
+                next[0], {"you",     "youre",     "u",     "ur",        "really", "way",    "super",  "so",   "very",
+                          "totally", "literally", "just",  "actually",  "twice",  "half",   "double", "more", "less",
+                          "much",    "kinda",     "maybe", "basically", "quite",  "pretty", "extra"}) ||
+            (chat_rule_words::is_one(next[0], {"a", "an"}) && next.size() > 1 &&
+             chat_rule_words::is_one(next[1], {"lot", "bit", "little", "touch", "tad", "ton"}));
+        if (in_passing) continue;
+        // A likeness of a kind ("black and white like an old photo") says the step again, unless its words read
+        // another step than the rest ("... like an old movie" read as the old-film effect); of a thing in particular
+        // ("music like the one in the trailer", "like my last video") it asks what no step knows.
+        if (is_one_of(token(i), std::array<std::string_view, 1>{"like"}) &&
+            !chat_rule_words::is_one(
+                next[0], {"my", "his", "her", "their", "our", "your", "those", "these", "what", "how", "in", "on"}) &&
+            !(next[0] == "the" && next.size() > 1 &&
+              chat_rule_words::is_one(next[1], {"one", "ones", "same", "other"}))) {
+            if (other_steps_without(request, spans, i, last, reading)) return true;
+            continue;
+        }
+        if (std::ranges::any_of(phrase, [](char c) { return c >= '0' && c <= '9'; }) ||
+            chat_rule_words::any(
+                phrase, {"second", "seconds", "sec", "secs", "minute", "minutes", "this", "that", "leaves", "leave",
+                         "goes", "exits", "disappears", "ends", "finishes", "starts", "begins", "appears", "enters"}))
+            continue;
+        const std::string without =
+            std::string(request.substr(0, spans[i].first)) + std::string(request.substr(spans[last].second));
+        if (read_acting_or_not(without) == reading && read_clip_reference(without) == named &&
+            read_clause_references(without) == clause_named)
+            return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -1739,6 +1904,8 @@ TypedReading read_typed_request(std::string_view request) {
     if (hindi_request_unsure(request)) return ModelReading{};
     if (const std::optional<std::string> plain = written_wish_as_verb(request)) return read_typed_request(*plain);
     if (const std::optional<std::string> plain = from_within_an_end_as_from(request)) return read_typed_request(*plain);
+    if (const std::optional<std::string> plain = infinitive_wish_as_verb(request))
+        if (TypedReading wished = read_typed_request(*plain); acts(wished)) return wished;
     if (const std::optional<std::string> plain = passive_can_as_verb(request))
         if (TypedReading asked = read_typed_request(*plain); acts(asked)) return asked;
     if (const std::optional<std::string_view> asked = after_a_suggestion_head(request)) {
@@ -1764,14 +1931,17 @@ TypedReading read_typed_request(std::string_view request) {
             TypedReading requested = read_typed_request(*asked);
             if (acts(requested)) return requested;
         }
-    if (!acts(reading))
+    if (!acts(reading) || only_selects(reading))
         for (const std::string& asked : ask_after_a_clause_of_why(request))
-            if (TypedReading requested = read_typed_request(asked); acts(requested)) return requested;
+            if (TypedReading requested = read_typed_request(asked);
+                acts(requested) && !(only_selects(reading) && only_selects(requested)))
+                return requested;
     if (!acts(reading)) return reading;
     const std::vector<std::pair<std::size_t, std::size_t>> spans = own_word_spans(request);
     // The chat points the steps at the things the request names, read apart from the steps.
     const ClipReference named = read_clip_reference(request);
     if (asks_what_the_step_cannot_give(request, reading, named)) return ModelReading{};
+    if (qualified_past_what_is_read(request, reading, named)) return ModelReading{};
     const std::vector<ClipReference> clause_named = read_clause_references(request);
     const auto token = [&](std::size_t k) { return words_of(request, spans, k, k); };
     // Each language's words are read in a request of that language ("mat" is no English word's).

@@ -1330,6 +1330,59 @@ TEST(DevanagariForms, BothAfterTwoThingsNamedNamesThoseTwo) {
               "");
 }
 
+// A request in two sentences ("।", or "." before more words) whose first tells of a thing, or only selects it, asks
+// the second of that thing, its pronoun standing for it.
+TEST(DevanagariForms, ASecondSentenceAsksOfTheThingTheFirstNames) {
+    EXPECT_EQ(read_otherwise_than({
+                  {"चौथी क्लिप में बहुत शोर है। उसे म्यूट करो।", "चौथी क्लिप को म्यूट करो"},
+                  {"टाइटल बहुत छोटा है. इसे बड़ा कर दो", "टाइटल को बड़ा कर दो"},
+                  {"पहली क्लिप चुनो। उसे हटा दो", "पहली क्लिप को हटा दो"},
+                  {"वॉइसओवर अचानक खत्म होता है। उसमें फेड आउट लगाओ।", "वॉइसओवर में फेड आउट लगाओ"},
+              }),
+              "");
+}
+
+// A wish told by the infinitive and "be", now or in the past ("मुझे गाना हटाना था"), the one for every thing ("हर
+// एक"), at least so long ("कम से कम तीन सेकंड"), and a word written in two with a hyphen that the tables know
+// whole ("सब-टाइटल"), each read as its plain form; a hyphen between other words parts them ("धीरे-धीरे").
+TEST(DevanagariForms, AWishInThePastEveryOneAtLeastAndHyphenedWordsReadAsTheirPlainForm) {
+    EXPECT_EQ(read_otherwise_than({
+                  {"मुझे आखिरी क्लिप हटानी थी", "आखिरी क्लिप हटा दो"},
+                  {"गाने की आवाज़ कम करनी थी", "गाने की आवाज़ कम करो"},
+                  {"वीडियो में कैप्शन जोड़ने हैं", "वीडियो में कैप्शन जोड़ दो"},
+                  {"हर एक क्लिप को तेज़ करो", "हर क्लिप को तेज़ करो"},
+                  {"कम से कम तीन सेकंड का फ़ेड आउट डालो", "तीन सेकंड का फ़ेड आउट डालो"},
+                  {"सब-टाइटल नीले कर दो", "सबटाइटल नीले कर दो"},
+                  {"सब-टाइटल हटाओ", "सबटाइटल हटाओ"},
+                  {"गाना धीरे-धीरे बंद करो", "गाना धीरे धीरे बंद करो"},
+              }),
+              "");
+}
+
+// "इसपे" written as one word is "इस पे"; the sound of "it", no other thing named, is this clip's; who wants the step
+// may be said after the wish ("... हटानी थी मुझे").
+TEST(DevanagariForms, AJoinedPronounItsSoundAndTheOneWhoWantsItSaidLastReadAsTheirPlainForm) {
+    EXPECT_EQ(read_otherwise_than({
+                  {"उसपर विंटेज लुक डालो", "उस पर विंटेज लुक डालो"},
+                  {"इसपे फ़ेड इन लगा दो", "इस पे फ़ेड इन लगा दो"},
+                  {"इसका ऑडियो हटा दो", "इस क्लिप का ऑडियो हटा दो"},
+                  {"गाना हटाना था मुझे", "गाना हटा दो"},
+              }),
+              "");
+}
+
+// A thing taken off the timeline is taken away, as one taken out of the video is; "widescreen", an English word the
+// format reader knows, reads in Devanagari too.
+TEST(DevanagariForms, AThingTakenOffTheTimelineAndAWidescreenFrameReadAsTheirSteps) {
+    EXPECT_EQ(read_otherwise_than({
+                  {"इसे टाइमलाइन से निकाल दो", "इसे निकाल दो"},
+                  {"इसको वीडियो से हटाओ", "इसको हटाओ"},
+                  {"गाना टाइमलाइन से हटाओ", "गाना हटाओ"},
+                  {"वीडियो वाइडस्क्रीन कीजिए", "वीडियो 16:9 कीजिए"},
+              }),
+              "");
+}
+
 }  // namespace
 }  // namespace chat_devanagari_forms_test
 }  // namespace core

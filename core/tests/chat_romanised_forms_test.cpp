@@ -1605,6 +1605,77 @@ TEST(RomanisedForms, CaptionsByTheirShortNameSwitchedOffAreTakenAway) {
     EXPECT_EQ(misread_composed(rows), "");
 }
 
+// "agar music loud hai to kam kr do": a step asked only if something holds is the writer's, where the condition had
+// been dropped and the step done at once.
+TEST(RomanisedForms, AStepAskedOnAConditionIsTheWritersToWeigh) {
+    constexpr std::string_view conditions[] = {"agar music zyada loud hai to", "agr video lamba h toh",
+                                               "agar title chhota lage to"};
+    constexpr std::string_view asks[] = {"kam kr do", "chhota kr do", "isko kaat do", "title bada karo"};
+    EXPECT_EQ(crossed_misreads(conditions, asks, "writer"), "");
+}
+
+// "khane wali clip", "jis clip me pasta dikh raha hai": a clip named by what it shows is no clip the reading can
+// find; its unknown words had been dropped and the clip in hand changed. A clip named by its place still reads.
+TEST(RomanisedForms, AClipNamedByWhatItShowsIsTheWritersToFind) {
+    constexpr std::string_view clips[] = {"khane wali clip", "kitchen wala clip ko", "jis clip me pasta hai usko",
+                                          "jisme main bol raha hu wala clip"};
+    constexpr std::string_view asks[] = {"mute kr do", "hata do", "slow karo", "bright karo"};
+    EXPECT_EQ(crossed_misreads(clips, asks, "writer"), "");
+    for (std::string_view place : {"last wali clip", "end wali clip", "do number wali clip", "iske baad wali clip"})
+        EXPECT_NE(reading_of(fmt::format("{} mute kr do", place)), "writer") << place;
+}
+
+// "clip 2 hatao, clip 3 mute kro": two asks, each ended by its verb, with no joining word between them had been read
+// as one, one of the two dropped; they are the writer's. Joined by "fr" (a short "phir") they are both read, as with
+// "phir".
+TEST(RomanisedForms, TwoAsksWithNoJoiningWordAreNotReadAsOne) {
+    constexpr std::string_view firsts[] = {"clip 2 hatao", "music band kro", "teesri clip mute kar do"};
+    constexpr std::string_view seconds[] = {"clip 3 mute kro", "captions lagao", "title hata do"};
+    for (std::string_view between : {",", " or", " tab", "."}) {
+        std::vector<std::string_view> joined;
+        std::vector<std::string> kept;
+        for (std::string_view first : firsts) kept.push_back(fmt::format("{}{}", first, between));
+        for (const std::string& k : kept) joined.push_back(k);
+        EXPECT_EQ(crossed_misreads(joined, seconds, "writer"), "") << between;
+    }
+    for (std::string_view first : firsts)
+        for (std::string_view second : seconds)
+            EXPECT_EQ(reading_of(fmt::format("{}, fr {}", first, second)),
+                      reading_of(fmt::format("{}, phir {}", first, second)));
+}
+
+// "captions ko mota kr do": letters made thick or slanted are read as "bold" and "italic" are, where the unknown word
+// had been dropped and the captions put on again.
+TEST(RomanisedForms, ThickAndSlantedLettersAreBoldAndItalic) {
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (std::string_view thing : {"captions ko", "title ko", "subtitles"})
+        for (const auto& [hindi, english] :
+             {std::pair{"mota", "bold"}, {"moti", "bold"}, {"tircha", "italic"}, {"tirchhe", "italic"}})
+            rows.emplace_back(fmt::format("{} {} kr do", thing, hindi),
+                              reading_of(fmt::format("{} {} kr do", thing, english)));
+    EXPECT_EQ(misread_composed(rows), "");
+}
+
+// "title ko laal aur bada kr do": "aur" after a quality of the thing joins a second one (red and bigger), where it had
+// been taken for "more" and the second change dropped. After no quality it still says more ("isko aur bada karo").
+TEST(RomanisedForms, AurAfterAQualityJoinsASecondChange) {
+    for (std::string_view thing : {"title ko", "captions ko"})
+        for (std::string_view colour : {"laal", "peela", "safed"})
+            for (std::string_view change : {"bada", "chhota"}) {
+                const std::string request = fmt::format("{} {} aur {} kr do", thing, colour, change);
+                EXPECT_NE(reading_of(request), reading_of(fmt::format("{} {} kr do", thing, colour))) << request;
+            }
+    EXPECT_EQ(reading_of("title thoda aur bada karo"), reading_of("title thoda bada karo"));
+}
+
+// "clip 3 ki speed clip 2 jaisi kr do": a thing of the video as the measure of a change is the writer's to weigh, where
+// its count had been read as the amount or the thing put on.
+TEST(RomanisedForms, AnotherThingAsTheMeasureOfAChangeIsTheWriters) {
+    constexpr std::string_view changes[] = {"clip 3 ki speed clip 2 jaisi kr do", "title ko captions jaisa kr do",
+                                            "music ko voiceover jitna kr do", "clip 4 ko pehli clip jaisa bana do"};
+    for (std::string_view request : changes) EXPECT_EQ(reading_of(request), "writer") << request;
+}
+
 }  // namespace
 }  // namespace chat_romanised_forms_test
 }  // namespace core

@@ -400,3 +400,113 @@ TEST(AltKey, OnItsOwnItIsPressedWhenLetGoAndNotWithAnotherKey) {
 }
 
 }  // namespace
+
+// The ring around a control that a clipping box cuts (a clip flush with its lane, running past the
+// timeline's end) is seen along every side that is seen, inside the box's edge where it cuts it; the
+// ring of a control nothing cuts stays outside it.
+TEST(FocusRing, IsSeenAlongEverySideOfAControlAClippingBoxCuts) {
+    TestApp t;
+    (void)Keyboard::of(t.app());
+    const auto button = [](const char* id, float w, Rgba fill) {
+        return div()
+            .id(id)
+            .w(px(w))
+            .h(px(40))
+            .flex_none()
+            .bg(fill)
+            .cursor(Cursor::PointingHand)
+            .on_click([](const ClickEvent&, Window&, App&) {});
+    };
+    const WindowHandle h = guitest::open(t, {600, 200}, [&] {
+        return AnyElement(div()
+                              .id("root")
+                              .size_full()
+                              .bg(rgb(0x101010))
+                              .flex_col()
+                              .gap(px(40))
+                              .p(px(20))
+                              .child(div().flex_row().child(button("free", 100, rgb(0x204060))))
+                              .child(div().id("lane").flex_row().w(px(300)).h(px(40)).overflow_hidden().child(
+                                  button("cut", 500, rgb(0x406020)))));
+    });
+    Window& w = t.window(h);
+    const auto is_ring = [](uint32_t px) {
+        const auto near = [](uint32_t a, uint32_t b) { return (a > b ? a - b : b - a) <= 40; };
+        return near((px >> 16) & 0xFF, 0xB8) && near((px >> 8) & 0xFF, 0xA6) && near(px & 0xFF, 0xFF);
+    };
+    const auto focus = [&](const char* id) {
+        for (int i = 0; i < 4 && (tab_stops(w).focused ? tab_stops(w).stops[*tab_stops(w).focused].id : "") != id;
+             ++i) {
+            KeyInput k;
+            k.key = "tab";
+            k.down = true;
+            t.inject(k);
+            t.run_until_parked();
+        }
+        ASSERT_EQ(tab_stops(w).stops[*tab_stops(w).focused].id, id);
+    };
+    focus("cut");
+    {
+        const Bounds lane = guitest::bounds(t, "lane");
+        const BgraImage shot = t.snapshot(h);
+        const float mx = lane.origin.x + lane.size.width / 2, my = lane.origin.y + lane.size.height / 2;
+        const float r = lane.origin.x + lane.size.width, b = lane.origin.y + lane.size.height;
+        EXPECT_TRUE(is_ring(guitest::pixel(shot, mx, lane.origin.y + 1))) << "no ring along the top";
+        EXPECT_TRUE(is_ring(guitest::pixel(shot, mx, b - 2))) << "no ring along the bottom";
+        EXPECT_TRUE(is_ring(guitest::pixel(shot, lane.origin.x + 1, my))) << "no ring along the left";
+        EXPECT_TRUE(is_ring(guitest::pixel(shot, r - 2, my))) << "no ring where the lane cuts the control";
+        EXPECT_FALSE(is_ring(guitest::pixel(shot, mx, my))) << "the ring fills the control";
+    }
+    focus("free");
+    {
+        const Bounds free = guitest::bounds(t, "free");
+        const BgraImage shot = t.snapshot(h);
+        const float my = free.origin.y + free.size.height / 2;
+        EXPECT_TRUE(is_ring(guitest::pixel(shot, free.origin.x - 2, my))) << "no ring outside the control";
+        EXPECT_FALSE(is_ring(guitest::pixel(shot, free.origin.x + 1, my))) << "the ring covers a control nothing cuts";
+    }
+}
+
+// The order of the window's walk does not hang on where a panel is scrolled: a control scrolled out
+// above a panel's list still comes after the panel's header, so Shift+Tab walks back the way Tab
+// came.
+TEST(ReadingOrder, AScrolledPanelKeepsItsControlsAfterItsHeader) {
+    TestApp t;
+    (void)Keyboard::of(t.app());
+    ScrollHandle list;
+    const auto button = [](std::string id) {
+        return div()
+            .id(std::move(id))
+            .w(px(80))
+            .h(px(30))
+            .flex_none()
+            .cursor(Cursor::PointingHand)
+            .on_click([](const ClickEvent&, Window&, App&) {});
+    };
+    const WindowHandle h = guitest::open(t, {400, 200}, [&] {
+        Div column = div().flex_col().flex_1().min_h(px(0)).overflow_y_scroll().track_scroll(list);
+        for (int i = 0; i < 12; ++i) column.child(button("item-" + std::to_string(i)));
+        return AnyElement(div()
+                              .id("root")
+                              .size_full()
+                              .flex_col()
+                              .child(div().flex_row().child(button("tab-a")).child(button("tab-b")))
+                              .child(std::move(column)));
+    });
+    Window& w = t.window(h);
+    const auto order = [&] {
+        std::vector<std::string> out;
+        for (const TabStop& s : tab_stops(w).stops) out.push_back(s.id);
+        return out;
+    };
+    const std::vector<std::string> at_top = order();
+    ASSERT_EQ(at_top.size(), 14u);
+    EXPECT_EQ(at_top[0], "tab-a");
+    for (const float y : {-45.f, -200.f}) {
+        list.set_offset({0, y});
+        w.refresh();
+        t.run_until_parked();
+        ASSERT_NE(guitest::bounds(t, "item-0").origin.y, 0) << "the list did not scroll";
+        EXPECT_EQ(order(), at_top) << "scrolled by " << -y;
+    }
+}

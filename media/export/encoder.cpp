@@ -15,11 +15,18 @@ extern "C" {
 #include <cstring>
 #include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <set>
+#include <string_view>
+#include <thread>
+
+#include <dirent.h>
+#include <sched.h>
 #include <unistd.h>
 
 namespace media {
@@ -82,6 +89,85 @@ FramePtr encoder_alloc_frame(AVPixelFormat fmt, uint32_t w, uint32_t h, bool ful
         f->colorspace = AVCOL_SPC_BT709;
     }
     return f;
+}
+
+// The processors this process may run on, when that is fewer than the machine has online: the
+// affinity a person or a launcher gave the editor. None when the whole machine is allowed, or
+// when the mask cannot be read (then the encoders' own defaults stand).
+struct AllowedProcessors {
+    cpu_set_t mask;
+    int count = 0;
+};
+
+std::optional<AllowedProcessors> restricted_processors() {
+    AllowedProcessors a{};
+    CPU_ZERO(&a.mask);
+    if (::sched_getaffinity(0, sizeof(a.mask), &a.mask) != 0) return std::nullopt;
+    a.count = CPU_COUNT(&a.mask);
+    const long online = ::sysconf(_SC_NPROCESSORS_ONLN);
+    if (a.count <= 0 || online <= 0 || a.count >= online) return std::nullopt;
+    return a;
+}
+
+std::set<pid_t> process_threads() {
+    std::set<pid_t> tids;
+    DIR* dir = ::opendir("/proc/self/task");
+    if (dir == nullptr) return tids;
+    while (const dirent* e = ::readdir(dir)) {
+        if (e->d_name[0] >= '0' && e->d_name[0] <= '9') tids.insert(pid_t(std::atoi(e->d_name)));
+    }
+    ::closedir(dir);
+    return tids;
+}
+
+// The scheduler state letter of one thread ('R', 'S', ...); 0 once it has gone.
+char thread_state(pid_t tid) {
+    std::FILE* f = std::fopen(fmt::format("/proc/self/task/{}/stat", tid).c_str(), "r");
+    if (f == nullptr) return 0;
+    char buf[512] = {};
+    const size_t n = std::fread(buf, 1, sizeof(buf) - 1, f);
+    std::fclose(f);
+    // The name in brackets may hold spaces; the state follows its closing bracket.
+    const std::string_view line(buf, n);
+    const auto close = line.rfind(')');
+    return close == std::string_view::npos || close + 2 >= line.size() ? char(0) : line[close + 2];
+}
+
+// Whether one thread is settled within `allowed`: brought back into it if it had left it. x265 sets
+// each pool and frame thread's affinity to its whole NUMA node once, as the thread starts, before
+// it first sleeps; it has no setting to keep the process's mask. So a thread still inside the
+// mask is settled only once it sleeps (or has gone).
+bool settle_thread(pid_t tid, const cpu_set_t& allowed) {
+    cpu_set_t now;
+    CPU_ZERO(&now);
+    if (::sched_getaffinity(tid, sizeof(now), &now) != 0) return true;
+    cpu_set_t outside;
+    CPU_XOR(&outside, &now, &allowed);
+    CPU_AND(&outside, &outside, &now);
+    if (CPU_COUNT(&outside) > 0) return ::sched_setaffinity(tid, sizeof(allowed), &allowed) == 0 || errno == ESRCH;
+    const char state = thread_state(tid);
+    return state == 0 || state == 'S' || state == 'Z' || state == 'X';
+}
+
+// Opens a codec so that the threads it starts stay on the processors the process is allowed.
+int open_codec_on_allowed_processors(AVCodecContext* ctx, const AVCodec* codec, AVDictionary** opts) {
+    const auto allowed = restricted_processors();
+    if (!allowed) return avcodec_open2(ctx, codec, opts);
+    const std::set<pid_t> before = process_threads();
+    const int rc = avcodec_open2(ctx, codec, opts);
+    if (rc < 0) return rc;
+    std::set<pid_t> pending;
+    for (pid_t tid : process_threads())
+        if (!before.contains(tid)) pending.insert(tid);
+    // Bounded in case a thread started alongside by another part of the editor keeps running: it
+    // inherited the mask, so only x265's one-time reset could be missed, never a result.
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (!pending.empty() && std::chrono::steady_clock::now() < give_up) {
+        std::erase_if(pending, [&](pid_t tid) { return settle_thread(tid, allowed->mask); });
+        // A short sleep, not a spin: on a busy machine a spin takes the processors the new threads need.
+        if (!pending.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return rc;
 }
 
 }  // namespace
@@ -190,6 +276,10 @@ AVDictionary* encoder_options(AVCodecContext& ctx, std::string_view name, const 
                                        caps->lookahead, caps->threads);
         }
     }
+    // x265 sizes its pool, and from it its frame threads, by the machine's processors; the pool is
+    // held to those the process may use (x264 and FFmpeg's own threads count them already).
+    if (const auto allowed = restricted_processors(); allowed && name == "libx265")
+        x265_params += fmt::format("{}pools={}", x265_params.empty() ? "" : ":", allowed->count);
     if (!x265_params.empty()) av_dict_set(&raw, "x265-params", x265_params.c_str(), 0);
     if (attempt.hw_encoding) av_dict_set(&raw, "hw_encoding", "1", 0);
     if (attempt.cbr) av_dict_set(&raw, "rate_control", "cbr", 0);
@@ -209,7 +299,7 @@ std::expected<CodecPtr, int> try_encoder_attempt(const AVFormatContext& output, 
     set_encoder_context(*ctx, output, found, s);
     std::unique_ptr<AVDictionary, DictFreer> opts(encoder_options(*ctx, name, s, attempt));
     AVDictionary* pass = opts.release();
-    const int rc = avcodec_open2(ctx.get(), found, &pass);
+    const int rc = open_codec_on_allowed_processors(ctx.get(), found, &pass);
     av_dict_free(&pass);
     if (rc < 0) return std::unexpected(rc);
     return ctx;
@@ -346,7 +436,7 @@ MediaResult<CodecPtr> open_encoder_twin(const AVCodecContext& running, int light
         if (const auto caps = encoder_memory_caps(uint32_t(running.width), uint32_t(running.height));
             caps && lighter_by == 0)
             av_dict_set_int(&raw, "rc-lookahead", caps->lookahead, 0);
-        const int rc = avcodec_open2(ctx.get(), running.codec, &raw);
+        const int rc = open_codec_on_allowed_processors(ctx.get(), running.codec, &raw);
         av_dict_free(&raw);
         if (rc < 0) return fail(rc);
         if (ctx->extradata_size == running.extradata_size &&

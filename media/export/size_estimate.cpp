@@ -18,6 +18,8 @@
 #include <cmath>
 #include <tuple>
 
+#include <sched.h>
+
 namespace media {
 
 double packet_bytes_between(const PacketList& packets, double from, double to) {
@@ -383,19 +385,95 @@ WindowCost read_like_its_scene(std::size_t i, const std::vector<std::optional<Wi
     return out;
 }
 
-// The measured figure from windows costed at the steps up to the middle one: `play` plays the rate
-// control over them (hearing each window's coarsest and finest step), and each window it plays past
-// the middle step is costed at the steps coarser than it (`cost(window, step, at the export's size)`),
-// and each it plays at the finest step is costed there again at the export's own size (unless
-// `finest_exact` says it was costed there already), until it plays no other there. A window played at
-// the finest step cannot take the rate there, so the file is what its pictures cost at that step; a
-// plain picture holds more detail per pixel on the smaller frame (a gradient's quarter of the pixels
-// cost 0.4 of the bytes at the finest step, not 0.25), so its cost read there spends a rate the export
-// cannot. Each round plays the rate control again: a window that spends less leaves bits to the others.
+// One window's sample at one of kCostQuantizers: the window, the step, and whether at the export's size.
+using SizeSample = std::tuple<std::size_t, std::size_t, bool>;
+
+// One window's sample as measured: the window, the frame (the export's quality at a frame's short
+// side), the step, and which of kCostQuantizers it is.
+struct WindowSample {
+    std::size_t window = 0;
+    core::Quality at;
+    int quantizer = 0;
+    std::size_t step = 0;
+};
+
+// How many windows' samples an HEVC stretch measures at once. x265 keeps about one processor busy on
+// a window's few pictures (its rows wait on the rows above, its pictures on those they are predicted
+// from), so one sample at a time leaves the second of two processors idle. Two at once fill two;
+// with more processors free x265's own pool takes them, and more at once would only hold more
+// encoders' memory. H.264's encoder fills its processors on such a sample itself.
+std::size_t samples_at_once(bool hevc) {
+    if (!hevc) return 1;
+    cpu_set_t mask;
+    CPU_ZERO(&mask);
+    if (::sched_getaffinity(0, sizeof(mask), &mask) != 0) return 1;
+    return std::size_t(std::clamp(CPU_COUNT(&mask), 1, 2));
+}
+
+// Measures each of `jobs` (`measure(job)`, empty when it failed), `at_once` of them at a time, and
+// hands their packets to `take(job, packets)` in the jobs' order, so the figures on the way come as
+// they would one at a time. False once one failed (the ones after it are not taken).
+template <class Job, class Measure, class Take>
+bool measure_at_once(const std::vector<Job>& jobs, std::size_t at_once, Measure&& measure, Take&& take) {
+    const auto guarded = [&](const Job& job) -> std::optional<PacketList> {
+        try {
+            return measure(job);
+        } catch (...) {
+            return std::nullopt;
+        }
+    };
+    for (std::size_t from = 0; from < jobs.size(); from += std::max<std::size_t>(at_once, 1)) {
+        const std::size_t to = std::min(jobs.size(), from + std::max<std::size_t>(at_once, 1));
+        std::vector<std::optional<PacketList>> got(to - from);
+        std::vector<base::Thread> helpers;
+        std::vector<std::size_t> here{from};
+        for (std::size_t j = from + 1; j < to; ++j) {
+            auto helper = base::spawn_named("export-size", [&, j] { got[j - from] = guarded(jobs[j]); });
+            // A helper the system refused: its sample is measured on this thread instead.
+            if (helper) {
+                helpers.push_back(std::move(*helper));
+            } else {
+                here.push_back(j);
+            }
+        }
+        for (const std::size_t j : here) got[j - from] = guarded(jobs[j]);
+        for (base::Thread& helper : helpers) helper.join();
+        for (std::size_t j = from; j < to; ++j) {
+            if (!got[j - from]) return false;
+            take(jobs[j], *got[j - from]);
+        }
+    }
+    return true;
+}
+
+// The measured figure. Each window is costed at its steps and the rate control played over them in
+// their order, since where the encoder spends its rate depends on what came before. First every
+// window at the steps up to the middle one, each step for every window before the next (`cost_all`
+// hears each step's (window, step, at the export's size) samples; the plain windows' finest,
+// `finest_known`, is measured already), so that on a busy machine the figure shown in time has that
+// step for the whole stretch; each step measured replaces the test's reading of it in the figure on
+// the way at once. Then `play` plays the rate control over them (hearing each window's coarsest and
+// finest step), and each window it plays past the middle step is costed at the steps coarser than
+// it, and each it plays at the finest step is costed there again at the export's own size (unless
+// `finest_exact` says it was costed there already), until it plays no other there. A window played
+// at the finest step cannot take the rate there, so the file is what its pictures cost at that step;
+// a plain picture holds more detail per pixel on the smaller frame (a gradient's quarter of the
+// pixels cost 0.4 of the bytes at the finest step, not 0.25), so its cost read there spends a rate
+// the export cannot. Each round plays the rate control again: a window that spends less leaves bits
+// to the others.
 template <class Play, class Cost>
 std::optional<double> play_until_costed(std::vector<std::optional<WindowCost>>& tested, std::vector<bool> finest_exact,
-                                        Play&& play, Cost&& cost) {
+                                        const std::vector<bool>& finest_known, Play&& play, Cost&& cost_all) {
+    static_assert(kCostQuantizers[0] == kFinestQuantizer && kCostSide == kCapacitySide,
+                  "a plain window's finest step measured on the way is its finest cost");
     const double middle = kCostQuantizers[1];
+    for (const std::size_t k : kCostOrder) {
+        std::vector<SizeSample> jobs;
+        for (const std::size_t i : spread_order(tested.size()))
+            if (kCostQuantizers[k] <= middle && !(k == 0 && finest_known[i]))
+                jobs.push_back({i, k, k == kCostedAtExportSize});
+        if (!cost_all(jobs)) return std::nullopt;
+    }
     std::vector<bool> coarse_known(tested.size(), false);
     for (;;) {
         std::vector<WindowCost> costs;
@@ -408,13 +486,16 @@ std::optional<double> play_until_costed(std::vector<std::optional<WindowCost>>& 
             if (!finest_exact[i] && finest[i] < double(kCostQuantizers.front()) + kFinestReach) at_finest.push_back(i);
         }
         if (past.empty() && at_finest.empty()) return bytes;
-        for (const std::size_t i : at_finest) {
-            if (!cost(i, 0, true)) return std::nullopt;
-            finest_exact[i] = true;
-        }
-        for (const std::size_t k : kCostOrder)
+        std::vector<SizeSample> finest_jobs;
+        for (const std::size_t i : at_finest) finest_jobs.push_back({i, 0, true});
+        if (!cost_all(finest_jobs)) return std::nullopt;
+        for (const std::size_t i : at_finest) finest_exact[i] = true;
+        for (const std::size_t k : kCostOrder) {
+            std::vector<SizeSample> jobs;
             for (const std::size_t i : past)
-                if (kCostQuantizers[k] > middle && !cost(i, k, k == kCostedAtExportSize)) return std::nullopt;
+                if (kCostQuantizers[k] > middle) jobs.push_back({i, k, k == kCostedAtExportSize});
+            if (!cost_all(jobs)) return std::nullopt;
+        }
         for (const std::size_t i : past) coarse_known[i] = true;
     }
 }
@@ -546,62 +627,61 @@ std::optional<double> estimate_export_bytes(const core::Project& project, const 
     // Every window's test first, the cheapest sample, so that a figure spans the whole stretch soonest;
     // then the plain ones' finest step, where the test's small frame reads them richer than they are.
     std::vector<std::size_t> plain;
-    for (const std::size_t i : spread_order(starts.size())) {
-        const double s = starts[i];
-        auto rich = measure_export_sample(p, rich_test, s, s + window, stop, kRichQuantizer, decoded);
-        if (!rich) return std::nullopt;
-        const auto [key, rest] = key_and_rest(*rich, rich_share);
-        tested[i] = costs_from_one_step(key, rest, kRichQuantizer);
-        tested[i]->cut = cuts[i];
-        from_test[i] = *tested[i];
-        if (window_bytes_per_second(*rich, fps, key_seconds) < rate * rich_share) plain.push_back(i);
-        tell();
-    }
+    const std::size_t at_once = samples_at_once(hevc);
+    // One window's sample on the frame of `at`, at the step `quantizer`.
+    const auto sample = [&](const WindowSample& job) {
+        return measure_export_sample(p, job.at, starts[job.window], starts[job.window] + window, stop, job.quantizer,
+                                     decoded);
+    };
+    std::vector<WindowSample> tests;
+    for (const std::size_t i : spread_order(starts.size())) tests.push_back({i, rich_test, kRichQuantizer});
+    if (!measure_at_once(tests, at_once, sample, [&](const WindowSample& job, const PacketList& rich) {
+            const std::size_t i = job.window;
+            const auto [key, rest] = key_and_rest(rich, rich_share);
+            tested[i] = costs_from_one_step(key, rest, kRichQuantizer);
+            tested[i]->cut = cuts[i];
+            from_test[i] = *tested[i];
+            if (window_bytes_per_second(rich, fps, key_seconds) < rate * rich_share) plain.push_back(i);
+            tell();
+        }))
+        return std::nullopt;
     // A stretch exported whole soon has its own bytes for the figure on the way: this would delay them.
-    for (const std::size_t i : whole ? std::vector<std::size_t>{} : plain) {
-        const auto finest = measure_export_sample(p, own[i] ? quality : costing, starts[i], starts[i] + window, stop,
-                                                  kFinestQuantizer, decoded);
-        if (!finest) return std::nullopt;
-        std::tie(tested[i]->key[0], tested[i]->rest[0]) = key_and_rest(*finest, own[i] ? 1.0 : costing_share);
-        measured[i][0] = true;
-        tell();
-    }
+    std::vector<WindowSample> plain_finest;
+    for (const std::size_t i : whole ? std::vector<std::size_t>{} : plain)
+        plain_finest.push_back({i, own[i] ? quality : costing, kFinestQuantizer});
+    if (!measure_at_once(plain_finest, at_once, sample, [&](const WindowSample& job, const PacketList& packets) {
+            const std::size_t i = job.window;
+            std::tie(tested[i]->key[0], tested[i]->rest[0]) = key_and_rest(packets, own[i] ? 1.0 : costing_share);
+            measured[i][0] = true;
+            tell();
+        }))
+        return std::nullopt;
     if (starts.empty()) return std::nullopt;
     if (whole) {
         decoded.reset();
         return whole_stretch_bytes(p, quality, start, end, stop, provisional, fps, rate, windows_figure);
     }
-    // The measured figure: each window costed at its steps and the rate control played over them in
-    // their order, since where the encoder spends its rate depends on what came before. Each step
-    // measured replaces the test's reading of it in the figure on the way at once, and every window
-    // is measured at a cheaper step before any at a dearer one, so that on a busy machine the figure
-    // shown in time has that step for the whole stretch. The steps coarser than the middle one are
-    // read only where the rate control plays a window past it, so only such windows are costed
-    // there (the rate control played again over what is then known, until it plays no other there).
     const auto [small, small_share] = at_side(kCostSide);
-    const auto cost = [&](std::size_t i, std::size_t k, bool at_export_size) {
-        const bool export_frame = at_export_size || own[i];
-        const auto packets = measure_export_sample(p, export_frame ? quality : small, starts[i], starts[i] + window,
-                                                   stop, kCostQuantizers[k], decoded);
-        if (!packets) return false;
-        std::tie(tested[i]->key[k], tested[i]->rest[k]) = key_and_rest(*packets, export_frame ? 1.0 : small_share);
-        measured[i][k] = true;
-        tell();
-        return true;
+    const auto cost_all = [&](const std::vector<SizeSample>& steps) {
+        std::vector<WindowSample> jobs;
+        for (const auto& [i, k, at_export_size] : steps)
+            jobs.push_back({i, at_export_size || own[i] ? quality : small, kCostQuantizers[k], k});
+        return measure_at_once(jobs, at_once, sample, [&](const WindowSample& job, const PacketList& packets) {
+            const std::size_t i = job.window, k = job.step;
+            const bool export_frame = job.at.short_side == quality.short_side;
+            std::tie(tested[i]->key[k], tested[i]->rest[k]) = key_and_rest(packets, export_frame ? 1.0 : small_share);
+            measured[i][k] = true;
+            tell();
+        });
     };
-    static_assert(kCostQuantizers[0] == kFinestQuantizer && kCostSide == kCapacitySide,
-                  "a plain window's finest step measured on the way is its finest cost");
-    const double middle = kCostQuantizers[1];
-    for (const std::size_t k : kCostOrder)
-        for (const std::size_t i : spread_order(starts.size()))
-            if (kCostQuantizers[k] <= middle && !(k == 0 && measured[i][0]) && !cost(i, k, k == kCostedAtExportSize))
-                return std::nullopt;
+    std::vector<bool> finest_known;
+    for (const auto& steps : measured) finest_known.push_back(steps[0]);
     return play_until_costed(
-        tested, own,
+        tested, own, finest_known,
         [&](const std::vector<WindowCost>& costs, std::vector<double>* coarsest, std::vector<double>* finest) {
             return average_rate_bytes(costs, rate, fps, end - start, hevc, coarsest, finest);
         },
-        cost);
+        cost_all);
 }
 
 void export_size_thread(SizeEstimateInput input) {

@@ -623,6 +623,41 @@ TEST(ExportSize, AWindowsSamplesDecodeItsSourcePicturesOnce) {
     }
 }
 
+// An HEVC stretch long enough to be costed by its windows, from sources other encoders wrote (30 s of
+// a zoom by x264, then 30 s of grain by mpeg4), on two cores, where its windows' samples are measured
+// two at once: the figure lands within the quarter the panel promises of the file the export writes,
+// and the figures on the way come one after each window's test and each sample, as one at a time.
+TEST(ExportSize, AnHevcStretchCostedTwoWindowsAtOnceHoldsItsFigure) {
+    const std::filesystem::path zoom =
+        piece_of("size-zoom-x264-30s.mp4", "mandelbrot=size=640x360:rate=30:start_scale=3:end_scale=0.05",
+                 {"-c:v", "libx264", "-preset", "veryfast", "-crf", "20", "-g", "90"}, "30");
+    const std::filesystem::path grain =
+        piece_of("size-grain-mpeg4-30s.mp4", "testsrc2=s=640x360:rate=30,noise=alls=20:allf=t+u",
+                 {"-c:v", "mpeg4", "-q:v", "4", "-g", "60"}, "30");
+    on_two_cores([&] {
+        core::Project p = pieces({zoom, grain}, 30.0, 640, 360);
+        core::Quality quality = core::DEFAULT_QUALITY;
+        quality.format = core::ExportFormat::Hevc;
+        quality.short_side = 360;
+        ASSERT_GT(60.0 * 30.0 * 640.0 * 360.0, media::kWholeStretchBudget);
+        const std::atomic<bool> stop{false};
+        std::vector<double> on_the_way;
+        const std::optional<double> figure =
+            media::estimate_export_bytes(p, quality, 0, 60.0, stop, [&](double bytes) { on_the_way.push_back(bytes); });
+        ASSERT_TRUE(figure);
+        const auto file = media::measure_export_sample(p, quality, 0, 60.0, stop);
+        ASSERT_TRUE(file);
+        const double bytes = media::packet_bytes_between(*file, -1.0, 1e300);
+        EXPECT_NEAR(*figure / bytes, 1.0, 0.25) << *figure << " against " << bytes;
+        // Every window tested, then at least the middle step and the finest of each.
+        const std::size_t windows =
+            media::keyed_window_starts(p, 0, 60.0, double(media::kSizeWindowFrames) / 30.0, 30).size();
+        EXPECT_GE(on_the_way.size(), 3 * windows);
+        EXPECT_LE(on_the_way.size(), std::size_t(media::kSizeReports));
+        for (const double b : on_the_way) EXPECT_GT(b, 0.0);
+    });
+}
+
 TEST(ExportSize, FallbackCountsThePictureOnly) {
     core::Project project;
     project.settings.fps = 30;

@@ -105,8 +105,9 @@ TEST(AskE2E, TypedRequestsRunAsOneUndoEntryThroughTheRulesAndTheWriter) {
 
 // A talk cut into four pieces with music running on past its end and a title over the first piece,
 // as a new user tries the Ask tab: the pieces 0-2, 2-5, 5-8 and 8-12 s of one file on "main", the
-// music 0-14 s, the title 0-2 s.
-std::filesystem::path talk_project(const std::filesystem::path& folder) {
+// music 0-14 s, the title 0-2 s. `short_song_and_linked_title`: the music 0-1.2 s instead, and the title
+// linked to the first piece.
+std::filesystem::path talk_project(const std::filesystem::path& folder, bool short_song_and_linked_title = false) {
     using namespace opstest;
     core::Project p = empty_project();
     p.name = "Talk";
@@ -131,11 +132,13 @@ std::filesystem::path talk_project(const std::filesystem::path& folder) {
         core::MediaClip piece =
             opstest::media("p" + std::to_string(i + 1), "main", cuts[i], cuts[i + 1] - cuts[i], "talk");
         piece.source_in = cuts[i];
+        if (i == 0 && short_song_and_linked_title) piece.link_id = "first";
         put(p, piece);
     }
-    put(p, opstest::media("m1", "music", 0.0, 14.0, "song"));
+    put(p, opstest::media("m1", "music", 0.0, short_song_and_linked_title ? 1.2 : 14.0, "song"));
     core::TextClip title = opstest::text("t1", "text", 0.0, 2.0);
     title.text = "Pasta night";
+    if (short_song_and_linked_title) title.link_id = "first";
     put(p, title);
     const auto path = folder / "talk.korvane";
     std::ofstream(path) << core::project_to_json(p);
@@ -179,6 +182,67 @@ TEST(AskE2E, TypedReferencesCutTheNamedClipAndTheVideosLastSeconds) {
     EXPECT_NEAR(clip_number(*project, "t1", "duration"), 2.0, 1e-6);
     EXPECT_NEAR(number(member(*editor.qa_json("state"), "duration")), 11.0, 0.05);
     EXPECT_NE(said().find("1.0 s from Layer 1 and 3.0 s from Audio 1"), std::string::npos) << said();
+}
+
+// The reply says what the project got: a fade longer than half its clip is cut to fit and the reply
+// says the length it got; deleting clips counts the title linked to the first one, which goes along.
+TEST(AskE2E, TheReplySaysTheFadeAndTheDeleteTheProjectGot) {
+    const auto folder = testsupport::own_test_folder("ask_e2e_truth");
+    testsupport::EditorWindow editor(e2e::fixture_launch(talk_project(folder, true)));
+    if (editor.no_display()) GTEST_SKIP() << editor.failure();
+    ASSERT_TRUE(editor.ready()) << editor.failure();
+    ASSERT_TRUE(click_probe(editor, "tab-ask"));
+    const double start = undo_count(editor);
+    const auto said = [&] { return e2e::text(member(*editor.qa_json("state"), "chatSaid")); };
+
+    ASSERT_EQ(type_request(editor, "fade out the music over 2 seconds"), "");
+    ASSERT_TRUE(wait_undo(editor, start + 1)) << "the fade made no undo entry: " << said();
+    EXPECT_NEAR(clip_number(*editor.qa_json("project"), "m1", "fadeOut"), 0.6, 1e-6);
+    EXPECT_NE(said().find("Fade out over 0.6 seconds"), std::string::npos) << said();
+
+    ASSERT_EQ(type_request(editor, "delete the first 2 clips"), "");
+    // Deleting several clips waits as a plan.
+    ASSERT_TRUE(click_probe(editor, "ask-apply")) << "no plan for the delete: " << said();
+    ASSERT_TRUE(wait_undo(editor, start + 2)) << "the delete made no undo entry: " << said();
+    const auto project = editor.qa_json("project");
+    ASSERT_TRUE(project);
+    for (const char* id : {"p1", "p2", "t1"}) EXPECT_FALSE(e2e::clip_of(*project, id)) << id << " is still there";
+    EXPECT_NE(said().find("Deleted 3 clips"), std::string::npos) << said();
+}
+
+}  // namespace
+}  // namespace ask_e2e_test
+
+namespace ask_e2e_test {
+namespace {
+
+// A where question and a Hindi how question in the real window: each answer names a control, and that
+// control is on screen where the answer says.
+TEST(AskE2E, WhereAndHowAnswersNameAControlOnScreen) {
+    const auto folder = testsupport::own_test_folder("ask_e2e_where");
+    testsupport::EditorWindow editor(e2e::fixture_launch(e2e::fixture_project(folder)));
+    if (editor.no_display()) GTEST_SKIP() << editor.failure();
+    ASSERT_TRUE(editor.ready()) << editor.failure();
+    ASSERT_TRUE(click_probe(editor, "tab-ask"));
+    struct Asked {
+        const char* question;
+        const char* says;   // the place the answer gives
+        const char* probe;  // the control there
+    };
+    const Asked asked[] = {{"where do i find captions", "the Captions page of the rail", "rail-captions"},
+                           {"transition kaise lagaye", "the Transition tool in the tool strip", "ctx-transition"}};
+    for (const Asked& a : asked) {
+        ASSERT_EQ(type_request(editor, a.question), "");
+        const auto said = editor.wait_for("state", [&](const core::JsonValue& s) {
+            return e2e::text(member(s, "chatSaid")).find(a.says) != std::string::npos;
+        });
+        ASSERT_TRUE(said) << a.question << ": the answer never named " << a.says;
+        const auto map = editor.qa_json("map");
+        ASSERT_TRUE(map);
+        const auto box = e2e::probe(*map, a.probe);
+        ASSERT_TRUE(box) << a.probe << " is not drawn";
+        EXPECT_TRUE(box->w > 0 && box->h > 0) << a.probe << " is not on screen";
+    }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "app/tests/assistant/pasta_project.hpp"
+#include "app/tests/assistant/step_language_requests.hpp"
 #include "app/tests/shell_support.hpp"
 #include "app/vexel/assistant/ask_job.hpp"
 #include "app/vexel/assistant/chat.hpp"
@@ -957,6 +958,8 @@ TEST(ChatRequests, AStepGivenWithItsReasonWorksOnTheThingItNames) {
         {"we're watching it on a tv so mute the voiceover", "v1"},
         {"alright, reverse clip 3", "p3"},
         {"my teacher asked for this, delete the last clip", "p4"},
+        // The reason said first, opened by its word.
+        {"because the second clip is way too long, delete it", "p2"},
     };
     for (const auto& [request, meant] : cases) expect_only_changed(request, meant);
     for (const char* request :
@@ -980,6 +983,53 @@ TEST(ChatRequests, AStepGivenWithItsReasonWorksOnTheThingItNames) {
     const auto* read = std::get_if<core::StepsReading>(&grain);
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(read->steps.front().a, core::ChatAction::Set);
+}
+
+// A condition, a device or a likeness of a thing in particular put on the step in its own clause asks what the step
+// cannot do (it would be done always, everywhere, plainly), so the writer has it; said as the reason, as a likeness of
+// a kind, or as a thing's own coming and going, the step is done on the thing named.
+TEST(ChatRequests, AConditionADeviceOrALikenessTheStepCannotTakeIsTheWriters) {
+    for (const char* request :
+         {"make the subtitles larger on an ipad", "add a transition like the ones my friend uses",
+          "fade out the voiceover when the baby cries", "speed up the second clip like in my other video",
+          "make the title smaller on the tv", "make the last clip black and white like an old film"})
+        expect_writers_and_unchanged(request);
+    const std::pair<const char*, const char*> cases[] = {
+        {"turn the song down, it's much too loud on my tablet", "m1"},
+        {"mute clip 2, it sounds weird on headphones", "p2"},
+        {"the title is way too small on my phone", "t1"},
+        {"i'd like the music quieter", "m1"},
+        {"make the third clip black and white like an old photo", "p3"},
+        {"can you make the song like way quieter", "m1"},
+    };
+    for (const auto& [request, meant] : cases) expect_only_changed(request, meant);
+}
+
+// Words that name a fact of the person or the day, or the place the words are read on, are no words to show or say:
+// the writer has them. Words that only start like them are shown.
+TEST(ChatRequests, WordsNamingAFactOrWhereTheyAreReadAreNoneToShow) {
+    for (const char* request : {"add a title that says your name", "have the voiceover say the current time",
+                                "the subtitles are hard to read on a tablet, make them larger"})
+        expect_writers_and_unchanged(request);
+    for (const auto& [request, words] :
+         {std::pair<const char*, const char*>{"add a title that says the end", "the end"},
+          {"add text that says on sale now", "on sale now"}}) {
+        SCOPED_TRACE(request);
+        const core::TypedReading reading = core::read_typed_request(request);
+        const auto* read = std::get_if<core::StepsReading>(&reading);
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(base::to_lower(read->steps.front().s), words);
+    }
+}
+
+// The music named as the track it plays on beneath the video is the music: added, or the one there changed.
+TEST(ChatRequests, TheMusicNamedAsItsBackingTrackIsTheMusic) {
+    expect_only_changed("turn the backing track down a bit", "m1");
+    expect_only_changed("silence the background track", "m1");
+    const core::TypedReading added = core::read_typed_request("lay a backing track under the video");
+    const auto* read = std::get_if<core::StepsReading>(&added);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->steps.front().a, core::ChatAction::Music);
 }
 
 // A clip told by what it shows or what happens in it, a measure taken from another clip: the reading knows neither,
@@ -1739,110 +1789,8 @@ namespace no_false_cannot {
 using core::ChatAction;
 using core::ChatList;
 
-// Each step the tool server takes, with every name its lists allow and a value of each setting, made
-// from the step language's own tables; undo and redo are the person's alone, help and unknown do nothing.
-std::vector<core::ChatStep> steps_of_the_step_language() {
-    const auto lists = [](ChatAction a) -> std::optional<ChatList> {
-        switch (a) {
-        case ChatAction::Ramp: return ChatList::Ramps;
-        case ChatAction::Transition:
-        case ChatAction::TransitionAll: return ChatList::Transitions;
-        case ChatAction::Effect: return ChatList::Effects;
-        case ChatAction::Movement: return ChatList::Movements;
-        case ChatAction::Remove: return ChatList::Removable;
-        case ChatAction::ZoomHere: return ChatList::ZoomAreas;
-        case ChatAction::Shape: return ChatList::Shapes;
-        case ChatAction::Track: return ChatList::TrackActions;
-        case ChatAction::AddTrack: return ChatList::TrackKinds;
-        case ChatAction::TextStyle: return ChatList::TextStyles;
-        case ChatAction::TextAnimation:
-        case ChatAction::TextAnimationOut:
-        case ChatAction::CaptionAnimation: return ChatList::TextAnimations;
-        case ChatAction::Fit: return ChatList::Fits;
-        case ChatAction::TextColour: return ChatList::TextColours;
-        case ChatAction::Select: return ChatList::Selectors;
-        default: return std::nullopt;
-        }
-    };
-    std::vector<core::ChatStep> out;
-    for (const std::string& name : core::chat_action_names()) {
-        const ChatAction a = *core::chat_action_from_name(name);
-        if (a == ChatAction::Undo || a == ChatAction::Redo || a == ChatAction::Help || a == ChatAction::Unknown)
-            continue;
-        if (a == ChatAction::Set) {
-            for (const core::SetSettingSpec& row : core::set_settings())
-                out.push_back(
-                    {a, std::round((row.min + row.max) / 2 + (row.max - row.min) / 4), std::string(row.name)});
-            continue;
-        }
-        if (const std::optional<ChatList> list = lists(a)) {
-            for (std::string_view s : core::chat_list(*list)) {
-                core::ChatStep step{a, std::nullopt, std::string(s)};
-                if (a == ChatAction::Track || (a == ChatAction::Select && s == "clip")) step.v = 2.0;
-                out.push_back(std::move(step));
-            }
-            continue;
-        }
-        // The steps whose value or text is free: a value inside what the step's check takes.
-        core::ChatStep step{a, std::nullopt, {}};
-        switch (a) {
-        case ChatAction::Speed: step.v = 2.0; break;
-        case ChatAction::Volume: step.v = 50.0; break;
-        case ChatAction::Freeze:
-        case ChatAction::FadeIn:
-        case ChatAction::FadeOut: step.v = 2.0; break;
-        case ChatAction::SplitAt:
-        case ChatAction::GoTo:
-        case ChatAction::Marker: step.v = 12.0; break;
-        case ChatAction::Shorten: step.v = 20.0; break;
-        case ChatAction::BeatCut: step.v = 2.0; break;
-        case ChatAction::CutRange:
-        case ChatAction::KeepRange: step.s = "10-20"; break;
-        case ChatAction::Animate: step.s = "size|100|150"; break;
-        case ChatAction::Infographic: step.s = "steps|plan;shoot;edit"; break;
-        case ChatAction::Text:
-        case ChatAction::Narrate: step.s = "Dinner is served"; break;
-        case ChatAction::Bleep: step.s = "pasta"; break;
-        case ChatAction::Look: step.s = "vintage"; break;
-        case ChatAction::Format: step.s = "9:16"; break;
-        case ChatAction::Export: step.s = "1080"; break;
-        case ChatAction::Captions: step.s = "en"; break;
-        default: break;
-        }
-        out.push_back(std::move(step));
-    }
-    return out;
-}
-
-// The requests of a step, in the step language's words: its plan sentence, and its action's line of the
-// prompt; a step on titles and captions is also asked of each, by the words the video map uses for them.
-std::vector<std::string> requests_of(const core::ChatStep& step) {
-    std::vector<std::string> out{core::chat_step_plan_text(step)};
-    for (const std::string& line : core::chat_prompt_action_lines()) {
-        const std::string name = std::string(core::chat_action_name(step.a)) + ": ";
-        if (!line.starts_with(name)) continue;
-        std::string description = line.substr(name.size());
-        description = description.substr(0, description.find(';'));
-        description = description.substr(0, description.find(" ("));
-        out.push_back(std::move(description));
-    }
-    const bool on_text = step.a == ChatAction::TextColour || step.a == ChatAction::TextStyle ||
-                         step.a == ChatAction::TextAnimation || step.a == ChatAction::TextAnimationOut ||
-                         (step.a == ChatAction::Set && step.s.starts_with("text-"));
-    if (on_text)
-        for (const core::ClipRole role : {core::ClipRole::Title, core::ClipRole::Captions}) {
-            const std::string kind = "the " + std::string(core::clip_role_word(role));
-            out.push_back(core::chat_step_plan_text(step) + " on " + kind);
-            std::string plan = core::chat_step_plan_text(step);
-            for (const std::string_view text : {"the text", "Title", "text"})
-                if (const auto at = plan.find(text); at != std::string::npos) {
-                    plan.replace(at, text.size(), kind);
-                    out.push_back(std::move(plan));
-                    break;
-                }
-        }
-    return out;
-}
+using step_language_requests::requests_of;
+using step_language_requests::steps_of_the_step_language;
 
 bool says_cannot(const std::string& text) {
     const std::string lower = base::to_lower(text);

@@ -127,4 +127,20 @@ TEST_F(RealWindowField, TypingUndoClipboardAndTheIBeamGoThroughTheXServer) {
     SDL_free(clip);
 }
 
+// A dead key and then a letter type the one letter they make together: the window's input method
+// has the keyboard's compose table from the window system's start.
+TEST_F(RealWindowField, ADeadKeyAndALetterTypeTheLetterTheyCompose) {
+    const gui::Bounds field = *app_->window(window_)->bounds_of("field");
+    ASSERT_TRUE(
+        xdotool({"search", "--sync", "--name", "^kit-field$", "windowfocus", "--sync", "mousemove", "--window", "%1",
+                 std::to_string(static_cast<int>(field.left() + 40)),
+                 std::to_string(static_cast<int>(field.top() + 17)), "click", "1"},
+                [&] { return gui::focus_state(*app_->window(window_)).is_focused(field_.read(*app_).focus_handle); }));
+    // On a key of its own, as on a keyboard with dead keys: no keymap change races the typing.
+    ASSERT_TRUE(display_->bind_keysym(0xfe51 /* dead_acute */, 0xfe51));
+    settle();
+    EXPECT_TRUE(xdotool({"key", "--delay", "40", "dead_acute", "e", "a"}, [&] { return text() == "\u00E9a"; }))
+        << "typed: " << text();
+}
+
 }  // namespace kit_text_input_x11_test

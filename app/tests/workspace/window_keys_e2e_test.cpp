@@ -2,11 +2,11 @@
 // 1440×900. On Home and in the editor, Tab walks every control the QA map shows that a person can
 // press, in reading order, each drawn with the focus ring, and Shift+Tab goes back; F6 moves from
 // region to region; F10 opens the menu bar and the arrows walk it; with no control holding the ring,
-// Space plays and Right steps the playhead. Then, on Home and in the editor, every control is
-// pressed with Space, and whatever blocking thing that brings up (a dialog, a menu, a box, and what
-// their own controls bring up in turn) is walked the same way and closed with Escape, which closes
-// only it and gives the ring back to the control that opened it. No list of controls or dialogs: the
-// QA map is the source.
+// Space plays and Right steps the playhead. Then, on Home and in the editor (Simple and Advanced),
+// every control is pressed with Space, and whatever blocking thing that brings up (a dialog, a menu,
+// a box, and what their own controls bring up in turn) is walked the same way and closed with
+// Escape, which closes only it and gives the ring back to the control that opened it. No list of
+// controls or dialogs: the QA map is the source.
 //
 // What the crawl walks once, as the same: a view or a layer is known by its scope and the kinds of
 // its Tab stops, so another category of the template gallery, or the gallery opened from "Start from
@@ -55,6 +55,13 @@ bool to_home(testsupport::EditorWindow& editor) {
     if (!e2e::click_probe(editor, "back")) return false;
     return editor.wait_for("map", [](const core::JsonValue& m) { return e2e::probe(m, "home-scroll").has_value(); })
         .has_value();
+}
+
+// The editor switched to Advanced.
+bool to_advanced(testsupport::EditorWindow& editor) {
+    return e2e::click_probe(editor, "mode-advanced") &&
+           editor.wait_for("state", [](const core::JsonValue& s) { return e2e::text(member(s, "mode")) == "Advanced"; })
+               .has_value();
 }
 
 // Two boxes on one line of reading: the middle of either lies within the other's height.
@@ -114,7 +121,8 @@ void covered(Keys& k) {
 
 // Tab once around what is in front: every press moves the ring to the next control, drawn on the
 // screen, in reading order along each line; every control a person can press is reached; Shift+Tab
-// goes back one. `rings`: read the ring off the screen at every control (else at the first only).
+// then goes all the way back the way Tab came. `rings`: read the ring off the screen at every
+// control (else at the first only).
 void lap(Keys& k, const std::string& where, bool rings) {
     SCOPED_TRACE(where);
     std::optional<Tabs> now = k.tabs();
@@ -128,6 +136,7 @@ void lap(Keys& k, const std::string& where, bool rings) {
     const std::string start = now->focused_element();
     covered(k);
     std::size_t at = *now->focused;
+    std::vector<std::string> walked;  // the controls Tab took the ring to, from `start`
     for (std::size_t n = 0;; ++n) {
         const Stop stop = now->stops[at];
         if (rings || n == 0) {
@@ -136,6 +145,7 @@ void lap(Keys& k, const std::string& where, bool rings) {
                 << stop.element << " has the tab focus but no ring around it (" << sides << " sides drawn)";
         }
         if (n > 0 && stop.element == start) break;
+        walked.push_back(stop.element);
         ASSERT_LT(n, 2 * now->stops.size() + 2) << "Tab never came back round";
         ASSERT_TRUE(k.key("Tab"));
         const std::size_t count = now->stops.size();
@@ -156,11 +166,13 @@ void lap(Keys& k, const std::string& where, bool rings) {
         now = moved;
         at = to_at;
     }
-    ASSERT_TRUE(k.key("shift+Tab"));
-    const std::string back = now->stops[(at + now->stops.size() - 1) % now->stops.size()].element;
-    EXPECT_TRUE(k.tabs_where([&](const Tabs& t) { return t.focused_element() == back; }))
-        << "Shift+Tab did not go back one";
-    ASSERT_TRUE(k.key("Tab"));
+    // Back round to `start`, one control at a time.
+    for (std::size_t i = walked.size(); i-- > 0;) {
+        const std::string from = i + 1 < walked.size() ? walked[i + 1] : start;
+        ASSERT_TRUE(k.key("shift+Tab"));
+        ASSERT_TRUE(k.tabs_where([&](const Tabs& t) { return t.focused_element() == walked[i]; }))
+            << "Shift+Tab from " << from << " went to " << k.tabs()->focused_element() << ", not back to " << walked[i];
+    }
 }
 
 // F6 lands on a later control each time until it comes round to where it began, through at least
@@ -249,12 +261,18 @@ void menus_by_f10(Keys& k) {
 // Space on every control, and on every control of what that brings up on top: the top is walked,
 // Escape closes it and gives the ring back to its opener; something that blocks nothing takes no
 // ring from the control pressed.
-void crawl_by_keys(std::pair<int, int> size, bool home) {
-    const auto folder = testsupport::own_test_folder(std::string("window_keys_crawl_") + (home ? "home_" : "editor_") +
+void crawl_by_keys(std::pair<int, int> size, bool home, bool advanced = false) {
+    const auto folder = testsupport::own_test_folder(std::string("window_keys_crawl_") +
+                                                     (home       ? "home_"
+                                                      : advanced ? "advanced_"
+                                                                 : "editor_") +
                                                      keys_e2e::size_text(size));
     keys_e2e::Crawl crawl;
     crawl.launch = [&] { return launch_at(size, folder); };
-    crawl.to_base = [&](testsupport::EditorWindow& e) { return to_editor(e) && (!home || to_home(e)); };
+    crawl.to_base = [&](testsupport::EditorWindow& e) {
+        if (!to_editor(e) || (home && !to_home(e))) return false;
+        return !advanced || to_advanced(e);
+    };
     crawl.anchors =
         home ? std::vector<std::string>{"home-scroll"} : std::vector<std::string>{"top-bar", "side-panel", "timeline"};
     // Tab or Shift+Tab, whichever reaches the control sooner, one key at a time.
@@ -324,8 +342,11 @@ void crawl_by_keys(std::pair<int, int> size, bool home) {
     std::fprintf(stderr,
                  "%s %s: %zu presses, %zu things on top (%zu alike one before), %zu other views, %zu cards, %zu "
                  "restarts\n",
-                 home ? "Home" : "editor", keys_e2e::size_text(size).c_str(), crawl.presses, crawl.tops,
-                 crawl.tops_again, crawl.views, crawl.cards, crawl.restarts);
+                 home       ? "Home"
+                 : advanced ? "Advanced editor"
+                            : "editor",
+                 keys_e2e::size_text(size).c_str(), crawl.presses, crawl.tops, crawl.tops_again, crawl.views,
+                 crawl.cards, crawl.restarts);
 }
 
 TEST(WindowKeysE2E, TabWalksHomeAndTheEditorAndF6AndF10ReachTheirRegionsAndMenus) {
@@ -355,6 +376,48 @@ TEST(WindowKeysE2E, TabWalksHomeAndTheEditorAndF6AndF10ReachTheirRegionsAndMenus
         regions_by_f6(k, "Home", 2);
         ASSERT_TRUE(k.key("Escape"));
         menus_by_f10(k);
+    }
+}
+
+// In Advanced, with the timeline zoomed in until a clip runs past its end (its lane as tall as it
+// cuts it too), Tab takes the ring round the editor and it is seen on every control, that clip too.
+TEST(WindowKeysE2E, TheRingIsSeenOnEveryControlOfTheAdvancedEditorWhereTheTimelineCutsAClip) {
+    for (const auto& size : sizes) {
+        const std::string where = keys_e2e::size_text(size);
+        SCOPED_TRACE(where);
+        const auto folder = testsupport::own_test_folder("window_keys_cut_ring_" + where);
+        testsupport::EditorWindow editor(launch_at(size, folder));
+        if (editor.no_display()) GTEST_SKIP() << editor.failure();
+        ASSERT_TRUE(editor.ready()) << editor.failure();
+        ASSERT_TRUE(to_editor(editor));
+        ASSERT_TRUE(e2e::click_probe(editor, "mode-advanced"));
+        ASSERT_TRUE(editor.wait_for(
+            "state", [](const core::JsonValue& s) { return e2e::text(member(s, "mode")) == "Advanced"; }));
+        // The clips' whole widths, and whether one of them is seen in part only.
+        const auto clips = [](const core::JsonValue& map) {
+            double widths = 0;
+            bool cut = false;
+            for (const std::string& name : keys_e2e::seen_names(map)) {
+                if (!name.starts_with("clip-")) continue;
+                const std::optional<e2e::Box> whole = full_box(map, name);
+                const std::optional<e2e::Box> seen = e2e::probe(map, name);
+                if (!whole || !seen) continue;
+                widths += whole->w;
+                cut = cut || whole->w > seen->w + 20;
+            }
+            return std::pair{widths, cut};
+        };
+        for (int zooms = 0;; ++zooms) {
+            const auto map = editor.qa_json("map");
+            ASSERT_TRUE(map);
+            const auto [widths, cut] = clips(*map);
+            if (cut) break;
+            ASSERT_LT(zooms, 12) << "zooming in never took a clip past the timeline's end";
+            ASSERT_TRUE(e2e::click_probe(editor, "tl-zoom-in"));
+            ASSERT_TRUE(editor.wait_for("map", [&](const core::JsonValue& m) { return clips(m).first > widths; }));
+        }
+        Keys k{editor};
+        lap(k, "the editor in Advanced, zoomed in", true);
     }
 }
 
@@ -410,6 +473,8 @@ TEST(WindowKeysE2E, EveryStackOnHomeIsWalkedAt1280x720) { crawl_by_keys(sizes[0]
 TEST(WindowKeysE2E, EveryStackOnHomeIsWalkedAt1440x900) { crawl_by_keys(sizes[1], true); }
 TEST(WindowKeysE2E, EveryStackInTheEditorIsWalkedAt1280x720) { crawl_by_keys(sizes[0], false); }
 TEST(WindowKeysE2E, EveryStackInTheEditorIsWalkedAt1440x900) { crawl_by_keys(sizes[1], false); }
+TEST(WindowKeysE2E, EveryStackInTheAdvancedEditorIsWalkedAt1280x720) { crawl_by_keys(sizes[0], false, true); }
+TEST(WindowKeysE2E, EveryStackInTheAdvancedEditorIsWalkedAt1440x900) { crawl_by_keys(sizes[1], false, true); }
 
 }  // namespace
 }  // namespace window_keys_e2e_test

@@ -4,6 +4,7 @@
 #include <any>
 #include <array>
 #include <cmath>
+#include <deque>
 #include <expected>
 #include <functional>
 #include <iterator>
@@ -231,24 +232,85 @@ void run_waiting_words(Vexel& v, PendingWords pending, std::string_view text) {
 
 // The editor's feature guide: what the where and how questions are answered from.
 const std::vector<core::GuideEntry>& feature_guide() {
-    static const std::vector<core::GuideEntry> guide{
-        {"Stickers", "the Stickers page of the rail on the left", "Drag a sticker onto the stage or the timeline."},
-        {"Captions", "the Captions page of the rail on the left",
-         "Make captions listens to the video and writes them."},
-        {"Music and sound effects", "the Audio page of the rail on the left",
-         "Pick a track and it goes under your video."},
-        {"Titles and text", "the Text page of the rail on the left", "Pick a title style, then type on the stage."},
-        {"Voice-over", "the Voiceover button in the top bar", "It records from your microphone at the playhead."},
-        {"Export", "the Export button at the top right", "Choose the quality and press Export."},
-        {"Speed", "the Speed tool in the tool strip", "Pick a clip first, then choose how fast it plays."},
-        {"Volume", "the Volume tool in the tool strip", "Pick a clip first, then set how loud it is."},
-        {"Split", "the Split button above the timeline", "It cuts the clip at the playhead."},
-        {"Crop", "the Crop button above the timeline", "Pick a picture first, then cut away its edges."},
-        {"Shapes and diagrams", "the Shapes page of the rail on the left", "Add an arrow, a number or a diagram."},
-        {"Frame format", "the format button in the top bar", "Choose 9:16, 16:9, 1:1 and others."},
-        {"Undo", "the Edit menu, or Ctrl+Z", "Every change, the assistant's too, can be taken back."},
-        {"Shortcuts", "the Help menu", "It lists every keyboard shortcut of the editor."},
+    // Each place names a control as the window labels it and the part of the window it stands in; a tool
+    // that stands elsewhere in Advanced says where.
+    static constexpr std::string_view advanced =
+        "; in Advanced, the Tools tab of the panel on the right, with a clip "
+        "selected";
+    static constexpr std::string_view strip_tools[][3] = {
+        {"Fit & Fill", "Fit & Fill", "Make the video fit the frame, fill it, or follow a face."},
+        {"Crop", "Crop", "Pick a picture first, then cut away its edges."},
+        {"Zoom", "Zoom", "Zoom in slowly, zoom out, or zoom in on one spot."},
+        {"Speed", "Speed", "Pick a clip first, then choose how fast it plays."},
+        {"Rewind", "Rewind", "Play part of the clip backwards, or rewind it like a tape."},
+        {"Volume", "Volume", "Pick a clip first, then set how loud it is."},
+        {"Filters and looks", "Filters", "Colour filters for the clip."},
+        {"Effects", "Effects", "Glitch, VHS, old film and more."},
+        {"Cinematic", "Cinematic", "Blur the background behind the person, add film bars and grain."},
+        {"Transition", "Transition", "How this clip starts after the one before."},
+        {"Animate", "Animate", "Make the clip move: slow zoom, pan or pop in."},
+        {"Mask and blur", "Mask", "Show only part of the clip, or blur or pixelate part of it."},
+        {"Cut to the beat", "Beats", "Find the beat in a sound and cut your clips to it."},
     };
+    static std::deque<std::string> places;  // the made places the entries view; a deque never moves them
+    static const std::vector<core::GuideEntry> guide = [] {
+        std::vector<core::GuideEntry> g{
+            {"Media", "the Media page of the rail on the left",
+             "Your videos, photos and sounds, to drag onto the timeline."},
+            {"Stickers", "the Stickers page of the rail on the left", "Drag a sticker onto the stage or the timeline."},
+            {"Captions", "the Captions page of the rail on the left",
+             "Make captions listens to the video and writes them."},
+            {"Transcript", "the Captions page of the rail on the left, then Transcript at its top",
+             "The words said in the video."},
+            {"Audio, music and sound effects", "the Audio page of the rail on the left",
+             "Pick a track and it goes under your video."},
+            {"Titles and text", "the Text page of the rail on the left", "Pick a title style, then type on the stage."},
+            {"Voice from typed words", "the Voice page of the rail on the left", "Type words and a voice speaks them."},
+            {"Shapes and diagrams", "the Stickers page of the rail on the left, then Shapes & diagrams at its top",
+             "Add an arrow, a number or a diagram."},
+            {"Voice-over", "the Voiceover button in the top bar", "It records from your microphone at the playhead."},
+            {"Export", "the Export button at the right of the top bar", "Choose the quality and press Export."},
+            {"Write a post", "the Post button in the top bar",
+             "It writes the caption for a post from what is said in the video."},
+            {"Ask", "the Ask button in the top bar; the Ask tab of the panel on the right",
+             "Ask for an edit or a question in your own words."},
+            {"Properties", "the Properties tab of the panel on the right", "The settings of what is selected."},
+            {"Picture, colour, speed and sound",
+             "the Picture, Colour, Speed and Sound tabs of the panel on the right in Advanced, with a clip selected",
+             "Each tab holds the settings of the selected clip."},
+            {"Home", "the Home button at the left of the top bar", "It goes back to your projects."},
+            {"Simple and Advanced", "the Simple and Advanced switch in the top bar",
+             "Simple has the tool strip; Advanced has more buttons above the timeline and the panel on the right."},
+            {"Rename the project", "the project name in the top bar", "Click it to rename the project."},
+            {"Save", "the save status in the top bar",
+             "Every change is saved by itself; click it to save a draft now."},
+            {"Frame format", "the format button in the top bar",
+             "It shows the frame's shape: choose 9:16, 16:9, 1:1 and others."},
+        };
+        for (const auto& [name, label, about] : strip_tools) {
+            places.push_back(fmt::format("the {} tool in the tool strip in Simple{}", label, advanced));
+            g.push_back({name, places.back(), about});
+        }
+        const std::initializer_list<core::GuideEntry> timeline{
+            {"Split", "the Split button above the timeline", "It cuts the clip at the playhead."},
+            {"Delete", "the Delete button above the timeline", "It deletes the selected clips."},
+            {"Add a track", "the Track button above the timeline", "Add a video, text or audio track."},
+            {"Go to a time", "the timecode above the timeline", "Click it, type a time and it jumps there."},
+            {"Follow the playhead", "the Follow button above the timeline",
+             "While playing, the timeline follows the red line."},
+            {"Split audio", "the Split audio button above the timeline in Advanced",
+             "Select a video: its sound goes on a track of its own."},
+            {"Sync audio", "the Sync audio button above the timeline in Advanced",
+             "Select a video and the recording of the same sound: they are lined up by their sound."},
+            {"Files and projects", "the File menu", "New, open, save, add media, export and the settings."},
+            {"Undo", "the Edit menu, or Ctrl+Z", "Every change, the assistant's too, can be taken back."},
+            {"Big preview and timeline zoom", "the View menu", "A big preview, and zooming the timeline in or out."},
+            {"Play and pause", "the Playback menu", "Play or pause, go to the start or the end."},
+            {"Shortcuts", "the Help menu", "It lists every keyboard shortcut of the editor."},
+        };
+        g.insert(g.end(), timeline);
+        return g;
+    }();
     return guide;
 }
 

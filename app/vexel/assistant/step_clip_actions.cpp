@@ -22,7 +22,7 @@
 #include "app/vexel/timeline/clip_labels.hpp"
 #include "app/vexel/timeline/focus_zooms.hpp"
 #include "app/vexel/timeline/selection.hpp"
-#include "app/vexel/vexel_fwd.hpp"
+#include "app/vexel/vexel.hpp"
 #include "app/vexel/workspace/tool_edits.hpp"
 #include "app/vexel/workspace/tool_gate.hpp"
 #include "core/chat.hpp"
@@ -180,9 +180,11 @@ R cut_action(Vexel& v, const core::ChatStep& step, const std::string& plan) {
         if (auto r = pick_clip_for_step(v)) return refuse(*r);
         selection_of(v).selected_zoom.reset();
         const std::size_t count = selected_clip_ids(v).size();
+        const std::size_t clips = project_of(v).clips.size();
         delete_selected_clips(v, true);
         if (count == 1) return StepResult::answer(plan);
-        return StepResult::answer(fmt::format("Deleted {} clips", count));
+        // Counted from what went: a title linked to a clip goes along with it.
+        return StepResult::answer(fmt::format("Deleted {} clips", clips - std::min(clips, project_of(v).clips.size())));
     }
     case ChatAction::TrimStart:
     case ChatAction::TrimEnd: {
@@ -286,6 +288,12 @@ R timing_action(Vexel& v, const core::ChatStep& step, const std::string& plan) {
         const core::Project before = project_of(v);
         edit_with_undo_selected_fades(v, length, step.a == ChatAction::FadeIn);
         if (project_of(v) == before) return refuse("That clip already has that fade.");
+        // A fade longer than half its clip is cut to fit: the reply says the length the clip got.
+        if (const core::MediaClip* m = selected_media_clip(v); m != nullptr && step.v) {
+            const double got = step.a == ChatAction::FadeIn ? m->fade_in : m->fade_out;
+            if (std::abs(got - length) > 0.005)
+                return StepResult::answer(core::chat_step_plan_text({step.a, std::round(got * 100.0) / 100.0, {}}));
+        }
         return StepResult::answer(plan);
     }
     default: return std::nullopt;

@@ -1,0 +1,278 @@
+// What the Ask tab says after a request, held against what the project shows afterwards. Every request of
+// the worked-from half of data/typed_requests.tsv, and a request of every step the tool server takes (from
+// the step language's own tables, in English and said with a Hinglish and a Hindi helper), is typed on a
+// new user's project as the Ask box takes it; a request the rules leave to the writer gets the writer
+// stand-in's answer (one fade), and a plan is applied as the window's Apply does. A reply is untrue when:
+// it says it did something and the project shows no change; it says it can't, or that nothing was done,
+// and the project changed; or it names a clip as changed that did not change, or leaves out one that did.
+#include <algorithm>
+#include <fstream>
+#include <cmath>
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include "app/tests/assistant/pasta_project.hpp"
+#include "app/tests/assistant/step_language_requests.hpp"
+#include "app/vexel/assistant/ask_job.hpp"
+#include "app/vexel/assistant/chat.hpp"
+#include "app/vexel/edit/selected_clips.hpp"
+#include "app/vexel/voice/voice_state.hpp"
+#include "base/unicode.hpp"
+#include "core/chat.hpp"
+#include "core/chat/typed_request.hpp"
+
+namespace reply_truth_test {
+namespace {
+
+using app::ChatEntryKind;
+
+// The worked-from half's requests alone; the held-out half is neither read into the test nor printed.
+std::vector<std::string> worked_from_requests() {
+    std::ifstream in(std::string(KORVANE_SOURCE_DIR) + "/app/tests/assistant/data/typed_requests.tsv");
+    std::vector<std::string> out;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.starts_with("W\t")) continue;
+        const std::size_t last = line.rfind('\t');
+        out.push_back(line.substr(last + 1));
+    }
+    return out;
+}
+
+// Each step's requests, as typed in English and with the helper verbs of Hinglish and Hindi after them.
+std::vector<std::string> step_language_requests_in_three_languages() {
+    std::vector<std::string> out;
+    for (const core::ChatStep& step : step_language_requests::steps_of_the_step_language())
+        for (const std::string& request : step_language_requests::requests_of(step)) {
+            out.push_back(request);
+            out.push_back(request + " karo");
+            out.push_back(request + " \u0915\u0930\u094B");
+        }
+    return out;
+}
+
+// How the chat names each clip of the project.
+const std::pair<const char*, const char*> clip_words[] = {
+    {"p1", "\u201ctalk.mp4\u201d (0-8 s)"},
+    {"p2", "\u201ctalk.mp4\u201d (8-17 s)"},
+    {"p3", "\u201ctalk.mp4\u201d (17-27 s)"},
+    {"p4", "\u201ctalk.mp4\u201d (27-36.7 s)"},
+    {"m1", "\u201cmusic.mp3\u201d"},
+    {"v1", "\u201cNarration 1\u201d"},
+    {"t1", "the title \u201cPasta night\u201d"},
+    {"k1", "the captions"},
+};
+
+bool says_not_done(const std::string& text) {
+    const std::string lower = base::to_lower(text);
+    for (const std::string_view words : {"can't", "can\u2019t", "cannot", "nothing changed", "nothing was done",
+                                         "nothing was changed", "changed nothing"})
+        for (auto at = lower.find(words); at != std::string::npos; at = lower.find(words, at + 1))
+            if (!std::string_view(lower).substr(at + words.size()).starts_with(" tell")) return true;
+    return false;
+}
+
+struct Reply {
+    std::string request;
+    std::string said;                         // every word of the reply, for the message
+    bool claims_done = false;                 // a results card with a done line
+    bool says_not = false;                    // "can't", "nothing changed"
+    std::optional<std::string> note;          // the clips the results card says it changed
+    bool changed = false;                     // the project differs from before
+    std::vector<std::string> changed_ids;     // the fixture's clips that changed or went, as the chat names them
+    std::optional<std::string> wrong_amount;  // a done line whose amount no changed clip shows
+    bool project_changed = false;
+    bool says_done = false;                      // some line of a results card says a thing was done
+    std::optional<std::string> names_unchanged;  // a clip a done line names that did not change
+};
+
+// The clips a note names, as the chat's words tell them apart.
+std::vector<std::string> named_in(const std::string& note) {
+    std::vector<std::string> out;
+    for (const auto& [id, words] : clip_words)
+        if (note.find(words) != std::string::npos) out.emplace_back(id);
+    std::ranges::sort(out);
+    return out;
+}
+
+// A line without the words it quotes of a text ("Add the text “…”"): those are the person's, not a clip's name.
+std::string without_typed_words(std::string line) {
+    const std::string open = "text \u201c";
+    for (auto at = line.find(open); at != std::string::npos; at = line.find(open, at)) {
+        const auto close = line.find("\u201d", at + open.size());
+        line.erase(at, close == std::string::npos ? std::string::npos : close + 3 - at);
+    }
+    return line;
+}
+
+// An amount a done line says, held against the changed media clips: each one shows it.
+struct AmountSaid {
+    std::regex said;
+    double (*now)(const core::MediaClip& before, const core::MediaClip& after);
+    double scale;  // the said number times this is the value shown
+};
+
+const AmountSaid amounts_said[] = {
+    {std::regex("Set the speed to ([0-9.]+)\u00D7"), [](const auto&, const auto& a) { return a.speed; }, 1.0},
+    {std::regex("Make the speed ([0-9.]+)\u00D7 what it is now"),
+     [](const auto& b, const auto& a) { return a.speed / b.speed; }, 1.0},
+    {std::regex("Set the volume to ([0-9.]+)%"), [](const auto&, const auto& a) { return a.volume; }, 0.01},
+    {std::regex("Make the volume ([0-9.]+)% of what it is now"),
+     [](const auto& b, const auto& a) { return b.volume > 0 ? a.volume / b.volume : a.volume; }, 0.01},
+    {std::regex("Fade in over ([0-9.]+) second"), [](const auto&, const auto& a) { return a.fade_in; }, 1.0},
+    {std::regex("Fade out over ([0-9.]+) second"), [](const auto&, const auto& a) { return a.fade_out; }, 1.0},
+};
+
+std::optional<std::string> amount_unshown(const core::Project& before, const core::Project& after,
+                                          const std::string& line) {
+    for (const AmountSaid& row : amounts_said) {
+        std::smatch m;
+        if (!std::regex_search(line, m, row.said)) continue;
+        const double want = std::stod(m[1].str()) * row.scale;
+        // Steps of one request may act on other clips: the amount holds when a changed clip shows it.
+        std::optional<std::string> unshown;
+        for (const std::string& id : pasta_project::changed_clips(before, after)) {
+            const auto* was = before.clips.at(id).get_if<core::MediaClip>();
+            const auto it = after.clips.find(id);
+            if (was == nullptr || it == after.clips.end() || !it->second.is<core::MediaClip>()) continue;
+            const double shown = row.now(*was, *it->second.get_if<core::MediaClip>());
+            if (std::abs(shown - want) <= 0.011 * std::max(1.0, want)) return std::nullopt;
+            unshown = fmt::format("{} shows {:.3g} where \"{}\"", id, shown, line);
+        }
+        if (unshown) return unshown;
+    }
+    return std::nullopt;
+}
+
+// What a done line says of the timeline, held against it: the clips a delete took, the place a cut made,
+// the length of a frozen picture.
+std::optional<std::string> timeline_unshown(const core::Project& before, const core::Project& after,
+                                            const std::string& line) {
+    std::smatch m;
+    if (std::regex_search(line, m, std::regex("^Deleted ([0-9]+) clips"))) {
+        const auto gone =
+            std::ranges::count_if(before.clips, [&](const auto& c) { return !after.clips.contains(c.first); });
+        if (gone != std::stol(m[1].str())) return fmt::format("{} clips went where \"{}\"", gone, line);
+        return std::nullopt;
+    }
+    const bool cut = std::regex_search(line, m, std::regex("^Cut the clip in two at ([0-9.]+) second"));
+    const bool frozen = !cut && std::regex_search(line, m, std::regex("^Freeze the picture for ([0-9.]+) second"));
+    if (!cut && !frozen) return std::nullopt;
+    const double want = std::stod(m[1].str());
+    for (const auto& [id, clip] : after.clips) {
+        const auto was = before.clips.find(id);
+        if (cut && was != before.clips.end() && !(was->second == clip) &&
+            std::abs(clip.start() + clip.duration() - want) < 0.05)  // a cut lands on a frame
+            return std::nullopt;
+        if (frozen && was == before.clips.end() && std::abs(clip.duration() - want) < 0.011) return std::nullopt;
+    }
+    return fmt::format("the timeline shows no \"{}\"", line);
+}
+
+std::string kind_of(const std::string& id) { return id.starts_with("k") ? "k1" : id; }
+
+Reply ask(const std::string& request) {
+    pasta_project::AskView f;
+    // The voices' files, so a narration says what this computer lacks, not what the build does.
+    voice_of(f.v).engine_library = f.dir.path / "libonnxruntime.so";
+    std::ofstream(*voice_of(f.v).engine_library) << "stand-in";
+    voice_of(f.v).model_folder = f.dir.path / "no-voices";
+    voice_of(f.v).manifest = std::vector<captions::VoicePackFile>{{"model.onnx", std::string(64, '0'), 10}};
+    const core::Project before = project_of(f.v);
+    const std::vector<std::string> selection = app::selected_clip_ids(f.v);
+    const double playhead = playback_of(f.v).playhead;
+    std::size_t from = f.entries().size();
+    app::submit_chat_request(f.v, request);
+    const core::TypedReading reading = core::read_typed_request(request);
+    const bool to_writer = std::holds_alternative<core::ModelReading>(reading) ||
+                           (std::holds_alternative<core::HelpReading>(reading) && !app::find_help_answer(request));
+    if (to_writer) {
+        // The writer stand-in answers every request with one fade, as the window gets it when its job ends.
+        from = f.entries().size();
+        app::finish_assistant_answer(f.v, std::string(R"({"steps":[{"a":"fade_in","v":null,"s":""}]})"), request,
+                                     app::current_request_context(f.v));
+    }
+    if (f.entries().size() > from && f.entries().back().kind == ChatEntryKind::Plan) app::apply_plan(f.v);
+    Reply r;
+    r.request = request;
+    r.project_changed = !(before == project_of(f.v));
+    // Picking clips and moving the playhead change the view, not the project.
+    r.changed = !(before == project_of(f.v)) || app::selected_clip_ids(f.v) != selection ||
+                playback_of(f.v).playhead != playhead;
+    for (const std::string& id : pasta_project::changed_clips(before, project_of(f.v)))
+        if (std::ranges::find(r.changed_ids, kind_of(id)) == r.changed_ids.end()) r.changed_ids.push_back(kind_of(id));
+    std::ranges::sort(r.changed_ids);
+    for (std::size_t i = from; i < f.entries().size(); ++i) {
+        const app::ChatEntry& e = f.entries()[i];
+        if (e.kind == ChatEntryKind::PersonText || e.kind == ChatEntryKind::Plan) continue;
+        r.said += " | " + e.text;
+        r.says_not = r.says_not || says_not_done(e.text);
+        if (e.kind != ChatEntryKind::Results) continue;
+        if (e.note) {
+            r.note = e.note;
+            r.said += " [" + *e.note + "]";
+        }
+        for (const app::ResultLine& line : e.outcomes) {
+            r.said += (line.ok ? " +" : " -") + line.text;
+            if (line.ok && !r.wrong_amount) r.wrong_amount = amount_unshown(before, project_of(f.v), line.text);
+            if (line.ok && !r.wrong_amount) r.wrong_amount = timeline_unshown(before, project_of(f.v), line.text);
+            if (line.ok) r.says_done = true;
+            if (line.ok)
+                for (const std::string& id : named_in(without_typed_words(line.text)))
+                    if (std::ranges::find(r.changed_ids, id) == r.changed_ids.end()) r.names_unchanged = id;
+            // Picking what is already picked, or going where the playhead is, leaves the view as the line says.
+            std::smatch at;
+            const bool picked = (line.text.starts_with("Pick ") && !app::selected_clip_ids(f.v).empty()) ||
+                                (std::regex_search(line.text, at, std::regex("^Go to ([0-9.]+) second")) &&
+                                 std::abs(std::stod(at[1].str()) - playback_of(f.v).playhead) < 1e-6);
+            r.claims_done = r.claims_done || (line.ok && e.changed && !picked);
+            r.says_not = r.says_not || (!line.ok && says_not_done(line.text)) || (line.ok && says_not_done(line.text));
+        }
+    }
+    return r;
+}
+
+// What is untrue of the reply, or nothing.
+std::optional<std::string> untrue(const Reply& r) {
+    if (r.claims_done && !r.changed) return "says it did something, nothing changed";
+    if (r.says_not && r.changed) return "says it did not, the project changed";
+    if (r.project_changed && !r.says_done) return "changed the project without saying so";
+    if (r.names_unchanged) return "names other clips than those changed: a done line names " + *r.names_unchanged;
+    if (r.wrong_amount) return "says another amount than the one changed: " + *r.wrong_amount;
+    if (r.note && r.note->find(" more") == std::string::npos && named_in(*r.note) != r.changed_ids)
+        return "names other clips than those changed";
+    return std::nullopt;
+}
+
+void expect_every_reply_true(const std::vector<std::string>& requests) {
+    std::map<std::string, std::vector<std::string>> by_class;
+    for (const std::string& request : requests) {
+        const Reply r = ask(request);
+        if (const std::optional<std::string> why = untrue(r)) {
+            std::string changed;
+            for (const std::string& id : r.changed_ids) changed += id + " ";
+            by_class[why->substr(0, why->find(':'))].push_back(
+                why->substr(std::min(why->size(), why->find(':'))) + "; " +
+                fmt::format("{} -> said{} ; changed {}{}", request, r.said, changed, r.changed ? "" : "(none)"));
+        }
+    }
+    std::string report;
+    for (const auto& [why, rows] : by_class) {
+        report += fmt::format("\n{}: {}", why, rows.size());
+        for (const std::string& row : rows) report += "\n    " + row;
+    }
+    EXPECT_EQ(report, "") << "of " << requests.size() << " requests";
+}
+
+TEST(ReplyTruth, EveryReplyToATypedRequestSaysWhatChanged) { expect_every_reply_true(worked_from_requests()); }
+
+TEST(ReplyTruth, EveryReplyToARequestOfAStepSaysWhatChanged) {
+    expect_every_reply_true(step_language_requests_in_three_languages());
+}
+
+}  // namespace
+}  // namespace reply_truth_test
